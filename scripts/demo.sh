@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds, prepares the embedded demo database (demo/EMPRESA.sqlite) and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+mkdir -p demo
+[ -f demo/EMPRESA.sqlite ] || build/schema/demo_db --folder demo --database EMPRESA
+ARGS="@Server=sqlite:$PWD/demo;@DbName=EMPRESA;@Usuario=DEMO;@Password=demo"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a build/app/imputaciones "$ARGS"
+fi
+exec build/app/imputaciones "$ARGS"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the demo need (Debian 12). Safe to run again.
+set -euo pipefail
+PACKAGES=(
+  g++ cmake ninja-build pkg-config ccache
+  qt6-base-dev libqt6sql6-odbc libqt6sql6-sqlite
+  libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
+  libxlsxwriter-dev libsodium-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,38 @@
+#pragma once
+// The application object of the original run time: program folder, executable name, title,
+// version, and the ways a procedure ends the program or yields to the event loop.
+#include <QString>
+#include <functional>
+
+namespace rt {
+
+struct AppInfo {
+    QString Path;      // folder of the executable, without a closing separator
+    QString EXEName;   // executable name without extension
+    QString Title;     // application title (message box captions)
+    QString HelpFile;
+    int Major = 0;
+    int Minor = 0;
+    int Revision = 0;
+};
+
+AppInfo& App();  // filled from QCoreApplication on first use; tests may overwrite the fields
+
+// "End": stops the process at once, without any shutdown work. Tests install a handler that
+// throws ProgramEnded instead, so an ending path can be checked.
+struct ProgramEnded {
+    int exitCode = 0;
+};
+[[noreturn]] void End(int exitCode = 0);
+void setEndHandler(std::function<void(int)> handler);  // handler must not return (throw instead)
+
+// "DoEvents": lets the event loop run once (nothing without an application object).
+void DoEvents();
+
+// Sleep in milliseconds (kernel32 Sleep); keeps the event loop alive only when asked.
+void Sleep(int milliseconds);
+
+// Folder for temporary files (QDir::tempPath()), without a closing separator.
+QString TempFolder();
+
+}  // namespace rt

@@ -1,0 +1,28 @@
+#pragma once
+// Regional settings, as the original took them from the Windows regional settings. They follow
+// QLocale::system(); tests pin them (es_AR: decimal comma, point grouping, day-first dates).
+#include <QChar>
+#include <QLocale>
+#include <QString>
+
+namespace rt {
+
+enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
+
+struct Regional {
+    QChar decimalSeparator = QLatin1Char(',');
+    QChar groupSeparator = QLatin1Char('.');
+    DateOrder dateOrder = DateOrder::DayMonthYear;
+    QChar dateSeparator = QLatin1Char('/');
+    QString shortDateFormat = QStringLiteral("dd/MM/yyyy");  // Qt format, always 2-digit day/month, 4-digit year
+    QString longTimeFormat = QStringLiteral("HH:mm:ss");     // Qt format
+    QLocale locale = QLocale(QLocale::Spanish, QLocale::Argentina);
+
+    static Regional fromLocale(const QLocale& locale);
+};
+
+const Regional& regional();               // current settings (from QLocale::system() on first use)
+void setRegional(const Regional& settings);
+void pinRegional(const QLocale& locale);  // setRegional(Regional::fromLocale(locale))
+
+}  // namespace rt

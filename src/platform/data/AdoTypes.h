@@ -1,0 +1,74 @@
+#pragma once
+// Codes and small types of the data-access layer, with the numbers ADO gives them.
+#include "../Variant.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+enum DataTypeEnum : int {
+    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6, adDate = 7,
+    adBSTR = 8, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16, adUnsignedTinyInt = 17,
+    adUnsignedSmallInt = 18, adUnsignedInt = 19, adBigInt = 20, adUnsignedBigInt = 21, adFileTime = 64,
+    adGUID = 72, adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133, adDBTime = 134,
+    adDBTimeStamp = 135, adDBFileTime = 137, adVarNumeric = 139, adVarChar = 200, adLongVarChar = 201,
+    adVarWChar = 202, adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205
+};
+enum ObjectStateEnum : int { adStateClosed = 0, adStateOpen = 1, adStateConnecting = 2, adStateExecuting = 4 };
+enum CursorLocationEnum : int { adUseServer = 2, adUseClient = 3 };
+enum CursorTypeEnum : int { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum : int { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum IsolationLevelEnum : int {
+    adXactUnspecified = -1, adXactReadUncommitted = 256, adXactBrowse = 256, adXactReadCommitted = 4096,
+    adXactCursorStability = 4096, adXactRepeatableRead = 65536, adXactSerializable = 1048576
+};
+enum SchemaEnum : int { adSchemaColumns = 4, adSchemaTables = 20 };
+
+// One entry of a connection's error list.
+struct Error {
+    long Number = 0;        // the HRESULT ADO raises (rt::err::CommandError, ...)
+    QString Description;
+    QString Source;         // provider name
+    QString SQLState;       // five characters, e.g. "23000"
+    long NativeError = 0;   // the server's own number (SQL Server's: 2627, 547, 515, 8152, 208, 11, ...)
+};
+
+class ErrorList {
+public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool empty() const { return items_.empty(); }
+    const Error& Item(int index) const;  // 0-based; raises 3265 when out of range
+    const Error& operator[](int index) const { return Item(index); }
+    void Clear() { items_.clear(); }
+    void Add(Error e) { items_.push_back(std::move(e)); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<Error> items_;
+};
+
+struct FieldInfo {
+    QString Name;
+    DataTypeEnum Type = adVarChar;
+    long DefinedSize = 0;  // characters for text, bytes otherwise
+};
+
+// A client-side, static result: the columns and the rows (row-major cells).
+struct ResultSet {
+    std::vector<FieldInfo> fields;
+    std::vector<rt::Variant> cells;  // rowCount * fields.size()
+    long rowCount = 0;
+
+    int fieldIndex(const QString& name) const;  // case-insensitive, -1 when absent
+    void buildIndex();                           // call once after filling `fields`
+
+private:
+    QHash<QString, int> index_;  // upper-cased name -> column
+};
+using ResultSetPtr = std::shared_ptr<const ResultSet>;
+
+}  // namespace ado

@@ -1,0 +1,83 @@
+#pragma once
+// A database connection in ADO's shape: open from a connection string, Execute, transactions,
+// time-outs, isolation, State, Errors and schema queries. The provider is chosen from the string:
+//   - Server=sqlite:FOLDER (any provider keyword): the embedded SQLite database FOLDER/<Database>.sqlite
+//   - PROVIDER=SQLOLEDB with any other server: SQL Server through ODBC (FreeTDS)
+//   - Provider=OraOLEDB...: Oracle through ODBC when a DSN of that name exists
+//   - Microsoft.Jet...: no provider on this system (error 3706)
+// A failing call fills Errors() with the provider's errors and raises rt::RuntimeError with the
+// first error's number and description.
+#include "AdoTypes.h"
+#include "ConnectionString.h"
+#include "Recordset.h"
+
+#include <memory>
+
+namespace ado {
+
+class ProviderSession;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Open(const QString& connectionString = {}, const QString& user = {}, const QString& password = {},
+              long options = -1);
+    void Close();  // raises 3704 when closed
+    ObjectStateEnum State() const;
+
+    // Runs a statement or a batch. Returns the first result that has rows (closed recordset when none).
+    Recordset Execute(const QString& text, long* recordsAffected = nullptr, long options = -1);
+    long BeginTrans();  // nesting level
+    void CommitTrans();
+    void RollbackTrans();
+
+    ErrorList& Errors() { return errors_; }
+    const ErrorList& Errors() const { return errors_; }
+
+    QString ConnectionString() const { return connectionString_; }
+    void setConnectionString(const QString& s) { connectionString_ = s; }
+    int ConnectionTimeout() const { return connectionTimeout_; }
+    void setConnectionTimeout(int seconds) { connectionTimeout_ = seconds; }
+    int CommandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int seconds);
+    CursorLocationEnum CursorLocation() const { return cursorLocation_; }
+    void setCursorLocation(CursorLocationEnum c) { cursorLocation_ = c; }
+    void setCursorLocation(long c) { cursorLocation_ = static_cast<CursorLocationEnum>(c); }
+    IsolationLevelEnum IsolationLevel() const { return isolation_; }
+    void setIsolationLevel(IsolationLevelEnum level);
+    QString DefaultDatabase() const;
+    void setDefaultDatabase(const QString& database);
+    QString Provider() const;  // "SQLOLEDB", "SQLite", ...
+
+    // Schema rowsets: adSchemaTables (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE) and
+    // adSchemaColumns (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION,
+    // DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE). Restrictions: Empty means any.
+    Recordset OpenSchema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions = {});
+
+    // Test hook: the link to the server is lost. Every call then fails as a broken network link does
+    // (number rt::err::Unspecified, native error 11) until the connection is closed and opened again;
+    // the next `failedReopens` openings fail as well.
+    void simulateConnectionLoss(int failedReopens = 0);
+
+private:
+    [[noreturn]] void raise(std::vector<Error> errors);
+    void failIfLost();
+
+    std::unique_ptr<ProviderSession> session_;
+    ErrorList errors_;
+    QString connectionString_;
+    int connectionTimeout_ = 15;
+    int commandTimeout_ = 30;
+    CursorLocationEnum cursorLocation_ = adUseServer;
+    IsolationLevelEnum isolation_ = adXactReadCommitted;
+    QString defaultDatabase_;
+    int transactionLevel_ = 0;
+    bool lost_ = false;
+    int failedReopens_ = 0;
+};
+
+}  // namespace ado

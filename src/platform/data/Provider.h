@@ -1,0 +1,42 @@
+#pragma once
+// What a database provider gives the Connection. Providers throw ProviderFailure with one or more
+// errors in ADO's shape; the Connection files them in its error list and raises the run-time error.
+#include "AdoTypes.h"
+#include "ConnectionString.h"
+
+#include <memory>
+#include <vector>
+
+namespace ado {
+
+struct ProviderFailure {
+    std::vector<Error> errors;
+};
+
+class ProviderSession {
+public:
+    virtual ~ProviderSession() = default;
+    virtual QString name() const = 0;
+
+    // Runs a T-SQL text (one statement or a batch). Returns every result that has columns, in order.
+    // recordsAffected receives the rows changed by the batch's data statements (-1 when none ran).
+    virtual std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) = 0;
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+    virtual ResultSetPtr schema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions) = 0;
+    virtual void setCommandTimeout(int seconds) = 0;
+    virtual void setIsolationLevel(IsolationLevelEnum level) = 0;
+    virtual void setDefaultDatabase(const QString& database) = 0;
+    virtual QString defaultDatabase() const = 0;
+};
+
+// Factories, one per provider (each in its own folder). They throw ProviderFailure when the
+// database cannot be opened.
+std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, int connectTimeoutSeconds);
+std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds);
+
+// True when the string names the embedded database (Server=sqlite:FOLDER).
+bool isSqliteServer(const ConnectionString& cs);
+
+}  // namespace ado

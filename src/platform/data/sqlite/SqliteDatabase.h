@@ -1,0 +1,30 @@
+#pragma once
+// An embedded database file opened with the program's collation (CI_AS: case-insensitive, accents
+// kept apart, trailing blanks ignored, as SQL Server's default) and the SQL Server functions that
+// translated statements call, registered on the handle. WAL, synchronous=NORMAL, a busy time-out.
+#include <QString>
+
+struct sqlite3;
+
+namespace ado::sqlite {
+
+class Database {
+public:
+    // Opens (and with `create` makes) the file. Throws rt::RuntimeError on failure.
+    Database(const QString& path, bool create);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    // Runs SQLite text as it stands (no translation), statement after statement. Throws rt::RuntimeError.
+    void execScript(const QString& sqliteText);
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Registers the collation CI_AS, a Unicode case-insensitive LIKE, and the SQL Server functions.
+void registerFunctions(sqlite3* db);
+
+}  // namespace ado::sqlite

@@ -1,0 +1,46 @@
+#pragma once
+// Translates the SQL Server text the program writes into SQLite statements. Works on tokens: string
+// literals, quoted names and comments are never rewritten. A construct it cannot translate raises
+// TranslationError naming it, so nothing runs half-translated.
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+namespace ado::sqlite {
+
+struct TranslationError {
+    QString construct;  // the offending construct, e.g. "MERGE" or "CONVERT(xml, ...)"
+    QString message;    // "No se puede traducir ..." style text for the error list
+};
+
+struct Step {
+    enum class Kind {
+        Sql,                  // `sql` is one SQLite statement
+        BeginTransaction,     // BEGIN TRAN[SACTION]
+        CommitTransaction,    // COMMIT [TRAN[SACTION]]
+        RollbackTransaction,  // ROLLBACK [TRAN[SACTION]]
+        Conditional,          // IF [NOT] EXISTS (sub-select) then [ELSE else]
+        NoOp                  // SET NOCOUNT ON and other session settings with no SQLite meaning
+    };
+    Kind kind = Kind::Sql;
+    QString sql;         // Sql: the statement; Conditional: a SELECT that returns a row when EXISTS holds
+    bool negate = false; // Conditional: IF NOT EXISTS
+    std::vector<Step> thenSteps;
+    std::vector<Step> elseSteps;
+};
+
+struct TranslatorContext {
+    QString mainDatabase;  // the connection's database: "[db].dbo.T" with this name is the main schema
+    // Other databases of the same "server" referenced as [db].dbo.T or db.dbo.T are reported here
+    // (lower-case names) so the provider can ATTACH them before running the steps.
+};
+
+struct Translation {
+    std::vector<Step> steps;
+    std::vector<QString> attachedDatabases;  // other databases named, in first-seen order
+};
+
+// Throws TranslationError.
+Translation translate(const QString& tsql, const TranslatorContext& context);
+
+}  // namespace ado::sqlite
