@@ -44,3 +44,16 @@ struct Translation {
 Translation translate(const QString& tsql, const TranslatorContext& context);
 
 }  // namespace ado::sqlite
+
+// SQLite functions the translated text calls; registerFunctions (SqliteDatabase.h) provides them:
+//   tsql_add(a, b)                 T-SQL "+": text+text joins, numbers add (exactly at four decimals),
+//                                  datetime text + number adds days, NULL gives NULL
+//   tsql_convert(type, value[, style])   CONVERT(type, value[, style]) and CAST(value AS type);
+//                                  `type` is the T-SQL type text as written, e.g. 'varchar(10)', 'datetime'
+//   getdate(), len(x), charindex(find, text[, start]), left(x, n), right(x, n), month(d), year(d), day(d),
+//   dateadd(part, n, d), datediff(part, a, b), replicate(x, n), ltrim/rtrim (built-in), upper/lower (built-in),
+//   space(n), str(x[, len[, dec]]), isnumeric(x)
+//   SUBSTRING -> substr, ISNULL -> ifnull, @@IDENTITY / SCOPE_IDENTITY() -> last_insert_rowid(),
+//   @@ROWCOUNT -> changes()
+// Date-time values are stored as 'YYYY-MM-DD HH:MM:SS' text; string literals written as day-first dates
+// ('31/12/2024', '31/12/24 10:05') or ISO dates ('2024-12-31', '2024-12-31T10:05:00') are rewritten to that form.
