@@ -553,10 +553,9 @@ bool operator==(const Variant& a, const Variant& b)
         return a.stringIf()->isEmpty();
     try {
         if (ka == K::Date || kb == K::Date) {
-            if (ka == K::Date && kb == K::Date)
+            if ((ka == K::Date && kb == K::Date) || ka == K::String || kb == K::String)
                 return a.toDate() == b.toDate();
-            return a.toDouble() == b.toDouble() || (ka == K::String && a.toDate() == b.toDate())
-                || (kb == K::String && a.toDate() == b.toDate());
+            return a.toDouble() == b.toDouble();
         }
         if (isNumberKind(ka) && isNumberKind(kb))
             return numbersEqual(a, b);
@@ -565,9 +564,14 @@ bool operator==(const Variant& a, const Variant& b)
         const Variant& numberSide = ka == K::String ? b : a;
         if (!textSide.isNumeric())
             return false;
-        if (numberSide.kind() == K::Double)
-            return textSide.toDouble() == numberSide.toDouble();
-        return numbersEqual(Variant(textSide.toCurrency()), numberSide);
+        const double textValue = textSide.toDouble();
+        if (numberSide.kind() != K::Double) {
+            // Exact when the text holds no more than four decimals (it then reads back as the same double).
+            const auto exact = Currency::parseRegional(*textSide.stringIf());
+            if (exact && exact->toDouble() == textValue)
+                return numbersEqual(Variant(*exact), numberSide);
+        }
+        return textValue == numberSide.toDouble();
     } catch (const RuntimeError&) {
         return false;
     }

@@ -23,7 +23,11 @@ QDateTime makeDate(const QDate& date, const QTime& time = QTime(0, 0));
 
 class Variant {
 public:
+    // Kind::Null is scoped and cannot be confused with rt::Null; GCC's -Wshadow flags it anyway.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Kind { Empty, Null, Boolean, Long, Double, Currency, String, Date };
+#pragma GCC diagnostic pop
 
     Variant() = default;  // Empty
     Variant(NullValue) : v_(NullValue{}) {}

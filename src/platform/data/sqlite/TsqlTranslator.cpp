@@ -1,19 +1,1062 @@
 #include "platform/data/sqlite/TsqlTranslator.h"
 
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
+#include <QTime>
+
+#include <algorithm>
+#include <optional>
 
 namespace ado::sqlite {
+namespace {
 
-// Temporary pass-through: every ';'-separated piece runs as it is written.
-Translation translate(const QString& tsql, const TranslatorContext& /*context*/) {
-    Translation result;
-    for (const QString& piece : tsql.split(QLatin1Char(';'))) {
-        const QString text = piece.trimmed();
-        if (text.isEmpty()) continue;
-        Step step;
-        step.sql = text;
-        result.steps.push_back(std::move(step));
+// ---------------------------------------------------------------------------------------------
+// Tokens
+// ---------------------------------------------------------------------------------------------
+
+enum class TokKind { Word, Name, String, Number, Op, Comma, LParen, RParen, Semicolon, Raw };
+
+struct Token {
+    TokKind kind = TokKind::Word;
+    QString text;  // Name: unquoted; String: the content with quotes undone; Raw: rendered as it stands
+    bool lineBreakBefore = false;
+};
+
+[[noreturn]] void reject(const QString& construct) {
+    throw TranslationError{
+        construct,
+        QStringLiteral("Instrucción no soportada por la base de datos incorporada: %1").arg(construct)};
+}
+
+QString upper(const Token& token) {
+    return token.kind == TokKind::Word ? token.text.toUpper() : QString();
+}
+
+bool isWord(const Token& token, const char* word) {
+    return token.kind == TokKind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isOp(const Token& token, const char* op) {
+    return token.kind == TokKind::Op && token.text == QLatin1String(op);
+}
+
+// Date-time values are stored as 'YYYY-MM-DD HH:MM:SS'; literals written day-first or in ISO form are
+// brought to that form so comparisons on the stored text order correctly.
+std::optional<QString> normalisedDate(const QString& text) {
+    static const QRegularExpression dayFirst(QStringLiteral(
+        R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?: (\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d{1,3})?)?)?$)"));
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d{1,3})?)?)?$)"));
+    int year = 0, month = 0, day = 0;
+    QRegularExpressionMatch match = dayFirst.match(text);
+    if (match.hasMatch()) {
+        day = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        year = match.captured(3).toInt();
+        if (match.captured(3).size() == 2) year += year < 50 ? 2000 : 1900;  // two-digit year cutoff
+    } else {
+        match = iso.match(text);
+        if (!match.hasMatch()) return std::nullopt;
+        year = match.captured(1).toInt();
+        month = match.captured(2).toInt();
+        day = match.captured(3).toInt();
     }
+    const QDate date(year, month, day);
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+class Lexer {
+public:
+    explicit Lexer(const QString& text) : s_(text) {}
+
+    std::vector<Token> run() {
+        while (i_ < s_.size()) step();
+        return std::move(tokens_);
+    }
+
+private:
+    QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
+
+    void push(TokKind kind, QString text) {
+        tokens_.push_back(Token{kind, std::move(text), lineBreak_});
+        lineBreak_ = false;
+    }
+
+    // Reads a run closed by `close`, a doubled `close` standing for itself.
+    QString readQuoted(QChar close, const char* what) {
+        QString content;
+        for (;;) {
+            if (i_ >= s_.size()) reject(QString::fromLatin1(what));
+            const QChar c = s_[i_++];
+            if (c == close) {
+                if (at(i_) == close) {
+                    content += close;
+                    ++i_;
+                    continue;
+                }
+                return content;
+            }
+            content += c;
+        }
+    }
+
+    void step() {
+        const QChar c = s_[i_];
+        const QChar next = at(i_ + 1);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lineBreak_ = true;
+            ++i_;
+        } else if (c.isSpace()) {
+            ++i_;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i_ < s_.size() && s_[i_] != QLatin1Char('\n') && s_[i_] != QLatin1Char('\r')) ++i_;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = s_.indexOf(QLatin1String("*/"), i_ + 2);
+            if (end < 0) reject(QStringLiteral("comentario /* sin cerrar"));
+            const QStringView body = QStringView(s_).mid(i_, end - i_);
+            if (body.contains(QLatin1Char('\n')) || body.contains(QLatin1Char('\r'))) lineBreak_ = true;
+            i_ = end + 2;
+        } else if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
+            i_ += c == QLatin1Char('\'') ? 1 : 2;
+            const QString content = readQuoted(QLatin1Char('\''), "literal de texto sin cerrar");
+            push(TokKind::String, normalisedDate(content).value_or(content));
+        } else if (c == QLatin1Char('[')) {
+            ++i_;
+            push(TokKind::Name, readQuoted(QLatin1Char(']'), "nombre [ sin cerrar"));
+        } else if (c == QLatin1Char('"')) {
+            ++i_;
+            push(TokKind::Name, readQuoted(QLatin1Char('"'), "nombre \" sin cerrar"));
+        } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
+            lexNumber();
+        } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
+            const qsizetype start = i_;
+            while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == QLatin1Char('_') || s_[i_] == QLatin1Char('@') ||
+                                      s_[i_] == QLatin1Char('#') || s_[i_] == QLatin1Char('$')))
+                ++i_;
+            push(TokKind::Word, s_.mid(start, i_ - start));
+        } else {
+            lexPunctuation(c, next);
+        }
+    }
+
+    void lexNumber() {
+        const qsizetype start = i_;
+        while (at(i_).isDigit() || at(i_) == QLatin1Char('.')) ++i_;
+        if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E')) &&
+            (at(i_ + 1).isDigit() || ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
+            i_ += 2;
+            while (at(i_).isDigit()) ++i_;
+        }
+        push(TokKind::Number, s_.mid(start, i_ - start));
+    }
+
+    void lexPunctuation(QChar c, QChar next) {
+        if (c == QLatin1Char('(')) return single(TokKind::LParen);
+        if (c == QLatin1Char(')')) return single(TokKind::RParen);
+        if (c == QLatin1Char(',')) return single(TokKind::Comma);
+        if (c == QLatin1Char(';')) return single(TokKind::Semicolon);
+        static const QStringList twoChar{QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                         QStringLiteral("!="), QStringLiteral("!<"), QStringLiteral("!>")};
+        const QString pair = QString(c) + next;
+        if (twoChar.contains(pair)) {
+            i_ += 2;
+            push(TokKind::Op, pair);
+            return;
+        }
+        single(TokKind::Op);
+    }
+
+    void single(TokKind kind) {
+        push(kind, QString(s_[i_]));
+        ++i_;
+    }
+
+    const QString& s_;
+    qsizetype i_ = 0;
+    bool lineBreak_ = true;  // the start of the text counts as a line start
+    std::vector<Token> tokens_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Tree of one statement: parenthesised groups and CASE..END blocks are single nodes
+// ---------------------------------------------------------------------------------------------
+
+struct Node {
+    enum class Kind { Leaf, Group, Case };
+    Kind kind = Kind::Leaf;
+    Token tok;
+    std::vector<Node> kids;
+
+    bool isLeaf() const { return kind == Kind::Leaf; }
+    bool isGroup() const { return kind == Kind::Group; }
+};
+using Seq = std::vector<Node>;
+
+Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false}, {}}; }
+Node word(const char* text) { return leaf(TokKind::Word, QString::fromLatin1(text)); }
+Node group(Seq kids) { return Node{Node::Kind::Group, {}, std::move(kids)}; }
+
+bool isWord(const Node& node, const char* text) { return node.isLeaf() && isWord(node.tok, text); }
+bool isOp(const Node& node, const char* op) { return node.isLeaf() && isOp(node.tok, op); }
+QString upper(const Node& node) { return node.isLeaf() ? upper(node.tok) : QString(); }
+
+Seq buildTree(const std::vector<Token>& tokens, size_t& i, Node::Kind closing) {
+    Seq seq;
+    while (i < tokens.size()) {
+        const Token& token = tokens[i++];
+        if (token.kind == TokKind::LParen) {
+            seq.push_back(Node{Node::Kind::Group, {}, buildTree(tokens, i, Node::Kind::Group)});
+        } else if (token.kind == TokKind::RParen) {
+            if (closing != Node::Kind::Group) reject(QStringLiteral("paréntesis ) sin abrir"));
+            return seq;
+        } else if (isWord(token, "CASE")) {
+            Seq kids{Node{Node::Kind::Leaf, token, {}}};
+            Seq body = buildTree(tokens, i, Node::Kind::Case);
+            kids.insert(kids.end(), body.begin(), body.end());
+            seq.push_back(Node{Node::Kind::Case, {}, std::move(kids)});
+        } else if (isWord(token, "END") && closing == Node::Kind::Case) {
+            seq.push_back(Node{Node::Kind::Leaf, token, {}});
+            return seq;
+        } else {
+            seq.push_back(Node{Node::Kind::Leaf, token, {}});
+        }
+    }
+    if (closing == Node::Kind::Group) reject(QStringLiteral("paréntesis ( sin cerrar"));
+    if (closing == Node::Kind::Case) reject(QStringLiteral("CASE sin END"));
+    return seq;
+}
+
+// Words that are part of the statement's grammar, never a column or a function name.
+const QSet<QString>& keywords() {
+    static const QSet<QString> set{
+        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS", "AS", "ON",
+        "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "INTO", "VALUES", "SET", "UPDATE", "DELETE",
+        "INSERT", "WHEN", "THEN", "ELSE", "END", "CASE", "UNION", "ALL", "DISTINCT", "TOP", "ORDER", "GROUP",
+        "BY", "HAVING", "ASC", "DESC", "LIMIT", "ESCAPE", "COLLATE", "OFFSET", "IF", "BEGIN", "WITH", "ANY",
+        "SOME", "PERCENT", "EXCEPT", "INTERSECT", "TABLE", "ADD", "CONSTRAINT", "DEFAULT", "PRIMARY", "KEY",
+        "REFERENCES", "CREATE", "ALTER", "DROP", "INDEX", "VIEW", "UNIQUE", "CHECK", "FOREIGN"};
+    return set;
+}
+
+bool isKeyword(const Node& node) { return node.isLeaf() && node.tok.kind == TokKind::Word && keywords().contains(upper(node)); }
+
+// A word or name that, followed by a group, is a call (or a table's column list).
+bool isCallee(const Node& node) {
+    if (!node.isLeaf()) return false;
+    if (node.tok.kind == TokKind::Raw || node.tok.kind == TokKind::Name) return true;
+    if (node.tok.kind != TokKind::Word) return false;
+    const QString w = upper(node);
+    return !keywords().contains(w) || w == QLatin1String("LEFT") || w == QLatin1String("RIGHT");
+}
+
+// Ends a value: something a binary operator can follow.
+bool endsValue(const Node& node) {
+    if (!node.isLeaf()) return true;
+    switch (node.tok.kind) {
+        case TokKind::String:
+        case TokKind::Number:
+        case TokKind::Name:
+        case TokKind::Raw:
+            return true;
+        case TokKind::Word:
+            return !isKeyword(node) || isWord(node, "END");
+        default:
+            return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering
+// ---------------------------------------------------------------------------------------------
+
+QString quoteName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString quoteString(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString render(const Seq& seq);
+
+QString render(const Node& node) {
+    switch (node.kind) {
+        case Node::Kind::Group:
+            return QLatin1Char('(') + render(node.kids) + QLatin1Char(')');
+        case Node::Kind::Case:
+            return render(node.kids);
+        case Node::Kind::Leaf:
+            break;
+    }
+    switch (node.tok.kind) {
+        case TokKind::Name:
+            return quoteName(node.tok.text);
+        case TokKind::String:
+            return quoteString(node.tok.text);
+        case TokKind::Comma:
+            return QStringLiteral(",");
+        default:
+            return node.tok.text;
+    }
+}
+
+bool isUnarySign(const Seq& seq, size_t k) {
+    if (!(isOp(seq[k], "-") || isOp(seq[k], "+") || isOp(seq[k], "~"))) return false;
+    return k == 0 || !endsValue(seq[k - 1]);
+}
+
+QString render(const Seq& seq) {
+    QString out;
+    for (size_t k = 0; k < seq.size(); ++k) {
+        if (k > 0) {
+            const Node& prev = seq[k - 1];
+            const Node& cur = seq[k];
+            const bool tight = (cur.isLeaf() && cur.tok.kind == TokKind::Comma) || isOp(prev, ".") || isOp(cur, ".") ||
+                               (cur.isGroup() && isCallee(prev)) || isUnarySign(seq, k - 1);
+            if (!tight) out += QLatin1Char(' ');
+        }
+        out += render(seq[k]);
+    }
+    return out;
+}
+
+// Type text as written, for tsql_convert: "varchar(10)", "decimal(18,4)".
+QString compactRender(const Seq& seq) {
+    QString out;
+    for (size_t k = 0; k < seq.size(); ++k) {
+        const Node& n = seq[k];
+        if (k > 0 && n.isLeaf() && seq[k - 1].isLeaf() && n.tok.kind == TokKind::Word && seq[k - 1].tok.kind == TokKind::Word)
+            out += QLatin1Char(' ');
+        if (n.isGroup())
+            out += QLatin1Char('(') + compactRender(n.kids) + QLatin1Char(')');
+        else if (n.isLeaf() && n.tok.kind == TokKind::Name)
+            out += n.tok.text;
+        else
+            out += render(n);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passes over one statement tree
+// ---------------------------------------------------------------------------------------------
+
+template <typename Fn>
+void forEachLevel(Seq& seq, const Fn& fn) {
+    for (Node& n : seq)
+        if (!n.isLeaf()) forEachLevel(n.kids, fn);
+    fn(seq);
+}
+
+std::vector<Seq> splitAtCommas(const Seq& seq) {
+    std::vector<Seq> parts(1);
+    for (const Node& n : seq) {
+        if (n.isLeaf() && n.tok.kind == TokKind::Comma)
+            parts.emplace_back();
+        else
+            parts.back().push_back(n);
+    }
+    return parts;
+}
+
+Seq joinWithCommas(const std::vector<Seq>& parts) {
+    Seq out;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) out.push_back(leaf(TokKind::Comma, QStringLiteral(",")));
+        out.insert(out.end(), parts[k].begin(), parts[k].end());
+    }
+    return out;
+}
+
+void rejectUnsupportedWords(const Seq& seq) {
+    static const QSet<QString> unsupported{"MERGE",  "DECLARE",  "EXEC",       "EXECUTE",   "CURSOR",     "FETCH",
+                                           "DEALLOCATE", "PIVOT", "UNPIVOT",   "WAITFOR",   "RAISERROR",  "PRINT",
+                                           "WHILE",  "GOTO",     "OPENQUERY",  "OPENROWSET", "OPENXML",   "OPENDATASOURCE"};
+    for (size_t k = 0; k < seq.size(); ++k) {
+        const Node& n = seq[k];
+        if (!n.isLeaf()) {
+            rejectUnsupportedWords(n.kids);
+            continue;
+        }
+        const QString w = upper(n);
+        const QString nextWord = k + 1 < seq.size() ? upper(seq[k + 1]) : QString();
+        if (unsupported.contains(w)) reject(w);
+        if (w == QLatin1String("TIES")) reject(QStringLiteral("TOP WITH TIES"));
+        if (w == QLatin1String("FOR") && (nextWord == QLatin1String("XML") || nextWord == QLatin1String("JSON") || nextWord == QLatin1String("BROWSE")))
+            reject(QStringLiteral("FOR ") + nextWord);
+        if (w == QLatin1String("OUTPUT") && (nextWord.startsWith(QLatin1String("INSERTED")) || nextWord.startsWith(QLatin1String("DELETED"))))
+            reject(QStringLiteral("OUTPUT"));
+        if (w == QLatin1String("APPLY")) reject(QStringLiteral("APPLY"));
+        if (w == QLatin1String("OPTION") && k + 1 < seq.size() && seq[k + 1].isGroup()) reject(QStringLiteral("OPTION"));
+        if (w.startsWith(QLatin1String("@@"))) {
+            if (w != QLatin1String("@@IDENTITY") && w != QLatin1String("@@ROWCOUNT")) reject(n.tok.text);
+        } else if (w.startsWith(QLatin1Char('@'))) {
+            reject(QStringLiteral("variables (%1)").arg(n.tok.text));
+        }
+        const bool tempName = (n.tok.kind == TokKind::Word || n.tok.kind == TokKind::Name) && n.tok.text.startsWith(QLatin1Char('#'));
+        if (tempName) reject(QStringLiteral("tablas temporales (%1)").arg(n.tok.text));
+    }
+}
+
+// WITH (NOLOCK), (nolock), WITH (ROWLOCK, UPDLOCK): locking hints mean nothing to a single-writer file.
+bool isHintGroup(const Node& node) {
+    static const QSet<QString> hints{"NOLOCK",   "ROWLOCK",  "UPDLOCK",         "HOLDLOCK",       "READPAST",
+                                     "TABLOCK",  "TABLOCKX", "PAGLOCK",         "XLOCK",          "NOWAIT",
+                                     "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD", "SERIALIZABLE", "NOEXPAND",
+                                     "FASTFIRSTROW", "READCOMMITTEDLOCK", "FORCESEEK", "FORCESCAN", "INDEX"};
+    if (!node.isGroup() || node.kids.empty()) return false;
+    bool anyHint = false;
+    for (size_t k = 0; k < node.kids.size(); ++k) {
+        const Node& n = node.kids[k];
+        if (n.isLeaf() && n.tok.kind == TokKind::Comma) continue;
+        if (n.isGroup() && k > 0 && isWord(node.kids[k - 1], "INDEX")) continue;
+        if (isOp(n, "=") || (n.isLeaf() && (n.tok.kind == TokKind::Number || n.tok.kind == TokKind::Name))) continue;
+        if (!n.isLeaf() || !hints.contains(upper(n))) return false;
+        anyHint = true;
+    }
+    return anyHint;
+}
+
+void dropTableHints(Seq& seq) {
+    for (size_t k = 1; k < seq.size(); ++k) {
+        if (!isHintGroup(seq[k])) continue;
+        const Node& before = seq[k - 1];
+        const auto at = seq.begin() + static_cast<std::ptrdiff_t>(k);
+        if (isWord(before, "WITH")) {
+            seq.erase(at - 1, at + 1);
+            k -= 2;
+        } else if (before.isLeaf() && !isKeyword(before) &&
+                   (before.tok.kind == TokKind::Word || before.tok.kind == TokKind::Name || before.tok.kind == TokKind::Raw)) {
+            // "FROM T (nolock)": after a table name or its alias; no call takes a lone lock hint as argument
+            seq.erase(at);
+            k -= 1;
+        }
+    }
+}
+
+// Multi-part names: dbo. dropped, another database of the same server becomes an attached schema.
+class NameResolver {
+public:
+    NameResolver(const TranslatorContext& context, std::vector<QString>& attached) : context_(context), attached_(attached) {}
+
+    void operator()(Seq& seq) const {
+        for (size_t k = 0; k < seq.size(); ++k) {
+            if (!isNamePart(seq[k])) continue;
+            size_t end = k + 1;
+            std::vector<std::optional<Token>> parts{seq[k].tok};
+            while (end < seq.size() && isOp(seq[end], ".")) {
+                if (end + 1 < seq.size() && (isNamePart(seq[end + 1]) || isOp(seq[end + 1], "*"))) {
+                    parts.emplace_back(seq[end + 1].tok);
+                    end += 2;
+                } else {
+                    parts.emplace_back(std::nullopt);  // "db..T"
+                    end += 1;
+                }
+            }
+            if (parts.size() == 1) continue;
+            seq[k] = leaf(TokKind::Raw, resolve(parts));
+            seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(k + 1), seq.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    }
+
+private:
+    static bool isNamePart(const Node& node) {
+        return node.isLeaf() && (node.tok.kind == TokKind::Name || (node.tok.kind == TokKind::Word && !keywords().contains(upper(node))));
+    }
+
+    static bool isDbo(const std::optional<Token>& part) {
+        return part && part->text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+    }
+
+    static QString renderPart(const std::optional<Token>& part) {
+        if (!part) reject(QStringLiteral("nombre con partes vacías"));
+        return part->kind == TokKind::Name ? quoteName(part->text) : part->text;
+    }
+
+    QString resolve(std::vector<std::optional<Token>> parts) const {
+        QString schema;
+        if (isDbo(parts[0])) {
+            parts.erase(parts.begin());
+        } else if (parts.size() >= 3 && (isDbo(parts[1]) || !parts[1])) {
+            if (!parts[0]) reject(QStringLiteral("nombre con partes vacías"));
+            const QString database = parts[0]->text;
+            parts.erase(parts.begin(), parts.begin() + 2);
+            if (database.compare(context_.mainDatabase, Qt::CaseInsensitive) != 0) schema = attach(database);
+        }
+        if (parts.size() > 2) reject(QStringLiteral("nombre de servidor vinculado"));
+        QStringList rendered;
+        if (!schema.isEmpty()) rendered << quoteName(schema);
+        for (const auto& part : parts) rendered << renderPart(part);
+        return rendered.join(QLatin1Char('.'));
+    }
+
+    QString attach(const QString& database) const {
+        const QString lower = database.toLower();
+        if (std::find(attached_.begin(), attached_.end(), lower) == attached_.end()) attached_.push_back(lower);
+        return lower;
+    }
+
+    const TranslatorContext& context_;
+    std::vector<QString>& attached_;
+};
+
+void replaceWithCall(Seq& seq, size_t at, size_t count, const QString& name, Seq args) {
+    seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(at), seq.begin() + static_cast<std::ptrdiff_t>(at + count));
+    seq.insert(seq.begin() + static_cast<std::ptrdiff_t>(at), {leaf(TokKind::Word, name), group(std::move(args))});
+}
+
+Seq convertCall(const Seq& typeText, Seq value, const Seq* style) {
+    Seq args{leaf(TokKind::String, compactRender(typeText)), leaf(TokKind::Comma, QStringLiteral(","))};
+    args.insert(args.end(), value.begin(), value.end());
+    if (style) {
+        args.push_back(leaf(TokKind::Comma, QStringLiteral(",")));
+        args.insert(args.end(), style->begin(), style->end());
+    }
+    return args;
+}
+
+void translateDatePart(Seq& seq, size_t k) {
+    std::vector<Seq> args = splitAtCommas(seq[k + 1].kids);
+    if (args.size() != 2 || args[0].size() != 1) reject(QStringLiteral("DATEPART"));
+    const QString part = render(args[0][0]).toLower();
+    QString function;
+    if (part == QLatin1String("year") || part == QLatin1String("yy") || part == QLatin1String("yyyy"))
+        function = QStringLiteral("year");
+    else if (part == QLatin1String("month") || part == QLatin1String("mm") || part == QLatin1String("m"))
+        function = QStringLiteral("month");
+    else if (part == QLatin1String("day") || part == QLatin1String("dd") || part == QLatin1String("d"))
+        function = QStringLiteral("day");
+    else
+        reject(QStringLiteral("DATEPART(%1, ...)").arg(part));
+    replaceWithCall(seq, k, 2, function, args[1]);
+}
+
+// SQL Server built-ins whose SQLite spelling differs, or that need their type or date part as text.
+void translateFunctions(Seq& seq) {
+    for (size_t k = 0; k < seq.size(); ++k) {
+        Node& n = seq[k];
+        if (!n.isLeaf()) continue;
+        const QString w = upper(n);
+        const bool called = k + 1 < seq.size() && seq[k + 1].isGroup();
+        if (w == QLatin1String("@@IDENTITY")) {
+            n = leaf(TokKind::Raw, QStringLiteral("last_insert_rowid()"));
+        } else if (w == QLatin1String("@@ROWCOUNT")) {
+            n = leaf(TokKind::Raw, QStringLiteral("changes()"));
+        } else if (!called) {
+            continue;
+        } else if (w == QLatin1String("SCOPE_IDENTITY") || w == QLatin1String("IDENT_CURRENT")) {
+            seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(k + 1));
+            seq[k] = leaf(TokKind::Raw, QStringLiteral("last_insert_rowid()"));
+        } else if (w == QLatin1String("ISNULL")) {
+            n.tok.text = QStringLiteral("ifnull");
+        } else if (w == QLatin1String("SUBSTRING")) {
+            n.tok.text = QStringLiteral("substr");
+        } else if (w == QLatin1String("GETDATE")) {
+            n.tok.text = QStringLiteral("getdate");
+        } else if (w == QLatin1String("CONVERT")) {
+            const std::vector<Seq> args = splitAtCommas(seq[k + 1].kids);
+            if (args.size() < 2 || args.size() > 3 || args[0].empty() || args[1].empty()) reject(QStringLiteral("CONVERT"));
+            replaceWithCall(seq, k, 2, QStringLiteral("tsql_convert"), convertCall(args[0], args[1], args.size() == 3 ? &args[2] : nullptr));
+        } else if (w == QLatin1String("CAST")) {
+            const Seq& inner = seq[k + 1].kids;
+            const auto as = std::find_if(inner.rbegin(), inner.rend(), [](const Node& x) { return isWord(x, "AS"); });
+            if (as == inner.rend()) reject(QStringLiteral("CAST"));
+            const auto asAt = inner.size() - 1 - static_cast<size_t>(as - inner.rbegin());
+            const Seq value(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(asAt));
+            const Seq type(inner.begin() + static_cast<std::ptrdiff_t>(asAt + 1), inner.end());
+            if (value.empty() || type.empty()) reject(QStringLiteral("CAST"));
+            replaceWithCall(seq, k, 2, QStringLiteral("tsql_convert"), convertCall(type, value, nullptr));
+        } else if (w == QLatin1String("DATEADD") || w == QLatin1String("DATEDIFF")) {
+            Seq& args = seq[k + 1].kids;
+            if (!args.empty() && args[0].isLeaf() && args[0].tok.kind == TokKind::Word)
+                args[0] = leaf(TokKind::String, args[0].tok.text.toLower());
+        } else if (w == QLatin1String("DATEPART")) {
+            translateDatePart(seq, k);
+        }
+    }
+}
+
+// TOP n becomes LIMIT n at the end of its SELECT (or of the branch of a compound select).
+bool isSetOperator(const Node& node) {
+    return isWord(node, "UNION") || isWord(node, "EXCEPT") || isWord(node, "INTERSECT");
+}
+
+struct TopClause {
+    size_t begin = 0, end = 0;  // the TOP tokens to remove
+    std::optional<Seq> limit;   // absent for TOP 100 PERCENT
+};
+
+TopClause readTop(const Seq& seq, size_t at) {
+    TopClause top{at, at + 1, std::nullopt};
+    if (top.end >= seq.size()) reject(QStringLiteral("TOP"));
+    const Node& count = seq[top.end];
+    if (count.isGroup()) {
+        top.limit = count.kids.size() == 1 ? count.kids : Seq{count};
+        top.end += 1;
+    } else if (count.isLeaf() && count.tok.kind == TokKind::Number) {
+        top.limit = Seq{count};
+        top.end += 1;
+    } else if (isOp(count, "{") && top.end + 2 < seq.size() && isOp(seq[top.end + 2], "}")) {
+        top.limit = Seq{seq[top.end + 1]};
+        top.end += 3;
+    } else {
+        reject(QStringLiteral("TOP"));
+    }
+    if (top.end < seq.size() && isWord(seq[top.end], "PERCENT")) {
+        if (!(top.limit->size() == 1 && render(top.limit->front()) == QLatin1String("100"))) reject(QStringLiteral("TOP n PERCENT"));
+        top.limit.reset();
+        top.end += 1;
+    }
+    if (top.end < seq.size() && isWord(seq[top.end], "WITH")) reject(QStringLiteral("TOP WITH TIES"));
+    return top;
+}
+
+void translateTop(Seq& seq) {
+    const bool compound = std::any_of(seq.begin(), seq.end(), isSetOperator);
+    for (size_t k = 0; k < seq.size(); ++k) {
+        const QString w = upper(seq[k]);
+        if ((w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("INSERT")) && k + 1 < seq.size() &&
+            isWord(seq[k + 1], "TOP"))
+            reject(w + QStringLiteral(" TOP"));
+        if (w != QLatin1String("SELECT")) continue;
+        size_t at = k + 1;
+        if (at < seq.size() && (isWord(seq[at], "DISTINCT") || isWord(seq[at], "ALL"))) ++at;
+        if (at >= seq.size() || !isWord(seq[at], "TOP")) continue;
+        const TopClause top = readTop(seq, at);
+        seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(top.begin), seq.begin() + static_cast<std::ptrdiff_t>(top.end));
+        if (!top.limit) continue;
+        const auto branchEnd = static_cast<size_t>(std::find_if(seq.begin() + static_cast<std::ptrdiff_t>(k), seq.end(), isSetOperator) - seq.begin());
+        Seq limit{word("LIMIT")};
+        limit.insert(limit.end(), top.limit->begin(), top.limit->end());
+        if (!compound) {
+            seq.insert(seq.end(), limit.begin(), limit.end());
+            continue;
+        }
+        // A compound select takes no LIMIT inside a branch; the branch becomes a sub-select of its own.
+        Seq branch(seq.begin() + static_cast<std::ptrdiff_t>(k), seq.begin() + static_cast<std::ptrdiff_t>(branchEnd));
+        if (branchEnd == seq.size() && std::any_of(branch.begin(), branch.end(), [](const Node& x) { return isWord(x, "ORDER"); }))
+            reject(QStringLiteral("TOP en el último SELECT de una UNION con ORDER BY"));
+        branch.insert(branch.end(), limit.begin(), limit.end());
+        Seq wrapped{word("SELECT"), leaf(TokKind::Op, QStringLiteral("*")), word("FROM"), group(std::move(branch))};
+        seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(k), seq.begin() + static_cast<std::ptrdiff_t>(branchEnd));
+        seq.insert(seq.begin() + static_cast<std::ptrdiff_t>(k), wrapped.begin(), wrapped.end());
+        k += wrapped.size() - 1;
+    }
+}
+
+// ---- "+" -> tsql_add: T-SQL's "+" joins text and adds numbers, SQLite's only adds ----
+
+bool isNumberLiteral(const Seq& operand) {
+    return operand.size() == 1 && operand[0].isLeaf() && operand[0].tok.kind == TokKind::Number;
+}
+
+bool isTightOp(const Node& node) { return isOp(node, "*") || isOp(node, "/") || isOp(node, "%"); }
+bool isSameLevelOp(const Node& node) { return isOp(node, "-") || isOp(node, "&") || isOp(node, "|") || isOp(node, "^"); }
+
+// Start of the value (a call counts as one) ending at `end`, signs in front of it included.
+std::optional<size_t> valueStartingBefore(const Seq& seq, size_t end) {
+    if (!endsValue(seq[end])) return std::nullopt;
+    size_t start = end;
+    if (seq[end].isGroup() && end > 0 && isCallee(seq[end - 1])) start = end - 1;
+    while (start > 0 && isUnarySign(seq, start - 1)) --start;
+    return start;
+}
+
+size_t leftOperandStart(const Seq& seq, size_t plus) {
+    size_t start = *valueStartingBefore(seq, plus - 1);
+    while (start >= 2 && (isTightOp(seq[start - 1]) || isSameLevelOp(seq[start - 1]))) {
+        const std::optional<size_t> previous = valueStartingBefore(seq, start - 2);
+        if (!previous) break;
+        start = *previous;
+    }
+    return start;
+}
+
+// One past the value starting at `begin`, signs and a call's argument list included.
+size_t valueEnd(const Seq& seq, size_t begin) {
+    size_t k = begin;
+    while (k < seq.size() && (isOp(seq[k], "-") || isOp(seq[k], "+") || isOp(seq[k], "~"))) ++k;
+    if (k >= seq.size() || !endsValue(seq[k]) || (isKeyword(seq[k]) && !seq[k].isGroup())) reject(QStringLiteral("operador + sin operando"));
+    if (seq[k].isLeaf() && isCallee(seq[k]) && k + 1 < seq.size() && seq[k + 1].isGroup()) ++k;
+    return k + 1;
+}
+
+size_t rightOperandEnd(const Seq& seq, size_t plus) {
+    size_t end = valueEnd(seq, plus + 1);
+    while (end < seq.size() && isTightOp(seq[end])) end = valueEnd(seq, end + 1);
+    return end;
+}
+
+void translatePlus(Seq& seq) {
+    for (size_t k = 1; k < seq.size(); ++k) {
+        if (!isOp(seq[k], "+") || isUnarySign(seq, k)) continue;
+        const size_t begin = leftOperandStart(seq, k);
+        const size_t end = rightOperandEnd(seq, k);
+        Seq left(seq.begin() + static_cast<std::ptrdiff_t>(begin), seq.begin() + static_cast<std::ptrdiff_t>(k));
+        Seq right(seq.begin() + static_cast<std::ptrdiff_t>(k + 1), seq.begin() + static_cast<std::ptrdiff_t>(end));
+        if (isNumberLiteral(left) && isNumberLiteral(right)) continue;
+        replaceWithCall(seq, begin, end - begin, QStringLiteral("tsql_add"), joinWithCommas({left, right}));
+        k = begin + 1;
+    }
+}
+
+// ---- statement-level forms ----
+
+size_t findWord(const Seq& seq, const char* text, size_t from = 0) {
+    for (size_t k = from; k < seq.size(); ++k)
+        if (isWord(seq[k], text)) return k;
+    return seq.size();
+}
+
+QString nameText(const Node& node) { return node.isLeaf() && node.tok.kind != TokKind::String ? render(node) : QString(); }
+
+bool sameName(const Node& a, const Node& b) {
+    const QString x = nameText(a);
+    return !x.isEmpty() && x.compare(nameText(b), Qt::CaseInsensitive) == 0;
+}
+
+// DELETE T WHERE ... -> DELETE FROM T WHERE ...; DELETE T FROM T WHERE ... -> DELETE FROM T WHERE ...
+void translateDelete(Seq& seq) {
+    if (seq.size() < 2 || isWord(seq[1], "FROM")) return;
+    const size_t from = findWord(seq, "FROM", 2);
+    if (from == seq.size()) {
+        seq.insert(seq.begin() + 1, word("FROM"));
+        return;
+    }
+    const bool plain = from == 2 && from + 1 < seq.size() && sameName(seq[1], seq[from + 1]) && findWord(seq, "JOIN") == seq.size();
+    if (!plain) reject(QStringLiteral("DELETE ... FROM con JOIN"));
+    seq.erase(seq.begin() + 1);
+}
+
+struct FromItem {
+    Seq table;      // the table name and, when given, AS alias
+    Node name;
+    std::optional<Node> alias;
+    Seq condition;  // ON condition of a join
+};
+
+std::vector<FromItem> readJoins(const Seq& clause) {
+    std::vector<FromItem> items;
+    size_t k = 0;
+    while (k < clause.size()) {
+        if (!items.empty()) {
+            if (isWord(clause[k], "INNER")) ++k;
+            if (k >= clause.size() || !isWord(clause[k], "JOIN")) reject(QStringLiteral("UPDATE ... FROM con ") + render(clause[k]));
+            ++k;
+        }
+        if (k >= clause.size() || nameText(clause[k]).isEmpty() || isKeyword(clause[k])) reject(QStringLiteral("UPDATE ... FROM"));
+        FromItem item{{clause[k]}, clause[k], std::nullopt, {}};
+        ++k;
+        if (k < clause.size() && isWord(clause[k], "AS")) ++k;
+        if (k < clause.size() && !isKeyword(clause[k]) && !nameText(clause[k]).isEmpty()) {
+            item.alias = clause[k];
+            item.table.push_back(word("AS"));
+            item.table.push_back(clause[k]);
+            ++k;
+        }
+        if (!items.empty()) {
+            if (k >= clause.size() || !isWord(clause[k], "ON")) reject(QStringLiteral("UPDATE ... FROM sin ON"));
+            ++k;
+            while (k < clause.size() && !isWord(clause[k], "INNER") && !isWord(clause[k], "JOIN") && !isWord(clause[k], "LEFT") &&
+                   !isWord(clause[k], "RIGHT") && !isWord(clause[k], "FULL") && !isWord(clause[k], "CROSS"))
+                item.condition.push_back(clause[k++]);
+        } else if (k < clause.size() && clause[k].isLeaf() && clause[k].tok.kind == TokKind::Comma) {
+            reject(QStringLiteral("UPDATE ... FROM con varias tablas"));
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Qualified SET targets (T.col = ...) are T-SQL only; SQLite names the bare column.
+void unqualifySetTargets(Seq& seq, size_t set, size_t end) {
+    for (size_t k = set + 1; k + 1 < end; ++k) {
+        const bool target = isOp(seq[k + 1], "=") && (k == set + 1 || (seq[k - 1].isLeaf() && seq[k - 1].tok.kind == TokKind::Comma));
+        if (!target || !seq[k].isLeaf() || seq[k].tok.kind != TokKind::Raw) continue;
+        const QString text = seq[k].tok.text;
+        seq[k].tok.text = text.mid(text.lastIndexOf(QLatin1Char('.')) + 1);
+    }
+}
+
+// UPDATE T SET ... FROM T INNER JOIN U ON c WHERE w -> UPDATE T SET ... FROM U WHERE (c) AND (w)
+void translateUpdate(Seq& seq) {
+    const size_t set = findWord(seq, "SET");
+    if (set == seq.size() || set < 2) return;
+    const size_t from = findWord(seq, "FROM", set);
+    const size_t where = findWord(seq, "WHERE", set);
+    unqualifySetTargets(seq, set, std::min(from, where));
+    if (from == seq.size()) return;
+    if (set != 2) reject(QStringLiteral("UPDATE con alias"));
+    const Node target = seq[1];
+    const Seq clause(seq.begin() + static_cast<std::ptrdiff_t>(from + 1), seq.begin() + static_cast<std::ptrdiff_t>(std::max(where, from + 1)));
+    std::vector<FromItem> items = readJoins(clause);
+    const FromItem& first = items.front();
+    const bool targetFirst = sameName(target, first.name) || (first.alias && sameName(target, *first.alias));
+    if (!targetFirst) {
+        for (const FromItem& item : items)
+            if (sameName(target, item.name) || (item.alias && sameName(target, *item.alias))) reject(QStringLiteral("UPDATE ... FROM"));
+        return;  // the FROM already names only other tables, as SQLite expects
+    }
+    Seq head{seq[0]};
+    head.insert(head.end(), first.table.begin(), first.table.end());
+    head.insert(head.end(), seq.begin() + static_cast<std::ptrdiff_t>(set), seq.begin() + static_cast<std::ptrdiff_t>(from));
+    std::vector<Seq> tables;
+    Seq conditions;
+    const auto addCondition = [&conditions](Seq condition) {
+        if (!conditions.empty()) conditions.push_back(word("AND"));
+        conditions.push_back(group(std::move(condition)));
+    };
+    for (size_t k = 1; k < items.size(); ++k) {
+        tables.push_back(items[k].table);
+        addCondition(items[k].condition);
+    }
+    if (where < seq.size()) addCondition(Seq(seq.begin() + static_cast<std::ptrdiff_t>(where + 1), seq.end()));
+    if (!tables.empty()) {
+        head.push_back(word("FROM"));
+        const Seq list = joinWithCommas(tables);
+        head.insert(head.end(), list.begin(), list.end());
+    }
+    if (!conditions.empty()) {
+        head.push_back(word("WHERE"));
+        if (conditions.size() == 1) conditions = conditions.front().kids;
+        head.insert(head.end(), conditions.begin(), conditions.end());
+    }
+    seq = std::move(head);
+}
+
+void rejectSelectInto(const Seq& seq) {
+    if (isWord(seq.front(), "SELECT") && findWord(seq, "INTO") != seq.size()) reject(QStringLiteral("SELECT ... INTO"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batch: statements, transactions and IF EXISTS
+// ---------------------------------------------------------------------------------------------
+
+class Parser {
+public:
+    Parser(std::vector<Token> tokens, const TranslatorContext& context, std::vector<QString>& attached)
+        : t_(std::move(tokens)), names_(context, attached) {}
+
+    std::vector<Step> parseBatch() { return parseList(false); }
+
+private:
+    bool atEnd() const { return pos_ >= t_.size(); }
+    QString upperAt(size_t k) const { return k < t_.size() ? upper(t_[k]) : QString(); }
+
+    bool isGoLine(size_t k) const {
+        return isWord(t_[k], "GO") && t_[k].lineBreakBefore && (k + 1 >= t_.size() || t_[k + 1].lineBreakBefore ||
+                                                                t_[k + 1].kind == TokKind::Semicolon);
+    }
+
+    std::vector<Step> parseList(bool untilEnd) {
+        std::vector<Step> steps;
+        for (;;) {
+            while (!atEnd() && (t_[pos_].kind == TokKind::Semicolon || isGoLine(pos_))) ++pos_;
+            if (atEnd()) {
+                if (untilEnd) reject(QStringLiteral("BEGIN sin END"));
+                return steps;
+            }
+            if (untilEnd && isWord(t_[pos_], "END")) {
+                ++pos_;
+                return steps;
+            }
+            std::vector<Step> more = parseStatement();
+            steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
+    }
+
+    static Step kindStep(Step::Kind kind) {
+        Step step;
+        step.kind = kind;
+        return step;
+    }
+
+    // Optional TRAN/TRANSACTION/WORK keyword and transaction name on the same line.
+    void skipTransactionWords() {
+        if (upperAt(pos_) == QLatin1String("TRAN") || upperAt(pos_) == QLatin1String("TRANSACTION") || upperAt(pos_) == QLatin1String("WORK")) ++pos_;
+        if (!atEnd() && !t_[pos_].lineBreakBefore && (t_[pos_].kind == TokKind::Word || t_[pos_].kind == TokKind::Name) &&
+            !startsStatement(pos_, QString(), false, false, true) && !isWord(t_[pos_], "END") && !isWord(t_[pos_], "ELSE"))
+            ++pos_;
+    }
+
+    std::vector<Step> parseStatement() {
+        const QString first = upperAt(pos_);
+        if (first == QLatin1String("IF")) return {parseIf()};
+        if (first == QLatin1String("BEGIN")) {
+            const QString next = upperAt(pos_ + 1);
+            ++pos_;
+            if (next == QLatin1String("TRAN") || next == QLatin1String("TRANSACTION")) {
+                skipTransactionWords();
+                return {kindStep(Step::Kind::BeginTransaction)};
+            }
+            if (next == QLatin1String("TRY") || next == QLatin1String("DISTRIBUTED") || next == QLatin1String("CATCH"))
+                reject(QStringLiteral("BEGIN ") + next);
+            return parseList(true);
+        }
+        if (first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK")) {
+            ++pos_;
+            skipTransactionWords();
+            return {kindStep(first == QLatin1String("COMMIT") ? Step::Kind::CommitTransaction : Step::Kind::RollbackTransaction)};
+        }
+        if (first == QLatin1String("ELSE") || first == QLatin1String("END")) reject(first + QStringLiteral(" sin IF/BEGIN"));
+        const size_t start = pos_;
+        const size_t end = findStatementEnd(start);
+        pos_ = end;
+        if (pos_ < t_.size() && t_[pos_].kind == TokKind::Semicolon) ++pos_;
+        return {simpleStatement(std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(start), t_.begin() + static_cast<std::ptrdiff_t>(end)))};
+    }
+
+    Step parseIf() {
+        Step step = kindStep(Step::Kind::Conditional);
+        ++pos_;
+        if (upperAt(pos_) == QLatin1String("NOT")) {
+            step.negate = true;
+            ++pos_;
+        }
+        if (upperAt(pos_) != QLatin1String("EXISTS") || pos_ + 1 >= t_.size() || t_[pos_ + 1].kind != TokKind::LParen)
+            reject(QStringLiteral("IF sin EXISTS"));
+        const size_t open = pos_ + 1;
+        const size_t close = matchingParen(open);
+        step.sql = translateStatement(std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(open + 1), t_.begin() + static_cast<std::ptrdiff_t>(close)));
+        pos_ = close + 1;
+        const QString next = upperAt(pos_);
+        if (atEnd() || t_[pos_].kind == TokKind::Semicolon || next == QLatin1String("ELSE")) reject(QStringLiteral("IF sin instrucción"));
+        if (next == QLatin1String("AND") || next == QLatin1String("OR")) reject(QStringLiteral("IF compuesto"));
+        step.thenSteps = parseStatement();
+        size_t after = pos_;
+        while (after < t_.size() && t_[after].kind == TokKind::Semicolon) ++after;
+        if (after < t_.size() && isWord(t_[after], "ELSE")) {
+            pos_ = after + 1;
+            if (atEnd()) reject(QStringLiteral("ELSE sin instrucción"));
+            step.elseSteps = parseStatement();
+        }
+        return step;
+    }
+
+    size_t matchingParen(size_t open) const {
+        int depth = 0;
+        for (size_t k = open; k < t_.size(); ++k) {
+            if (t_[k].kind == TokKind::LParen) ++depth;
+            if (t_[k].kind == TokKind::RParen && --depth == 0) return k;
+        }
+        reject(QStringLiteral("paréntesis ( sin cerrar"));
+    }
+
+    // Whether the keyword at k begins a new statement rather than continuing the one begun with `first`.
+    bool startsStatement(size_t k, const QString& first, bool seenSelectOrValues, bool seenSet, bool sameLineOnly = false) const {
+        static const QSet<QString> always{"INSERT", "UPDATE", "DELETE",  "IF",    "BEGIN", "COMMIT", "ROLLBACK",
+                                          "DECLARE", "EXEC", "EXECUTE", "MERGE", "WHILE", "PRINT",  "RAISERROR"};
+        static const QSet<QString> afterLineBreak{"SET", "CREATE", "DROP", "ALTER", "TRUNCATE"};
+        static const QSet<QString> continuing{"FOR",   "OF",    "AS",    "UNION", "ALL",  "EXCEPT", "INTERSECT",
+                                              "TABLE", "VIEW",  "INDEX", "INTO",  "THEN",  "ELSE", "NOT",    "DELETE", "UPDATE"};
+        const QString w = upper(t_[k]);
+        if (k > 0 && (t_[k - 1].kind == TokKind::Comma || continuing.contains(upper(t_[k - 1])))) return false;
+        // ON DELETE / ON UPDATE are referential actions, while SET NOCOUNT ON ends its statement
+        if (k > 0 && isWord(t_[k - 1], "ON") && (w == QLatin1String("DELETE") || w == QLatin1String("UPDATE"))) return false;
+        if (w == QLatin1String("SELECT"))
+            return !((first == QLatin1String("INSERT") || first == QLatin1String("WITH")) && !seenSelectOrValues);
+        if (always.contains(w)) return true;
+        if (!afterLineBreak.contains(w) || sameLineOnly) return false;
+        if (w == QLatin1String("SET") && first == QLatin1String("UPDATE") && !seenSet) return false;
+        const QString next = upperAt(k + 1);
+        if (next == QLatin1String("COLUMN") || next == QLatin1String("CONSTRAINT")) return false;
+        return t_[k].lineBreakBefore;
+    }
+
+    size_t findStatementEnd(size_t start) const {
+        const QString first = upper(t_[start]);
+        int depth = 0;
+        int caseDepth = 0;
+        bool seenSelectOrValues = false;
+        bool seenSet = first == QLatin1String("SET");
+        for (size_t k = start + 1; k < t_.size(); ++k) {
+            const Token& token = t_[k];
+            if (token.kind == TokKind::LParen) ++depth;
+            if (token.kind == TokKind::RParen) --depth;
+            if (depth > 0 || token.kind == TokKind::RParen) continue;
+            if (token.kind == TokKind::Semicolon) return k;
+            if (token.kind != TokKind::Word) continue;
+            const QString w = upper(token);
+            if (w == QLatin1String("CASE")) ++caseDepth;
+            if (w == QLatin1String("END") && caseDepth > 0) {
+                --caseDepth;
+                continue;
+            }
+            if (caseDepth > 0) continue;
+            if (w == QLatin1String("END") || w == QLatin1String("ELSE") || isGoLine(k)) return k;
+            if (startsStatement(k, first, seenSelectOrValues, seenSet)) return k;
+            if (w == QLatin1String("SELECT") || w == QLatin1String("VALUES")) seenSelectOrValues = true;
+            if (w == QLatin1String("SET")) seenSet = true;
+        }
+        return t_.size();
+    }
+
+    Step simpleStatement(const std::vector<Token>& tokens) {
+        const QString first = upper(tokens.front());
+        if (first == QLatin1String("SET")) return sessionSetting(tokens);
+        Step step;
+        step.sql = translateStatement(tokens);
+        return step;
+    }
+
+    static Step sessionSetting(const std::vector<Token>& tokens) {
+        static const QSet<QString> harmless{"NOCOUNT",   "DATEFORMAT",      "ANSI_WARNINGS", "ANSI_NULLS",   "ANSI_PADDING",
+                                            "ANSI_NULL_DFLT_ON", "QUOTED_IDENTIFIER", "ARITHABORT", "CONCAT_NULL_YIELDS_NULL",
+                                            "NUMERIC_ROUNDABORT", "LANGUAGE", "DATEFIRST", "LOCK_TIMEOUT", "DEADLOCK_PRIORITY",
+                                            "TRANSACTION"};
+        const QString option = tokens.size() > 1 ? upper(tokens[1]) : QString();
+        if (!harmless.contains(option)) reject(QStringLiteral("SET ") + (tokens.size() > 1 ? tokens[1].text : QString()));
+        Step step;
+        step.kind = Step::Kind::NoOp;
+        return step;
+    }
+
+    QString translateStatement(const std::vector<Token>& tokens) {
+        if (tokens.empty()) reject(QStringLiteral("instrucción vacía"));
+        size_t i = 0;
+        Seq seq = buildTree(tokens, i, Node::Kind::Leaf);
+        const QString first = upper(seq.front());
+        if (first == QLatin1String("CREATE") || first == QLatin1String("ALTER")) {
+            const QString what = seq.size() > 1 ? upper(seq[1]) : QString();
+            if (what == QLatin1String("PROCEDURE") || what == QLatin1String("PROC") || what == QLatin1String("TRIGGER") ||
+                what == QLatin1String("FUNCTION"))
+                reject(first + QLatin1Char(' ') + what);
+        }
+        rejectUnsupportedWords(seq);
+        rejectSelectInto(seq);
+        forEachLevel(seq, dropTableHints);
+        forEachLevel(seq, names_);
+        if (first == QLatin1String("TRUNCATE")) {
+            if (seq.size() != 3 || !isWord(seq[1], "TABLE")) reject(QStringLiteral("TRUNCATE"));
+            seq = Seq{word("DELETE"), word("FROM"), seq[2]};
+        }
+        forEachLevel(seq, translateFunctions);
+        forEachLevel(seq, translateTop);
+        forEachLevel(seq, translatePlus);
+        if (first == QLatin1String("DELETE")) translateDelete(seq);
+        if (first == QLatin1String("UPDATE")) translateUpdate(seq);
+        return render(seq);
+    }
+
+    std::vector<Token> t_;
+    size_t pos_ = 0;
+    NameResolver names_;
+};
+
+}  // namespace
+
+Translation translate(const QString& tsql, const TranslatorContext& context) {
+    Translation result;
+    Parser parser(Lexer(tsql).run(), context, result.attachedDatabases);
+    result.steps = parser.parseBatch();
     return result;
 }
 

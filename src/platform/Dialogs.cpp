@@ -1,0 +1,192 @@
+#include "Dialogs.h"
+
+#include "App.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+constexpr int kButtonsMask = 0x0F;
+constexpr int kIconMask = 0x70;
+constexpr int kDefaultMask = 0x300;
+
+struct ButtonSpec {
+    const char16_t* text;
+    QMessageBox::ButtonRole role;
+    int answer;
+};
+
+std::vector<ButtonSpec> buttonsFor(int style)
+{
+    const auto ok = ButtonSpec{u"Aceptar", QMessageBox::AcceptRole, vbOK};
+    const auto cancel = ButtonSpec{u"Cancelar", QMessageBox::RejectRole, vbCancel};
+    const auto abort = ButtonSpec{u"Anular", QMessageBox::RejectRole, vbAbort};
+    const auto retry = ButtonSpec{u"Reintentar", QMessageBox::AcceptRole, vbRetry};
+    const auto ignore = ButtonSpec{u"Omitir", QMessageBox::AcceptRole, vbIgnore};
+    const auto yes = ButtonSpec{u"Sí", QMessageBox::YesRole, vbYes};
+    const auto no = ButtonSpec{u"No", QMessageBox::NoRole, vbNo};
+    switch (style & kButtonsMask) {
+    case vbOKCancel: return {ok, cancel};
+    case vbAbortRetryIgnore: return {abort, retry, ignore};
+    case vbYesNoCancel: return {yes, no, cancel};
+    case vbYesNo: return {yes, no};
+    case vbRetryCancel: return {retry, cancel};
+    default: return {ok};
+    }
+}
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (style & kIconMask) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+std::size_t defaultIndexFor(int style)
+{
+    switch (style & kDefaultMask) {
+    case vbDefaultButton2: return 1;
+    case vbDefaultButton3: return 2;
+    default: return 0;
+    }
+}
+
+std::shared_ptr<DialogService>& installedService()
+{
+    static std::shared_ptr<DialogService> service;
+    return service;
+}
+
+template <typename Queue>
+auto takeFront(Queue& queue, ShownBox box)
+{
+    if (queue.empty())
+        throw UnexpectedDialog{std::move(box)};
+    auto value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+
+}  // namespace
+
+int ScreenDialogs::messageBox(const QString& prompt, int buttons, const QString& title)
+{
+    QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    const auto specs = buttonsFor(buttons);
+    std::vector<std::pair<QAbstractButton*, int>> answers;
+    for (const auto& spec : specs) {
+        QPushButton* button = box.addButton(QString::fromUtf16(spec.text), spec.role);
+        answers.emplace_back(button, spec.answer);
+    }
+    const std::size_t defaultIndex = std::min(defaultIndexFor(buttons), answers.size() - 1);
+    box.setDefaultButton(qobject_cast<QPushButton*>(answers[defaultIndex].first));
+    // Escape answers Cancel when there is one, OK on a single-button box, and nothing otherwise.
+    for (const auto& [button, answer] : answers) {
+        if (answer == vbCancel || (answers.size() == 1 && answer == vbOK))
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    for (const auto& [button, answer] : answers) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return answers.size() == 1 ? vbOK : vbCancel;
+}
+
+std::optional<QString> ScreenDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    dialog.setOkButtonText(QStringLiteral("Aceptar"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+int ScreenDialogs::showModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void ScriptedDialogs::answer(int messageBoxAnswer)
+{
+    answers_.push_back(messageBoxAnswer);
+}
+
+void ScriptedDialogs::answerInput(std::optional<QString> text)
+{
+    inputs_.push_back(std::move(text));
+}
+
+void ScriptedDialogs::handleModal(std::function<int(QDialog&)> handler)
+{
+    modals_.push_back(std::move(handler));
+}
+
+int ScriptedDialogs::messageBox(const QString& prompt, int buttons, const QString& title)
+{
+    ShownBox box{ShownBox::Kind::Message, prompt, title, buttons, {}};
+    shown_.push_back(box);
+    return takeFront(answers_, std::move(box));
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    Q_UNUSED(defaultText);
+    ShownBox box{ShownBox::Kind::Input, prompt, title, 0, {}};
+    shown_.push_back(box);
+    return takeFront(inputs_, std::move(box));
+}
+
+int ScriptedDialogs::showModal(QDialog& dialog)
+{
+    ShownBox box{ShownBox::Kind::Modal, {}, dialog.windowTitle(), 0, dialog.objectName()};
+    shown_.push_back(box);
+    const auto handler = takeFront(modals_, std::move(box));
+    return handler(dialog);
+}
+
+DialogService& dialogs()
+{
+    auto& service = installedService();
+    if (!service)
+        service = std::make_shared<ScreenDialogs>();
+    return *service;
+}
+
+void setDialogService(std::shared_ptr<DialogService> service)
+{
+    installedService() = std::move(service);
+}
+
+int MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    return dialogs().messageBox(prompt, buttons, title.isEmpty() ? rt::App().Title : title);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return dialogs().inputBox(prompt, title.isEmpty() ? rt::App().Title : title, defaultText).value_or(QString());
+}
+
+int ShowModal(QDialog& dialog)
+{
+    return dialogs().showModal(dialog);
+}
+
+}  // namespace ui

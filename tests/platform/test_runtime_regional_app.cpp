@@ -1,0 +1,49 @@
+// Regional settings derived from a locale, and the application object's ending path.
+#include "platform/App.h"
+#include "platform/Regional.h"
+
+#include <gtest/gtest.h>
+
+TEST(RuntimeRegional, DerivesSeparatorsAndDateOrder)
+{
+    const rt::Regional ar = rt::Regional::fromLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    EXPECT_EQ(ar.decimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(ar.groupSeparator, QLatin1Char('.'));
+    EXPECT_EQ(ar.dateOrder, rt::DateOrder::DayMonthYear);
+    EXPECT_EQ(ar.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(ar.longTimeFormat, QStringLiteral("HH:mm:ss"));
+
+    const rt::Regional us = rt::Regional::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.decimalSeparator, QLatin1Char('.'));
+    EXPECT_EQ(us.groupSeparator, QLatin1Char(','));
+    EXPECT_EQ(us.dateOrder, rt::DateOrder::MonthDayYear);
+    EXPECT_EQ(us.shortDateFormat, QStringLiteral("MM/dd/yyyy"));
+
+    const rt::Regional de = rt::Regional::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.dateSeparator, QLatin1Char('.'));
+    EXPECT_EQ(de.shortDateFormat, QStringLiteral("dd.MM.yyyy"));
+}
+
+TEST(RuntimeRegional, TestsRunPinnedToArgentina)
+{
+    EXPECT_EQ(rt::regional().decimalSeparator, QLatin1Char(','));
+    EXPECT_EQ(rt::regional().shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+}
+
+TEST(RuntimeApp, EndGoesThroughTheInstalledHandler)
+{
+    try {
+        rt::End(3);
+        FAIL() << "End returned";
+    } catch (const rt::ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, 3);
+    }
+}
+
+TEST(RuntimeApp, KnowsItsFolderAndName)
+{
+    EXPECT_FALSE(rt::App().Path.isEmpty());
+    EXPECT_FALSE(rt::App().Path.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(rt::App().EXEName, QStringLiteral("test_platform"));
+    EXPECT_FALSE(rt::TempFolder().endsWith(QLatin1Char('/')));
+}

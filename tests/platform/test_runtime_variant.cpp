@@ -1,0 +1,183 @@
+// The run time's value type: conversions in the pinned es_AR regional settings and comparison.
+#include "platform/RuntimeError.h"
+#include "platform/Variant.h"
+
+#include <gtest/gtest.h>
+
+using rt::Currency;
+using rt::Variant;
+
+namespace {
+
+long errorNumberOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rt::RuntimeError& e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return rt::makeDate(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+}  // namespace
+
+TEST(RuntimeVariant, CStrFollowsRegionalSettings)
+{
+    const std::pair<Variant, const char*> cases[] = {
+        {Variant(), ""},
+        {Variant(true), "Verdadero"},
+        {Variant(false), "Falso"},
+        {Variant(-42), "-42"},
+        {Variant(1234.5), "1234,5"},
+        {Variant(0.1 + 0.2), "0,3"},
+        {Variant(1.0 / 3.0), "0,333333333333333"},
+        {Variant(100.0), "100"},
+        {Variant(1e20), "1E+20"},
+        {Variant(1.5e-7), "1,5E-07"},
+        {Variant(Currency::fromRaw(-12345678)), "-1234,5678"},
+        {Variant(QDate(2024, 12, 31)), "31/12/2024"},
+        {Variant(at(2024, 1, 5, 10, 5, 7)), "05/01/2024 10:05:07"},
+        {Variant(at(1899, 12, 30, 8, 0)), "08:00:00"},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
+}
+
+TEST(RuntimeVariant, NullRaisesInvalidUseOfNullButJoinsAsEmptyText)
+{
+    const Variant null(rt::Null);
+    EXPECT_TRUE(null.isNull());
+    EXPECT_EQ(errorNumberOf([&] { (void)null.toString(); }), rt::err::InvalidUseOfNull);
+    EXPECT_EQ(errorNumberOf([&] { (void)null.toLong(); }), rt::err::InvalidUseOfNull);
+    EXPECT_EQ(errorNumberOf([&] { (void)null.toDouble(); }), rt::err::InvalidUseOfNull);
+    EXPECT_EQ(errorNumberOf([&] { (void)null.toCurrency(); }), rt::err::InvalidUseOfNull);
+    EXPECT_EQ(errorNumberOf([&] { (void)null.toBool(); }), rt::err::InvalidUseOfNull);
+    EXPECT_EQ(errorNumberOf([&] { (void)null.toDate(); }), rt::err::InvalidUseOfNull);
+    EXPECT_EQ(null.text(), QString());
+    EXPECT_EQ(Variant().text(), QString());
+    EXPECT_EQ(Variant(true).text(), QStringLiteral("Verdadero"));
+}
+
+TEST(RuntimeVariant, CLngRoundsHalvesToEven)
+{
+    const std::pair<Variant, std::int64_t> cases[] = {
+        {Variant(2.5), 2}, {Variant(3.5), 4}, {Variant(-2.5), -2}, {Variant(2.6), 3},
+        {Variant("12,5"), 12}, {Variant("13,5"), 14}, {Variant(" 1.000 "), 1000},
+        {Variant(Currency::fromRaw(25000)), 2}, {Variant(Currency::fromRaw(-35000)), -4},
+        {Variant(true), -1}, {Variant(), 0}, {Variant("&HFF"), 255},
+        {Variant(QDate(1900, 1, 1)), 2},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(value.toLong(), expected) << value.text().toStdString();
+}
+
+TEST(RuntimeVariant, NumbersFromText)
+{
+    EXPECT_DOUBLE_EQ(Variant("12,5").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(Variant("-1.234,5").toDouble(), -1234.5);
+    EXPECT_DOUBLE_EQ(Variant("1,5E3").toDouble(), 1500.0);
+    EXPECT_EQ(Variant("12,3456").toCurrency(), Currency::fromRaw(123456));
+    EXPECT_EQ(Variant(0.1 + 0.2).toCurrency(), Currency::fromRaw(3000));
+    EXPECT_EQ(errorNumberOf([] { (void)Variant("abc").toDouble(); }), rt::err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { (void)Variant("abc").toLong(); }), rt::err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { (void)Variant("").toCurrency(); }), rt::err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { (void)Variant(1e12).toInt(); }), rt::err::Overflow);
+    EXPECT_EQ(errorNumberOf([] { (void)Variant(40000).toInt(); }), rt::err::Overflow);
+}
+
+TEST(RuntimeVariant, IsNumeric)
+{
+    EXPECT_TRUE(Variant("12,5").isNumeric());
+    EXPECT_TRUE(Variant(" -3 ").isNumeric());
+    EXPECT_TRUE(Variant().isNumeric());
+    EXPECT_TRUE(Variant(true).isNumeric());
+    EXPECT_FALSE(Variant("").isNumeric());
+    EXPECT_FALSE(Variant("12a").isNumeric());
+    EXPECT_FALSE(Variant(rt::Null).isNumeric());
+    EXPECT_FALSE(Variant(QDate(2024, 1, 1)).isNumeric());
+}
+
+TEST(RuntimeVariant, CBool)
+{
+    EXPECT_TRUE(Variant("True").toBool());
+    EXPECT_TRUE(Variant("verdadero").toBool());
+    EXPECT_FALSE(Variant("False").toBool());
+    EXPECT_TRUE(Variant("-1").toBool());
+    EXPECT_FALSE(Variant("0").toBool());
+    EXPECT_TRUE(Variant(0.5).toBool());
+    EXPECT_FALSE(Variant(Currency{}).toBool());
+    EXPECT_EQ(errorNumberOf([] { (void)Variant("sí").toBool(); }), rt::err::TypeMismatch);
+    EXPECT_DOUBLE_EQ(Variant(true).toDouble(), -1.0);
+}
+
+TEST(RuntimeVariant, CDateReadsRegionalAndIsoText)
+{
+    const std::pair<const char*, QDateTime> cases[] = {
+        {"31/12/2024", at(2024, 12, 31)},
+        {"31/12/24 10:05", at(2024, 12, 31, 10, 5)},
+        {"1/2/30", at(1930, 2, 1)},
+        {"5-1-2024", at(2024, 1, 5)},
+        {"2024-12-31", at(2024, 12, 31)},
+        {"2024-12-31T08:30:15", at(2024, 12, 31, 8, 30, 15)},
+        {"2024-12-31 08:30:15.000", at(2024, 12, 31, 8, 30, 15)},
+        {"12/31/2024", at(2024, 12, 31)},  // no 31st month: read month first
+        {"10:05", at(1899, 12, 30, 10, 5)},
+        {"3:15 PM", at(1899, 12, 30, 15, 15)},
+    };
+    for (const auto& [text, expected] : cases) {
+        const QDateTime d = Variant(text).toDate();
+        EXPECT_EQ(d, expected) << text;
+        EXPECT_EQ(d.timeSpec(), Qt::UTC) << text;
+    }
+    EXPECT_EQ(errorNumberOf([] { (void)Variant("31/02/2024").toDate(); }), rt::err::TypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { (void)Variant("mañana").toDate(); }), rt::err::TypeMismatch);
+}
+
+TEST(RuntimeVariant, DatesAndSerialNumbers)
+{
+    EXPECT_DOUBLE_EQ(Variant(at(1900, 1, 1, 6)).toDouble(), 2.25);
+    EXPECT_EQ(Variant(45657.5).toDate(), at(2024, 12, 31, 12));
+    EXPECT_EQ(Variant(-1.25).toDate(), at(1899, 12, 29, 6));
+    EXPECT_EQ(Variant().toDate(), at(1899, 12, 30));
+    // A zoned QDateTime keeps its wall-clock value.
+    const QDateTime local(QDate(2024, 3, 1), QTime(9, 0), Qt::LocalTime);
+    EXPECT_EQ(Variant(local).toDate(), at(2024, 3, 1, 9));
+}
+
+TEST(RuntimeVariant, ComparesAsTheRunTime)
+{
+    EXPECT_FALSE(Variant(rt::Null) == Variant(rt::Null));
+    EXPECT_FALSE(Variant(rt::Null) == Variant(""));
+    EXPECT_TRUE(Variant() == Variant(""));
+    EXPECT_TRUE(Variant() == Variant(0));
+    EXPECT_TRUE(Variant("abc") == Variant("abc"));
+    EXPECT_FALSE(Variant("abc") == Variant("ABC"));
+    EXPECT_TRUE(Variant(2) == Variant(2.0));
+    EXPECT_TRUE(Variant(Currency::fromRaw(25000)) == Variant(2.5));
+    EXPECT_TRUE(Variant(Currency::fromInt(3)) == Variant(3));
+    EXPECT_TRUE(Variant(true) == Variant(-1));
+    EXPECT_TRUE(Variant("12,5") == Variant(12.5));
+    EXPECT_TRUE(Variant(Currency::fromRaw(1)) == Variant("0,0001"));
+    EXPECT_FALSE(Variant("x") == Variant(0));
+    EXPECT_FALSE(Variant("0,00001") == Variant(0));
+    EXPECT_TRUE(Variant(QDate(2024, 12, 31)) == Variant("31/12/2024"));
+}
+
+TEST(RuntimeVariant, BridgesQVariant)
+{
+    EXPECT_TRUE(Variant::fromQVariant(QVariant()).isNull());
+    EXPECT_TRUE(Variant::fromQVariant(QVariant(QMetaType::fromType<QString>())).isNull());
+    EXPECT_EQ(Variant::fromQVariant(QVariant(7)).kind(), Variant::Kind::Long);
+    EXPECT_EQ(Variant::fromQVariant(QVariant(2.5)).kind(), Variant::Kind::Double);
+    EXPECT_EQ(Variant::fromQVariant(QVariant(QStringLiteral("a"))).kind(), Variant::Kind::String);
+    EXPECT_EQ(Variant::fromQVariant(QVariant(QDate(2024, 1, 2))).toDate(), at(2024, 1, 2));
+    EXPECT_FALSE(Variant(rt::Null).toQVariant().isValid());
+    EXPECT_FALSE(Variant().toQVariant().isValid());
+    EXPECT_EQ(Variant(Currency::fromRaw(15000)).toQVariant().toDouble(), 1.5);
+    EXPECT_EQ(Variant(at(2024, 1, 2, 3)).toQVariant().toDateTime(), at(2024, 1, 2, 3));
+}
