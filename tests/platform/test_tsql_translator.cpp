@@ -94,7 +94,7 @@ const Case kCases[] = {
      "select ifnull(A, 0), substr(ltrim(B), 1, 1) from T where substr(ltrim(idarticulo), 1, 1) <> '0'"},
     {"getdate", "select  getDate() as fecha", "select getdate() as fecha"},
     {"registered_functions_kept", "SELECT LEN(A), CHARINDEX('x', A), LEFT(A, 2), RIGHT(A, 3), MONTH(F), YEAR(F), DAY(F) FROM T",
-     "SELECT LEN(A), CHARINDEX('x', A), LEFT(A, 2), RIGHT(A, 3), MONTH(F), YEAR(F), DAY(F) FROM T"},
+     "SELECT LEN(A), CHARINDEX('x', A), tsql_left(A, 2), tsql_right(A, 3), MONTH(F), YEAR(F), DAY(F) FROM T"},
     {"left_join_is_not_left", "SELECT A FROM T LEFT OUTER JOIN U ON T.K = U.K LEFT JOIN V ON V.K = T.K",
      "SELECT A FROM T LEFT OUTER JOIN U ON T.K = U.K LEFT JOIN V ON V.K = T.K"},
     {"dateadd_datediff_part", "SELECT DATEADD(day, 1, F), DATEDIFF(dd, F, getdate()), DATEPART(month, F) FROM T",

@@ -72,6 +72,7 @@ private:
     QString connectionString_;
     int connectionTimeout_ = 15;
     int commandTimeout_ = 30;
+    bool commandTimeoutSet_ = false;  // the provider keeps its own wait until a time-out is given
     CursorLocationEnum cursorLocation_ = adUseServer;
     IsolationLevelEnum isolation_ = adXactReadCommitted;
     QString defaultDatabase_;

@@ -104,8 +104,7 @@ QString ConnectionString::toString() const
 {
     QString out;
     for (const auto& [k, v] : items_) {
-        const QString quoted = quoteValue(v);
-        out += k + u'=' + (quoted.isNull() && !v.isNull() ? QString() : quoted) + u';';
+        out += k + u'=' + quoteValue(v) + u';';
     }
     return out;
 }

@@ -1,14 +1,388 @@
-#include "platform/data/Provider.h"
+// Databases reached through ODBC (Qt's QODBC driver): SQL Server through FreeTDS, Oracle through a
+// configured DSN, and any ODBC driver named in the string.
+#include "OdbcProvider.h"
+
 #include "platform/RuntimeError.h"
+#include "platform/data/Provider.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <array>
+#include <atomic>
+#include <dlfcn.h>
+#include <memory>
 
 namespace ado {
 
-std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString&, int)
+namespace {
+
+using odbc::Diagnostic;
+using odbc::Dialect;
+
+// ODBC handle kinds, as the standard numbers them.
+constexpr short kHandleDbc = 2;
+constexpr short kHandleStmt = 3;
+
+void* handleIn(const QVariant& v)
 {
-    Error e;
-    e.Number = rt::err::AdoProviderNotFound;
-    e.Description = QStringLiteral("not implemented");
-    throw ProviderFailure{{e}};
+    if (!v.isValid() || v.metaType() != QMetaType::fromType<void*>())
+        return nullptr;
+    return *static_cast<void* const*>(v.constData());
+}
+
+// Qt keeps only the last record's native number and joins the texts, but SQL Server reports the
+// real error first (2627) and "The statement has been terminated." (3621) after it. So the records
+// are read from the driver manager Qt already loaded; when that is not possible, Qt's summary serves.
+std::vector<Diagnostic> driverDiagnostics(short handleType, void* handle)
+{
+    if (handle == nullptr)
+        return {};
+    struct LibraryCloser {
+        void operator()(void* lib) const { dlclose(lib); }
+    };
+    const std::unique_ptr<void, LibraryCloser> manager(dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD));
+    if (!manager)
+        return {};
+    using GetDiagRecW = short (*)(short, void*, short, char16_t*, int*, char16_t*, short, short*);
+    const auto getDiagRec = reinterpret_cast<GetDiagRecW>(dlsym(manager.get(), "SQLGetDiagRecW"));
+    if (getDiagRec == nullptr)
+        return {};
+    std::vector<Diagnostic> diagnostics;
+    constexpr short kSuccess = 0, kSuccessWithInfo = 1, kMaxRecords = 32;
+    for (short record = 1; record <= kMaxRecords; ++record) {
+        std::array<char16_t, 6> state{};
+        std::array<char16_t, 2048> message{};
+        int native = 0;
+        short length = 0;
+        const short rc = getDiagRec(handleType, handle, record, state.data(), &native, message.data(),
+                                    static_cast<short>(message.size()), &length);
+        if (rc != kSuccess && rc != kSuccessWithInfo)
+            break;
+        const qsizetype used = std::min<qsizetype>(length, static_cast<qsizetype>(message.size()) - 1);
+        diagnostics.push_back({QString::fromUtf16(state.data(), 5), native, QString::fromUtf16(message.data(), used)});
+    }
+    return diagnostics;
+}
+
+Diagnostic fromQtError(const QSqlError& error, const QString& fallbackState)
+{
+    static const QRegularExpression stateInText(QStringLiteral("SQLSTATE[\\s=:]*([0-9A-Z]{5})"));
+    Diagnostic d;
+    const auto match = stateInText.match(error.databaseText());
+    d.sqlState = match.hasMatch() ? match.captured(1) : fallbackState;
+    d.nativeError = error.nativeErrorCode().section(QLatin1Char(';'), 0, 0).toLong();
+    d.message = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return d;
+}
+
+QString errorSourceFor(Dialect dialect)
+{
+    switch (dialect) {
+    case Dialect::SqlServer: return QStringLiteral("Microsoft OLE DB Provider for SQL Server");
+    case Dialect::Oracle: return QStringLiteral("OraOLEDB");
+    case Dialect::Generic: break;
+    }
+    return QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
+}
+
+QString bracketed(QString name)
+{
+    return QLatin1Char('[') + name.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
+}
+
+QString isolationStatement(int level)
+{
+    switch (level) {
+    case adXactReadUncommitted: return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    case adXactReadCommitted: return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    case adXactRepeatableRead: return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    case adXactSerializable: return QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+    default: return {};
+    }
+}
+
+bool restrictionAllows(const std::vector<rt::Variant>& restrictions, std::size_t index, const QString& value)
+{
+    if (index >= restrictions.size() || restrictions[index].isEmpty() || restrictions[index].isNull())
+        return true;
+    return restrictions[index].toString().compare(value, Qt::CaseInsensitive) == 0;
+}
+
+class OdbcSession final : public ProviderSession {
+public:
+    explicit OdbcSession(odbc::OdbcTarget target)
+        : target_(std::move(target)), connectionName_(nextConnectionName()), database_(target_.database)
+    {
+    }
+
+    ~OdbcSession() override
+    {
+        if (db_.isOpen() && inTransaction_)
+            db_.rollback();  // closing with work pending undoes it, as ADO does
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+    }
+
+    OdbcSession(const OdbcSession&) = delete;
+    OdbcSession& operator=(const OdbcSession&) = delete;
+
+    void open(int connectTimeoutSeconds)
+    {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+        if (!db_.isValid()) {
+            Error e;
+            e.Number = rt::err::AdoProviderNotFound;
+            e.Description = QStringLiteral("Proveedor no disponible en este sistema: ODBC");
+            e.Source = QStringLiteral("ADODB.Connection");
+            throw ProviderFailure{{e}};
+        }
+        db_.setDatabaseName(odbc::qtDatabaseNameFor(target_.connectionString));
+        const int timeout = target_.connectTimeoutSeconds >= 0 ? target_.connectTimeoutSeconds : connectTimeoutSeconds;
+        if (timeout > 0)
+            db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
+        if (!db_.open())
+            throw ProviderFailure{odbc::toAdoErrors(openingDiagnostics(), target_.dialect, source())};
+    }
+
+    QString name() const override { return target_.providerName; }
+
+    std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
+    {
+        QSqlQuery query = newQuery();
+        if (!query.exec(text))
+            failWith(query);
+        std::vector<ResultSetPtr> results;
+        long affected = -1;
+        // Every result is drained before the next statement, or FreeTDS loses its place.
+        do {
+            if (query.record().count() > 0) {
+                results.push_back(readResult(query));
+            } else if (const int rows = query.numRowsAffected(); rows >= 0) {
+                affected = std::max(affected, 0L) + rows;
+            }
+        } while (query.nextResult());
+        if (query.lastError().type() != QSqlError::NoError)
+            failWith(query);
+        recordsAffected = affected;
+        return results;
+    }
+
+    void beginTransaction() override
+    {
+        if (!db_.transaction())
+            failWithConnection();
+        inTransaction_ = true;
+    }
+
+    void commitTransaction() override
+    {
+        const bool ok = db_.commit();
+        inTransaction_ = false;
+        if (!ok)
+            failWithConnection();
+    }
+
+    void rollbackTransaction() override
+    {
+        const bool ok = db_.rollback();
+        inTransaction_ = false;
+        if (!ok)
+            failWithConnection();
+    }
+
+    ResultSetPtr schema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions) override
+    {
+        return schema == adSchemaColumns ? columnsRowset(restrictions) : tablesRowset(restrictions);
+    }
+
+    // Remembered only: Qt 6.4's QODBC has no per-statement time-out (its statements are allocated
+    // inside exec), so a statement runs until the server ends it.
+    void setCommandTimeout(int seconds) override { commandTimeout_ = seconds; }
+
+    // Only SQL Server takes the level as a statement; other drivers keep their own default.
+    void setIsolationLevel(IsolationLevelEnum level) override
+    {
+        if (target_.dialect != Dialect::SqlServer)
+            return;
+        if (const QString statement = isolationStatement(level); !statement.isEmpty())
+            runSilently(statement);
+    }
+
+    void setDefaultDatabase(const QString& database) override
+    {
+        if (target_.dialect == Dialect::SqlServer)
+            runSilently(QStringLiteral("USE ") + bracketed(database));
+        database_ = database;
+    }
+
+    QString defaultDatabase() const override { return database_; }
+
+private:
+    static QString nextConnectionName()
+    {
+        static std::atomic<unsigned long> counter{0};
+        return QStringLiteral("ado-odbc-%1").arg(++counter);
+    }
+
+    QString source() const { return errorSourceFor(target_.dialect); }
+
+    // Qt has freed the connection handle by now, so its summary is all there is.
+    std::vector<Diagnostic> openingDiagnostics() const
+    {
+        const Diagnostic summary = fromQtError(db_.lastError(), QStringLiteral("08001"));
+        if (target_.dialect == Dialect::SqlServer)
+            return odbc::splitFreeTdsSummary(summary.message, summary.nativeError, summary.sqlState);
+        return {summary};
+    }
+
+    QSqlQuery newQuery() const
+    {
+        QSqlQuery query(db_);
+        query.setForwardOnly(true);
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);  // decimals as text, never a double
+        return query;
+    }
+
+    [[noreturn]] void failWith(const QSqlQuery& query) const
+    {
+        std::vector<Diagnostic> diagnostics = driverDiagnostics(kHandleStmt, handleIn(query.result()->handle()));
+        if (diagnostics.empty())
+            diagnostics.push_back(fromQtError(query.lastError(), QString()));
+        throw ProviderFailure{odbc::toAdoErrors(diagnostics, target_.dialect, source())};
+    }
+
+    [[noreturn]] void failWithConnection() const
+    {
+        std::vector<Diagnostic> diagnostics = driverDiagnostics(kHandleDbc, handleIn(db_.driver()->handle()));
+        if (diagnostics.empty())
+            diagnostics.push_back(fromQtError(db_.lastError(), QString()));
+        throw ProviderFailure{odbc::toAdoErrors(diagnostics, target_.dialect, source())};
+    }
+
+    void runSilently(const QString& statement)
+    {
+        long ignored = 0;
+        execute(statement, ignored);
+    }
+
+    ResultSetPtr readResult(QSqlQuery& query) const
+    {
+        const QSqlRecord record = query.record();
+        auto result = std::make_shared<ResultSet>();
+        std::vector<int> scales;
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            const odbc::ColumnShape shape{field.typeID(), field.length(), field.precision(), field.metaType()};
+            result->fields.push_back(odbc::describeColumn(field.name(), shape));
+            scales.push_back(field.precision());
+        }
+        result->buildIndex();
+        while (query.next()) {
+            for (int i = 0; i < record.count(); ++i)
+                result->cells.push_back(odbc::toVariant(query.value(i), result->fields[static_cast<std::size_t>(i)],
+                                                        scales[static_cast<std::size_t>(i)]));
+            ++result->rowCount;
+        }
+        if (query.lastError().type() != QSqlError::NoError)
+            failWith(query);
+        return result;
+    }
+
+    rt::Variant catalog() const { return database_.isEmpty() ? rt::Variant(rt::Null) : rt::Variant(database_); }
+
+    struct NamedTable {
+        QString name;
+        QString type;
+    };
+
+    std::vector<NamedTable> namedTables() const
+    {
+        std::vector<NamedTable> tables;
+        const std::pair<QSql::TableType, const char*> kinds[] = {
+            {QSql::Tables, "TABLE"}, {QSql::Views, "VIEW"}, {QSql::SystemTables, "SYSTEM TABLE"}};
+        for (const auto& [kind, typeName] : kinds)
+            for (const QString& name : db_.tables(kind))
+                tables.push_back({name, QString::fromLatin1(typeName)});
+        return tables;
+    }
+
+    static std::shared_ptr<ResultSet> rowsetWith(std::initializer_list<FieldInfo> fields)
+    {
+        auto rowset = std::make_shared<ResultSet>();
+        rowset->fields.assign(fields);
+        rowset->buildIndex();
+        return rowset;
+    }
+
+    ResultSetPtr tablesRowset(const std::vector<rt::Variant>& restrictions) const
+    {
+        auto rowset = rowsetWith({{QStringLiteral("TABLE_CATALOG"), adVarWChar, 128},
+                                  {QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128},
+                                  {QStringLiteral("TABLE_NAME"), adVarWChar, 128},
+                                  {QStringLiteral("TABLE_TYPE"), adVarWChar, 128}});
+        for (const NamedTable& table : namedTables()) {
+            if (!restrictionAllows(restrictions, 2, table.name) || !restrictionAllows(restrictions, 3, table.type))
+                continue;
+            rowset->cells.insert(rowset->cells.end(), {catalog(), rt::Null, table.name, table.type});
+            ++rowset->rowCount;
+        }
+        return rowset;
+    }
+
+    ResultSetPtr columnsRowset(const std::vector<rt::Variant>& restrictions) const
+    {
+        auto rowset = rowsetWith({{QStringLiteral("TABLE_CATALOG"), adVarWChar, 128},
+                                  {QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128},
+                                  {QStringLiteral("TABLE_NAME"), adVarWChar, 128},
+                                  {QStringLiteral("COLUMN_NAME"), adVarWChar, 128},
+                                  {QStringLiteral("ORDINAL_POSITION"), adUnsignedInt, 4},
+                                  {QStringLiteral("DATA_TYPE"), adUnsignedSmallInt, 2},
+                                  {QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), adUnsignedInt, 4},
+                                  {QStringLiteral("IS_NULLABLE"), adBoolean, 2}});
+        for (const NamedTable& table : namedTables()) {
+            if (!restrictionAllows(restrictions, 2, table.name))
+                continue;
+            const QSqlRecord record = db_.record(table.name);
+            for (int i = 0; i < record.count(); ++i) {
+                const QSqlField field = record.field(i);
+                if (!restrictionAllows(restrictions, 3, field.name()))
+                    continue;
+                const FieldInfo info = odbc::describeColumn(
+                    field.name(), {field.typeID(), field.length(), field.precision(), field.metaType()});
+                const bool isText = info.Type == adChar || info.Type == adVarChar || info.Type == adLongVarChar
+                                    || info.Type == adWChar || info.Type == adVarWChar || info.Type == adLongVarWChar;
+                rowset->cells.insert(rowset->cells.end(),
+                                     {catalog(), rt::Null, table.name, field.name(), i + 1, static_cast<int>(info.Type),
+                                      isText ? rt::Variant(info.DefinedSize) : rt::Variant(rt::Null),
+                                      field.requiredStatus() != QSqlField::Required});
+                ++rowset->rowCount;
+            }
+        }
+        return rowset;
+    }
+
+    odbc::OdbcTarget target_;
+    QString connectionName_;
+    QSqlDatabase db_;
+    QString database_;
+    [[maybe_unused]] int commandTimeout_ = 30;
+    bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds)
+{
+    auto session = std::make_unique<OdbcSession>(odbc::translateConnectionString(cs, odbc::systemDsnExists));
+    session->open(connectTimeoutSeconds);
+    return session;
 }
 
 }  // namespace ado

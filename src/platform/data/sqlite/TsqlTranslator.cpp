@@ -561,6 +561,9 @@ void translateFunctions(Seq& seq) {
             n.tok.text = QStringLiteral("substr");
         } else if (w == QLatin1String("GETDATE")) {
             n.tok.text = QStringLiteral("getdate");
+        } else if (w == QLatin1String("LEFT") || w == QLatin1String("RIGHT")) {
+            // Join keywords in SQLite, so the functions carry a name of their own.
+            n.tok.text = w == QLatin1String("LEFT") ? QStringLiteral("tsql_left") : QStringLiteral("tsql_right");
         } else if (w == QLatin1String("CONVERT")) {
             const std::vector<Seq> args = splitAtCommas(seq[k + 1].kids);
             if (args.size() < 2 || args.size() > 3 || args[0].empty() || args[1].empty()) reject(QStringLiteral("CONVERT"));

@@ -50,7 +50,8 @@ Translation translate(const QString& tsql, const TranslatorContext& context);
 //                                  datetime text + number adds days, NULL gives NULL
 //   tsql_convert(type, value[, style])   CONVERT(type, value[, style]) and CAST(value AS type);
 //                                  `type` is the T-SQL type text as written, e.g. 'varchar(10)', 'datetime'
-//   getdate(), len(x), charindex(find, text[, start]), left(x, n), right(x, n), month(d), year(d), day(d),
+//   getdate(), len(x), charindex(find, text[, start]), tsql_left(x, n), tsql_right(x, n) (LEFT/RIGHT are
+//   join keywords in SQLite), month(d), year(d), day(d),
 //   dateadd(part, n, d), datediff(part, a, b), replicate(x, n), ltrim/rtrim (built-in), upper/lower (built-in),
 //   space(n), str(x[, len[, dec]]), isnumeric(x)
 //   SUBSTRING -> substr, ISNULL -> ifnull, @@IDENTITY / SCOPE_IDENTITY() -> last_insert_rowid(),

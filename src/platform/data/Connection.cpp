@@ -1,0 +1,257 @@
+#include "Connection.h"
+
+#include "../RuntimeError.h"
+#include "Provider.h"
+
+namespace ado {
+
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Connection");
+
+Error adoError(long number, const QString& description)
+{
+    return Error{number, description, kSource, QString(), 0};
+}
+
+Error closedError()
+{
+    return adoError(rt::err::AdoObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+Error unusableError()
+{
+    return adoError(rt::err::AdoConnectionUnusable,
+                    QStringLiteral("The connection cannot be used to perform this operation. It is either "
+                                   "closed or invalid in this context."));
+}
+
+Error networkLostError()
+{
+    return Error{rt::err::Unspecified,
+                 QStringLiteral("[DBNETLIB][ConnectionWrite (send()).]General network error. Check your "
+                                "network documentation."),
+                 QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QStringLiteral("08S01"), 11};
+}
+
+Error serverUnreachableError()
+{
+    return Error{rt::err::Unspecified, QStringLiteral("SQL Server does not exist or access denied."),
+                 QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QStringLiteral("08001"), 17};
+}
+
+bool namesJet(const ConnectionString& cs)
+{
+    return cs.value(QStringLiteral("Provider")).contains(QStringLiteral("Jet"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool isSqliteServer(const ConnectionString& cs)
+{
+    const QString server = cs.has(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
+                                                             : cs.value(QStringLiteral("Data Source"));
+    return server.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
+}
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::raise(std::vector<Error> errors)
+{
+    errors_.Clear();
+    for (auto& e : errors) errors_.Add(std::move(e));
+    if (errors_.empty()) errors_.Add(adoError(rt::err::Unspecified, QStringLiteral("Unspecified error")));
+    const Error& first = errors_.Item(0);
+    throw rt::RuntimeError(first.Number, first.Description, first.Source);
+}
+
+void Connection::failIfLost()
+{
+    if (lost_) raise({networkLostError()});
+}
+
+void Connection::Open(const QString& connectionString, const QString& /*user*/, const QString& /*password*/,
+                      long /*options*/)
+{
+    errors_.Clear();
+    if (session_) raise({adoError(rt::err::AdoObjectOpen,
+                                  QStringLiteral("Operation is not allowed when the object is open."))});
+    if (!connectionString.trimmed().isEmpty()) connectionString_ = connectionString;
+    if (failedReopens_ > 0) {
+        --failedReopens_;
+        raise({serverUnreachableError()});
+    }
+    const ado::ConnectionString cs = ado::ConnectionString::parse(connectionString_);
+    if (namesJet(cs) && !isSqliteServer(cs))
+        raise({adoError(rt::err::AdoProviderNotFound,
+                        QStringLiteral("Provider cannot be found. It may not be properly installed. (%1: no "
+                                       "existe un proveedor para bases Access en este sistema)")
+                            .arg(cs.value(QStringLiteral("Provider"))))});
+    try {
+        session_ = isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_)
+                                      : openOdbcProvider(cs, connectionTimeout_);
+    } catch (ProviderFailure& failure) {
+        session_.reset();
+        raise(std::move(failure.errors));
+    }
+    transactionLevel_ = 0;
+    lost_ = false;
+    // Settings made before this opening (or kept from an earlier one) go to the new session.
+    try {
+        if (commandTimeoutSet_) session_->setCommandTimeout(commandTimeout_);
+        if (isolation_ != adXactReadCommitted) session_->setIsolationLevel(isolation_);
+        if (!defaultDatabase_.isEmpty()) session_->setDefaultDatabase(defaultDatabase_);
+        defaultDatabase_ = session_->defaultDatabase();
+    } catch (ProviderFailure& failure) {
+        session_.reset();
+        raise(std::move(failure.errors));
+    }
+}
+
+void Connection::Close()
+{
+    errors_.Clear();
+    if (!session_) raise({closedError()});
+    session_.reset();  // the provider rolls back what is still open
+    transactionLevel_ = 0;
+    lost_ = false;
+}
+
+ObjectStateEnum Connection::State() const { return session_ ? adStateOpen : adStateClosed; }
+
+Recordset Connection::Execute(const QString& text, long* recordsAffected, long /*options*/)
+{
+    errors_.Clear();
+    if (!session_) raise({unusableError()});
+    failIfLost();
+    long affected = -1;
+    std::vector<ResultSetPtr> results;
+    try {
+        results = session_->execute(text, affected);
+    } catch (ProviderFailure& failure) {
+        raise(std::move(failure.errors));
+    }
+    if (recordsAffected) *recordsAffected = affected;
+    Recordset rs;
+    for (auto& result : results)
+        if (result && result->rowCount > 0) {
+            rs.attach(std::move(result));
+            break;
+        }
+    // A statement whose results all come back empty still gives the first one (open, at EOF).
+    if (!rs.isOpen() && !results.empty() && results.front()) rs.attach(results.front());
+    return rs;
+}
+
+long Connection::BeginTrans()
+{
+    errors_.Clear();
+    if (!session_) raise({closedError()});
+    failIfLost();
+    try {
+        session_->beginTransaction();
+    } catch (ProviderFailure& failure) {
+        raise(std::move(failure.errors));
+    }
+    return ++transactionLevel_;
+}
+
+void Connection::CommitTrans()
+{
+    errors_.Clear();
+    if (!session_) raise({closedError()});
+    failIfLost();
+    try {
+        session_->commitTransaction();
+    } catch (ProviderFailure& failure) {
+        raise(std::move(failure.errors));
+    }
+    if (transactionLevel_ > 0) --transactionLevel_;
+}
+
+void Connection::RollbackTrans()
+{
+    errors_.Clear();
+    if (!session_) raise({closedError()});
+    failIfLost();
+    try {
+        session_->rollbackTransaction();
+    } catch (ProviderFailure& failure) {
+        raise(std::move(failure.errors));
+    }
+    if (transactionLevel_ > 0) --transactionLevel_;
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    commandTimeout_ = seconds;
+    commandTimeoutSet_ = true;
+    if (session_ && !lost_) {
+        try {
+            session_->setCommandTimeout(seconds);
+        } catch (ProviderFailure& failure) {
+            raise(std::move(failure.errors));
+        }
+    }
+}
+
+void Connection::setIsolationLevel(IsolationLevelEnum level)
+{
+    isolation_ = level;
+    if (session_ && !lost_) {
+        try {
+            session_->setIsolationLevel(level);
+        } catch (ProviderFailure& failure) {
+            raise(std::move(failure.errors));
+        }
+    }
+}
+
+QString Connection::DefaultDatabase() const
+{
+    return session_ ? session_->defaultDatabase() : defaultDatabase_;
+}
+
+void Connection::setDefaultDatabase(const QString& database)
+{
+    errors_.Clear();
+    if (session_) {
+        failIfLost();
+        try {
+            session_->setDefaultDatabase(database);
+        } catch (ProviderFailure& failure) {
+            raise(std::move(failure.errors));
+        }
+    }
+    defaultDatabase_ = database;
+}
+
+QString Connection::Provider() const
+{
+    if (session_) return session_->name();
+    const QString provider = ado::ConnectionString::parse(connectionString_).value(QStringLiteral("Provider"));
+    return provider.isEmpty() ? QStringLiteral("MSDASQL") : provider;
+}
+
+Recordset Connection::OpenSchema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions)
+{
+    errors_.Clear();
+    if (!session_) raise({unusableError()});
+    failIfLost();
+    Recordset rs;
+    try {
+        rs.attach(session_->schema(schema, restrictions));
+    } catch (ProviderFailure& failure) {
+        raise(std::move(failure.errors));
+    }
+    return rs;
+}
+
+void Connection::simulateConnectionLoss(int failedReopens)
+{
+    lost_ = true;
+    failedReopens_ = failedReopens;
+}
+
+}  // namespace ado

@@ -1,0 +1,160 @@
+#include "Recordset.h"
+
+#include "../RuntimeError.h"
+#include "Connection.h"
+
+namespace ado {
+
+namespace {
+
+const QString kSource = QStringLiteral("ADODB.Recordset");
+
+[[noreturn]] void raiseNoCurrentRecord()
+{
+    throw rt::RuntimeError(rt::err::AdoEofOrBof,
+                           QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                          "Requested operation requires a current record."),
+                           kSource);
+}
+
+[[noreturn]] void raiseClosed()
+{
+    throw rt::RuntimeError(rt::err::AdoObjectClosed,
+                           QStringLiteral("Operation is not allowed when the object is closed."), kSource);
+}
+
+[[noreturn]] void raiseItemNotFound()
+{
+    throw rt::RuntimeError(rt::err::AdoItemNotFound,
+                           QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                          "requested name or ordinal."),
+                           kSource);
+}
+
+}  // namespace
+
+// --- Field ---------------------------------------------------------------------------------------
+
+const QString& Field::Name() const { return rs_->data_->fields[static_cast<std::size_t>(column_)].Name; }
+
+DataTypeEnum Field::Type() const { return rs_->data_->fields[static_cast<std::size_t>(column_)].Type; }
+
+long Field::DefinedSize() const { return rs_->data_->fields[static_cast<std::size_t>(column_)].DefinedSize; }
+
+const rt::Variant& Field::Value() const
+{
+    const ResultSet& data = *rs_->data_;
+    if (rs_->pos_ < 0 || rs_->pos_ >= data.rowCount) raiseNoCurrentRecord();
+    const auto row = static_cast<std::size_t>(rs_->pos_);
+    return data.cells[row * data.fields.size() + static_cast<std::size_t>(column_)];
+}
+
+// --- Recordset -----------------------------------------------------------------------------------
+
+void Recordset::Open(const QString& source, Connection& connection, CursorTypeEnum /*cursorType*/,
+                     LockTypeEnum /*lockType*/, long options)
+{
+    if (data_)
+        throw rt::RuntimeError(rt::err::AdoObjectOpen,
+                               QStringLiteral("Operation is not allowed when the object is open."), kSource);
+    Recordset result = connection.Execute(source, nullptr, options);
+    data_ = std::move(result.data_);
+    pos_ = 0;
+}
+
+void Recordset::Close()
+{
+    if (!data_) raiseClosed();
+    data_.reset();
+    pos_ = 0;
+}
+
+void Recordset::attach(ResultSetPtr data)
+{
+    data_ = std::move(data);
+    pos_ = 0;
+}
+
+bool Recordset::Eof() const
+{
+    if (!data_) raiseClosed();
+    return pos_ >= data_->rowCount;
+}
+
+bool Recordset::Bof() const
+{
+    if (!data_) raiseClosed();
+    return pos_ < 0 || data_->rowCount == 0;
+}
+
+void Recordset::MoveFirst()
+{
+    if (!data_) raiseClosed();
+    pos_ = 0;
+}
+
+void Recordset::MoveLast()
+{
+    if (!data_) raiseClosed();
+    pos_ = data_->rowCount == 0 ? 0 : data_->rowCount - 1;
+}
+
+void Recordset::MoveNext()
+{
+    if (!data_) raiseClosed();
+    if (pos_ >= data_->rowCount) raiseNoCurrentRecord();
+    ++pos_;
+}
+
+void Recordset::MovePrevious()
+{
+    if (!data_) raiseClosed();
+    if (pos_ < 0 || data_->rowCount == 0) raiseNoCurrentRecord();
+    --pos_;
+}
+
+void Recordset::Move(long rows)
+{
+    if (!data_) raiseClosed();
+    if (rows == 0) return;
+    if ((rows > 0 && pos_ >= data_->rowCount) || (rows < 0 && pos_ < 0)) raiseNoCurrentRecord();
+    const long target = pos_ + rows;
+    pos_ = target < 0 ? -1 : (target > data_->rowCount ? data_->rowCount : target);
+}
+
+long Recordset::RecordCount() const { return data_ ? data_->rowCount : -1; }
+
+long Recordset::AbsolutePosition() const
+{
+    if (!data_) raiseClosed();
+    constexpr long adPosBOF = -2;
+    constexpr long adPosEOF = -3;
+    if (data_->rowCount == 0 || pos_ < 0) return adPosBOF;
+    if (pos_ >= data_->rowCount) return adPosEOF;
+    return pos_ + 1;
+}
+
+int Recordset::FieldCount() const
+{
+    if (!data_) raiseClosed();
+    return static_cast<int>(data_->fields.size());
+}
+
+Field Recordset::Fields(int index) const
+{
+    if (!data_) raiseClosed();
+    if (index < 0 || index >= static_cast<int>(data_->fields.size())) raiseItemNotFound();
+    return Field(*this, index);
+}
+
+Field Recordset::Fields(const QString& name) const
+{
+    if (!data_) raiseClosed();
+    const int index = data_->fieldIndex(name);
+    if (index < 0) raiseItemNotFound();
+    return Field(*this, index);
+}
+
+bool Recordset::hasField(const QString& name) const { return data_ && data_->fieldIndex(name) >= 0; }
+
+}  // namespace ado

@@ -1,0 +1,784 @@
+// The embedded provider: each database of a "sqlite:FOLDER" server is the file FOLDER/<name>.sqlite.
+// SQL Server text is translated, run step by step, and its results and errors take ADO's shape.
+#include "../Provider.h"
+#include "SqliteDatabase.h"
+#include "SqliteValues.h"
+#include "TsqlTranslator.h"
+
+#include "../../Currency.h"
+#include "../../RuntimeError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <set>
+
+namespace ado {
+
+namespace {
+
+using sqlite::Database;
+using sqlite::Step;
+
+const QString kProviderName = QStringLiteral("SQLite");
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// --- errors in SQL Server's shape -----------------------------------------------------------------
+
+Error providerError(long number, long native, const QString& state, const QString& description)
+{
+    return Error{number, description, kProviderName, state, native};
+}
+
+ProviderFailure failureOf(Error e) { return ProviderFailure{{std::move(e)}}; }
+
+QString firstWord(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    qsizetype end = 0;
+    while (end < t.size() && t[end].isLetter()) ++end;
+    return t.left(end).toUpper();
+}
+
+// "UNIQUE constraint failed: T.a, T.b" -> "T"; "NOT NULL constraint failed: T.c" -> ("T", "c").
+std::pair<QString, QString> constraintTarget(const QString& message)
+{
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    if (colon < 0) return {};
+    QString target = message.mid(colon + 2).trimmed();
+    const qsizetype comma = target.indexOf(u',');
+    if (comma >= 0) target.truncate(comma);
+    const qsizetype dot = target.indexOf(u'.');
+    if (dot < 0) return {target, QString()};
+    return {target.left(dot), target.mid(dot + 1)};
+}
+
+QString quotedNear(const QString& message)
+{
+    // 'near "X": syntax error'
+    const qsizetype open = message.indexOf(u'"');
+    const qsizetype close = open < 0 ? -1 : message.indexOf(u'"', open + 1);
+    return close < 0 ? QString() : message.mid(open + 1, close - open - 1);
+}
+
+QString afterColon(const QString& message)
+{
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    QString name = colon < 0 ? message : message.mid(colon + 2).trimmed();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.mid(dot + 1);  // "main.T" -> "T"
+}
+
+Error functionError(const QString& message)
+{
+    struct Known {
+        const char* prefix;
+        long native;
+    };
+    static constexpr Known known[] = {
+        {"Conversion failed when converting date", 241},
+        {"Conversion failed", 245},
+        {"Arithmetic overflow", 8115},
+        {"Invalid length parameter", 536},
+        {"Cannot convert a char value to money", 235},
+        {"Error converting data type", 8114},
+    };
+    for (const Known& k : known)
+        if (message.startsWith(QLatin1String(k.prefix)))
+            return providerError(rt::err::CommandError, k.native, QStringLiteral("22018"), message);
+    return providerError(rt::err::CommandError, 0, QStringLiteral("42000"), message);
+}
+
+Error mapSqliteError(int code, const QString& message, const QString& sql)
+{
+    const QString verb = firstWord(sql);
+    const QString integrity = QStringLiteral("23000");
+    switch (code) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE: {
+        const QString table = constraintTarget(message).first;
+        const bool primary = code == SQLITE_CONSTRAINT_PRIMARYKEY;
+        return providerError(rt::err::IntegrityViolation, 2627, integrity,
+                             QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in "
+                                            "object 'dbo.%3'.")
+                                 .arg(primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
+                                      primary ? QStringLiteral("PK") : QStringLiteral("UQ"), table));
+    }
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return providerError(rt::err::IntegrityViolation, 547, integrity,
+                             QStringLiteral("The %1 statement conflicted with the %2 constraint.")
+                                 .arg(verb.isEmpty() ? QStringLiteral("INSERT") : verb,
+                                      verb == QLatin1String("DELETE") ? QStringLiteral("REFERENCE")
+                                                                      : QStringLiteral("FOREIGN KEY")));
+    case SQLITE_CONSTRAINT_NOTNULL: {
+        const auto [table, column] = constraintTarget(message);
+        return providerError(rt::err::IntegrityViolation, 515, integrity,
+                             QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does "
+                                            "not allow nulls. %3 fails.")
+                                 .arg(column, table, verb == QLatin1String("UPDATE") ? verb : QStringLiteral("INSERT")));
+    }
+    case SQLITE_CONSTRAINT_CHECK: {
+        if (message.contains(QLatin1String("length("), Qt::CaseInsensitive))
+            return providerError(rt::err::DataTruncated, 8152, QStringLiteral("22001"),
+                                 QStringLiteral("String or binary data would be truncated."));
+        return providerError(rt::err::IntegrityViolation, 547, integrity,
+                             QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\".")
+                                 .arg(verb.isEmpty() ? QStringLiteral("INSERT") : verb,
+                                      constraintTarget(message).first));
+    }
+    default: break;
+    }
+    const int primaryCode = code & 0xFF;
+    if (primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED)
+        return providerError(rt::err::Timeout, 1222, QStringLiteral("42000"),
+                             QStringLiteral("Lock request time out period exceeded."));
+    if (primaryCode == SQLITE_CONSTRAINT)
+        return providerError(rt::err::IntegrityViolation, 547, integrity, message);
+    if (message.startsWith(QLatin1String("no such table")))
+        return providerError(rt::err::NoSuchTable, 208, QStringLiteral("42S02"),
+                             QStringLiteral("Invalid object name '%1'.").arg(afterColon(message)));
+    if (message.startsWith(QLatin1String("no such column")))
+        return providerError(rt::err::CommandError, 207, QStringLiteral("42000"),
+                             QStringLiteral("Invalid column name '%1'.").arg(afterColon(message)));
+    if (message.contains(QLatin1String("syntax error")))
+        return providerError(rt::err::CommandError, 102, QStringLiteral("42000"),
+                             QStringLiteral("Incorrect syntax near '%1'.").arg(quotedNear(message)));
+    if (message.startsWith(QLatin1String("incomplete input")))
+        return providerError(rt::err::CommandError, 102, QStringLiteral("42000"),
+                             QStringLiteral("Incorrect syntax near '%1'.").arg(sql.trimmed().section(u' ', -1)));
+    return functionError(message);
+}
+
+Error cannotOpenDatabase(const QString& name)
+{
+    return providerError(rt::err::Unspecified, 4060, QStringLiteral("42000"),
+                         QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                             .arg(name));
+}
+
+// A database name names a file in the server's folder, never a path elsewhere.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.') &&
+           !name.contains(QChar(0));
+}
+
+std::optional<QString> findDatabaseFile(const QString& folder, const QString& name)
+{
+    if (!isPlainName(name)) return std::nullopt;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return std::nullopt;
+    const QString exact = dir.filePath(name + QStringLiteral(".sqlite"));
+    if (QFileInfo(exact).isFile()) return exact;
+    for (const QFileInfo& entry : dir.entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files))
+        if (entry.completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return entry.filePath();
+    return std::nullopt;
+}
+
+// --- declared column types -------------------------------------------------------------------------
+
+enum class Reader { Money, NumericCurrency, NumericDouble, Date, Bit, Integer, Double, Text, Blob, Undeclared };
+
+struct Column {
+    Reader reader = Reader::Undeclared;
+    DataTypeEnum type = adVarChar;
+    long size = 0;
+};
+
+Column columnFromDeclaredType(const char* declared)
+{
+    if (!declared || !*declared) return {};
+    QString t = QString::fromLatin1(declared).trimmed().toUpper();
+    long length = -1;
+    int scale = 0;
+    const qsizetype open = t.indexOf(u'(');
+    if (open >= 0) {
+        const QString inside = t.mid(open + 1, t.indexOf(u')', open) - open - 1).remove(u' ');
+        const auto parts = inside.split(u',');
+        length = parts[0] == QLatin1String("MAX") ? std::numeric_limits<int>::max() : parts[0].toLong();
+        if (parts.size() > 1) scale = parts[1].toInt();
+        t = t.left(open).trimmed();
+    }
+    const long textSize = length < 0 ? 1 : length;
+    if (t == u"MONEY") return {Reader::Money, adCurrency, 8};
+    if (t == u"SMALLMONEY") return {Reader::Money, adCurrency, 4};
+    if (t == u"DECIMAL" || t == u"NUMERIC")
+        return {scale <= 4 ? Reader::NumericCurrency : Reader::NumericDouble, adNumeric, 19};
+    if (t == u"DATETIME" || t == u"SMALLDATETIME" || t == u"DATE" || t == u"DATETIME2")
+        return {Reader::Date, adDBTimeStamp, 16};
+    if (t == u"BIT") return {Reader::Bit, adBoolean, 2};
+    if (t == u"INT" || t == u"INTEGER") return {Reader::Integer, adInteger, 4};
+    if (t == u"SMALLINT") return {Reader::Integer, adSmallInt, 2};
+    if (t == u"TINYINT") return {Reader::Integer, adUnsignedTinyInt, 1};
+    if (t == u"BIGINT") return {Reader::Integer, adBigInt, 8};
+    if (t == u"FLOAT" || t == u"REAL" || t == u"DOUBLE") return {Reader::Double, adDouble, 8};
+    if (t == u"CHAR") return {Reader::Text, adChar, textSize};
+    if (t == u"VARCHAR") return {Reader::Text, adVarChar, textSize};
+    if (t == u"NCHAR") return {Reader::Text, adWChar, textSize};
+    if (t == u"NVARCHAR") return {Reader::Text, adVarWChar, textSize};
+    if (t == u"TEXT") return {Reader::Text, adLongVarChar, std::numeric_limits<int>::max()};
+    if (t == u"NTEXT") return {Reader::Text, adLongVarWChar, std::numeric_limits<int>::max() / 2};
+    if (t == u"VARBINARY" || t == u"BINARY") return {Reader::Blob, adVarBinary, textSize};
+    if (t == u"BLOB" || t == u"IMAGE") return {Reader::Blob, adLongVarBinary, std::numeric_limits<int>::max()};
+    return {};
+}
+
+Column columnFromStorage(int storage)
+{
+    switch (storage) {
+    case SQLITE_INTEGER: return {Reader::Undeclared, adInteger, 4};
+    case SQLITE_FLOAT: return {Reader::Undeclared, adDouble, 8};
+    case SQLITE_BLOB: return {Reader::Undeclared, adVarBinary, 0};
+    default: return {Reader::Undeclared, adVarChar, 0};
+    }
+}
+
+// --- reading cells -----------------------------------------------------------------------------------
+
+QString cellText(sqlite3_stmt* s, int i)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return QString::fromUtf8(text, sqlite3_column_bytes(s, i));
+}
+
+rt::Variant moneyCell(sqlite3_stmt* s, int i, int storage)
+{
+    try {
+        if (storage == SQLITE_INTEGER) return rt::Currency::fromInt(sqlite3_column_int64(s, i));
+        if (storage == SQLITE_FLOAT) {
+            const double value = sqlite3_column_double(s, i);
+            std::int64_t raw = 0;
+            if (sqlite::exactAtFourDecimals(value, raw)) return rt::Currency::fromRaw(raw);  // the usual case
+            return rt::Currency::fromDouble(value);
+        }
+    } catch (const rt::RuntimeError&) {
+        return sqlite3_column_double(s, i);  // beyond money's range: keep the number
+    }
+    QString text = cellText(s, i);
+    if (const auto money = rt::Currency::parse(text, QLatin1Char('.'), QLatin1Char(','))) return *money;
+    return text;
+}
+
+// Dates repeat from row to row (many vouchers share a day): the last text read in a column and its
+// value are kept, so a repeated text is a copy instead of a parse.
+struct DateMemo {
+    QByteArray text;
+    rt::Variant value;
+};
+
+rt::Variant dateCell(sqlite3_stmt* s, int i, int storage, DateMemo& memo)
+{
+    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+        return sqlite::dateFromSqlServerNumber(sqlite3_column_double(s, i));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    const int bytes = sqlite3_column_bytes(s, i);
+    if (memo.text.size() == bytes && std::memcmp(memo.text.constData(), text, static_cast<std::size_t>(bytes)) == 0)
+        return memo.value;
+    rt::Variant result;
+    if (auto date = sqlite::parseStoredDateTime(text, bytes)) {
+        result = rt::Variant(*date);
+    } else {
+        QString value = QString::fromUtf8(text, bytes);
+        if (auto parsed = sqlite::parseDateText(value))
+            result = rt::Variant(*parsed);
+        else
+            result = rt::Variant(std::move(value));
+    }
+    memo.text = QByteArray(text, bytes);
+    memo.value = result;
+    return result;
+}
+
+rt::Variant bitCell(sqlite3_stmt* s, int i, int storage)
+{
+    if (storage == SQLITE_TEXT) {
+        const QString t = cellText(s, i).trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    }
+    return sqlite3_column_double(s, i) != 0;
+}
+
+rt::Variant storageCell(sqlite3_stmt* s, int i, int storage)
+{
+    switch (storage) {
+    case SQLITE_INTEGER: return static_cast<long long>(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    default: return cellText(s, i);
+    }
+}
+
+rt::Variant readCell(sqlite3_stmt* s, int i, Reader reader, DateMemo& memo)
+{
+    const int storage = sqlite3_column_type(s, i);
+    if (storage == SQLITE_NULL) return rt::Null;
+    switch (reader) {
+    case Reader::Money:
+    case Reader::NumericCurrency: return moneyCell(s, i, storage);
+    case Reader::NumericDouble:
+    case Reader::Double:
+        return storage == SQLITE_TEXT ? storageCell(s, i, storage) : rt::Variant(sqlite3_column_double(s, i));
+    case Reader::Date: return dateCell(s, i, storage, memo);
+    case Reader::Bit: return bitCell(s, i, storage);
+    case Reader::Text: return cellText(s, i);
+    case Reader::Integer:
+    case Reader::Blob:
+    case Reader::Undeclared: break;
+    }
+    return storageCell(s, i, storage);
+}
+
+// --- the session ---------------------------------------------------------------------------------------
+
+struct BatchOutput {
+    std::vector<ResultSetPtr> results;
+    long affected = -1;
+};
+
+bool isDataStatement(sqlite3_stmt* s)
+{
+    if (sqlite3_stmt_readonly(s)) return false;
+    const QString verb = firstWord(QString::fromUtf8(sqlite3_sql(s)));
+    return verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE" || verb == u"WITH";
+}
+
+int countWork(const std::vector<Step>& steps, bool& controlsTransactions, bool& writes)
+{
+    int count = 0;
+    for (const Step& step : steps) {
+        switch (step.kind) {
+        case Step::Kind::BeginTransaction:
+        case Step::Kind::CommitTransaction:
+        case Step::Kind::RollbackTransaction: controlsTransactions = true; break;
+        case Step::Kind::NoOp: break;
+        case Step::Kind::Conditional:
+            count += 1 + countWork(step.thenSteps, controlsTransactions, writes) +
+                     countWork(step.elseSteps, controlsTransactions, writes);
+            writes = true;
+            break;
+        case Step::Kind::Sql: {
+            const QString trimmed = step.sql.trimmed();
+            const qsizetype semi = trimmed.indexOf(u';');
+            count += (semi >= 0 && semi < trimmed.size() - 1) ? 2 : 1;  // statements joined in one step
+            if (firstWord(trimmed) != u"SELECT") writes = true;
+            break;
+        }
+        }
+    }
+    return count;
+}
+
+class SqliteSession final : public ProviderSession {
+public:
+    SqliteSession(QString folder, QString database, std::unique_ptr<Database> db)
+        : folder_(std::move(folder)), database_(std::move(database)), db_(std::move(db))
+    {
+    }
+
+    ~SqliteSession() override
+    {
+        if (tranCount_ > 0) sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    QString name() const override { return kProviderName; }
+
+    std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
+    {
+        sqlite::Translation translation;
+        try {
+            translation = sqlite::translate(text, sqlite::TranslatorContext{database_});
+        } catch (const sqlite::TranslationError& e) {
+            throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"), e.message));
+        }
+        for (const QString& other : translation.attachedDatabases) attach(other);
+
+        BatchOutput out;
+        bool controlsTransactions = false;
+        bool writes = false;
+        const bool atomic = countWork(translation.steps, controlsTransactions, writes) > 1 &&
+                            !controlsTransactions && writes;
+        const int startLevel = tranCount_;
+        try {
+            if (atomic) {
+                runAtomically(translation.steps, out);
+            } else {
+                runSteps(translation.steps, out);
+            }
+        } catch (ProviderFailure&) {
+            // A transaction that this batch began and left open is not left holding the write lock.
+            if (startLevel == 0 && tranCount_ > 0) rollbackQuietly();
+            throw;
+        }
+        recordsAffected = out.affected;
+        return std::move(out.results);
+    }
+
+    void beginTransaction() override
+    {
+        if (tranCount_ == 0) exec("BEGIN IMMEDIATE");
+        ++tranCount_;
+    }
+
+    void commitTransaction() override
+    {
+        if (tranCount_ == 0)
+            throw failureOf(providerError(rt::err::CommandError, 3902, QStringLiteral("25000"),
+                                          QStringLiteral("The COMMIT TRANSACTION request has no corresponding "
+                                                         "BEGIN TRANSACTION.")));
+        if (tranCount_ == 1) exec("COMMIT");
+        --tranCount_;
+    }
+
+    void rollbackTransaction() override
+    {
+        if (tranCount_ == 0)
+            throw failureOf(providerError(rt::err::CommandError, 3903, QStringLiteral("25000"),
+                                          QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding "
+                                                         "BEGIN TRANSACTION.")));
+        tranCount_ = 0;
+        exec("ROLLBACK");
+    }
+
+    ResultSetPtr schema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions) override;
+
+    void setCommandTimeout(int seconds) override
+    {
+        // A command time-out of 0 waits without limit, as on the server; a day stands for that.
+        const int ms = seconds > 0 ? seconds * 1000 : 24 * 3600 * 1000;
+        sqlite3_busy_timeout(db_->handle(), ms);
+    }
+
+    void setIsolationLevel(IsolationLevelEnum level) override
+    {
+        exec(level == adXactReadUncommitted ? "PRAGMA read_uncommitted=1" : "PRAGMA read_uncommitted=0");
+    }
+
+    void setDefaultDatabase(const QString& database) override
+    {
+        if (database.compare(database_, Qt::CaseInsensitive) == 0 || database.trimmed().isEmpty()) return;
+        const auto file = findDatabaseFile(folder_, database);
+        if (!file) throw failureOf(noSuchDatabase(database));
+        if (tranCount_ > 0)
+            throw failureOf(providerError(rt::err::CommandError, 574, QStringLiteral("42000"),
+                                          QStringLiteral("USE statement is not allowed inside a transaction.")));
+        db_ = openFile(*file, database);
+        database_ = database;
+        attached_.clear();
+    }
+
+    QString defaultDatabase() const override { return database_; }
+
+    static std::unique_ptr<Database> openFile(const QString& path, const QString& name)
+    {
+        try {
+            auto db = std::make_unique<Database>(path, false);
+            sqlite3_busy_timeout(db->handle(), kDefaultBusyTimeoutMs);
+            return db;
+        } catch (const rt::RuntimeError&) {
+            throw failureOf(cannotOpenDatabase(name));
+        }
+    }
+
+private:
+    static Error noSuchDatabase(const QString& name)
+    {
+        return providerError(rt::err::CommandError, 911, QStringLiteral("42000"),
+                             QStringLiteral("Database '%1' does not exist. Make sure that the name is entered "
+                                            "correctly.")
+                                 .arg(name));
+    }
+
+    ProviderFailure currentFailure(int code, const QString& sql)
+    {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
+        // SQLite ends a transaction itself on some errors; keep the count true to the handle.
+        if (tranCount_ > 0 && sqlite3_get_autocommit(db_->handle())) tranCount_ = 0;
+        return failureOf(mapSqliteError(code, message, sql));
+    }
+
+    void exec(const char* sql)
+    {
+        const int rc = sqlite3_exec(db_->handle(), sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) throw currentFailure(sqlite3_extended_errcode(db_->handle()), QString::fromLatin1(sql));
+    }
+
+    void rollbackQuietly()
+    {
+        sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        tranCount_ = 0;
+    }
+
+    void attach(const QString& name)
+    {
+        const QString schemaName = name.toLower();
+        if (attached_.count(schemaName) || schemaName.compare(database_, Qt::CaseInsensitive) == 0) return;
+        const auto file = findDatabaseFile(folder_, name);
+        if (!file) throw failureOf(noSuchDatabase(name));
+        Statement stmt = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ?2"));
+        const QByteArray path = file->toUtf8();
+        const QByteArray alias = schemaName.toUtf8();
+        sqlite3_bind_text(stmt.get(), 1, path.constData(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt.get(), 2, alias.constData(), static_cast<int>(alias.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), QStringLiteral("ATTACH"));
+        attached_.insert(schemaName);
+        attachedNames_.push_back(QFileInfo(*file).completeBaseName());
+    }
+
+    Statement prepare(const QString& sql)
+    {
+        const QByteArray bytes = sql.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(db_->handle(), bytes.constData(), static_cast<int>(bytes.size()), &raw,
+                                          nullptr);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK) throw currentFailure(sqlite3_extended_errcode(db_->handle()), sql);
+        return stmt;
+    }
+
+    void runAtomically(const std::vector<Step>& steps, BatchOutput& out)
+    {
+        const bool outer = tranCount_ == 0;
+        exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT tsql_batch");
+        try {
+            runSteps(steps, out);
+        } catch (ProviderFailure&) {
+            if (outer) {
+                sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            } else if (!sqlite3_get_autocommit(db_->handle())) {
+                sqlite3_exec(db_->handle(), "ROLLBACK TO tsql_batch; RELEASE tsql_batch", nullptr, nullptr, nullptr);
+            }
+            throw;
+        }
+        exec(outer ? "COMMIT" : "RELEASE tsql_batch");
+    }
+
+    void runSteps(const std::vector<Step>& steps, BatchOutput& out)
+    {
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::Kind::Sql: runSql(step.sql, out); break;
+            case Step::Kind::BeginTransaction: beginTransaction(); break;
+            case Step::Kind::CommitTransaction: commitTransaction(); break;
+            case Step::Kind::RollbackTransaction: rollbackTransaction(); break;
+            case Step::Kind::Conditional:
+                runSteps(rowExists(step.sql) != step.negate ? step.thenSteps : step.elseSteps, out);
+                break;
+            case Step::Kind::NoOp: break;
+            }
+        }
+    }
+
+    bool rowExists(const QString& select)
+    {
+        Statement stmt = prepare(select);
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw currentFailure(rc, select);
+    }
+
+    void runSql(const QString& sql, BatchOutput& out)
+    {
+        const QByteArray bytes = sql.toUtf8();
+        const char* tail = bytes.constData();
+        const char* const end = tail + bytes.size();
+        while (tail < end) {
+            sqlite3_stmt* raw = nullptr;
+            const char* next = nullptr;
+            const int rc = sqlite3_prepare_v2(db_->handle(), tail, static_cast<int>(end - tail), &raw, &next);
+            Statement stmt(raw);
+            const QString statementText = QString::fromUtf8(tail, static_cast<qsizetype>((next ? next : end) - tail));
+            if (rc != SQLITE_OK) throw currentFailure(sqlite3_extended_errcode(db_->handle()), statementText);
+            tail = next ? next : end;
+            if (stmt) runStatement(stmt.get(), statementText, out);
+        }
+    }
+
+    void runStatement(sqlite3_stmt* stmt, const QString& text, BatchOutput& out)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        std::shared_ptr<ResultSet> result;
+        std::vector<Column> plan;
+        std::vector<bool> undecided;
+        std::vector<DateMemo> memos(static_cast<std::size_t>(columns));
+        if (columns > 0) {
+            result = std::make_shared<ResultSet>();
+            result->fields.reserve(static_cast<std::size_t>(columns));
+            plan.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                const Column c = columnFromDeclaredType(sqlite3_column_decltype(stmt, i));
+                plan.push_back(c);
+                undecided.push_back(c.reader == Reader::Undeclared);
+                result->fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
+            }
+            result->cells.reserve(static_cast<std::size_t>(columns) * 256);
+        }
+        int rc = SQLITE_OK;
+        long rows = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                const auto col = static_cast<std::size_t>(i);
+                if (undecided[col] && sqlite3_column_type(stmt, i) != SQLITE_NULL) {
+                    const Column c = columnFromStorage(sqlite3_column_type(stmt, i));
+                    result->fields[col].Type = c.type;
+                    result->fields[col].DefinedSize = c.size;
+                    undecided[col] = false;
+                }
+                result->cells.push_back(readCell(stmt, i, plan[col].reader, memos[col]));
+            }
+            ++rows;
+        }
+        if (rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), text);
+        if (result) {
+            result->rowCount = rows;
+            result->buildIndex();
+            out.results.push_back(std::move(result));
+        }
+        if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
+    }
+
+    ResultSetPtr tablesRowset(const std::vector<rt::Variant>& restrictions);
+    ResultSetPtr columnsRowset(const std::vector<rt::Variant>& restrictions);
+    std::vector<std::pair<QString, QString>> catalogs() const;  // (catalog name, schema alias)
+
+    QString folder_;
+    QString database_;
+    std::unique_ptr<Database> db_;
+    std::set<QString> attached_;         // lower-case schema names
+    std::vector<QString> attachedNames_;  // their database names, as the files spell them
+    int tranCount_ = 0;
+};
+
+// --- schema rowsets ----------------------------------------------------------------------------------
+
+bool restrictionAllows(const std::vector<rt::Variant>& restrictions, std::size_t index, const QString& value)
+{
+    if (index >= restrictions.size()) return true;
+    const rt::Variant& r = restrictions[index];
+    if (r.isEmpty() || r.isNull()) return true;
+    return r.text().trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<std::pair<QString, QString>> SqliteSession::catalogs() const
+{
+    std::vector<std::pair<QString, QString>> out{{database_, QStringLiteral("main")}};
+    for (const QString& name : attachedNames_) out.emplace_back(name, name.toLower());
+    return out;
+}
+
+ResultSetPtr SqliteSession::tablesRowset(const std::vector<rt::Variant>& restrictions)
+{
+    auto rs = std::make_shared<ResultSet>();
+    rs->fields = {{QStringLiteral("TABLE_CATALOG"), adVarWChar, 128},
+                  {QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128},
+                  {QStringLiteral("TABLE_NAME"), adVarWChar, 128},
+                  {QStringLiteral("TABLE_TYPE"), adVarWChar, 32}};
+    const QString dbo = QStringLiteral("dbo");
+    for (const auto& [catalog, alias] : catalogs()) {
+        if (!restrictionAllows(restrictions, 0, catalog) || !restrictionAllows(restrictions, 1, dbo)) continue;
+        Statement stmt = prepare(QStringLiteral("SELECT name, type FROM \"%1\".sqlite_master WHERE type IN "
+                                                "('table','view') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
+                                     .arg(alias));
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const QString table = cellText(stmt.get(), 0);
+            const QString type = cellText(stmt.get(), 1) == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+            if (!restrictionAllows(restrictions, 2, table) || !restrictionAllows(restrictions, 3, type)) continue;
+            rs->cells.insert(rs->cells.end(), {catalog, dbo, table, type});
+            ++rs->rowCount;
+        }
+        if (rc != SQLITE_DONE) throw currentFailure(rc, QStringLiteral("sqlite_master"));
+    }
+    rs->buildIndex();
+    return rs;
+}
+
+ResultSetPtr SqliteSession::columnsRowset(const std::vector<rt::Variant>& restrictions)
+{
+    auto rs = std::make_shared<ResultSet>();
+    rs->fields = {{QStringLiteral("TABLE_CATALOG"), adVarWChar, 128},
+                  {QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128},
+                  {QStringLiteral("TABLE_NAME"), adVarWChar, 128},
+                  {QStringLiteral("COLUMN_NAME"), adVarWChar, 128},
+                  {QStringLiteral("ORDINAL_POSITION"), adUnsignedInt, 4},
+                  {QStringLiteral("DATA_TYPE"), adUnsignedSmallInt, 2},
+                  {QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), adUnsignedInt, 4},
+                  {QStringLiteral("IS_NULLABLE"), adBoolean, 2}};
+    const QString dbo = QStringLiteral("dbo");
+    for (const auto& [catalog, alias] : catalogs()) {
+        if (!restrictionAllows(restrictions, 0, catalog) || !restrictionAllows(restrictions, 1, dbo)) continue;
+        Statement tables = prepare(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type IN "
+                                                  "('table','view') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
+                                       .arg(alias));
+        while (sqlite3_step(tables.get()) == SQLITE_ROW) {
+            const QString table = cellText(tables.get(), 0);
+            if (!restrictionAllows(restrictions, 2, table)) continue;
+            Statement info = prepare(QStringLiteral("SELECT cid, name, type, \"notnull\", hidden FROM "
+                                                    "pragma_table_xinfo(?1, ?2)"));
+            const QByteArray tableBytes = table.toUtf8();
+            const QByteArray aliasBytes = alias.toUtf8();
+            sqlite3_bind_text(info.get(), 1, tableBytes.constData(), static_cast<int>(tableBytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(info.get(), 2, aliasBytes.constData(), static_cast<int>(aliasBytes.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(info.get()) == SQLITE_ROW) {
+                if (sqlite3_column_int(info.get(), 4) == 1) continue;  // hidden columns of virtual tables
+                const QString column = cellText(info.get(), 1);
+                if (!restrictionAllows(restrictions, 3, column)) continue;
+                const QByteArray declared = cellText(info.get(), 2).toUtf8();
+                const Column c = columnFromDeclaredType(declared.constData());
+                const bool textual = c.reader == Reader::Text;
+                rs->cells.insert(rs->cells.end(),
+                                 {catalog, dbo, table, column,
+                                  rt::Variant(static_cast<long long>(sqlite3_column_int(info.get(), 0) + 1)),
+                                  rt::Variant(static_cast<long long>(c.type)),
+                                  textual ? rt::Variant(static_cast<long long>(c.size)) : rt::Variant(rt::Null),
+                                  rt::Variant(sqlite3_column_int(info.get(), 3) == 0)});
+                ++rs->rowCount;
+            }
+        }
+    }
+    rs->buildIndex();
+    return rs;
+}
+
+ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions)
+{
+    if (!restrictions.empty() && !restrictions[0].isEmpty() && !restrictions[0].isNull()) {
+        const QString catalog = restrictions[0].text().trimmed();
+        if (catalog.compare(database_, Qt::CaseInsensitive) != 0 && tranCount_ == 0 &&
+            findDatabaseFile(folder_, catalog))
+            attach(catalog);
+    }
+    switch (schema) {
+    case adSchemaTables: return tablesRowset(restrictions);
+    case adSchemaColumns: return columnsRowset(restrictions);
+    }
+    throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("HYC00"),
+                                  QStringLiteral("Object or data matching the name, range, or selection criteria "
+                                                 "was not found within the scope of this operation.")));
+}
+
+}  // namespace
+
+std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, int /*connectTimeoutSeconds*/)
+{
+    const QString server = cs.has(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
+                                                             : cs.value(QStringLiteral("Data Source"));
+    const QString folder = server.mid(static_cast<qsizetype>(sizeof("sqlite:") - 1));
+    QString database = cs.value(QStringLiteral("Database"));
+    if (database.isEmpty()) database = cs.value(QStringLiteral("Initial Catalog"));
+    const auto file = findDatabaseFile(folder, database);
+    if (!file) throw failureOf(cannotOpenDatabase(database));
+    return std::make_unique<SqliteSession>(folder, database, SqliteSession::openFile(*file, database));
+}
+
+}  // namespace ado
