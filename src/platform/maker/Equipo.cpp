@@ -1,0 +1,132 @@
+#include "platform/maker/Equipo.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace zz {
+
+namespace {
+
+constexpr long kExito = 42;            // any value over 32 means the file was opened
+constexpr long kArchivoNoEncontrado = 2;
+constexpr long kSinAsociacion = 31;
+
+Equipo::Lanzador& lanzadorFijado()
+{
+    static Equipo::Lanzador lanzador;
+    return lanzador;
+}
+
+bool abreUrl(const QUrl& url)
+{
+    const auto& fijado = lanzadorFijado().abreUrl;
+    return fijado ? fijado(url) : QDesktopServices::openUrl(url);
+}
+
+bool iniciaPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta)
+{
+    const auto& fijado = lanzadorFijado().iniciaPrograma;
+    return fijado ? fijado(programa, argumentos, carpeta) : QProcess::startDetached(programa, argumentos, carpeta);
+}
+
+// A web address as the desktop would take it, or nothing for a file path.
+std::optional<QUrl> direccionWeb(const QString& texto)
+{
+    if (texto.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return QUrl(QStringLiteral("http://") + texto);
+    const QUrl url(texto, QUrl::StrictMode);
+    static const QStringList esquemas{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                      QStringLiteral("mailto"), QStringLiteral("file")};
+    if (url.isValid() && esquemas.contains(url.scheme(), Qt::CaseInsensitive))
+        return url;
+    return std::nullopt;
+}
+
+// A program the system can start: an executable file that is a binary or a script with its
+// interpreter line. Other files, even with the execute bit (as on FAT and NTFS mounts), are documents.
+bool esPrograma(const QFileInfo& info)
+{
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile archivo(info.absoluteFilePath());
+    if (!archivo.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inicio = archivo.read(4);
+    return inicio.startsWith("#!") || inicio == QByteArray("\x7f" "ELF", 4);
+}
+
+bool esCarpetaEscribible(const QString& carpeta)
+{
+    const QFileInfo info(carpeta);
+    return !carpeta.isEmpty() && info.isDir() && info.isWritable();
+}
+
+}  // namespace
+
+QString Equipo::ObtieneNombreEquipo() const
+{
+    const QString entorno = qEnvironmentVariable("COMPUTERNAME").trimmed();
+    return entorno.isEmpty() ? QSysInfo::machineHostName() : entorno;
+}
+
+QString Equipo::ObtieneUsuarioWindows() const
+{
+    for (const char* variable : {"USERNAME", "USER"}) {
+        const QString valor = qEnvironmentVariable(variable).trimmed();
+        if (!valor.isEmpty())
+            return valor;
+    }
+    if (const passwd* cuenta = ::getpwuid(::geteuid()); cuenta && cuenta->pw_name)
+        return QString::fromLocal8Bit(cuenta->pw_name);
+    return {};
+}
+
+QString Equipo::ObtieneCarpetaTrabajo() const
+{
+    const QString temporal = QDir::tempPath();
+    return esCarpetaEscribible(temporal) ? temporal : QDir::homePath();
+}
+
+long Equipo::EjecutaArchivo(long /*ventana*/, const QString& /*verbo*/, const QString& archivo,
+                            const QString& parametros, const QString& carpeta, int /*mostrar*/) const
+{
+    const QString destino = archivo.trimmed();
+    if (destino.isEmpty())
+        return kArchivoNoEncontrado;
+    if (const auto url = direccionWeb(destino))
+        return abreUrl(*url) ? kExito : kSinAsociacion;
+
+    QFileInfo info(destino);
+    if (info.isRelative() && !carpeta.trimmed().isEmpty())
+        info = QFileInfo(QDir(carpeta.trimmed()), destino);
+    if (!info.exists())
+        return kArchivoNoEncontrado;
+    const QString ruta = info.absoluteFilePath();
+    if (esPrograma(info)) {
+        const QString carpetaTrabajo = carpeta.trimmed().isEmpty() ? info.absolutePath() : carpeta.trimmed();
+        return iniciaPrograma(ruta, QProcess::splitCommand(parametros), carpetaTrabajo) ? kExito : kSinAsociacion;
+    }
+    return abreUrl(QUrl::fromLocalFile(ruta)) ? kExito : kSinAsociacion;
+}
+
+void Equipo::FijaLanzador(Lanzador lanzador)
+{
+    lanzadorFijado() = std::move(lanzador);
+}
+
+void Equipo::RestableceLanzador()
+{
+    lanzadorFijado() = {};
+}
+
+}  // namespace zz
