@@ -1,0 +1,56 @@
+-- Pending balances, computed from the vouchers and the applications saved against them, so a
+-- saved application shows at once as a lower balance. Amounts are rounded to four decimals
+-- after every subtraction: money is stored as SQLite reals, and a balance that is paid off
+-- must compare equal to zero.
+--
+-- Sales side: a debit voucher ('D') is settled when it is the origin of applications, a credit
+-- voucher ('H') when it is their destination. Saldo is positive for what the customer owes and
+-- negative for what the customer has paid or been credited and is not yet applied.
+CREATE VIEW VE_CPTES_SALDOS_TODOS_UNEG AS
+SELECT v.TC, v.Sucursal, v.Numero, v.Letra, v.IdComprobante, v.IDCOMPLEMENTO, v.Cuenta, v.UNEGOCIO,
+       v.Fecha, v.Importe, t.DebeHaber,
+       CASE WHEN t.DebeHaber = 'D'
+            THEN round(v.Importe - ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
+                                           WHERE a.CUENTA = v.Cuenta AND a.TCO_ORIGEN = v.TC
+                                             AND a.SUCURSAL_ORIGEN = v.Sucursal
+                                             AND a.NUMERO_ORIGEN = v.Numero
+                                             AND a.LETRA_ORIGEN = v.Letra), 0), 4)
+            ELSE -round(v.Importe - ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
+                                            WHERE a.CUENTA = v.Cuenta AND a.TC = v.TC
+                                              AND a.SUCURSAL = v.Sucursal
+                                              AND a.NUMERO = v.Numero
+                                              AND a.LETRA = v.Letra), 0), 4)
+       END AS Saldo
+FROM V_MV_CPTE v
+JOIN V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D', 'H')
+WHERE v.Anulada = 0;
+
+-- Purchase side, what the company owes: invoices and debit notes of suppliers ('H' on the
+-- supplier's account) less what has been applied to them (PAGO). Only vouchers still unpaid.
+CREATE VIEW CO_CPTES_IMPAGOS AS
+SELECT TC, Sucursal, Numero, Letra, IdComprobante, Cuenta, UNEGOCIO, Fecha, Importe, PAGO,
+       round(Importe - PAGO, 4) AS Saldo
+FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.UNEGOCIO, c.Fecha, c.Importe,
+             round(ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
+                           WHERE a.CUENTA = c.Cuenta AND a.TCO_ORIGEN = c.TC
+                             AND a.SUCURSAL_ORIGEN = c.Sucursal AND a.NUMERO_ORIGEN = c.Numero
+                             AND a.LETRA_ORIGEN = c.Letra), 0), 4) AS PAGO
+      FROM C_MV_CPTE c
+      JOIN V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'H'
+      WHERE c.Anulada = 0)
+WHERE round(Importe - PAGO, 4) > 0;
+
+-- Purchase side, credits not yet used: payments and credit notes ('D' on the supplier's
+-- account) less what has been applied from them. Saldo is positive.
+CREATE VIEW CO_CPTES_CREDITOS_PENDIENTES AS
+SELECT TC, Sucursal, Numero, Letra, IdComprobante, Cuenta, UNEGOCIO, Fecha, Importe, Aplicado,
+       round(Importe - Aplicado, 4) AS Saldo
+FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.UNEGOCIO, c.Fecha, c.Importe,
+             round(ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
+                           WHERE a.CUENTA = c.Cuenta AND a.TC = c.TC
+                             AND a.SUCURSAL = c.Sucursal AND a.NUMERO = c.Numero
+                             AND a.LETRA = c.Letra), 0), 4) AS Aplicado
+      FROM C_MV_CPTE c
+      JOIN V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'D'
+      WHERE c.Anulada = 0)
+WHERE round(Importe - Aplicado, 4) > 0;

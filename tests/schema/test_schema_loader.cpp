@@ -1,0 +1,321 @@
+// The embedded database's schema: it loads, its views run, its constraints answer with SQL
+// Server's error numbers, the balance views follow saved applications, and the demo company is
+// reproducible and has open items on both sides.
+#include "SchemaLoader.h"
+#include "platform/RuntimeError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
+#include "support/TempDatabase.h"
+
+#include <QCryptographicHash>
+#include <cctype>
+#include <string>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::TempDatabase;
+
+class SchemaTest : public ::testing::Test {
+protected:
+    void openConnection(const TempDatabase& db) { connection.Open(db.connectionString()); }
+
+    long nativeErrorOf(const QString& statement)
+    {
+        try {
+            connection.Execute(statement);
+        } catch (const rt::RuntimeError&) {
+            return connection.Errors().empty() ? -1 : connection.Errors().Item(0).NativeError;
+        }
+        return 0;
+    }
+
+    rt::Currency scalarMoney(const QString& statement)
+    {
+        ado::Recordset rs = connection.Execute(statement);
+        return rs.Eof() ? rt::Currency() : rs[0].toCurrency();
+    }
+
+    long scalarLong(const QString& statement)
+    {
+        ado::Recordset rs = connection.Execute(statement);
+        return rs.Eof() ? 0 : static_cast<long>(rs[0].toLong());
+    }
+
+    ado::Connection connection;
+};
+
+// Every object the schema declares, as SQLite lists it.
+QStringList schemaObjects(const TempDatabase& db, const char* type)
+{
+    ado::sqlite::Database file(schema::databasePath(db.folder(), db.database()), false);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(file.handle(), "SELECT name FROM sqlite_master WHERE type = ?1 ORDER BY name", -1, &statement,
+                       nullptr);
+    sqlite3_bind_text(statement, 1, type, -1, SQLITE_STATIC);
+    QStringList names;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return names;
+}
+
+TEST_F(SchemaTest, HoldsTheTablesAndViewsTheProgramNames)
+{
+    const TempDatabase db;
+    const QStringList tables = schemaObjects(db, "table");
+    const QStringList views = schemaObjects(db, "view");
+    for (const char* name : {"TA_USUARIOS", "TA_CONFIGURACION", "CONTROL_ACCESO", "TA_TAREAS", "TA_MENU", "AUX_ERR",
+                             "V_MV_CPTEACCIONES", "V_TA_CAJAS", "V_TA_TPV", "MA_CUENTAS", "MA_CUENTASADIC",
+                             "V_TA_UnidadNegocio", "V_TA_CPTE", "V_MV_CPTE", "C_MV_CPTE", "MV_ASIENTOS",
+                             "MV_APLICACION", "MV_APLICACION_CTROL", "V_MV_CTROL_CPTE", "TA_CONFIG_FORM"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(name))) << name;
+    for (const char* name : {"VE_CPTES_SALDOS_TODOS_UNEG", "CO_CPTES_IMPAGOS", "CO_CPTES_CREDITOS_PENDIENTES",
+                             "VT_TA_CPTE", "VT_CLIENTES", "VT_PROVEEDORES", "SS_MA_CUENTAS", "SS_V_TA_DEPOSITO",
+                             "SS_MV_ASIENTOS", "SS_V_TA_FAMILIAS", "SS_V_TA_CAJAS", "SS_AC_CUENTASDIARIO",
+                             "SS_AC_CUENTAS_DIARIO_CCOSTO"})
+        EXPECT_TRUE(views.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(SchemaTest, EveryViewSelectsThroughTheConnection)
+{
+    const TempDatabase db(true);
+    openConnection(db);
+    for (const QString& view : schemaObjects(db, "view"))
+        EXPECT_NO_THROW(connection.Execute(QStringLiteral("SELECT * FROM ") + view)) << view.toStdString();
+}
+
+TEST_F(SchemaTest, CreatingAgainReplacesTheFile)
+{
+    const TempDatabase db(true);
+    schema::createDatabase(db.folder(), db.database());
+    openConnection(db);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), 0);
+}
+
+struct ConstraintCase {
+    const char* what;
+    const char* statement;
+    long nativeError;
+};
+
+void PrintTo(const ConstraintCase& c, std::ostream* os) { *os << c.what; }
+
+class SchemaConstraints : public SchemaTest, public ::testing::WithParamInterface<ConstraintCase> {};
+
+TEST_P(SchemaConstraints, AnswerWithSqlServerNumbers)
+{
+    const TempDatabase db;
+    openConnection(db);
+    connection.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI0001', 'Uno')"));
+    connection.Execute(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) "
+                                      "VALUES ('APLI','CLI0','001','','PC|ANA')"));
+    EXPECT_EQ(nativeErrorOf(QString::fromLatin1(GetParam().statement)), GetParam().nativeError) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schema, SchemaConstraints,
+    ::testing::Values(
+        ConstraintCase{"account code over 15", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI000000000000001', 'x')", 8152},
+        ConstraintCase{"voucher type over 4", "INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                              "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('C','CBCTX',"
+                                              "'0001','00000001','X','FC','0001','00000001','A',1)", 8152},
+        ConstraintCase{"audit user text too long", "INSERT INTO MV_APLICACION_CTROL (CUENTA, USUARIO) VALUES ('C', "
+                                                   "REPLICATE('U', 151))", 8152},
+        ConstraintCase{"description missing", "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('CLI0002')", 515},
+        ConstraintCase{"application without account", "INSERT INTO MV_APLICACION (TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                                      "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN) VALUES ('CB','0001',"
+                                                      "'00000001','X','FC','0001','00000001','A')", 515},
+        ConstraintCase{"account twice, other case", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('cli0001', 'Dos')", 2627},
+        ConstraintCase{"second edit lock", "INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) "
+                                           "VALUES ('APLI','CLI0','001','','PC|LUIS')", 2627},
+        ConstraintCase{"configuration key twice", "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES "
+                                                  "('DATOS','X','1'); INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                                                  "VALUES ('datos','x ','2')", 2627},
+        ConstraintCase{"width at the limit is fine", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI000000000009', 'x')", 0}),
+    [](const ::testing::TestParamInfo<ConstraintCase>& param) {
+        std::string name = param.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+// One invoice and one receipt of a customer, and the applications the workbench would save.
+class BalanceTest : public SchemaTest {
+protected:
+    void SetUp() override
+    {
+        openConnection(db);
+        connection.Execute(QStringLiteral(
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('FC','VENTAS','D'); "
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('CB','VENTAS','H'); "
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('FCC','COMPRAS','H'); "
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('OP','COMPRAS','D'); "
+            "INSERT INTO V_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+            "VALUES ('FC','0001','00000007','A','CLI0001','2024-05-02',0.3); "
+            "INSERT INTO V_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+            "VALUES ('CB','0001','00000009','X','CLI0001','2024-05-03',0.3); "
+            "INSERT INTO C_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+            "VALUES ('FCC','0003','00000100','A','PRO0001','2024-05-02',100.25); "
+            "INSERT INTO C_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+            "VALUES ('OP','0001','00000001','X','PRO0001','2024-05-04',100.25)"));
+    }
+
+    void applyReceiptToInvoice(const char* amount)
+    {
+        connection.Execute(QStringLiteral(
+            "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+            "Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES ('CLI0001','CB','0001','00000009','X','FC',"
+            "'0001','00000007','A',%1,'CMNL','2405039')").arg(QString::fromLatin1(amount)));
+    }
+
+    rt::Currency salesBalance(const char* tc)
+    {
+        return scalarMoney(QStringLiteral("SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA='CLI0001' "
+                                          "AND TC='%1'").arg(QString::fromLatin1(tc)));
+    }
+
+    long openItems(const char* condition)
+    {
+        return scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA='CLI0001' "
+                                         "AND %1").arg(QString::fromLatin1(condition)));
+    }
+
+    TempDatabase db;
+};
+
+TEST_F(BalanceTest, SalesBalanceFallsWithEachApplicationAndReachesExactlyZero)
+{
+    EXPECT_EQ(salesBalance("FC"), rt::Currency::fromRaw(3000));
+    EXPECT_EQ(salesBalance("CB"), rt::Currency::fromRaw(-3000));
+
+    applyReceiptToInvoice("0.1");
+    EXPECT_EQ(salesBalance("FC"), rt::Currency::fromRaw(2000));
+    EXPECT_EQ(salesBalance("CB"), rt::Currency::fromRaw(-2000));
+    EXPECT_EQ(openItems("Saldo > 0"), 1);
+
+    applyReceiptToInvoice("0.2");  // 0.1 + 0.2 must settle 0.3 exactly
+    EXPECT_EQ(salesBalance("FC"), rt::Currency());
+    EXPECT_EQ(salesBalance("CB"), rt::Currency());
+    EXPECT_EQ(openItems("Saldo > 0"), 0);
+    EXPECT_EQ(openItems("Saldo < 0"), 0);
+    EXPECT_EQ(openItems("Saldo <> 0"), 0);
+}
+
+TEST_F(BalanceTest, SupplierViewsListUnpaidInvoicesAndPendingPaymentsUntilApplied)
+{
+    EXPECT_EQ(scalarMoney(QStringLiteral("SELECT importe - PAGO FROM CO_CPTES_IMPAGOS WHERE CUENTA='PRO0001'")),
+              rt::Currency::fromRaw(1002500));
+    EXPECT_EQ(scalarMoney(QStringLiteral("SELECT Saldo FROM CO_CPTES_CREDITOS_PENDIENTES WHERE CUENTA='PRO0001'")),
+              rt::Currency::fromRaw(1002500));
+
+    // The supplier-side save: the payment (left list) is the destination, the invoice the origin.
+    connection.Execute(QStringLiteral(
+        "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+        "Letra_Origen,Importe) VALUES ('PRO0001','OP','0001','00000001','X','FCC','0003','00000100','A',40.1)"));
+    EXPECT_EQ(scalarMoney(QStringLiteral("SELECT PAGO FROM CO_CPTES_IMPAGOS WHERE CUENTA='PRO0001'")),
+              rt::Currency::fromRaw(401000));
+    EXPECT_EQ(scalarMoney(QStringLiteral("SELECT Saldo FROM CO_CPTES_CREDITOS_PENDIENTES WHERE CUENTA='PRO0001'")),
+              rt::Currency::fromRaw(601500));
+
+    connection.Execute(QStringLiteral(
+        "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+        "Letra_Origen,Importe) VALUES ('PRO0001','OP','0001','00000001','X','FCC','0003','00000100','A',60.15)"));
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_IMPAGOS WHERE CUENTA='PRO0001'")), 0);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_CREDITOS_PENDIENTES WHERE CUENTA='PRO0001'")), 0);
+}
+
+TEST_F(BalanceTest, ApplicationRowDerivesBothVoucherNumbers)
+{
+    applyReceiptToInvoice("0.1");
+    ado::Recordset rs = connection.Execute(QStringLiteral("SELECT * FROM MV_APLICACION"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[QStringLiteral("IdComprobante")].toString(), QStringLiteral("000100000009X"));
+    EXPECT_EQ(rs[QStringLiteral("IDCOMPROBANTE_ORIGEN")].toString(), QStringLiteral("000100000007A"));
+    EXPECT_EQ(rs[QStringLiteral("IDCOMPLEMENTO_ORIGEN")].toLong(), 0);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000007A'")), 1);
+}
+
+// A digest of everything the seed decides (users' salted hashes aside).
+QByteArray demoDigest(const TempDatabase& db)
+{
+    ado::Connection connection;
+    connection.Open(db.connectionString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char* statement :
+         {"SELECT * FROM V_MV_CPTE ORDER BY TC, Sucursal, Numero, Letra",
+          "SELECT * FROM C_MV_CPTE ORDER BY TC, Cuenta, Sucursal, Numero, Letra",
+          "SELECT * FROM MV_APLICACION ORDER BY ID", "SELECT * FROM MV_APLICACION_CTROL ORDER BY ID",
+          "SELECT * FROM MV_ASIENTOS ORDER BY ID", "SELECT * FROM MA_CUENTAS ORDER BY CODIGO",
+          "SELECT * FROM MA_CUENTASADIC ORDER BY CODIGO", "SELECT * FROM TA_CONFIGURACION ORDER BY ID"}) {
+        ado::Recordset rs = connection.Execute(QString::fromLatin1(statement));
+        for (; !rs.Eof(); rs.MoveNext())
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                hash.addData((rs[i].isNull() ? QStringLiteral("<null>|") : rs[i].toString() + QLatin1Char('|')).toUtf8());
+    }
+    return hash.result();
+}
+
+TEST(DemoData, SameSeedSameCompanyOtherSeedOtherCompany)
+{
+    const TempDatabase first;
+    const TempDatabase second;
+    const TempDatabase other;
+    schema::fillDemoData(first.folder(), first.database(), {.vouchers = 300, .seed = 11});
+    schema::fillDemoData(second.folder(), second.database(), {.vouchers = 300, .seed = 11});
+    schema::fillDemoData(other.folder(), other.database(), {.vouchers = 300, .seed = 12});
+    EXPECT_EQ(demoDigest(first), demoDigest(second));
+    EXPECT_NE(demoDigest(first), demoDigest(other));
+}
+
+TEST_F(SchemaTest, DemoCompanyHasOpenItemsOnBothSidesAndUsableConfiguration)
+{
+    const TempDatabase db(true);
+    openConnection(db);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Saldo > 0")), 0);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Saldo < 0")), 0);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_IMPAGOS")), 0);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_CREDITOS_PENDIENTES")), 0);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE IMPORTE > 0")), 0);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC='OT' AND Finalizada=0")), 0);
+    EXPECT_GE(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VT_CLIENTES")), 60);
+    EXPECT_GE(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VT_PROVEEDORES")), 20);
+    // Every listed account of the balances is one the prefixes place on its side.
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA NOT LIKE 'CLI%'")), 0);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_IMPAGOS WHERE CUENTA LIKE 'CLI%'")), 0);
+    // Amounts keep their cents exactly.
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE "
+                                         "WHERE abs(Importe * 100 - round(Importe * 100)) > 0.000001")), 0);
+    ado::Recordset cfg = connection.Execute(QStringLiteral(
+        "SELECT VALOR FROM TA_CONFIGURACION WHERE GRUPO='DATOS' AND CLAVE='TituloProveedores'"));
+    ASSERT_FALSE(cfg.Eof());
+    EXPECT_EQ(cfg[0].toString(), QStringLiteral("PRO"));
+}
+
+TEST_F(SchemaTest, DemoUsersSignInWithTheirDocumentedPasswords)
+{
+    const TempDatabase db(true);
+    openConnection(db);
+    ado::Recordset rs = connection.Execute(QStringLiteral("SELECT NOMBRE, Password, Administrador FROM TA_USUARIOS "
+                                                          "WHERE SISTEMA = 'kv512rz' ORDER BY NOMBRE"));
+    struct Expected {
+        const char* user;
+        const char* password;
+        bool admin;
+    };
+    for (const Expected& e : {Expected{schema::kDemoAdminUser, schema::kDemoAdminPassword, true},
+                              Expected{schema::kDemoOperatorUser, schema::kDemoOperatorPassword, false}}) {
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs[0].toString(), QString::fromLatin1(e.user));
+        const QByteArray hash = rs[1].toString().toLatin1();
+        const QByteArray typed = QByteArray(e.password).toUpper().toLower();
+        EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), typed.constData(), static_cast<unsigned long long>(typed.size())), 0);
+        EXPECT_NE(crypto_pwhash_str_verify(hash.constData(), "otra", 4), 0);
+        EXPECT_EQ(rs[2].toBool(), e.admin);
+        rs.MoveNext();
+    }
+}
+
+}  // namespace
