@@ -5,8 +5,19 @@
 // (db/DB_Dll.h) and is released by resetSession() through the hook it registers.
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace sesion {
+
+// gClaveUsuario holds this while no password was given; the sign-in then asks for it.
+inline constexpr QLatin1StringView MarcaSinClave{"* *"};
+
+// One entry of the item list that the voucher grid totals build by group: item text and amount.
+struct ItemSerieLote {
+    QString Item;
+    QString Importe;  // the amount written as text
+};
 
 struct SessionState {
     // Start-up and sign-in.
@@ -29,8 +40,12 @@ struct SessionState {
     QString gUnegocio = QStringLiteral("   1");
     QString gTituloClientes;
     QString gTituloProveedores;
+    bool gUtilizarFechaDia = false;  // UTILIZARFECHADIA = "SI"
     long gColorFondo = 0;
     long gColorLetra = 0;
+
+    // Filled by the voucher grid totals; absent until that routine first runs.
+    std::optional<std::vector<ItemSerieLote>> gItemsSerieLote;
 };
 
 SessionState& session();

@@ -1,0 +1,179 @@
+#include "Lbf_CtrlDisplay.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+namespace sesion {
+namespace {
+
+constexpr int TwipsPorPulgada = 1440;
+constexpr int IntervaloTimerMs = 100;
+
+// Design geometry of the window, in twips.
+constexpr int AnchoVentana = 7845;
+constexpr int AltoVentana = 2790;
+constexpr int AnchoLinea = 7815;
+constexpr int AltoLinea = 290;
+constexpr std::array<int, 3> TopesLinea{120, 480, 840};
+constexpr QRect ImagenTwips(3480, 1320, 1095, 975);
+constexpr QRect BotonTwips(3120, 2400, 1695, 375);
+
+double DpiLogicoPantalla()
+{
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        return pantalla->logicalDotsPerInch();
+    return 96.0;
+}
+
+QRect APixeles(const QRect& twips, double dpi)
+{
+    return {TwipsAPixeles(twips.left(), dpi), TwipsAPixeles(twips.top(), dpi), TwipsAPixeles(twips.width(), dpi),
+            TwipsAPixeles(twips.height(), dpi)};
+}
+
+void FondoBlanco(QWidget& control)
+{
+    QPalette paleta = control.palette();
+    paleta.setColor(QPalette::Window, Qt::white);
+    control.setPalette(paleta);
+    control.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+int TwipsAPixeles(int twips, double dpiLogico)
+{
+    return static_cast<int>(std::lround(twips * dpiLogico / TwipsPorPulgada));
+}
+
+EtiquetaDisplay::EtiquetaDisplay(QWidget* parent)
+    : QWidget(parent)
+{
+    FondoBlanco(*this);
+}
+
+void EtiquetaDisplay::paintEvent(QPaintEvent* /*evento*/)
+{
+    QPainter pintor(this);
+    pintor.setFont(font());
+    pintor.setPen(palette().color(QPalette::WindowText));
+    pintor.drawText(rect(), static_cast<int>(alignment()) | Qt::TextSingleLine, texto_);
+}
+
+std::array<QPixmap, Lbf_CtrlDisplay::CantidadCuadros> DibujaCuadrosAnimacion(QSize tamano)
+{
+    std::array<QPixmap, Lbf_CtrlDisplay::CantidadCuadros> cuadros;
+    const int lado = std::max(8, std::min(tamano.width(), tamano.height()) - 8);
+    const QRectF circulo((tamano.width() - lado) / 2.0, (tamano.height() - lado) / 2.0, lado, lado);
+    const qreal grosor = std::max(2.0, lado / 9.0);
+    for (int i = 0; i < Lbf_CtrlDisplay::CantidadCuadros; ++i) {
+        QPixmap cuadro(tamano);
+        cuadro.fill(Qt::white);
+        QPainter pintor(&cuadro);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setPen(QPen(QColor(225, 225, 225), grosor));
+        pintor.drawEllipse(circulo);
+        pintor.setPen(QPen(QColor(0, 90, 170), grosor, Qt::SolidLine, Qt::RoundCap));
+        // Angles in sixteenths of a degree, clockwise from twelve o'clock.
+        const int inicio = (90 - i * 30) * 16;
+        pintor.drawArc(circulo, inicio, -90 * 16);
+        cuadros[static_cast<std::size_t>(i)] = cuadro;
+    }
+    return cuadros;
+}
+
+Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
+    setWindowTitle(QStringLiteral("Procesando Datos"));
+    ArmaControles();
+    connect(CmdDisplayCancelar, &QPushButton::clicked, this, &Lbf_CtrlDisplay::CmdDisplayCancelar_Click);
+    connect(Timer1, &QTimer::timeout, this, &Lbf_CtrlDisplay::Timer1_Timer);
+    Form_Load();
+}
+
+void Lbf_CtrlDisplay::ArmaControles()
+{
+    const double dpi = DpiLogicoPantalla();
+    setFixedSize(TwipsAPixeles(AnchoVentana, dpi), TwipsAPixeles(AltoVentana, dpi));
+    FondoBlanco(*this);
+
+    QFont fuente(QStringLiteral("MS Sans Serif"), 12);
+    fuente.setBold(true);
+    for (std::size_t i = 0; i < LblCtrol.size(); ++i) {
+        auto* linea = new EtiquetaDisplay(this);
+        linea->setObjectName(QStringLiteral("LblCtrol_%1").arg(i));
+        linea->setProperty("Index", static_cast<int>(i));
+        linea->setGeometry(APixeles(QRect(0, TopesLinea[i], AnchoLinea, AltoLinea), dpi));
+        linea->setFont(fuente);
+        LblCtrol[i] = linea;
+    }
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(APixeles(ImagenTwips, dpi));
+    Image1->setAlignment(Qt::AlignCenter);
+
+    CmdDisplayCancelar = new QPushButton(QStringLiteral("&Cancelar "), this);
+    CmdDisplayCancelar->setObjectName(QStringLiteral("CmdDisplayCancelar"));
+    CmdDisplayCancelar->setGeometry(APixeles(BotonTwips, dpi));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(IntervaloTimerMs);
+
+    ImageList1 = DibujaCuadrosAnimacion(Image1->size());
+}
+
+// Every step is independent: a failure in one (no screen, say) must not keep the window from use.
+void Lbf_CtrlDisplay::Form_Load()
+{
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        const QRect area = pantalla->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    CmdDisplayCancelar->setText(TextoCancelar);
+    contador_ = 0;
+    MuestraCuadro(1);
+    setWindowOpacity(OpacidadCapa / 255.0);
+}
+
+void Lbf_CtrlDisplay::MuestraCuadro(int numero)
+{
+    if (numero >= 1 && numero <= CantidadCuadros)
+        Image1->setPixmap(ImageList1[static_cast<std::size_t>(numero - 1)]);
+}
+
+bool Lbf_CtrlDisplay::CancelacionPedida() const
+{
+    return CmdDisplayCancelar->text() == TextoAbortado;
+}
+
+bool Lbf_CtrlDisplay::TocaRefrescar(int intervaloMs) const
+{
+    return !ultimoRefresco_.isValid() || ultimoRefresco_.elapsed() >= intervaloMs;
+}
+
+void Lbf_CtrlDisplay::CmdDisplayCancelar_Click()
+{
+    CmdDisplayCancelar->setText(TextoAbortado);
+}
+
+void Lbf_CtrlDisplay::Timer1_Timer()
+{
+    ++contador_;
+    MuestraCuadro(contador_);
+    if (contador_ >= CantidadCuadros)
+        contador_ = 0;
+}
+
+}  // namespace sesion

@@ -1,0 +1,94 @@
+#include "LineaComandos.h"
+
+#include "SessionState.h"
+#include "platform/VbText.h"
+
+namespace sesion {
+namespace {
+
+// The name of a pair: the last word before its "=", so a stray token before it ("mirk@ @Caja=1")
+// does not hide the key.
+QString NombreDelPar(QStringView antesDelIgual)
+{
+    const QStringView recortado = antesDelIgual.trimmed();
+    qsizetype inicio = recortado.size();
+    while (inicio > 0 && !recortado[inicio - 1].isSpace())
+        --inicio;
+    return recortado.mid(inicio).toString();
+}
+
+QString ValorDelPar(QStringView despuesDelIgual)
+{
+    QString valor = despuesDelIgual.toString();
+    valor.remove(QLatin1Char('='));
+    return rt::Trim(valor);
+}
+
+}  // namespace
+
+std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clave)
+{
+    for (const QStringView par : QStringView(linea).split(QLatin1Char(';'))) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            continue;  // a bare token, not a pair
+        if (NombreDelPar(par.left(igual)).compare(clave, Qt::CaseInsensitive) == 0)
+            return ValorDelPar(par.mid(igual + 1));
+    }
+    return std::nullopt;
+}
+
+ParametrosConexion InterpretaLineaComandos(const QString& linea)
+{
+    SessionState& s = session();
+    const auto valor = [&linea](const QString& clave) { return ValorClaveLinea(linea, clave); };
+
+    s.gParametroAdicional = valor(ClaveParametroAdicional).value_or(QString());
+    s.gMenu = valor(ClaveMenu).value_or(QString());
+
+    ParametrosConexion p;
+    p.Servidor = valor(ClaveServer).value_or(QString());
+    p.DBName = valor(ClaveDbName).value_or(QString());
+    p.Usuario = valor(ClaveUsuario).value_or(QString());
+
+    const QString logeado = valor(ClaveUsuarioLogeado).value_or(QString());
+    s.gUsuarioActual = logeado.isEmpty() ? rt::Trim(p.Usuario) : logeado;
+
+    // A password equal to the database name (or both empty) is the family's way of saying "no
+    // password given": the marker makes the sign-in ask for it; it never signs anybody in by itself.
+    if (const auto password = valor(ClavePassword)) {
+        p.Password = *password;
+        const bool sinClave = password->compare(p.DBName, Qt::CaseInsensitive) == 0;
+        s.gClaveUsuario = sinClave ? QString(MarcaSinClave) : *password;
+    }
+
+    s.gCaja = valor(ClaveCaja).value_or(QStringLiteral("1"));
+    return p;
+}
+
+QString LineaLanzador(const QString& servidor, const QString& dbName, const QString& usuarioActual,
+                      const QString& claveUsuario, const QString& parametroAdicional, const QString& caja)
+{
+    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName +
+           QStringLiteral("; @usuario=") + usuarioActual + QStringLiteral("; @Password=") + claveUsuario +
+           QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
+           QStringLiteral("; mirk@ ; @UsuarioLogeado = ") + usuarioActual + QStringLiteral("; @Caja=") + caja +
+           QStringLiteral(";");
+}
+
+QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario)
+{
+    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName +
+           QStringLiteral("; @usuario=") + usuario +
+           QStringLiteral("; @Password=; @ParametroAdicional=; mirk@ ; @UsuarioLogeado = ; @Caja=;");
+}
+
+QString LineaArchivoIni(const QString& servidor, const QString& dbName, const QString& usuario,
+                        const QString& password)
+{
+    return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName +
+           QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + password +
+           QStringLiteral("; @ParametroAdicional=; @Caja=1;mirk@");
+}
+
+}  // namespace sesion

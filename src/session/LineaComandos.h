@@ -1,0 +1,49 @@
+#pragma once
+// The session parameter text that the programs of the family hand to each other as their command
+// line: pairs "key=value" closed by ";", e.g. " ; @server=SRV; @dbname=EMPRESA; @usuario=ANA;".
+// Reading it sets the session variables and gives the start-up its connection values; the three
+// builders write the lines the family passes on.
+#include <QString>
+#include <optional>
+
+namespace sesion {
+
+inline const QString ClaveServer = QStringLiteral("@Server");
+inline const QString ClaveDbName = QStringLiteral("@DbName");
+inline const QString ClaveUsuario = QStringLiteral("@Usuario");
+inline const QString ClavePassword = QStringLiteral("@Password");
+inline const QString ClaveUsuarioLogeado = QStringLiteral("@UsuarioLogeado");
+inline const QString ClaveCaja = QStringLiteral("@Caja");
+inline const QString ClaveMenu = QStringLiteral("@Menu");
+inline const QString ClaveParametroAdicional = QStringLiteral("@ParametroAdicional");
+
+// The start-up's working values; the rest of the line goes to the session variables.
+struct ParametrosConexion {
+    QString Servidor;  // a leading "#" marks an Oracle server
+    QString DBName;    // also the SQL login and its password
+    QString Usuario;   // the application user
+    QString Password;
+};
+
+// The value of one key, nothing when the key is absent. A key counts only as the name of a pair:
+// the word right before the pair's first "=" (letter case ignored), so "@Usuario" is not found
+// inside "@UsuarioLogeado" and a value holding "@Caja" does not hide the real "@Caja" pair. The
+// value runs to the next ";" (or the end of the text), loses every "=" and its outer blanks.
+// The first pair of a key wins; text outside pairs ("mirk@") is ignored.
+std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clave);
+
+// Reads the line: sets gParametroAdicional, gMenu, gUsuarioActual, gClaveUsuario and gCaja of the
+// session and returns the connection values. Never fails: missing or unreadable pairs give the
+// defaults (empty texts, the cash register "1", the signed-in user taken from "@Usuario").
+ParametrosConexion InterpretaLineaComandos(const QString& linea);
+
+// The line with which the launcher starts another program of the family.
+QString LineaLanzador(const QString& servidor, const QString& dbName, const QString& usuarioActual,
+                      const QString& claveUsuario, const QString& parametroAdicional, const QString& caja);
+// The arguments of a desktop shortcut to this program: texts as typed, no password.
+QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario);
+// The line built from the last connection kept in the settings file.
+QString LineaArchivoIni(const QString& servidor, const QString& dbName, const QString& usuario,
+                        const QString& password);
+
+}  // namespace sesion
