@@ -101,7 +101,8 @@ TEST(CamposFormulario, AsignaCamposRegistroFillsElementsFromTheCurrentRow)
         datos->fields.push_back(columna);
     }
     datos->buildIndex();
-    datos->cells = {rt::Variant(QStringLiteral("A1")), rt::Variant(rt::Null), rt::Variant(true)};
+    for (const rt::Variant& valor : {rt::Variant(QStringLiteral("A1")), rt::Variant(rt::Null), rt::Variant(true)})
+        datos->appendValue(valor);
     datos->rowCount = 1;
     ado::Recordset registro;
     registro.attach(datos);

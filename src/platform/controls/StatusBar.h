@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QString>
-#include <vector>
+#include <deque>
 
 namespace ctl {
 
@@ -37,7 +37,7 @@ public:
     bool hasPanel(const QString& key) const;
 
 private:
-    std::vector<StatusBarPanel> panels_;
+    std::deque<StatusBarPanel> panels_;  // references to panels stay valid as panels are added
 };
 
 }  // namespace ctl

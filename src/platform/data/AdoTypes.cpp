@@ -1,6 +1,9 @@
 #include "AdoTypes.h"
 
 #include "../RuntimeError.h"
+#include "sqlite/SqliteValues.h"
+
+#include <cstring>
 
 namespace ado {
 
@@ -33,6 +36,175 @@ void ResultSet::buildIndex()
     // The first column of a name wins, as ADO's Fields("X") finds the first of duplicated names.
     for (std::size_t i = fields.size(); i-- > 0;)
         index_.insert(fields[i].Name.toUpper(), static_cast<int>(i));
+}
+
+// --- cells ---------------------------------------------------------------------------------------
+
+namespace {
+
+CellReading readingOfType(DataTypeEnum type)
+{
+    switch (type) {
+    case adCurrency: return CellReading::Money;
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp: return CellReading::Date;
+    case adBoolean: return CellReading::Boolean;
+    default: return CellReading::AsStored;
+    }
+}
+
+}  // namespace
+
+void ResultSet::setReading(int column, CellReading reading)
+{
+    const auto col = static_cast<std::size_t>(column);
+    if (readings_.size() <= col) {
+        readings_.reserve(fields.size());
+        for (std::size_t i = readings_.size(); i <= col; ++i)
+            readings_.push_back(i < fields.size() ? readingOfType(fields[i].Type) : CellReading::AsStored);
+    }
+    readings_[col] = reading;
+}
+
+CellReading ResultSet::reading(int column) const
+{
+    const auto col = static_cast<std::size_t>(column);
+    if (col < readings_.size()) return readings_[col];
+    return col < fields.size() ? readingOfType(fields[col].Type) : CellReading::AsStored;
+}
+
+void ResultSet::reserve(std::size_t cells, std::size_t textBytes)
+{
+    cells_.reserve(cells);
+    text_.reserve(textBytes);
+}
+
+void ResultSet::appendNull() { cells_.emplace_back(); }
+
+void ResultSet::appendInteger(std::int64_t value)
+{
+    Cell& cell = cells_.emplace_back();
+    cell.storage = Storage::Integer;
+    cell.integer = value;
+}
+
+void ResultSet::appendReal(double value)
+{
+    Cell& cell = cells_.emplace_back();
+    cell.storage = Storage::Real;
+    cell.real = value;
+}
+
+void ResultSet::appendText(const char* utf8, int length)
+{
+    Cell& cell = cells_.emplace_back();
+    cell.storage = Storage::Text;
+    cell.offset = text_.size();
+    cell.length = static_cast<std::uint32_t>(length > 0 ? length : 0);
+    if (length > 0) text_.insert(text_.end(), utf8, utf8 + length);
+}
+
+void ResultSet::appendValue(const rt::Variant& value)
+{
+    if (value.isNull()) return appendNull();
+    Cell& cell = cells_.emplace_back();
+    cell.storage = Storage::Boxed;
+    cell.offset = boxed_.size();
+    boxed_.push_back(value);
+}
+
+const ResultSet::Cell& ResultSet::cellAt(long row, int column) const
+{
+    return cells_[static_cast<std::size_t>(row) * fields.size() + static_cast<std::size_t>(column)];
+}
+
+QString ResultSet::textOf(const Cell& cell) const
+{
+    return QString::fromUtf8(text_.data() + cell.offset, static_cast<qsizetype>(cell.length));
+}
+
+rt::Variant ResultSet::asStored(const Cell& cell) const
+{
+    switch (cell.storage) {
+    case Storage::Null: return rt::Null;
+    case Storage::Integer: return static_cast<long long>(cell.integer);
+    case Storage::Real: return cell.real;
+    case Storage::Text: return textOf(cell);
+    case Storage::Boxed: return boxed_[cell.offset];
+    }
+    return rt::Null;
+}
+
+// Money is exact: whole numbers and floating numbers that are exact at four decimals become Currency
+// without rounding; numbers beyond money's range stay numbers, and text that is not a number stays text.
+rt::Variant ResultSet::asMoney(const Cell& cell) const
+{
+    try {
+        if (cell.storage == Storage::Integer) return rt::Currency::fromInt(cell.integer);
+        if (cell.storage == Storage::Real) {
+            std::int64_t raw = 0;
+            if (sqlite::exactAtFourDecimals(cell.real, raw)) return rt::Currency::fromRaw(raw);  // the usual case
+            return rt::Currency::fromDouble(cell.real);
+        }
+    } catch (const rt::RuntimeError&) {
+        return cell.storage == Storage::Integer ? static_cast<double>(cell.integer) : cell.real;
+    }
+    if (cell.storage != Storage::Text) return asStored(cell);
+    QString text = textOf(cell);
+    if (const auto money = rt::Currency::parse(text, QLatin1Char('.'), QLatin1Char(','))) return *money;
+    return text;
+}
+
+// Dates are stored as ISO text; SQL Server's day numbers (days since 1900-01-01) are read too, and any
+// other date text a statement may have written. Text that is no date stays text.
+rt::Variant ResultSet::asDate(const Cell& cell) const
+{
+    switch (cell.storage) {
+    case Storage::Integer: return sqlite::dateFromSqlServerNumber(static_cast<double>(cell.integer));
+    case Storage::Real: return sqlite::dateFromSqlServerNumber(cell.real);
+    case Storage::Text: break;
+    case Storage::Null:
+    case Storage::Boxed: return asStored(cell);
+    }
+    const char* text = text_.data() + cell.offset;
+    if (auto date = sqlite::parseStoredDateTime(text, static_cast<int>(cell.length))) return *date;
+    QString value = textOf(cell);
+    if (auto parsed = sqlite::parseDateText(value)) return *parsed;
+    return value;
+}
+
+rt::Variant ResultSet::value(long row, int column) const
+{
+    const Cell& cell = cellAt(row, column);
+    if (cell.storage == Storage::Null || cell.storage == Storage::Boxed) return asStored(cell);
+    switch (reading(column)) {
+    case CellReading::AsStored: break;
+    case CellReading::Money: return asMoney(cell);
+    case CellReading::Date: return asDate(cell);
+    case CellReading::Boolean:
+        if (cell.storage == Storage::Integer) return cell.integer != 0;
+        if (cell.storage == Storage::Real) return cell.real != 0;
+        break;
+    }
+    return asStored(cell);
+}
+
+bool ResultSet::sameCell(long rowA, long rowB, int column) const
+{
+    const Cell& a = cellAt(rowA, column);
+    const Cell& b = cellAt(rowB, column);
+    if (a.storage != b.storage) return false;
+    switch (a.storage) {
+    case Storage::Null: return true;
+    case Storage::Integer: return a.integer == b.integer;
+    case Storage::Real: return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;  // bit for bit (-0.0, NaN)
+    case Storage::Text:
+        return a.length == b.length &&
+               (a.length == 0 || std::memcmp(text_.data() + a.offset, text_.data() + b.offset, a.length) == 0);
+    case Storage::Boxed: return a.offset == b.offset;
+    }
+    return false;
 }
 
 }  // namespace ado

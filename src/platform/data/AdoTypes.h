@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,17 +59,66 @@ struct FieldInfo {
     long DefinedSize = 0;  // characters for text, bytes otherwise
 };
 
-// A client-side, static result: the columns and the rows (row-major cells).
+// How a column's stored cells become values when they are read. Providers whose column type alone
+// does not say it (a decimal kept as money or as a floating number) set it per column.
+enum class CellReading : std::uint8_t {
+    AsStored,  // whole number, floating number or text, as stored
+    Money,     // numbers and numeric text to exact Currency (else the number or the text)
+    Date,      // date-time text or SQL Server's day number to a date (else the text)
+    Boolean,   // numbers to True/False
+};
+
+// A client-side, static result: the columns and the rows. Cells are kept compact (a small record per
+// cell, text as UTF-8 in one arena per result) and become rt::Variant values only when read, so a
+// large result costs no allocation per cell. Cells are appended row-major, rowCount * fields.size().
 struct ResultSet {
     std::vector<FieldInfo> fields;
-    std::vector<rt::Variant> cells;  // rowCount * fields.size()
     long rowCount = 0;
 
     int fieldIndex(const QString& name) const;  // case-insensitive, -1 when absent
     void buildIndex();                           // call once after filling `fields`
 
+    // Reading of a column: set by the provider, else taken from the column's type.
+    void setReading(int column, CellReading reading);
+    CellReading reading(int column) const;
+
+    // Appending cells, the next one in row-major order.
+    void reserve(std::size_t cells, std::size_t textBytes);
+    void appendNull();
+    void appendInteger(std::int64_t value);
+    void appendReal(double value);
+    void appendText(const char* utf8, int length);
+    void appendValue(const rt::Variant& value);  // kept as given, whatever the column's reading
+    std::size_t cellCount() const { return cells_.size(); }
+    std::size_t textBytes() const { return text_.size(); }
+
+    rt::Variant value(long row, int column) const;  // row and column must be in range
+    // True when two rows hold the same stored cell in `column`, so they read as the same value.
+    bool sameCell(long rowA, long rowB, int column) const;
+
 private:
-    QHash<QString, int> index_;  // upper-cased name -> column
+    enum class Storage : std::uint8_t { Null, Integer, Real, Text, Boxed };
+    struct Cell {
+        Storage storage = Storage::Null;
+        std::uint32_t length = 0;  // text bytes
+        union {
+            std::int64_t integer = 0;
+            double real;
+            std::size_t offset;  // into text_ (Text) or boxed_ (Boxed)
+        };
+    };
+
+    const Cell& cellAt(long row, int column) const;
+    QString textOf(const Cell& cell) const;
+    rt::Variant asStored(const Cell& cell) const;
+    rt::Variant asMoney(const Cell& cell) const;
+    rt::Variant asDate(const Cell& cell) const;
+
+    std::vector<Cell> cells_;
+    std::vector<char> text_;            // UTF-8 bytes of every text cell
+    std::vector<rt::Variant> boxed_;    // values appended as Variants
+    std::vector<CellReading> readings_;  // per column; empty or shorter: from the type
+    QHash<QString, int> index_;         // upper-cased name -> column
 };
 using ResultSetPtr = std::shared_ptr<const ResultSet>;
 

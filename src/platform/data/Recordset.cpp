@@ -45,8 +45,23 @@ const rt::Variant& Field::Value() const
 {
     const ResultSet& data = *rs_->data_;
     if (rs_->pos_ < 0 || rs_->pos_ >= data.rowCount) raiseNoCurrentRecord();
-    const auto row = static_cast<std::size_t>(rs_->pos_);
-    return data.cells[row * data.fields.size() + static_cast<std::size_t>(column_)];
+    return rs_->current_.value(data, rs_->pos_, column_);
+}
+
+// --- RowCache ------------------------------------------------------------------------------------
+
+const rt::Variant& RowCache::value(const ResultSet& data, long row, int column) const
+{
+    const auto col = static_cast<std::size_t>(column);
+    if (slots_.size() != data.fields.size()) slots_.assign(data.fields.size(), Slot{});
+    Slot& slot = slots_[col];
+    if (slot.row == row) return slot.value;
+    // Consecutive rows often repeat a value (vouchers of one day, one account): an identical stored
+    // cell keeps the value already made instead of parsing it again.
+    if (slot.row < 0 || slot.row >= data.rowCount || !data.sameCell(slot.row, row, column))
+        slot.value = data.value(row, column);
+    slot.row = row;
+    return slot.value;
 }
 
 // --- Recordset -----------------------------------------------------------------------------------
@@ -60,6 +75,7 @@ void Recordset::Open(const QString& source, Connection& connection, CursorTypeEn
     Recordset result = connection.Execute(source, nullptr, options);
     data_ = std::move(result.data_);
     pos_ = 0;
+    current_.clear();
 }
 
 void Recordset::Close()
@@ -67,12 +83,14 @@ void Recordset::Close()
     if (!data_) raiseClosed();
     data_.reset();
     pos_ = 0;
+    current_.clear();
 }
 
 void Recordset::attach(ResultSetPtr data)
 {
     data_ = std::move(data);
     pos_ = 0;
+    current_.clear();
 }
 
 bool Recordset::Eof() const

@@ -14,12 +14,41 @@ public:
     const QString& Name() const;
     DataTypeEnum Type() const;
     long DefinedSize() const;
-    const rt::Variant& Value() const;  // raises 3021 without a current row
+    // Raises 3021 without a current row. The reference stays valid until the recordset's cursor moves
+    // (or the recordset is closed or given another result); copy the value to keep it longer.
+    const rt::Variant& Value() const;
     operator const rt::Variant&() const { return Value(); }
 
 private:
     const Recordset* rs_;
     int column_;
+};
+
+// The current row's values as fields hand them out: each is made from its stored cell on first access
+// and kept until the cursor leaves the row. A copy starts empty, so copies of a recordset share the
+// result but never each other's cache.
+class RowCache {
+public:
+    RowCache() = default;
+    RowCache(const RowCache&) {}
+    RowCache& operator=(const RowCache&)
+    {
+        clear();
+        return *this;
+    }
+    RowCache(RowCache&&) noexcept = default;
+    RowCache& operator=(RowCache&&) noexcept = default;
+    ~RowCache() = default;
+
+    void clear() { slots_.clear(); }
+    const rt::Variant& value(const ResultSet& data, long row, int column) const;
+
+private:
+    struct Slot {
+        rt::Variant value;
+        long row = -1;  // the row `value` was made from, -1 for none
+    };
+    mutable std::vector<Slot> slots_;
 };
 
 class Recordset {
@@ -50,7 +79,7 @@ public:
     const rt::Variant& operator[](const QString& name) const { return Fields(name).Value(); }
     const rt::Variant& operator[](int index) const { return Fields(index).Value(); }
 
-    // For the data layer: adopt an already fetched result.
+    // For the data layer: adopt an already fetched result. Copies share it; values are made per row.
     void attach(ResultSetPtr data);
     const ResultSetPtr& data() const { return data_; }
     long position() const { return pos_; }  // 0-based row, -1 before the first (BOF), rowCount at EOF
@@ -59,6 +88,7 @@ private:
     friend class Field;
     ResultSetPtr data_;
     long pos_ = 0;
+    RowCache current_;
 };
 
 }  // namespace ado

@@ -286,8 +286,8 @@ private:
         result->buildIndex();
         while (query.next()) {
             for (int i = 0; i < record.count(); ++i)
-                result->cells.push_back(odbc::toVariant(query.value(i), result->fields[static_cast<std::size_t>(i)],
-                                                        scales[static_cast<std::size_t>(i)]));
+                result->appendValue(odbc::toVariant(query.value(i), result->fields[static_cast<std::size_t>(i)],
+                                                    scales[static_cast<std::size_t>(i)]));
             ++result->rowCount;
         }
         if (query.lastError().type() != QSqlError::NoError)
@@ -330,7 +330,8 @@ private:
         for (const NamedTable& table : namedTables()) {
             if (!restrictionAllows(restrictions, 2, table.name) || !restrictionAllows(restrictions, 3, table.type))
                 continue;
-            rowset->cells.insert(rowset->cells.end(), {catalog(), rt::Null, table.name, table.type});
+            for (const rt::Variant& value : {catalog(), rt::Variant(rt::Null), rt::Variant(table.name), rt::Variant(table.type)})
+                rowset->appendValue(value);
             ++rowset->rowCount;
         }
         return rowset;
@@ -358,10 +359,12 @@ private:
                     field.name(), {field.typeID(), field.length(), field.precision(), field.metaType()});
                 const bool isText = info.Type == adChar || info.Type == adVarChar || info.Type == adLongVarChar
                                     || info.Type == adWChar || info.Type == adVarWChar || info.Type == adLongVarWChar;
-                rowset->cells.insert(rowset->cells.end(),
-                                     {catalog(), rt::Null, table.name, field.name(), i + 1, static_cast<int>(info.Type),
-                                      isText ? rt::Variant(info.DefinedSize) : rt::Variant(rt::Null),
-                                      field.requiredStatus() != QSqlField::Required});
+                for (const rt::Variant& value :
+                     {catalog(), rt::Variant(rt::Null), rt::Variant(table.name), rt::Variant(field.name()),
+                      rt::Variant(i + 1), rt::Variant(static_cast<int>(info.Type)),
+                      isText ? rt::Variant(info.DefinedSize) : rt::Variant(rt::Null),
+                      rt::Variant(field.requiredStatus() != QSqlField::Required)})
+                    rowset->appendValue(value);
                 ++rowset->rowCount;
             }
         }

@@ -243,6 +243,9 @@ Column columnFromStorage(int storage)
 }
 
 // --- reading cells -----------------------------------------------------------------------------------
+// Cells are stored as the result's compact cells (whole number, floating number or UTF-8 text); the
+// column's reading turns them into values when the recordset reads them. Each reader stores what its
+// values are made from, so no value (and no QString) is built while the rows are fetched.
 
 QString cellText(sqlite3_stmt* s, int i)
 {
@@ -250,55 +253,25 @@ QString cellText(sqlite3_stmt* s, int i)
     return QString::fromUtf8(text, sqlite3_column_bytes(s, i));
 }
 
-rt::Variant moneyCell(sqlite3_stmt* s, int i, int storage)
+CellReading readingOf(Reader reader)
 {
-    try {
-        if (storage == SQLITE_INTEGER) return rt::Currency::fromInt(sqlite3_column_int64(s, i));
-        if (storage == SQLITE_FLOAT) {
-            const double value = sqlite3_column_double(s, i);
-            std::int64_t raw = 0;
-            if (sqlite::exactAtFourDecimals(value, raw)) return rt::Currency::fromRaw(raw);  // the usual case
-            return rt::Currency::fromDouble(value);
-        }
-    } catch (const rt::RuntimeError&) {
-        return sqlite3_column_double(s, i);  // beyond money's range: keep the number
+    switch (reader) {
+    case Reader::Money:
+    case Reader::NumericCurrency: return CellReading::Money;
+    case Reader::Date: return CellReading::Date;
+    case Reader::Bit: return CellReading::Boolean;
+    default: return CellReading::AsStored;
     }
-    QString text = cellText(s, i);
-    if (const auto money = rt::Currency::parse(text, QLatin1Char('.'), QLatin1Char(','))) return *money;
-    return text;
 }
 
-// Dates repeat from row to row (many vouchers share a day): the last text read in a column and its
-// value are kept, so a repeated text is a copy instead of a parse.
-struct DateMemo {
-    QByteArray text;
-    rt::Variant value;
-};
-
-rt::Variant dateCell(sqlite3_stmt* s, int i, int storage, DateMemo& memo)
+void appendTextCell(ResultSet& out, sqlite3_stmt* s, int i)
 {
-    if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-        return sqlite::dateFromSqlServerNumber(sqlite3_column_double(s, i));
+    // sqlite3_column_text before sqlite3_column_bytes: the length is then that of the UTF-8 form.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    const int bytes = sqlite3_column_bytes(s, i);
-    if (memo.text.size() == bytes && std::memcmp(memo.text.constData(), text, static_cast<std::size_t>(bytes)) == 0)
-        return memo.value;
-    rt::Variant result;
-    if (auto date = sqlite::parseStoredDateTime(text, bytes)) {
-        result = rt::Variant(*date);
-    } else {
-        QString value = QString::fromUtf8(text, bytes);
-        if (auto parsed = sqlite::parseDateText(value))
-            result = rt::Variant(*parsed);
-        else
-            result = rt::Variant(std::move(value));
-    }
-    memo.text = QByteArray(text, bytes);
-    memo.value = result;
-    return result;
+    out.appendText(text, sqlite3_column_bytes(s, i));
 }
 
-rt::Variant bitCell(sqlite3_stmt* s, int i, int storage)
+bool bitValue(sqlite3_stmt* s, int i, int storage)
 {
     if (storage == SQLITE_TEXT) {
         const QString t = cellText(s, i).trimmed();
@@ -308,33 +281,31 @@ rt::Variant bitCell(sqlite3_stmt* s, int i, int storage)
     return sqlite3_column_double(s, i) != 0;
 }
 
-rt::Variant storageCell(sqlite3_stmt* s, int i, int storage)
-{
-    switch (storage) {
-    case SQLITE_INTEGER: return static_cast<long long>(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
-    default: return cellText(s, i);
-    }
-}
-
-rt::Variant readCell(sqlite3_stmt* s, int i, Reader reader, DateMemo& memo)
+void appendCell(ResultSet& out, sqlite3_stmt* s, int i, Reader reader)
 {
     const int storage = sqlite3_column_type(s, i);
-    if (storage == SQLITE_NULL) return rt::Null;
+    if (storage == SQLITE_NULL) return out.appendNull();
     switch (reader) {
     case Reader::Money:
-    case Reader::NumericCurrency: return moneyCell(s, i, storage);
-    case Reader::NumericDouble:
-    case Reader::Double:
-        return storage == SQLITE_TEXT ? storageCell(s, i, storage) : rt::Variant(sqlite3_column_double(s, i));
-    case Reader::Date: return dateCell(s, i, storage, memo);
-    case Reader::Bit: return bitCell(s, i, storage);
-    case Reader::Text: return cellText(s, i);
+    case Reader::NumericCurrency:
     case Reader::Integer:
     case Reader::Blob:
-    case Reader::Undeclared: break;
+    case Reader::Undeclared: break;  // as stored; the money reading makes Currency of it
+    case Reader::NumericDouble:
+    case Reader::Double:
+        if (storage == SQLITE_TEXT) return appendTextCell(out, s, i);
+        return out.appendReal(sqlite3_column_double(s, i));
+    case Reader::Date:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return out.appendReal(sqlite3_column_double(s, i));
+        return appendTextCell(out, s, i);
+    case Reader::Bit: return out.appendInteger(bitValue(s, i, storage) ? 1 : 0);
+    case Reader::Text: return appendTextCell(out, s, i);
     }
-    return storageCell(s, i, storage);
+    switch (storage) {
+    case SQLITE_INTEGER: return out.appendInteger(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT: return out.appendReal(sqlite3_column_double(s, i));
+    default: return appendTextCell(out, s, i);
+    }
 }
 
 // --- the session ---------------------------------------------------------------------------------------
@@ -610,7 +581,6 @@ private:
         std::shared_ptr<ResultSet> result;
         std::vector<Column> plan;
         std::vector<bool> undecided;
-        std::vector<DateMemo> memos(static_cast<std::size_t>(columns));
         if (columns > 0) {
             result = std::make_shared<ResultSet>();
             result->fields.reserve(static_cast<std::size_t>(columns));
@@ -620,8 +590,8 @@ private:
                 plan.push_back(c);
                 undecided.push_back(c.reader == Reader::Undeclared);
                 result->fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
+                result->setReading(i, readingOf(c.reader));
             }
-            result->cells.reserve(static_cast<std::size_t>(columns) * 256);
         }
         int rc = SQLITE_OK;
         long rows = 0;
@@ -634,9 +604,10 @@ private:
                     result->fields[col].DefinedSize = c.size;
                     undecided[col] = false;
                 }
-                result->cells.push_back(readCell(stmt, i, plan[col].reader, memos[col]));
+                appendCell(*result, stmt, i, plan[col].reader);
             }
             ++rows;
+            if (rows == kSampleRows) reserveFromSample(*result, rows);
         }
         if (rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), text);
         if (result) {
@@ -645,6 +616,17 @@ private:
             out.results.push_back(std::move(result));
         }
         if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
+    }
+
+    // The row count is unknown until the last step: after the first rows, room is made for many more
+    // of the same shape, so a large result grows its storage a few times instead of a dozen.
+    static constexpr long kSampleRows = 64;
+    static constexpr long kRowsAfterSample = 16384;
+    static void reserveFromSample(ResultSet& result, long sampleRows)
+    {
+        const std::size_t cellsPerRow = result.cellCount() / static_cast<std::size_t>(sampleRows);
+        const std::size_t textPerRow = result.textBytes() / static_cast<std::size_t>(sampleRows) + 1;
+        result.reserve(cellsPerRow * kRowsAfterSample, textPerRow * kRowsAfterSample);
     }
 
     ResultSetPtr tablesRowset(const std::vector<rt::Variant>& restrictions);
@@ -694,7 +676,8 @@ ResultSetPtr SqliteSession::tablesRowset(const std::vector<rt::Variant>& restric
             const QString table = cellText(stmt.get(), 0);
             const QString type = cellText(stmt.get(), 1) == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
             if (!restrictionAllows(restrictions, 2, table) || !restrictionAllows(restrictions, 3, type)) continue;
-            rs->cells.insert(rs->cells.end(), {catalog, dbo, table, type});
+            for (const rt::Variant& value : {rt::Variant(catalog), rt::Variant(dbo), rt::Variant(table), rt::Variant(type)})
+                rs->appendValue(value);
             ++rs->rowCount;
         }
         if (rc != SQLITE_DONE) throw currentFailure(rc, QStringLiteral("sqlite_master"));
@@ -736,12 +719,13 @@ ResultSetPtr SqliteSession::columnsRowset(const std::vector<rt::Variant>& restri
                 const QByteArray declared = cellText(info.get(), 2).toUtf8();
                 const Column c = columnFromDeclaredType(declared.constData());
                 const bool textual = c.reader == Reader::Text;
-                rs->cells.insert(rs->cells.end(),
-                                 {catalog, dbo, table, column,
-                                  rt::Variant(static_cast<long long>(sqlite3_column_int(info.get(), 0) + 1)),
-                                  rt::Variant(static_cast<long long>(c.type)),
-                                  textual ? rt::Variant(static_cast<long long>(c.size)) : rt::Variant(rt::Null),
-                                  rt::Variant(sqlite3_column_int(info.get(), 3) == 0)});
+                for (const rt::Variant& value :
+                     {rt::Variant(catalog), rt::Variant(dbo), rt::Variant(table), rt::Variant(column),
+                      rt::Variant(static_cast<long long>(sqlite3_column_int(info.get(), 0) + 1)),
+                      rt::Variant(static_cast<long long>(c.type)),
+                      textual ? rt::Variant(static_cast<long long>(c.size)) : rt::Variant(rt::Null),
+                      rt::Variant(sqlite3_column_int(info.get(), 3) == 0)})
+                    rs->appendValue(value);
                 ++rs->rowCount;
             }
         }
