@@ -1,0 +1,563 @@
+// Opening the connection, statements, recordsets and the restricted-view substitution.
+#include "DB_Dll.h"
+
+#include "Pasos.h"
+#include "TextoSQL.h"
+#include "frmAcceso.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+#include "platform/data/ConnectionString.h"
+#include "session/SessionState.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <array>
+
+namespace db {
+
+using detalle::ejecutaPasos;
+using detalle::Paso;
+using detalle::Seguir;
+using detalle::segunRespuesta;
+using detalle::TextoSQL;
+
+namespace {
+
+const QString kMarcaAdmin = QStringLiteral("@Admin_");
+const QString kProveedorOracle = QStringLiteral("OraOLEDB.Oracle.1");
+
+// Programs of the family for which the deposit and the family tables stay unrestricted.
+const QStringList kProgramasDepositoLibre = {};
+const QStringList kProgramasFamiliasLibre = {};
+
+bool esProgramaDe(const QStringList& programas)
+{
+    return programas.contains(rt::App().EXEName, Qt::CaseInsensitive);
+}
+
+// The five forms in which a table is recognised in a statement: after a blank or "(" and before a
+// blank or ".", or after "," before ".".
+void sustituyeTabla(TextoSQL& s, const QString& tabla, const QString& vista)
+{
+    s.reemplaza(u' ' + tabla + u' ', u' ' + vista + u' ');
+    s.reemplaza(u'(' + tabla + u' ', u'(' + vista + u' ');
+    s.reemplaza(u' ' + tabla + u'.', u' ' + vista + u'.');
+    s.reemplaza(u'(' + tabla + u'.', u'(' + vista + u'.');
+    s.reemplaza(u',' + tabla + u'.', u',' + vista + u'.');
+}
+
+bool contieneSinCaso(const QString& texto, const QString& buscado)
+{
+    return texto.contains(buscado, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+// ---- The object and its shared instance ------------------------------------------------------
+
+DB_Dll::DB_Dll() = default;
+DB_Dll::~DB_Dll() = default;
+
+zz::DialogoArchivo& DB_Dll::CmdDlg()
+{
+    if (!cmdDlg_) cmdDlg_ = std::make_unique<zz::DialogoArchivo>();
+    return *cmdDlg_;
+}
+
+namespace {
+
+std::unique_ptr<DB_Dll>& instanciaCompartida()
+{
+    static std::unique_ptr<DB_Dll> instancia;
+    return instancia;
+}
+
+void registraLiberacionConLaSesion()
+{
+    static const bool registrada = [] {
+        sesion::onResetSession([] { releaseGDB(); });
+        return true;
+    }();
+    (void)registrada;
+}
+
+}  // namespace
+
+DB_Dll& gDB()
+{
+    auto& instancia = instanciaCompartida();
+    if (!instancia) {
+        registraLiberacionConLaSesion();
+        instancia = std::make_unique<DB_Dll>();
+    }
+    return *instancia;
+}
+
+void releaseGDB() { instanciaCompartida().reset(); }
+
+void fijaGDB(std::unique_ptr<DB_Dll> instancia)
+{
+    registraLiberacionConLaSesion();
+    instanciaCompartida() = std::move(instancia);
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+QString DB_Dll::ArmaCadenaConexion() const
+{
+    // Typed values are quoted so that a ';' in them cannot add keywords of its own.
+    const auto valor = [](const QString& v) { return ado::ConnectionString::quoteValue(v); };
+    if (gServidor.contains(u'#')) {
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valor(gDBName) +
+               QStringLiteral(";User Id=") + valor(gUsuario) + QStringLiteral(";Password=") + valor(gUserPassWord) +
+               u';';
+    }
+    QString cadena = QStringLiteral("PROVIDER=") + pSQLOLEDB() + u';' + QStringLiteral("Server=") + valor(gServidor) +
+                     u';' + QStringLiteral("Database =") + valor(gDBName) + u';' + QStringLiteral("UId=") +
+                     valor(gUsuario) + u';' + QStringLiteral("Pwd=") + valor(gUserPassWord) + u';';
+    if (!ado::ConnectionString::parse(cadena).has(QStringLiteral("Connect Timeout")))
+        cadena += QStringLiteral("Connect Timeout=5;");
+    return cadena + gExtended;
+}
+
+bool DB_Dll::PideDatosConexion()
+{
+    const auto& sesion = sesion::session();
+    frmAcceso dialogo;
+    dialogo.TxtDbName->setText(gDBName);
+    dialogo.TxtServidor->setText(gServidor);
+    dialogo.TxtUserId->setText(sesion.gUsuarioActual);
+    dialogo.TxtUserPassword->setText(sesion.gClaveUsuario);
+    dialogo.CboPlataformaDB->setCurrentIndex(0);
+    ui::ShowModal(dialogo);
+    if (!dialogo.Aceptar) {
+        gOpenFlag = false;
+        return false;
+    }
+    gOpenFlag = true;
+    gDBName = dialogo.TxtDbName->text();
+    gServidor = dialogo.TxtServidor->text();
+    // The database login and its password are the database's name.
+    gUsuario = dialogo.TxtDbName->text();
+    gUserPassWord = dialogo.TxtDbName->text();
+    if (dialogo.CboPlataformaDB->currentIndex() > 0) {
+        gProveedor = kProveedorOracle;
+        if (!gServidor.contains(u'#')) gServidor += u'#';
+    } else {
+        gProveedor = pSQLOLEDB();
+    }
+    return true;
+}
+
+void DB_Dll::DecideAdministrador(bool ValidaAdmin, bool MuestraError)
+{
+    if (!ValidaAdmin) {
+        gEsAdmin = true;
+        return;
+    }
+    if (rt::Trim(gDBName).isEmpty()) return;
+    gCnn.setDefaultDatabase(gDBName);
+    if (!gDB().ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) return;
+    if (!MuestraError) {
+        gEsAdmin = true;
+        return;
+    }
+    const rt::Variant valor =
+        DatosTabla(QStringLiteral("ta_usuarios"), sesion::session().gUsuarioActual, QStringLiteral("Administrador"),
+                   QStringLiteral("nombre"), rt::Variant(8), QString(), true, false);
+    const QString texto = valor.text();
+    // A flag kept in a bit column comes back as the Boolean's text, which reads as no number.
+    gEsAdmin = rt::Val(texto) == 1.0 || texto == rt::Variant(true).toString();
+}
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError)
+{
+    bool cerradaYReintentada = false;
+    bool terminado = false;
+    const std::vector<Paso> pasos = {
+        [&] {
+            gOpenFlag = true;
+            if (gProveedor.isEmpty()) gProveedor = pSQLOLEDB();
+        },
+        [&] { gConnString = rt::Trim(ConnString).isEmpty() ? ArmaCadenaConexion() : ConnString; },
+        [&] {
+            if (!PideParametrosSQL) return;
+            if (!PideDatosConexion()) {
+                terminado = true;
+                return;
+            }
+            gConnString = ArmaCadenaConexion();
+        },
+        [&] {
+            gCnn.setConnectionTimeout(3);
+            gCnn.setCursorLocation(lCursor);
+            gCnn.Open(gConnString);
+        },
+        [&] { DecideAdministrador(ValidaAdmin, MuestraError); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
+        // Already open: close and try once more.
+        if (error.Number == rt::err::AdoObjectOpen && !cerradaYReintentada) {
+            cerradaYReintentada = true;
+            try {
+                gCnn.Close();
+            } catch (const rt::RuntimeError&) {
+            }
+            return Seguir::Reintentar;
+        }
+        if (!MuestraError) {
+            gOpenFlag = false;
+            return Seguir::Salir;
+        }
+        if (gCnn.Errors().Count() >= 1) {
+            const ado::Error& primero = gCnn.Errors().Item(0);
+            const QString CR = QStringLiteral("\r");
+            const QString CRLF = rt::CRLF();
+            const QString texto =
+                QStringLiteral(" Estado de Sql: ") + primero.SQLState + CR + QStringLiteral("Numero de Error: ") +
+                QString::number(primero.Number) + CR + QStringLiteral("Descripcion: ") + primero.Description + CR +
+                QStringLiteral("Codigo Nativo: ") + QString::number(primero.NativeError) + CR + CRLF +
+                QStringLiteral("Nombre de Proceso: ") + rt::App().EXEName + CR + CRLF + CRLF +
+                QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + CRLF +
+                QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                               "instancia, por ejemplo : ") +
+                gDB().gServidor + QStringLiteral("\\ZUZOZUR") + CRLF +
+                QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gDB().gUsuario +
+                QStringLiteral(" existe") + CRLF + CRLF + CRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+            if (ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos")) ==
+                ui::vbYes) {
+                gCnn.Errors().Clear();
+                if (!PideDatosConexion()) return Seguir::Salir;
+                gConnString = ArmaCadenaConexion();
+                return Seguir::Reintentar;
+            }
+            gOpenFlag = false;
+            return Seguir::Salir;
+        }
+        ui::MsgBox(error.Description, ui::vbOKOnly, rt::App().Title);
+        gOpenFlag = false;
+        return Seguir::Salir;
+    };
+    ejecutaPasos(pasos, alFallar, terminado);
+}
+
+QString DB_Dll::CadenaLocal(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) const
+{
+    if (!ConnString.isEmpty()) return ConnString + propiedadClaveJet_;
+    return QStringLiteral("PROVIDER=") + gProveedor + u';' + QStringLiteral("Data Source =") + gDBName + u';' +
+           CadenaID + u'=' + gUsuario + u';' + CadenaPWD + u'=' + gUserPassWord + u';' + gExtended +
+           propiedadClaveJet_;
+}
+
+bool DB_Dll::EligeArchivoLocal()
+{
+    zz::DialogoArchivo& dialogo = CmdDlg();
+    dialogo.TituloDialogo = QStringLiteral("Buscar Base de Datos");
+    dialogo.Filtro = QStringLiteral("Base de Datos de Microsoft Access |*.MDB");
+    dialogo.MuestraAbrir();
+    if (dialogo.Cancelado || dialogo.NombreArchivo.isEmpty()) return false;
+    gDBName = dialogo.NombreArchivo;
+    return true;
+}
+
+void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD)
+{
+    for (;;) {
+        try {
+            if (rt::Trim(gDBName).isEmpty() && !EligeArchivoLocal()) return;
+            const QString cadena = CadenaLocal(ConnString, CadenaID, CadenaPWD);
+            gCnn.Open(cadena);
+            gConnString = cadena;
+            return;
+        } catch (const rt::RuntimeError& error) {
+            const QString estado = gCnn.Errors().empty() ? QString() : gCnn.Errors().Item(0).SQLState;
+            if (estado == u"3024" || estado == u"3051" || estado == u"3044") {
+                if (!EligeArchivoLocal()) return;
+                continue;
+            }
+            if (estado == u"3031") {
+                if (!gIgnoraPassWord.isNull() && gIgnoraPassWord.toBool()) {
+                    propiedadClaveJet_ = QStringLiteral("Jet OLEDB:Database Password=") +
+                                         ado::ConnectionString::quoteValue(gUserPassWord) + u';';
+                } else {
+                    const QString tecleada =
+                        ui::InputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
+                    propiedadClaveJet_ = QStringLiteral(" Jet OLEDB:Database Password=") +
+                                         ado::ConnectionString::quoteValue(tecleada) + u';';
+                }
+                continue;
+            }
+            ui::MsgBox(QString::number(error.Number) + QStringLiteral("  ") + error.Description, ui::vbCritical);
+            return;
+        }
+    }
+}
+
+// ---- Text preparation ------------------------------------------------------------------------
+
+QString DB_Dll::SS_TSinonimos(const QString& s) const
+{
+    TextoSQL texto(s);
+    const auto sinMarca = [&] {
+        texto.reemplaza(kMarcaAdmin, QString());
+        return texto.texto();
+    };
+    if (gEsAdmin) return sinMarca();
+    if (texto.contiene(QStringLiteral("MV_ASIENTOS")) && !sesion::session().gConfidencialidad) return sinMarca();
+
+    sustituyeTabla(texto, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
+    texto.reemplaza(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."));
+    if (texto.contiene(kMarcaAdmin)) {
+        // A statement that carries any marker reads the accounts table unrestricted everywhere.
+        texto.reemplaza(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
+        texto.reemplaza(QStringLiteral("SS_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"));
+    }
+    if (!esProgramaDe(kProgramasDepositoLibre))
+        sustituyeTabla(texto, QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("SS_V_TA_DEPOSITO"));
+    sustituyeTabla(texto, QStringLiteral("MV_ASIENTOS"), QStringLiteral("SS_MV_ASIENTOS"));
+    if (!esProgramaDe(kProgramasFamiliasLibre))
+        sustituyeTabla(texto, QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("SS_V_TA_FAMILIAS"));
+    sustituyeTabla(texto, QStringLiteral("V_TA_CAJAS"), QStringLiteral("SS_V_TA_CAJAS"));
+    sustituyeTabla(texto, QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("SS_AC_CUENTASDIARIO"));
+    sustituyeTabla(texto, QStringLiteral("AC_CUENTASDIARIO_CCOSTO"), QStringLiteral("SS_AC_CUENTAS_DIARIO_CCOSTO"));
+    return sinMarca();
+}
+
+QString DB_Dll::PreparaSentencia(const QString& s) const
+{
+    // Keywords in quoted values are data: only the statement's own words choose the preparation.
+    TextoSQL texto(s);
+    const bool creaYBorra = texto.contiene(QStringLiteral("CREATE")) && texto.contiene(QStringLiteral("DROP"));
+    if (creaYBorra && !texto.contiene(QStringLiteral("DELETE")) && !texto.contiene(kMarcaAdmin))
+        return SS_TSinonimos(s);
+    texto.reemplaza(kMarcaAdmin, QString());
+    return texto.texto();
+}
+
+bool DB_Dll::ConexionOracle(bool desdeSegundoCaracter) const
+{
+    const QString cadena = gCnn.ConnectionString();
+    const qsizetype posicion = cadena.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive);
+    return desdeSegundoCaracter ? posicion > 0 : posicion >= 0;
+}
+
+// ---- Statements ------------------------------------------------------------------------------
+
+ado::Recordset DB_Dll::EjecutaEnConexion(const QString& texto, long& filasAfectadas)
+{
+    return gCnn.Execute(texto, &filasAfectadas);
+}
+
+void DB_Dll::LimpiaAvisoTruncado(const QString& sentencia) const
+{
+    // A truncation in a single statement is taken as a warning; in a batch it stays reported,
+    // because the whole batch was undone.
+    ado::ErrorList& errores = gDB().gCnn.Errors();
+    if ((errores.Count() == 1 || errores.Count() == 2) && !contieneSinCaso(sentencia, QStringLiteral("TRANS")) &&
+        errores.Item(0).NativeError == 8152 && !TextoSQL(sentencia).variasSentencias())
+        errores.Clear();
+}
+
+void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs)
+{
+    int intentosRed = 0;
+    bool oracle = false;
+    const std::vector<Paso> pasos = {
+        [&] { SentenciaSQL = PreparaSentencia(SentenciaSQL); },
+        [&] {
+            oracle = ConexionOracle(false);
+            if (oracle) EjecutaScriptOracle(SentenciaSQL, RecordsAffected);
+        },
+        [&] {
+            if (oracle) return;
+            ado::Recordset resultado = EjecutaEnConexion(SentenciaSQL, RecordsAffected);
+            if (Lrcs) *Lrcs = std::move(resultado);
+        },
+        [&] { LimpiaAvisoTruncado(SentenciaSQL); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError&) -> Seguir {
+        ado::ErrorList& errores = gDB().gCnn.Errors();
+        if (errores.empty() || contieneSinCaso(SentenciaSQL, QStringLiteral("TRANS"))) return Seguir::Salir;
+        const long nativo = errores.Item(0).NativeError;
+        if (nativo == 11) {
+            // A reconnection clears the list; a statement given up on must still read as failed.
+            const ado::ErrorList fallo = errores;
+            if (ReintentoPorRed(intentosRed)) return Seguir::Reintentar;
+            gDB().gCnn.Errors() = fallo;
+            return Seguir::Salir;
+        }
+        if (nativo == 8152) LimpiaAvisoTruncado(SentenciaSQL);
+        return Seguir::Salir;
+    };
+    ejecutaPasos(pasos, alFallar);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL)
+{
+    long filas = 0;
+    EjecutaConsulta(SentenciaSQL, filas, nullptr);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected)
+{
+    EjecutaConsulta(SentenciaSQL, RecordsAffected, nullptr);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset& Lrcs)
+{
+    EjecutaConsulta(SentenciaSQL, RecordsAffected, &Lrcs);
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL)
+{
+    QString copia = SentenciaSQL;
+    EjecutaConsultaSQL(copia);
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL, long& RecordsAffected)
+{
+    QString copia = SentenciaSQL;
+    EjecutaConsultaSQL(copia, RecordsAffected);
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL, long& RecordsAffected, ado::Recordset& Lrcs)
+{
+    QString copia = SentenciaSQL;
+    EjecutaConsultaSQL(copia, RecordsAffected, Lrcs);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    const std::vector<Paso> pasos = {
+        [&] { CierraRecordset(Lrcs); },
+        [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+        [&] {
+            if (!AsegurarConexion())
+                throw rt::RuntimeError(rt::err::ApplicationBase1, QStringLiteral("No hay conexión con la base de datos."),
+                                       QStringLiteral("DB_Dll"));
+        },
+        [&] {
+            const QString texto = ConexionOracle(true) && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
+            Lrcs.Open(texto, Conexionactiva ? *Conexionactiva : gCnn, static_cast<ado::CursorTypeEnum>(CursorType),
+                      static_cast<ado::LockTypeEnum>(LockType), Options);
+        },
+        [&] { rt::DoEvents(); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
+        switch (ClasificaErrorConexion(error.Number, contadorAbrir_, QStringLiteral("AbrirRecordset"))) {
+        case 1: return Seguir::Reintentar;
+        case 2: rt::End();
+        default: return segunRespuesta(util_.InformaError(error, QStringLiteral("AbrirRecordset")));
+        }
+    };
+    ejecutaPasos(pasos, alFallar);
+}
+
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    QString copia = SentenciaSQL;
+    AbrirRecordset(copia, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
+{
+    const std::vector<Paso> pasos = {
+        [&] {
+            if (Lrcs.State() != ado::adStateClosed) Lrcs.Close();
+        },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
+        if (error.Number == rt::err::AdoNotAllowed) {
+            try {
+                if (Lrcs.isOpen()) Lrcs.Close();
+            } catch (const rt::RuntimeError&) {
+            }
+            return Seguir::Salir;
+        }
+        return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("CierraRecordset")));
+    };
+    ejecutaPasos(pasos, alFallar);
+}
+
+void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&,
+                       const QString&)
+{
+}
+
+void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QString&, const QString&) {}
+
+// ---- Oracle ----------------------------------------------------------------------------------
+
+QString DB_Dll::ORACLE_Dicc(const QString& v) const { return v; }
+
+QString DB_Dll::FiltraSentenciaOracle(QString& v)
+{
+    if (contieneSinCaso(v, QStringLiteral("SET NOCOUNT")) || contieneSinCaso(v, QStringLiteral("IF NOT EXIST")))
+        v.clear();
+    return v;
+}
+
+void DB_Dll::EjecutaScriptOracle(QString& script, long& filas)
+{
+    const auto reemplaza = [&](const QString& buscado, const QString& nuevo) {
+        script = rt::Replace(script, buscado, nuevo, 1);
+    };
+    reemplaza(QStringLiteral("SET NOCOUNT ON"), QString());
+    reemplaza(QStringLiteral("SET NOCOUNT OFF"), QString());
+    reemplaza(QStringLiteral(" GO "), QStringLiteral(" "));
+    reemplaza(rt::CRLF() + QStringLiteral("GO "), QStringLiteral(" "));
+    reemplaza(rt::CRLF() + QStringLiteral("GO "), QStringLiteral(" "));
+    reemplaza(rt::CRLF() + QStringLiteral("GO") + rt::CRLF(), QStringLiteral(" "));
+    reemplaza(QStringLiteral("\r"), QStringLiteral(" "));
+    reemplaza(QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("SET TRANSACTION"));
+    reemplaza(QStringLiteral("BEGIN TRANS"), QStringLiteral("SET TRANSACTION"));
+    reemplaza(QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT"));
+    reemplaza(QStringLiteral("COMMIT TRANS"), QStringLiteral("COMMIT"));
+    reemplaza(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("ROLLBACK"));
+    reemplaza(QStringLiteral("ROLLBACK TRANS"), QStringLiteral("ROLLBACK"));
+
+    static const std::array<QString, 12> claves = {
+        QStringLiteral("INSERT "), QStringLiteral("DELETE "), QStringLiteral("UPDATE "),
+        QStringLiteral("CREATE "), QStringLiteral("DROP "), QStringLiteral("ALTER "),
+        QStringLiteral("SET TRANSACTION"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("IF NOT EXIST"), QStringLiteral("IF EXIST"), QStringLiteral("GRANT ")};
+    const auto siguienteClave = [&](qsizetype desde) {
+        qsizetype menor = -1;
+        for (const QString& clave : claves) {
+            const qsizetype p = script.indexOf(clave, desde, Qt::CaseInsensitive);
+            if (p >= 0 && (menor < 0 || p < menor)) menor = p;
+        }
+        return menor;
+    };
+
+    qsizetype inicio = siguienteClave(0);
+    if (inicio < 0) return;
+    while (inicio >= 0) {
+        const qsizetype fin = siguienteClave(inicio + 1);
+        QString sentencia = script.mid(inicio, fin < 0 ? -1 : fin - inicio).trimmed();
+        if (sentencia.compare(QStringLiteral("SET TRANSACTION"), Qt::CaseInsensitive) == 0) {
+            gCnn.BeginTrans();
+        } else if (sentencia.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0) {
+            gCnn.CommitTrans();
+        } else if (sentencia.compare(QStringLiteral("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+            gCnn.RollbackTrans();
+        } else {
+            QString oracle = ORACLE_Dicc(sentencia);
+            if (!FiltraSentenciaOracle(oracle).isEmpty()) {
+                long afectadas = 0;
+                EjecutaEnConexion(oracle, afectadas);
+                if (afectadas > 0) filas += afectadas;
+            }
+        }
+        inicio = fin;
+    }
+    script.clear();
+    if (gCnn.Errors().Count() == 1 && gCnn.Errors().Item(0).Number == 265929) gCnn.Errors().Clear();
+}
+
+}  // namespace db

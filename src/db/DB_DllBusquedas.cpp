@@ -1,0 +1,275 @@
+// One-call lookups: whether a row exists, one field of the first matching row, and the largest or
+// smallest value of a column.
+#include "DB_Dll.h"
+
+#include "Pasos.h"
+
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+
+namespace db {
+
+using detalle::ejecutaPasos;
+using detalle::Paso;
+using detalle::Seguir;
+
+namespace {
+
+enum class Clase { Texto, Fecha, Numero, Otra };
+
+Clase claseDe(const rt::Variant& tipo)
+{
+    if (tipo.isNull() || tipo.isEmpty()) return Clase::Otra;
+    if (const QString* texto = tipo.stringIf()) {
+        if (!tipo.isNumeric()) return Clase::Otra;
+        return claseDe(rt::Variant(rt::Val(*texto)));
+    }
+    if (tipo == rt::Variant(8)) return Clase::Texto;
+    if (tipo == rt::Variant(7)) return Clase::Fecha;
+    if (tipo == rt::Variant(3) || tipo == rt::Variant(5) || tipo == rt::Variant(4)) return Clase::Numero;
+    return Clase::Otra;
+}
+
+// A typed key goes inside quotes: its own quotes are doubled so it stays one value.
+QString comoTexto(const QString& valor) { return QString(valor).replace(u'\'', QStringLiteral("''")); }
+
+QString uneCondicion(const QString& condicion)
+{
+    return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                               : QStringLiteral(" WHERE ");
+}
+
+// "Aviso al Operador" with the error's description: Retry runs the step again, Ignore goes on.
+Seguir mensajeGeneral(const rt::RuntimeError& error)
+{
+    switch (ui::MsgBox(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("Aviso al Operador"))) {
+    case ui::vbRetry: return Seguir::Reintentar;
+    case ui::vbIgnore: return Seguir::Siguiente;
+    default: return Seguir::Salir;
+    }
+}
+
+}  // namespace
+
+bool DB_Dll::ExisteEnTablaComun(const QString& sentencia, ado::Connection& conexion, ado::Recordset* Lrcs,
+                                bool SoloLectura, bool aplicaOracle)
+{
+    // Opened forward-only and read-only in every case: the recordsets here carry no cursor settings.
+    (void)SoloLectura;
+    if (Lrcs) {
+        if (Lrcs->State() != ado::adStateClosed) Lrcs->Close();
+        Lrcs->Open(sentencia, conexion);
+        return !Lrcs->Bof();
+    }
+    ado::Recordset propio;
+    propio.Open(aplicaOracle ? ORACLE_Dicc(sentencia) : sentencia, conexion);
+    const bool hay = !propio.Bof();
+    propio.Close();
+    return hay;
+}
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           ado::Recordset* Lrcs, const rt::Variant& Tipodato, const QString& Condicion,
+                           bool SoloLectura)
+{
+    bool existe = false;
+    int intentos = 0;
+    QString sentencia;
+    const std::vector<Paso> pasos = {
+        [&] {
+            const QString inicio = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+            if (!Condicion.isEmpty()) {
+                sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
+                            uneCondicion(Condicion) + Condicion;
+                return;
+            }
+            switch (claseDe(Tipodato)) {
+            case Clase::Texto:
+                sentencia = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
+                            QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
+                            comoTexto(rt::Trim(ValorBuscado)) + u'\'';
+                break;
+            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + u' '; break;
+            case Clase::Numero:
+                sentencia = inicio + Campo + QStringLiteral(" = ") + SQLValue(rt::Val(ValorBuscado), QString());
+                break;
+            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + ValorBuscado; break;
+            }
+        },
+        [&] { sentencia = SS_TSinonimos(sentencia); },
+        [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, true); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
+        return mensajeGeneral(error);
+    };
+    ejecutaPasos(pasos, alFallar);
+    return existe;
+}
+
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             ado::Recordset* Lrcs, const rt::Variant& Tipodato, const QString& Condicion,
+                             bool SoloLectura)
+{
+    bool existe = false;
+    int intentos = 0;
+    QString sentencia;
+    const std::vector<Paso> pasos = {
+        [&] {
+            const QString inicio = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ");
+            if (!Condicion.isEmpty()) {
+                sentencia = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
+                            uneCondicion(Condicion) + Condicion;
+                return;
+            }
+            switch (claseDe(Tipodato)) {
+            case Clase::Texto:
+                sentencia = inicio + Campo + QStringLiteral(" ='") + comoTexto(ValorBuscado) + u'\'';
+                break;
+            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + u' '; break;
+            case Clase::Numero:
+                sentencia = inicio + Campo + QStringLiteral(" = ") + SQLValue(rt::Val(ValorBuscado), QString());
+                break;
+            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + ValorBuscado; break;
+            }
+        },
+        [&] { existe = ExisteEnTablaComun(sentencia, gDB().gCnn, Lrcs, SoloLectura, false); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
+        return mensajeGeneral(error);
+    };
+    ejecutaPasos(pasos, alFallar);
+    return existe;
+}
+
+rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                               const QString& Campo, rt::Variant& Tipodato, const QString& Condicion, bool UsaTrim,
+                               bool IgnoraError)
+{
+    rt::Variant resultado;
+    bool terminado = false;
+    int intentos = 0;
+    QString sentencia;
+    ado::Recordset filas;
+    const std::vector<Paso> pasos = {
+        [&] { resultado = rt::Variant(); },
+        [&] {
+            if (const QString* texto = Tipodato.stringIf(); texto && *texto == u"'") Tipodato = rt::Variant(8);
+        },
+        [&] {
+            QString clave;
+            switch (claseDe(Tipodato)) {
+            case Clase::Texto:
+                clave = UsaTrim ? QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
+                                      comoTexto(rt::Trim(ValorBuscado)) + QStringLiteral("' ")
+                                : QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='") +
+                                      comoTexto(ValorBuscado) + QStringLiteral("' ");
+                break;
+            case Clase::Fecha:
+                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") + rt::Trim(ValorBuscado) +
+                        QStringLiteral("# ");
+                break;
+            case Clase::Numero:
+                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
+                        SQLValue(rt::Val(ValorBuscado), QString());
+                break;
+            case Clase::Otra:
+                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + ValorBuscado;
+                break;
+            }
+            const QString union_ = rt::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
+            sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + clave + union_ + Condicion;
+        },
+        [&] { AbrirRecordset(sentencia, filas, &gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
+        [&] {
+            if (!gOpenFlag) {
+                resultado = rt::Variant();
+                terminado = true;
+            }
+        },
+        [&] {
+            resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString();
+        },
+        [&] {
+            if (filas.isOpen()) filas.Close();
+        },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        if (IgnoraError) {
+            resultado = QString();
+            return Seguir::Salir;
+        }
+        if (ErrorDeRed() && ReintentoPorRed(intentos)) return Seguir::Reintentar;
+        return mensajeGeneral(error);
+    };
+    ejecutaPasos(pasos, alFallar, terminado);
+    return resultado;
+}
+
+rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                               const QString& Campo, const rt::Variant& Tipodato, const QString& Condicion,
+                               bool UsaTrim, bool IgnoraError)
+{
+    rt::Variant tipo = Tipodato;
+    return DatosTabla(Tabla, ValorBuscado, CampoDevuelto, Campo, tipo, Condicion, UsaTrim, IgnoraError);
+}
+
+rt::Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
+                                const std::optional<rt::Variant>& Tipo, QString* Condicion)
+{
+    // Each repetition for the article table adds the same clause again when the column is not the
+    // code itself; a few are enough to drop leading-zero codes, then the last maximum stands.
+    constexpr int kRepeticionesArticulos = 3;
+    bool hayCondicion = Condicion != nullptr;
+    QString condicion = Condicion ? *Condicion : QString();
+    for (int vuelta = 0;; ++vuelta) {
+        QString sentencia = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+        if (hayCondicion) sentencia += QStringLiteral(" WHERE ") + rt::Trim(condicion);
+        ado::Recordset filas;
+        filas.Open(sentencia, gCnn);
+        if (filas.Eof()) return {};
+        const rt::Variant mayor = util_.ObtieneValorCampo(filas[QStringLiteral("MAYOR")]);
+        if (QueTabla.compare(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0 &&
+            rt::Trim(mayor.toString()).startsWith(u'0') && vuelta < kRepeticionesArticulos) {
+            condicion = !hayCondicion || condicion.isEmpty()
+                            ? QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'")
+                            : condicion + QStringLiteral(" and substring(ltrim(idarticulo),1,1)<>'0'");
+            hayCondicion = true;
+            if (Condicion) *Condicion = condicion;
+            continue;
+        }
+        if (Tipo && *Tipo == rt::Variant(7)) return mayor;
+        return rt::Val(mayor.toString());
+    }
+}
+
+rt::Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo,
+                                const std::optional<rt::Variant>& /*Tipo: not used*/,
+                                const std::optional<QString>& Condicion)
+{
+    QString sentencia =
+        QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla + QStringLiteral("  with(nolock) ");
+    if (Condicion) sentencia += QStringLiteral(" WHERE ") + rt::Trim(*Condicion);
+    ado::Recordset filas;
+    filas.Open(sentencia, gCnn);
+    if (filas.Eof()) return {};
+    const rt::Variant menor = util_.ObtieneValorCampo(filas[QStringLiteral("MENOR")]);
+    filas.Close();
+    return rt::Val(menor.toString());
+}
+
+rt::Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo,
+                                      const rt::Variant& /*Tipo: not used*/, const QString& Condicion)
+{
+    QString sentencia = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
+    if (!rt::Trim(Condicion).isEmpty()) sentencia += QStringLiteral(" WHERE ") + Condicion;
+    ado::Recordset filas;
+    filas.Open(sentencia, gCnn);
+    if (filas.Eof()) return {};
+    const rt::Variant mayor = util_.ObtieneValorCampo(filas[QStringLiteral("MAYOR")]);
+    filas.Close();
+    return rt::Val(mayor.toString());
+}
+
+}  // namespace db

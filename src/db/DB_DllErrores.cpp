@@ -1,0 +1,244 @@
+// The failure side of the database object: the error dialog and its log, the re-opening of a lost
+// connection, and the two ways operations react to a lost connection while a statement runs.
+#include "DB_Dll.h"
+
+#include "Pasos.h"
+#include "frmReconectar.h"
+
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+#include "platform/Windows1252.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+
+using detalle::ejecutaPasos;
+using detalle::Paso;
+using detalle::Seguir;
+
+namespace {
+
+QString palabraRespuesta(int respuesta)
+{
+    switch (respuesta) {
+    case ui::vbRetry: return QStringLiteral("Reintentar");
+    case ui::vbIgnore: return QStringLiteral("Ignorar");
+    case ui::vbAbort: return QStringLiteral("Abortar");
+    case ui::vbCancel: return QStringLiteral("Cancelar");
+    case ui::vbYes: return QStringLiteral("Sí");
+    case ui::vbNo: return QStringLiteral("No");
+    default: return {};
+    }
+}
+
+QString rutaLogPorDefecto()
+{
+    QString carpeta = rt::App().Path;
+    if (!carpeta.endsWith(u'/')) carpeta += u'/';
+    return carpeta + QStringLiteral("VXERR.LOG");
+}
+
+// Appends one line in the ANSI code page. A symbolic link is not followed, so a log path in a shared
+// folder cannot be turned into a way of writing to some other file. Failures leave no line.
+void anexaLineaLog(const QString& ruta, const QString& linea)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int fd = ::open(nombre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const QByteArray bytes = rt::toWindows1252(linea + QStringLiteral("\r\n"));
+    qsizetype escrito = 0;
+    while (escrito < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + escrito, static_cast<size_t>(bytes.size() - escrito));
+        if (n <= 0) break;
+        escrito += n;
+    }
+    ::close(fd);
+}
+
+// Clears the "question on screen" flag however the question ends.
+class PreguntaEnCurso {
+public:
+    explicit PreguntaEnCurso(bool& bandera) : bandera_(bandera) { bandera_ = true; }
+    ~PreguntaEnCurso() { bandera_ = false; }
+    PreguntaEnCurso(const PreguntaEnCurso&) = delete;
+    PreguntaEnCurso& operator=(const PreguntaEnCurso&) = delete;
+
+private:
+    bool& bandera_;
+};
+
+}  // namespace
+
+int DB_Dll::TratamientoErrores(const rt::RuntimeError& CodErr, std::optional<int> Botones,
+                               const std::optional<QString>& Rutina)
+{
+    const QString ruta = gLogErr.isEmpty() ? rutaLogPorDefecto() : gLogErr;
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.Number) +
+                            QStringLiteral(") ") + rt::Trim(CodErr.Description);
+    const QString parteRutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
+    const QString fuente = CodErr.Source.isEmpty() ? rt::App().Title : CodErr.Source;
+    const QString titulo = fuente + parteRutina + QStringLiteral(" Aviso al operador!!! - 5 ");
+    const int botones = Botones.value_or(ui::vbAbortRetryIgnore + ui::vbCritical);
+    if (CodErr.Number == 0) return 0;
+
+    const int respuesta = ui::MsgBox(mensaje, botones, titulo);
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
+                          QStringLiteral(" Rutina: ") + rt::Trim(parteRutina) + QStringLiteral(" Mensaje ") +
+                          rt::Trim(mensaje) + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+    anexaLineaLog(ruta, linea);
+    return respuesta;
+}
+
+bool DB_Dll::ReintentaConectar()
+{
+    gOpenFlag = false;
+    QString cadena = gConnString;
+    try {
+        if (gCnn.State() != ado::adStateClosed) gCnn.Close();
+    } catch (const rt::RuntimeError&) {
+    }
+    try {
+        if (cadena.isEmpty()) cadena = gCnn.ConnectionString();
+        if (cadena.isEmpty()) return false;
+        if (!cadena.contains(QStringLiteral("Connect Timeout="), Qt::CaseInsensitive))
+            cadena += QStringLiteral(";Connect Timeout=5");
+        gCnn.setConnectionTimeout(5);
+        // The command time-out and the isolation level stay those the session gave the connection:
+        // the connection applies its own settings again when it opens.
+        gCnn.Open(cadena);
+        gOpenFlag = gCnn.State() == ado::adStateOpen;
+        return gOpenFlag;
+    } catch (const rt::RuntimeError&) {
+        gOpenFlag = false;
+        return false;
+    }
+}
+
+bool DB_Dll::AsegurarConexion()
+{
+    bool abierta = false;
+    const std::vector<Paso> pasos = {
+        [&] {
+            if (gCnn.State() != ado::adStateOpen) gCnn.Open(gConnString);
+        },
+        [&] {
+            gOpenFlag = gCnn.State() == ado::adStateOpen;
+            abierta = gOpenFlag;
+        },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
+        switch (ClasificaErrorConexion(error.Number, contadorAsegurar_, QStringLiteral("AsegurarConexion"))) {
+        case 1: return Seguir::Reintentar;
+        case 2: rt::End();
+        default:
+            return util_.InformaError(error, QStringLiteral("AsegurarConexion")) == ui::vbRetry ? Seguir::Reintentar
+                                                                                                : Seguir::Salir;
+        }
+    };
+    ejecutaPasos(pasos, alFallar);
+    return abierta;
+}
+
+int DB_Dll::ClasificaErrorConexion(long numero, int& contador, const QString& rutina)
+{
+    if (numero != rt::err::Unspecified && numero != rt::err::AdoConnectionUnusable &&
+        numero != rt::err::AdoObjectClosed)
+        return 0;
+    if (contador < 2) {
+        ++contador;
+        if (ReintentaConectar()) {
+            contador = 0;
+            return 1;
+        }
+    }
+    if (preguntando_) return 0;
+    int respuesta = 0;
+    {
+        const PreguntaEnCurso enCurso(preguntando_);
+        respuesta = ui::MsgBox(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gDB().gServidor +
+                                   QStringLiteral(") ") + rt::CRLF() + rt::CRLF() +
+                                   QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + rt::CRLF() +
+                                   QStringLiteral("o cerrar la aplicación (No)?"),
+                               ui::vbYesNo + ui::vbCritical, QStringLiteral("Conexión a la base de datos"));
+    }
+    if (respuesta == ui::vbYes && ReconectaConDialogo(10, rutina)) {
+        contador = 0;
+        return 1;
+    }
+    return 2;
+}
+
+bool DB_Dll::ReconectaConDialogo(int intentos, const QString& rutina)
+{
+    const auto ventana = std::make_unique<frmReconectar>();
+    bool reconecto = false;
+    for (;;) {
+        ventana->Cancelar = false;
+        ventana->Reintentar = false;
+        ventana->lblMensaje->setText(QStringLiteral("Intentando reconectar con el servidor...") + rt::CRLF() + rutina);
+        ventana->prgIntentos->setValue(0);
+        ventana->update();
+        ventana->show();
+        ventana->repaint();
+        rt::DoEvents();
+        for (int i = 1; i <= intentos; ++i) {
+            if (ventana->Cancelar || ventana->Reintentar) break;
+            // Halves go to the even neighbour, as the run time rounds.
+            ventana->prgIntentos->setValue(static_cast<int>(std::nearbyint(i * 100.0 / intentos)));
+            ventana->CmdReintentar->setEnabled(i == intentos);
+            rt::DoEvents();
+            if (ReintentaConectar()) {
+                reconecto = true;
+                break;
+            }
+            rt::Sleep(500);
+            rt::DoEvents();
+        }
+        if (ventana->Cancelar) return reconecto;
+        if (gOpenFlag) return true;
+        intentos = 10;
+    }
+}
+
+bool DB_Dll::ErrorDeRed()
+{
+    const ado::ErrorList& errores = gDB().gCnn.Errors();
+    return !errores.empty() && errores.Item(0).NativeError == 11;
+}
+
+void DB_Dll::PreguntaConexionPerdida()
+{
+    const QString CRLF = rt::CRLF();
+    const QString texto = CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
+                          gDB().gDBName + CRLF + QStringLiteral(" Servidor ") + gDB().gServidor + CRLF + CRLF +
+                          QStringLiteral("Elija SI para reintentar conectarse") + CRLF +
+                          QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
+    if (ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes) rt::End();
+}
+
+bool DB_Dll::ReintentoPorRed(int& intentos)
+{
+    if (ReintentaConectar()) return ++intentos < 3;
+    while (!ReintentaConectar()) {
+        if (++intentos >= 3) PreguntaConexionPerdida();
+    }
+    return true;
+}
+
+bool DB_Dll::ReintentoPorRedPreguntando(int& intentos)
+{
+    while (!ReintentaConectar()) PreguntaConexionPerdida();
+    return ++intentos < 3;
+}
+
+}  // namespace db

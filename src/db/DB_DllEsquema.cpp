@@ -1,0 +1,103 @@
+// Schema queries: whether a table or a column exists, and adding a missing column.
+#include "DB_Dll.h"
+
+#include "Pasos.h"
+
+#include "platform/VbText.h"
+
+namespace db {
+
+using detalle::ejecutaPasos;
+using detalle::Paso;
+using detalle::Seguir;
+using detalle::segunRespuesta;
+
+namespace {
+
+bool mismoNombre(const rt::Variant& campo, const QString& nombre)
+{
+    return rt::Trim(campo.text()).compare(rt::Trim(nombre), Qt::CaseInsensitive) == 0;
+}
+
+// Walks a schema rowset looking for a name in one of its fields.
+bool buscaEnFilas(ado::Recordset& filas, const QString& campo, const QString& nombre)
+{
+    while (!filas.Eof()) {
+        if (mismoNombre(filas[campo], nombre)) return true;
+        filas.MoveNext();
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DB_Dll::ExisteTablaDB(const QString& Tabla)
+{
+    bool existe = false;
+    bool terminado = false;
+    ado::Recordset filas;
+    const std::vector<Paso> pasos = {
+        [&] { filas = gCnn.OpenSchema(ado::adSchemaTables); },
+        [&] { terminado = filas.Eof(); },
+        [&] {
+            existe = buscaEnFilas(filas, QStringLiteral("TABLE_NAME"), Tabla);
+            terminado = true;
+        },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("VerificaCampos")));
+    };
+    ejecutaPasos(pasos, alFallar, terminado);
+    return existe;
+}
+
+bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
+{
+    if (gDB().gProveedor.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive)) return true;
+    bool existe = false;
+    ado::Recordset filas;
+    const std::vector<Paso> pasos = {
+        [&] {
+            filas = gCnn.OpenSchema(ado::adSchemaColumns, {rt::Variant(gDBName), rt::Variant(), rt::Variant(Tabla),
+                                                           rt::Variant()});
+        },
+        [&] { existe = buscaEnFilas(filas, QStringLiteral("COLUMN_NAME"), Campo); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("VerificaCampos")));
+    };
+    ejecutaPasos(pasos, alFallar);
+    return existe;
+}
+
+void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                      const std::optional<rt::Variant>& ValorDefault)
+{
+    QString sentencia;
+    const std::vector<Paso> pasos = {
+        [&] {
+            const QString nulos = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
+            const QString porDefecto = ValorDefault ? QStringLiteral(" CONSTRAINT DF_") + rt::Trim(Tabla) + u'_' +
+                                                          rt::Trim(Campo) + QStringLiteral(" DEFAULT (") +
+                                                          ValorDefault->toString() + u')'
+                                                    : QString();
+            sentencia = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") + Campo + u' ' + Tipo +
+                        nulos + porDefecto;
+        },
+        [&] { EjecutaConsultaSQL(sentencia); },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("errAddField")));
+    };
+    ejecutaPasos(pasos, alFallar);
+}
+
+bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
+                        bool PermiteNulos, const std::optional<rt::Variant>& ValorDefault)
+{
+    if (!ExisteTablaDB(Tabla)) return true;
+    if (!ExisteCampoDB(Tabla, Campo) && Agregar) AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
+    return true;
+}
+
+}  // namespace db

@@ -1,0 +1,61 @@
+#include "frmReconectar.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace db {
+
+frmReconectar::frmReconectar(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmReconectar"));
+    setWindowTitle(QStringLiteral("Intentando reconectar con el servidor") + QChar(0x2026));
+    setModal(false);
+
+    lblMensaje = new QLabel(this);
+    lblMensaje->setObjectName(QStringLiteral("lblMensaje"));
+    prgIntentos = new QProgressBar(this);
+    prgIntentos->setObjectName(QStringLiteral("prgIntentos"));
+    prgIntentos->setRange(0, 100);
+    CmdReintentar = new QPushButton(QStringLiteral("Reintentar"), this);
+    CmdReintentar->setObjectName(QStringLiteral("CmdReintentar"));
+    cmdCancelar = new QPushButton(QStringLiteral("Cerrar Sistema"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    // Enter must not press a button behind the user's back while attempts run.
+    CmdReintentar->setAutoDefault(false);
+    cmdCancelar->setAutoDefault(false);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmdReintentar);
+    botones->addWidget(cmdCancelar);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lblMensaje);
+    principal->addWidget(prgIntentos);
+    principal->addLayout(botones);
+
+    connect(CmdReintentar, &QPushButton::clicked, this, &frmReconectar::CmdReintentar_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmReconectar::cmdCancelar_Click);
+    Form_Load();
+}
+
+void frmReconectar::Form_Load()
+{
+    adjustSize();
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        const QRect area = pantalla->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+    Cancelar = false;
+    prgIntentos->setValue(0);
+}
+
+void frmReconectar::CmdReintentar_Click() { Reintentar = true; }
+
+void frmReconectar::cmdCancelar_Click() { Cancelar = true; }
+
+}  // namespace db

@@ -1,0 +1,263 @@
+// The error dialog and its log, and the reconnection after a lost connection.
+#include "DbFixture.h"
+
+#include "db/frmReconectar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using dbtest::ConBase;
+using dbtest::ConDialogos;
+
+class Tratamiento : public ConDialogos {
+protected:
+    QTemporaryDir carpeta;
+    QString log() const { return carpeta.path() + QStringLiteral("/errores.log"); }
+    QString contenido() const
+    {
+        QFile f(log());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(f.readAll());
+    }
+};
+
+TEST_F(Tratamiento, MuestraYAnotaLaRespuesta)
+{
+    db::DB_Dll objeto;
+    objeto.setArchivoErrores(log());
+    EXPECT_EQ(objeto.ArchivoErrores(), rt::Variant(log()));
+    dialogos->answer(ui::vbRetry);
+    const rt::RuntimeError error(3021, QStringLiteral(" Sin registro actual. "), QStringLiteral("ADODB.Recordset"));
+    EXPECT_EQ(objeto.TratamientoErrores(error, std::nullopt, QStringLiteral("CierraRecordset")), ui::vbRetry);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    const ui::ShownBox& caja = dialogos->shown()[0];
+    EXPECT_EQ(caja.prompt, QStringLiteral("Ha ocurrido el Siguiente Error (3021) Sin registro actual."));
+    EXPECT_EQ(caja.title, QStringLiteral("ADODB.Recordset - CierraRecordset Aviso al operador!!! - 5 "));
+    EXPECT_EQ(caja.buttons, ui::vbAbortRetryIgnore + ui::vbCritical);
+    const QRegularExpression linea(
+        QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d Rutina: - CierraRecordset Mensaje Ha ocurrido el "
+                       "Siguiente Error \\(3021\\) Sin registro actual\\. Respondi\\x{00F3} : Reintentar\\r\\n$"));
+    EXPECT_TRUE(linea.match(contenido()).hasMatch()) << contenido().toStdString();
+}
+
+TEST_F(Tratamiento, SinRutinaYConSoloAceptar)
+{
+    db::DB_Dll objeto;
+    objeto.setArchivoErrores(log());
+    dialogos->answer(ui::vbOK);
+    dialogos->answer(ui::vbYes);
+    const rt::RuntimeError error(5, QStringLiteral("Argumento no válido"), QStringLiteral("Imputaciones"));
+    EXPECT_EQ(objeto.TratamientoErrores(error, ui::vbOKOnly), ui::vbOK);
+    EXPECT_EQ(objeto.TratamientoErrores(error, ui::vbYesNo), ui::vbYes);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Imputaciones Aviso al operador!!! - 5 "));
+    const QStringList lineas = contenido().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_TRUE(lineas[0].endsWith(QStringLiteral(" Rutina:  Mensaje Ha ocurrido el Siguiente Error (5) Argumento no "
+                                                  "v\u00E1lido Respondi\u00F3 : ")));
+    EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("Respondi\u00F3 : S\u00ED")));
+}
+
+TEST_F(Tratamiento, ErrorCeroNoHaceNada)
+{
+    db::DB_Dll objeto;
+    objeto.setArchivoErrores(log());
+    EXPECT_EQ(objeto.TratamientoErrores(rt::RuntimeError(0, QString())), 0);
+    EXPECT_TRUE(dialogos->shown().empty());
+    EXPECT_FALSE(QFile::exists(log()));
+}
+
+TEST_F(Tratamiento, PorDefectoEnLaCarpetaDelPrograma)
+{
+    const QString carpetaAnterior = rt::App().Path;
+    rt::App().Path = carpeta.path();
+    db::DB_Dll objeto;
+    dialogos->answer(ui::vbIgnore);
+    EXPECT_EQ(objeto.TratamientoErrores(rt::RuntimeError(13, QStringLiteral("Tipos no coinciden"))), ui::vbIgnore);
+    rt::App().Path = carpetaAnterior;
+    EXPECT_TRUE(QFile::exists(carpeta.path() + QStringLiteral("/VXERR.LOG")));
+}
+
+TEST_F(Tratamiento, NoSigueEnlacesSimbolicos)
+{
+    const QString victima = carpeta.path() + QStringLiteral("/otro.txt");
+    {
+        QFile f(victima);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("intacto");
+    }
+    ASSERT_TRUE(QFile::link(victima, log()));
+    db::DB_Dll objeto;
+    objeto.setArchivoErrores(log());
+    dialogos->answer(ui::vbAbort);
+    EXPECT_EQ(objeto.TratamientoErrores(rt::RuntimeError(13, QStringLiteral("x"))), ui::vbAbort);
+    QFile f(victima);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("intacto"));
+}
+
+class Reconexion : public ConBase {
+protected:
+    db::DB_Dll& o() { return db::gDB(); }
+    // Presses a button of the reconnect window as soon as the loop lets events run.
+    static void presionaAlAparecer(const char* boton)
+    {
+        QTimer::singleShot(0, [boton] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* ventana = qobject_cast<db::frmReconectar*>(w))
+                    ventana->findChild<QPushButton*>(QString::fromLatin1(boton))->click();
+        });
+    }
+};
+
+TEST_F(Reconexion, ReintentaConectarConservaLaConfiguracionDeLaSesion)
+{
+    o().gCnn.setCommandTimeout(45);
+    o().gCnn.setIsolationLevel(ado::adXactReadUncommitted);
+    o().gConnString = base.connectionString().replace(QStringLiteral("Connect Timeout=5;"), QString());
+    EXPECT_TRUE(o().ReintentaConectar());
+    EXPECT_TRUE(o().gOpenFlag);
+    EXPECT_EQ(o().gCnn.CommandTimeout(), 45);
+    EXPECT_EQ(o().gCnn.IsolationLevel(), ado::adXactReadUncommitted);
+    EXPECT_EQ(o().gCnn.ConnectionTimeout(), 5);
+    EXPECT_TRUE(o().gCnn.ConnectionString().endsWith(QStringLiteral(";Connect Timeout=5")));
+}
+
+TEST_F(Reconexion, SinCadenaNoReconecta)
+{
+    db::DB_Dll vacio;
+    EXPECT_FALSE(vacio.ReintentaConectar());
+    EXPECT_FALSE(vacio.gOpenFlag);
+}
+
+TEST_F(Reconexion, PerdidaSilenciosaSeRecuperaSinPreguntar)
+{
+    o().gCnn.Execute(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', 'Caja')"));
+    o().gCnn.simulateConnectionLoss(0);
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT DESCRIPCION FROM V_TA_CAJAS"), rs);
+    ASSERT_TRUE(rs.isOpen());
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("Caja"));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Reconexion, IntentoSilenciosoFallidoPreguntaYLaVentanaReconecta)
+{
+    o().gCnn.simulateConnectionLoss(2);  // the silent attempt and the window's first attempt fail
+    dialogos->answer(ui::vbYes);
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs);
+    EXPECT_TRUE(rs.isOpen());
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Conexión a la base de datos"));
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") +
+                                                       base.server() + QStringLiteral(") ")));
+    EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbYesNo + ui::vbCritical);
+}
+
+TEST_F(Reconexion, ContadorEnDosPreguntaSinIntentoSilencioso)
+{
+    // Two losses whose silent attempts fail leave the counter at 2.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(o().ReintentaConectar());
+        o().gCnn.simulateConnectionLoss(1);
+        dialogos->answer(ui::vbNo);
+        ado::Recordset rs;
+        EXPECT_THROW(o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs), rt::ProgramEnded);
+    }
+    // Now a loss that a silent attempt would mend still goes straight to the question.
+    ASSERT_TRUE(o().ReintentaConectar());
+    o().gCnn.simulateConnectionLoss(0);
+    dialogos->answer(ui::vbNo);
+    ado::Recordset rs;
+    EXPECT_THROW(o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs), rt::ProgramEnded);
+    EXPECT_EQ(dialogos->shown().size(), 3u);
+}
+
+TEST_F(Reconexion, CerrarSistemaTerminaElPrograma)
+{
+    o().gCnn.simulateConnectionLoss(1000);
+    dialogos->answer(ui::vbYes);
+    presionaAlAparecer("cmdCancelar");
+    ado::Recordset rs;
+    EXPECT_THROW(o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs), rt::ProgramEnded);
+}
+
+TEST_F(Reconexion, LaVentanaEmpiezaOtraSerieHastaReconectar)
+{
+    // One silent attempt, then a whole series of ten failing attempts, then success in the next.
+    o().gCnn.simulateConnectionLoss(12);
+    dialogos->answer(ui::vbYes);
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs);
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_TRUE(o().gOpenFlag);
+}
+
+TEST_F(Reconexion, ErrorQueNoEsDeConexionNoSeClasifica)
+{
+    dialogos->answer(ui::vbIgnore);
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT * FROM TABLA_INEXISTENTE"), rs);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AbrirRecordset"));
+}
+
+// Runs every statement after losing the link first, as a network that keeps dropping does.
+class RedQueSeCae : public db::DB_Dll {
+public:
+    int ejecuciones = 0;
+
+protected:
+    ado::Recordset EjecutaEnConexion(const QString& texto, long& filas) override
+    {
+        ++ejecuciones;
+        gCnn.simulateConnectionLoss(0);
+        return DB_Dll::EjecutaEnConexion(texto, filas);
+    }
+};
+
+TEST_F(Reconexion, ErrorDeRedSeReintentaComoMaximoTresVeces)
+{
+    auto propia = std::make_unique<RedQueSeCae>();
+    RedQueSeCae& red = *propia;
+    db::fijaGDB(std::move(propia));
+    abre(red);
+    red.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('9', 'x')"));
+    EXPECT_EQ(red.ejecuciones, 3);
+    EXPECT_EQ(red.gCnn.Errors().Item(0).NativeError, 11);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Reconexion, ErrorDeRedUnaVezNoEscribeDosVeces)
+{
+    o().gCnn.simulateConnectionLoss(0);
+    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('9', 'x')"));
+    EXPECT_TRUE(o().gCnn.Errors().empty());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), 1);
+}
+
+TEST_F(Reconexion, ErrorDeRedSinReconexionPreguntaYNoCierra)
+{
+    o().gCnn.simulateConnectionLoss(4);  // four failed attempts, then the question; Yes mends it
+    dialogos->answer(ui::vbYes);
+    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('9', 'x')"));
+    ASSERT_GE(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AVISO AL OPERADOR"));
+    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QStringLiteral("Se perdio la conexion con la base de datos EMPRESA")));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), 1);
+}
+
+TEST_F(Reconexion, AsegurarConexionReabreUnaConexionCerrada)
+{
+    o().gCnn.Close();
+    EXPECT_TRUE(o().AsegurarConexion());
+    EXPECT_EQ(o().gCnn.State(), ado::adStateOpen);
+}
+
+}  // namespace

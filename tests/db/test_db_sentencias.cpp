@@ -1,0 +1,256 @@
+// Statements, recordsets and the one-value lookups on a real embedded database.
+#include "DbFixture.h"
+
+namespace {
+
+using dbtest::ConBase;
+
+class Sentencias : public ConBase {
+protected:
+    db::DB_Dll& o() { return db::gDB(); }
+    void insertaCuenta(const QString& codigo, const QString& descripcion)
+    {
+        o().gCnn.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (") +
+                         o().SQLValue(codigo, QStringLiteral("'")) + u',' +
+                         o().SQLValue(descripcion, QStringLiteral("'")) + u')');
+    }
+};
+
+TEST_F(Sentencias, InsertOrdinarioVaALaTablaYSeDevuelveSinMarca)
+{
+    o().gEsAdmin = false;
+    QString sql = QStringLiteral("INSERT INTO @Admin_MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'O''Neil @Admin_x')");
+    long filas = 0;
+    o().EjecutaConsultaSQL(sql, filas);
+    EXPECT_EQ(sql, QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'O''Neil @Admin_x')"));
+    EXPECT_EQ(filas, 1);
+    EXPECT_TRUE(o().gCnn.Errors().empty());
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1'"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("O'Neil @Admin_x"));
+}
+
+TEST_F(Sentencias, ClaveDuplicadaQuedaEnLaListaDeErrores)
+{
+    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
+    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Otra')"));
+    ASSERT_EQ(o().gCnn.Errors().Count(), 1);
+    EXPECT_EQ(o().gCnn.Errors().Item(0).NativeError, 2627);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Sentencias, TruncadoSeBorraSalvoConTrans)
+{
+    const QString larga = QString(70, u'x');
+    struct Caso {
+        QString sql;
+        bool quedaError;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', '%1')").arg(larga), false},
+        {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('TRANS', '%1')").arg(larga), true},
+        // A batch is undone as a whole: its failure stays reported.
+        {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('3', 'bien')\r\n"
+                        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('4', '%1')")
+             .arg(larga),
+         true},
+    };
+    for (const Caso& c : casos) {
+        o().EjecutaConsultaSQL(c.sql);
+        EXPECT_EQ(o().gCnn.Errors().empty(), !c.quedaError) << c.sql.toStdString();
+        if (c.quedaError) {
+            EXPECT_EQ(o().gCnn.Errors().Item(0).NativeError, 8152);
+        }
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 0) << "el lote no dejo nada a medias";
+}
+
+TEST_F(Sentencias, LoteQueFallaNoSeDaPorHecho)
+{
+    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
+    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', 'Dos')\r\n"
+                                          "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Repetida')"));
+    EXPECT_FALSE(o().gCnn.Errors().empty());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 1);
+}
+
+TEST_F(Sentencias, RecordsetDevueltoPorLaSentencia)
+{
+    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
+    long filas = 0;
+    ado::Recordset rs;
+    o().EjecutaConsultaSQL(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), filas, rs);
+    ASSERT_TRUE(rs.isOpen());
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("1"));
+}
+
+TEST_F(Sentencias, AbrirRecordsetSustituyeYCierraElAnterior)
+{
+    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
+    o().gEsAdmin = false;
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE 1=1"), rs);
+    ASSERT_TRUE(rs.isOpen());
+    QString sql = QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1'");
+    o().AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, QStringLiteral("SELECT DESCRIPCION FROM SS_MA_CUENTAS WHERE CODIGO = '1'"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("Uno"));
+    o().CierraRecordset(rs);
+    EXPECT_FALSE(rs.isOpen());
+    o().CierraRecordset(rs);  // a closed recordset: nothing happens
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Sentencias, AbrirRecordsetConErrorMuestraElDialogoDelFabricante)
+{
+    dialogos->answer(ui::vbAbort);
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT * FROM NO_EXISTE"), rs);
+    EXPECT_FALSE(rs.isOpen());
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")));
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AbrirRecordset"));
+}
+
+TEST_F(Sentencias, AbrirRecordsetSobreConexionCerradaLaReabre)
+{
+    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
+    o().gCnn.Close();
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), rs);
+    ASSERT_TRUE(rs.isOpen());
+    EXPECT_FALSE(rs.Eof());
+    EXPECT_TRUE(o().gOpenFlag);
+}
+
+TEST_F(Sentencias, DatosTabla)
+{
+    insertaCuenta(QStringLiteral("  7"), QStringLiteral("Siete"));
+    o().gCnn.Execute(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', NULL)"));
+    o().gEsAdmin = false;
+    rt::Variant tipo(QStringLiteral("'"));
+    EXPECT_EQ(o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("7"), QStringLiteral("DESCRIPCION"),
+                             QStringLiteral("CODIGO"), tipo, QString(), true, false)
+                  .text(),
+              QStringLiteral("Siete"));
+    EXPECT_EQ(tipo, rt::Variant(8)) << "la comilla vuelve como 8";
+    const rt::Variant sinTrim = o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("7"),
+                                               QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), 8, QString(),
+                                               false, false);
+    EXPECT_EQ(sinTrim, rt::Variant(QString())) << "sin trim no encuentra la clave con blancos";
+    const rt::Variant nulo = o().DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), QStringLiteral("1"),
+                                            QStringLiteral("Descripcion"), QStringLiteral("IdCajas"), 8, QString(),
+                                            true, true);
+    EXPECT_EQ(nulo, rt::Variant(QString()));
+    EXPECT_FALSE(nulo.isEmpty());
+    const rt::Variant conComilla = o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("x' OR '1'='1"),
+                                                  QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), 8,
+                                                  QStringLiteral("   "), true, false);
+    EXPECT_EQ(conComilla, rt::Variant(QString())) << "una comilla tecleada es parte del valor";
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Sentencias, DatosTablaIgnorandoErroresDaTextoVacio)
+{
+    dialogos->answer(ui::vbAbort);  // the recordset's own trap shows the failed opening first
+    const rt::Variant v = o().DatosTabla(QStringLiteral("NO_EXISTE"), QStringLiteral("1"), QStringLiteral("X"),
+                                         QStringLiteral("Y"), 8, QString(), true, true);
+    EXPECT_EQ(v, rt::Variant(QString()));
+    EXPECT_FALSE(v.isEmpty());
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
+TEST_F(Sentencias, ConexionPerdidaSinReconectarTerminaElPrograma)
+{
+    o().gCnn.simulateConnectionLoss(100);
+    dialogos->answer(ui::vbNo);  // "¿Querés que intentemos reconectar?" -> close the program
+    EXPECT_THROW(o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("DESCRIPCION"),
+                                QStringLiteral("CODIGO"), 8, QString(), true, false),
+                 rt::ProgramEnded);
+}
+
+TEST_F(Sentencias, ExisteEnTabla)
+{
+    insertaCuenta(QStringLiteral(" 10 "), QStringLiteral("Diez"));
+    o().gEsAdmin = false;
+    ado::Recordset rs;
+    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("10"), QStringLiteral("CODIGO"), &rs, 8,
+                                  QString(), true));
+    ASSERT_TRUE(rs.isOpen()) << "queda abierto en la fila encontrada";
+    EXPECT_EQ(rs[QStringLiteral("DESCRIPCION")].toString(), QStringLiteral("Diez"));
+    EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("11"), QStringLiteral("CODIGO"),
+                                   nullptr, 8, QString(), true));
+    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QString(), QString(), nullptr, 8,
+                                  QStringLiteral(" WHERE DESCRIPCION = 'Diez'"), true));
+    EXPECT_FALSE(o().ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral("10"), QStringLiteral("CODIGO"),
+                                     nullptr, 8, QString(), true))
+        << "ST no recorta";
+    EXPECT_TRUE(o().ExisteEnTablaST(QStringLiteral("MA_CUENTAS"), QStringLiteral(" 10 "), QStringLiteral("CODIGO"),
+                                    nullptr, 8, QString(), true));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Sentencias, ExisteEnTablaSTNoQuitaLaMarca)
+{
+    dialogos->answer(ui::vbAbort);
+    EXPECT_FALSE(o().ExisteEnTablaST(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("1"),
+                                     QStringLiteral("CODIGO"), nullptr, 8, QString(), true));
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbAbortRetryIgnore + ui::vbCritical);
+}
+
+TEST_F(Sentencias, MaximosYMinimos)
+{
+    EXPECT_EQ(o().BuscaUltimoCodigo(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), 8, QString()),
+              rt::Variant(0.0));
+    insertaCuenta(QStringLiteral("0099"), QStringLiteral("a"));
+    insertaCuenta(QStringLiteral("12"), QStringLiteral("b"));
+    insertaCuenta(QStringLiteral("5"), QStringLiteral("c"));
+    EXPECT_EQ(o().BuscaUltimoCodigo(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), 8, QString()),
+              rt::Variant(5.0));
+    EXPECT_EQ(o().BuscaMinimo(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO")), rt::Variant(99.0));
+    QString condicion = QStringLiteral("DESCRIPCION <> 'c'");
+    EXPECT_EQ(o().BuscaMaximo(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), std::nullopt, &condicion),
+              rt::Variant(12.0));
+}
+
+}  // namespace
+
+namespace {
+
+// A connection string that names ORACLE sends scripts through the statement-by-statement runner.
+class ScriptOracle : public dbtest::ConDialogos {
+protected:
+    testsupport::TempDatabase base;
+    long cuentaCajas()
+    {
+        return static_cast<long>(db::gDB().gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS"))[0].toLong());
+    }
+};
+
+TEST_F(ScriptOracle, CortaPorPalabrasClaveYUsaLasTransaccionesDeLaConexion)
+{
+    db::DB_Dll& o = db::gDB();
+    o.OpenServerADODB(false, ado::adUseClient, base.connectionString() + QStringLiteral("Application Name=ORACLE;"),
+                      false, false);
+    ASSERT_TRUE(o.gOpenFlag);
+    QString script = QStringLiteral(
+        "SET NOCOUNT ON\r\nBEGIN TRANSACTION\r\nINSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', 'a')\r\n"
+        "INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('2', 'b')\r\nCOMMIT TRANSACTION");
+    long filas = 0;
+    o.EjecutaConsultaSQL(script, filas);
+    EXPECT_TRUE(o.gCnn.Errors().empty());
+    EXPECT_EQ(filas, 2);
+    EXPECT_TRUE(script.isEmpty()) << "el guion se consume";
+    EXPECT_EQ(cuentaCajas(), 2);
+
+    QString condicional = QStringLiteral("IF NOT EXISTS (SELECT 1 FROM V_TA_CAJAS)");
+    o.EjecutaConsultaSQL(condicional);
+    EXPECT_EQ(cuentaCajas(), 2);
+    EXPECT_EQ(o.ORACLE_Dicc(QStringLiteral("SELECT LEN(X) FROM T")), QStringLiteral("SELECT LEN(X) FROM T"));
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Marker removal and restricted views for users who are not administrators.
+#include "db/DB_Dll.h"
+#include "session/SessionState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasoSinonimo {
+    const char* nombre;
+    bool admin;
+    bool confidencialidad;
+    QString entrada;
+    QString esperado;
+};
+
+class SinonimosCasos : public ::testing::TestWithParam<CasoSinonimo> {};
+
+TEST_P(SinonimosCasos, PreparaLaSentencia)
+{
+    const CasoSinonimo& c = GetParam();
+    sesion::resetSession();
+    sesion::session().gConfidencialidad = c.confidencialidad;
+    db::DB_Dll objeto;
+    objeto.gEsAdmin = c.admin;
+    QString entrada = c.entrada;
+    EXPECT_EQ(objeto.SS_TSinonimos(entrada), c.esperado) << c.nombre;
+    EXPECT_EQ(entrada, c.entrada) << "el argumento no cambia";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SinonimosCasos,
+    ::testing::Values(
+        CasoSinonimo{"admin: solo se quita la marca", true, false,
+                     "SELECT * FROM @Admin_V_TA_Cajas, MA_CUENTAS WHERE 1=1",
+                     "SELECT * FROM V_TA_Cajas, MA_CUENTAS WHERE 1=1"},
+        CasoSinonimo{"no admin: cuentas restringidas", false, false, "SELECT * FROM MA_CUENTAS WHERE CODIGO='1'",
+                     "SELECT * FROM SS_MA_CUENTAS WHERE CODIGO='1'"},
+        CasoSinonimo{"tabla al final no se sustituye", false, false, "SELECT * FROM MA_CUENTAS",
+                     "SELECT * FROM MA_CUENTAS"},
+        CasoSinonimo{"tabla al principio no se sustituye", false, false, "V_TA_CAJAS WHERE", "V_TA_CAJAS WHERE"},
+        CasoSinonimo{"tras salto de linea no se sustituye", false, false, "SELECT * FROM\nV_TA_CAJAS WHERE 1=1",
+                     "SELECT * FROM\nV_TA_CAJAS WHERE 1=1"},
+        CasoSinonimo{"seis formas de cuentas", false, false,
+                     "SELECT MA_CUENTAS.X,MA_CUENTAS.Y FROM (MA_CUENTAS.Z {MA_CUENTAS.W (MA_CUENTAS  ",
+                     "SELECT SS_MA_CUENTAS.X,SS_MA_CUENTAS.Y FROM (SS_MA_CUENTAS.Z {SS_MA_CUENTAS.W (SS_MA_CUENTAS  "},
+        CasoSinonimo{"asientos sin confidencialidad: nada", false, false,
+                     "SELECT * FROM MV_ASIENTOS A INNER JOIN MA_CUENTAS C ON A.CUENTA = C.CODIGO",
+                     "SELECT * FROM MV_ASIENTOS A INNER JOIN MA_CUENTAS C ON A.CUENTA = C.CODIGO"},
+        CasoSinonimo{"asientos con confidencialidad: ambas", false, true,
+                     "SELECT * FROM MV_ASIENTOS A INNER JOIN MA_CUENTAS C ON A.CUENTA = C.CODIGO",
+                     "SELECT * FROM SS_MV_ASIENTOS A INNER JOIN SS_MA_CUENTAS C ON A.CUENTA = C.CODIGO"},
+        CasoSinonimo{"la marca deja libres las cuentas", false, false,
+                     "SELECT * FROM @Admin_V_TA_Cajas X INNER JOIN MA_CUENTAS C ON 1=1",
+                     "SELECT * FROM V_TA_Cajas X INNER JOIN MA_CUENTAS C ON 1=1"},
+        CasoSinonimo{"otras tablas restringidas", false, false,
+                     "SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F, AC_CUENTASDIARIO A, AC_CUENTASDIARIO_CCOSTO C WHERE 1=1",
+                     "SELECT * FROM SS_V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F, SS_AC_CUENTASDIARIO A, "
+                     "SS_AC_CUENTAS_DIARIO_CCOSTO C WHERE 1=1"},
+        CasoSinonimo{"la marca dentro de un literal es dato", false, false,
+                     "SELECT * FROM MA_CUENTAS WHERE DESCRIPCION = '@Admin_ MA_CUENTAS ' AND 1=1",
+                     "SELECT * FROM SS_MA_CUENTAS WHERE DESCRIPCION = '@Admin_ MA_CUENTAS ' AND 1=1"},
+        CasoSinonimo{"admin: literal intacto", true, false, "UPDATE X SET D = 'It''s @Admin_X' WHERE 1=1",
+                     "UPDATE X SET D = 'It''s @Admin_X' WHERE 1=1"},
+        CasoSinonimo{"asientos nombrado solo en un literal no libera", false, false,
+                     "SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'",
+                     "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'"}));
+
+}  // namespace
