@@ -207,6 +207,17 @@ TEST_F(DataConnection, FailingBatchAppliesNothing)
     EXPECT_EQ(count(), 2);
 }
 
+// Text compares without regard to case or trailing blanks also when an expression, not the column,
+// stands on one side, as the trimmed lookups write it.
+TEST_F(DataConnection, TextComparisonsIgnoreCaseAlsoAroundExpressions)
+{
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA) VALUES ('Cli001  ')"));
+    EXPECT_EQ(count(QStringLiteral("CUENTA = 'CLI001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("LTRIM(RTRIM(CUENTA)) = 'cli001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("'CLI001' = LTRIM(CUENTA)")), 1);
+    EXPECT_EQ(count(QStringLiteral("LTRIM(RTRIM(CUENTA)) <> 'cli001'")), 0);
+}
+
 TEST_F(DataConnection, NestedTransactionsCountLikeSqlServer)
 {
     EXPECT_EQ(cn.BeginTrans(), 1);

@@ -64,15 +64,15 @@ TEST_P(Translates, ToTheExpectedSteps) {
 
 const Case kCases[] = {
     // table hints
-    {"nolock", "SELECT * FROM TA_USUARIOS with(nolock) WHERE Nombre = 'ana'", "SELECT * FROM TA_USUARIOS WHERE Nombre = 'ana'"},
-    {"nolock_spaced", "Select * from ta_usuarios  WITH ( NOLOCK )  where Nombre = 'x'", "Select * from ta_usuarios where Nombre = 'x'"},
+    {"nolock", "SELECT * FROM TA_USUARIOS with(nolock) WHERE Nombre = 'ana'", "SELECT * FROM TA_USUARIOS WHERE Nombre = 'ana' COLLATE CI_AS"},
+    {"nolock_spaced", "Select * from ta_usuarios  WITH ( NOLOCK )  where Nombre = 'x'", "Select * from ta_usuarios where Nombre = 'x' COLLATE CI_AS"},
     {"nolock_bare", "SELECT A FROM T (nolock ) INNER JOIN U with (nolock) ON T.A = U.A", "SELECT A FROM T INNER JOIN U ON T.A = U.A"},
     {"hint_after_bracketed_name_and_index", "SELECT A FROM [T] (NOLOCK), U x WITH (NOLOCK, INDEX(ix_a)) WHERE B = 1",
      "SELECT A FROM \"T\", U x WHERE B = 1"},
     {"rowlock_updlock", "UPDATE T WITH (ROWLOCK, UPDLOCK) SET A = 1", "UPDATE T SET A = 1"},
     // TOP -> LIMIT
     {"top_1", "SELECT TOP 1  * FROM CLIENTES with(nolock)  WHERE LTRIM(RTRIM(CODIGO)) ='A1'",
-     "SELECT * FROM CLIENTES WHERE LTRIM(RTRIM(CODIGO)) = 'A1' LIMIT 1"},
+     "SELECT * FROM CLIENTES WHERE LTRIM(RTRIM(CODIGO)) = 'A1' COLLATE CI_AS LIMIT 1"},
     {"top_paren_order", "select top (10) CODIGO from T order by CODIGO desc", "select CODIGO from T order by CODIGO desc LIMIT 10"},
     {"top_distinct", "SELECT DISTINCT TOP 5 NOMBRE FROM MA_MODELOS", "SELECT DISTINCT NOMBRE FROM MA_MODELOS LIMIT 5"},
     {"top_braces", "SELECT TOP {3} A FROM T", "SELECT A FROM T LIMIT 3"},
@@ -83,15 +83,15 @@ const Case kCases[] = {
      "AS \"relative\" FROM V_TA_FAMILIAS b ORDER BY IdFamilia"},
     {"top_paging", "SELECT  [CUENTA], ID  FROM (SELECT TOP 5 *  FROM MV_CTROL WHERE ID NOT IN (SELECT TOP 0 ID FROM MV_CTROL "
                    "WHERE CUENTA = 'A'   ORDER BY FECHAHORA  )  and CUENTA = 'A' ORDER BY FECHAHORA ) AS Paginacion ORDER BY FECHAHORA",
-     "SELECT \"CUENTA\", ID FROM (SELECT * FROM MV_CTROL WHERE ID NOT IN (SELECT ID FROM MV_CTROL WHERE CUENTA = 'A' ORDER BY "
-     "FECHAHORA LIMIT 0) and CUENTA = 'A' ORDER BY FECHAHORA LIMIT 5) AS Paginacion ORDER BY FECHAHORA"},
+     "SELECT \"CUENTA\", ID FROM (SELECT * FROM MV_CTROL WHERE ID NOT IN (SELECT ID FROM MV_CTROL WHERE CUENTA = 'A' COLLATE CI_AS ORDER BY "
+     "FECHAHORA LIMIT 0) and CUENTA = 'A' COLLATE CI_AS ORDER BY FECHAHORA LIMIT 5) AS Paginacion ORDER BY FECHAHORA"},
     {"top_union_branch", "SELECT TOP 1 A FROM T UNION ALL SELECT B FROM U",
      "SELECT * FROM (SELECT A FROM T LIMIT 1) UNION ALL SELECT B FROM U"},
     {"top_in_insert_select", "INSERT INTO T (A) SELECT TOP 2 A FROM U", "INSERT INTO T(A) SELECT A FROM U LIMIT 2"},
     {"top_inside_column_name", "SELECT laptop, top_x FROM T", "SELECT laptop, top_x FROM T"},
     // functions
     {"isnull_substring", "select isnull(A,0), SUBSTRING(ltrim(B),1,1) from T where substring(ltrim(idarticulo),1,1)<>'0'",
-     "select ifnull(A, 0), substr(ltrim(B), 1, 1) from T where substr(ltrim(idarticulo), 1, 1) <> '0'"},
+     "select ifnull(A, 0), substr(ltrim(B), 1, 1) from T where substr(ltrim(idarticulo), 1, 1) <> '0' COLLATE CI_AS"},
     {"getdate", "select  getDate() as fecha", "select getdate() as fecha"},
     {"registered_functions_kept", "SELECT LEN(A), CHARINDEX('x', A), LEFT(A, 2), RIGHT(A, 3), MONTH(F), YEAR(F), DAY(F) FROM T",
      "SELECT LEN(A), CHARINDEX('x', A), tsql_left(A, 2), tsql_right(A, 3), MONTH(F), YEAR(F), DAY(F) FROM T"},
@@ -131,7 +131,7 @@ const Case kCases[] = {
      "Select * from MV_EJERCICIOS where \"FECHA DESDE\" <= '2024-12-31 00:00:00' and \"a\"\"b\" = 1"},
     // DELETE and UPDATE forms
     {"delete_without_from", " DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL='0001'",
-     "DELETE FROM v_mv_ctrol_cpte WHERE TC = 'APLI' and SUCURSAL = '0001'"},
+     "DELETE FROM v_mv_ctrol_cpte WHERE TC = 'APLI' COLLATE CI_AS and SUCURSAL = '0001' COLLATE CI_AS"},
     {"delete_with_from", "DELETE FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
     {"delete_t_from_t", "DELETE T FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
     {"update_from_join", "UPDATE T SET T.A = U.B FROM T INNER JOIN U ON T.K = U.K WHERE U.C = 1",
@@ -140,7 +140,7 @@ const Case kCases[] = {
      "UPDATE T AS x SET A = u.B FROM U AS u, V WHERE (x.K = u.K) AND (V.K = u.K)"},
     {"update_from_other_table", "UPDATE T SET A = U.B FROM U WHERE U.K = T.K", "UPDATE T SET A = U.B FROM U WHERE U.K = T.K"},
     // literals: N prefix, dates
-    {"n_prefix", "SELECT * FROM V WHERE (TC = N'RM') AND X = n'O''Neil'", "SELECT * FROM V WHERE (TC = 'RM') AND X = 'O''Neil'"},
+    {"n_prefix", "SELECT * FROM V WHERE (TC = N'RM') AND X = n'O''Neil'", "SELECT * FROM V WHERE (TC = 'RM' COLLATE CI_AS) AND X = 'O''Neil' COLLATE CI_AS"},
     {"dates", "SELECT * FROM T WHERE F IN ('31/12/2024', '1/2/24', '31/12/24 10:05', '31/12/2024 10:05:07', '1/1/50', "
               "'2024-12-31', '2024-12-31 10:05', '2024-12-31T10:05:07.123')",
      "SELECT * FROM T WHERE F IN ('2024-12-31 00:00:00', '2024-02-01 00:00:00', '2024-12-31 10:05:00', '2024-12-31 10:05:07', "
@@ -173,7 +173,7 @@ const Case kCases[] = {
     {"if_not_exists_insert",
      "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE') INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
      "VALUES ('DATOS', 'MIRKCORE_IDBASE', '7')",
-     "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE') {INSERT INTO TA_CONFIGURACION(GRUPO, CLAVE, VALOR) "
+     "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE' COLLATE CI_AS) {INSERT INTO TA_CONFIGURACION(GRUPO, CLAVE, VALOR) "
      "VALUES ('DATOS', 'MIRKCORE_IDBASE', '7')}"},
     {"if_exists_else", "IF EXISTS (SELECT TOP 1 * FROM T with(nolock) WHERE K = 1)\n UPDATE T SET A = 2 WHERE K = 1\nELSE\n INSERT INTO T (K, A) VALUES (1, 2)\nSELECT 1",
      "IF EXISTS(SELECT * FROM T WHERE K = 1 LIMIT 1) {UPDATE T SET A = 2 WHERE K = 1} ELSE {INSERT INTO T(K, A) VALUES (1, 2)} ; SELECT 1"},
@@ -246,7 +246,7 @@ TEST(TsqlTranslatorLiterals, ContentIsNeverRewritten) {
     for (const char* content : contents) {
         const QString literal = QStringLiteral("'%1'").arg(QString::fromUtf8(content));
         EXPECT_EQ(translated(QStringLiteral("SELECT A FROM T WHERE B = %1").arg(literal)).toStdString(),
-                  QStringLiteral("SELECT A FROM T WHERE B = %1").arg(literal).toStdString())
+                  QStringLiteral("SELECT A FROM T WHERE B = %1 COLLATE CI_AS").arg(literal).toStdString())
             << content;
     }
 }

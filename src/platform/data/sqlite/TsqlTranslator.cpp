@@ -313,6 +313,22 @@ bool isUnarySign(const Seq& seq, size_t k) {
     return k == 0 || !endsValue(seq[k - 1]);
 }
 
+bool isComparison(const Node& node) {
+    return isOp(node, "=") || isOp(node, "<>") || isOp(node, "!=") || isOp(node, "<") || isOp(node, ">") ||
+           isOp(node, "<=") || isOp(node, ">=");
+}
+
+// SQL Server compares text without regard to case or trailing blanks whatever the operands are;
+// SQLite only does so when a column with that collation takes part. A literal compared with an
+// expression (LTRIM(RTRIM(col)) = 'x') therefore carries the collation itself.
+bool comparedLiteral(const Seq& seq, size_t k) {
+    if (!seq[k].isLeaf() || seq[k].tok.kind != TokKind::String) return false;
+    // Stored date-times compare as plain text, and their indexes only serve a binary comparison.
+    static const QRegularExpression storedDateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    if (storedDateTime.match(seq[k].tok.text).hasMatch()) return false;
+    return (k > 0 && isComparison(seq[k - 1])) || (k + 1 < seq.size() && isComparison(seq[k + 1]));
+}
+
 QString render(const Seq& seq) {
     QString out;
     for (size_t k = 0; k < seq.size(); ++k) {
@@ -324,6 +340,7 @@ QString render(const Seq& seq) {
             if (!tight) out += QLatin1Char(' ');
         }
         out += render(seq[k]);
+        if (comparedLiteral(seq, k)) out += QStringLiteral(" COLLATE CI_AS");
     }
     return out;
 }
