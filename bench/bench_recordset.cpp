@@ -5,7 +5,8 @@
 //   BM_RecordsetExecute      Connection::Execute (translation included) until the Recordset holds the rows
 //   BM_RecordsetReadEvery    the same, then every value of every row read through Recordset::operator[]
 // Each iteration is timed by hand (the result's release is left out of Execute's figure and counted in
-// the read-every figure), and the ratios to the bare loop are printed at the end.
+// the read-every figure); the summary at the end gives each case's median run, which other work on the
+// machine disturbs less than the mean, and its ratio to the bare loop.
 #include "platform/data/Connection.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 
@@ -14,13 +15,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 100'000;
-constexpr int kIterations = 10;
+constexpr int kIterations = 15;
 const char* const kQuery = "SELECT ID, NOMBRE, IMPORTE, FECHA, ACTIVO FROM FILAS";
 
 struct Fixture {
@@ -50,21 +53,29 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Mean seconds per iteration of each case, for the closing summary.
+// Median seconds per iteration of each case, for the closing summary.
 double bareSeconds = 0;
 double executeSeconds = 0;
 double readEverySeconds = 0;
 
-void finish(benchmark::State& state, double total, double& mean)
+double median(std::vector<double> runs)
 {
-    mean = total / static_cast<double>(state.iterations());
+    if (runs.empty()) return 0;
+    std::sort(runs.begin(), runs.end());
+    const std::size_t middle = runs.size() / 2;
+    return runs.size() % 2 ? runs[middle] : (runs[middle - 1] + runs[middle]) / 2;
+}
+
+void finish(benchmark::State& state, const std::vector<double>& runs, double& summary)
+{
+    summary = median(runs);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_BareSqliteStep(benchmark::State& state)
 {
     ado::sqlite::Database db(fixture().dir.path() + QStringLiteral("/BENCH.sqlite"), false);
-    double total = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         const auto start = Clock::now();
         sqlite3_stmt* stmt = nullptr;
@@ -83,9 +94,9 @@ void BM_BareSqliteStep(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         const double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        total += elapsed;
+        runs.push_back(elapsed);
     }
-    finish(state, total, bareSeconds);
+    finish(state, runs, bareSeconds);
 }
 
 void BM_RecordsetExecute(benchmark::State& state)
@@ -93,17 +104,17 @@ void BM_RecordsetExecute(benchmark::State& state)
     ado::Connection cn;
     cn.Open(fixture().connectionString);
     const QString query = QString::fromLatin1(kQuery);
-    double total = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         const auto start = Clock::now();
         ado::Recordset rs = cn.Execute(query);
         benchmark::DoNotOptimize(rs.RecordCount());
         const double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        total += elapsed;
+        runs.push_back(elapsed);
         if (rs.RecordCount() != kRows) state.SkipWithError("wrong row count");
     }
-    finish(state, total, executeSeconds);
+    finish(state, runs, executeSeconds);
 }
 
 void BM_RecordsetReadEvery(benchmark::State& state)
@@ -111,7 +122,7 @@ void BM_RecordsetReadEvery(benchmark::State& state)
     ado::Connection cn;
     cn.Open(fixture().connectionString);
     const QString query = QString::fromLatin1(kQuery);
-    double total = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         const auto start = Clock::now();
         {
@@ -125,9 +136,9 @@ void BM_RecordsetReadEvery(benchmark::State& state)
         }
         const double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
-        total += elapsed;
+        runs.push_back(elapsed);
     }
-    finish(state, total, readEverySeconds);
+    finish(state, runs, readEverySeconds);
 }
 
 BENCHMARK(BM_BareSqliteStep)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
@@ -143,7 +154,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (bareSeconds <= 0) return 0;
-    std::printf("\n%d rows x 5 columns, mean of %d runs each\n", kRows, kIterations);
+    std::printf("\n%d rows x 5 columns, median of %d runs each\n", kRows, kIterations);
     std::printf("  bare sqlite3 step loop            %8.1f ms\n", bareSeconds * 1e3);
     if (executeSeconds > 0)
         std::printf("  Execute into a Recordset          %8.1f ms   ratio %.2fx  (target <= 1.50x: %s)\n",

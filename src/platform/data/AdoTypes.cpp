@@ -3,6 +3,7 @@
 #include "../RuntimeError.h"
 #include "sqlite/SqliteValues.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ado {
@@ -74,64 +75,69 @@ CellReading ResultSet::reading(int column) const
     return col < fields.size() ? readingOfType(fields[col].Type) : CellReading::AsStored;
 }
 
-void ResultSet::reserve(std::size_t cells, std::size_t textBytes)
+void ResultSet::addChunk()
 {
-    cells_.reserve(cells);
-    text_.reserve(textBytes);
+    // The first chunk grows with the result (most results have a few rows); later ones are made whole.
+    constexpr std::size_t kFirstCells = 16;
+    chunks_.emplace_back().reserve(chunks_.empty() ? kFirstCells : kChunkCells);
 }
 
-void ResultSet::appendNull() { cells_.emplace_back(); }
-
-void ResultSet::appendInteger(std::int64_t value)
+// Blocks start small (most results have a few rows) and double up to a size the allocator serves from
+// its heap; a text longer than that gets a block of its own.
+void ResultSet::startTextBlock(std::size_t atLeast)
 {
-    Cell& cell = cells_.emplace_back();
-    cell.storage = Storage::Integer;
-    cell.integer = value;
-}
-
-void ResultSet::appendReal(double value)
-{
-    Cell& cell = cells_.emplace_back();
-    cell.storage = Storage::Real;
-    cell.real = value;
+    constexpr std::size_t kFirstBlock = 1024;
+    constexpr std::size_t kLargestBlock = 64 * 1024;
+    const std::size_t doubled = textBlocks_.empty() ? kFirstBlock : std::min(2 * textBlocks_.back().capacity(), kLargestBlock);
+    textBlocks_.emplace_back().reserve(std::max(doubled, atLeast));
 }
 
 void ResultSet::appendText(const char* utf8, int length)
 {
-    Cell& cell = cells_.emplace_back();
-    cell.storage = Storage::Text;
-    cell.offset = text_.size();
-    cell.length = static_cast<std::uint32_t>(length > 0 ? length : 0);
-    if (length > 0) text_.insert(text_.end(), utf8, utf8 + length);
+    const auto bytes = static_cast<std::size_t>(length > 0 ? length : 0);
+    if (bytes > Cell::kLongestText)
+        return appendValue(QString::fromUtf8(utf8, static_cast<qsizetype>(bytes)));
+    if (textBlocks_.empty() || textBlocks_.back().capacity() - textBlocks_.back().size() < bytes)
+        startTextBlock(bytes);
+    std::vector<char>& block = textBlocks_.back();
+    Cell& cell = nextCell();
+    cell.set(Storage::Text, (static_cast<std::uint64_t>(textBlocks_.size() - 1) << 32) | block.size());
+    cell.setLength(bytes);
+    block.insert(block.end(), utf8, utf8 + bytes);
 }
 
 void ResultSet::appendValue(const rt::Variant& value)
 {
     if (value.isNull()) return appendNull();
-    Cell& cell = cells_.emplace_back();
-    cell.storage = Storage::Boxed;
-    cell.offset = boxed_.size();
+    nextCell().set(Storage::Boxed, static_cast<std::uint64_t>(boxed_.size()));
     boxed_.push_back(value);
 }
 
 const ResultSet::Cell& ResultSet::cellAt(long row, int column) const
 {
-    return cells_[static_cast<std::size_t>(row) * fields.size() + static_cast<std::size_t>(column)];
+    const std::size_t n = static_cast<std::size_t>(row) * fields.size() + static_cast<std::size_t>(column);
+    return chunks_[n >> kChunkShift][n & (kChunkCells - 1)];
+}
+
+const char* ResultSet::textData(const Cell& cell) const
+{
+    const std::uint64_t location = cell.location();
+    return textBlocks_[static_cast<std::size_t>(location >> 32)].data() + (location & 0xFFFF'FFFFu);
 }
 
 QString ResultSet::textOf(const Cell& cell) const
 {
-    return QString::fromUtf8(text_.data() + cell.offset, static_cast<qsizetype>(cell.length));
+    return QString::fromUtf8(textData(cell), static_cast<qsizetype>(cell.length()));
 }
 
 rt::Variant ResultSet::asStored(const Cell& cell) const
 {
     switch (cell.storage) {
     case Storage::Null: return rt::Null;
-    case Storage::Integer: return static_cast<long long>(cell.integer);
-    case Storage::Real: return cell.real;
+    case Storage::Integer: return static_cast<long long>(cell.integer());
+    case Storage::Real: return cell.real();
     case Storage::Text: return textOf(cell);
-    case Storage::Boxed: return boxed_[cell.offset];
+    case Storage::Boxed: return boxed_[static_cast<std::size_t>(cell.location())];
     }
     return rt::Null;
 }
@@ -141,14 +147,14 @@ rt::Variant ResultSet::asStored(const Cell& cell) const
 rt::Variant ResultSet::asMoney(const Cell& cell) const
 {
     try {
-        if (cell.storage == Storage::Integer) return rt::Currency::fromInt(cell.integer);
+        if (cell.storage == Storage::Integer) return rt::Currency::fromInt(cell.integer());
         if (cell.storage == Storage::Real) {
             std::int64_t raw = 0;
-            if (sqlite::exactAtFourDecimals(cell.real, raw)) return rt::Currency::fromRaw(raw);  // the usual case
-            return rt::Currency::fromDouble(cell.real);
+            if (sqlite::exactAtFourDecimals(cell.real(), raw)) return rt::Currency::fromRaw(raw);  // the usual case
+            return rt::Currency::fromDouble(cell.real());
         }
     } catch (const rt::RuntimeError&) {
-        return cell.storage == Storage::Integer ? static_cast<double>(cell.integer) : cell.real;
+        return cell.storage == Storage::Integer ? static_cast<double>(cell.integer()) : cell.real();
     }
     if (cell.storage != Storage::Text) return asStored(cell);
     QString text = textOf(cell);
@@ -161,14 +167,14 @@ rt::Variant ResultSet::asMoney(const Cell& cell) const
 rt::Variant ResultSet::asDate(const Cell& cell) const
 {
     switch (cell.storage) {
-    case Storage::Integer: return sqlite::dateFromSqlServerNumber(static_cast<double>(cell.integer));
-    case Storage::Real: return sqlite::dateFromSqlServerNumber(cell.real);
+    case Storage::Integer: return sqlite::dateFromSqlServerNumber(static_cast<double>(cell.integer()));
+    case Storage::Real: return sqlite::dateFromSqlServerNumber(cell.real());
     case Storage::Text: break;
     case Storage::Null:
     case Storage::Boxed: return asStored(cell);
     }
-    const char* text = text_.data() + cell.offset;
-    if (auto date = sqlite::parseStoredDateTime(text, static_cast<int>(cell.length))) return *date;
+    const char* text = textData(cell);
+    if (auto date = sqlite::parseStoredDateTime(text, static_cast<int>(cell.length()))) return *date;
     QString value = textOf(cell);
     if (auto parsed = sqlite::parseDateText(value)) return *parsed;
     return value;
@@ -183,8 +189,8 @@ rt::Variant ResultSet::value(long row, int column) const
     case CellReading::Money: return asMoney(cell);
     case CellReading::Date: return asDate(cell);
     case CellReading::Boolean:
-        if (cell.storage == Storage::Integer) return cell.integer != 0;
-        if (cell.storage == Storage::Real) return cell.real != 0;
+        if (cell.storage == Storage::Integer) return cell.integer() != 0;
+        if (cell.storage == Storage::Real) return cell.real() != 0;
         break;
     }
     return asStored(cell);
@@ -197,12 +203,10 @@ bool ResultSet::sameCell(long rowA, long rowB, int column) const
     if (a.storage != b.storage) return false;
     switch (a.storage) {
     case Storage::Null: return true;
-    case Storage::Integer: return a.integer == b.integer;
-    case Storage::Real: return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;  // bit for bit (-0.0, NaN)
-    case Storage::Text:
-        return a.length == b.length &&
-               (a.length == 0 || std::memcmp(text_.data() + a.offset, text_.data() + b.offset, a.length) == 0);
-    case Storage::Boxed: return a.offset == b.offset;
+    case Storage::Integer:
+    case Storage::Real:  // bit for bit, so -0.0 and 0.0 stay apart
+    case Storage::Boxed: return a.samePayload(b);
+    case Storage::Text: return a.length() == b.length() && std::memcmp(textData(a), textData(b), a.length()) == 0;
     }
     return false;
 }

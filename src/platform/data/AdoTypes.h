@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QString>
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -69,8 +71,8 @@ enum class CellReading : std::uint8_t {
 };
 
 // A client-side, static result: the columns and the rows. Cells are kept compact (a small record per
-// cell, text as UTF-8 in one arena per result) and become rt::Variant values only when read, so a
-// large result costs no allocation per cell. Cells are appended row-major, rowCount * fields.size().
+// cell, text as UTF-8 in a few large blocks per result) and become rt::Variant values only when read,
+// so a large result costs no allocation per cell. Cells are appended row-major, rowCount * fields.size().
 struct ResultSet {
     std::vector<FieldInfo> fields;
     long rowCount = 0;
@@ -82,15 +84,14 @@ struct ResultSet {
     void setReading(int column, CellReading reading);
     CellReading reading(int column) const;
 
-    // Appending cells, the next one in row-major order.
-    void reserve(std::size_t cells, std::size_t textBytes);
-    void appendNull();
-    void appendInteger(std::int64_t value);
-    void appendReal(double value);
+    // Appending cells, the next one in row-major order. Storage grows in blocks that never move, so
+    // a large result is not copied over and over while it is fetched.
+    void appendNull() { nextCell(); }
+    void appendInteger(std::int64_t value) { nextCell().set(Storage::Integer, value); }
+    void appendReal(double value) { nextCell().set(Storage::Real, value); }
     void appendText(const char* utf8, int length);
     void appendValue(const rt::Variant& value);  // kept as given, whatever the column's reading
-    std::size_t cellCount() const { return cells_.size(); }
-    std::size_t textBytes() const { return text_.size(); }
+    std::size_t cellCount() const { return cellCount_; }
 
     rt::Variant value(long row, int column) const;  // row and column must be in range
     // True when two rows hold the same stored cell in `column`, so they read as the same value.
@@ -98,27 +99,77 @@ struct ResultSet {
 
 private:
     enum class Storage : std::uint8_t { Null, Integer, Real, Text, Boxed };
-    struct Cell {
-        Storage storage = Storage::Null;
-        std::uint32_t length = 0;  // text bytes
-        union {
-            std::int64_t integer = 0;
-            double real;
-            std::size_t offset;  // into text_ (Text) or boxed_ (Boxed)
-        };
-    };
+    // Twelve bytes, unaligned: the kind, a text's length (a text longer than 16 MB is kept boxed, which
+    // reads the same, as no such text is money or a date) and the payload.
+    class Cell {
+    public:
+        static constexpr std::size_t kLongestText = (std::size_t{1} << 24) - 1;
 
+        Storage storage = Storage::Null;
+
+        std::int64_t integer() const { return load<std::int64_t>(); }
+        double real() const { return load<double>(); }
+        std::uint64_t location() const { return load<std::uint64_t>(); }  // Text: block << 32 | offset; Boxed: index
+        std::size_t length() const { return length_[0] | (length_[1] << 8) | (std::size_t{length_[2]} << 16); }
+        bool samePayload(const Cell& other) const { return payload_ == other.payload_; }
+
+        void set(Storage kind, std::int64_t value) { store(kind, value); }
+        void set(Storage kind, double value) { store(kind, value); }
+        void set(Storage kind, std::uint64_t value) { store(kind, value); }
+        void setLength(std::size_t bytes)
+        {
+            length_ = {static_cast<std::uint8_t>(bytes), static_cast<std::uint8_t>(bytes >> 8),
+                       static_cast<std::uint8_t>(bytes >> 16)};
+        }
+
+    private:
+        template <typename T>
+        T load() const
+        {
+            T value;
+            std::memcpy(&value, payload_.data(), sizeof value);
+            return value;
+        }
+        template <typename T>
+        void store(Storage kind, T value)
+        {
+            storage = kind;
+            std::memcpy(payload_.data(), &value, sizeof value);
+        }
+
+        std::array<std::uint8_t, 3> length_{};
+        std::array<unsigned char, 8> payload_{};
+    };
+    static_assert(sizeof(Cell) == 12);
+
+    // Cells live in chunks of kChunkCells (the first one grows up to that), so the n-th cell is found
+    // with a shift and a mask.
+    static constexpr unsigned kChunkShift = 12;
+    static constexpr std::size_t kChunkCells = std::size_t{1} << kChunkShift;
+
+    // Inlined: it runs once per cell of a large result.
+    [[gnu::always_inline]] Cell& nextCell()
+    {
+        if (chunks_.empty() || chunks_.back().size() == kChunkCells) [[unlikely]]
+            addChunk();
+        ++cellCount_;
+        return chunks_.back().emplace_back();
+    }
+    void addChunk();
     const Cell& cellAt(long row, int column) const;
+    const char* textData(const Cell& cell) const;
     QString textOf(const Cell& cell) const;
     rt::Variant asStored(const Cell& cell) const;
     rt::Variant asMoney(const Cell& cell) const;
     rt::Variant asDate(const Cell& cell) const;
+    void startTextBlock(std::size_t atLeast);
 
-    std::vector<Cell> cells_;
-    std::vector<char> text_;            // UTF-8 bytes of every text cell
-    std::vector<rt::Variant> boxed_;    // values appended as Variants
-    std::vector<CellReading> readings_;  // per column; empty or shorter: from the type
-    QHash<QString, int> index_;         // upper-cased name -> column
+    std::vector<std::vector<Cell>> chunks_;
+    std::size_t cellCount_ = 0;
+    std::vector<std::vector<char>> textBlocks_;  // text cells' UTF-8; a block never grows past its capacity
+    std::vector<rt::Variant> boxed_;             // values appended as Variants
+    std::vector<CellReading> readings_;          // per column; empty or shorter: from the type
+    QHash<QString, int> index_;                  // upper-cased name -> column
 };
 using ResultSetPtr = std::shared_ptr<const ResultSet>;
 

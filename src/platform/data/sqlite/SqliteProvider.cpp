@@ -14,6 +14,9 @@
 
 #include <cstring>
 #include <limits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <optional>
 #include <set>
 
@@ -264,26 +267,31 @@ CellReading readingOf(Reader reader)
     }
 }
 
-void appendTextCell(ResultSet& out, sqlite3_stmt* s, int i)
+// The cells are read through the column's sqlite3_value: one call into the statement per cell, then
+// plain reads of that value. The connection is never shared between threads, so the value needs no
+// protection of its own.
+void appendTextCell(ResultSet& out, sqlite3_value* v)
 {
-    // sqlite3_column_text before sqlite3_column_bytes: the length is then that of the UTF-8 form.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    out.appendText(text, sqlite3_column_bytes(s, i));
+    // The text before its length: the length is then that of the UTF-8 form.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    out.appendText(text, sqlite3_value_bytes(v));
 }
 
-bool bitValue(sqlite3_stmt* s, int i, int storage)
+bool bitValue(sqlite3_value* v, int storage)
 {
     if (storage == SQLITE_TEXT) {
-        const QString t = cellText(s, i).trimmed();
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const QString t = QString::fromUtf8(text, sqlite3_value_bytes(v)).trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
     }
-    return sqlite3_column_double(s, i) != 0;
+    return sqlite3_value_double(v) != 0;
 }
 
 void appendCell(ResultSet& out, sqlite3_stmt* s, int i, Reader reader)
 {
-    const int storage = sqlite3_column_type(s, i);
+    sqlite3_value* const v = sqlite3_column_value(s, i);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return out.appendNull();
     switch (reader) {
     case Reader::Money:
@@ -293,20 +301,37 @@ void appendCell(ResultSet& out, sqlite3_stmt* s, int i, Reader reader)
     case Reader::Undeclared: break;  // as stored; the money reading makes Currency of it
     case Reader::NumericDouble:
     case Reader::Double:
-        if (storage == SQLITE_TEXT) return appendTextCell(out, s, i);
-        return out.appendReal(sqlite3_column_double(s, i));
+        if (storage == SQLITE_TEXT) return appendTextCell(out, v);
+        return out.appendReal(sqlite3_value_double(v));
     case Reader::Date:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return out.appendReal(sqlite3_column_double(s, i));
-        return appendTextCell(out, s, i);
-    case Reader::Bit: return out.appendInteger(bitValue(s, i, storage) ? 1 : 0);
-    case Reader::Text: return appendTextCell(out, s, i);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return out.appendReal(sqlite3_value_double(v));
+        return appendTextCell(out, v);
+    case Reader::Bit: return out.appendInteger(bitValue(v, storage) ? 1 : 0);
+    case Reader::Text: return appendTextCell(out, v);
     }
     switch (storage) {
-    case SQLITE_INTEGER: return out.appendInteger(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return out.appendReal(sqlite3_column_double(s, i));
-    default: return appendTextCell(out, s, i);
+    case SQLITE_INTEGER: return out.appendInteger(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return out.appendReal(sqlite3_value_double(v));
+    default: return appendTextCell(out, v);
     }
 }
+
+// --- the processor's vector state ----------------------------------------------------------------------
+// Qt's regular expressions (the translator uses some) run PCRE2's JIT code, which uses AVX registers and
+// leaves their upper halves dirty. Until something clears them, every SSE instruction of SQLite (built for
+// plain x86-64) pays a transition penalty: stepping through a large result took twice as long after the
+// first translation. Clearing them before a statement runs costs one instruction.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void zeroUpperAvxHalves() { _mm256_zeroupper(); }
+
+void clearUpperVectorState()
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx) zeroUpperAvxHalves();
+}
+#else
+void clearUpperVectorState() {}
+#endif
 
 // --- the session ---------------------------------------------------------------------------------------
 
@@ -580,7 +605,8 @@ private:
         const int columns = sqlite3_column_count(stmt);
         std::shared_ptr<ResultSet> result;
         std::vector<Column> plan;
-        std::vector<bool> undecided;
+        std::vector<bool> undecided;  // columns without a declared type, typed by their first value
+        int undecidedCount = 0;
         if (columns > 0) {
             result = std::make_shared<ResultSet>();
             result->fields.reserve(static_cast<std::size_t>(columns));
@@ -589,25 +615,18 @@ private:
                 const Column c = columnFromDeclaredType(sqlite3_column_decltype(stmt, i));
                 plan.push_back(c);
                 undecided.push_back(c.reader == Reader::Undeclared);
+                undecidedCount += c.reader == Reader::Undeclared ? 1 : 0;
                 result->fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
                 result->setReading(i, readingOf(c.reader));
             }
         }
+        clearUpperVectorState();
         int rc = SQLITE_OK;
         long rows = 0;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
-                const auto col = static_cast<std::size_t>(i);
-                if (undecided[col] && sqlite3_column_type(stmt, i) != SQLITE_NULL) {
-                    const Column c = columnFromStorage(sqlite3_column_type(stmt, i));
-                    result->fields[col].Type = c.type;
-                    result->fields[col].DefinedSize = c.size;
-                    undecided[col] = false;
-                }
-                appendCell(*result, stmt, i, plan[col].reader);
-            }
+            if (undecidedCount > 0) typeUndecidedColumns(stmt, *result, undecided, undecidedCount);
+            for (int i = 0; i < columns; ++i) appendCell(*result, stmt, i, plan[static_cast<std::size_t>(i)].reader);
             ++rows;
-            if (rows == kSampleRows) reserveFromSample(*result, rows);
         }
         if (rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), text);
         if (result) {
@@ -618,15 +637,18 @@ private:
         if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
     }
 
-    // The row count is unknown until the last step: after the first rows, room is made for many more
-    // of the same shape, so a large result grows its storage a few times instead of a dozen.
-    static constexpr long kSampleRows = 64;
-    static constexpr long kRowsAfterSample = 16384;
-    static void reserveFromSample(ResultSet& result, long sampleRows)
+    static void typeUndecidedColumns(sqlite3_stmt* stmt, ResultSet& result, std::vector<bool>& undecided,
+                                     int& undecidedCount)
     {
-        const std::size_t cellsPerRow = result.cellCount() / static_cast<std::size_t>(sampleRows);
-        const std::size_t textPerRow = result.textBytes() / static_cast<std::size_t>(sampleRows) + 1;
-        result.reserve(cellsPerRow * kRowsAfterSample, textPerRow * kRowsAfterSample);
+        for (std::size_t col = 0; col < undecided.size(); ++col) {
+            const int storage = sqlite3_column_type(stmt, static_cast<int>(col));
+            if (!undecided[col] || storage == SQLITE_NULL) continue;
+            const Column c = columnFromStorage(storage);
+            result.fields[col].Type = c.type;
+            result.fields[col].DefinedSize = c.size;
+            undecided[col] = false;
+            --undecidedCount;
+        }
     }
 
     ResultSetPtr tablesRowset(const std::vector<rt::Variant>& restrictions);
