@@ -1,6 +1,8 @@
 #include "Formatos.h"
 
+#include "Configuracion.h"
 #include "SessionState.h"
+#include "db/DB_Dll.h"
 #include "platform/Regional.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
@@ -198,6 +200,40 @@ QString MinutosAHoraConSeparador(double Minutos, long& Horas, long& MinutosResto
     MinutosResto = total % 60;
     return rt::Format(rt::Variant(Horas), QStringLiteral("#####00")) + separador +
            rt::Format(rt::Variant(MinutosResto), QStringLiteral("#####00"));
+}
+
+QString MinutosAHora(double Minutos, long& Horas, long& MinutosResto, bool DosPuntos)
+{
+    const QString separador = DosPuntos ? QStringLiteral(":") : Cfg(QStringLiteral("SeparadorHora"), QStringLiteral("DATOS"));
+    return MinutosAHoraConSeparador(Minutos, Horas, MinutosResto, separador);
+}
+
+QDateTime FechaServidor()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QDateTime resultado = rt::makeDate(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
+    db::DB_Dll& base = db::gDB();
+    ado::Recordset rs;
+    const auto ignora = [](const auto& paso) {
+        try {
+            paso();
+        } catch (const rt::RuntimeError&) {
+        }
+    };
+    ignora([&] { base.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs); });
+    ignora([&] {
+        if (!rs.Eof()) {
+            const QDateTime fecha = rs[QStringLiteral("fecha")].toDate();
+            // To the second, as the server's date is shown and compared.
+            resultado = rt::makeDate(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), fecha.time().second()));
+        } else if (session().gUtilizarFechaDia) {
+            resultado = rt::Variant(Cfg(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("DATOS"))).toDate();
+        }
+    });
+    ignora([&] {
+        if (rs.isOpen()) base.CierraRecordset(rs);
+    });
+    return resultado;
 }
 
 float Timer()

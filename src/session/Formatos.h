@@ -4,6 +4,7 @@
 // functions, and the item list of the voucher grid totals.
 #include "platform/Variant.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace sesion {
@@ -30,6 +31,14 @@ double HoraAMinutos(const QString& Hora, const QString& Horas, const QString& Mi
 // separator but "." the whole hours and the remaining minutes come back through the out arguments;
 // with "." the text is the hours as a decimal number and they are left alone.
 QString MinutosAHoraConSeparador(double Minutos, long& Horas, long& MinutosResto, const QString& Separador);
+
+// The hour text of a number of minutes: separator ":" when `DosPuntos`, else the configured
+// "SeparadorHora" (blank means ":"); then as MinutosAHoraConSeparador.
+QString MinutosAHora(double Minutos, long& Horas, long& MinutosResto, bool DosPuntos);
+
+// The database server's date and time to the second; without a server row the configured
+// FECHAOPERHASTA (when UTILIZARFECHADIA) or the local date and time. Never raises.
+QDateTime FechaServidor();
 
 // The run time's timer: seconds since midnight.
 float Timer();

@@ -1,0 +1,30 @@
+#pragma once
+// The query-definition file: fixed records of 1202 bytes (title, table, field list, default
+// condition, CR LF), one byte per character in Windows-1252, each text blank-padded to its width.
+#include <QByteArray>
+#include <QString>
+
+namespace lookup {
+
+struct MascaraConsulta {
+    static constexpr int AnchoTitulo = 100;
+    static constexpr int AnchoTabla = 100;
+    static constexpr int AnchoCampos = 500;
+    static constexpr int AnchoCondicion = 500;
+    static constexpr int LargoRegistro = AnchoTitulo + AnchoTabla + AnchoCampos + AnchoCondicion + 2;
+
+    QString Titulo;
+    QString Tabla;
+    QString Campos;     // "|COLUMNA1|COLUMNA2|"
+    QString Condicion;  // SQL condition without WHERE
+
+    // The record's bytes: each text left-aligned, blank-padded or cut to its width, then CR LF.
+    QByteArray Registro() const;
+    static MascaraConsulta DesdeRegistro(const QByteArray& registro);
+};
+
+// Appends the eleven default definitions to the file named by gCons().gRutaMascaraConsultas
+// (created when missing). No trap: raises 75 when the file cannot be opened or written.
+void InicializaConsultasPredeterminadas();
+
+}  // namespace lookup

@@ -1,0 +1,141 @@
+#include "ControlAcceso.h"
+
+#include "CamposSQL.h"
+#include "Dll_Display.h"
+#include "Formatos.h"
+#include "SessionState.h"
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+
+#include <QDateTime>
+#include <functional>
+
+namespace sesion {
+namespace {
+
+// The family's main program keeps no session row of its own.
+const QString ProgramaPrincipal = QStringLiteral("KV512RZ");
+
+// Runs one step of the session record: a failing step is passed over and the next one runs.
+void Paso(const std::function<void()>& paso)
+{
+    try {
+        paso();
+    } catch (const rt::RuntimeError&) {
+    }
+}
+
+// The local date and time to the minute, as the row keeps it.
+rt::Variant AhoraAlMinuto()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    return rt::Variant(QDateTime(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())));
+}
+
+// The same moment as the body of a date literal (the field list adds the quotes).
+QString TextoFecha(const rt::Variant& fecha)
+{
+    const QString literal = db::gDB().SQLValue(fecha, TipoTexto);
+    return literal.mid(1, literal.size() - 2);
+}
+
+bool MismoUsuario(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString TareaDelUsuario(const QString& proceso)
+{
+    db::DB_Dll& base = db::gDB();
+    const QString sentencia =
+        QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+        QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+        QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + base.SQLValue(session().gUsuarioActual + u' ', TipoTexto) +
+        QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
+        base.SQLValue(QStringLiteral("%") + proceso + QStringLiteral("%"), TipoTexto) + QStringLiteral(")");
+    ado::Recordset rs;
+    QString tarea;
+    Paso([&] { base.AbrirRecordset(sentencia, rs); });
+    Paso([&] {
+        if (!rs.Eof()) {
+            tarea = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("Nombre")]);
+        } else if (MismoUsuario(base.gUsuario, base.gDBName) || MismoUsuario(base.gUsuario, UsuarioSupervisor)) {
+            tarea = rt::App().EXEName;
+        }
+    });
+    Paso([&] { base.CierraRecordset(rs); });
+    return tarea;
+}
+
+// The ID the database gave the row just inserted on the shared connection.
+long IdInsertado()
+{
+    ado::Recordset rs;
+    db::gDB().AbrirRecordset(QStringLiteral("SELECT @@IDENTITY AS ID"), rs);
+    const long id = rs.Eof() ? 0 : static_cast<long>(zz::gUtil().ObtieneNumeroCampo(rs[0]));
+    db::gDB().CierraRecordset(rs);
+    return id;
+}
+
+}  // namespace
+
+void RegistraIngresoTarea(QString& Ejecutable)
+{
+    SessionState& s = session();
+    db::DB_Dll& base = db::gDB();
+    const QString proceso = Ejecutable.isEmpty() ? rt::App().EXEName : Ejecutable;
+    Paso([&] {
+        if (s.gUsuarioActual.isEmpty())
+            s.gUsuarioActual = base.gUsuario;
+    });
+    const QString tarea = TareaDelUsuario(proceso);
+    if (MismoUsuario(rt::App().EXEName, ProgramaPrincipal))
+        return;
+
+    const auto mayuscula = [](const QString& texto) { return rt::UCase(rt::Trim(texto)); };
+    Paso([&] {
+        AgregaCampo(QStringLiteral("Maquina"), mayuscula(zz::gEquipo().ObtieneNombreEquipo()), TipoTexto, true);
+        AgregaCampo(QStringLiteral("Usuario"), mayuscula(s.gUsuarioActual), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Formulario"), mayuscula(proceso), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Tarea"), mayuscula(tarea), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Ingreso"), TextoFecha(AhoraAlMinuto()), TipoTexto, false);
+        AgregaCampo(QStringLiteral("NombreUsuario"), s.gUsuarioActual, TipoTexto, false);
+    });
+    s.gScriptSQL.assign(1, QString());
+    Paso([&] { ArmaSentenciaSQL(s.gCampos, s.gScriptSQL, QStringLiteral("Control_Acceso"), false, QString(), false); });
+    bool huboError = true;
+    Paso([&] {
+        long codigo = 0;
+        QString ejecutado;
+        QString mensaje;
+        GActualizarDatoScript(s.gScriptSQL, huboError, codigo, false, false, ejecutado, mensaje, true);
+    });
+    if (!huboError)
+        Paso([&] { s.gIdControlAcceso = IdInsertado(); });
+}
+
+void RegistraEgreso()
+{
+    try {
+        db::DB_Dll& base = db::gDB();
+        base.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ") +
+                                base.SQLValue(AhoraAlMinuto(), TipoTexto) + QStringLiteral(" WHERE EGRESO IS NULL AND ") +
+                                QStringLiteral(" ID = ") + QString::number(session().gIdControlAcceso));
+    } catch (const rt::RuntimeError& e) {
+        ui::MsgBox(e.Description, ui::vbOKOnly, rt::App().Title);
+    }
+}
+
+void FinalizaAplicacion()
+{
+    RegistraEgreso();
+    zz::releaseSharedIni();
+    zz::releaseSharedUtil();
+    LiberaDisplay();
+    zz::releaseSharedCamposForm();
+    db::releaseGDB();
+    zz::releaseSharedEquipo();
+    zz::releaseSharedAuxInicio();
+}
+
+}  // namespace sesion

@@ -1,0 +1,231 @@
+#include "ModErrores.h"
+
+#include "CamposSQL.h"
+#include "Formatos.h"
+#include "Pasos.h"
+#include "SessionState.h"
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sesion {
+namespace {
+
+constexpr int BotonesPorDefecto = ui::vbAbortRetryIgnore + ui::vbCritical;
+constexpr int LargoDescripcionAux = 250;
+constexpr int LargoTextoAuditoria = 255;
+constexpr int LargoProcesoLote = 25;
+constexpr int LargoCuenta = 15;
+
+// The error log, opened for appending. A symbolic link in its place is refused and only a regular file
+// is written, so a shared temporary folder cannot turn the log into a write to another file.
+class ArchivoLog {
+public:
+    explicit ArchivoLog(const QString& ruta)
+    {
+        const QByteArray nombre = QFile::encodeName(ruta);
+        fd_ = ::open(nombre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) cierra();
+    }
+    ~ArchivoLog() { cierra(); }
+    ArchivoLog(const ArchivoLog&) = delete;
+    ArchivoLog& operator=(const ArchivoLog&) = delete;
+
+    void escribeLinea(const QString& linea)
+    {
+        if (fd_ < 0) return;
+        const QByteArray bytes = (linea + rt::CRLF()).toUtf8();
+        // One write call per line, so lines of programs sharing the file do not interleave.
+        (void)!::write(fd_, bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    void cierra()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+QString CarpetaLog()
+{
+    for (const char* variable : {"TEMP", "TMP", "TMPDIR"}) {
+        const QString carpeta = rt::Trim(qEnvironmentVariable(variable));
+        if (!carpeta.isEmpty()) return carpeta;
+    }
+    return rt::Trim(zz::gEquipo().ObtieneCarpetaTrabajo());
+}
+
+QString RutaLog()
+{
+    QString carpeta = zz::gUtil().AgregaBarraRuta(CarpetaLog());
+    if (!carpeta.endsWith(u'/')) carpeta += u'/';
+    return carpeta + QStringLiteral("VXERR.LOG");
+}
+
+QString LineaLog(const QString& rutina, const QString& mensaje, int respuesta)
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    return ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral(" Rutina: ") + rt::Trim(rutina) + QStringLiteral(" Mensaje ") + rt::Trim(mensaje) +
+           QStringLiteral(" Respondio : ") + PalabraRespuesta(respuesta);
+}
+
+QString Literal(const QString& texto)
+{
+    return db::gDB().SQLValue(rt::Variant(texto), TipoTexto);
+}
+
+// Date-times go in as ISO literals, which every dialect reads the same way.
+QString LiteralFecha(const QDateTime& fecha)
+{
+    return Literal(fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+}
+
+QString TextoCortado(const QString& texto, int largo)
+{
+    return rt::Trim(zz::gUtil().CortaTexto(texto, largo));
+}
+
+QString ConsejoConversion(const QString& Campo)
+{
+    const QString crlf = rt::CRLF();
+    return QStringLiteral("Verifique las siguientes opciones: ") + crlf + crlf +
+           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + crlf + crlf +
+           QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + crlf + crlf +
+           QStringLiteral("En el campo: ") + Campo;
+}
+
+constexpr int CajaError = ui::vbCritical + ui::vbOKOnly;
+
+}  // namespace
+
+QString PalabraRespuesta(int Respuesta)
+{
+    switch (Respuesta) {
+    case ui::vbRetry: return QStringLiteral("Reintentar");
+    case ui::vbIgnore: return QStringLiteral("Ignorar");
+    case ui::vbAbort: return QStringLiteral("Abortar");
+    case ui::vbCancel: return QStringLiteral("Cancelar");
+    case ui::vbYes: return QStringLiteral("Si");
+    case ui::vbNo: return QStringLiteral("No");
+    default: return {};
+    }
+}
+
+int MuestraError(const rt::RuntimeError& ErrObj, std::optional<int> Botones, const std::optional<QString>& Rutina)
+{
+    const long numero = ErrObj.Number;
+    const QString descripcion = ErrObj.Description;
+    const QString origen = ErrObj.Source;
+
+    ArchivoLog log(RutaLog());
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(numero) +
+                            QStringLiteral(") ") + rt::Trim(descripcion);
+    const QString rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
+    const QString titulo = origen + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
+    if (numero == 0) return 0;
+    const int respuesta = ui::MsgBox(mensaje, Botones.value_or(BotonesPorDefecto), titulo);
+    log.escribeLinea(LineaLog(rutina, mensaje, respuesta));
+    return respuesta;
+}
+
+void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long CodError, const QString& Descripcion)
+{
+    try {
+        const QString proceso = Proceso.isEmpty() ? rt::App().EXEName : Proceso;
+        // Minutes, as the row's fixed date-time form keeps them.
+        QDateTime ahora = QDateTime::currentDateTime();
+        ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute()));
+        const QString valores = Literal(proceso) + u',' + LiteralFecha(ahora) + u',' +
+                                QString::number(static_cast<qint32>(CodError)) + u',' +
+                                Literal(zz::gUtil().CortaTexto(Descripcion, LargoDescripcionAux)) + u',' +
+                                Literal(SentenciaSQL) + u',' + Literal(zz::gEquipo().ObtieneNombreEquipo()) + u',' +
+                                Literal(session().gUsuarioActual);
+        db::gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,sql,PC,Usuario) VALUES (") +
+                                     valores + u')');
+    } catch (const rt::RuntimeError&) {
+    }
+}
+
+int MensajeErrorConversion(const rt::RuntimeError& ErrObj, const QString& Campo)
+{
+    if (ErrObj.Number == 3421) {
+        ui::MsgBox(ConsejoConversion(Campo), CajaError, QStringLiteral("Error en conversion de datos"));
+        return 0;
+    }
+    ado::ErrorList& errores = db::gDB().gCnn.Errors();
+    if (errores.Count() > 0) {
+        const ado::Error primero = errores.Item(0);
+        const QString detalle = QStringLiteral("Descripcion del Error: ") + QString::number(primero.NativeError) +
+                                QStringLiteral(" - ") + primero.Description;
+        switch (primero.NativeError) {
+        case 1010:
+            ui::MsgBox(ConsejoConversion(Campo), CajaError, QStringLiteral("Error en conversion de datos "));
+            errores.Clear();
+            return 0;
+        case 515:
+            ui::MsgBox(detalle, CajaError, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
+            errores.Clear();
+            return 0;
+        case 2627:
+            ui::MsgBox(detalle + rt::CRLF() + rt::CRLF() +
+                           QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
+                       CajaError, QStringLiteral("Clave Duplicada"));
+            errores.Clear();
+            return 0;
+        default: break;
+        }
+    }
+    const int respuesta = MuestraError(ErrObj, std::nullopt, QStringLiteral("Actualizar Datos"));
+    return (respuesta == ui::vbRetry || respuesta == ui::vbIgnore || respuesta == ui::vbAbort) ? respuesta : 0;
+}
+
+void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                        bool EsModificacion, bool /*Reservado*/, const QString& Detalle, const QString& Cuenta,
+                        bool EsError)
+{
+    try {
+        const SessionState& s = session();
+        const QString complemento = IdComplemento.isEmpty() ? QStringLiteral("0") : IdComplemento;
+        const QString accion = EsError ? QStringLiteral("ER")
+                               : EsAlta ? QStringLiteral("A")
+                               : EsModificacion ? QStringLiteral("M")
+                                                : QStringLiteral("B");
+        db::DB_Dll& base = db::gDB();
+        // Every value is written as a literal, so an apostrophe in one is kept and cannot end the text.
+        auto& campos = session().gCampos;
+        campos = std::vector<CampoSQL>{
+            {QStringLiteral("TC"), Literal(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4))},
+            {QStringLiteral("IdComprobante"), Literal(IdComprobante)},
+            {QStringLiteral("IdComplemento"), base.SQLValue(rt::Variant(complemento), TipoNumero)},
+            {QStringLiteral("Tipo_accion"), Literal(accion)},
+            {QStringLiteral("FECHAHORA"), LiteralFecha(FechaServidor())},
+            {QStringLiteral("Usuario"), Literal(s.gUsuarioActual)},
+            {QStringLiteral("PC"), Literal(zz::gEquipo().ObtieneNombreEquipo())},
+            {QStringLiteral("SYSTEMUSER"), Literal(TextoCortado(Detalle, LargoTextoAuditoria))},
+            {QStringLiteral("Proceso"), Literal(zz::gUtil().CortaTexto(
+                                            rt::Trim(rt::App().EXEName) + u' ' + s.gParametroAdicional, LargoTextoAuditoria))},
+            {QStringLiteral("ProcesoLote"), Literal(TextoCortado(rt::Trim(s.gProcesoLote), LargoProcesoLote))},
+            {QStringLiteral("Cuenta"), Literal(TextoCortado(rt::Trim(Cuenta), LargoCuenta))},
+        };
+        QString sentencia = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+        ArmaValues(sentencia, campos, true);
+        base.EjecutaConsultaSQL(sentencia);
+    } catch (const rt::RuntimeError&) {
+        session().gCampos.reset();
+    }
+}
+
+}  // namespace sesion

@@ -1,0 +1,25 @@
+#pragma once
+// The session start-up: from a freshly started process to an open connection, a signed-in user and
+// a session row. Every failure that prevents this ends the process (rt::End).
+#include <QString>
+
+namespace sesion {
+
+inline const QString ArchivoIni = QStringLiteral("KV512rz.INI");
+inline const QString ArchivoConsultas = QStringLiteral("consultas.qrx");
+inline constexpr int LargoMaximoSeccionIni = 50;
+
+// `UltimoValor`: with a blank parameter text, take the last connection kept in the settings file.
+// `Parametros`: the session parameter text; empty means the process command line.
+// `CadenaConexion`: a ready connection string; an Oracle server fills it when empty.
+// `TipoCursor`: the cursor location of the main connection (3, client-side).
+void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaConexion, long& TipoCursor);
+
+// The host part of a server text: after the first "/", before the first ":". The embedded server
+// form "sqlite:FOLDER" is a whole (its folder holds both) and comes back unchanged.
+QString ObtieneIP(const QString& Servidor);
+
+// The settings-file section of this machine and user: "COMPUTER|USER", cut to 50 characters.
+QString SeccionIniEquipo(const QString& Equipo, const QString& Usuario);
+
+}  // namespace sesion

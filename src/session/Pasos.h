@@ -1,0 +1,58 @@
+#pragma once
+// The "on error: retry / go on / leave" shape of the session's trapping procedures: a procedure is a
+// list of steps; when one raises a run-time error, its handler decides whether that step runs again,
+// the next one follows, or the procedure is left.
+#include "platform/RuntimeError.h"
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace sesion::pasos {
+
+enum class Seguir { Reintentar, Siguiente, Salir };
+
+// A reporter's answer: 4 retry, 5 go on, anything else leave.
+inline Seguir segunRespuesta(int respuesta)
+{
+    if (respuesta == 4) return Seguir::Reintentar;
+    if (respuesta == 5) return Seguir::Siguiente;
+    return Seguir::Salir;
+}
+
+using Paso = std::function<void()>;
+using AlFallar = std::function<Seguir(const rt::RuntimeError&)>;
+
+// Runs the steps in order until the last one ends or `terminado` becomes true (a step that ends the
+// procedure early sets it); false when the handler chose to leave.
+inline bool ejecuta(const std::vector<Paso>& lista, const AlFallar& alFallar, const bool& terminado)
+{
+    std::size_t i = 0;
+    while (i < lista.size() && !terminado) {
+        try {
+            lista[i]();
+            ++i;
+        } catch (const rt::RuntimeError& error) {
+            switch (alFallar(error)) {
+            case Seguir::Reintentar: break;
+            case Seguir::Siguiente: ++i; break;
+            case Seguir::Salir: return false;
+            }
+        }
+    }
+    return true;
+}
+
+inline bool ejecuta(const std::vector<Paso>& lista, const AlFallar& alFallar)
+{
+    const bool nunca = false;
+    return ejecuta(lista, alFallar, nunca);
+}
+
+// Every failing step is passed over.
+inline void ejecutaIgnorando(const std::vector<Paso>& lista)
+{
+    ejecuta(lista, [](const rt::RuntimeError&) { return Seguir::Siguiente; });
+}
+
+}  // namespace sesion::pasos

@@ -1,0 +1,113 @@
+#pragma once
+// Shared set-up of the start-up tests: a demo company database with its statistics database on the
+// same embedded "server", a program folder of its own, scripted dialogs and a clean session.
+#include "db/DB_Dll.h"
+#include "db/frmAcceso.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/maker/AuxiliarInicio.h"
+#include "session/Dll_Display.h"
+#include "session/ModInicio.h"
+#include "session/SessionState.h"
+#include "support/TempDatabase.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace iniciotest {
+
+inline const QString Estadisticas = QStringLiteral("VX_ESTADISTICAS");
+
+class Inicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sesion::resetSession();
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        appGuardada_ = rt::App();
+        rt::App().Path = programa.path();
+        rt::App().EXEName = QStringLiteral("imputaciones");
+        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
+        base.addDatabase(Estadisticas);
+    }
+    void TearDown() override
+    {
+        sesion::resetSession();
+        db::releaseGDB();
+        sesion::LiberaDisplay();
+        rt::App() = appGuardada_;
+        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
+        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+    }
+
+    QString linea(const QString& usuario, const QString& clave) const
+    {
+        return QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=") + usuario +
+               QStringLiteral("; @Password=") + clave + QStringLiteral("; @Caja=2;");
+    }
+    static void inicia(QString parametros)
+    {
+        bool ultimoValor = false;
+        QString cadena;
+        long cursor = 3;
+        sesion::VerificaConexion(ultimoValor, parametros, cadena, cursor);
+    }
+
+    // A connection of the test's own to one database of the server.
+    std::unique_ptr<ado::Connection> conexion(const QString& baseDatos = QStringLiteral("EMPRESA")) const
+    {
+        auto c = std::make_unique<ado::Connection>();
+        c->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%2;Pwd=%2;").arg(base.server(), baseDatos));
+        return c;
+    }
+    rt::Variant valor(const QString& sql, const QString& baseDatos = QStringLiteral("EMPRESA")) const
+    {
+        const auto c = conexion(baseDatos);
+        const ado::Recordset rs = c->Execute(sql);
+        return rs.Eof() ? rt::Variant() : rt::Variant(rs[0]);
+    }
+    long cuenta(const QString& sql, const QString& baseDatos = QStringLiteral("EMPRESA")) const
+    {
+        return static_cast<long>(valor(sql, baseDatos).toLong());
+    }
+
+    // The sign-in dialog answered with this user and password (Conectar).
+    void conecta(const QString& usuario, const QString& clave)
+    {
+        dialogos->handleModal([usuario, clave](QDialog& d) {
+            auto& f = dynamic_cast<db::frmAcceso&>(d);
+            f.TxtUserId->setText(usuario);
+            f.TxtUserPassword->setText(clave);
+            f.bcAceptar_Click();
+            return 1;
+        });
+    }
+    void cancela()
+    {
+        dialogos->handleModal([](QDialog& d) {
+            dynamic_cast<db::frmAcceso&>(d).bcCancelar_Click();
+            return 0;
+        });
+    }
+    QStringList mensajes() const
+    {
+        QStringList m;
+        for (const ui::ShownBox& b : dialogos->shown())
+            if (b.kind == ui::ShownBox::Kind::Message)
+                m << b.title + QStringLiteral(" | ") + b.prompt;
+        return m;
+    }
+
+    testsupport::TempDatabase base{true};
+    QTemporaryDir programa;
+    std::shared_ptr<ui::ScriptedDialogs> dialogos;
+
+private:
+    rt::AppInfo appGuardada_;
+};
+
+}  // namespace iniciotest

@@ -1,0 +1,185 @@
+// The sign-in: stored password hashes checked without regard to case, the database's own user, the
+// "no password given" marker, the three tries in the connection dialog, and a switch of database.
+#include "InicioFixture.h"
+
+#include "platform/maker/SharedObjects.h"
+#include "session/Ingreso.h"
+
+namespace iniciotest {
+namespace {
+
+const QString PrimerFallo =
+    QStringLiteral("Atencion! | El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente");
+const QString FalloDialogo = QStringLiteral("Atencion | Usuario o Clave incorrecta");
+const QString Demasiados = QStringLiteral(
+    "Atencion! | Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas");
+
+TEST_F(Inicio, TresClavesErroneasTerminanElProgramaTrasSusMensajes)
+{
+    for (int i = 0; i < 5; ++i)
+        dialogos->answer(ui::vbOK);
+    for (int i = 0; i < 3; ++i)
+        conecta(QStringLiteral("DEMO"), QStringLiteral("mala"));
+
+    EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("otra"))), rt::ProgramEnded);
+    EXPECT_EQ(mensajes(), (QStringList{PrimerFallo, FalloDialogo, FalloDialogo, FalloDialogo, Demasiados}));
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'A' AND "
+                                    "SYSTEMUSER = 'Intento de inicio de sesion fallido'")),
+              3);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+TEST_F(Inicio, UnaClaveCorrectaEnElDialogoIniciaLaSesion)
+{
+    dialogos->answer(ui::vbOK);
+    QString claveMostrada;
+    dialogos->handleModal([&claveMostrada](QDialog& d) {
+        auto& f = dynamic_cast<db::frmAcceso&>(d);
+        claveMostrada = f.TxtUserPassword->text();
+        f.TxtUserPassword->setText(QStringLiteral("DEMO"));  // letter case does not count
+        f.bcAceptar_Click();
+        return 1;
+    });
+    inicia(linea(QStringLiteral("DEMO"), QStringLiteral("mala")));
+    EXPECT_EQ(claveMostrada, QStringLiteral("mala"));
+    EXPECT_EQ(mensajes(), QStringList{PrimerFallo});
+    EXPECT_EQ(sesion::session().gClaveUsuario, QStringLiteral("DEMO"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'DEMO'")), 1);
+}
+
+TEST_F(Inicio, LaMarcaSinClavePideLaClaveYCerrarElDialogoTermina)
+{
+    // A password equal to the database name means "none given": nothing signs the user in by itself.
+    dialogos->answer(ui::vbOK);
+    QString claveMostrada = QStringLiteral("?");
+    dialogos->handleModal([&claveMostrada](QDialog& d) {
+        auto& f = dynamic_cast<db::frmAcceso&>(d);
+        claveMostrada = f.TxtUserPassword->text();
+        f.bcCancelar_Click();
+        return 0;
+    });
+    EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("empresa"))), rt::ProgramEnded);
+    EXPECT_EQ(claveMostrada, QString());
+    EXPECT_EQ(mensajes(), QStringList{PrimerFallo});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+TEST_F(Inicio, OtraBaseElegidaEnElDialogoReconectaYValidaAllí)
+{
+    base.addDatabase(QStringLiteral("OTRA"));
+    {
+        const auto c = conexion(QStringLiteral("OTRA"));
+        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, Administrador) VALUES ('DEMO', '%1', 0)")
+                       .arg(zz::gUtil().HashClave(QStringLiteral("demo"))));
+    }
+    dialogos->answer(ui::vbOK);
+    dialogos->handleModal([](QDialog& d) {
+        auto& f = dynamic_cast<db::frmAcceso&>(d);
+        f.TxtDbName->setText(QStringLiteral("OTRA"));
+        f.TxtUserPassword->setText(QStringLiteral("demo"));
+        f.bcAceptar_Click();
+        return 1;
+    });
+    inicia(linea(QStringLiteral("DEMO"), QStringLiteral("mala")));
+
+    EXPECT_EQ(db::gDB().gDBName, QStringLiteral("OTRA"));
+    EXPECT_EQ(db::gDB().gUserPassWord, QStringLiteral("OTRA"));
+    EXPECT_FALSE(sesion::session().gUsuarioAdministrador) << "flags of the new database's row";
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO"), QStringLiteral("OTRA")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+TEST_F(Inicio, UnErrorQueInterrumpeElIngresoNoIniciaLaSesion)
+{
+    // Error 5 lets the start-up go on with its next step; an unfinished sign-in still ends the program.
+    dialogos->answer(ui::vbOK);
+    dialogos->handleModal([](QDialog&) -> int {
+        throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("Argumento no valido"));
+    });
+    EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("mala"))), rt::ProgramEnded);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+TEST_F(Inicio, ConLaBaseYaAbiertaSeIgnoranLosParametrosYSeValidaElUsuario)
+{
+    db::DB_Dll& principal = db::gDB();
+    principal.gServidor = base.server();
+    principal.gDBName = principal.gUsuario = principal.gUserPassWord = base.database();
+    principal.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(principal.gOpenFlag);
+    sesion::session().gUsuarioActual = QStringLiteral("OPERADOR");
+    sesion::session().gClaveUsuario = QStringLiteral("operador");
+
+    inicia(QStringLiteral("@server=otro; @dbname=NINGUNA; @usuario=DEMO; @Password=demo;"));
+    EXPECT_EQ(principal.gDBName, QStringLiteral("EMPRESA"));
+    EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'OPERADOR'")), 1);
+}
+
+// UsuarioValido on the open demo database.
+struct CasoUsuario {
+    const char* usuario;
+    const char* clave;
+    bool valido;
+    int administrador;  // -1: flags untouched
+};
+
+class UsuarioValido : public Inicio, public ::testing::WithParamInterface<CasoUsuario> {
+protected:
+    void SetUp() override
+    {
+        Inicio::SetUp();
+        const auto c = conexion();
+        const zz::Utilidades& u = zz::gUtil();
+        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, Administrador) VALUES ('VIEJO', '%1', 1)")
+                       .arg(u.Encripta(QStringLiteral("Secreto"))));
+        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA) VALUES ('PERSONAL', '%1', 'RRHH')")
+                       .arg(u.HashClave(QStringLiteral("clave"))));
+        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA) VALUES ('O''BRIEN', '%1', 'MIRK')")
+                       .arg(u.HashClave(QStringLiteral("x"))));
+        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password) VALUES ('SINCLAVE', '')"));
+        db::DB_Dll& principal = db::gDB();
+        principal.gServidor = base.server();
+        principal.gDBName = principal.gUsuario = principal.gUserPassWord = base.database();
+        principal.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(principal.gOpenFlag);
+    }
+};
+
+TEST_P(UsuarioValido, SoloLaClaveGuardadaDeLaFilaDelUsuario)
+{
+    const CasoUsuario& caso = GetParam();
+    sesion::SessionState& s = sesion::session();
+    s.gUsuarioAdministrador = true;
+    db::gDB().gEsAdmin = true;
+    s.gUsuarioActual = QStringLiteral("ANTES");
+    QString usuario = QString::fromUtf8(caso.usuario);
+    QString clave = QString::fromUtf8(caso.clave);
+
+    EXPECT_EQ(sesion::UsuarioValido(usuario, clave), caso.valido);
+    if (caso.administrador >= 0) {
+        EXPECT_EQ(s.gUsuarioAdministrador, caso.administrador == 1);
+        EXPECT_EQ(db::gDB().gEsAdmin, caso.administrador == 1);
+        EXPECT_EQ(s.gUsuarioActual, usuario) << "the name as given, blanks kept";
+    } else {
+        EXPECT_TRUE(s.gUsuarioAdministrador);
+        EXPECT_EQ(s.gUsuarioActual, caso.valido ? usuario : QStringLiteral("ANTES"));
+    }
+    EXPECT_TRUE(mensajes().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inicio, UsuarioValido,
+    ::testing::Values(CasoUsuario{"DEMO", "demo", true, 1}, CasoUsuario{"DEMO", "DeMo", true, 1},
+                      CasoUsuario{"demo", "demo", true, 1}, CasoUsuario{" DEMO ", "demo", true, 1},
+                      CasoUsuario{"OPERADOR", "operador", true, 0}, CasoUsuario{"OPERADOR", "demo", false, 0},
+                      CasoUsuario{"DEMO", "", false, 1}, CasoUsuario{"DEMO", "* *", false, -1},
+                      CasoUsuario{"VIEJO", "secreto", true, 1}, CasoUsuario{"PERSONAL", "clave", false, -1},
+                      CasoUsuario{"O'BRIEN", "X", true, 0}, CasoUsuario{"SINCLAVE", "", false, 0},
+                      CasoUsuario{"NADIE", "demo", false, -1}, CasoUsuario{"DEMO' OR '1'='1", "demo", false, -1},
+                      CasoUsuario{"empresa", "EMPRESA", true, -1}, CasoUsuario{"EMPRESA", "otra", false, -1},
+                      CasoUsuario{"EMPRESA", "* *", false, -1}, CasoUsuario{"EMPRESA", "", false, -1}));
+
+}  // namespace
+}  // namespace iniciotest

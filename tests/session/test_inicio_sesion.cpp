@@ -1,0 +1,156 @@
+// The start-up from a command line to an open session on the embedded demo company: connection
+// settings, statistics database and its time-out, query-definition file, session row and shutdown.
+#include "InicioFixture.h"
+
+#include "lookup/Lib_ClsCons3.h"
+#include "session/ControlAcceso.h"
+#include "session/Estadisticas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace iniciotest {
+namespace {
+
+TEST_F(Inicio, LaLineaDeComandosAbreLaSesionYLaSalidaCierraSuRegistro)
+{
+    inicia(linea(QStringLiteral("DEMO"), QStringLiteral("demo")));
+
+    const sesion::SessionState& s = sesion::session();
+    db::DB_Dll& principal = db::gDB();
+    EXPECT_TRUE(principal.gOpenFlag);
+    EXPECT_EQ(principal.gServidor, base.server());
+    EXPECT_EQ(principal.gUsuario, QStringLiteral("EMPRESA"));
+    EXPECT_EQ(s.gUsuarioActual, QStringLiteral("DEMO"));
+    EXPECT_TRUE(s.gUsuarioAdministrador);
+    EXPECT_TRUE(principal.gEsAdmin);
+    EXPECT_EQ(s.gCaja, QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(s.gFlatToolbars, 1.0);
+    EXPECT_EQ(s.gTimeOut, 45);
+    EXPECT_EQ(principal.gCnn.CommandTimeout(), 45);
+    EXPECT_EQ(principal.gCnn.IsolationLevel(), ado::adXactReadUncommitted);
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sesion::gDisplay().Ventana(), nullptr);
+
+    // Statistics database: open, and its missing time-out key written as 0 ("use 45").
+    EXPECT_TRUE(sesion::gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT' AND GRUPO = 'BaseDeDatos'"),
+                    Estadisticas).toString(),
+              QStringLiteral("0"));
+
+    // Lookup service pointed at a fresh query-definition file.
+    const lookup::Lib_ClsCons3& cons = lookup::gCons();
+    EXPECT_TRUE(cons.gUsarMascarasConsultas);
+    EXPECT_EQ(cons.gConnString, principal.gConnString);
+    EXPECT_EQ(cons.gRutaMascaraConsultas, programa.path() + QStringLiteral("/consultas.qrx"));
+    EXPECT_EQ(QFileInfo(cons.gRutaMascaraConsultas).size(), 13222);
+
+    // One open session row with the user's task.
+    ASSERT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 1);
+    const auto c = conexion();
+    ado::Recordset fila = c->Execute(QStringLiteral("SELECT * FROM CONTROL_ACCESO"));
+    EXPECT_EQ(fila[QStringLiteral("ID")].toLong(), s.gIdControlAcceso);
+    EXPECT_NE(s.gIdControlAcceso, 0);
+    EXPECT_EQ(fila[QStringLiteral("Usuario")].toString(), QStringLiteral("DEMO"));
+    EXPECT_EQ(fila[QStringLiteral("NombreUsuario")].toString(), QStringLiteral("DEMO"));
+    EXPECT_EQ(fila[QStringLiteral("Formulario")].toString(), QStringLiteral("IMPUTACIONES"));
+    EXPECT_EQ(fila[QStringLiteral("Tarea")].toString(), QStringLiteral("APLICACIÓN DE COMPROBANTES"));
+    EXPECT_FALSE(fila[QStringLiteral("Ingreso")].isNull());
+    EXPECT_TRUE(fila[QStringLiteral("EGRESO")].isNull());
+
+    sesion::FinalizaAplicacion();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")), 1);
+    EXPECT_FALSE(db::gDB().gOpenFlag) << "the shared database object is released";
+}
+
+struct CasoTimeOut {
+    const char* guardado;  // nullptr: no row
+    int esperado;
+};
+
+class TimeOutEstadisticas : public Inicio, public ::testing::WithParamInterface<CasoTimeOut> {};
+
+TEST_P(TimeOutEstadisticas, LaConexionPrincipalTomaElTiempoConfigurado)
+{
+    if (GetParam().guardado) {
+        const auto c = conexion(Estadisticas);
+        c->Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('BaseDeDatos', 'TIMEOUT', '%1')")
+                       .arg(QString::fromUtf8(GetParam().guardado)));
+    }
+    inicia(linea(QStringLiteral("OPERADOR"), QStringLiteral("operador")));
+    EXPECT_EQ(sesion::session().gTimeOut, GetParam().esperado);
+    EXPECT_EQ(db::gDB().gCnn.CommandTimeout(), GetParam().esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inicio, TimeOutEstadisticas,
+                         ::testing::Values(CasoTimeOut{nullptr, 45}, CasoTimeOut{"60", 60}, CasoTimeOut{"0", 45},
+                                           CasoTimeOut{"abc", 45}, CasoTimeOut{"-5", 45}, CasoTimeOut{"99999", 45}));
+
+TEST_F(Inicio, SinBaseDeEstadisticasLaSesionSigueConElTiempoPredeterminado)
+{
+    for (const QString& sufijo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(base.folder() + QStringLiteral("/VX_ESTADISTICAS.sqlite") + sufijo);
+
+    inicia(linea(QStringLiteral("DEMO"), QStringLiteral("demo")));
+    EXPECT_FALSE(sesion::gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(sesion::session().gTimeOut, 45);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 1);
+}
+
+TEST_F(Inicio, UnArchivoDeConsultasExistenteQuedaComoEsta)
+{
+    const QString ruta = programa.path() + QStringLiteral("/CONSULTAS.QRX");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    inicia(linea(QStringLiteral("DEMO"), QStringLiteral("demo")));
+    EXPECT_EQ(QFileInfo(ruta).size(), 1);
+    EXPECT_EQ(lookup::gCons().gRutaMascaraConsultas, ruta);
+    EXPECT_EQ(QDir(programa.path()).entryList({QStringLiteral("*.qrx")}, QDir::Files).size(), 1)
+        << "no second definition file beside the existing one";
+}
+
+TEST_F(Inicio, SinServidorCerrarElDialogoDeConexionTerminaElPrograma)
+{
+    cancela();
+    EXPECT_THROW(inicia(QStringLiteral("@dbname=EMPRESA; @usuario=DEMO; @Password=demo;")), rt::ProgramEnded);
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+TEST_F(Inicio, SinServidorElDialogoDeConexionDaServidorUsuarioYClave)
+{
+    const QString servidor = base.server();
+    dialogos->handleModal([servidor](QDialog& d) {
+        auto& f = dynamic_cast<db::frmAcceso&>(d);
+        EXPECT_EQ(f.TxtDbName->text(), QStringLiteral("EMPRESA"));
+        f.TxtServidor->setText(servidor);
+        f.TxtUserId->setText(QStringLiteral("OPERADOR"));
+        f.TxtUserPassword->setText(QStringLiteral("operador"));
+        f.bcAceptar_Click();
+        return 1;
+    });
+    inicia(QStringLiteral("@dbname=EMPRESA;"));
+    EXPECT_TRUE(db::gDB().gOpenFlag);
+    EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("OPERADOR"));
+    EXPECT_FALSE(sesion::session().gUsuarioAdministrador);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'OPERADOR'")), 1);
+}
+
+TEST_F(Inicio, UnServidorOracleArmaSuCadenaDeConexion)
+{
+    dialogos->answer(ui::vbNo);  // the connection error: do not try again
+    bool ultimoValor = false;
+    QString parametros = QStringLiteral("@server=#ORCL; @dbname=VENTAS; @usuario=ANA; @Password=x;");
+    QString cadena;
+    long cursor = 3;
+    EXPECT_THROW(sesion::VerificaConexion(ultimoValor, parametros, cadena, cursor), rt::ProgramEnded);
+    EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=ANA;Password=x;"));
+    EXPECT_EQ(db::gDB().gServidor, QStringLiteral("ORCL"));
+}
+
+}  // namespace
+}  // namespace iniciotest
