@@ -1,8 +1,9 @@
 // Opening the connection, statements, recordsets and the restricted-view substitution.
 #include "DB_Dll.h"
 
-#include "Pasos.h"
+#include "platform/Pasos.h"
 #include "TextoSQL.h"
+#include "LoginBaseDatos.h"
 #include "frmAcceso.h"
 
 #include "platform/App.h"
@@ -17,10 +18,10 @@
 
 namespace db {
 
-using detalle::ejecutaPasos;
-using detalle::Paso;
-using detalle::Seguir;
-using detalle::segunRespuesta;
+using rt::pasos::ejecuta;
+using rt::pasos::Paso;
+using rt::pasos::Seguir;
+using rt::pasos::segunRespuesta;
 using detalle::TextoSQL;
 
 namespace {
@@ -139,9 +140,10 @@ bool DB_Dll::PideDatosConexion()
     gOpenFlag = true;
     gDBName = dialogo.TxtDbName->text();
     gServidor = dialogo.TxtServidor->text();
-    // The database login and its password are the database's name.
-    gUsuario = dialogo.TxtDbName->text();
-    gUserPassWord = dialogo.TxtDbName->text();
+    // The database login and its password: the database's name unless the settings name another.
+    const LoginBaseDatos login = LoginDeBase(dialogo.TxtDbName->text());
+    gUsuario = login.Usuario;
+    gUserPassWord = login.Clave;
     if (dialogo.CboPlataformaDB->currentIndex() > 0) {
         gProveedor = kProveedorOracle;
         if (!gServidor.contains(u'#')) gServidor += u'#';
@@ -241,7 +243,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         gOpenFlag = false;
         return Seguir::Salir;
     };
-    ejecutaPasos(pasos, alFallar, terminado);
+    ejecuta(pasos, alFallar, terminado);
 }
 
 QString DB_Dll::CadenaLocal(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) const
@@ -392,7 +394,7 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::
         if (nativo == 8152) LimpiaAvisoTruncado(SentenciaSQL);
         return Seguir::Salir;
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
 }
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL)
@@ -454,7 +456,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         default: return segunRespuesta(util_.InformaError(error, QStringLiteral("AbrirRecordset")));
         }
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
 }
 
 void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
@@ -481,7 +483,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
         }
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("CierraRecordset")));
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
 }
 
 void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&,

@@ -2,16 +2,16 @@
 // smallest value of a column.
 #include "DB_Dll.h"
 
-#include "Pasos.h"
+#include "platform/Pasos.h"
 
 #include "platform/Dialogs.h"
 #include "platform/VbText.h"
 
 namespace db {
 
-using detalle::ejecutaPasos;
-using detalle::Paso;
-using detalle::Seguir;
+using rt::pasos::ejecuta;
+using rt::pasos::Paso;
+using rt::pasos::Seguir;
 
 namespace {
 
@@ -103,7 +103,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
         if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
         return mensajeGeneral(error);
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
     return existe;
 }
 
@@ -139,7 +139,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
         return mensajeGeneral(error);
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
     return existe;
 }
 
@@ -203,7 +203,7 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
         if (ErrorDeRed() && ReintentoPorRed(intentos)) return Seguir::Reintentar;
         return mensajeGeneral(error);
     };
-    ejecutaPasos(pasos, alFallar, terminado);
+    ejecuta(pasos, alFallar, terminado);
     return resultado;
 }
 

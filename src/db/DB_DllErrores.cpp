@@ -2,7 +2,7 @@
 // connection, and the two ways operations react to a lost connection while a statement runs.
 #include "DB_Dll.h"
 
-#include "Pasos.h"
+#include "platform/Pasos.h"
 #include "frmReconectar.h"
 
 #include "platform/App.h"
@@ -21,9 +21,9 @@
 
 namespace db {
 
-using detalle::ejecutaPasos;
-using detalle::Paso;
-using detalle::Seguir;
+using rt::pasos::ejecuta;
+using rt::pasos::Paso;
+using rt::pasos::Seguir;
 
 namespace {
 
@@ -145,7 +145,7 @@ bool DB_Dll::AsegurarConexion()
                                                                                                 : Seguir::Salir;
         }
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
     return abierta;
 }
 

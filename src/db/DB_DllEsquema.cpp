@@ -1,16 +1,16 @@
 // Schema queries: whether a table or a column exists, and adding a missing column.
 #include "DB_Dll.h"
 
-#include "Pasos.h"
+#include "platform/Pasos.h"
 
 #include "platform/VbText.h"
 
 namespace db {
 
-using detalle::ejecutaPasos;
-using detalle::Paso;
-using detalle::Seguir;
-using detalle::segunRespuesta;
+using rt::pasos::ejecuta;
+using rt::pasos::Paso;
+using rt::pasos::Seguir;
+using rt::pasos::segunRespuesta;
 
 namespace {
 
@@ -47,7 +47,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla)
     const auto alFallar = [&](const rt::RuntimeError& error) {
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("VerificaCampos")));
     };
-    ejecutaPasos(pasos, alFallar, terminado);
+    ejecuta(pasos, alFallar, terminado);
     return existe;
 }
 
@@ -66,7 +66,7 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
     const auto alFallar = [&](const rt::RuntimeError& error) {
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("VerificaCampos")));
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
     return existe;
 }
 
@@ -89,7 +89,7 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
     const auto alFallar = [&](const rt::RuntimeError& error) {
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("errAddField")));
     };
-    ejecutaPasos(pasos, alFallar);
+    ejecuta(pasos, alFallar);
 }
 
 bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,

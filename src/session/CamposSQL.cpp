@@ -2,7 +2,7 @@
 
 #include "Formatos.h"
 #include "ModErrores.h"
-#include "Pasos.h"
+#include "platform/Pasos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -215,7 +215,7 @@ void GActualizarDatoScript(const std::vector<QString>& Script, bool& HuboError, 
     FalloLote estado{HuboError, MensajeError, MuestraClaveDuplicada, MuestraClaveForanea, lote, 0, {}};
     const long& codigo = estado.codigo;
 
-    const std::vector<pasos::Paso> lista{
+    const std::vector<rt::pasos::Paso> lista{
         [&] {
             unido.clear();
             for (const QString& entrada : Script)
@@ -243,10 +243,10 @@ void GActualizarDatoScript(const std::vector<QString>& Script, bool& HuboError, 
         },
         [&] { CodError = codigo; },
     };
-    pasos::ejecuta(
+    rt::pasos::ejecuta(
         lista,
         [](const rt::RuntimeError& e) {
-            return pasos::segunRespuesta(MuestraError(e, std::nullopt, QStringLiteral("GActualizarDatoScript")));
+            return rt::pasos::segunRespuesta(MuestraError(e, std::nullopt, QStringLiteral("GActualizarDatoScript")));
         },
         terminado);
 }

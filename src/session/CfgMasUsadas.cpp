@@ -1,7 +1,7 @@
 #include "CfgMasUsadas.h"
 
 #include "Configuracion.h"
-#include "Pasos.h"
+#include "platform/Pasos.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
@@ -84,7 +84,7 @@ void LeeUsuario(SessionState& s, ado::Recordset& rs)
     if (rs.Eof()) return;
     const auto& util = zz::gUtil();
     s.gUnegocio = util.ObtieneValorCampo(rs[QStringLiteral("Unegocio")]).toString();
-    pasos::ejecutaIgnorando({
+    rt::pasos::ejecutaIgnorando({
         [&] {
             if (s.gUsaFacturaProforma) s.gUsaFacturaProforma = rs[QStringLiteral("verproforma")].toBool();
         },
@@ -113,7 +113,7 @@ void CfgMasUsadas(const QString& CarpetaPrograma)
     SessionState& s = session();
     ado::Recordset usuario;
     // Every step stands alone: one that fails leaves its variable as it was and the next one follows.
-    pasos::ejecutaIgnorando({
+    rt::pasos::ejecutaIgnorando({
         [&] {
             s.gTablaConfiguracion = QStringLiteral("ta_configuracion");
             CfgCachePrecargarConfiguracion(true);

@@ -2,7 +2,7 @@
 
 #include "Formatos.h"
 #include "ModErrores.h"
-#include "Pasos.h"
+#include "platform/Pasos.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
@@ -82,7 +82,7 @@ bool LeeClave(db::DB_Dll& base, const QString& sql, const QString& Clave, Lectur
 {
     ado::Recordset rs;
     QString sentencia = sql;
-    const std::vector<pasos::Paso> lista{
+    const std::vector<rt::pasos::Paso> lista{
         [&] { base.AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
         [&] {
             if (rs.Eof()) {
@@ -96,9 +96,9 @@ bool LeeClave(db::DB_Dll& base, const QString& sql, const QString& Clave, Lectur
         [&] { base.CierraRecordset(rs); },
         [&] { AplicaReglaTheme(Clave, leida.valor); },
     };
-    const bool completa = pasos::ejecuta(lista, [&](const rt::RuntimeError& e) {
-        const pasos::Seguir seguir = pasos::segunRespuesta(MuestraError(e, std::nullopt, rutina));
-        if (seguir == pasos::Seguir::Reintentar && !permiteReintento) return pasos::Seguir::Salir;
+    const bool completa = rt::pasos::ejecuta(lista, [&](const rt::RuntimeError& e) {
+        const rt::pasos::Seguir seguir = rt::pasos::segunRespuesta(MuestraError(e, std::nullopt, rutina));
+        if (seguir == rt::pasos::Seguir::Reintentar && !permiteReintento) return rt::pasos::Seguir::Salir;
         return seguir;
     });
     if (!completa) CierraEnSilencio(base, rs);
@@ -154,7 +154,7 @@ void EscribeClave(db::DB_Dll& base, const Escritura& e)
     ado::Recordset rs;
     QString sql = QStringLiteral("SELECT * FROM ") + e.tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + Literal(e.Clave);
     if (e.filtraGrupo) sql += QStringLiteral(" AND GRUPO = ") + Literal(e.Grupo);
-    pasos::ejecutaIgnorando({
+    rt::pasos::ejecutaIgnorando({
         [&] { base.AbrirRecordset(sql, rs, &base.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
         [&] {
             base.EjecutaConsultaSQL(SentenciaEscritura(e.tabla, rs, e.Clave, e.valor, e.valorAux, e.escribeAux,

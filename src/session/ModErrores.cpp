@@ -2,7 +2,7 @@
 
 #include "CamposSQL.h"
 #include "Formatos.h"
-#include "Pasos.h"
+#include "platform/Pasos.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"

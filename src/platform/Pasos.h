@@ -1,14 +1,14 @@
 #pragma once
-// The "on error: retry / go on / leave" shape of the session's trapping procedures: a procedure is a
+// The "on error: retry / go on / leave" shape of the program's trapping procedures: a procedure is a
 // list of steps; when one raises a run-time error, its handler decides whether that step runs again,
 // the next one follows, or the procedure is left.
-#include "platform/RuntimeError.h"
+#include "RuntimeError.h"
 
 #include <cstddef>
 #include <functional>
 #include <vector>
 
-namespace sesion::pasos {
+namespace rt::pasos {
 
 enum class Seguir { Reintentar, Siguiente, Salir };
 
@@ -55,4 +55,4 @@ inline void ejecutaIgnorando(const std::vector<Paso>& lista)
     ejecuta(lista, [](const rt::RuntimeError&) { return Seguir::Siguiente; });
 }
 
-}  // namespace sesion::pasos
+}  // namespace rt::pasos
