@@ -1,17 +1,39 @@
 #include "frmAcceso.h"
 
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/Formatos.h"
+#include "session/ModErrores.h"
 #include "session/SessionState.h"
+#include "ui/Estilos.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 namespace db {
 
 namespace {
+
+const QString kDireccionFabricante = QStringLiteral("www.mirkkor.com");
+const QString kPuertoPredeterminado = QStringLiteral("1433");
+constexpr std::int32_t kColorAyuda = ui::ColorRGB(2, 0, 0);
 
 QLineEdit* cajaTexto(QWidget* padre, const QString& nombre, const QString& ayuda)
 {
@@ -21,46 +43,338 @@ QLineEdit* cajaTexto(QWidget* padre, const QString& nombre, const QString& ayuda
     return caja;
 }
 
+QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto)
+{
+    auto* label = new QLabel(texto, padre);
+    label->setObjectName(nombre);
+    return label;
+}
+
+QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    // Enter in a box only moves the focus: no button of the window is pressed by it.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QString AyudaDe(const QString& nombreCaja)
+{
+    if (nombreCaja == u"TxtUserId")
+        return QStringLiteral("Ingrese el usuario");
+    if (nombreCaja == u"TxtDbName")
+        return QStringLiteral("ingrese el nombre de la base de datos");
+    if (nombreCaja == u"TxtServidor")
+        return QStringLiteral("ingrese el nombre del servidor e instancia");
+    return {};
+}
+
+// Runs one step of the listing; a failure goes to the error reporter, whose answer says whether to
+// run the step again (4), go on (5) or end the listing (false).
+bool PasoListado(const std::function<void()>& paso)
+{
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const rt::RuntimeError& error) {
+            const int respuesta = sesion::MuestraError(error, std::nullopt, QStringLiteral("FormLoad"));
+            if (respuesta == ui::vbRetry)
+                continue;
+            return respuesta == ui::vbIgnore;
+        }
+    }
+}
+
 }  // namespace
 
 frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
+    ArmaControles();
+    ConectaEventos();
+    Form_Load();
+}
 
+void frmAcceso::ArmaControles()
+{
     TxtUserId = cajaTexto(this, QStringLiteral("TxtUserId"), QStringLiteral("Ingrese el nombre de usuario"));
     TxtUserPassword = cajaTexto(this, QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
     TxtDbName = cajaTexto(this, QStringLiteral("TxtDbName"), QStringLiteral("ingrese el nombre de la base de datos"));
     TxtServidor = cajaTexto(this, QStringLiteral("TxtServidor"),
                             QStringLiteral("ingrese el nombre del servidor e instancia"));
+    TxtPuerto = cajaTexto(this, QStringLiteral("TxtPuerto"), QStringLiteral("Ingrese el Puerto "));
+    TxtPuerto->setText(kPuertoPredeterminado);
     CboPlataformaDB = new QComboBox(this);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
     CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE")});
     CboPlataformaDB->setCurrentIndex(0);
+    lstBases = new QListWidget(this);
+    lstBases->setObjectName(QStringLiteral("lstBases"));
 
-    bcAceptar = new QPushButton(QStringLiteral("Conectar"), this);
-    bcAceptar->setObjectName(QStringLiteral("bcAceptar"));
-    bcCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    bcCancelar->setObjectName(QStringLiteral("bcCancelar"));
+    bcAceptar = boton(this, QStringLiteral("bcAceptar"), QStringLiteral("Conectar"));
+    bcCancelar = boton(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"));
+    CmdRegistrar = boton(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"));
+    CmdLineaComando = boton(this, QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"));
+    // Registering from the button and the desktop shortcut are not offered by this build.
+    CmdRegistrar->setEnabled(false);
+    CmdLineaComando->setEnabled(false);
 
-    auto* campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Usuario"), TxtUserId);
-    campos->addRow(QStringLiteral("Contraseña"), TxtUserPassword);
-    campos->addRow(QStringLiteral("Base de datos"), TxtDbName);
-    campos->addRow(QStringLiteral("Servidor"), TxtServidor);
-    campos->addRow(QStringLiteral("Plataforma"), CboPlataformaDB);
+    Label1[0] = etiqueta(this, QStringLiteral("Label1_0"), QStringLiteral("AUTENTICACION"));
+    Label1[1] = etiqueta(this, QStringLiteral("Label1_1"), QStringLiteral("Conexiones registradas"));
+    Label1[2] = etiqueta(this, QStringLiteral("Label1_2"), QStringLiteral("Control de Acceso"));
+    for (int i = 0; i < static_cast<int>(Label1.size()); ++i)
+        Label1[static_cast<std::size_t>(i)]->setProperty("Index", i);
+    Label2 = etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Usuario"));
+    Label3 = etiqueta(this, QStringLiteral("Label3"), QStringLiteral("Contraseña"));
+    Label4 = etiqueta(this, QStringLiteral("Label4"), QStringLiteral("Base de datos"));
+    Label5 = etiqueta(this, QStringLiteral("Label5"), QStringLiteral("Servidor"));
+    Label6 = etiqueta(this, QStringLiteral("Label6"), QStringLiteral("Plataforma"));
+    Label7 = etiqueta(this, QStringLiteral("Label7"), QStringLiteral("MIRK KOR"));
+    Label8 = etiqueta(this, QStringLiteral("Label8"),
+                      QStringLiteral("<a href=\"%1\">%1</a>").arg(kDireccionFabricante.toHtmlEscaped()));
+    Label8->setTextFormat(Qt::RichText);
+
+    framAcceso = new QGroupBox(this);
+    framAcceso->setObjectName(QStringLiteral("framAcceso"));
+    auto* campos = new QFormLayout(framAcceso);
+    campos->addRow(Label1[0]);
+    campos->addRow(Label2, TxtUserId);
+    campos->addRow(Label3, TxtUserPassword);
+    campos->addRow(Label4, TxtDbName);
+    campos->addRow(Label5, TxtServidor);
+    campos->addRow(QStringLiteral("Puerto"), TxtPuerto);
+    campos->addRow(Label6, CboPlataformaDB);
+
+    auto* registradas = new QVBoxLayout;
+    registradas->addWidget(Label1[1]);
+    registradas->addWidget(lstBases);
+    auto* cuerpo = new QHBoxLayout;
+    cuerpo->addWidget(framAcceso, 3);
+    cuerpo->addLayout(registradas, 2);
+
     auto* botones = new QHBoxLayout;
+    botones->addWidget(CmdRegistrar);
+    botones->addWidget(CmdLineaComando);
     botones->addStretch();
     botones->addWidget(bcAceptar);
     botones->addWidget(bcCancelar);
-    auto* principal = new QVBoxLayout(this);
-    principal->addLayout(campos);
-    principal->addLayout(botones);
 
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(Label7);
+    pie->addStretch();
+    pie->addWidget(Label8);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(Label1[2]);
+    principal->addLayout(cuerpo);
+    principal->addLayout(botones);
+    principal->addLayout(pie);
+
+    setTabOrder(TxtUserId, TxtUserPassword);
+    setTabOrder(TxtUserPassword, TxtDbName);
+    setTabOrder(TxtDbName, TxtServidor);
+    setTabOrder(TxtServidor, TxtPuerto);
+    setTabOrder(TxtPuerto, CboPlataformaDB);
+    setTabOrder(CboPlataformaDB, bcAceptar);
+    setTabOrder(bcAceptar, bcCancelar);
+    setTabOrder(bcCancelar, lstBases);
+    TxtUserId->setFocus();
+}
+
+void frmAcceso::ConectaEventos()
+{
     connect(bcAceptar, &QPushButton::clicked, this, &frmAcceso::bcAceptar_Click);
     connect(bcCancelar, &QPushButton::clicked, this, &frmAcceso::bcCancelar_Click);
+    connect(CmdRegistrar, &QPushButton::clicked, this, &frmAcceso::CmdRegistrar_Click);
+    connect(Label8, &QLabel::linkActivated, this, &frmAcceso::Label8_Click);
+    connect(lstBases, &QListWidget::currentRowChanged, this, &frmAcceso::lstBases_Click);
+    connect(lstBases, &QListWidget::itemClicked, this, &frmAcceso::lstBases_Click);
+    connect(lstBases, &QListWidget::itemDoubleClicked, this, &frmAcceso::lstBases_DblClick);
+    for (QLineEdit* caja : {TxtDbName, TxtServidor, TxtUserPassword})
+        connect(caja, &QLineEdit::textChanged, this, [this, caja] { MensajeInicial(*caja); });
+    for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
+        caja->installEventFilter(this);
+    lstBases->installEventFilter(this);
 }
+
+void frmAcceso::Form_Load()
+{
+    adjustSize();
+    if (const QScreen* pantalla = screen()) {
+        const QRect area = pantalla->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+    llenarlist();
+    for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
+        MensajeInicial(*caja);
+    ui::AplicaEstilo(*this, true, -1);
+}
+
+// ---- Hints and keys --------------------------------------------------------------------------
+
+void frmAcceso::MensajeInicial(QLineEdit& ObjTxt)
+{
+    if (poniendoAyuda_)
+        return;
+    const QString ayuda = AyudaDe(ObjTxt.objectName());
+    const QString recortado = rt::Trim(ObjTxt.text());
+    if (!recortado.isEmpty() && ObjTxt.text() != ayuda)
+        return;
+    poniendoAyuda_ = true;
+    if (ObjTxt.text() != ayuda)
+        ObjTxt.setText(ayuda);
+    poniendoAyuda_ = false;
+    QPalette colores = ObjTxt.palette();
+    colores.setColor(QPalette::Text, ui::AColor(kColorAyuda));
+    ObjTxt.setPalette(colores);
+    ObjTxt.setSelection(0, static_cast<int>(rt::Trim(ObjTxt.text()).size()));
+    ObjTxt.update();
+}
+
+QWidget* frmAcceso::SiguienteConEnter(const QObject* caja) const
+{
+    if (caja == TxtUserId)
+        return TxtUserPassword;
+    if (caja == TxtUserPassword)
+        return TxtDbName;
+    if (caja == TxtDbName)
+        return TxtServidor;
+    if (caja == TxtServidor)
+        return bcAceptar;
+    return nullptr;
+}
+
+bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == lstBases && evento->type() == QEvent::KeyPress) {
+        lstBases_KeyDown();
+        return false;
+    }
+    if (objeto == TxtUserId && evento->type() == QEvent::FocusIn)
+        MensajeInicial(*TxtUserId);
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (QWidget* siguiente = SiguienteConEnter(objeto)) {
+                siguiente->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+// ---- Registered connections ------------------------------------------------------------------
+
+void frmAcceso::llenarlist()
+{
+    rutaArchivo_ = RutaArchivoBases();
+    {
+        const QSignalBlocker sinEventos(lstBases);
+        lstBases->clear();
+    }
+    if (!sesion::ExisteArchivoSinComillas(rutaArchivo_))
+        return;
+    {
+        const QSignalBlocker sinEventos(lstBases);
+        std::optional<LectorBases> lector;
+        if (!PasoListado([&] { lector.emplace(rutaArchivo_); }))
+            return;
+        while (lector && !lector->Eof()) {
+            RegistroBase registro;
+            if (!PasoListado([&] { lector->LeeRegistro(registro); }))
+                return;
+            if (!rt::Trim(registro.Clave).isEmpty())
+                lstBases->addItem(registro.Clave);
+        }
+        if (lstBases->count() == 0)
+            return;
+        lstBases->setCurrentRow(0);
+    }
+    lstBases_Click();
+}
+
+void frmAcceso::DatosBase(const QString& Nombre)
+{
+    const QString ruta = RutaArchivoBases();
+    if (!sesion::ExisteArchivoSinComillas(ruta))
+        return;
+    try {
+        LectorBases lector(ruta);
+        const QString buscado = rt::Trim(Nombre);
+        while (!lector.Eof()) {
+            RegistroBase registro;
+            lector.LeeRegistro(registro);
+            if (rt::Trim(registro.Clave) == buscado) {
+                registro.Password = zz::gUtil().Desencripta(registro.Password);
+                encontrado_ = registro;
+                return;
+            }
+        }
+    } catch (const rt::RuntimeError& error) {
+        sesion::MuestraError(error, std::nullopt, QStringLiteral("DatosBase"));
+    }
+}
+
+void frmAcceso::AsignarDatosBase()
+{
+    // With no entry chosen there is nothing to copy: the boxes keep what the caller put in them.
+    if (!lstBases->currentItem())
+        return;
+    DatosBase(rt::Trim(lstBases->currentItem()->text()));
+    QString servidor = encontrado_.Servidor;
+    if (const qsizetype dosPuntos = servidor.indexOf(u':'); dosPuntos >= 0) {
+        puerto_ = servidor.mid(dosPuntos + 1);
+        servidor = rt::UCase(rt::Trim(servidor.left(dosPuntos)));
+    }
+    TxtServidor->setText(servidor);
+    TxtUserId->clear();
+    TxtUserPassword->clear();
+    TxtDbName->setText(encontrado_.DbName);
+    TxtPuerto->setText(puerto_);
+}
+
+void frmAcceso::lstBases_Click() { AsignarDatosBase(); }
+
+void frmAcceso::lstBases_KeyDown() { AsignarDatosBase(); }
+
+void frmAcceso::lstBases_DblClick()
+{
+    AsignarDatosBase();
+    bcAceptar_Click();
+}
+
+void frmAcceso::RegistrarBases()
+{
+    rutaArchivo_ = RutaArchivoBases();
+    if (sesion::ExisteArchivoSinComillas(rutaArchivo_))
+        CmdRegistrar_Click();
+}
+
+void frmAcceso::CmdRegistrar_Click()
+{
+    const QString clave = ClaveConexion(TxtDbName->text(), TxtServidor->text());
+    encontrado_.Servidor.clear();
+    DatosBase(clave);
+    if (!rt::Trim(encontrado_.Servidor).isEmpty()) {
+        ui::MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), ui::vbInformation,
+                   QStringLiteral("Atencion"));
+        return;
+    }
+    // A name that the file could not give back is refused before anything is tested or written.
+    if (!TextoRegistrable(TxtServidor->text()) || !TextoRegistrable(TxtDbName->text())) {
+        ui::MsgBox(MensajeNombreNoRegistrable, ui::vbInformation, QStringLiteral("Atencion"));
+        return;
+    }
+    // Proving the connection and appending it is the registration's work, not offered by this build.
+}
+
+// ---- Buttons ---------------------------------------------------------------------------------
 
 void frmAcceso::bcAceptar_Click()
 {
@@ -68,13 +382,31 @@ void frmAcceso::bcAceptar_Click()
     s.gUsuarioActual = TxtUserId->text();
     s.gClaveUsuario = TxtUserPassword->text();
     Aceptar = true;
+    RegistrarBases();
     accept();
 }
 
 void frmAcceso::bcCancelar_Click()
 {
     Aceptar = false;
-    reject();
+    QDialog::reject();
+}
+
+void frmAcceso::reject()
+{
+    Aceptar = false;
+    QDialog::reject();
+}
+
+void frmAcceso::closeEvent(QCloseEvent* event)
+{
+    Aceptar = false;
+    QDialog::closeEvent(event);
+}
+
+void frmAcceso::Label8_Click()
+{
+    QDesktopServices::openUrl(QUrl::fromUserInput(kDireccionFabricante));
 }
 
 }  // namespace db
