@@ -1,5 +1,7 @@
 #include "ModInicio.h"
 
+#include "db/LoginBaseDatos.h"
+
 #include "CfgMasUsadas.h"
 #include "ControlAcceso.h"
 #include "Dll_Display.h"
@@ -102,10 +104,11 @@ void Conecta(Inicio& w)
                            session().gUsuarioActual);
     });
     Paso([&] {
-        // The SQL login and its password are the database's name.
-        base.gUsuario = w.p.DBName;
+        // The SQL login and its password are the database's name unless the settings name another.
+        const db::LoginBaseDatos login = db::LoginDeBase(w.p.DBName);
+        base.gUsuario = login.Usuario;
         base.gDBName = w.p.DBName;
-        base.gUserPassWord = w.p.DBName;
+        base.gUserPassWord = login.Clave;
         base.gServidor = ObtieneIP(w.p.Servidor);
         LogDiagnostico(QStringLiteral("VerificaConexion ObtieneIP"), w.desde,
                        QStringLiteral("Servidor=") + w.p.Servidor + QStringLiteral(" IP=") + base.gServidor);
