@@ -1,15 +1,14 @@
-// Placeholder entry point until the main window lands: opens the embedded demo database named on the
-// command line and says what it found.
-#include "platform/data/Connection.h"
+// The program: its one main window. Loading the window opens the session from the command line
+// (connection, sign-in, session row); closing it ends the process.
+#include "workbench/FrmRastreoImputes.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QTextStream>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTextStream out(stdout);
-    out << "imputaciones: todavía no hay ventana principal.\n";
-    return 0;
+    workbench::FrmRastreoImputes ventana;
+    ventana.Form_Load();
+    ventana.show();
+    return app.exec();
 }

@@ -1,0 +1,386 @@
+#include "platform/controls/ListView.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <numeric>
+
+namespace ctl {
+
+namespace {
+
+constexpr long kIndexOutOfBounds = 35600;
+constexpr long kKeyNotUnique = 35602;
+constexpr int kFlushIntervalMs = 100;
+
+struct Column {
+    QString text;
+    int width = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+struct Item {
+    QString key;
+    std::vector<QString> texts;  // [0] the item's text, then its sub-items
+    QString tag;
+    bool checked = false;
+};
+
+}  // namespace
+
+// The rows as the view sees them: the first `published_` items of the list.
+class ListViewModel final : public QAbstractItemModel {
+public:
+    explicit ListViewModel(ListView& owner) : QAbstractItemModel(&owner), owner_(owner) {}
+
+    std::vector<Column> columns;
+    std::vector<Item> items;
+
+    QModelIndex index(int r, int c, const QModelIndex& parent = {}) const override
+    {
+        if (parent.isValid() || r < 0 || c < 0 || r >= published_ || c >= columnCount())
+            return {};
+        return createIndex(r, c);
+    }
+    QModelIndex parent(const QModelIndex&) const override { return {}; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : published_; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : std::max(1, static_cast<int>(columns.size()));
+    }
+
+    QVariant data(const QModelIndex& idx, int role) const override
+    {
+        if (!idx.isValid())
+            return {};
+        const Item& item = items[static_cast<size_t>(idx.row())];
+        const auto c = static_cast<size_t>(idx.column());
+        switch (role) {
+        case Qt::DisplayRole:
+            return c < item.texts.size() ? item.texts[c] : QString();
+        case Qt::CheckStateRole:
+            if (c == 0)
+                return item.checked ? Qt::Checked : Qt::Unchecked;
+            return {};
+        case Qt::TextAlignmentRole:
+            if (c < columns.size())
+                return QVariant::fromValue(columns[c].alignment | Qt::AlignVCenter);
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& idx, const QVariant& value, int role) override
+    {
+        if (!idx.isValid() || role != Qt::CheckStateRole || idx.column() != 0)
+            return false;
+        const bool checked = value.toInt() == Qt::Checked;
+        Item& item = items[static_cast<size_t>(idx.row())];
+        if (item.checked == checked)
+            return true;
+        item.checked = checked;
+        emit dataChanged(idx, idx, {Qt::CheckStateRole});
+        owner_.userChecked(idx.row(), checked);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& idx) const override
+    {
+        if (!idx.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (idx.column() == 0)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || static_cast<size_t>(section) >= columns.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return columns[static_cast<size_t>(section)].text;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(columns[static_cast<size_t>(section)].alignment | Qt::AlignVCenter);
+        return {};
+    }
+
+    // ---- changes made by the control ----
+    void resetAll()
+    {
+        beginResetModel();
+        published_ = static_cast<int>(items.size());
+        endResetModel();
+    }
+    bool hasUnpublished() const { return published_ < static_cast<int>(items.size()); }
+    void publish()
+    {
+        const int total = static_cast<int>(items.size());
+        if (published_ >= total)
+            return;
+        beginInsertRows({}, published_, total - 1);
+        published_ = total;
+        endInsertRows();
+    }
+    void rowChanged(int r, int firstColumn, int lastColumn, int role)
+    {
+        if (r < published_)
+            emit dataChanged(createIndex(r, firstColumn), createIndex(r, lastColumn), {role});
+    }
+    void allRowsChanged(int role)
+    {
+        if (published_ > 0)
+            emit dataChanged(createIndex(0, 0), createIndex(published_ - 1, 0), {role});
+    }
+    void headersChanged()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    // Key lookups: built on first use, dropped whenever positions change.
+    int rowOfKey(const QString& key) const
+    {
+        if (keysDirty_) {
+            keys_.clear();
+            keys_.reserve(static_cast<qsizetype>(items.size()));
+            for (size_t i = 0; i < items.size(); ++i)
+                keys_.insert(items[i].key, static_cast<int>(i));
+            keysDirty_ = false;
+        }
+        const auto it = keys_.constFind(key);
+        return it == keys_.constEnd() ? -1 : it.value();
+    }
+    void keyAdded(const QString& key, int r)
+    {
+        if (!keysDirty_)
+            keys_.insert(key, r);
+    }
+    void keysMoved() { keysDirty_ = true; }
+
+private:
+    ListView& owner_;
+    int published_ = 0;
+    mutable QHash<QString, int> keys_;
+    mutable bool keysDirty_ = false;
+};
+
+ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListViewModel(*this))
+{
+    setModel(model_);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(false);  // sorting is the list's own, on its text
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { emit ColumnClick(section + 1); });
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(kFlushIntervalMs);
+    connect(&flushTimer_, &QTimer::timeout, this, &ListView::flush);
+}
+
+ListView::~ListView() = default;
+
+// ---- Column headers ----------------------------------------------------------------------------
+
+void ListView::ClearColumns()
+{
+    flush();
+    model_->columns.clear();
+    model_->headersChanged();
+}
+
+void ListView::AddColumn(const QString& text, int widthPixels, Qt::Alignment alignment)
+{
+    flush();
+    model_->columns.push_back(Column{text, widthPixels, alignment});
+    model_->headersChanged();
+    for (size_t c = 0; c < model_->columns.size(); ++c)
+        setColumnWidth(static_cast<int>(c), std::max(1, model_->columns[c].width));
+}
+
+int ListView::ColumnCount() const { return static_cast<int>(model_->columns.size()); }
+
+QString ListView::ColumnText(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("ListView"));
+    return model_->columns[static_cast<size_t>(column)].text;
+}
+
+int ListView::ColumnWidthPixels(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("ListView"));
+    return columnWidth(column);
+}
+
+// ---- Items ------------------------------------------------------------------------------------
+
+int ListView::Count() const { return static_cast<int>(model_->items.size()); }
+
+void ListView::Clear()
+{
+    flushTimer_.stop();
+    model_->items.clear();
+    model_->keysMoved();
+    model_->resetAll();
+}
+
+int ListView::row(int index) const
+{
+    if (index < 1 || index > Count())
+        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("ListItems"));
+    return index - 1;
+}
+
+int ListView::Add(const QString& key, const QString& text)
+{
+    if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
+        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"), QStringLiteral("ListItems"));
+    Item item;
+    item.key = key;
+    item.texts.reserve(std::max<size_t>(1, model_->columns.size()));
+    item.texts.push_back(text);
+    model_->items.push_back(std::move(item));
+    const int r = Count() - 1;
+    if (!key.isEmpty())
+        model_->keyAdded(key, r);
+    scheduleFlush();
+    return r + 1;
+}
+
+QString ListView::Key(int index) const { return model_->items[static_cast<size_t>(row(index))].key; }
+
+int ListView::IndexOfKey(const QString& key) const { return model_->rowOfKey(key) + 1; }
+
+QString ListView::Text(int index) const { return SubItem(index, 0); }
+
+void ListView::setText(int index, const QString& text) { setSubItem(index, 0, text); }
+
+QString ListView::SubItem(int index, int column) const
+{
+    const Item& item = model_->items[static_cast<size_t>(row(index))];
+    if (column < 0)
+        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("SubItems"));
+    return static_cast<size_t>(column) < item.texts.size() ? item.texts[static_cast<size_t>(column)] : QString();
+}
+
+void ListView::setSubItem(int index, int column, const QString& text)
+{
+    const int r = row(index);
+    if (column < 0 || (column > 0 && column >= ColumnCount()))
+        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("SubItems"));
+    Item& item = model_->items[static_cast<size_t>(r)];
+    const auto c = static_cast<size_t>(column);
+    if (item.texts.size() <= c)
+        item.texts.resize(c + 1);
+    item.texts[c] = text;
+    // As the original control, a changed text does not move the item in a sorted list.
+    model_->rowChanged(r, column, column, Qt::DisplayRole);
+}
+
+bool ListView::Checked(int index) const { return model_->items[static_cast<size_t>(row(index))].checked; }
+
+void ListView::setChecked(int index, bool checked)
+{
+    const int r = row(index);
+    model_->items[static_cast<size_t>(r)].checked = checked;
+    model_->rowChanged(r, 0, 0, Qt::CheckStateRole);
+}
+
+void ListView::setAllChecked(bool checked)
+{
+    for (Item& item : model_->items)
+        item.checked = checked;
+    model_->allRowsChanged(Qt::CheckStateRole);
+}
+
+QString ListView::Tag(int index) const { return model_->items[static_cast<size_t>(row(index))].tag; }
+
+void ListView::setTag(int index, const QString& tag) { model_->items[static_cast<size_t>(row(index))].tag = tag; }
+
+void ListView::SelectItem(int index)
+{
+    const int r = row(index);
+    flush();
+    const QModelIndex idx = model_->index(r, 0);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int ListView::SelectedIndex() const
+{
+    const QModelIndex idx = selectionModel()->currentIndex();
+    return idx.isValid() && selectionModel()->isSelected(idx) ? idx.row() + 1 : 0;
+}
+
+void ListView::userChecked(int r, bool /*checked*/) { emit ItemCheck(r + 1); }
+
+// ---- Sorting ------------------------------------------------------------------------------------
+
+void ListView::setSorted(bool sorted)
+{
+    sorted_ = sorted;
+    if (sorted_)
+        Sort();
+}
+
+void ListView::setSortKey(int column)
+{
+    sortKey_ = column;
+    if (sorted_)
+        Sort();
+}
+
+void ListView::setSortOrder(ListSortOrder order)
+{
+    sortOrder_ = order;
+    if (sorted_)
+        Sort();
+}
+
+void ListView::Sort()
+{
+    auto& items = model_->items;
+    const auto column = static_cast<size_t>(std::max(0, sortKey_));
+    const bool descending = sortOrder_ == ListSortOrder::Descending;
+    static const QString empty;
+    const auto textOf = [column](const Item& item) -> const QString& {
+        return column < item.texts.size() ? item.texts[column] : empty;
+    };
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        const int cmp = QString::compare(textOf(a), textOf(b), Qt::CaseInsensitive);
+        return descending ? cmp > 0 : cmp < 0;
+    });
+    model_->keysMoved();
+    flushTimer_.stop();
+    model_->resetAll();
+}
+
+// ---- Batches for the view -----------------------------------------------------------------------
+
+void ListView::scheduleFlush()
+{
+    if (!flushTimer_.isActive())
+        flushTimer_.start();
+}
+
+void ListView::flush()
+{
+    flushTimer_.stop();
+    if (sorted_ && model_->hasUnpublished()) {
+        Sort();
+        return;
+    }
+    model_->publish();
+}
+
+void ListView::Refresh() { flush(); }
+
+}  // namespace ctl

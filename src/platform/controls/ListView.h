@@ -1,0 +1,92 @@
+#pragma once
+// The list view control in report mode: column headers, items with a key, a text and sub-items, an
+// optional check box, a tag, and sorting by one column as text. Items are kept in a model of our
+// own behind a QTreeView, so tens of thousands of rows cost one small record each.
+//
+// Items are addressed 1-based, in the order the list shows them. Rows added while a loop runs are
+// handed to the view in batches from the event loop, so a loop that yields after every row does not
+// make the view lay itself out once per row; the control's own accessors see every row at once.
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+#include <QTreeView>
+#include <vector>
+
+namespace ctl {
+
+enum class ListSortOrder { Ascending = 0, Descending = 1 };
+
+class ListViewModel;
+
+class ListView : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
+
+    // ---- Column headers ----------------------------------------------------------------------
+    void ClearColumns();
+    // Adds a column at the end; the width is given in pixels.
+    void AddColumn(const QString& text, int widthPixels, Qt::Alignment alignment = Qt::AlignLeft);
+    int ColumnCount() const;
+    QString ColumnText(int column) const;  // 0-based
+    int ColumnWidthPixels(int column) const;
+
+    // ---- Items -------------------------------------------------------------------------------
+    int Count() const;
+    void Clear();
+    // Appends an unchecked item with an empty text; returns its 1-based index. A key that is
+    // already in the list raises error 35602 (key not unique).
+    int Add(const QString& key, const QString& text = {});
+    QString Key(int index) const;
+    int IndexOfKey(const QString& key) const;  // 0 when absent
+    QString Text(int index) const;
+    void setText(int index, const QString& text);
+    // Column 1 and onward; reading a sub-item that was never set gives "".
+    QString SubItem(int index, int column) const;
+    void setSubItem(int index, int column, const QString& text);
+    bool Checked(int index) const;
+    // Setting a mark in code does not raise ItemCheck.
+    void setChecked(int index, bool checked);
+    void setAllChecked(bool checked);
+    QString Tag(int index) const;
+    void setTag(int index, const QString& tag);
+    // Selects and highlights the item (it becomes the current item).
+    void SelectItem(int index);
+    int SelectedIndex() const;  // 0 when none
+
+    // ---- Sorting -----------------------------------------------------------------------------
+    bool Sorted() const { return sorted_; }
+    void setSorted(bool sorted);
+    int SortKey() const { return sortKey_; }
+    void setSortKey(int column);
+    ListSortOrder SortOrder() const { return sortOrder_; }
+    void setSortOrder(ListSortOrder order);
+    // Sorts the items now by the sort key's text (letter case ignored; items of equal text keep
+    // their order). Runs by itself while Sorted is on whenever the settings or the items change.
+    void Sort();
+
+    // Hands rows added since the last batch to the view now (tests, and before a paint is needed).
+    void Refresh();
+
+signals:
+    void ItemCheck(int index);    // the user changed the item's check mark
+    void ColumnClick(int column); // 1-based header index, as the original's ColumnHeader.Index
+
+private:
+    friend class ListViewModel;
+    void userChecked(int row, bool checked);
+    void scheduleFlush();
+    void flush();
+    int row(int index) const;  // raises 35600 (index out of bounds) for a bad index
+
+    ListViewModel* model_ = nullptr;
+    QTimer flushTimer_;
+    bool sorted_ = false;
+    int sortKey_ = 0;
+    ListSortOrder sortOrder_ = ListSortOrder::Ascending;
+};
+
+}  // namespace ctl

@@ -1,0 +1,719 @@
+// The main window: its controls on the three tabs, the load, the reset, the window-level keys,
+// the toolbar, the tab change, the layout on resize and the shutdown.
+#include "workbench/FrmRastreoImputes.h"
+
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/VbText.h"
+#include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
+#include "platform/controls/Toolbar.h"
+#include "platform/maker/SharedObjects.h"
+#include "workbench/IconosBarra.h"
+#include "workbench/ServiciosSesion.h"
+#include "workbench/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace workbench {
+
+namespace {
+
+void Coloca(QWidget* w, int izquierda, int arriba, int ancho, int alto)
+{
+    w->setGeometry(Px(izquierda), Px(arriba), Px(ancho), Px(alto));
+}
+
+// A control's place in twips.
+struct RectTw {
+    int izquierda, arriba, ancho, alto;
+};
+RectTw EnTwips(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return {Tw(r.x()), Tw(r.y()), Tw(r.width()), Tw(r.height())};
+}
+void FijaAncho(QWidget* w, int ancho)
+{
+    if (ancho < 0)
+        throw std::invalid_argument("ancho negativo");
+    w->resize(Px(ancho), w->height());
+}
+void FijaAlto(QWidget* w, int alto)
+{
+    if (alto < 0)
+        throw std::invalid_argument("alto negativo");
+    w->resize(w->width(), Px(alto));
+}
+void FijaIzquierda(QWidget* w, int izquierda) { w->move(Px(izquierda), w->y()); }
+void FijaArriba(QWidget* w, int arriba) { w->move(w->x(), Px(arriba)); }
+
+QLabel* Etiqueta(const QString& texto, QWidget& padre, int izquierda, int arriba, int ancho, int alto = 285)
+{
+    auto* etiqueta = new QLabel(texto, &padre);
+    Coloca(etiqueta, izquierda, arriba, ancho, alto);
+    return etiqueta;
+}
+
+QPushButton* Boton(const QString& texto, QWidget& padre, int izquierda, int arriba, int ancho, int alto = 330)
+{
+    auto* boton = new QPushButton(texto, &padre);
+    Coloca(boton, izquierda, arriba, ancho, alto);
+    return boton;
+}
+
+// The eight voucher kinds of the "Consulta" tab: name, then blanks up to 200 characters, then the code.
+struct TipoComprobante {
+    const char* nombre;
+    const char* codigo;
+};
+constexpr std::array kTiposComprobante = {
+    TipoComprobante{"FACTURAS", "FC"},           TipoComprobante{"PRESUPUESTOS", "PR"},
+    TipoComprobante{"ORDENES DE TRABAJO", "OT"}, TipoComprobante{"NOTAS DE CREDITO", "NC"},
+    TipoComprobante{"NOTAS DE DEBITO", "ND"},    TipoComprobante{"REMITOS", "RM"},
+    TipoComprobante{"COBRANZAS", "CB"},          TipoComprobante{"COBRANZAS CONTADO", "CBCT"},
+};
+
+// The design of the text fields: index, DataField, Tag and length.
+struct DisenoCampo {
+    const char* dataField;
+    const char* tag;
+    int largo;
+    int ordenTab;
+};
+constexpr std::array<DisenoCampo, FrmRastreoImputes::CantidadCampos> kCampos = {{
+    {"Sucursal", "V_TA_COMPROBANTES", 4, 34},  {"Numero", "V_TA_COMPROBANTES", 8, 35},
+    {"Letra", "V_TA_COMPROBANTES", 1, 36},     {"TC", "VT_TA_CPTE", 4, 33},
+    {"TCD", "VT_TA_CPTE", 4, 17},              {"SucursalD", "V_TA_COMPROBANTES", 4, 19},
+    {"NumeroD", "V_TA_COMPROBANTES", 8, 21},   {"LetraD", "V_TA_COMPROBANTES", 1, 23},
+    {"TCH", "VT_TA_CPTE", 4, 25},              {"SucursalH", "V_TA_COMPROBANTES", 4, 27},
+    {"NumeroH", "V_TA_COMPROBANTES", 8, 29},   {"LetraH", "V_TA_COMPROBANTES", 1, 31},
+    {"CUENTA", "MA_CUENTAS", 15, 12},          {"FECHAD", "FECHA", 10, 13},
+    {"FECHAH", "FECHA", 10, 15},               {"CUENTAhistorial", "MA_CUENTAS", 15, 51},
+    {"CBSUCURSAL", "", 4, 59},                 {"CBNUMERO", "", 8, 60},
+    {"CBLETRA", "", 1, 61},                    {"NPSUCURSAL", "", 4, 56},
+    {"NPNUMERO", "", 8, 57},                   {"NPLETRA", "", 1, 58},
+    {"APELETRA", "", 1, 74},                   {"APENUMERO", "", 8, 73},
+    {"APESUCURSAL", "", 4, 71},                {"APEDLETRA", "", 1, 78},
+    {"APEDNUMERO", "", 8, 77},                 {"APEDSUCURSAL", "", 4, 76},
+    {"APETC", "", 4, 70},                      {"APEDTC", "", 4, 75},
+}};
+
+// Every key reaches the window first, once, whichever of its controls has the focus: a filter on
+// the application sees each key press before its receiver does.
+class TeclasDeVentana final : public QObject {
+public:
+    explicit TeclasDeVentana(FrmRastreoImputes& ventana) : QObject(&ventana), ventana_(ventana) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(objeto);
+        const QWidget* foco = QApplication::focusWidget();
+        // A key that a control does not take travels on to its parents: act on its first delivery only.
+        const bool primeraEntrega = foco ? widget == foco : widget == &ventana_;
+        if (widget && primeraEntrega && widget->window() == &ventana_) {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            ventana_.Form_KeyDown(zz::CamposFormulario::CodigoTecla(*tecla), static_cast<int>(tecla->modifiers()));
+        }
+        return false;
+    }
+
+private:
+    FrmRastreoImputes& ventana_;
+};
+
+bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// Key codes of the window-level keys.
+constexpr int kEscape = 27;
+constexpr int kF5 = 116;
+constexpr int kF9 = 120;
+
+}  // namespace
+
+FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FrmRastreoImputes"));
+    setWindowTitle(QStringLiteral("Rastreo e imputación de comprobantes"));
+    // The design's sizes are those of an 8-point face; the style engine may set the user's own later.
+    QFont letra = font();
+    letra.setPointSizeF(8);
+    setFont(letra);
+    CreaControles();
+    FijaOrdenTabulacion();
+    ConectaEventos();
+    // The design's client area, 13350 x 7800 twips, the status bar included.
+    resize(Px(13350), Px(7800));
+    teclas_ = new TeclasDeVentana(*this);
+    qApp->installEventFilter(teclas_);
+}
+
+FrmRastreoImputes::~FrmRastreoImputes()
+{
+    if (qApp)
+        qApp->removeEventFilter(teclas_);
+}
+
+// ---- Controls ------------------------------------------------------------------------------------
+
+void FrmRastreoImputes::CreaCampo(int indice, const QString& dataField, const QString& tag, int largo, QWidget& padre)
+{
+    auto* campo = new QLineEdit(&padre);
+    campo->setObjectName(QStringLiteral("txtFields_%1").arg(indice));
+    campo->setProperty("Index", indice);
+    campo->setProperty("DataField", dataField);
+    campo->setProperty("Tag", tag);
+    campo->setMaxLength(largo);
+    campo->installEventFilter(this);
+    txtFields[static_cast<size_t>(indice)] = campo;
+}
+
+void FrmRastreoImputes::CreaControles()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    SSTab1 = new ctl::SSTab(central);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* consulta = new QWidget;
+    auto* aplicacion = new QWidget;
+    auto* historial = new QWidget;
+    SSTab1->addTab(consulta, QStringLiteral("Consulta"));
+    SSTab1->addTab(aplicacion, QStringLiteral("Aplicación"));
+    SSTab1->addTab(historial, QStringLiteral("Historial de Movimientos"));
+    Coloca(SSTab1, 0, 0, 13250, 7100);
+
+    // Every field exists before the tabs place them.
+    for (int i = 0; i < CantidadCampos; ++i) {
+        const DisenoCampo& d = kCampos[static_cast<size_t>(i)];
+        CreaCampo(i, QString::fromLatin1(d.dataField), QString::fromLatin1(d.tag), d.largo, *central);
+    }
+    CreaPestanaConsulta(*consulta);
+    CreaPestanaAplicacion(*aplicacion);
+    CreaPestanaHistorial(*historial);
+
+    sbStatusBar = new ctl::StatusBar(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    sbStatusBar->addPanel(QStringLiteral("MENSAJE"), ctl::StatusBarPanel::sbrText, 0).setText(QStringLiteral("..."));
+    for (const char* clave : {"SERVER", "BASEDEDATOS", "USUARIO", "CAJA"})
+        sbStatusBar->addPanel(QString::fromLatin1(clave), ctl::StatusBarPanel::sbrText, Px(1800));
+    sbStatusBar->addPanel(QString(), ctl::StatusBarPanel::sbrDate, Px(1200));
+    sbStatusBar->addPanel(QStringLiteral("VERSION"), ctl::StatusBarPanel::sbrText, Px(1200));
+    setStatusBar(sbStatusBar);
+}
+
+void FrmRastreoImputes::CreaPestanaConsulta(QWidget& pagina)
+{
+    Etiqueta(QStringLiteral("Comprobante"), pagina, 120, 180, 1100);
+    QLineEdit* tc = txtFields[3];
+    tc->setParent(&pagina);
+    Coloca(tc, 1250, 150, 700, 315);
+    lblTC = Etiqueta(QStringLiteral("..."), pagina, 2050, 180, 3000);
+    CmbCpte = new QComboBox(&pagina);
+    Coloca(CmbCpte, 5200, 150, 3200, 315);
+    Etiqueta(QStringLiteral("Nº de Cpte"), pagina, 120, 600, 1100);
+    const std::array<std::pair<int, int>, 3> numero = {{{0, 700}, {1, 1300}, {2, 400}}};
+    int izquierda = 1250;
+    for (const auto& [indice, ancho] : numero) {
+        QLineEdit* campo = txtFields[static_cast<size_t>(indice)];
+        campo->setParent(&pagina);
+        Coloca(campo, izquierda, 570, ancho, 315);
+        izquierda += ancho + 60;
+    }
+    CmdCargarConsulta = Boton(QStringLiteral("&Cargar"), pagina, izquierda + 200, 540, 1300);
+    lbl1 = Etiqueta(QStringLiteral("Comprobantes a los que Afecta"), pagina, 120, 1050, 6400);
+    lbl2 = Etiqueta(QStringLiteral("Comprobantes que lo Afectan"), pagina, 6700, 1050, 6400);
+    MSFlexGrid1 = new QTableWidget(&pagina);
+    MSFlexGrid2 = new QTableWidget(&pagina);
+    for (QTableWidget* grilla : {MSFlexGrid1, MSFlexGrid2}) {
+        grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grilla->verticalHeader()->setVisible(false);
+    }
+    Coloca(MSFlexGrid1, 120, 1350, 6400, 4300);
+    Coloca(MSFlexGrid2, 6700, 1350, 6400, 4300);
+    LblDetalle = Etiqueta(QString(), pagina, 120, 5750, 9500, 600);
+    LblDetalle->setWordWrap(true);
+    cmdEliminar = Boton(QStringLiteral("Borrar Aplicacion seleccionada"), pagina, 9800, 5800, 3300, 450);
+}
+
+void FrmRastreoImputes::CreaPestanaAplicacion(QWidget& pagina)
+{
+    Frame1 = new QGroupBox(&pagina);
+    Coloca(Frame1, 60, 30, 13100, 1330);
+    QWidget& marco = *Frame1;
+    const auto ponCampo = [&marco, this](int indice, int izquierda, int arriba, int ancho) {
+        QLineEdit* campo = txtFields[static_cast<size_t>(indice)];
+        campo->setParent(&marco);
+        Coloca(campo, izquierda, arriba, ancho, 315);
+    };
+    // Row 1: account, dates and business unit.
+    Etiqueta(QStringLiteral("Cuenta"), marco, 100, 180, 700);
+    ponCampo(12, 800, 150, 1500);
+    LblNombre = Etiqueta(QString(), marco, 2360, 180, 2450);
+    Etiqueta(QStringLiteral("Fecha Desde"), marco, 4850, 180, 1150);
+    ponCampo(13, 6000, 150, 1100);
+    Etiqueta(QStringLiteral("Fecha Hasta"), marco, 7150, 180, 1050);
+    ponCampo(14, 8200, 150, 1100);
+    // Row 2: voucher filters of both lists.
+    Etiqueta(QStringLiteral("Cpte."), marco, 100, 560, 700);
+    ponCampo(4, 800, 530, 600);
+    Etiqueta(QStringLiteral("Nro:"), marco, 1450, 560, 400);
+    ponCampo(5, 1850, 530, 600);
+    ponCampo(6, 2480, 530, 1000);
+    ponCampo(7, 3510, 530, 350);
+    Etiqueta(QStringLiteral("hasta"), marco, 3950, 560, 500);
+    ponCampo(8, 4450, 530, 600);
+    ponCampo(9, 5080, 530, 600);
+    ponCampo(10, 5710, 530, 1000);
+    ponCampo(11, 6740, 530, 350);
+    Etiqueta(QStringLiteral("Unid. Negocio"), marco, 7150, 560, 1100);
+    cmbUnegocio = new QComboBox(&marco);
+    Coloca(cmbUnegocio, 8250, 530, 1050, 315);
+    // Row 3: mode, load and commands.
+    chkOtRM = new QCheckBox(QStringLiteral("OT y Remitos"), &marco);
+    Coloca(chkOtRM, 100, 930, 1500, 300);
+    cmdCargar = Boton(QStringLiteral("[F9] Cargar comprobantes   >>>"), marco, 1650, 900, 2800, 360);
+    Toolbar1 = new ctl::Toolbar(&marco);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(Px(270), Px(270)));
+    Coloca(Toolbar1, 4450, 860, 2850, 440);
+    CreaBarraHerramientas();
+    btnAplicacionEspecial = Boton(QStringLiteral("Aplicación RM/NP > FC/FP"), marco, 7320, 900, 2050, 360);
+
+    // The order-to-collection frame, at the right of the filters.
+    FrmPedido = new QGroupBox(QStringLiteral("Aplicacion Especial"), &marco);
+    Coloca(FrmPedido, 9400, 60, 3600, 1230);
+    CmbTc = new QComboBox(FrmPedido);
+    CmbTc->addItems({QStringLiteral("CB"), QStringLiteral("CBFP")});
+    Coloca(CmbTc, 100, 250, 750, 315);
+    const auto ponPedido = [this](int indice, int izquierda, int arriba, int ancho) {
+        QLineEdit* campo = txtFields[static_cast<size_t>(indice)];
+        campo->setParent(FrmPedido);
+        Coloca(campo, izquierda, arriba, ancho, 315);
+    };
+    ponPedido(16, 900, 250, 600);
+    ponPedido(17, 1530, 250, 1000);
+    ponPedido(18, 2560, 250, 350);
+    Etiqueta(QStringLiteral("Pedido"), *FrmPedido, 100, 640, 750)->setObjectName(QStringLiteral("lblTitulo_0"));
+    ponPedido(19, 900, 610, 600);
+    ponPedido(20, 1530, 610, 1000);
+    ponPedido(21, 2560, 610, 350);
+    CmdCBNP = Boton(QStringLiteral("Grabar Ped->Cobranza"), *FrmPedido, 1500, 940, 2000, 270);
+
+    // The two check lists with their captions and mark buttons.
+    lbl3 = Etiqueta(QStringLiteral("Comprobantes del DEBE"), pagina, 60, 1420, 6450, 300);
+    lbl4 = Etiqueta(QStringLiteral("Comprobantes del HABER"), pagina, 6660, 1420, 6450, 300);
+    for (QLabel* l : {lbl3, lbl4})
+        l->setAlignment(Qt::AlignCenter);
+    CmdMarcaIzq = Boton(QStringLiteral("Marca/desmarca"), pagina, 60, 1420, 1500, 300);
+    CmdMarcaDer = Boton(QStringLiteral("Marca/desmarca"), pagina, 6660, 1420, 1500, 300);
+    Lvw1 = new ctl::ListView(&pagina);
+    Lvw1->setObjectName(QStringLiteral("Lvw1"));
+    Lvw2 = new ctl::ListView(&pagina);
+    Lvw2->setObjectName(QStringLiteral("Lvw2"));
+    Coloca(Lvw1, 60, 1750, 6450, 4400);
+    Coloca(Lvw2, 6660, 1750, 6450, 4400);
+
+    // Totals under the lists.
+    FrmContador = new QFrame(&pagina);
+    Coloca(FrmContador, 0, 6100, 13350, 375);
+    const auto total = [this](const QString& titulo, QLabel*& rotulo, QLabel*& importe, int izquierda) {
+        rotulo = Etiqueta(titulo, *FrmContador, izquierda, 40, 450, 300);
+        rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        importe = Etiqueta(QStringLiteral("0.00"), *FrmContador, izquierda + 450, 40, 1800, 300);
+        importe->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        importe->setFrameShape(QFrame::Panel);
+        importe->setFrameShadow(QFrame::Sunken);
+    };
+    total(QStringLiteral("IZQ."), lblIZQ, lblIZQImp, 300);
+    total(QStringLiteral("DER."), lblDer, lblDerImp, 10800);
+    total(QStringLiteral("DIF."), lblDif, lblDifImp, 5500);
+
+    // The special application frame, over the lists while it is open.
+    frameAplicacionEspecial = new QGroupBox(
+        QStringLiteral("Aplicación especial (RM/NP > FC/FP) o (RMC/OC > FCC/FPC) "), &pagina);
+    Coloca(frameAplicacionEspecial, 2500, 1750, 8400, 2700);
+    QWidget& especial = *frameAplicacionEspecial;
+    Etiqueta(QStringLiteral(" Origen solo puede ser (RM / NP) O (RMC / OC)"), especial, 150, 300, 4000)
+        ->setObjectName(QStringLiteral("Label5"));
+    Etiqueta(QStringLiteral("Destino solo puede ser (FC / FP) O (FCC / FPC)"), especial, 4300, 300, 4000)
+        ->setObjectName(QStringLiteral("Label6"));
+    const auto ponEspecial = [this](int indice, int izquierda, int ancho) {
+        QLineEdit* campo = txtFields[static_cast<size_t>(indice)];
+        campo->setParent(frameAplicacionEspecial);
+        Coloca(campo, izquierda, 650, ancho, 315);
+    };
+    ponEspecial(28, 150, 600);
+    ponEspecial(24, 780, 600);
+    ponEspecial(23, 1410, 1000);
+    ponEspecial(22, 2440, 350);
+    ponEspecial(29, 4300, 600);
+    ponEspecial(27, 4930, 600);
+    ponEspecial(26, 5560, 1000);
+    ponEspecial(25, 6590, 350);
+    auto* aviso = Etiqueta(QStringLiteral("Al hacer una aplicación manual incorrecta, esto puede generar errores en "
+                                          "los saldos. Uselo bajo su propia responsabilidad."),
+                           especial, 150, 1100, 8100, 500);
+    aviso->setObjectName(QStringLiteral("Label3"));
+    aviso->setWordWrap(true);
+    auto* estado = Etiqueta(QString(), especial, 150, 1650, 8100, 300);
+    estado->setObjectName(QStringLiteral("lblapeestado"));
+    cmdAPEAplicar = Boton(QStringLiteral("Aplicar"), especial, 5200, 2100, 1400);
+    cmdSalir = Boton(QStringLiteral("Cerrar"), especial, 6750, 2100, 1400);
+    frameAplicacionEspecial->hide();
+}
+
+void FrmRastreoImputes::CreaPestanaHistorial(QWidget& pagina)
+{
+    Etiqueta(QStringLiteral("Cuenta"), pagina, 120, 180, 700);
+    QLineEdit* cuenta = txtFields[15];
+    cuenta->setParent(&pagina);
+    Coloca(cuenta, 850, 150, 1500, 315);
+    CmdCargarHistorial = Boton(QStringLiteral("Cargar Historial"), pagina, 2500, 120, 1800);
+    ImgExcel = new QPushButton(QStringLiteral("XLS"), &pagina);
+    ImgExcel->setToolTip(QStringLiteral("Exportar a Excel"));
+    Coloca(ImgExcel, 4450, 120, 500, 360);
+    VxDbGrid1 = new QTableWidget(&pagina);
+    VxDbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Coloca(VxDbGrid1, 60, 600, 13100, 6100);
+}
+
+void FrmRastreoImputes::CreaBarraHerramientas()
+{
+    struct Boton {
+        const char* clave;
+        const char* tooltip;
+    };
+    const std::array antes = {Boton{"Consultar", "[F5] Consultar"}, Boton{"Guardar", "[F2] Guardar"},
+                              Boton{"Refresh", "Refresh"}, Boton{"Salir", "[ESC] Salir"}};
+    const std::array despues = {Boton{"AutoAplicacion", "Aplicación Automática"},
+                                Boton{"CargaManual", "Carga Asiento Manual"}};
+    for (const Boton& b : antes)
+        Toolbar1->AddButton(QString::fromLatin1(b.clave), QString::fromUtf8(b.tooltip),
+                            IconoBarra(QString::fromLatin1(b.clave)));
+    Toolbar1->AddSeparator();
+    for (const Boton& b : despues)
+        Toolbar1->AddButton(QString::fromLatin1(b.clave), QString::fromUtf8(b.tooltip),
+                            IconoBarra(QString::fromLatin1(b.clave)));
+}
+
+void FrmRastreoImputes::FijaOrdenTabulacion()
+{
+    std::vector<std::pair<int, QWidget*>> orden;
+    for (int i = 0; i < CantidadCampos; ++i)
+        orden.emplace_back(kCampos[static_cast<size_t>(i)].ordenTab, txtFields[static_cast<size_t>(i)]);
+    orden.emplace_back(14, cmbUnegocio);
+    orden.emplace_back(32, chkOtRM);
+    orden.emplace_back(37, CmbCpte);
+    std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1].second, orden[i].second);
+}
+
+void FrmRastreoImputes::ConectaEventos()
+{
+    connect(Toolbar1, &ctl::Toolbar::ButtonClick, this, &FrmRastreoImputes::Toolbar1_ButtonClick);
+    connect(SSTab1, &ctl::SSTab::Click, this, &FrmRastreoImputes::SSTab1_Click);
+    connect(cmdCargar, &QPushButton::clicked, this, &FrmRastreoImputes::cmdCargar_Click);
+    connect(CmdMarcaIzq, &QPushButton::clicked, this, &FrmRastreoImputes::CmdMarcaIzq_Click);
+    connect(CmdMarcaDer, &QPushButton::clicked, this, &FrmRastreoImputes::CmdMarcaDer_Click);
+    connect(Lvw1, &ctl::ListView::ColumnClick, this, &FrmRastreoImputes::Lvw1_ColumnClick);
+    connect(Lvw2, &ctl::ListView::ColumnClick, this, &FrmRastreoImputes::Lvw2_ColumnClick);
+    connect(Lvw1, &ctl::ListView::ItemCheck, this, &FrmRastreoImputes::Lvw1_ItemCheck);
+    connect(Lvw2, &ctl::ListView::ItemCheck, this, &FrmRastreoImputes::Lvw2_ItemCheck);
+    connect(btnAplicacionEspecial, &QPushButton::clicked, this, [this] {
+        frameAplicacionEspecial->show();
+        frameAplicacionEspecial->raise();
+    });
+    connect(cmdSalir, &QPushButton::clicked, frameAplicacionEspecial, &QWidget::hide);
+    // Commands whose work comes later say so instead of acting.
+    for (QPushButton* pendiente : {CmdCargarConsulta, cmdEliminar, CmdCBNP, cmdAPEAplicar, CmdCargarHistorial, ImgExcel})
+        connect(pendiente, &QPushButton::clicked, this, &FrmRastreoImputes::AvisaNoDisponible);
+}
+
+QLineEdit* FrmRastreoImputes::Campo(const QString& dataField) const
+{
+    return txtFields[static_cast<size_t>(zz::gCamposForm().IndiceCampo(dataField, txtFields))];
+}
+
+QString FrmRastreoImputes::MensajeBarra() const { return sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(); }
+
+void FrmRastreoImputes::AvisaNoDisponible()
+{
+    sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(MensajeNoDisponible);
+}
+
+// ---- Load, reset ---------------------------------------------------------------------------------
+
+void FrmRastreoImputes::Form_Load()
+{
+    zz::gUtil().InicializaFormulario(*this, false);
+    ServiciosSesion& s = servicios();
+    s.VerificaConexion();
+    s.AplicaEstilo(*this);
+    s.CargaBarraEstado(*sbStatusBar, QString());
+    Inicializa(false);
+
+    const bool pedido = Igual(s.Cfg(QStringLiteral("RelacionaCBaNP")), "SI");
+    FrmPedido->setEnabled(pedido);
+    FrmPedido->setVisible(pedido);
+    SSTab1->setTabEnabledFlag(1, true);
+    SSTab1->setTabEnabledFlag(2, true);
+    Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setVisible(true);
+    prefijoPersonal_ = s.Cfg(QStringLiteral("TituloPersonal"));
+
+    cmbUnegocio->clear();
+    cmbUnegocio->addItem(QString());
+    ado::Recordset unidades;
+    db::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_UnidadNegocio"), unidades);
+    if (!unidades.Eof()) {
+        zz::Utilidades& util = zz::gUtil();
+        for (; !unidades.Eof(); unidades.MoveNext()) {
+            const QString codigo = rt::Trim(util.ObtieneValorCampo(unidades[QStringLiteral("codigo")]).text());
+            const QString descripcion =
+                rt::Trim(util.ObtieneValorCampo(unidades[QStringLiteral("Descripcion")]).text());
+            cmbUnegocio->addItem(codigo + QStringLiteral(" - ") + descripcion + QString(100, u' ') + codigo);
+        }
+    }
+}
+
+void FrmRastreoImputes::Inicializa(bool SoloDetalle)
+{
+    if (cargando_)
+        return;  // a load is running; the reset waits for its end
+    LblNombre->clear();
+    LiberaBloqueo();
+    SSTab1->setTab(0);
+    Toolbar1->Buttons(QStringLiteral("Guardar"))->setEnabled(true);
+
+    const QString tipo = rt::Trim(rt::Mid(CmbCpte->currentText(), 200));
+    const bool cobranza = Igual(tipo, "CB") || Igual(tipo, "CBCT") || Igual(tipo, "PG");
+    const QString tag = cobranza ? QStringLiteral("COBRANZAS") : QStringLiteral("V_TA_COMPROBANTES");
+    for (const char* campo : {"SUCURSAL", "NUMERO", "LETRA"})
+        Campo(QString::fromLatin1(campo))->setProperty("Tag", tag);
+
+    if (!SoloDetalle) {
+        CmbCpte->clear();
+        for (const TipoComprobante& t : kTiposComprobante) {
+            const QString nombre = QString::fromLatin1(t.nombre);
+            CmbCpte->addItem(nombre + QString(200 - nombre.size(), u' ') + QString::fromLatin1(t.codigo));
+        }
+        CmbCpte->setCurrentIndex(-1);
+    }
+    zz::gCamposForm().LimpiaFormulario(*this);
+    InicializaGrids();
+    InicializaListas();
+    Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setEnabled(true);
+    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp})
+        total->setText(QStringLiteral("0.00"));
+}
+
+void FrmRastreoImputes::InicializaGrids()
+{
+    for (QTableWidget* grilla : {MSFlexGrid1, MSFlexGrid2}) {
+        grilla->clear();
+        grilla->setRowCount(0);
+        grilla->setColumnCount(0);
+    }
+    LblDetalle->clear();
+}
+
+void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString&, const QString&, const QString&)
+{
+    AvisaNoDisponible();
+}
+
+void FrmRastreoImputes::CmdConsultar() { AvisaNoDisponible(); }
+void FrmRastreoImputes::ActualizarDesdeOTRM() { AvisaNoDisponible(); }
+void FrmRastreoImputes::ActualizarDesdeVentas() { AvisaNoDisponible(); }
+void FrmRastreoImputes::ActualizarDesdeCompras() { AvisaNoDisponible(); }
+
+// ---- Keys and toolbar ------------------------------------------------------------------------------
+
+void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
+{
+    switch (KeyCode) {
+    case kEscape:
+        Toolbar1_ButtonClick(QStringLiteral("Salir"));
+        break;
+    case kF5:
+        Toolbar1_ButtonClick(QStringLiteral("Consultar"));
+        break;
+    case kF9:
+        cmdCargar_Click();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
+{
+    if (Igual(key, "Consultar")) {
+        CmdConsultar();
+    } else if (Igual(key, "Refresh")) {
+        Inicializa(false);
+    } else if (Igual(key, "Guardar")) {
+        if (!cargando_)
+            AvisaNoDisponible();  // saving the applications comes with its own work
+    } else if (Igual(key, "Salir")) {
+        Form_Unload();
+    } else if (Igual(key, "AutoAplicacion") || Igual(key, "CargaManual")) {
+        AvisaNoDisponible();
+    }
+}
+
+bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (const QVariant indice = objeto->property("Index");
+            indice.isValid() && std::find(txtFields.begin(), txtFields.end(), objeto) != txtFields.end()) {
+            const int i = indice.toInt();
+            const int codigo = zz::CamposFormulario::CodigoTecla(*tecla);
+            if (zz::gCamposForm().EsTeclaAvance(codigo)) {
+                txtFields_KeyDown(i, codigo, static_cast<int>(tecla->modifiers()));
+                return true;
+            }
+            const QString texto = tecla->text();
+            if (texto.size() == 1 && texto.at(0).isPrint()) {
+                int ascii = texto.at(0).unicode();
+                if (txtFields_KeyPress(i, ascii))
+                    return false;
+                if (ascii != 0)
+                    txtFields[static_cast<size_t>(i)]->insert(QString(QChar(ascii)));
+                return true;
+            }
+        }
+        return false;
+    }
+    if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
+        const auto it = std::find(txtFields.begin(), txtFields.end(), objeto);
+        if (it != txtFields.end()) {
+            const int i = static_cast<int>(it - txtFields.begin());
+            if (evento->type() == QEvent::FocusIn)
+                txtFields_GotFocus(i);
+            else
+                txtFields_LostFocus(i);
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
+// ---- Tabs and layout -------------------------------------------------------------------------------
+
+void FrmRastreoImputes::SSTab1_Click(int /*tabAnterior*/)
+{
+    try {
+        Campo(SSTab1->Tab() == 0 ? QStringLiteral("TC") : QStringLiteral("CUENTA"))->setFocus();
+    } catch (const rt::RuntimeError&) {
+    }
+    Toolbar1->setVisible(SSTab1->Tab() != 2);
+}
+
+void FrmRastreoImputes::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    if (!disenoAplicado_) {
+        disenoAplicado_ = true;
+        Form_Resize();
+    }
+}
+
+void FrmRastreoImputes::resizeEvent(QResizeEvent* evento)
+{
+    QMainWindow::resizeEvent(evento);
+    Form_Resize();
+}
+
+void FrmRastreoImputes::Form_Resize()
+{
+    // The window's outer size: the frame when the window system gives one, else the client area with
+    // a nominal border and caption.
+    const QRect marco = frameGeometry();
+    const bool conMarco = marco.height() > height();
+    const int W = Tw(conMarco ? marco.width() : width() + Px(120));
+    const int H = Tw(conMarco ? marco.height() : height() + Px(465));
+    // Places inside a tab are measured from the tab control's top, its tab strip included.
+    const int franjaPestanas = Tw(SSTab1->tabBar()->height());
+    const auto paso = [](auto&& accion) {
+        try {
+            accion();
+        } catch (const std::exception&) {
+        }
+    };
+    paso([&] {
+        FijaAncho(SSTab1, W - 100);
+        FijaAlto(SSTab1, H - 700);
+    });
+    paso([&] {
+        FijaAncho(Lvw1, EnTwips(SSTab1).ancho / 2 - 100);
+        FijaAncho(Lvw2, EnTwips(SSTab1).ancho / 2 - 100);
+    });
+    paso([&] { FijaIzquierda(Lvw2, EnTwips(Lvw1).izquierda + EnTwips(Lvw1).ancho + 100); });
+    paso([&] {
+        FijaAlto(Lvw1, EnTwips(SSTab1).alto - 2700);
+        FijaAlto(Lvw2, EnTwips(SSTab1).alto - 2700);
+    });
+    paso([&] {
+        FijaAncho(lbl3, EnTwips(Lvw1).ancho);
+        FijaAncho(lbl4, EnTwips(Lvw2).ancho);
+        FijaIzquierda(lbl4, EnTwips(Lvw2).izquierda);
+    });
+    paso([&] { CmdMarcaDer->move(lbl4->pos()); });
+    paso([&] {
+        FijaArriba(FrmContador, H - 500 - 2 * EnTwips(FrmContador).alto - franjaPestanas);
+        FijaAncho(FrmContador, W);
+    });
+    paso([&] {
+        FijaIzquierda(lblDerImp, EnTwips(FrmContador).ancho - EnTwips(lblDerImp).ancho - 200);
+        FijaIzquierda(lblDer, EnTwips(lblDerImp).izquierda - EnTwips(lblDer).ancho);
+    });
+    paso([&] {
+        FijaIzquierda(lblDifImp, EnTwips(FrmContador).ancho / 2 - EnTwips(lblDifImp).ancho / 2);
+        FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho);
+    });
+    paso([&] {
+        FijaAncho(VxDbGrid1, EnTwips(SSTab1).ancho - 100);
+        FijaAlto(VxDbGrid1, EnTwips(SSTab1).alto - 1000);
+    });
+}
+
+// ---- Shutdown ----------------------------------------------------------------------------------------
+
+void FrmRastreoImputes::closeEvent(QCloseEvent* evento)
+{
+    if (cargando_) {
+        evento->ignore();  // the running load owns the lists; closing waits for its end
+        return;
+    }
+    evento->accept();
+    Form_Unload();
+}
+
+void FrmRastreoImputes::Form_Unload()
+{
+    if (cargando_ || cerrando_)
+        return;
+    cerrando_ = true;
+    LiberaBloqueo();
+    servicios().FinalizaAplicacion();
+    rt::End(0);
+}
+
+}  // namespace workbench

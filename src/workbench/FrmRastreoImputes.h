@@ -1,0 +1,215 @@
+#pragma once
+// The program's main window: the applications of one voucher ("Consulta"), the application of an
+// account's open items in two check lists ("Aplicación") and the history of manual applications
+// ("Historial de Movimientos"). Controls keep their design names so the window reads like its
+// design; every text field is one element of `txtFields`, found by its DataField.
+#include "platform/Currency.h"
+#include "platform/controls/ListView.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace ctl {
+class SSTab;
+class StatusBar;
+class Toolbar;
+}  // namespace ctl
+
+namespace workbench {
+
+// The account edit lock this window holds: the lock row's key pieces and its owner text.
+struct BloqueoCuenta {
+    QString Sucursal;  // characters 1 to 4 of the trimmed account
+    QString Numero;    // characters 5 to 12
+    QString Usuario;   // computer name | signed-in user
+};
+
+// A date typed in a date field: day/month/year, the year with two or four digits; nothing when the
+// text names no existing day.
+std::optional<QDate> LeeFecha(const QString& texto);
+
+class FrmRastreoImputes : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int CantidadCampos = 30;
+    static inline const QString TituloAviso = QStringLiteral("Aviso al operador!!!");
+    static inline const QString MensajeNoDisponible = QStringLiteral("Función no disponible todavía");
+
+    explicit FrmRastreoImputes(QWidget* parent = nullptr);
+    ~FrmRastreoImputes() override;
+
+    // ---- Controls -----------------------------------------------------------------------------
+    ctl::SSTab* SSTab1 = nullptr;
+    ctl::StatusBar* sbStatusBar = nullptr;
+    std::array<QLineEdit*, CantidadCampos> txtFields{};
+    // "Consulta"
+    QComboBox* CmbCpte = nullptr;
+    QLabel* lblTC = nullptr;
+    QPushButton* CmdCargarConsulta = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QTableWidget* MSFlexGrid2 = nullptr;
+    QLabel* LblDetalle = nullptr;
+    QPushButton* cmdEliminar = nullptr;
+    // "Aplicación"
+    QGroupBox* Frame1 = nullptr;
+    QLabel* LblNombre = nullptr;
+    QComboBox* cmbUnegocio = nullptr;
+    QCheckBox* chkOtRM = nullptr;
+    QPushButton* cmdCargar = nullptr;
+    ctl::Toolbar* Toolbar1 = nullptr;
+    QGroupBox* FrmPedido = nullptr;
+    QComboBox* CmbTc = nullptr;
+    QPushButton* CmdCBNP = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLabel* lbl4 = nullptr;
+    ctl::ListView* Lvw1 = nullptr;
+    ctl::ListView* Lvw2 = nullptr;
+    QPushButton* CmdMarcaIzq = nullptr;
+    QPushButton* CmdMarcaDer = nullptr;
+    QFrame* FrmContador = nullptr;
+    QLabel* lblIZQ = nullptr;
+    QLabel* lblIZQImp = nullptr;
+    QLabel* lblDer = nullptr;
+    QLabel* lblDerImp = nullptr;
+    QLabel* lblDif = nullptr;
+    QLabel* lblDifImp = nullptr;
+    QPushButton* btnAplicacionEspecial = nullptr;
+    QGroupBox* frameAplicacionEspecial = nullptr;
+    QPushButton* cmdAPEAplicar = nullptr;
+    QPushButton* cmdSalir = nullptr;
+    // "Historial de Movimientos"
+    QPushButton* CmdCargarHistorial = nullptr;
+    QTableWidget* VxDbGrid1 = nullptr;
+    QPushButton* ImgExcel = nullptr;
+
+    // ---- Window state -------------------------------------------------------------------------
+    short CampoActual = 0;
+    bool ErrorValidacion = false;
+    bool LadoCompras = false;
+
+    // ---- Public operations --------------------------------------------------------------------
+    // The window's load: opens the session, styles the window, fills the status bar, resets the
+    // window, reads its switches and fills the business-unit list.
+    void Form_Load();
+    void RemoveMark() {}
+    void Inicializa(bool SoloDetalle);
+    void CmdConsultar();
+    QString FNTC();
+    void CampoValida(QLineEdit* texto);
+    void MostrarDetalleDelComprobante(const QString& tc, const QString& idComprobante, const QString& complemento);
+    void InicializaGrids();
+    void ActualizarDesdeOTRM();
+    void ActualizarDesdeVentas();
+    void ActualizarDesdeCompras();
+
+    // Window-level keys (every key reaches the window before the focused control).
+    void Form_KeyDown(int KeyCode, int Shift);
+    // The shutdown: releases the account lock, closes the session and ends the process.
+    void Form_Unload();
+    void Toolbar1_ButtonClick(const QString& key);
+
+    // ---- Loading and lists (loading and marking) ----------------------------------------------
+    void cmdCargar_Click();
+    void InicializaListas();
+    void CargaCptesAbiertos(ctl::ListView& lista, const QString& TC);
+    void CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo);
+    void CalculaTotales();
+    void CmdMarcaIzq_Click();
+    void CmdMarcaDer_Click();
+    void Lvw1_ColumnClick(int columna);
+    void Lvw2_ColumnClick(int columna);
+    void Lvw1_ItemCheck(int indice);
+    void Lvw2_ItemCheck(int indice);
+
+    // The staff-account prefix read at start-up (untrimmed).
+    const QString& PrefijoPersonal() const { return prefijoPersonal_; }
+    // The lock this window holds, if any.
+    const std::optional<BloqueoCuenta>& Bloqueo() const { return bloqueo_; }
+    // True while a load runs (the commands that would re-enter it are disabled meanwhile).
+    bool Cargando() const { return cargando_; }
+    // Element of `txtFields` with that DataField (letter case ignored).
+    QLineEdit* Campo(const QString& dataField) const;
+    // The current text of the message panel of the status bar.
+    QString MensajeBarra() const;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    // Construction (one function per area of the window).
+    void CreaControles();
+    void CreaPestanaConsulta(QWidget& pagina);
+    void CreaPestanaAplicacion(QWidget& pagina);
+    void CreaPestanaHistorial(QWidget& pagina);
+    void CreaBarraHerramientas();
+    void CreaCampo(int indice, const QString& dataField, const QString& tag, int largo, QWidget& padre);
+    void FijaOrdenTabulacion();
+    void ConectaEventos();
+
+    // Layout rules of the resize.
+    void Form_Resize();
+    void SSTab1_Click(int tabAnterior);
+
+    // Field events.
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    bool txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+
+    // Validation.
+    bool ValidaCampos();
+    bool FallaValidacion(const QString& mensaje);
+    void ValidaCuenta(QLineEdit& campo, const QString& cuenta);
+    void ValidaLetra(const QString& letra);
+    bool ExisteCodigo(const QString& tabla, const QString& codigo, QString* descripcion = nullptr,
+                      bool* esTitulo = nullptr);
+    bool EsAdministrador();
+
+    // The account edit lock.
+    QString UsuarioBloqueo() const;
+    bool TomaBloqueo(const QString& sucursal, const QString& numero, bool reemplaza);
+    void LiberaBloqueo();
+
+    // Loading.
+    bool EsLadoCompras(const QString& cuenta) const;
+    QString FiltroCuenta(bool grupoHaber) const;
+    void LlenaLista(ctl::ListView& lista, const QString& sentencia, bool ordenTrabajo, const QString& tipo,
+                    bool ladoProveedor);
+    void EstadoCarga(bool cargando);
+
+    // Totals.
+    rt::Currency SumaMarcados(const ctl::ListView& lista) const;
+    void MarcaLista(ctl::ListView& lista);
+    void OrdenaLista(ctl::ListView& lista, int columna);
+    void ItemCheck(ctl::ListView& lista, int indice);
+
+    // Commands that later work adds.
+    void AvisaNoDisponible();
+
+    QObject* teclas_ = nullptr;  // the window-level key filter on the application (child of the window)
+    QString prefijoPersonal_;
+    std::optional<BloqueoCuenta> bloqueo_;
+    bool cargando_ = false;
+    bool cerrando_ = false;
+    bool disenoAplicado_ = false;
+};
+
+}  // namespace workbench

@@ -1,0 +1,118 @@
+#pragma once
+// The main window on a temporary demo database: the shared database object opened on it, the
+// session put in place by hand (user, account prefixes, decimals) and scripted dialogs.
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/data/Connection.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/Dll_Display.h"
+#include "session/SessionState.h"
+#include "support/TempDatabase.h"
+#include "workbench/FrmRastreoImputes.h"
+#include "workbench/ServiciosSesion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace wbtest {
+
+using workbench::FrmRastreoImputes;
+
+class Ventana : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sesion::resetSession();
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        abreBase(db::gDB());
+        IniciaSesion(QStringLiteral("ANA"));
+        workbench::ServiciosSesion& s = workbench::servicios();
+        s = workbench::serviciosPredeterminados();
+        s.VerificaConexion = [] {};
+        s.AplicaEstilo = [](QWidget&) {};
+        s.FinalizaAplicacion = [this] { ++finalizaciones; };
+        ventana = nuevaVentana();
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        sesion::gDisplay().CartelCerrar();
+        workbench::servicios() = workbench::serviciosPredeterminados();
+        db::releaseGDB();
+        sesion::resetSession();
+        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+    }
+
+    void abreBase(db::DB_Dll& objeto) const
+    {
+        objeto.gServidor = base.server();
+        objeto.gDBName = base.database();
+        objeto.gUsuario = base.database();
+        objeto.gUserPassWord = base.database();
+        objeto.OpenServerADODB(false, 3, QString(), false, false);
+        ASSERT_TRUE(objeto.gOpenFlag);
+    }
+    // The session values the sign-in and the configuration load would leave.
+    static void IniciaSesion(const QString& usuario)
+    {
+        sesion::SessionState& s = sesion::session();
+        s.gUsuarioActual = usuario;
+        s.gTituloClientes = QStringLiteral("CLI");
+        s.gTituloProveedores = QStringLiteral("PRO");
+        s.gCantidadDecimales = QStringLiteral("2");
+        s.gColorFondo = 16774118;
+    }
+    std::unique_ptr<FrmRastreoImputes> nuevaVentana()
+    {
+        auto v = std::make_unique<FrmRastreoImputes>();
+        v->Form_Load();
+        v->show();
+        QApplication::setActiveWindow(v.get());
+        return v;
+    }
+
+    // Reads on a connection of its own (what another workstation sees).
+    ado::Recordset consulta(const QString& sql) const
+    {
+        ado::Connection otra;
+        otra.Open(base.connectionString());
+        return otra.Execute(sql);
+    }
+    long cuenta(const QString& sql) const { return static_cast<long>(consulta(sql)[0].toLong()); }
+    QString primerValor(const QString& sql) const
+    {
+        const ado::Recordset rs = consulta(sql);
+        return rs.Eof() ? QString() : rs[0].text();
+    }
+
+    // Types a text into a field and confirms it with Enter, as the user does.
+    void teclea(QLineEdit* campo, const QString& texto)
+    {
+        campo->setFocus();
+        campo->clear();
+        QTest::keyClicks(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    QLineEdit* campo(const char* dataField) const { return ventana->Campo(QString::fromLatin1(dataField)); }
+    // F9 pressed in the account field.
+    void cargaCuenta(const QString& cuenta)
+    {
+        QLineEdit* c = campo("CUENTA");
+        c->setFocus();
+        c->setText(cuenta);
+        QTest::keyClick(c, Qt::Key_F9);
+    }
+
+    testsupport::TempDatabase base{true};
+    std::shared_ptr<ui::ScriptedDialogs> dialogos;
+    std::unique_ptr<FrmRastreoImputes> ventana;
+    int finalizaciones = 0;
+};
+
+}  // namespace wbtest

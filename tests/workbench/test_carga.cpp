@@ -1,0 +1,245 @@
+// Loading an account's open items: the two lists on both sides and in both modes, the filters, the
+// totals after a load, and what bad input does to the load.
+#include "VentanaFixture.h"
+
+#include "platform/controls/Toolbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <map>
+
+namespace wbtest {
+namespace {
+
+// One open item as a list shows it: voucher id (column 3) -> amount (column 4) and type.
+struct Partida {
+    QString tc;
+    rt::Currency importe;
+    QString fecha;
+};
+using Partidas = std::multimap<QString, Partida>;
+
+Partidas DeLista(const ctl::ListView& lista)
+{
+    Partidas p;
+    for (int i = 1; i <= lista.Count(); ++i)
+        p.emplace(lista.SubItem(i, 3),
+                  Partida{lista.SubItem(i, 2), zz::gUtil().ConvierteAMoneda(lista.SubItem(i, 4)), lista.SubItem(i, 5)});
+    return p;
+}
+
+class Carga : public Ventana {
+protected:
+    // The account of `prefijo` with the most rows in `vista` that match `condicion`.
+    QString cuentaCon(const QString& vista, const QString& condicion, const QString& prefijo) const
+    {
+        return primerValor(QStringLiteral("SELECT Cuenta FROM %1 WHERE Cuenta LIKE '%2%' AND %3 GROUP BY Cuenta "
+                                          "ORDER BY COUNT(*) DESC, Cuenta LIMIT 1")
+                               .arg(vista, prefijo, condicion));
+    }
+    // What the view holds for an account: id -> amount read by `importe`.
+    Partidas esperadas(const QString& sql, const QString& importe, bool absoluto, bool deIdComprobante = false) const
+    {
+        Partidas p;
+        for (ado::Recordset rs = consulta(sql); !rs.Eof(); rs.MoveNext()) {
+            rt::Currency monto = importe == u"importe-PAGO"
+                                     ? rs[QStringLiteral("importe")].toCurrency() - rs[QStringLiteral("PAGO")].toCurrency()
+                                     : rs[importe].toCurrency();
+            if (absoluto && monto < rt::Currency())
+                monto = -monto;
+            const QString id = deIdComprobante ? rs[QStringLiteral("IdComprobante")].text()
+                                               : rs[QStringLiteral("Sucursal")].text() + rs[QStringLiteral("Numero")].text() +
+                                                     rs[QStringLiteral("Letra")].text();
+            p.emplace(id, Partida{rs[QStringLiteral("TC")].text(), monto, rs[QStringLiteral("Fecha")].toString()});
+        }
+        return p;
+    }
+    static void comparaImportes(const Partidas& vistas, const Partidas& esperado)
+    {
+        ASSERT_EQ(vistas.size(), esperado.size());
+        auto a = vistas.begin();
+        auto b = esperado.begin();
+        for (; a != vistas.end(); ++a, ++b) {
+            EXPECT_EQ(a->first, b->first);
+            EXPECT_EQ(a->second.tc, b->second.tc) << a->first.toStdString();
+            EXPECT_EQ(a->second.importe, b->second.importe) << a->first.toStdString();
+            EXPECT_EQ(a->second.fecha, b->second.fecha) << a->first.toStdString();
+        }
+    }
+};
+
+TEST_F(Carga, F9EnLaCuentaDeUnClienteLlenaDeudasALaIzquierdaYCreditosALaDerecha)
+{
+    const QString cliente = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    ASSERT_FALSE(cliente.isEmpty());
+    const QString vista = QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND ").arg(cliente);
+    const Partidas debe = esperadas(vista + QStringLiteral("Saldo > 0"), QStringLiteral("Saldo"), true);
+    const Partidas haber = esperadas(vista + QStringLiteral("Saldo < 0"), QStringLiteral("Saldo"), true);
+    ASSERT_FALSE(debe.empty());
+    ASSERT_FALSE(haber.empty());
+
+    cargaCuenta(cliente);
+
+    EXPECT_FALSE(ventana->LadoCompras);
+    comparaImportes(DeLista(*ventana->Lvw1), debe);
+    comparaImportes(DeLista(*ventana->Lvw2), haber);
+    // The layout every other command reads back.
+    const ctl::ListView& izquierda = *ventana->Lvw1;
+    ASSERT_EQ(izquierda.ColumnCount(), 8);
+    EXPECT_EQ(izquierda.ColumnText(4), QStringLiteral("Importe"));
+    EXPECT_EQ(izquierda.SubItem(1, 1), cliente);
+    EXPECT_EQ(izquierda.SubItem(1, 3).size(), 13);
+    EXPECT_EQ(izquierda.SubItem(1, 4).size(), 15);
+    EXPECT_EQ(izquierda.SubItem(1, 6), QStringLiteral("No"));
+    EXPECT_EQ(izquierda.SubItem(1, 7), QStringLiteral("0"));
+    EXPECT_EQ(izquierda.Text(1), QString());
+    EXPECT_TRUE(izquierda.Key(1).startsWith(u'A'));
+    EXPECT_TRUE(izquierda.Key(1).endsWith(u'1'));
+    EXPECT_FALSE(izquierda.Checked(1));
+    // Rows come by date.
+    for (int i = 2; i <= izquierda.Count(); ++i)
+        EXPECT_LE(rt::Variant(izquierda.SubItem(i - 1, 5)).toDate(), rt::Variant(izquierda.SubItem(i, 5)).toDate());
+    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("0,00"));
+    EXPECT_TRUE(ventana->Toolbar1->Buttons(QStringLiteral("Guardar"))->isEnabled());
+    EXPECT_FALSE(ventana->Cargando());
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Carga, UnProveedorLlenaLaDerechaConImpagosYLaIzquierdaConCreditos)
+{
+    const QString proveedor = cuentaCon(QStringLiteral("CO_CPTES_IMPAGOS"), QStringLiteral("PAGO > 0"),
+                                        QStringLiteral("PRO"));
+    ASSERT_FALSE(proveedor.isEmpty());
+    const Partidas impagos = esperadas(
+        QStringLiteral("SELECT * FROM CO_CPTES_IMPAGOS WHERE Cuenta = '%1'").arg(proveedor), QStringLiteral("importe-PAGO"), false);
+    const Partidas creditos = esperadas(
+        QStringLiteral("SELECT * FROM CO_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '%1'").arg(proveedor),
+        QStringLiteral("Saldo"), false);
+
+    cargaCuenta(proveedor.toLower());  // the prefix matches without regard to case
+
+    EXPECT_TRUE(ventana->LadoCompras);
+    comparaImportes(DeLista(*ventana->Lvw2), impagos);
+    comparaImportes(DeLista(*ventana->Lvw1), creditos);
+}
+
+TEST_F(Carga, ModoOrdenesDeTrabajoListaOTYRemitosAbiertosDelCliente)
+{
+    const QString cliente = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM V_MV_CPTE WHERE TC IN ('OT','RM') AND finalizada = 0 AND anulada = 0 AND Cuenta LIKE 'CLI%' "
+        "GROUP BY Cuenta ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    ASSERT_FALSE(cliente.isEmpty());
+    const QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE Cuenta = '%1' AND finalizada = 0 AND anulada = 0 "
+                                       "AND TC = '%2'");
+    ventana->chkOtRM->setChecked(true);
+
+    cargaCuenta(cliente);
+
+    EXPECT_FALSE(ventana->LadoCompras);
+    comparaImportes(DeLista(*ventana->Lvw1),
+                    esperadas(sql.arg(cliente, QStringLiteral("OT")), QStringLiteral("importe"), true, true));
+    comparaImportes(DeLista(*ventana->Lvw2),
+                    esperadas(sql.arg(cliente, QStringLiteral("RM")), QStringLiteral("importe"), true, true));
+}
+
+TEST_F(Carga, LosFiltrosDeFechaYSucursalLleganComoLiteralesYRecortanLasListas)
+{
+    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
+                                      QStringLiteral("CLI"));
+    const ado::Recordset medio = consulta(
+        QStringLiteral("SELECT Fecha, Sucursal FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0 "
+                       "ORDER BY Fecha LIMIT 1 OFFSET 1")
+            .arg(cliente));
+    ASSERT_FALSE(medio.Eof());
+    const QDate desde = medio[QStringLiteral("Fecha")].toDate().date();
+    const QString sucursal = medio[QStringLiteral("Sucursal")].text();
+    const long esperadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' "
+                                                 "AND Saldo > 0 AND Fecha >= '%2' AND Sucursal = '%3'")
+                                      .arg(cliente, desde.toString(QStringLiteral("yyyy-MM-dd")), sucursal));
+    // Typed the way a clerk types them: day first, the branch without its zeros.
+    campo("FECHAD")->setText(desde.toString(QStringLiteral("d/M/yyyy")));
+    campo("SUCURSALD")->setText(QString::number(sucursal.toInt()));
+
+    cargaCuenta(cliente);
+
+    EXPECT_EQ(campo("SUCURSALD")->text(), sucursal);
+    EXPECT_EQ(ventana->Lvw1->Count(), esperadas);
+    EXPECT_GT(esperadas, 0);
+}
+
+struct EntradaMala {
+    const char* dataField;
+    const char* texto;
+    const char* mensaje;
+};
+
+class EntradaInvalida : public Carga, public ::testing::WithParamInterface<EntradaMala> {};
+
+// F9 stops at the first field that fails: its message, nothing loaded, the lists as they were.
+TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
+{
+    const EntradaMala& caso = GetParam();
+    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
+                                      QStringLiteral("CLI"));
+    cargaCuenta(cliente);
+    const int antes = ventana->Lvw1->Count();
+    ASSERT_GT(antes, 0);
+
+    campo(caso.dataField)->setText(QString::fromUtf8(caso.texto));
+    dialogos->answer(ui::vbOK);
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
+
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(caso.mensaje));
+    EXPECT_EQ(dialogos->shown()[0].title, FrmRastreoImputes::TituloAviso);
+    EXPECT_EQ(dialogos->shown()[0].buttons & 0xF0, ui::vbCritical);
+    EXPECT_EQ(ventana->Lvw1->Count(), antes);
+    EXPECT_TRUE(ventana->ErrorValidacion);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, EntradaInvalida,
+    ::testing::Values(EntradaMala{"CUENTA", "CLI' OR '1'='1", "La cuenta informada es inexistente"},
+                      EntradaMala{"CUENTA", "CLI 0001", "La cuenta informada es inexistente"},
+                      EntradaMala{"CUENTA", "NOEXISTE", "La cuenta informada es inexistente"},
+                      EntradaMala{"CUENTA", "CLI", "La cuenta informada no es imputable"},
+                      EntradaMala{"CUENTA", "", "Debe informar una cuenta contable"},
+                      EntradaMala{"TCD", "ZZ", "El comprobante ingresado es inexistente"},
+                      EntradaMala{"TCH", "F'C", "El comprobante ingresado es inexistente"},
+                      EntradaMala{"FECHAD", "31/02/2024", "La fecha informada es inválida (dd/mm/aaaa)"},
+                      EntradaMala{"FECHAH", "1/1/2024 OR 1=1", "La fecha informada es inválida (dd/mm/aaaa)"}));
+
+TEST_F(Carga, UnaLetraConComillaEnElFiltroNoRompeLaSentencia)
+{
+    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
+                                      QStringLiteral("CLI"));
+    campo("LETRAD")->setText(QStringLiteral("'"));
+    campo("NUMEROH")->setText(QStringLiteral("1'"));
+
+    cargaCuenta(cliente);
+
+    // The letter and number pass as typed and simply match nothing; no database error is shown.
+    EXPECT_TRUE(dialogos->shown().empty());
+    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(campo("NUMEROH")->text(), QStringLiteral("00000001"));
+}
+
+TEST_F(Carga, UnaCuentaSinPartidasDejaAmbasListasVaciasYLosTotalesEnCero)
+{
+    const QString sinMovimiento = primerValor(QStringLiteral(
+        "SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0 AND CODIGO NOT IN (SELECT Cuenta FROM V_MV_CPTE) "
+        "AND CODIGO NOT IN (SELECT Cuenta FROM C_MV_CPTE) AND CODIGO LIKE 'CLI%' LIMIT 1"));
+    if (sinMovimiento.isEmpty())
+        GTEST_SKIP() << "the demo company has no customer without vouchers";
+    cargaCuenta(sinMovimiento);
+    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("0,00"));
+}
+
+}  // namespace
+}  // namespace wbtest
