@@ -353,15 +353,6 @@ ado::Recordset DB_Dll::EjecutaEnConexion(const QString& texto, long& filasAfecta
     return gCnn.Execute(texto, &filasAfectadas);
 }
 
-void DB_Dll::LimpiaAvisoTruncado(const QString& sentencia) const
-{
-    // A truncation in a single statement is taken as a warning; in a batch it stays reported,
-    // because the whole batch was undone.
-    ado::ErrorList& errores = gDB().gCnn.Errors();
-    if ((errores.Count() == 1 || errores.Count() == 2) && !contieneSinCaso(sentencia, QStringLiteral("TRANS")) &&
-        errores.Item(0).NativeError == 8152 && !TextoSQL(sentencia).variasSentencias())
-        errores.Clear();
-}
 
 void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs)
 {
@@ -378,7 +369,6 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::
             ado::Recordset resultado = EjecutaEnConexion(SentenciaSQL, RecordsAffected);
             if (Lrcs) *Lrcs = std::move(resultado);
         },
-        [&] { LimpiaAvisoTruncado(SentenciaSQL); },
     };
     const auto alFallar = [&](const rt::RuntimeError&) -> Seguir {
         ado::ErrorList& errores = gDB().gCnn.Errors();
@@ -391,10 +381,51 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::
             gDB().gCnn.Errors() = fallo;
             return Seguir::Salir;
         }
-        if (nativo == 8152) LimpiaAvisoTruncado(SentenciaSQL);
+        // A value too long for its column (8152) stays reported: nothing was written, so clearing it
+        // would make the caller take a lost write for a saved one.
         return Seguir::Salir;
     };
     ejecuta(pasos, alFallar);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL)
+{
+    long filas = 0;
+    EjecutaConsultaRSQL(SentenciaSQL, filas, nullptr);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs)
+{
+    bool oracle = false;
+    bool sinConexion = false;
+    const std::vector<Paso> pasos = {
+        [&] { SentenciaSQL = PreparaSentencia(SentenciaSQL); },
+        [&] {
+            oracle = ConexionOracle(false);
+            if (oracle) EjecutaScriptOracle(SentenciaSQL, RecordsAffected);
+        },
+        [&] {
+            if (oracle || AsegurarConexion()) return;
+            ui::MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."),
+                       ui::vbExclamation | ui::vbOKOnly);
+            sinConexion = true;
+        },
+        [&] {
+            if (oracle || sinConexion) return;
+            ado::Recordset resultado = EjecutaEnConexion(SentenciaSQL, RecordsAffected);
+            if (Lrcs) *Lrcs = std::move(resultado);
+        },
+    };
+    const auto alFallar = [&](const rt::RuntimeError& e) -> Seguir {
+        const bool esperado = e.Number == rt::err::Unspecified || e.Number == rt::err::CommandError ||
+                              e.Number == rt::err::NoSuchTable || e.Number == rt::err::IntegrityViolation;
+        const bool transaccion = contieneSinCaso(SentenciaSQL, QStringLiteral("TRANS"));
+        if (!esperado && !transaccion)
+            ui::MsgBox(e.Description, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        return Seguir::Salir;
+    };
+    const auto ejecutaSinTerminar = [&] { ejecuta(pasos, alFallar, sinConexion); };
+    ejecutaSinTerminar();
 }
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL)

@@ -102,6 +102,11 @@ public:
     void EjecutaConsultaSQL(const QString& SentenciaSQL, long& RecordsAffected);
     void EjecutaConsultaSQL(const QString& SentenciaSQL, long& RecordsAffected, ado::Recordset& Lrcs);
 
+    // Like EjecutaConsultaSQL for the remote statistics server: the connection is checked first,
+    // lost connections are not retried, and unexpected failures are shown to the user.
+    void EjecutaConsultaRSQL(QString& SentenciaSQL);
+    void EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs = nullptr);
+
     // Opens Lrcs (closing it first); the prepared text is written back into SentenciaSQL.
     void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
                         long CursorType = ado::adOpenForwardOnly, long LockType = ado::adLockReadOnly,
@@ -158,7 +163,6 @@ private:
     void EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs);
     QString PreparaSentencia(const QString& s) const;
     bool ConexionOracle(bool desdeSegundoCaracter) const;
-    void LimpiaAvisoTruncado(const QString& sentencia) const;
     void EjecutaScriptOracle(QString& script, long& filas);
     static QString FiltraSentenciaOracle(QString& v);
 

@@ -40,7 +40,8 @@ TEST_F(Sentencias, ClaveDuplicadaQuedaEnLaListaDeErrores)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-TEST_F(Sentencias, TruncadoSeBorraSalvoConTrans)
+// A value too long for its column writes nothing, so the failure stays in the list for the caller.
+TEST_F(Sentencias, TruncadoQuedaInformado)
 {
     const QString larga = QString(70, u'x');
     struct Caso {
@@ -48,7 +49,7 @@ TEST_F(Sentencias, TruncadoSeBorraSalvoConTrans)
         bool quedaError;
     };
     const Caso casos[] = {
-        {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', '%1')").arg(larga), false},
+        {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', '%1')").arg(larga), true},
         {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('TRANS', '%1')").arg(larga), true},
         // A batch is undone as a whole: its failure stays reported.
         {QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('3', 'bien')\r\n"
@@ -64,6 +65,29 @@ TEST_F(Sentencias, TruncadoSeBorraSalvoConTrans)
         }
     }
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 0) << "el lote no dejo nada a medias";
+}
+
+TEST_F(Sentencias, ConsultaRemotaMuestraSoloLosErroresInesperados)
+{
+    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
+    // A duplicate key is an integrity violation: left in the list, nothing shown.
+    QString duplicada = QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Otra')");
+    o().EjecutaConsultaRSQL(duplicada);
+    EXPECT_EQ(o().gCnn.Errors().Item(0).NativeError, 2627);
+    EXPECT_TRUE(dialogos->shown().empty());
+
+    // A truncation is not one of the expected failures: the user is told.
+    dialogos->answer(ui::vbOK);
+    QString larga = QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', '%1')").arg(QString(70, u'x'));
+    o().EjecutaConsultaRSQL(larga);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al operador!!!"));
+
+    long filas = 0;
+    QString buena = QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('3', 'Tres')");
+    o().EjecutaConsultaRSQL(buena, filas);
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 2);
 }
 
 TEST_F(Sentencias, LoteQueFallaNoSeDaPorHecho)
