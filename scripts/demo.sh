@@ -8,6 +8,8 @@ mkdir -p demo
 [ -f demo/EMPRESA.sqlite ] || build/schema/demo_db --folder demo --database EMPRESA
 # The statistics database lives beside the company's, as on a server.
 [ -f demo/VX_ESTADISTICAS.sqlite ] || build/schema/demo_db --folder demo --database VX_ESTADISTICAS --schema-only
+# The demo company is Argentine: decimal comma and day-first dates.
+export LANG=es_AR.UTF-8
 ARGS="@Server=sqlite:$PWD/demo;@DbName=EMPRESA;@Usuario=DEMO;@Password=demo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a build/app/imputaciones "$ARGS"

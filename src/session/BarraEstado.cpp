@@ -19,21 +19,9 @@ constexpr std::array<double, 7> kPartesDelAncho{0.05, 0.15, 0.15, 0.15, 0.1, 0.1
 constexpr int kAnchoCaja = 4;
 constexpr int kTipoTexto = 8;
 
-// The room the bar keeps for itself (margins, spacing, size grip), measured with empty panels.
-int AnchoUtil(ctl::StatusBar& barra)
-{
-    for (int i = 1; i <= barra.PanelCount(); ++i)
-        barra.Panels(i).label()->setFixedWidth(0);
-    return std::max(0, barra.width() - barra.minimumSizeHint().width());
-}
-
 void ReparteAncho(ctl::StatusBar& barra)
 {
-    const int util = AnchoUtil(barra);
-    for (std::size_t i = 0; i < kPartesDelAncho.size(); ++i) {
-        const int ancho = static_cast<int>(std::floor(util * kPartesDelAncho[i]));
-        barra.Panels(static_cast<int>(i) + 1).label()->setFixedWidth(ancho);
-    }
+    barra.setPanelShares({kPartesDelAncho.begin(), kPartesDelAncho.end()});
 }
 
 QString DescripcionCaja(const QString& tabla, const QString& caja)

@@ -57,8 +57,14 @@ public:
         const Item& item = items[static_cast<size_t>(idx.row())];
         const auto c = static_cast<size_t>(idx.column());
         switch (role) {
-        case Qt::DisplayRole:
-            return c < item.texts.size() ? item.texts[c] : QString();
+        case Qt::DisplayRole: {
+            if (c >= item.texts.size())
+                return QString();
+            // Fixed-width texts carry blanks to their width; on screen they would only push the
+            // value out of a right-aligned column.
+            const bool derecha = c < columns.size() && (columns[c].alignment & Qt::AlignRight);
+            return derecha ? item.texts[c].trimmed() : item.texts[c];
+        }
         case Qt::CheckStateRole:
             if (c == 0)
                 return item.checked ? Qt::Checked : Qt::Unchecked;

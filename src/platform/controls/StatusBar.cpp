@@ -4,6 +4,10 @@
 #include "../RuntimeError.h"
 
 #include <QDate>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ctl {
 
@@ -50,6 +54,31 @@ bool StatusBar::hasPanel(const QString& key) const
         if (panel.Key().compare(key, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+void StatusBar::setPanelShares(std::vector<double> shares)
+{
+    shares_ = std::move(shares);
+    applyShares();
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    applyShares();
+}
+
+void StatusBar::applyShares()
+{
+    if (shares_.empty() || panels_.empty())
+        return;
+    // The bar keeps room for its size grip and the spacing around each panel.
+    const int grip = isSizeGripEnabled() ? 20 : 0;
+    const int spacing = 6 * static_cast<int>(panels_.size() + 1);
+    const int usable = std::max(0, contentsRect().width() - grip - spacing);
+    const std::size_t count = std::min(shares_.size(), panels_.size());
+    for (std::size_t i = 0; i < count; ++i)
+        panels_[i].label()->setFixedWidth(static_cast<int>(std::floor(usable * shares_[i])));
 }
 
 }  // namespace ctl

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QString>
 #include <deque>
+#include <vector>
 
 namespace ctl {
 
@@ -35,9 +36,18 @@ public:
     StatusBarPanel& Panels(int index);             // 1-based; raises error 9 (subscript) out of range
     StatusBarPanel& Panels(const QString& key);    // case-insensitive; raises error 9 when absent
     bool hasPanel(const QString& key) const;
+    // Each panel takes this share of the bar's usable width (by position), now and whenever the
+    // bar is resized, so the bar never forces its window wider.
+    void setPanelShares(std::vector<double> shares);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::deque<StatusBarPanel> panels_;  // references to panels stay valid as panels are added
+    void applyShares();
+
+    std::deque<StatusBarPanel> panels_;
+    std::vector<double> shares_;  // references to panels stay valid as panels are added
 };
 
 }  // namespace ctl
