@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ado::sqlite {
@@ -219,14 +220,24 @@ std::vector<LikeToken> compileLike(const std::u32string& p, char32_t escape)
     return tokens;
 }
 
+std::pair<char32_t, char32_t> collationKey(char32_t c)
+{
+    if (c > 0xFFFF) return {c << 1, 0};
+    const Weight w = weightOf(QChar(static_cast<char16_t>(c)));
+    return {w.primary, w.accent};
+}
+
 bool tokenMatches(const LikeToken& t, char32_t c)
 {
     switch (t.kind) {
     case LikeToken::Kind::One: return true;
     case LikeToken::Kind::Literal: return t.ch == c;
     case LikeToken::Kind::Class: {
-        const bool inside = std::any_of(t.ranges.begin(), t.ranges.end(),
-                                        [c](const auto& r) { return c >= r.first && c <= r.second; });
+        // Ranges follow the collation's order, as the server's do: [a-c] takes 'á', [m-o] takes 'ñ'.
+        const auto key = collationKey(c);
+        const bool inside = std::any_of(t.ranges.begin(), t.ranges.end(), [&key](const auto& r) {
+            return collationKey(r.first) <= key && key <= collationKey(r.second);
+        });
         return inside != t.negate;
     }
     case LikeToken::Kind::Any: break;

@@ -19,6 +19,7 @@
 #endif
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace ado {
 
@@ -411,7 +412,10 @@ public:
             }
         } catch (ProviderFailure&) {
             // A transaction that this batch began and left open is not left holding the write lock.
-            if (startLevel == 0 && tranCount_ > 0) rollbackQuietly();
+            if (startLevel == 0 && tranCount_ > 0) {
+                rollbackQuietly();
+                abandonedTransaction_ = true;
+            }
             throw;
         }
         recordsAffected = out.affected;
@@ -420,6 +424,7 @@ public:
 
     void beginTransaction() override
     {
+        abandonedTransaction_ = false;
         if (tranCount_ == 0) exec("BEGIN IMMEDIATE");
         ++tranCount_;
     }
@@ -436,6 +441,8 @@ public:
 
     void rollbackTransaction() override
     {
+        // The ROLLBACK a caller sends after its failed transaction batch: that transaction is undone already.
+        if (tranCount_ == 0 && std::exchange(abandonedTransaction_, false)) return;
         if (tranCount_ == 0)
             throw failureOf(providerError(rt::err::CommandError, 3903, QStringLiteral("25000"),
                                           QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding "
@@ -497,7 +504,10 @@ private:
     {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
         // SQLite ends a transaction itself on some errors; keep the count true to the handle.
-        if (tranCount_ > 0 && sqlite3_get_autocommit(db_->handle())) tranCount_ = 0;
+        if (tranCount_ > 0 && sqlite3_get_autocommit(db_->handle())) {
+            tranCount_ = 0;
+            abandonedTransaction_ = true;
+        }
         return failureOf(mapSqliteError(code, message, sql));
     }
 
@@ -637,13 +647,27 @@ private:
         if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
     }
 
+    // Exactly 'YYYY-MM-DD HH:MM:SS', the form every date-time value takes in the database.
+    static bool isStoredDateTimeCell(sqlite3_stmt* stmt, int col)
+    {
+        constexpr int storedLength = 19;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return sqlite3_column_bytes(stmt, col) == storedLength && sqlite::parseStoredDateTime(text, storedLength);
+    }
+
     static void typeUndecidedColumns(sqlite3_stmt* stmt, ResultSet& result, std::vector<bool>& undecided,
                                      int& undecidedCount)
     {
         for (std::size_t col = 0; col < undecided.size(); ++col) {
             const int storage = sqlite3_column_type(stmt, static_cast<int>(col));
             if (!undecided[col] || storage == SQLITE_NULL) continue;
-            const Column c = columnFromStorage(storage);
+            Column c = columnFromStorage(storage);
+            // A computed date-time (GETDATE(), DATEADD, CONVERT(datetime, ...)) comes back in the stored
+            // form; the server types it as a date-time, so it reads as one.
+            if (storage == SQLITE_TEXT && isStoredDateTimeCell(stmt, static_cast<int>(col))) {
+                c = Column{Reader::Date, adDBTimeStamp, 16};
+                result.setReading(static_cast<int>(col), CellReading::Date);
+            }
             result.fields[col].Type = c.type;
             result.fields[col].DefinedSize = c.size;
             undecided[col] = false;
@@ -661,6 +685,7 @@ private:
     std::set<QString> attached_;         // lower-case schema names
     std::vector<QString> attachedNames_;  // their database names, as the files spell them
     int tranCount_ = 0;
+    bool abandonedTransaction_ = false;  // a failure ended the open transaction; the caller's ROLLBACK finds none
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------

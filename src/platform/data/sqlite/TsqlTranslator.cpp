@@ -22,6 +22,7 @@ struct Token {
     TokKind kind = TokKind::Word;
     QString text;  // Name: unquoted; String: the content with quotes undone; Raw: rendered as it stands
     bool lineBreakBefore = false;
+    QString written;  // String read as a date and brought to the stored form: the text as written
 };
 
 [[noreturn]] void reject(const QString& construct) {
@@ -82,7 +83,7 @@ private:
     QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
 
     void push(TokKind kind, QString text) {
-        tokens_.push_back(Token{kind, std::move(text), lineBreak_});
+        tokens_.push_back(Token{kind, std::move(text), lineBreak_, QString()});
         lineBreak_ = false;
     }
 
@@ -123,7 +124,9 @@ private:
         } else if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
             i_ += c == QLatin1Char('\'') ? 1 : 2;
             const QString content = readQuoted(QLatin1Char('\''), "literal de texto sin cerrar");
-            push(TokKind::String, normalisedDate(content).value_or(content));
+            const std::optional<QString> date = normalisedDate(content);
+            push(TokKind::String, date.value_or(content));
+            if (date) tokens_.back().written = content;
         } else if (c == QLatin1Char('[')) {
             ++i_;
             push(TokKind::Name, readQuoted(QLatin1Char(']'), "nombre [ sin cerrar"));
@@ -196,7 +199,7 @@ struct Node {
 };
 using Seq = std::vector<Node>;
 
-Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false}, {}}; }
+Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false, QString()}, {}}; }
 Node word(const char* text) { return leaf(TokKind::Word, QString::fromLatin1(text)); }
 Node group(Seq kids) { return Node{Node::Kind::Group, {}, std::move(kids)}; }
 
@@ -329,6 +332,17 @@ bool comparedLiteral(const Seq& seq, size_t k) {
     return (k > 0 && isComparison(seq[k - 1])) || (k + 1 < seq.size() && isComparison(seq[k + 1]));
 }
 
+// "LTRIM(RTRIM(col)) IN ('a', 'b')": SQLite compares an IN list with the left operand's collation, and an
+// expression has none, so it carries the collation itself.
+bool expressionBeforeTextList(const Seq& seq, size_t k) {
+    if (!seq[k].isGroup()) return false;
+    size_t in = k + 1;
+    if (in < seq.size() && isWord(seq[in], "NOT")) ++in;
+    if (in + 1 >= seq.size() || !isWord(seq[in], "IN") || !seq[in + 1].isGroup()) return false;
+    const Seq& list = seq[in + 1].kids;
+    return std::any_of(list.begin(), list.end(), [](const Node& n) { return n.isLeaf() && n.tok.kind == TokKind::String; });
+}
+
 QString render(const Seq& seq) {
     QString out;
     for (size_t k = 0; k < seq.size(); ++k) {
@@ -340,7 +354,7 @@ QString render(const Seq& seq) {
             if (!tight) out += QLatin1Char(' ');
         }
         out += render(seq[k]);
-        if (comparedLiteral(seq, k)) out += QStringLiteral(" COLLATE CI_AS");
+        if (comparedLiteral(seq, k) || expressionBeforeTextList(seq, k)) out += QStringLiteral(" COLLATE CI_AS");
     }
     return out;
 }
@@ -604,6 +618,27 @@ void translateFunctions(Seq& seq) {
     }
 }
 
+// A date literal compared with a date converted to text ("CONVERT(varchar(10), Fecha, 103) = '31/12/2024'")
+// is compared as text, so it keeps the text as written.
+bool isConversionToText(const Seq& seq, size_t callee) {
+    if (callee + 1 >= seq.size() || !isWord(seq[callee], "tsql_convert") || !seq[callee + 1].isGroup()) return false;
+    const Seq& args = seq[callee + 1].kids;
+    if (args.empty() || !args[0].isLeaf() || args[0].tok.kind != TokKind::String) return false;
+    const QString type = args[0].tok.text.toLower();
+    return type.startsWith(QLatin1String("varchar")) || type.startsWith(QLatin1String("char")) ||
+           type.startsWith(QLatin1String("nvarchar")) || type.startsWith(QLatin1String("nchar"));
+}
+
+void keepDateTextComparedWithText(Seq& seq) {
+    for (size_t k = 0; k < seq.size(); ++k) {
+        Node& n = seq[k];
+        if (!n.isLeaf() || n.tok.kind != TokKind::String || n.tok.written.isEmpty()) continue;
+        const bool textBefore = k >= 3 && isComparison(seq[k - 1]) && isConversionToText(seq, k - 3);
+        const bool textAfter = k + 2 < seq.size() && isComparison(seq[k + 1]) && isConversionToText(seq, k + 2);
+        if (textBefore || textAfter) n.tok.text = n.tok.written;
+    }
+}
+
 // TOP n becomes LIMIT n at the end of its SELECT (or of the branch of a compound select).
 bool isSetOperator(const Node& node) {
     return isWord(node, "UNION") || isWord(node, "EXCEPT") || isWord(node, "INTERSECT");
@@ -674,8 +709,12 @@ void translateTop(Seq& seq) {
 
 // ---- "+" -> tsql_add: T-SQL's "+" joins text and adds numbers, SQLite's only adds ----
 
-bool isNumberLiteral(const Seq& operand) {
-    return operand.size() == 1 && operand[0].isLeaf() && operand[0].tok.kind == TokKind::Number;
+// Whole-number literals add alike in both dialects; decimal ones are exact in T-SQL but binary
+// floating point in SQLite (0.1 + 0.2 <> 0.3), so those go through tsql_add.
+bool isWholeNumberLiteral(const Seq& operand) {
+    if (operand.size() != 1 || !operand[0].isLeaf() || operand[0].tok.kind != TokKind::Number) return false;
+    const QString& text = operand[0].tok.text;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 bool isTightOp(const Node& node) { return isOp(node, "*") || isOp(node, "/") || isOp(node, "%"); }
@@ -722,7 +761,7 @@ void translatePlus(Seq& seq) {
         const size_t end = rightOperandEnd(seq, k);
         Seq left(seq.begin() + static_cast<std::ptrdiff_t>(begin), seq.begin() + static_cast<std::ptrdiff_t>(k));
         Seq right(seq.begin() + static_cast<std::ptrdiff_t>(k + 1), seq.begin() + static_cast<std::ptrdiff_t>(end));
-        if (isNumberLiteral(left) && isNumberLiteral(right)) continue;
+        if (isWholeNumberLiteral(left) && isWholeNumberLiteral(right)) continue;
         replaceWithCall(seq, begin, end - begin, QStringLiteral("tsql_add"), joinWithCommas({left, right}));
         k = begin + 1;
     }
@@ -1059,6 +1098,7 @@ private:
             seq = Seq{word("DELETE"), word("FROM"), seq[2]};
         }
         forEachLevel(seq, translateFunctions);
+        forEachLevel(seq, keepDateTextComparedWithText);
         forEachLevel(seq, translateTop);
         forEachLevel(seq, translatePlus);
         if (first == QLatin1String("DELETE")) translateDelete(seq);
