@@ -7,7 +7,7 @@ PACKAGES=(
   libsqlite3-dev unixodbc-dev tdsodbc libsqliteodbc
   libxlsxwriter-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
