@@ -47,13 +47,15 @@ QString ParteUpdate(const std::vector<CampoSQL>& campos)
     return partes.join(u',');
 }
 
-bool EsFechaValida(const QString& texto)
+// A date text as the body of the database object's date literal (ISO, read alike by every dialect
+// and date setting); nothing when the text is not a valid date.
+std::optional<QString> FechaComoTextoISO(const QString& texto)
 {
     try {
-        (void)rt::Variant(texto).toDate();
-        return true;
+        const QString literal = db::gDB().SQLValue(rt::Variant(rt::Variant(texto).toDate()), TipoTexto);
+        return literal.mid(1, literal.size() - 2);
     } catch (const rt::RuntimeError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -166,7 +168,7 @@ void ValorCampoSQL(ado::Recordset& Rs, const QString& Campo, const QString& Valo
     } else if (base.ADOCurrency(tipo)) {
         AgregaCampo(campo, Valor, TipoNumero, Primero);
     } else if (base.adodate(tipo)) {
-        AgregaCampo(campo, EsFechaValida(Valor) ? Valor : nulo, TipoTexto, Primero);
+        AgregaCampo(campo, FechaComoTextoISO(Valor).value_or(nulo), TipoTexto, Primero);
     } else {
         AgregaCampo(campo, Valor, TipoTexto, Primero);
     }

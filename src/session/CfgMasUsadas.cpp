@@ -170,8 +170,8 @@ void CfgMasUsadas(const QString& CarpetaPrograma)
         [&] { s.gUtilizarFechaDia = EsSi(Valor("UTILIZARFECHADIA")); },
         [&] { s.gLoteAutomaticoIng = EsSi(Valor("AsignacionAutomaticaDeLoteING")); },
         [&] { s.gLoteAutomaticoIngOP = EsSi(Valor("AsignacionAutomaticaDeLoteINGOP")); },
+        [&] { s.gCondIvaEmpresa = Entero(Valor("CONDIVAEMPRESA")); },
         [&] {
-            s.gCondIvaEmpresa = Entero(Valor("CONDIVAEMPRESA"));
             if (s.gCondIvaEmpresa == 0) s.gCondIvaEmpresa = Entero(Valor("CONDIVA"));
         },
         [&] {

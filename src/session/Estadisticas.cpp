@@ -271,12 +271,11 @@ bool ConexionBaseRemota(QString& Servidor, QString& BaseDatos, QString& Usuario,
     if (abierta) {
         if (!PasoRemoto(PreparaRemotaAbierta))
             return false;
-        if (conPuntoVenta)
-            PasoRemoto([&] {
-                db::gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ") +
-                                             LiteralCodigo(CodigoPuntoVenta));
-            });
-        return true;
+        // Cancel on a failing step ends the routine with false, as everywhere in it.
+        return !conPuntoVenta || PasoRemoto([&] {
+            db::gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ") +
+                                         LiteralCodigo(CodigoPuntoVenta));
+        });
     }
     if (conPuntoVenta)
         PasoRemoto([&] {

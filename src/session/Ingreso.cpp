@@ -59,9 +59,6 @@ bool UsuarioValido(QString& UsuarioIngresado, QString& ClaveIngresada)
         s.gUsuarioActual = UsuarioIngresado;
         return true;
     }
-    if (SinClave(ClaveIngresada))
-        return false;
-
     const QString sentencia = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") +
                               base.SQLValue(rt::Trim(UsuarioIngresado), QStringLiteral("'")) +
                               QStringLiteral(" AND (SISTEMA = 'kv512rz' OR SISTEMA = 'MIRK')");
@@ -73,7 +70,8 @@ bool UsuarioValido(QString& UsuarioIngresado, QString& ClaveIngresada)
         const QString usuario = UsuarioIngresado;
         s.gUsuarioActual = usuario;
         const QString guardada = u.ObtieneTextoCampo(rs[QStringLiteral("Password")]);
-        valido = u.VerificaClave(guardada, ClaveIngresada);
+        // No password given never matches; the row's flags are taken all the same.
+        valido = !SinClave(ClaveIngresada) && u.VerificaClave(guardada, ClaveIngresada);
         const bool administrador = u.ObtieneBooleanoCampo(rs[QStringLiteral("Administrador")]);
         s.gUsuarioAdministrador = administrador;
         base.gEsAdmin = administrador;

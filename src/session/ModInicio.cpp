@@ -64,18 +64,19 @@ QString LineaDelProceso()
 }
 
 // The last connection of this machine and user kept in the settings file. The user and password
-// are kept in the library's stored form; there is no built-in password.
+// are kept in the library's stored form; missing keys take the family's usual user and password.
 QString LineaUltimaConexion()
 {
     const zz::Utilidades& u = zz::gUtil();
     const QString seccion = rt::UCase(zz::gEquipo().ObtieneNombreEquipo()) + QStringLiteral("|") +
                             rt::UCase(zz::gEquipo().ObtieneUsuarioWindows()) + QStringLiteral("BaseDeDatos");
-    const auto lee = [&](const QString& clave) { return zz::gIni().LeeValorIni(ArchivoIni, seccion, clave); };
-    const QString usuarioGuardado = lee(QStringLiteral("Usuario"));
+    const auto lee = [&](const QString& clave, const QString& porDefecto = {}) {
+        return zz::gIni().LeeValorIni(ArchivoIni, seccion, clave, porDefecto);
+    };
     const QString servidor = lee(QStringLiteral("Servidor"));
     const QString base = lee(QStringLiteral("DbName"));
-    const QString usuario = usuarioGuardado.isEmpty() ? QStringLiteral("Tarvex") : u.Desencripta(usuarioGuardado);
-    const QString clave = u.Desencripta(lee(QStringLiteral("UserPassWord")));
+    const QString usuario = u.Desencripta(lee(QStringLiteral("Usuario"), u.Encripta(UsuarioUltimaConexion)));
+    const QString clave = u.Desencripta(lee(QStringLiteral("UserPassWord"), u.Encripta(ClaveUltimaConexion)));
     const QString barra = QStringLiteral("|");
     return LineaArchivoIni(u.QuitaCaracteres(servidor, barra), u.QuitaCaracteres(base, barra),
                            u.QuitaCaracteres(usuario, barra), u.QuitaCaracteres(clave, barra));

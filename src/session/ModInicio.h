@@ -8,6 +8,9 @@ namespace sesion {
 inline const QString ArchivoIni = QStringLiteral("KV512rz.INI");
 inline const QString ArchivoConsultas = QStringLiteral("consultas.qrx");
 inline constexpr int LargoMaximoSeccionIni = 50;
+// Defaults of the last connection's "Usuario" and "UserPassWord" keys of the settings file.
+inline const QString UsuarioUltimaConexion = QStringLiteral("Tarvex");
+inline const QString ClaveUltimaConexion = QStringLiteral("brumesa");
 
 // `UltimoValor`: with a blank parameter text, take the last connection kept in the settings file.
 // `Parametros`: the session parameter text; empty means the process command line.

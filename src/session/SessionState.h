@@ -46,10 +46,10 @@ struct SessionState {
     QString gUsuarioLogeado;
 
     // Configuration snapshot (loaded at start-up).
-    QString gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    QString gTablaConfiguracion;  // empty until the first read or the snapshot names it
     bool gConfidencialidad = false;
     QString gCantidadDecimales;
-    QString gUnegocio = QStringLiteral("   1");
+    QString gUnegocio;
     QString gTituloClientes;
     QString gTituloProveedores;
     bool gUtilizarFechaDia = false;  // UTILIZARFECHADIA = "SI"

@@ -157,6 +157,16 @@ TEST_F(Snapshot, UnitWithoutCuitTakesTheGeneralIdentity)
     EXPECT_EQ(sesion::session().gCondicionIvaTexto, QStringLiteral("RI"));
 }
 
+TEST_F(Snapshot, VatConditionFallsBackWhenTheCompanyKeyCannotBeRead)
+{
+    // The company key fails on its own (beyond 16 bits); the general condition is still consulted.
+    clave(QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("99999"));
+    clave(QStringLiteral("CONDIVA"), QStringLiteral("2"));
+    carga();
+    EXPECT_EQ(s().gCondIvaEmpresa, 2);
+    EXPECT_EQ(s().gCondicionIvaTexto, QStringLiteral("99999"));
+}
+
 TEST_F(Snapshot, ConfiguredVatRates)
 {
     clave(QStringLiteral("PIVA"), QStringLiteral("10,5"));

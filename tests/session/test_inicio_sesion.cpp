@@ -3,6 +3,7 @@
 #include "InicioFixture.h"
 
 #include "lookup/Lib_ClsCons3.h"
+#include "platform/maker/SharedObjects.h"
 #include "session/ControlAcceso.h"
 #include "session/Estadisticas.h"
 
@@ -138,6 +139,50 @@ TEST_F(Inicio, SinServidorElDialogoDeConexionDaServidorUsuarioYClave)
     EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("OPERADOR"));
     EXPECT_FALSE(sesion::session().gUsuarioAdministrador);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'OPERADOR'")), 1);
+}
+
+// The last connection of this machine and user, kept in the settings file, taken for a blank line.
+class UltimaConexion : public Inicio {
+protected:
+    void guarda(const QString& clave, const QString& valor) const
+    {
+        const QString seccion = zz::gEquipo().ObtieneNombreEquipo().toUpper() + QStringLiteral("|") +
+                                zz::gEquipo().ObtieneUsuarioWindows().toUpper() + QStringLiteral("BaseDeDatos");
+        ASSERT_TRUE(zz::gIni().GrabaValorIni(sesion::ArchivoIni, seccion, clave, valor));
+    }
+    static void iniciaConUltimoValor()
+    {
+        bool ultimoValor = true;
+        QString parametros = QStringLiteral("   ");  // blank, yet given: the process line is not read
+        QString cadena;
+        long cursor = 3;
+        sesion::VerificaConexion(ultimoValor, parametros, cadena, cursor);
+    }
+};
+
+TEST_F(UltimaConexion, UsuarioYClaveGuardadosAbrenLaSesion)
+{
+    guarda(QStringLiteral("Servidor"), base.server());
+    guarda(QStringLiteral("DbName"), QStringLiteral("EMP|RESA"));
+    guarda(QStringLiteral("Usuario"), zz::gUtil().Encripta(QStringLiteral("OPERADOR")));
+    guarda(QStringLiteral("UserPassWord"), zz::gUtil().Encripta(QStringLiteral("operador")));
+    iniciaConUltimoValor();
+    EXPECT_EQ(db::gDB().gDBName, QStringLiteral("EMPRESA")) << "every \"|\" is dropped";
+    EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(sesion::session().gCaja, QStringLiteral("1"));
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(UltimaConexion, SinUsuarioNiClaveGuardadosTomaLosDeSiempre)
+{
+    conexion()->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, Administrador) VALUES ('TARVEX', '%1', 0)")
+                            .arg(zz::gUtil().HashClave(sesion::ClaveUltimaConexion)));
+    guarda(QStringLiteral("Servidor"), base.server());
+    guarda(QStringLiteral("DbName"), QStringLiteral("EMPRESA"));
+    iniciaConUltimoValor();
+    EXPECT_EQ(sesion::session().gUsuarioActual, sesion::UsuarioUltimaConexion);
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'TARVEX'")), 1);
 }
 
 TEST_F(Inicio, UnServidorOracleArmaSuCadenaDeConexion)

@@ -109,6 +109,7 @@ TEST_F(Campos, ValorCampoSQLChoosesTheLiteralFromTheColumnType)
         {"Cuenta", "   ", "Null"},                     // blank text
         {"IdComplemento", "7", "7"},                   // number
         {"FECHAHORA", "no es fecha", "Null"},          // invalid date
+        {"FECHAHORA", "31/12/2024 10:05", "'2024-12-31T10:05:00'"},  // a date in the user's form, sent as ISO
         {"Usuario", "D'Angelo", "'DAngelo'"},
     };
     for (const auto& c : casos) {
