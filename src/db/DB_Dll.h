@@ -167,6 +167,8 @@ private:
     static QString FiltraSentenciaOracle(QString& v);
 
     // Lookups.
+    // The one value of an aggregate statement on this object's connection; nothing when no row came.
+    std::optional<rt::Variant> ValorAgregado(const QString& sentencia, const QString& alias);
     bool ExisteEnTablaComun(const QString& sentencia, ado::Connection& conexion, ado::Recordset* Lrcs,
                             bool SoloLectura, bool aplicaOracle);
 

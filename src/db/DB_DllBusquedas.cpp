@@ -215,23 +215,39 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
     return DatosTabla(Tabla, ValorBuscado, CampoDevuelto, Campo, tipo, Condicion, UsaTrim, IgnoraError);
 }
 
+std::optional<rt::Variant> DB_Dll::ValorAgregado(const QString& sentencia, const QString& alias)
+{
+    ado::Recordset filas;
+    filas.Open(sentencia, gCnn);
+    if (filas.Eof()) return std::nullopt;
+    return util_.ObtieneValorCampo(filas[alias]);
+}
+
+namespace {
+
+// The aggregate read as a number from the start of its text; Empty when there was no row.
+rt::Variant comoNumero(const std::optional<rt::Variant>& valor)
+{
+    return valor ? rt::Variant(rt::Val(valor->toString())) : rt::Variant();
+}
+
+}  // namespace
+
 rt::Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
                                 const std::optional<rt::Variant>& Tipo, QString* Condicion)
 {
     // Each repetition for the article table adds the same clause again when the column is not the
     // code itself; a few are enough to drop leading-zero codes, then the last maximum stands.
     constexpr int kRepeticionesArticulos = 3;
+    const bool articulos = QueTabla.compare(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0;
     bool hayCondicion = Condicion != nullptr;
     QString condicion = Condicion ? *Condicion : QString();
     for (int vuelta = 0;; ++vuelta) {
         QString sentencia = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
         if (hayCondicion) sentencia += QStringLiteral(" WHERE ") + rt::Trim(condicion);
-        ado::Recordset filas;
-        filas.Open(sentencia, gCnn);
-        if (filas.Eof()) return {};
-        const rt::Variant mayor = util_.ObtieneValorCampo(filas[QStringLiteral("MAYOR")]);
-        if (QueTabla.compare(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0 &&
-            rt::Trim(mayor.toString()).startsWith(u'0') && vuelta < kRepeticionesArticulos) {
+        const std::optional<rt::Variant> mayor = ValorAgregado(sentencia, QStringLiteral("MAYOR"));
+        if (!mayor) return {};
+        if (articulos && rt::Trim(mayor->toString()).startsWith(u'0') && vuelta < kRepeticionesArticulos) {
             condicion = !hayCondicion || condicion.isEmpty()
                             ? QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'")
                             : condicion + QStringLiteral(" and substring(ltrim(idarticulo),1,1)<>'0'");
@@ -239,8 +255,8 @@ rt::Variant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo
             if (Condicion) *Condicion = condicion;
             continue;
         }
-        if (Tipo && *Tipo == rt::Variant(7)) return mayor;
-        return rt::Val(mayor.toString());
+        if (Tipo && *Tipo == rt::Variant(7)) return *mayor;
+        return comoNumero(mayor);
     }
 }
 
@@ -251,12 +267,7 @@ rt::Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo
     QString sentencia =
         QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla + QStringLiteral("  with(nolock) ");
     if (Condicion) sentencia += QStringLiteral(" WHERE ") + rt::Trim(*Condicion);
-    ado::Recordset filas;
-    filas.Open(sentencia, gCnn);
-    if (filas.Eof()) return {};
-    const rt::Variant menor = util_.ObtieneValorCampo(filas[QStringLiteral("MENOR")]);
-    filas.Close();
-    return rt::Val(menor.toString());
+    return comoNumero(ValorAgregado(sentencia, QStringLiteral("MENOR")));
 }
 
 rt::Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo,
@@ -264,12 +275,7 @@ rt::Variant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& Qu
 {
     QString sentencia = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
     if (!rt::Trim(Condicion).isEmpty()) sentencia += QStringLiteral(" WHERE ") + Condicion;
-    ado::Recordset filas;
-    filas.Open(sentencia, gCnn);
-    if (filas.Eof()) return {};
-    const rt::Variant mayor = util_.ObtieneValorCampo(filas[QStringLiteral("MAYOR")]);
-    filas.Close();
-    return rt::Val(mayor.toString());
+    return comoNumero(ValorAgregado(sentencia, QStringLiteral("MAYOR")));
 }
 
 }  // namespace db

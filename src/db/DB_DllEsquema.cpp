@@ -77,9 +77,11 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
     const std::vector<Paso> pasos = {
         [&] {
             const QString nulos = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
+            // The default is written as statement text: a number keeps its point whatever the user's
+            // locale, and a text is the caller's own SQL expression.
             const QString porDefecto = ValorDefault ? QStringLiteral(" CONSTRAINT DF_") + rt::Trim(Tabla) + u'_' +
                                                           rt::Trim(Campo) + QStringLiteral(" DEFAULT (") +
-                                                          ValorDefault->toString() + u')'
+                                                          SQLValue(*ValorDefault, QString()) + u')'
                                                     : QString();
             sentencia = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") + Campo + u' ' + Tipo +
                         nulos + porDefecto;

@@ -47,6 +47,18 @@ TEST_F(Esquema, AddFieldConValorPorDefecto)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT ACTIVO FROM V_TA_CAJAS")), 1);
 }
 
+// A fractional default under a decimal-comma locale still makes a valid statement.
+TEST_F(Esquema, AddFieldConDefectoFraccionario)
+{
+    o().gCnn.Execute(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', 'Caja')"));
+    o().AddField(QStringLiteral("V_TA_CAJAS"), QStringLiteral("TASA"), QStringLiteral("float"), false,
+                 rt::Variant(1.5));
+    EXPECT_TRUE(o().gCnn.Errors().empty());
+    const ado::Recordset rs = o().gCnn.Execute(QStringLiteral("SELECT TASA FROM V_TA_CAJAS"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_DOUBLE_EQ(rs[0].toDouble(), 1.5);
+}
+
 TEST_F(Esquema, AddFieldRechazadoNoMuestraNada)
 {
     o().gCnn.Execute(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', 'Caja')"));

@@ -241,6 +241,65 @@ TEST_F(Sentencias, MaximosYMinimos)
               rt::Variant(12.0));
 }
 
+// The article table's maximum passes over codes whose first non-blank character is 0, and leaves the
+// extended condition in the caller's variable; a column that keeps beginning with 0 still ends.
+TEST_F(Sentencias, MaximoDeArticulosSinCerosAdelante)
+{
+    const QString sinCero = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+    struct Caso {
+        const char* nombre;
+        QStringList codigos;
+        QString campo;
+        std::optional<QString> condicion;
+        rt::Variant esperado;
+        std::optional<QString> condicionDevuelta;
+    };
+    const Caso casos[] = {
+        {"un blanco adelante ordena antes que el cero", {QStringLiteral(" 7"), QStringLiteral("0999")},
+         QStringLiteral("IDARTICULO"), std::nullopt, rt::Variant(7.0), std::nullopt},
+        {"la condicion dada se extiende", {QStringLiteral(" 7"), QStringLiteral("0999")}, QStringLiteral("IDARTICULO"),
+         QStringLiteral("DESCRIPCION <> 'x'"), rt::Variant(7.0), QStringLiteral("DESCRIPCION <> 'x' and") + sinCero},
+        {"solo codigos con cero", {QStringLiteral("0999"), QStringLiteral("0100")}, QStringLiteral("IDARTICULO"),
+         QStringLiteral("DESCRIPCION <> 'x'"), rt::Variant(0.0), QStringLiteral("DESCRIPCION <> 'x' and") + sinCero},
+        {"sin cero no repite", {QStringLiteral("12"), QStringLiteral("0999")}, QStringLiteral("IDARTICULO"),
+         QStringLiteral("DESCRIPCION <> 'x'"), rt::Variant(12.0), QStringLiteral("DESCRIPCION <> 'x'")},
+        {"otra columna que sigue con cero termina", {QStringLiteral("A1"), QStringLiteral("A2")},
+         QStringLiteral("DESCRIPCION"), std::nullopt, rt::Variant(0.0), std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        o().gCnn.Execute(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+        for (const QString& codigo : c.codigos)
+            o().gCnn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES (") +
+                             o().SQLValue(codigo, QStringLiteral("'")) + u',' +
+                             o().SQLValue(QStringLiteral("0 ") + codigo, QStringLiteral("'")) + u')');
+        std::optional<QString> condicion = c.condicion;
+        const rt::Variant maximo =
+            o().BuscaMaximo(QStringLiteral("v_ma_articulos"), c.campo, std::nullopt, condicion ? &*condicion : nullptr);
+        EXPECT_EQ(maximo, c.esperado);
+        if (c.condicionDevuelta) {
+            EXPECT_EQ(condicion, c.condicionDevuelta);
+        }
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// An aggregate over no row reads as 0; with the date kind the maximum comes back as the field gives it.
+TEST_F(Sentencias, AgregadosSobreTablaVacia)
+{
+    const QString tabla = QStringLiteral("V_MA_ARTICULOS");
+    const QString campo = QStringLiteral("IDARTICULO");
+    EXPECT_EQ(o().BuscaMaximo(tabla, campo), rt::Variant(0.0));
+    EXPECT_EQ(o().BuscaMaximo(tabla, campo, rt::Variant(7)), rt::Variant(QString()));
+    EXPECT_EQ(o().BuscaMinimo(tabla, campo), rt::Variant(0.0));
+    EXPECT_EQ(o().BuscaUltimoCodigo(tabla, campo, 8, QStringLiteral("   ")), rt::Variant(0.0));
+    o().gCnn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, Precio) VALUES ('1', 12.5)"));
+    // The maximum is read back from its text in the user's format: the decimal comma drops the fraction.
+    EXPECT_EQ(o().BuscaMaximo(tabla, QStringLiteral("Precio")), rt::Variant(12.0));
+    EXPECT_EQ(o().BuscaMinimo(tabla, QStringLiteral("Precio"), std::nullopt, QStringLiteral(" Precio > 1 ")),
+              rt::Variant(12.0));
+}
+
 }  // namespace
 
 namespace {
