@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -120,21 +121,33 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
+        if (evento->type() == QEvent::KeyRelease)
+            atendida_ = nullptr;
         if (evento->type() != QEvent::KeyPress)
             return false;
         auto* widget = qobject_cast<QWidget*>(objeto);
+        if (!widget || widget->window() != &ventana_)
+            return false;
+        // A key that a control does not take travels on to its parents. The handler may move the
+        // focus (a load shows the progress window), so the press it acted on is recognised by the
+        // control that received it first, not by the focus afterwards.
+        if (evento == atendida_ && receptor_ && receptor_ != widget && widget->isAncestorOf(receptor_))
+            return false;
         const QWidget* foco = QApplication::focusWidget();
-        // A key that a control does not take travels on to its parents: act on its first delivery only.
         const bool primeraEntrega = foco ? widget == foco : widget == &ventana_;
-        if (widget && primeraEntrega && widget->window() == &ventana_) {
-            const auto* tecla = static_cast<QKeyEvent*>(evento);
-            ventana_.Form_KeyDown(zz::CamposFormulario::CodigoTecla(*tecla), static_cast<int>(tecla->modifiers()));
-        }
+        if (!primeraEntrega)
+            return false;
+        atendida_ = evento;
+        receptor_ = widget;
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        ventana_.Form_KeyDown(zz::CamposFormulario::CodigoTecla(*tecla), static_cast<int>(tecla->modifiers()));
         return false;
     }
 
 private:
     FrmRastreoImputes& ventana_;
+    const QEvent* atendida_ = nullptr;  // the press last acted on, until a key is released
+    QPointer<QWidget> receptor_;        // the control that received it first
 };
 
 bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
@@ -222,7 +235,7 @@ void FrmRastreoImputes::CreaPestanaConsulta(QWidget& pagina)
     QLineEdit* tc = txtFields[3];
     tc->setParent(&pagina);
     Coloca(tc, 1250, 150, 700, 315);
-    lblTC = Etiqueta(QStringLiteral("..."), pagina, 2050, 180, 3000);
+    lblTC = Etiqueta(QString(), pagina, 2050, 180, 3000);
     CmbCpte = new QComboBox(&pagina);
     Coloca(CmbCpte, 5200, 150, 3200, 315);
     Etiqueta(QStringLiteral("Nº de Cpte"), pagina, 120, 600, 1100);
@@ -657,41 +670,28 @@ void FrmRastreoImputes::Form_Resize()
         } catch (const std::exception&) {
         }
     };
-    paso([&] {
-        FijaAncho(SSTab1, W - 100);
-        FijaAlto(SSTab1, H - 700);
-    });
-    paso([&] {
-        FijaAncho(Lvw1, EnTwips(SSTab1).ancho / 2 - 100);
-        FijaAncho(Lvw2, EnTwips(SSTab1).ancho / 2 - 100);
-    });
+    // Each statement is a step of its own: one that fails (a negative size while the window is
+    // minimised) is passed over and the next one runs.
+    paso([&] { FijaAncho(SSTab1, W - 100); });
+    paso([&] { FijaAlto(SSTab1, H - 700); });
+    paso([&] { FijaAncho(Lvw1, EnTwips(SSTab1).ancho / 2 - 100); });
+    paso([&] { FijaAncho(Lvw2, EnTwips(SSTab1).ancho / 2 - 100); });
     paso([&] { FijaIzquierda(Lvw2, EnTwips(Lvw1).izquierda + EnTwips(Lvw1).ancho + 100); });
-    paso([&] {
-        FijaAlto(Lvw1, EnTwips(SSTab1).alto - 2700);
-        FijaAlto(Lvw2, EnTwips(SSTab1).alto - 2700);
-    });
-    paso([&] {
-        FijaAncho(lbl3, EnTwips(Lvw1).ancho);
-        FijaAncho(lbl4, EnTwips(Lvw2).ancho);
-        FijaIzquierda(lbl4, EnTwips(Lvw2).izquierda);
-    });
-    paso([&] { CmdMarcaDer->move(lbl4->pos()); });
-    paso([&] {
-        FijaArriba(FrmContador, H - 500 - 2 * EnTwips(FrmContador).alto - franjaPestanas);
-        FijaAncho(FrmContador, W);
-    });
-    paso([&] {
-        FijaIzquierda(lblDerImp, EnTwips(FrmContador).ancho - EnTwips(lblDerImp).ancho - 200);
-        FijaIzquierda(lblDer, EnTwips(lblDerImp).izquierda - EnTwips(lblDer).ancho);
-    });
-    paso([&] {
-        FijaIzquierda(lblDifImp, EnTwips(FrmContador).ancho / 2 - EnTwips(lblDifImp).ancho / 2);
-        FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho);
-    });
-    paso([&] {
-        FijaAncho(VxDbGrid1, EnTwips(SSTab1).ancho - 100);
-        FijaAlto(VxDbGrid1, EnTwips(SSTab1).alto - 1000);
-    });
+    paso([&] { FijaAlto(Lvw1, EnTwips(SSTab1).alto - 2700); });
+    paso([&] { FijaAlto(Lvw2, EnTwips(SSTab1).alto - 2700); });
+    paso([&] { FijaAncho(lbl3, EnTwips(Lvw1).ancho); });
+    paso([&] { FijaAncho(lbl4, EnTwips(Lvw2).ancho); });
+    paso([&] { FijaIzquierda(lbl4, EnTwips(Lvw2).izquierda); });
+    paso([&] { FijaArriba(CmdMarcaDer, EnTwips(lbl4).arriba); });
+    paso([&] { FijaIzquierda(CmdMarcaDer, EnTwips(lbl4).izquierda); });
+    paso([&] { FijaArriba(FrmContador, H - 500 - 2 * EnTwips(FrmContador).alto - franjaPestanas); });
+    paso([&] { FijaAncho(FrmContador, W); });
+    paso([&] { FijaIzquierda(lblDerImp, EnTwips(FrmContador).ancho - EnTwips(lblDerImp).ancho - 200); });
+    paso([&] { FijaIzquierda(lblDer, EnTwips(lblDerImp).izquierda - EnTwips(lblDer).ancho); });
+    paso([&] { FijaIzquierda(lblDifImp, EnTwips(FrmContador).ancho / 2 - EnTwips(lblDifImp).ancho / 2); });
+    paso([&] { FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho); });
+    paso([&] { FijaAncho(VxDbGrid1, EnTwips(SSTab1).ancho - 100); });
+    paso([&] { FijaAlto(VxDbGrid1, EnTwips(SSTab1).alto - 1000); });
 }
 
 // ---- Shutdown ----------------------------------------------------------------------------------------

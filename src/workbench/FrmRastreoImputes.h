@@ -5,12 +5,15 @@
 // design; every text field is one element of `txtFields`, found by its DataField.
 #include "platform/Currency.h"
 #include "platform/controls/ListView.h"
+#include "platform/data/Recordset.h"
 
 #include <QDate>
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -179,13 +182,15 @@ private:
     bool FallaValidacion(const QString& mensaje);
     void ValidaCuenta(QLineEdit& campo, const QString& cuenta);
     void ValidaLetra(const QString& letra);
-    bool ExisteCodigo(const QString& tabla, const QString& codigo, QString* descripcion = nullptr,
-                      bool* esTitulo = nullptr);
+    bool PasosDeValidacion(const std::vector<std::function<void()>>& pasos, const bool& terminado);
+    bool ExisteCodigo(const QString& tabla, const QString& codigo, ado::Recordset& fila);
     bool EsAdministrador();
 
     // The account edit lock.
     QString UsuarioBloqueo() const;
+    bool LeeDuenioBloqueo(const QString& sucursal, const QString& numero, QString& duenio);
     bool TomaBloqueo(const QString& sucursal, const QString& numero, bool reemplaza);
+    void BorraBloqueo(const QString& sucursal, const QString& numero);
     void LiberaBloqueo();
 
     // Loading.

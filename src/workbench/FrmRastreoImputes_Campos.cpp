@@ -4,6 +4,7 @@
 
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/SessionState.h"
@@ -18,7 +19,6 @@ namespace workbench {
 namespace {
 
 constexpr int kRespuestaReintentar = 4;
-constexpr int kRespuestaIgnorar = 5;
 
 bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -119,198 +119,239 @@ bool FrmRastreoImputes::FallaValidacion(const QString& mensaje)
     return false;
 }
 
-bool FrmRastreoImputes::ExisteCodigo(const QString& tabla, const QString& codigo, QString* descripcion,
-                                     bool* esTitulo)
+bool FrmRastreoImputes::PasosDeValidacion(const std::vector<rt::pasos::Paso>& pasos, const bool& terminado)
 {
-    ado::Recordset fila;
-    db::gDB().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla +
-                                 QStringLiteral(" with(nolock) WHERE LTRIM(RTRIM(CODIGO)) = ") + Literal(codigo),
-                             fila);
-    if (fila.Eof())
-        return false;
-    const zz::Utilidades& util = zz::gUtil();
-    if (descripcion)
-        *descripcion = util.ObtieneValorCampo(fila[QStringLiteral("Descripcion")]).text();
-    if (esTitulo) {
-        const rt::Variant& titulo = fila[QStringLiteral("Titulo")];
-        *esTitulo = !titulo.isNull() && !titulo.isEmpty() && titulo.toBool();
-    }
-    return true;
+    return rt::pasos::ejecuta(
+        pasos,
+        [](const rt::RuntimeError& error) {
+            return rt::pasos::segunRespuesta(zz::gUtil().InformaError(error, QStringLiteral("CampoValida")));
+        },
+        terminado);
+}
+
+bool FrmRastreoImputes::ExisteCodigo(const QString& tabla, const QString& codigo, ado::Recordset& fila)
+{
+    return db::gDB().ExisteEnTabla(tabla, codigo, QStringLiteral("CODIGO"), &fila, rt::Variant(8), QString(), true);
 }
 
 void FrmRastreoImputes::CampoValida(QLineEdit* texto)
 {
-    const QString dataField = rt::Trim(texto->property("DataField").toString());
-    const QString valor = rt::Trim(texto->text());
-    ErrorValidacion = false;
-    // Errors outside the lock statements go to the error dialog: retry repeats the rule, ignore
-    // and anything else leave (the rule is the last step).
-    for (;;) {
-        try {
-            if (Igual(dataField, "TC")) {
-                lblTC->setText(QStringLiteral("..."));
-                if (valor.isEmpty()) {
-                    FallaValidacion(QStringLiteral("Debe Informar un tipo de comprobante!!!"));
-                } else {
-                    QString descripcion;
-                    if (ExisteCodigo(QStringLiteral("VT_TA_CPTE"), valor, &descripcion))
-                        lblTC->setText(descripcion);
-                    else
-                        FallaValidacion(QStringLiteral("El comprobante ingresado es inexistente"));
-                }
-            } else if (EsUnoDe(dataField, {"TCD", "TCH"})) {
-                if (!valor.isEmpty() && !ExisteCodigo(QStringLiteral("VT_TA_CPTE"), valor))
-                    FallaValidacion(QStringLiteral("El comprobante ingresado es inexistente"));
-            } else if (Igual(dataField, "CUENTA")) {
-                if (valor.isEmpty()) {
-                    LblNombre->clear();
-                    FallaValidacion(QStringLiteral("Debe informar una cuenta contable"));
-                } else {
-                    ValidaCuenta(*texto, valor);
-                }
-            } else if (Igual(dataField, "Sucursal")) {
-                if (valor.isEmpty())
-                    FallaValidacion(QStringLiteral("Debe Informar la Sucursal!!!"));
-                else
-                    texto->setText(Rellena(valor, 4));
-            } else if (Igual(dataField, "Numero")) {
-                if (valor.isEmpty())
-                    FallaValidacion(QStringLiteral("Debe Informar el Numero de Comprobante!!!"));
-                else
-                    texto->setText(Rellena(valor, 8));
-            } else if (Igual(dataField, "Letra")) {
-                if (valor.isEmpty())
-                    FallaValidacion(QStringLiteral("Debe Informar la letra del Comprobante!!!"));
-                else
-                    ValidaLetra(valor);
-            } else if (EsUnoDe(dataField, {"SucursalD", "SucursalH", "NPSUCURSAL", "CBSUCURSAL", "APESUCURSAL",
-                                           "APEDSUCURSAL"})) {
-                if (!valor.isEmpty())
-                    texto->setText(Rellena(valor, 4));
-            } else if (EsUnoDe(dataField, {"NumeroD", "NumeroH", "NPNUMERO", "CBNUMERO", "APENUMERO", "APEDNUMERO"})) {
-                if (!valor.isEmpty())
-                    texto->setText(Rellena(valor, 8));
-            } else if (EsUnoDe(dataField, {"FECHAD", "FECHAH"})) {
-                // A date that names no day would reach the statement as text the server cannot read.
-                if (!valor.isEmpty() && !LeeFecha(valor))
-                    FallaValidacion(QStringLiteral("La fecha informada es inválida (dd/mm/aaaa)"));
-            }
-            return;
-        } catch (const rt::RuntimeError& error) {
-            if (zz::gUtil().InformaError(error, QStringLiteral("CampoValida")) == kRespuestaReintentar)
-                continue;
-            return;
+    QString dataField;
+    QString valor;
+    bool terminado = false;
+    // Errors outside the lock statements go to the error dialog: retry repeats the failing
+    // statement, ignore goes on with the next one, anything else leaves.
+    if (!PasosDeValidacion({[&] { dataField = rt::Trim(texto->property("DataField").toString()); },
+                            [&] { valor = rt::Trim(texto->text()); }, [&] { ErrorValidacion = false; }},
+                           terminado))
+        return;
+
+    // Rules of a single statement.
+    const auto unPaso = [&](const rt::pasos::Paso& paso) { PasosDeValidacion({paso}, terminado); };
+    if (Igual(dataField, "TC")) {
+        ado::Recordset fila;
+        bool existe = false;
+        PasosDeValidacion(
+            {[&] { lblTC->setText(QStringLiteral("...")); },
+             [&] {
+                 if (valor.isEmpty()) {
+                     FallaValidacion(QStringLiteral("Debe Informar un tipo de comprobante!!!"));
+                     terminado = true;
+                 }
+             },
+             [&] { existe = ExisteCodigo(QStringLiteral("VT_TA_CPTE"), valor, fila); },
+             [&] {
+                 if (!existe) {
+                     FallaValidacion(QStringLiteral("El comprobante ingresado es inexistente"));
+                     terminado = true;
+                 }
+             },
+             [&] { lblTC->setText(zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("Descripcion")]).text()); }},
+            terminado);
+    } else if (EsUnoDe(dataField, {"TCD", "TCH"})) {
+        unPaso([&] {
+            ado::Recordset fila;
+            if (!valor.isEmpty() && !ExisteCodigo(QStringLiteral("VT_TA_CPTE"), valor, fila))
+                FallaValidacion(QStringLiteral("El comprobante ingresado es inexistente"));
+        });
+    } else if (Igual(dataField, "CUENTA")) {
+        if (valor.isEmpty()) {
+            unPaso([&] { LblNombre->clear(); });
+            FallaValidacion(QStringLiteral("Debe informar una cuenta contable"));
+        } else {
+            ValidaCuenta(*texto, valor);
         }
+    } else if (Igual(dataField, "Sucursal")) {
+        if (valor.isEmpty())
+            FallaValidacion(QStringLiteral("Debe Informar la Sucursal!!!"));
+        else
+            unPaso([&] { texto->setText(Rellena(valor, 4)); });
+    } else if (Igual(dataField, "Numero")) {
+        if (valor.isEmpty())
+            FallaValidacion(QStringLiteral("Debe Informar el Numero de Comprobante!!!"));
+        else
+            unPaso([&] { texto->setText(Rellena(valor, 8)); });
+    } else if (Igual(dataField, "Letra")) {
+        if (valor.isEmpty())
+            FallaValidacion(QStringLiteral("Debe Informar la letra del Comprobante!!!"));
+        else
+            ValidaLetra(valor);
+    } else if (EsUnoDe(dataField, {"SucursalD", "SucursalH", "NPSUCURSAL", "CBSUCURSAL", "APESUCURSAL",
+                                   "APEDSUCURSAL"})) {
+        if (!valor.isEmpty())
+            unPaso([&] { texto->setText(Rellena(valor, 4)); });
+    } else if (EsUnoDe(dataField, {"NumeroD", "NumeroH", "NPNUMERO", "CBNUMERO", "APENUMERO", "APEDNUMERO"})) {
+        if (!valor.isEmpty())
+            unPaso([&] { texto->setText(Rellena(valor, 8)); });
+    } else if (EsUnoDe(dataField, {"FECHAD", "FECHAH"})) {
+        // A date that names no day would reach the statement as text the server cannot read.
+        if (!valor.isEmpty() && !LeeFecha(valor))
+            FallaValidacion(QStringLiteral("La fecha informada es inválida (dd/mm/aaaa)"));
     }
 }
 
 void FrmRastreoImputes::ValidaLetra(const QString& letra)
 {
-    if (!EsUnoDe(letra, {"A", "B", "C", "E", "X", "R"})) {
-        FallaValidacion(QStringLiteral("La letra del comprobante debe ser A, B, C, E, X o R"));
-        return;
-    }
-    const QString tc = FNTC();
-    const QString sucursal = Rellena(Campo(QStringLiteral("SUCURSAL"))->text(), 4);
-    const QString numero = Rellena(Campo(QStringLiteral("NUMERO"))->text(), 8);
-    const QString identidad = sucursal + numero + letra;
-    const QString codigo = zz::gUtil().FormateaCodigo(tc, 4);
+    bool terminado = false;
+    QString tc;
+    QString sucursal;
+    QString numero;
+    QString identidad;
+    QString codigo;
     QString sentencia;
-    if (EsUnoDe(tc, {"RM", "NP", "PR"}))
-        sentencia = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + Literal(codigo) +
-                    QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(identidad) + QStringLiteral(" AND IDCOMPLEMENTO = 0");
-    else
-        sentencia = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ") + Literal(codigo) +
-                    QStringLiteral(" AND SUCURSAL = ") + Literal(sucursal) + QStringLiteral(" AND NUMERO = ") +
-                    Literal(numero) + QStringLiteral(" AND LETRA = ") + Literal(letra);
     ado::Recordset fila;
-    db::gDB().AbrirRecordset(sentencia, fila);
-    if (fila.Bof() && fila.Eof()) {
-        FallaValidacion(QStringLiteral("El Comprobante Informado, es Inexistente!!!"));
-        return;
-    }
-    MostrarDetalleDelComprobante(tc, identidad, QStringLiteral("0"));
+    PasosDeValidacion(
+        {[&] {
+             if (!EsUnoDe(letra, {"A", "B", "C", "E", "X", "R"})) {
+                 FallaValidacion(QStringLiteral("La letra del comprobante debe ser A, B, C, E, X o R"));
+                 terminado = true;
+             }
+         },
+         [&] { tc = FNTC(); },
+         [&] { sucursal = Rellena(Campo(QStringLiteral("SUCURSAL"))->text(), 4); },
+         [&] { numero = Rellena(Campo(QStringLiteral("NUMERO"))->text(), 8); },
+         [&] { identidad = sucursal + numero + letra; },
+         [&] { codigo = zz::gUtil().FormateaCodigo(tc, 4); },
+         [&] {
+             if (EsUnoDe(tc, {"RM", "NP", "PR"}))
+                 sentencia = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + Literal(codigo) +
+                             QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(identidad) +
+                             QStringLiteral(" AND IDCOMPLEMENTO = 0");
+             else
+                 sentencia = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ") + Literal(codigo) +
+                             QStringLiteral(" AND SUCURSAL = ") + Literal(sucursal) + QStringLiteral(" AND NUMERO = ") +
+                             Literal(numero) + QStringLiteral(" AND LETRA = ") + Literal(letra);
+         },
+         [&] { db::gDB().AbrirRecordset(sentencia, fila); },
+         [&] {
+             if (fila.Bof()) {
+                 FallaValidacion(QStringLiteral("El Comprobante Informado, es Inexistente!!!"));
+                 terminado = true;
+             }
+         },
+         [&] { MostrarDetalleDelComprobante(tc, identidad, QStringLiteral("0")); }},
+        terminado);
 }
 
-void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
+// The owner text of the account's lock row; false when there is none.
+bool FrmRastreoImputes::LeeDuenioBloqueo(const QString& sucursal, const QString& numero, QString& duenio)
 {
-    QString descripcion;
-    bool titulo = false;
-    if (!ExisteCodigo(QStringLiteral("MA_CUENTAS"), cuenta, &descripcion, &titulo)) {
-        LblNombre->clear();
-        FallaValidacion(QStringLiteral("La cuenta informada es inexistente"));
-        return;
-    }
-    LblNombre->setText(descripcion);
-    if (titulo) {
-        FallaValidacion(QStringLiteral("La cuenta informada no es imputable"));
-        return;
-    }
-
-    const QString sucursal = rt::Mid(cuenta, 1, 4);
-    const QString numero = rt::Mid(cuenta, 5, 8);
-    const QString yo = UsuarioBloqueo();
-    // Another account of this window keeps no lock once this one is validated.
-    if (bloqueo_ && (bloqueo_->Sucursal.compare(sucursal, Qt::CaseInsensitive) != 0 ||
-                     bloqueo_->Numero.compare(numero, Qt::CaseInsensitive) != 0))
-        LiberaBloqueo();
-
     ado::Recordset fila;
     db::gDB().AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
                                  Literal(sucursal) + QStringLiteral(" AND NUMERO=") + Literal(numero),
                              fila);
-    QString duenio;
-    bool hayFila = !fila.Eof();
-    if (hayFila)
-        duenio = zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
-    fila.Close();
-
-    if (!hayFila) {
-        // The take is one conditional insert: of two workstations taking it at once, one wins and the
-        // other finds the winner's row below.
-        if (TomaBloqueo(sucursal, numero, false))
-            return;
-        ado::Recordset otra;
-        db::gDB().AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
-                                     Literal(sucursal) + QStringLiteral(" AND NUMERO=") + Literal(numero),
-                                 otra);
-        hayFila = !otra.Eof();
-        if (hayFila)
-            duenio = zz::gUtil().ObtieneValorCampo(otra[QStringLiteral("USUARIO")]).text();
-    }
-    if (!hayFila || duenio.isEmpty())
-        return;
-    if (duenio.compare(yo, Qt::CaseInsensitive) == 0) {
-        bloqueo_ = BloqueoCuenta{sucursal, numero, duenio};
-        return;
-    }
-
-    const QString aviso = QStringLiteral("El usuario: ") + duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
-    if (EsAdministrador()) {
-        const int respuesta = ui::MsgBox(aviso + QStringLiteral("Desea modificarla?"),
-                                         ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
-        if (respuesta == ui::vbYes) {
-            TomaBloqueo(sucursal, numero, true);
-            return;
-        }
-    } else {
-        ui::MsgBox(aviso + QStringLiteral("No puede modificarlo!"), ui::vbCritical + ui::vbOKOnly);
-    }
-    campo.clear();
-    ErrorValidacion = true;
+    if (fila.Bof())
+        return false;
+    duenio = zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
+    return true;
 }
 
+void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
+{
+    bool terminado = false;
+    ado::Recordset fila;
+    bool existe = false;
+    const QString sucursal = rt::Mid(cuenta, 1, 4);
+    const QString numero = rt::Mid(cuenta, 5, 8);
+    const QString yo = UsuarioBloqueo();
+    bool hayFila = false;
+    QString duenio;
+    const auto falla = [&](const QString& mensaje) {
+        FallaValidacion(mensaje);
+        terminado = true;
+    };
+    PasosDeValidacion(
+        {[&] { existe = ExisteCodigo(QStringLiteral("MA_CUENTAS"), cuenta, fila); },
+         [&] {
+             if (!existe) {
+                 LblNombre->clear();
+                 falla(QStringLiteral("La cuenta informada es inexistente"));
+             }
+         },
+         [&] { LblNombre->setText(zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("Descripcion")]).text()); },
+         [&] {
+             const rt::Variant& titulo = fila[QStringLiteral("Titulo")];
+             if (!titulo.isNull() && !titulo.isEmpty() && titulo.toBool())
+                 falla(QStringLiteral("La cuenta informada no es imputable"));
+         },
+         [&] {
+             // Another account of this window keeps no lock once this one is validated: its row
+             // would otherwise shut every other user out of it.
+             if (bloqueo_ && (bloqueo_->Sucursal.compare(sucursal, Qt::CaseInsensitive) != 0 ||
+                              bloqueo_->Numero.compare(numero, Qt::CaseInsensitive) != 0)) {
+                 BorraBloqueo(bloqueo_->Sucursal, bloqueo_->Numero);
+                 bloqueo_.reset();
+             }
+         },
+         [&] { hayFila = LeeDuenioBloqueo(sucursal, numero, duenio); },
+         [&] {
+             if (hayFila)
+                 return;
+             // The take is one conditional insert: of two workstations taking it at once, one wins and
+             // the other finds the winner's row.
+             if (TomaBloqueo(sucursal, numero, false))
+                 terminado = true;
+             else
+                 hayFila = LeeDuenioBloqueo(sucursal, numero, duenio);
+         },
+         [&] {
+             if (!hayFila || duenio.isEmpty()) {
+                 terminado = true;
+             } else if (duenio.compare(yo, Qt::CaseInsensitive) == 0) {
+                 bloqueo_ = BloqueoCuenta{sucursal, numero, duenio};
+                 terminado = true;
+             }
+         },
+         [&] {
+             const QString aviso =
+                 QStringLiteral("El usuario: ") + duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
+             if (EsAdministrador()) {
+                 const int respuesta = ui::MsgBox(aviso + QStringLiteral("Desea modificarla?"),
+                                                  ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
+                 if (respuesta == ui::vbYes) {
+                     TomaBloqueo(sucursal, numero, true);
+                     terminado = true;
+                     return;
+                 }
+             } else {
+                 ui::MsgBox(aviso + QStringLiteral("No puede modificarlo!"), ui::vbCritical + ui::vbOKOnly);
+             }
+             campo.clear();
+             ErrorValidacion = true;
+         }},
+        terminado);
+}
+
+// The signed-in user's row of the users' table marks an administrator with 1 (a bit column reads
+// as a Boolean).
 bool FrmRastreoImputes::EsAdministrador()
 {
-    ado::Recordset fila;
-    db::gDB().AbrirRecordset(QStringLiteral("SELECT TOP 1 Administrador FROM ta_usuarios WHERE LTRIM(RTRIM(NOMBRE)) = ") +
-                                 Literal(rt::Trim(sesion::session().gUsuarioActual)),
-                             fila);
-    if (fila.Eof())
-        return false;
-    // The flag is a bit column: a provider may hand it over as a Boolean or as the number 1.
-    const rt::Variant& valor = fila[QStringLiteral("Administrador")];
-    return !valor.isNull() && !valor.isEmpty() && valor.isNumeric() && valor.toBool();
+    const QString valor = db::gDB()
+                              .DatosTabla(QStringLiteral("ta_usuarios"), sesion::session().gUsuarioActual,
+                                          QStringLiteral("Administrador"), QStringLiteral("NOMBRE"), rt::Variant(8),
+                                          QString(), true, false)
+                              .text();
+    return rt::Val(valor) == 1.0 || valor == rt::Variant(true).toString();
 }
 
 bool FrmRastreoImputes::ValidaCampos()
@@ -353,15 +394,17 @@ bool FrmRastreoImputes::TomaBloqueo(const QString& sucursal, const QString& nume
 {
     db::DB_Dll& base = db::gDB();
     const QString yo = UsuarioBloqueo();
-    const QString clave = QStringLiteral("TC = 'APLI' AND SUCURSAL = ") + Literal(sucursal) +
-                          QStringLiteral(" AND NUMERO = ") + Literal(numero) + QStringLiteral(" AND LETRA = ''");
     if (reemplaza)
-        base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where ") + clave);
+        base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI' AND SUCURSAL = ") +
+                                Literal(sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(numero) +
+                                QStringLiteral(" AND LETRA = ''"));
     long filas = 0;
     base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
-                                Literal(sucursal) + u',' + Literal(numero) + QStringLiteral(",''," ) + Literal(yo) +
-                                QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE ") + clave +
-                                u')',
+                                Literal(sucursal) + u',' + Literal(numero) + QStringLiteral(",'',") + Literal(yo) +
+                                QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI' AND "
+                                               "SUCURSAL = ") +
+                                Literal(sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(numero) +
+                                QStringLiteral(" AND LETRA = '')"),
                             filas);
     if (filas <= 0)
         return false;
@@ -369,16 +412,27 @@ bool FrmRastreoImputes::TomaBloqueo(const QString& sucursal, const QString& nume
     return true;
 }
 
-// Removes the lock this window holds, and only a row that still names this window's owner.
+// Removes the account's lock row only while it still names this workstation and user: a lock that
+// an administrator took over meanwhile stays with its new owner.
+void FrmRastreoImputes::BorraBloqueo(const QString& sucursal, const QString& numero)
+{
+    db::gDB().EjecutaConsultaSQL(QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
+                                 Literal(sucursal) + QStringLiteral(" AND NUMERO=") + Literal(numero) +
+                                 QStringLiteral(" AND USUARIO=") + Literal(UsuarioBloqueo()));
+}
+
+// Releases the lock of the account in the CUENTA field, and the one this window took for an
+// account that the field no longer shows.
 void FrmRastreoImputes::LiberaBloqueo()
 {
-    if (!bloqueo_)
-        return;
-    const BloqueoCuenta bloqueo = *bloqueo_;
+    const QString cuenta = rt::Trim(Campo(QStringLiteral("CUENTA"))->text());
+    const QString sucursal = rt::Mid(cuenta, 1, 4);
+    const QString numero = rt::Mid(cuenta, 5, 8);
+    BorraBloqueo(sucursal, numero);
+    if (bloqueo_ && (bloqueo_->Sucursal.compare(sucursal, Qt::CaseInsensitive) != 0 ||
+                     bloqueo_->Numero.compare(numero, Qt::CaseInsensitive) != 0))
+        BorraBloqueo(bloqueo_->Sucursal, bloqueo_->Numero);
     bloqueo_.reset();
-    db::gDB().EjecutaConsultaSQL(QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
-                                 Literal(bloqueo.Sucursal) + QStringLiteral(" AND NUMERO=") + Literal(bloqueo.Numero) +
-                                 QStringLiteral(" AND USUARIO=") + Literal(bloqueo.Usuario));
 }
 
 }  // namespace workbench

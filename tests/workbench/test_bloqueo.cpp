@@ -152,5 +152,36 @@ TEST_F(Bloqueo, DosCuentasQueSoloDifierenDesdeElCaracter13CompartenElBloqueo)
     EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("El usuario: PC07|LUIS,")));
 }
 
+// The reset releases this user's lock of the account in the field, typed with blanks around and
+// never validated by this window (a lock left behind by an earlier run of the same user).
+TEST_F(Bloqueo, ElReinicioLiberaElBloqueoPropioDeLaCuentaDelCampo)
+{
+    consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', '%1', "
+                            "'%2', '', '%3')")
+                 .arg(cliente.left(4), cliente.mid(4, 8), yo("ANA")));
+    campo("CUENTA")->setText(QStringLiteral(" ") + cliente + QStringLiteral(" "));
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
+    EXPECT_EQ(bloqueos(), 0);
+}
+
+// An error reading the account row, answered with ignore, goes on with the next statement: the
+// account passes only with its lock taken.
+TEST_F(Bloqueo, UnErrorIgnoradoAlValidarLaCuentaSigueConElBloqueo)
+{
+    // The per-user view of the accounts, which a user who is no administrator reads, lacks the
+    // title flag.
+    consulta(QStringLiteral("DROP VIEW SS_MA_CUENTAS"));
+    consulta(QStringLiteral("CREATE VIEW SS_MA_CUENTAS AS SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
+    db::releaseGDB();
+    abreBase(db::gDB());
+    db::gDB().gEsAdmin = false;
+    dialogos->answer(ui::vbIgnore);
+    teclea(campo("CUENTA"), cliente);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("CampoValida"));
+    EXPECT_FALSE(ventana->ErrorValidacion);
+    EXPECT_EQ(duenio(cliente), yo("ANA"));
+}
+
 }  // namespace
 }  // namespace wbtest

@@ -3,10 +3,12 @@
 #include "VentanaFixture.h"
 
 #include "platform/controls/Toolbar.h"
+#include "session/Lbf_CtrlDisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <map>
 
 namespace wbtest {
@@ -127,23 +129,79 @@ TEST_F(Carga, UnProveedorLlenaLaDerechaConImpagosYLaIzquierdaConCreditos)
     comparaImportes(DeLista(*ventana->Lvw1), creditos);
 }
 
-TEST_F(Carga, ModoOrdenesDeTrabajoListaOTYRemitosAbiertosDelCliente)
+struct ModoOrdenes {
+    const char* tabla;
+    const char* finalizado;  // the table's finished flag
+    const char* prefijo;
+    const char* izquierda;   // voucher type of the left list
+    const char* derecha;     // and of the right list
+};
+
+class OrdenesDeTrabajo : public Carga, public ::testing::WithParamInterface<ModoOrdenes> {};
+
+// Work-order mode lists the account's open documents of the side's two types, whatever the side.
+TEST_P(OrdenesDeTrabajo, ListaLosDocumentosAbiertosDeLosDosTiposDelLado)
 {
-    const QString cliente = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM V_MV_CPTE WHERE TC IN ('OT','RM') AND finalizada = 0 AND anulada = 0 AND Cuenta LIKE 'CLI%' "
-        "GROUP BY Cuenta ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
-    ASSERT_FALSE(cliente.isEmpty());
-    const QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE Cuenta = '%1' AND finalizada = 0 AND anulada = 0 "
-                                       "AND TC = '%2'");
+    const ModoOrdenes& m = GetParam();
+    const QString abiertos = QStringLiteral("%1 = 0 AND anulada = 0").arg(QLatin1String(m.finalizado));
+    const QString cuentaModo = primerValor(
+        QStringLiteral("SELECT Cuenta FROM %1 WHERE TC IN ('%2','%3') AND %4 AND Cuenta LIKE '%5%' GROUP BY Cuenta "
+                       "HAVING COUNT(DISTINCT TC) = 2 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1")
+            .arg(QLatin1String(m.tabla), QLatin1String(m.izquierda), QLatin1String(m.derecha), abiertos,
+                 QLatin1String(m.prefijo)));
+    ASSERT_FALSE(cuentaModo.isEmpty());
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE Cuenta = '%2' AND %3 AND TC = '%4'");
     ventana->chkOtRM->setChecked(true);
 
-    cargaCuenta(cliente);
+    cargaCuenta(cuentaModo);
 
     EXPECT_FALSE(ventana->LadoCompras);
-    comparaImportes(DeLista(*ventana->Lvw1),
-                    esperadas(sql.arg(cliente, QStringLiteral("OT")), QStringLiteral("importe"), true, true));
-    comparaImportes(DeLista(*ventana->Lvw2),
-                    esperadas(sql.arg(cliente, QStringLiteral("RM")), QStringLiteral("importe"), true, true));
+    const auto esperado = [&](const char* tc) {
+        return esperadas(sql.arg(QLatin1String(m.tabla), cuentaModo, abiertos, QLatin1String(tc)),
+                         QStringLiteral("importe"), true, true);
+    };
+    comparaImportes(DeLista(*ventana->Lvw1), esperado(m.izquierda));
+    comparaImportes(DeLista(*ventana->Lvw2), esperado(m.derecha));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, OrdenesDeTrabajo,
+                         ::testing::Values(ModoOrdenes{"V_MV_CPTE", "finalizada", "CLI", "OT", "RM"},
+                                           ModoOrdenes{"C_MV_CPTE", "finalizado", "PRO", "FCC", "RMC"}));
+
+// Cancel on the first list's progress window: that list keeps what it had (nothing here), the
+// other list still loads in full with a fresh window, and the window is usable afterwards.
+TEST_F(Carga, CancelarLaPrimeraListaDejaLaSegundaCompleta)
+{
+    const QString cliente = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    const Partidas haber = esperadas(
+        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo < 0").arg(cliente),
+        QStringLiteral("Saldo"), true);
+    ASSERT_FALSE(haber.empty());
+    // The user presses cancel as soon as the first progress window shows.
+    struct PulsaCancelar final : QObject {
+        int ventanas = 0;
+        bool eventFilter(QObject* objeto, QEvent* evento) override
+        {
+            if (auto* cartel = qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto);
+                cartel && evento->type() == QEvent::Show && ventanas++ == 0)
+                cartel->CmdDisplayCancelar->click();
+            return false;
+        }
+    } pulsa;
+    qApp->installEventFilter(&pulsa);
+
+    cargaCuenta(cliente);
+    qApp->removeEventFilter(&pulsa);
+
+    EXPECT_EQ(pulsa.ventanas, 2);
+    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    comparaImportes(DeLista(*ventana->Lvw2), haber);
+    EXPECT_EQ(sesion::gDisplay().Ventana(), nullptr);
+    EXPECT_FALSE(ventana->Cargando());
+    EXPECT_TRUE(ventana->cmdCargar->isEnabled());
 }
 
 TEST_F(Carga, LosFiltrosDeFechaYSucursalLleganComoLiteralesYRecortanLasListas)
