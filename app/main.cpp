@@ -7,6 +7,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Imputaciones"));
+    QApplication::setApplicationVersion(QStringLiteral(IMPUTACIONES_VERSION));
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();
