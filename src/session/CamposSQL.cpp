@@ -52,8 +52,7 @@ QString ParteUpdate(const std::vector<CampoSQL>& campos)
 std::optional<QString> FechaComoTextoISO(const QString& texto)
 {
     try {
-        const QString literal = db::gDB().SQLValue(rt::Variant(rt::Variant(texto).toDate()), TipoTexto);
-        return literal.mid(1, literal.size() - 2);
+        return CuerpoLiteral(rt::Variant(rt::Variant(texto).toDate()));
     } catch (const rt::RuntimeError&) {
         return std::nullopt;
     }
@@ -121,6 +120,17 @@ void DeshaceYRegistra(db::DB_Dll& base, const FalloLote& f, bool MuestraMensaje)
 }
 
 }  // namespace
+
+QString LiteralTexto(const QString& texto)
+{
+    return db::gDB().SQLValue(rt::Variant(texto), TipoTexto);
+}
+
+QString CuerpoLiteral(const rt::Variant& valor)
+{
+    const QString literal = db::gDB().SQLValue(valor, TipoTexto);
+    return literal.mid(1, literal.size() - 2);
+}
 
 void AgregaCampo(const QString& Campo, QString& Valor, const QString& Tipo, bool Primero)
 {

@@ -3,6 +3,7 @@
 // (column, literal) pairs, INSERT/UPDATE statements built from it, statement lists run as one
 // transaction, and three text helpers (a condition over a list of values, the Oracle form of a
 // statement, a search in a text list).
+#include "platform/Variant.h"
 #include "session/SessionState.h"
 
 #include <QString>
@@ -18,6 +19,12 @@ namespace sesion {
 // Literal kinds understood by the database object's SQLValue.
 inline const QString TipoTexto = QStringLiteral("'");
 inline const QString TipoNumero = QStringLiteral("@");
+
+// `texto` as a text literal of the shared database object (embedded quotes doubled).
+QString LiteralTexto(const QString& texto);
+// The body of the shared database object's text literal of `valor`, without its quotes (the field
+// list adds them again).
+QString CuerpoLiteral(const rt::Variant& valor);
 
 // Adds one pair to session().gCampos (`Primero` starts the list afresh). Apostrophes are removed from
 // `Valor` (also in the caller's variable); "NULL" in any case gives the bare word Null; every other

@@ -1,26 +1,21 @@
 #include "CfgMasUsadas.h"
 
+#include "CamposSQL.h"
 #include "Configuracion.h"
 #include "platform/Pasos.h"
 #include "SessionState.h"
+#include "Textos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 
 namespace sesion {
 namespace {
-
-// Sales, point-of-sale, order and invoicing programs of the family that show amounts with their own
-// number of decimals.
-constexpr std::array<const char*, 10> ProgramasDecimalesVentas{
-    "VXVENTAS",      "VXPUNTOVENTA", "VXMOSTRADOR", "VXFACTURACION", "VXPEDIDOSVENTA",
-    "VXTPV",         "VXCAJAVENTAS", "VXPEDIDOS",   "VXFACTURADOR",  "VXPREVENTA"};
 
 constexpr long FondoPorDefecto = 230 + 243 * 256 + 255 * 65536;  // RGB(230, 243, 255)
 constexpr long FondoCian = 0 + 255 * 256 + 255 * 65536;          // RGB(0, 255, 255)
@@ -67,19 +62,19 @@ short EnteroDeTexto(const QString& texto)
     return Redondea16(valor.toDouble());
 }
 
+// Sales, point-of-sale, order and invoicing programs of the family that show amounts with their own
+// number of decimals.
 bool EsProgramaDecimalesVentas()
 {
-    const QString nombre = rt::App().EXEName;
-    for (const char* programa : ProgramasDecimalesVentas)
-        if (nombre.compare(QLatin1String(programa), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return EsUnoDe(rt::App().EXEName, {"VXVENTAS", "VXPUNTOVENTA", "VXMOSTRADOR", "VXFACTURACION", "VXPEDIDOSVENTA",
+                                       "VXTPV", "VXCAJAVENTAS", "VXPEDIDOS", "VXFACTURADOR", "VXPREVENTA"});
 }
 
 void LeeUsuario(SessionState& s, ado::Recordset& rs)
 {
     db::DB_Dll& base = db::gDB();
     base.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
-                            base.SQLValue(rt::Variant(s.gUsuarioActual), QStringLiteral("'")),
+                            LiteralTexto(s.gUsuarioActual),
                         rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (rs.Eof()) return;
     const auto& util = zz::gUtil();

@@ -1,15 +1,16 @@
 #include "Configuracion.h"
 
+#include "CamposSQL.h"
 #include "Formatos.h"
 #include "ModErrores.h"
 #include "platform/Pasos.h"
 #include "SessionState.h"
+#include "Textos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
-#include <array>
 
 namespace sesion {
 namespace {
@@ -17,24 +18,15 @@ namespace {
 const QString TablaPorDefecto = QStringLiteral("TA_CONFIGURACION");
 const QString GrupoDatos = QStringLiteral("DATOS");
 
-// Executables of the family's sales programs, the only ones that keep the configuration in memory.
-constexpr std::array<const char*, 7> ProgramasVentas{"VXVENTAS", "VXPUNTOVENTA", "VXMOSTRADOR", "VXFACTURACION",
-                                                     "VXPEDIDOSVENTA", "VXTPV", "VXCAJAVENTAS"};
-
 bool EsGrupoDatos(const QString& Grupo)
 {
-    return Grupo.compare(GrupoDatos, Qt::CaseInsensitive) == 0;
+    return MismoTexto(Grupo, GrupoDatos);
 }
 
 void FijaTablaSiVacia()
 {
     auto& tabla = session().gTablaConfiguracion;
     if (rt::Trim(tabla).isEmpty()) tabla = TablaPorDefecto;
-}
-
-QString Literal(const QString& texto)
-{
-    return db::gDB().SQLValue(rt::Variant(texto), QStringLiteral("'"));
 }
 
 QString TextoCampo(const ado::Recordset& rs, const QString& campo)
@@ -46,11 +38,9 @@ QString TextoCampo(const ado::Recordset& rs, const QString& campo)
 QString SentenciaLectura(const QString& tabla, const QString& Clave, const QString& Grupo, bool conGrupo)
 {
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") +
-                  Literal(rt::Trim(Clave));
-    if (conGrupo) sql += QStringLiteral(" AND GRUPO =") + Literal(Grupo);
-    const QString clave = rt::Trim(Clave);
-    if (clave.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||
-        clave.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0)
+                  LiteralTexto(rt::Trim(Clave));
+    if (conGrupo) sql += QStringLiteral(" AND GRUPO =") + LiteralTexto(Grupo);
+    if (EsUnoDe(rt::Trim(Clave), {"[FECHA HASTA]", "[FECHA DESDE]"}))
         sql = rt::UCase(sql);
     return sql;
 }
@@ -66,7 +56,7 @@ void CierraEnSilencio(db::DB_Dll& base, ado::Recordset& rs)
 // A missing THEME key reads "1".
 void AplicaReglaTheme(const QString& Clave, QString& valor)
 {
-    if (Clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && rt::Trim(valor).isEmpty())
+    if (MismoTexto(Clave, QStringLiteral("THEME")) && rt::Trim(valor).isEmpty())
         valor = QStringLiteral("1");
 }
 
@@ -115,25 +105,25 @@ QString TextoValor(const rt::Variant& Valor)
 QString SentenciaEscritura(const QString& tabla, const ado::Recordset& rs, const QString& Clave, const QString& valor,
                            const QString& valorAux, bool escribeAux, bool PoliticaNegocio, const QString& Grupo)
 {
-    const QString grupo = Literal(Grupo);
-    const QString clave = Literal(rt::UCase(rt::Trim(Clave)));
+    const QString grupo = LiteralTexto(Grupo);
+    const QString clave = LiteralTexto(rt::UCase(rt::Trim(Clave)));
     const QString politica = PoliticaNegocio ? QStringLiteral("1") : QStringLiteral("0");
     if (rs.Eof()) {
         QString columnas = QStringLiteral("GRUPO,CLAVE,VALOR,PoliticaNegocio");
-        QString valores = grupo + u',' + clave + u',' + Literal(valor) + u',' + politica;
+        QString valores = grupo + u',' + clave + u',' + LiteralTexto(valor) + u',' + politica;
         if (escribeAux) {
             columnas += QStringLiteral(",VALORAUX");
-            valores += u',' + Literal(valorAux);
+            valores += u',' + LiteralTexto(valorAux);
         }
         return QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas + QStringLiteral(") VALUES (") +
                valores + u')';
     }
     QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET GRUPO = ") + grupo + QStringLiteral(",CLAVE = ") +
-                  clave + QStringLiteral(",VALOR = ") + Literal(valor) + QStringLiteral(",PoliticaNegocio = ") + politica;
-    if (escribeAux) sql += QStringLiteral(",VALORAUX = ") + Literal(valorAux);
+                  clave + QStringLiteral(",VALOR = ") + LiteralTexto(valor) + QStringLiteral(",PoliticaNegocio = ") + politica;
+    if (escribeAux) sql += QStringLiteral(",VALORAUX = ") + LiteralTexto(valorAux);
     const rt::Variant grupoFila = rs[QStringLiteral("GRUPO")];
-    sql += QStringLiteral(" WHERE CLAVE = ") + Literal(rs[QStringLiteral("CLAVE")].toString()) +
-           (grupoFila.isNull() ? QStringLiteral(" AND GRUPO IS NULL") : QStringLiteral(" AND GRUPO = ") + Literal(grupoFila.toString()));
+    sql += QStringLiteral(" WHERE CLAVE = ") + LiteralTexto(rs[QStringLiteral("CLAVE")].toString()) +
+           (grupoFila.isNull() ? QStringLiteral(" AND GRUPO IS NULL") : QStringLiteral(" AND GRUPO = ") + LiteralTexto(grupoFila.toString()));
     return sql;
 }
 
@@ -152,8 +142,8 @@ struct Escritura {
 void EscribeClave(db::DB_Dll& base, const Escritura& e)
 {
     ado::Recordset rs;
-    QString sql = QStringLiteral("SELECT * FROM ") + e.tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + Literal(e.Clave);
-    if (e.filtraGrupo) sql += QStringLiteral(" AND GRUPO = ") + Literal(e.Grupo);
+    QString sql = QStringLiteral("SELECT * FROM ") + e.tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + LiteralTexto(e.Clave);
+    if (e.filtraGrupo) sql += QStringLiteral(" AND GRUPO = ") + LiteralTexto(e.Grupo);
     rt::pasos::ejecutaIgnorando({
         [&] { base.AbrirRecordset(sql, rs, &base.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
         [&] {
@@ -233,12 +223,11 @@ void GrabaCfgVX(const QString& Clave, const rt::Variant& Valor, const QString& V
     EscribeClave(gDBEstadisticas, e);
 }
 
+// The family's sales programs are the only ones that keep the configuration in memory.
 bool EsProgramaVentas()
 {
-    const QString nombre = rt::UCase(rt::App().EXEName);
-    for (const char* programa : ProgramasVentas)
-        if (nombre.compare(QLatin1String(programa), Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return EsUnoDe(rt::App().EXEName, {"VXVENTAS", "VXPUNTOVENTA", "VXMOSTRADOR", "VXFACTURACION", "VXPEDIDOSVENTA",
+                                       "VXTPV", "VXCAJAVENTAS"});
 }
 
 QString CfgCacheClave(const QString& Clave, const QString& Grupo)

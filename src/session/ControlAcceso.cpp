@@ -5,13 +5,14 @@
 #include "Formatos.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
+#include "Textos.h"
 #include "platform/App.h"
+#include "platform/Pasos.h"
 #include "platform/Dialogs.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QDateTime>
-#include <functional>
 
 namespace sesion {
 namespace {
@@ -19,14 +20,8 @@ namespace {
 // The family's main program keeps no session row of its own.
 const QString ProgramaPrincipal = QStringLiteral("KV512RZ");
 
-// Runs one step of the session record: a failing step is passed over and the next one runs.
-void Paso(const std::function<void()>& paso)
-{
-    try {
-        paso();
-    } catch (const rt::RuntimeError&) {
-    }
-}
+// One step of the session record: a failing step is passed over and the next one runs.
+void Paso(const rt::pasos::Paso& paso) { rt::pasos::ejecutaIgnorando({paso}); }
 
 // The local date and time to the minute, as the row keeps it.
 rt::Variant AhoraAlMinuto()
@@ -34,15 +29,6 @@ rt::Variant AhoraAlMinuto()
     const QDateTime ahora = QDateTime::currentDateTime();
     return rt::Variant(QDateTime(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute())));
 }
-
-// The same moment as the body of a date literal (the field list adds the quotes).
-QString TextoFecha(const rt::Variant& fecha)
-{
-    const QString literal = db::gDB().SQLValue(fecha, TipoTexto);
-    return literal.mid(1, literal.size() - 2);
-}
-
-bool MismoUsuario(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString TareaDelUsuario(const QString& proceso)
 {
@@ -55,15 +41,17 @@ QString TareaDelUsuario(const QString& proceso)
         base.SQLValue(QStringLiteral("%") + proceso + QStringLiteral("%"), TipoTexto) + QStringLiteral(")");
     ado::Recordset rs;
     QString tarea;
-    Paso([&] { base.AbrirRecordset(sentencia, rs); });
-    Paso([&] {
-        if (!rs.Eof()) {
-            tarea = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("Nombre")]);
-        } else if (MismoUsuario(base.gUsuario, base.gDBName) || MismoUsuario(base.gUsuario, UsuarioSupervisor)) {
-            tarea = rt::App().EXEName;
-        }
+    rt::pasos::ejecutaIgnorando({
+        [&] { base.AbrirRecordset(sentencia, rs); },
+        [&] {
+            if (!rs.Eof()) {
+                tarea = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("Nombre")]);
+            } else if (MismoTexto(base.gUsuario, base.gDBName) || MismoTexto(base.gUsuario, UsuarioSupervisor)) {
+                tarea = rt::App().EXEName;
+            }
+        },
+        [&] { base.CierraRecordset(rs); },
     });
-    Paso([&] { base.CierraRecordset(rs); });
     return tarea;
 }
 
@@ -89,7 +77,7 @@ void RegistraIngresoTarea(QString& Ejecutable)
             s.gUsuarioActual = base.gUsuario;
     });
     const QString tarea = TareaDelUsuario(proceso);
-    if (MismoUsuario(rt::App().EXEName, ProgramaPrincipal))
+    if (MismoTexto(rt::App().EXEName, ProgramaPrincipal))
         return;
 
     const auto mayuscula = [](const QString& texto) { return rt::UCase(rt::Trim(texto)); };
@@ -98,7 +86,7 @@ void RegistraIngresoTarea(QString& Ejecutable)
         AgregaCampo(QStringLiteral("Usuario"), mayuscula(s.gUsuarioActual), TipoTexto, false);
         AgregaCampo(QStringLiteral("Formulario"), mayuscula(proceso), TipoTexto, false);
         AgregaCampo(QStringLiteral("Tarea"), mayuscula(tarea), TipoTexto, false);
-        AgregaCampo(QStringLiteral("Ingreso"), TextoFecha(AhoraAlMinuto()), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Ingreso"), CuerpoLiteral(AhoraAlMinuto()), TipoTexto, false);
         AgregaCampo(QStringLiteral("NombreUsuario"), s.gUsuarioActual, TipoTexto, false);
     });
     s.gScriptSQL.assign(1, QString());

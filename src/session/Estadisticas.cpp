@@ -1,10 +1,13 @@
 #include "Estadisticas.h"
 
+#include "CamposSQL.h"
 #include "Configuracion.h"
 #include "Formatos.h"
 #include "ModErrores.h"
 #include "ModInicio.h"
 #include "SessionState.h"
+#include "Textos.h"
+#include "platform/Pasos.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
@@ -66,13 +69,7 @@ QString LeeAjuste(const QString& clave, const QString& porDefecto = {})
 }
 
 // Runs one step of VerificaConexionVX: a failing step is passed over silently.
-void PasoSilencioso(const std::function<void()>& paso)
-{
-    try {
-        paso();
-    } catch (const rt::RuntimeError&) {
-    }
-}
+void PasoSilencioso(const rt::pasos::Paso& paso) { rt::pasos::ejecutaIgnorando({paso}); }
 
 bool EstaAbierta(db::DB_Dll& base) { return base.gCnn.State() == ado::adStateOpen; }
 
@@ -122,7 +119,7 @@ DatosRemotos LeeRemotoConfigurado(const QString& sufijo, const QString& servidor
     const QString datos = QStringLiteral("DATOS");
     if (sufijo.isEmpty()) {
         for (const QString& retirado : ajustes.ServidoresRetirados) {
-            if (!retirado.trimmed().isEmpty() && rt::Trim(d.Servidor).compare(retirado.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (!retirado.trimmed().isEmpty() && MismoTexto(rt::Trim(d.Servidor), retirado.trimmed())) {
                 d.Servidor = ajustes.ServidorRemoto;
                 GrabaCfgVX(QStringLiteral("grServer"), d.Servidor, {}, false, datos, true, vx);
             }
@@ -168,7 +165,7 @@ void PreparaRemotaAbierta()
 
 QString LiteralCodigo(const QString& codigo)
 {
-    return db::gDB().SQLValue(zz::gUtil().FormateaCodigo(codigo), QStringLiteral("'"));
+    return LiteralTexto(zz::gUtil().FormateaCodigo(codigo));
 }
 
 }  // namespace
@@ -282,7 +279,7 @@ bool ConexionBaseRemota(QString& Servidor, QString& BaseDatos, QString& Usuario,
             const QDateTime ahora = FechaServidor();
             db::gDB().EjecutaConsultaSQL(
                 QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ") +
-                db::gDB().SQLValue(rt::Variant(ahora), QStringLiteral("'")) + QStringLiteral(" WHERE CODIGO = ") +
+                db::gDB().SQLValue(rt::Variant(ahora), TipoTexto) + QStringLiteral(" WHERE CODIGO = ") +
                 LiteralCodigo(CodigoPuntoVenta));
         });
     return false;

@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
+#include "platform/Pasos.h"
 #include "platform/Regional.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -109,6 +109,12 @@ bool CopiaBloque(QFile& origen, QFile& destino, qint64 largo)
         return true;
     const QByteArray bloque = origen.read(largo);
     return bloque.size() == largo && destino.write(bloque) == largo;
+}
+
+QDateTime AlSegundo(const QDateTime& momento)
+{
+    const QTime hora = momento.time();
+    return rt::makeDate(momento.date(), QTime(hora.hour(), hora.minute(), hora.second()));
 }
 
 bool EsFechaOHora(const QString& texto)
@@ -210,28 +216,22 @@ QString MinutosAHora(double Minutos, long& Horas, long& MinutosResto, bool DosPu
 
 QDateTime FechaServidor()
 {
-    const QDateTime ahora = QDateTime::currentDateTime();
-    QDateTime resultado = rt::makeDate(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
+    QDateTime resultado = AlSegundo(QDateTime::currentDateTime());
     db::DB_Dll& base = db::gDB();
     ado::Recordset rs;
-    const auto ignora = [](const auto& paso) {
-        try {
-            paso();
-        } catch (const rt::RuntimeError&) {
-        }
-    };
-    ignora([&] { base.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs); });
-    ignora([&] {
-        if (!rs.Eof()) {
-            const QDateTime fecha = rs[QStringLiteral("fecha")].toDate();
-            // To the second, as the server's date is shown and compared.
-            resultado = rt::makeDate(fecha.date(), QTime(fecha.time().hour(), fecha.time().minute(), fecha.time().second()));
-        } else if (session().gUtilizarFechaDia) {
-            resultado = rt::Variant(Cfg(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("DATOS"))).toDate();
-        }
-    });
-    ignora([&] {
-        if (rs.isOpen()) base.CierraRecordset(rs);
+    rt::pasos::ejecutaIgnorando({
+        [&] { base.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs); },
+        [&] {
+            if (!rs.Eof()) {
+                // To the second, as the server's date is shown and compared.
+                resultado = AlSegundo(rs[QStringLiteral("fecha")].toDate());
+            } else if (session().gUtilizarFechaDia) {
+                resultado = rt::Variant(Cfg(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("DATOS"))).toDate();
+            }
+        },
+        [&] {
+            if (rs.isOpen()) base.CierraRecordset(rs);
+        },
     });
     return resultado;
 }

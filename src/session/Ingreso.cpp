@@ -1,8 +1,10 @@
 #include "Ingreso.h"
 
+#include "CamposSQL.h"
 #include "Formatos.h"
 #include "ModErrores.h"
 #include "SessionState.h"
+#include "Textos.h"
 #include "db/DB_Dll.h"
 #include "db/frmAcceso.h"
 #include "platform/App.h"
@@ -18,8 +20,6 @@ namespace sesion {
 namespace {
 
 constexpr int IntentosIngreso = 3;
-
-bool MismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool SinClave(const QString& clave) { return clave == MarcaSinClave; }
 
@@ -60,7 +60,7 @@ bool UsuarioValido(QString& UsuarioIngresado, QString& ClaveIngresada)
         return true;
     }
     const QString sentencia = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") +
-                              base.SQLValue(rt::Trim(UsuarioIngresado), QStringLiteral("'")) +
+                              LiteralTexto(rt::Trim(UsuarioIngresado)) +
                               QStringLiteral(" AND (SISTEMA = 'kv512rz' OR SISTEMA = 'MIRK')");
     ado::Recordset rs;
     base.AbrirRecordset(sentencia, rs, &base.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);

@@ -9,12 +9,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 
 namespace sesion {
 namespace {
 
-constexpr int TwipsPorPulgada = 1440;
 constexpr int IntervaloTimerMs = 100;
 
 // Design geometry of the window, in twips.
@@ -25,13 +23,6 @@ constexpr int AltoLinea = 290;
 constexpr std::array<int, 3> TopesLinea{120, 480, 840};
 constexpr QRect ImagenTwips(3480, 1320, 1095, 975);
 constexpr QRect BotonTwips(3120, 2400, 1695, 375);
-
-double DpiLogicoPantalla()
-{
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
-        return pantalla->logicalDotsPerInch();
-    return 96.0;
-}
 
 QRect APixeles(const QRect& twips, double dpi)
 {
@@ -48,11 +39,6 @@ void FondoBlanco(QWidget& control)
 }
 
 }  // namespace
-
-int TwipsAPixeles(int twips, double dpiLogico)
-{
-    return static_cast<int>(std::lround(twips * dpiLogico / TwipsPorPulgada));
-}
 
 EtiquetaDisplay::EtiquetaDisplay(QWidget* parent)
     : QWidget(parent)

@@ -2,6 +2,8 @@
 // The shared progress window: three centred lines, a looping animation and an optional cancel
 // button, semi-transparent, without border or title bar. Driven by Dll_Display; the cancel request
 // is kept in the button's caption ("Abortado"), as every caller of the family expects.
+#include "session/Twips.h"
+
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
@@ -12,9 +14,6 @@ class QPushButton;
 class QTimer;
 
 namespace sesion {
-
-// Design sizes are in twips: 1440 to the inch, so 15 to a pixel at 96 dpi.
-int TwipsAPixeles(int twips, double dpiLogico);
 
 // A one-line label, centred, on white. Setting its text only records it: the display paints the
 // window at its own pace, so a loop may set a line on every step for the price of a text copy.

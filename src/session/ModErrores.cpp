@@ -82,15 +82,10 @@ QString LineaLog(const QString& rutina, const QString& mensaje, int respuesta)
            QStringLiteral(" Respondio : ") + PalabraRespuesta(respuesta);
 }
 
-QString Literal(const QString& texto)
-{
-    return db::gDB().SQLValue(rt::Variant(texto), TipoTexto);
-}
-
 // Date-times go in as ISO literals, which every dialect reads the same way.
 QString LiteralFecha(const QDateTime& fecha)
 {
-    return Literal(fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    return LiteralTexto(fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
 }
 
 QString TextoCortado(const QString& texto, int largo)
@@ -148,11 +143,11 @@ void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long 
         // Minutes, as the row's fixed date-time form keeps them.
         QDateTime ahora = QDateTime::currentDateTime();
         ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute()));
-        const QString valores = Literal(proceso) + u',' + LiteralFecha(ahora) + u',' +
+        const QString valores = LiteralTexto(proceso) + u',' + LiteralFecha(ahora) + u',' +
                                 QString::number(static_cast<qint32>(CodError)) + u',' +
-                                Literal(zz::gUtil().CortaTexto(Descripcion, LargoDescripcionAux)) + u',' +
-                                Literal(SentenciaSQL) + u',' + Literal(zz::gEquipo().ObtieneNombreEquipo()) + u',' +
-                                Literal(session().gUsuarioActual);
+                                LiteralTexto(zz::gUtil().CortaTexto(Descripcion, LargoDescripcionAux)) + u',' +
+                                LiteralTexto(SentenciaSQL) + u',' + LiteralTexto(zz::gEquipo().ObtieneNombreEquipo()) + u',' +
+                                LiteralTexto(session().gUsuarioActual);
         db::gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,sql,PC,Usuario) VALUES (") +
                                      valores + u')');
     } catch (const rt::RuntimeError&) {
@@ -207,18 +202,18 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const Q
         // Every value is written as a literal, so an apostrophe in one is kept and cannot end the text.
         auto& campos = session().gCampos;
         campos = std::vector<CampoSQL>{
-            {QStringLiteral("TC"), Literal(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4))},
-            {QStringLiteral("IdComprobante"), Literal(IdComprobante)},
+            {QStringLiteral("TC"), LiteralTexto(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4))},
+            {QStringLiteral("IdComprobante"), LiteralTexto(IdComprobante)},
             {QStringLiteral("IdComplemento"), base.SQLValue(rt::Variant(complemento), TipoNumero)},
-            {QStringLiteral("Tipo_accion"), Literal(accion)},
+            {QStringLiteral("Tipo_accion"), LiteralTexto(accion)},
             {QStringLiteral("FECHAHORA"), LiteralFecha(FechaServidor())},
-            {QStringLiteral("Usuario"), Literal(s.gUsuarioActual)},
-            {QStringLiteral("PC"), Literal(zz::gEquipo().ObtieneNombreEquipo())},
-            {QStringLiteral("SYSTEMUSER"), Literal(TextoCortado(Detalle, LargoTextoAuditoria))},
-            {QStringLiteral("Proceso"), Literal(zz::gUtil().CortaTexto(
+            {QStringLiteral("Usuario"), LiteralTexto(s.gUsuarioActual)},
+            {QStringLiteral("PC"), LiteralTexto(zz::gEquipo().ObtieneNombreEquipo())},
+            {QStringLiteral("SYSTEMUSER"), LiteralTexto(TextoCortado(Detalle, LargoTextoAuditoria))},
+            {QStringLiteral("Proceso"), LiteralTexto(zz::gUtil().CortaTexto(
                                             rt::Trim(rt::App().EXEName) + u' ' + s.gParametroAdicional, LargoTextoAuditoria))},
-            {QStringLiteral("ProcesoLote"), Literal(TextoCortado(rt::Trim(s.gProcesoLote), LargoProcesoLote))},
-            {QStringLiteral("Cuenta"), Literal(TextoCortado(rt::Trim(Cuenta), LargoCuenta))},
+            {QStringLiteral("ProcesoLote"), LiteralTexto(TextoCortado(rt::Trim(s.gProcesoLote), LargoProcesoLote))},
+            {QStringLiteral("Cuenta"), LiteralTexto(TextoCortado(rt::Trim(Cuenta), LargoCuenta))},
         };
         QString sentencia = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
         ArmaValues(sentencia, campos, true);

@@ -64,7 +64,7 @@ void pasaPorAlto(const std::function<void()>& paso)
 
 bool mismoTexto(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return rt::StrComp(a, b, 1) == 0;
 }
 
 // The class name without its namespace: the original's type name of a control or window.

@@ -5,6 +5,7 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
+#include "session/Textos.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
@@ -29,6 +30,8 @@
 #include <QTableWidget>
 
 namespace workbench {
+
+using sesion::MismoTexto;
 
 namespace {
 
@@ -150,7 +153,6 @@ private:
     QPointer<QWidget> receptor_;        // the control that received it first
 };
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Key codes of the window-level keys.
 constexpr int kEscape = 27;
@@ -482,7 +484,7 @@ void FrmRastreoImputes::Form_Load()
     s.CargaBarraEstado(*sbStatusBar, QString());
     Inicializa(false);
 
-    const bool pedido = Igual(s.Cfg(QStringLiteral("RelacionaCBaNP")), "SI");
+    const bool pedido = MismoTexto(s.Cfg(QStringLiteral("RelacionaCBaNP")), "SI");
     FrmPedido->setEnabled(pedido);
     FrmPedido->setVisible(pedido);
     SSTab1->setTabEnabledFlag(1, true);
@@ -515,7 +517,7 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
     Toolbar1->Buttons(QStringLiteral("Guardar"))->setEnabled(true);
 
     const QString tipo = rt::Trim(rt::Mid(CmbCpte->currentText(), 200));
-    const bool cobranza = Igual(tipo, "CB") || Igual(tipo, "CBCT") || Igual(tipo, "PG");
+    const bool cobranza = MismoTexto(tipo, "CB") || MismoTexto(tipo, "CBCT") || MismoTexto(tipo, "PG");
     const QString tag = cobranza ? QStringLiteral("COBRANZAS") : QStringLiteral("V_TA_COMPROBANTES");
     for (const char* campo : {"SUCURSAL", "NUMERO", "LETRA"})
         Campo(QString::fromLatin1(campo))->setProperty("Tag", tag);
@@ -577,16 +579,16 @@ void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
 
 void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
 {
-    if (Igual(key, "Consultar")) {
+    if (MismoTexto(key, "Consultar")) {
         CmdConsultar();
-    } else if (Igual(key, "Refresh")) {
+    } else if (MismoTexto(key, "Refresh")) {
         Inicializa(false);
-    } else if (Igual(key, "Guardar")) {
+    } else if (MismoTexto(key, "Guardar")) {
         if (!cargando_)
             AvisaNoDisponible();  // saving the applications comes with its own work
-    } else if (Igual(key, "Salir")) {
+    } else if (MismoTexto(key, "Salir")) {
         Form_Unload();
-    } else if (Igual(key, "AutoAplicacion") || Igual(key, "CargaManual")) {
+    } else if (MismoTexto(key, "AutoAplicacion") || MismoTexto(key, "CargaManual")) {
         AvisaNoDisponible();
     }
 }

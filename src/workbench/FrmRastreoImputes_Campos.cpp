@@ -6,8 +6,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "session/Textos.h"
 #include "platform/maker/SharedObjects.h"
+#include "session/CamposSQL.h"
 #include "session/SessionState.h"
+#include "ui/Estilos.h"
 
 #include <QDate>
 #include <QLabel>
@@ -16,19 +19,13 @@
 
 namespace workbench {
 
+using sesion::EsUnoDe;
+using sesion::MismoTexto;
+
 namespace {
 
 constexpr int kRespuestaReintentar = 4;
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-bool EsUnoDe(const QString& valor, std::initializer_list<const char*> nombres)
-{
-    for (const char* nombre : nombres)
-        if (Igual(valor, nombre))
-            return true;
-    return false;
-}
 
 // The leading whole number of a text, with at least `digitos` digits ("12" -> "0012"); a text that
 // does not begin with a number counts as 0.
@@ -40,15 +37,6 @@ QString Rellena(const QString& texto, int digitos)
     while (cifras.size() > 1 && cifras.startsWith(u'0'))
         cifras.remove(0, 1);
     return cifras.rightJustified(digitos, u'0');
-}
-
-QString Literal(const QString& texto) { return db::gDB().SQLValue(texto, QStringLiteral("'")); }
-
-// A colour kept as red + 256 * green + 65536 * blue.
-QColor ColorDe(long valor)
-{
-    return QColor(static_cast<int>(valor & 0xFF), static_cast<int>((valor >> 8) & 0xFF),
-                  static_cast<int>((valor >> 16) & 0xFF));
 }
 
 void PintaCampo(QLineEdit& campo, const QColor& fondo, const QColor& letra)
@@ -84,7 +72,7 @@ void FrmRastreoImputes::txtFields_GotFocus(int Index)
 {
     CampoActual = static_cast<short>(Index);
     const sesion::SessionState& s = sesion::session();
-    PintaCampo(*txtFields[static_cast<size_t>(Index)], ColorDe(s.gColorFondo), ColorDe(s.gColorLetra));
+    PintaCampo(*txtFields[static_cast<size_t>(Index)], ui::AColor(static_cast<std::int32_t>(s.gColorFondo)), ui::AColor(static_cast<std::int32_t>(s.gColorLetra)));
 }
 
 void FrmRastreoImputes::txtFields_LostFocus(int Index)
@@ -148,7 +136,7 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
 
     // Rules of a single statement.
     const auto unPaso = [&](const rt::pasos::Paso& paso) { PasosDeValidacion({paso}, terminado); };
-    if (Igual(dataField, "TC")) {
+    if (MismoTexto(dataField, "TC")) {
         ado::Recordset fila;
         bool existe = false;
         PasosDeValidacion(
@@ -174,24 +162,24 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
             if (!valor.isEmpty() && !ExisteCodigo(QStringLiteral("VT_TA_CPTE"), valor, fila))
                 FallaValidacion(QStringLiteral("El comprobante ingresado es inexistente"));
         });
-    } else if (Igual(dataField, "CUENTA")) {
+    } else if (MismoTexto(dataField, "CUENTA")) {
         if (valor.isEmpty()) {
             unPaso([&] { LblNombre->clear(); });
             FallaValidacion(QStringLiteral("Debe informar una cuenta contable"));
         } else {
             ValidaCuenta(*texto, valor);
         }
-    } else if (Igual(dataField, "Sucursal")) {
+    } else if (MismoTexto(dataField, "Sucursal")) {
         if (valor.isEmpty())
             FallaValidacion(QStringLiteral("Debe Informar la Sucursal!!!"));
         else
             unPaso([&] { texto->setText(Rellena(valor, 4)); });
-    } else if (Igual(dataField, "Numero")) {
+    } else if (MismoTexto(dataField, "Numero")) {
         if (valor.isEmpty())
             FallaValidacion(QStringLiteral("Debe Informar el Numero de Comprobante!!!"));
         else
             unPaso([&] { texto->setText(Rellena(valor, 8)); });
-    } else if (Igual(dataField, "Letra")) {
+    } else if (MismoTexto(dataField, "Letra")) {
         if (valor.isEmpty())
             FallaValidacion(QStringLiteral("Debe Informar la letra del Comprobante!!!"));
         else
@@ -234,13 +222,13 @@ void FrmRastreoImputes::ValidaLetra(const QString& letra)
          [&] { codigo = zz::gUtil().FormateaCodigo(tc, 4); },
          [&] {
              if (EsUnoDe(tc, {"RM", "NP", "PR"}))
-                 sentencia = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + Literal(codigo) +
-                             QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(identidad) +
+                 sentencia = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + sesion::LiteralTexto(codigo) +
+                             QStringLiteral(" AND IDCOMPROBANTE = ") + sesion::LiteralTexto(identidad) +
                              QStringLiteral(" AND IDCOMPLEMENTO = 0");
              else
-                 sentencia = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ") + Literal(codigo) +
-                             QStringLiteral(" AND SUCURSAL = ") + Literal(sucursal) + QStringLiteral(" AND NUMERO = ") +
-                             Literal(numero) + QStringLiteral(" AND LETRA = ") + Literal(letra);
+                 sentencia = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ") + sesion::LiteralTexto(codigo) +
+                             QStringLiteral(" AND SUCURSAL = ") + sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO = ") +
+                             sesion::LiteralTexto(numero) + QStringLiteral(" AND LETRA = ") + sesion::LiteralTexto(letra);
          },
          [&] { db::gDB().AbrirRecordset(sentencia, fila); },
          [&] {
@@ -258,7 +246,7 @@ bool FrmRastreoImputes::LeeDuenioBloqueo(const QString& sucursal, const QString&
 {
     ado::Recordset fila;
     db::gDB().AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
-                                 Literal(sucursal) + QStringLiteral(" AND NUMERO=") + Literal(numero),
+                                 sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO=") + sesion::LiteralTexto(numero),
                              fila);
     if (fila.Bof())
         return false;
@@ -396,14 +384,14 @@ bool FrmRastreoImputes::TomaBloqueo(const QString& sucursal, const QString& nume
     const QString yo = UsuarioBloqueo();
     if (reemplaza)
         base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI' AND SUCURSAL = ") +
-                                Literal(sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(numero) +
+                                sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO = ") + sesion::LiteralTexto(numero) +
                                 QStringLiteral(" AND LETRA = ''"));
     long filas = 0;
     base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
-                                Literal(sucursal) + u',' + Literal(numero) + QStringLiteral(",'',") + Literal(yo) +
+                                sesion::LiteralTexto(sucursal) + u',' + sesion::LiteralTexto(numero) + QStringLiteral(",'',") + sesion::LiteralTexto(yo) +
                                 QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI' AND "
                                                "SUCURSAL = ") +
-                                Literal(sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(numero) +
+                                sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO = ") + sesion::LiteralTexto(numero) +
                                 QStringLiteral(" AND LETRA = '')"),
                             filas);
     if (filas <= 0)
@@ -417,8 +405,8 @@ bool FrmRastreoImputes::TomaBloqueo(const QString& sucursal, const QString& nume
 void FrmRastreoImputes::BorraBloqueo(const QString& sucursal, const QString& numero)
 {
     db::gDB().EjecutaConsultaSQL(QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
-                                 Literal(sucursal) + QStringLiteral(" AND NUMERO=") + Literal(numero) +
-                                 QStringLiteral(" AND USUARIO=") + Literal(UsuarioBloqueo()));
+                                 sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO=") + sesion::LiteralTexto(numero) +
+                                 QStringLiteral(" AND USUARIO=") + sesion::LiteralTexto(UsuarioBloqueo()));
 }
 
 // Releases the lock of the account in the CUENTA field, and the one this window took for an

@@ -5,9 +5,11 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
+#include "session/Textos.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
+#include "session/CamposSQL.h"
 #include "session/SessionState.h"
 #include "workbench/Twips.h"
 
@@ -19,19 +21,18 @@
 
 namespace workbench {
 
+using sesion::MismoTexto;
+
 namespace {
 
 constexpr int kRespuestaReintentar = 4;
 constexpr int kRespuestaIgnorar = 5;
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 bool EmpiezaCon(const QString& texto, const QString& prefijo)
 {
-    return rt::Left(texto, prefijo.size()).compare(prefijo, Qt::CaseInsensitive) == 0;
+    return MismoTexto(rt::Left(texto, prefijo.size()), prefijo);
 }
-
-QString Literal(const QString& texto) { return db::gDB().SQLValue(texto, QStringLiteral("'")); }
 
 // The loaders' trap: an error goes to the error dialog; retry runs the step again, ignore goes on
 // with the next step, anything else leaves the loader (false).
@@ -148,22 +149,22 @@ QString FrmRastreoImputes::FiltroCuenta(bool grupoHaber) const
     const QString numero = Campo(QStringLiteral("NUMERO") + grupo)->text();
     const QString letra = Campo(QStringLiteral("LETRA") + grupo)->text();
 
-    QString filtro = QStringLiteral(" WHERE CUENTA =") + Literal(cuenta) + QStringLiteral(" ");
+    QString filtro = QStringLiteral(" WHERE CUENTA =") + sesion::LiteralTexto(cuenta) + QStringLiteral(" ");
     if (!rt::Trim(tc).isEmpty())
-        filtro += QStringLiteral(" AND TC=") + Literal(tc) + QStringLiteral(" ");
+        filtro += QStringLiteral(" AND TC=") + sesion::LiteralTexto(tc) + QStringLiteral(" ");
     if (!rt::Trim(sucursal).isEmpty()) {
         bool esNumero = false;
         const qlonglong valor = rt::Trim(sucursal).toLongLong(&esNumero);
         const QString formateada = esNumero && valor >= 0 ? QString::number(valor).rightJustified(4, u'0') : sucursal;
-        filtro += QStringLiteral(" AND SUCURSAL=") + Literal(formateada);
+        filtro += QStringLiteral(" AND SUCURSAL=") + sesion::LiteralTexto(formateada);
     }
     if (!rt::Trim(numero).isEmpty())
-        filtro += QStringLiteral(" AND NUMERO=") + Literal(numero);
+        filtro += QStringLiteral(" AND NUMERO=") + sesion::LiteralTexto(numero);
     if (!rt::Trim(letra).isEmpty())
-        filtro += QStringLiteral(" AND LETRA=") + Literal(letra);
+        filtro += QStringLiteral(" AND LETRA=") + sesion::LiteralTexto(letra);
     if (!rt::Trim(cmbUnegocio->currentText()).isEmpty()) {
         const QString unidad = zz::gUtil().FormateaCodigo(rt::Trim(rt::Right(cmbUnegocio->currentText(), 10)), 4);
-        filtro += QStringLiteral(" AND (UNEGOCIO=") + Literal(unidad) + QStringLiteral(")");
+        filtro += QStringLiteral(" AND (UNEGOCIO=") + sesion::LiteralTexto(unidad) + QStringLiteral(")");
     }
     if (!desde.isEmpty() || !hasta.isEmpty()) {
         // Dates reach the statement as ISO literals, whatever the regional order they were typed in.
@@ -190,12 +191,12 @@ void FrmRastreoImputes::CargaCptesAbiertos(ctl::ListView& lista, const QString& 
 {
     QString sentencia;
     const bool ok = Ejecuta([&] {
-        const bool compras = Igual(TC, "FCC") || Igual(TC, "RMC");
+        const bool compras = MismoTexto(TC, "FCC") || MismoTexto(TC, "RMC");
         sentencia = (compras ? QStringLiteral("SELECT * FROM C_MV_CPTE ") : QStringLiteral("SELECT * FROM V_MV_CPTE ")) +
                     FiltroCuenta(false) +
                     (compras ? QStringLiteral(" and finalizado=0 and anulada=0 and tc=")
                              : QStringLiteral(" and finalizada=0 and anulada=0 and tc=")) +
-                    Literal(TC) + QStringLiteral(" Order by Fecha ");
+                    sesion::LiteralTexto(TC) + QStringLiteral(" Order by Fecha ");
     });
     LadoCompras = false;
     if (ok)
@@ -207,7 +208,7 @@ void FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QStrin
     QString sentencia;
     bool proveedor = false;
     const bool ok = Ejecuta([&] {
-        const bool haber = Igual(tipo, "H");
+        const bool haber = MismoTexto(tipo, "H");
         proveedor = EsLadoCompras(Campo(QStringLiteral("Cuenta"))->text());
         LadoCompras = proveedor;
         QString fuente;
@@ -232,7 +233,7 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
     zz::Utilidades& util = zz::gUtil();
     db::DB_Dll& base = db::gDB();
     const QString titulo = QStringLiteral("Cargando Datos");
-    const bool haber = Igual(tipo, "H");
+    const bool haber = MismoTexto(tipo, "H");
     ado::Recordset filas;
 
     if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); }))

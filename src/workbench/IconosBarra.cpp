@@ -1,5 +1,7 @@
 #include "workbench/IconosBarra.h"
 
+#include "session/Textos.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -95,7 +97,7 @@ QIcon IconoBarra(const QString& clave)
     lienzo.fill(Qt::transparent);
     QPainter p(&lienzo);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto es = [&clave](const char* nombre) { return clave.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
+    const auto es = [&clave](const char* nombre) { return sesion::MismoTexto(clave, nombre); };
     if (es("Consultar"))
         Lupa(p);
     else if (es("Guardar"))

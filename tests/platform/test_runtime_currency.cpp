@@ -1,24 +1,16 @@
 // Exact money: reading, writing, rounding and arithmetic in ten-thousandths.
 #include "platform/Currency.h"
 #include "platform/RuntimeError.h"
+#include "support/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 using rt::Currency;
+using testsupport::errorNumberOf;
 
 namespace {
-
-long errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number;
-    }
-    return 0;
-}
 
 struct ParseCase {
     const char* text;

@@ -1,23 +1,15 @@
 // The run time's value type: conversions in the pinned es_AR regional settings and comparison.
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
+#include "support/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
 using rt::Currency;
 using rt::Variant;
+using testsupport::errorNumberOf;
 
 namespace {
-
-long errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number;
-    }
-    return 0;
-}
 
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {

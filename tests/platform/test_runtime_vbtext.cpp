@@ -1,25 +1,13 @@
 // Text functions with 1-based positions, Val, Format patterns in es_AR, Chr/Asc in Windows-1252.
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
+#include "support/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
 using rt::Currency;
 using rt::Variant;
-
-namespace {
-
-long errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rt::RuntimeError& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
-}  // namespace
+using testsupport::errorNumberOf;
 
 TEST(RuntimeVbText, SlicesAreOneBased)
 {
