@@ -111,7 +111,7 @@ QString DB_Dll::ArmaCadenaConexion() const
     // Typed values are quoted so that a ';' in them cannot add keywords of its own.
     const auto valor = [](const QString& v) { return ado::ConnectionString::quoteValue(v); };
     if (gServidor.contains(u'#')) {
-        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + valor(gDBName) +
+        return QStringLiteral("Provider=") + kProveedorOracle + QStringLiteral(";Data Source=") + valor(gDBName) +
                QStringLiteral(";User Id=") + valor(gUsuario) + QStringLiteral(";Password=") + valor(gUserPassWord) +
                u';';
     }
@@ -353,7 +353,6 @@ ado::Recordset DB_Dll::EjecutaEnConexion(const QString& texto, long& filasAfecta
     return gCnn.Execute(texto, &filasAfectadas);
 }
 
-
 void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs)
 {
     int intentosRed = 0;
@@ -424,8 +423,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, a
             ui::MsgBox(e.Description, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
         return Seguir::Salir;
     };
-    const auto ejecutaSinTerminar = [&] { ejecuta(pasos, alFallar, sinConexion); };
-    ejecutaSinTerminar();
+    ejecuta(pasos, alFallar, sinConexion);
 }
 
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL)

@@ -30,9 +30,6 @@ Clase claseDe(const rt::Variant& tipo)
     return Clase::Otra;
 }
 
-// A typed key goes inside quotes: its own quotes are doubled so it stays one value.
-QString comoTexto(const QString& valor) { return QString(valor).replace(u'\'', QStringLiteral("''")); }
-
 QString uneCondicion(const QString& condicion)
 {
     return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
@@ -86,8 +83,8 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
             switch (claseDe(Tipodato)) {
             case Clase::Texto:
                 sentencia = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
-                            QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                            comoTexto(rt::Trim(ValorBuscado)) + u'\'';
+                            QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                            SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"));
                 break;
             case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + u' '; break;
             case Clase::Numero:
@@ -124,7 +121,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
             }
             switch (claseDe(Tipodato)) {
             case Clase::Texto:
-                sentencia = inicio + Campo + QStringLiteral(" ='") + comoTexto(ValorBuscado) + u'\'';
+                sentencia = inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"));
                 break;
             case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + u' '; break;
             case Clase::Numero:
@@ -161,10 +158,10 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
             QString clave;
             switch (claseDe(Tipodato)) {
             case Clase::Texto:
-                clave = UsaTrim ? QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                                      comoTexto(rt::Trim(ValorBuscado)) + QStringLiteral("' ")
-                                : QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='") +
-                                      comoTexto(ValorBuscado) + QStringLiteral("' ");
+                clave = UsaTrim ? QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                                      SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'")) + u' '
+                                : QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") +
+                                      SQLValue(ValorBuscado, QStringLiteral("'")) + u' ';
                 break;
             case Clase::Fecha:
                 clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") + rt::Trim(ValorBuscado) +

@@ -45,15 +45,6 @@ void TextoSQL::reemplaza(const QString& buscado, const QString& nuevo)
         if (!t.literal) t.texto.replace(buscado, nuevo, Qt::CaseInsensitive);
 }
 
-bool TextoSQL::variasSentencias() const
-{
-    QString fuera;
-    for (const Tramo& t : tramos_) fuera += t.literal ? QStringLiteral("''") : t.texto;
-    fuera = fuera.trimmed();
-    while (fuera.endsWith(u';')) fuera = fuera.chopped(1).trimmed();
-    return fuera.contains(u'\n') || fuera.contains(u'\r') || fuera.contains(u';');
-}
-
 QString TextoSQL::texto() const
 {
     QString s;

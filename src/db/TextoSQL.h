@@ -14,8 +14,6 @@ public:
     // Case-insensitive search and replace-all in the parts outside '...' literals.
     bool contiene(const QString& buscado) const;
     void reemplaza(const QString& buscado, const QString& nuevo);
-    // True when text outside literals continues after a line break or a ';' (several statements).
-    bool variasSentencias() const;
     QString texto() const;
 
 private:

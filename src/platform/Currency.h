@@ -26,8 +26,6 @@ public:
 
     constexpr std::int64_t raw() const { return raw_; }
     double toDouble() const { return static_cast<double>(raw_) / Scale; }
-    // Whole part truncated toward zero.
-    std::int64_t wholePart() const { return raw_ / Scale; }
 
     // "-1234.5": optional minus, digits without grouping, then the separator and up to four
     // decimals with trailing zeros dropped (no separator when there is no fraction).
@@ -46,7 +44,6 @@ public:
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
     friend constexpr bool operator==(Currency a, Currency b) = default;
 
-    static Currency Zero() { return {}; }
     bool isZero() const { return raw_ == 0; }
 
 private:

@@ -421,7 +421,7 @@ std::int64_t Variant::toLong() const
         return static_cast<std::int64_t>(q);
     }
     case Kind::String: {
-        const auto s = std::get<QString>(v_);
+        const auto& s = std::get<QString>(v_);
         if (const auto n = parseNumberText(s))
             return roundHalfEvenToLong(*n);
         if (const auto b = parseBoolText(s))
@@ -451,7 +451,7 @@ double Variant::toDouble() const
     case Kind::Double: return std::get<double>(v_);
     case Kind::Currency: return std::get<Currency>(v_).toDouble();
     case Kind::String: {
-        const auto s = std::get<QString>(v_);
+        const auto& s = std::get<QString>(v_);
         if (const auto n = parseNumberText(s))
             return *n;
         if (const auto b = parseBoolText(s))

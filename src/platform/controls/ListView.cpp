@@ -14,6 +14,11 @@ constexpr long kIndexOutOfBounds = 35600;
 constexpr long kKeyNotUnique = 35602;
 constexpr int kFlushIntervalMs = 100;
 
+[[noreturn]] void raiseOutOfBounds(const QString& source)
+{
+    throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), source);
+}
+
 struct Column {
     QString text;
     int width = 0;
@@ -216,14 +221,14 @@ int ListView::ColumnCount() const { return static_cast<int>(model_->columns.size
 QString ListView::ColumnText(int column) const
 {
     if (column < 0 || column >= ColumnCount())
-        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("ListView"));
+        raiseOutOfBounds(QStringLiteral("ListView"));
     return model_->columns[static_cast<size_t>(column)].text;
 }
 
 int ListView::ColumnWidthPixels(int column) const
 {
     if (column < 0 || column >= ColumnCount())
-        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("ListView"));
+        raiseOutOfBounds(QStringLiteral("ListView"));
     return columnWidth(column);
 }
 
@@ -242,7 +247,7 @@ void ListView::Clear()
 int ListView::row(int index) const
 {
     if (index < 1 || index > Count())
-        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("ListItems"));
+        raiseOutOfBounds(QStringLiteral("ListItems"));
     return index - 1;
 }
 
@@ -274,7 +279,7 @@ QString ListView::SubItem(int index, int column) const
 {
     const Item& item = model_->items[static_cast<size_t>(row(index))];
     if (column < 0)
-        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("SubItems"));
+        raiseOutOfBounds(QStringLiteral("SubItems"));
     return static_cast<size_t>(column) < item.texts.size() ? item.texts[static_cast<size_t>(column)] : QString();
 }
 
@@ -282,7 +287,7 @@ void ListView::setSubItem(int index, int column, const QString& text)
 {
     const int r = row(index);
     if (column < 0 || (column > 0 && column >= ColumnCount()))
-        throw rt::RuntimeError(kIndexOutOfBounds, QStringLiteral("Índice fuera de los límites"), QStringLiteral("SubItems"));
+        raiseOutOfBounds(QStringLiteral("SubItems"));
     Item& item = model_->items[static_cast<size_t>(r)];
     const auto c = static_cast<size_t>(column);
     if (item.texts.size() <= c)

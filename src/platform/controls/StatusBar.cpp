@@ -48,14 +48,6 @@ StatusBarPanel& StatusBar::Panels(const QString& key)
     throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
 
-bool StatusBar::hasPanel(const QString& key) const
-{
-    for (const auto& panel : panels_)
-        if (panel.Key().compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void StatusBar::setPanelShares(std::vector<double> shares)
 {
     shares_ = std::move(shares);

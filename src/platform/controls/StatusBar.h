@@ -35,7 +35,6 @@ public:
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     StatusBarPanel& Panels(int index);             // 1-based; raises error 9 (subscript) out of range
     StatusBarPanel& Panels(const QString& key);    // case-insensitive; raises error 9 when absent
-    bool hasPanel(const QString& key) const;
     // Each panel takes this share of the bar's usable width (by position), now and whenever the
     // bar is resized, so the bar never forces its window wider.
     void setPanelShares(std::vector<double> shares);

@@ -19,7 +19,6 @@ public:
     void AddSeparator();
     // The button with that key (letter case ignored); nullptr when there is none.
     QAction* Buttons(const QString& key) const;
-    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     // Presses the button as a click does: nothing for a disabled or hidden button.
     void Click(const QString& key);
 
@@ -29,6 +28,5 @@ signals:
 private:
     std::vector<QAction*> buttons_;  // owned by the toolbar
 };
-
 
 }  // namespace ctl

@@ -47,11 +47,15 @@ bool namesJet(const ConnectionString& cs)
 
 }  // namespace
 
+QString serverOf(const ConnectionString& cs)
+{
+    return cs.has(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
+                                            : cs.value(QStringLiteral("Data Source"));
+}
+
 bool isSqliteServer(const ConnectionString& cs)
 {
-    const QString server = cs.has(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
-                                                             : cs.value(QStringLiteral("Data Source"));
-    return server.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
+    return serverOf(cs).startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
 }
 
 Connection::Connection() = default;
@@ -71,6 +75,16 @@ void Connection::failIfLost()
     if (lost_) raise({networkLostError()});
 }
 
+template <typename Call>
+decltype(auto) Connection::throughProvider(Call&& call)
+{
+    try {
+        return call();
+    } catch (ProviderFailure& failure) {
+        raise(std::move(failure.errors));
+    }
+}
+
 void Connection::Open(const QString& connectionString, const QString& /*user*/, const QString& /*password*/,
                       long /*options*/)
 {
@@ -88,13 +102,9 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
                         QStringLiteral("Provider cannot be found. It may not be properly installed. (%1: no "
                                        "existe un proveedor para bases Access en este sistema)")
                             .arg(cs.value(QStringLiteral("Provider"))))});
-    try {
-        session_ = isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_)
-                                      : openOdbcProvider(cs, connectionTimeout_);
-    } catch (ProviderFailure& failure) {
-        session_.reset();
-        raise(std::move(failure.errors));
-    }
+    session_ = throughProvider([&] {
+        return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_) : openOdbcProvider(cs, connectionTimeout_);
+    });
     transactionLevel_ = 0;
     lost_ = false;
     // Settings made before this opening (or kept from an earlier one) go to the new session.
@@ -126,12 +136,7 @@ Recordset Connection::Execute(const QString& text, long* recordsAffected, long /
     if (!session_) raise({unusableError()});
     failIfLost();
     long affected = -1;
-    std::vector<ResultSetPtr> results;
-    try {
-        results = session_->execute(text, affected);
-    } catch (ProviderFailure& failure) {
-        raise(std::move(failure.errors));
-    }
+    std::vector<ResultSetPtr> results = throughProvider([&] { return session_->execute(text, affected); });
     if (recordsAffected) *recordsAffected = affected;
     Recordset rs;
     for (auto& result : results)
@@ -149,11 +154,7 @@ long Connection::BeginTrans()
     errors_.Clear();
     if (!session_) raise({closedError()});
     failIfLost();
-    try {
-        session_->beginTransaction();
-    } catch (ProviderFailure& failure) {
-        raise(std::move(failure.errors));
-    }
+    throughProvider([&] { session_->beginTransaction(); });
     return ++transactionLevel_;
 }
 
@@ -162,11 +163,7 @@ void Connection::CommitTrans()
     errors_.Clear();
     if (!session_) raise({closedError()});
     failIfLost();
-    try {
-        session_->commitTransaction();
-    } catch (ProviderFailure& failure) {
-        raise(std::move(failure.errors));
-    }
+    throughProvider([&] { session_->commitTransaction(); });
     if (transactionLevel_ > 0) --transactionLevel_;
 }
 
@@ -175,11 +172,7 @@ void Connection::RollbackTrans()
     errors_.Clear();
     if (!session_) raise({closedError()});
     failIfLost();
-    try {
-        session_->rollbackTransaction();
-    } catch (ProviderFailure& failure) {
-        raise(std::move(failure.errors));
-    }
+    throughProvider([&] { session_->rollbackTransaction(); });
     if (transactionLevel_ > 0) --transactionLevel_;
 }
 
@@ -187,25 +180,13 @@ void Connection::setCommandTimeout(int seconds)
 {
     commandTimeout_ = seconds;
     commandTimeoutSet_ = true;
-    if (session_ && !lost_) {
-        try {
-            session_->setCommandTimeout(seconds);
-        } catch (ProviderFailure& failure) {
-            raise(std::move(failure.errors));
-        }
-    }
+    if (session_ && !lost_) throughProvider([&] { session_->setCommandTimeout(seconds); });
 }
 
 void Connection::setIsolationLevel(IsolationLevelEnum level)
 {
     isolation_ = level;
-    if (session_ && !lost_) {
-        try {
-            session_->setIsolationLevel(level);
-        } catch (ProviderFailure& failure) {
-            raise(std::move(failure.errors));
-        }
-    }
+    if (session_ && !lost_) throughProvider([&] { session_->setIsolationLevel(level); });
 }
 
 QString Connection::DefaultDatabase() const
@@ -218,11 +199,7 @@ void Connection::setDefaultDatabase(const QString& database)
     errors_.Clear();
     if (session_) {
         failIfLost();
-        try {
-            session_->setDefaultDatabase(database);
-        } catch (ProviderFailure& failure) {
-            raise(std::move(failure.errors));
-        }
+        throughProvider([&] { session_->setDefaultDatabase(database); });
     }
     defaultDatabase_ = database;
 }
@@ -240,11 +217,7 @@ Recordset Connection::OpenSchema(SchemaEnum schema, const std::vector<rt::Varian
     if (!session_) raise({unusableError()});
     failIfLost();
     Recordset rs;
-    try {
-        rs.attach(session_->schema(schema, restrictions));
-    } catch (ProviderFailure& failure) {
-        raise(std::move(failure.errors));
-    }
+    rs.attach(throughProvider([&] { return session_->schema(schema, restrictions); }));
     return rs;
 }
 

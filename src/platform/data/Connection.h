@@ -66,6 +66,9 @@ public:
 private:
     [[noreturn]] void raise(std::vector<Error> errors);
     void failIfLost();
+    // Runs a call into the provider; its failure fills the error list and raises the run-time error.
+    template <typename Call>
+    decltype(auto) throughProvider(Call&& call);
 
     std::unique_ptr<ProviderSession> session_;
     ErrorList errors_;

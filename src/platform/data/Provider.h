@@ -36,6 +36,8 @@ public:
 std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, int connectTimeoutSeconds);
 std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds);
 
+// The string's server: its "Server" value, else its "Data Source".
+QString serverOf(const ConnectionString& cs);
 // True when the string names the embedded database (Server=sqlite:FOLDER).
 bool isSqliteServer(const ConnectionString& cs);
 

@@ -72,18 +72,13 @@ void Recordset::Open(const QString& source, Connection& connection, CursorTypeEn
     if (data_)
         throw rt::RuntimeError(rt::err::AdoObjectOpen,
                                QStringLiteral("Operation is not allowed when the object is open."), kSource);
-    Recordset result = connection.Execute(source, nullptr, options);
-    data_ = std::move(result.data_);
-    pos_ = 0;
-    current_.clear();
+    attach(connection.Execute(source, nullptr, options).data_);
 }
 
 void Recordset::Close()
 {
     if (!data_) raiseClosed();
-    data_.reset();
-    pos_ = 0;
-    current_.clear();
+    attach(nullptr);
 }
 
 void Recordset::attach(ResultSetPtr data)

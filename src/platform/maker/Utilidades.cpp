@@ -173,7 +173,7 @@ std::optional<QDateTime> leeFecha(const QString& texto)
         hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0);
     if (!hora.isValid())
         return std::nullopt;
-    return QDateTime(fecha, hora, Qt::UTC);
+    return rt::makeDate(fecha, hora);
 }
 
 // ---- Stored secrets ------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 // configured DSN, and any ODBC driver named in the string.
 #include "OdbcProvider.h"
 
-#include "platform/RuntimeError.h"
 #include "platform/data/Provider.h"
 
 #include <QRegularExpression>
@@ -136,13 +135,8 @@ public:
     void open(int connectTimeoutSeconds)
     {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-        if (!db_.isValid()) {
-            Error e;
-            e.Number = rt::err::AdoProviderNotFound;
-            e.Description = QStringLiteral("Proveedor no disponible en este sistema: ODBC");
-            e.Source = QStringLiteral("ADODB.Connection");
-            throw ProviderFailure{{e}};
-        }
+        if (!db_.isValid())
+            odbc::throwProviderNotAvailable(QStringLiteral("ODBC"));
         db_.setDatabaseName(odbc::qtDatabaseNameFor(target_.connectionString));
         const int timeout = target_.connectTimeoutSeconds >= 0 ? target_.connectTimeoutSeconds : connectTimeoutSeconds;
         if (timeout > 0)
@@ -202,9 +196,9 @@ public:
         return schema == adSchemaColumns ? columnsRowset(restrictions) : tablesRowset(restrictions);
     }
 
-    // Remembered only: Qt 6.4's QODBC has no per-statement time-out (its statements are allocated
+    // Nothing to apply: Qt 6.4's QODBC has no per-statement time-out (its statements are allocated
     // inside exec), so a statement runs until the server ends it.
-    void setCommandTimeout(int seconds) override { commandTimeout_ = seconds; }
+    void setCommandTimeout(int /*seconds*/) override {}
 
     // Only SQL Server takes the level as a statement; other drivers keep their own default.
     void setIsolationLevel(IsolationLevelEnum level) override
@@ -375,7 +369,6 @@ private:
     QString connectionName_;
     QSqlDatabase db_;
     QString database_;
-    [[maybe_unused]] int commandTimeout_ = 30;
     bool inTransaction_ = false;
 };
 

@@ -32,8 +32,8 @@ QString quoteOdbcValue(const QString& value);
 
 // Throws ProviderFailure (3706) for providers that have no ODBC route here, e.g. Oracle without a DSN.
 OdbcTarget translateConnectionString(const ConnectionString& cs, const DsnLookup& dsnExists);
-// The same with the DSNs configured on this machine.
-QString toOdbcConnectionString(const ConnectionString& cs);
+// Throws ProviderFailure (3706) "Proveedor no disponible en este sistema: <provider>".
+[[noreturn]] void throwProviderNotAvailable(const QString& provider);
 
 // The name to give QODBC for an ODBC string: QODBC puts "DSN=" in front of any name without
 // DRIVER= or SERVER=, so a DSN string goes without its own "DSN=".

@@ -46,15 +46,6 @@ bool isOdbcBridge(const QString& provider)
     return provider.isEmpty() || startsWithAny(provider, {"MSDASQL"});
 }
 
-[[noreturn]] void throwProviderNotAvailable(const QString& provider)
-{
-    Error e;
-    e.Number = rt::err::AdoProviderNotFound;
-    e.Description = QStringLiteral("Proveedor no disponible en este sistema: ") + provider;
-    e.Source = QStringLiteral("ADODB.Connection");
-    throw ProviderFailure{{e}};
-}
-
 bool isTruthy(const QString& value)
 {
     static const QStringList yes{QStringLiteral("sspi"), QStringLiteral("true"), QStringLiteral("yes")};
@@ -188,6 +179,15 @@ QString readTextFile(const QString& path)
 
 }  // namespace
 
+void throwProviderNotAvailable(const QString& provider)
+{
+    Error e;
+    e.Number = rt::err::AdoProviderNotFound;
+    e.Description = QStringLiteral("Proveedor no disponible en este sistema: ") + provider;
+    e.Source = QStringLiteral("ADODB.Connection");
+    throw ProviderFailure{{e}};
+}
+
 QString quoteOdbcValue(const QString& value)
 {
     static const QRegularExpression needsBraces(QStringLiteral("[;{}=]|^\\s|\\s$"));
@@ -219,11 +219,6 @@ QString qtDatabaseNameFor(const QString& odbcString)
     if (!qtTakesAsIs && odbcString.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
         return odbcString.mid(4);
     return odbcString;
-}
-
-QString toOdbcConnectionString(const ConnectionString& cs)
-{
-    return translateConnectionString(cs, systemDsnExists).connectionString;
 }
 
 QStringList dsnSectionNames(const QString& iniText)

@@ -179,6 +179,11 @@ std::u32string foldedText(const char* s, int n)
     return out;
 }
 
+std::u32string foldedArg(sqlite3_value* v)
+{
+    return foldedText(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
 std::vector<LikeToken> compileLike(const std::u32string& p, char32_t escape)
 {
     std::vector<LikeToken> tokens;
@@ -276,35 +281,30 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     char32_t escape = 0;
     if (argc == 3) {
-        const std::u32string e = foldedText(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
-                                            sqlite3_value_bytes(argv[2]));
+        const std::u32string e = foldedArg(argv[2]);
         if (e.size() != 1) return resultError(ctx, QStringLiteral("ESCAPE expression must be a single character"));
         escape = e[0];
     }
-    auto* compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
-    if (!compiled) {
-        auto fresh = std::make_unique<CompiledLike>();
-        fresh->tokens = compileLike(foldedText(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                               sqlite3_value_bytes(argv[0])),
-                                    escape);
-        compiled = fresh.get();
-        sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<CompiledLike*>(p); });
-        // SQLite may drop the auxiliary data at once; read it back to know whether it is still there.
-        if (sqlite3_get_auxdata(ctx, 0) != compiled) {
-            const std::vector<LikeToken> tokens = compileLike(
-                foldedText(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0])),
-                escape);
-            const std::u32string s = foldedText(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
-                                                sqlite3_value_bytes(argv[1]));
-            return sqlite3_result_int(ctx, likeMatch(tokens, s) ? 1 : 0);
-        }
-    }
-    const std::u32string s =
-        foldedText(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
-    sqlite3_result_int(ctx, likeMatch(compiled->tokens, s) ? 1 : 0);
+    if (const auto* cached = static_cast<const CompiledLike*>(sqlite3_get_auxdata(ctx, 0)))
+        return sqlite3_result_int(ctx, likeMatch(cached->tokens, foldedArg(argv[1])) ? 1 : 0);
+    // The pattern is compiled once per statement: SQLite keeps it for the next rows (or frees it at once,
+    // which is why the match is made before handing it over).
+    auto fresh = std::make_unique<CompiledLike>(CompiledLike{compileLike(foldedArg(argv[0]), escape)});
+    const bool matches = likeMatch(fresh->tokens, foldedArg(argv[1]));
+    sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<CompiledLike*>(p); });
+    sqlite3_result_int(ctx, matches ? 1 : 0);
 }
 
 // --- T-SQL "+" ------------------------------------------------------------------------------------
+
+// Two floating numbers that are both exact at four decimals add exactly, as money does.
+void addReals(sqlite3_context* ctx, double a, double b)
+{
+    std::int64_t ra = 0, rb = 0, sum = 0;
+    if (exactAtFourDecimals(a, ra) && exactAtFourDecimals(b, rb) && !__builtin_add_overflow(ra, rb, &sum))
+        return resultExactMoney(ctx, sum);
+    sqlite3_result_double(ctx, a + b);
+}
 
 void addNumbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b)
 {
@@ -314,12 +314,7 @@ void addNumbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b)
             return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
         return sqlite3_result_int64(ctx, sum);
     }
-    const double da = sqlite3_value_double(a);
-    const double db = sqlite3_value_double(b);
-    std::int64_t ra = 0, rb = 0, sum = 0;
-    if (exactAtFourDecimals(da, ra) && exactAtFourDecimals(db, rb) && !__builtin_add_overflow(ra, rb, &sum))
-        return resultExactMoney(ctx, sum);
-    sqlite3_result_double(ctx, da + db);
+    addReals(ctx, sqlite3_value_double(a), sqlite3_value_double(b));
 }
 
 void addDays(sqlite3_context* ctx, const QDateTime& date, double days)
@@ -340,21 +335,13 @@ void addTextAndNumber(sqlite3_context* ctx, sqlite3_value* text, sqlite3_value* 
         const bool intOther = sqlite3_value_type(number) == SQLITE_INTEGER;
         return resultError(ctx, conversionFailed(t, intOther ? QStringLiteral("int") : QStringLiteral("float")));
     }
-    sqlite3_value* converted = nullptr;
-    // Re-enter the numeric path with the converted number.
-    const std::int64_t whole = static_cast<std::int64_t>(value);
     if (integral && sqlite3_value_type(number) == SQLITE_INTEGER) {
         std::int64_t sum = 0;
-        if (__builtin_add_overflow(whole, sqlite3_value_int64(number), &sum))
+        if (__builtin_add_overflow(static_cast<std::int64_t>(value), sqlite3_value_int64(number), &sum))
             return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
         return sqlite3_result_int64(ctx, sum);
     }
-    (void)converted;
-    const double other = sqlite3_value_double(number);
-    std::int64_t ra = 0, rb = 0, sum = 0;
-    if (exactAtFourDecimals(value, ra) && exactAtFourDecimals(other, rb) && !__builtin_add_overflow(ra, rb, &sum))
-        return resultExactMoney(ctx, sum);
-    sqlite3_result_double(ctx, value + other);
+    addReals(ctx, value, sqlite3_value_double(number));
 }
 
 bool isTextual(int type) { return type == SQLITE_TEXT || type == SQLITE_BLOB; }

@@ -29,7 +29,6 @@ using sqlite::Database;
 using sqlite::Step;
 
 const QString kProviderName = QStringLiteral("SQLite");
-constexpr int kDefaultBusyTimeoutMs = 5000;
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -483,9 +482,7 @@ public:
     static std::unique_ptr<Database> openFile(const QString& path, const QString& name)
     {
         try {
-            auto db = std::make_unique<Database>(path, false);
-            sqlite3_busy_timeout(db->handle(), kDefaultBusyTimeoutMs);
-            return db;
+            return std::make_unique<Database>(path, false);  // with the default busy time-out
         } catch (const rt::RuntimeError&) {
             throw failureOf(cannotOpenDatabase(name));
         }
@@ -698,6 +695,14 @@ bool restrictionAllows(const std::vector<rt::Variant>& restrictions, std::size_t
     return r.text().trimmed().compare(value.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The tables and views of one attached schema, by name, without SQLite's own.
+QString tablesOf(const QString& alias)
+{
+    return QStringLiteral("SELECT name, type FROM \"%1\".sqlite_master WHERE type IN ('table','view') AND "
+                          "substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
+        .arg(alias);
+}
+
 std::vector<std::pair<QString, QString>> SqliteSession::catalogs() const
 {
     std::vector<std::pair<QString, QString>> out{{database_, QStringLiteral("main")}};
@@ -715,9 +720,7 @@ ResultSetPtr SqliteSession::tablesRowset(const std::vector<rt::Variant>& restric
     const QString dbo = QStringLiteral("dbo");
     for (const auto& [catalog, alias] : catalogs()) {
         if (!restrictionAllows(restrictions, 0, catalog) || !restrictionAllows(restrictions, 1, dbo)) continue;
-        Statement stmt = prepare(QStringLiteral("SELECT name, type FROM \"%1\".sqlite_master WHERE type IN "
-                                                "('table','view') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
-                                     .arg(alias));
+        Statement stmt = prepare(tablesOf(alias));
         int rc = SQLITE_OK;
         while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             const QString table = cellText(stmt.get(), 0);
@@ -747,16 +750,14 @@ ResultSetPtr SqliteSession::columnsRowset(const std::vector<rt::Variant>& restri
     const QString dbo = QStringLiteral("dbo");
     for (const auto& [catalog, alias] : catalogs()) {
         if (!restrictionAllows(restrictions, 0, catalog) || !restrictionAllows(restrictions, 1, dbo)) continue;
-        Statement tables = prepare(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type IN "
-                                                  "('table','view') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name")
-                                       .arg(alias));
+        Statement tables = prepare(tablesOf(alias));
+        const QByteArray aliasBytes = alias.toUtf8();
         while (sqlite3_step(tables.get()) == SQLITE_ROW) {
             const QString table = cellText(tables.get(), 0);
             if (!restrictionAllows(restrictions, 2, table)) continue;
             Statement info = prepare(QStringLiteral("SELECT cid, name, type, \"notnull\", hidden FROM "
                                                     "pragma_table_xinfo(?1, ?2)"));
             const QByteArray tableBytes = table.toUtf8();
-            const QByteArray aliasBytes = alias.toUtf8();
             sqlite3_bind_text(info.get(), 1, tableBytes.constData(), static_cast<int>(tableBytes.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(info.get(), 2, aliasBytes.constData(), static_cast<int>(aliasBytes.size()), SQLITE_TRANSIENT);
             while (sqlite3_step(info.get()) == SQLITE_ROW) {
@@ -802,9 +803,7 @@ ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Vari
 
 std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, int /*connectTimeoutSeconds*/)
 {
-    const QString server = cs.has(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
-                                                             : cs.value(QStringLiteral("Data Source"));
-    const QString folder = server.mid(static_cast<qsizetype>(sizeof("sqlite:") - 1));
+    const QString folder = serverOf(cs).mid(static_cast<qsizetype>(sizeof("sqlite:") - 1));
     QString database = cs.value(QStringLiteral("Database"));
     if (database.isEmpty()) database = cs.value(QStringLiteral("Initial Catalog"));
     const auto file = findDatabaseFile(folder, database);

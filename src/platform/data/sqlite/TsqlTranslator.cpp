@@ -1,5 +1,8 @@
 #include "platform/data/sqlite/TsqlTranslator.h"
 
+#include "platform/Variant.h"
+#include "platform/data/sqlite/SqliteValues.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -67,7 +70,7 @@ std::optional<QString> normalisedDate(const QString& text) {
     const QDate date(year, month, day);
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
     if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    return formatStoredDateTime(rt::makeDate(date, time));
 }
 
 class Lexer {
@@ -1073,9 +1076,7 @@ private:
                                             "TRANSACTION"};
         const QString option = tokens.size() > 1 ? upper(tokens[1]) : QString();
         if (!harmless.contains(option)) reject(QStringLiteral("SET ") + (tokens.size() > 1 ? tokens[1].text : QString()));
-        Step step;
-        step.kind = Step::Kind::NoOp;
-        return step;
+        return kindStep(Step::Kind::NoOp);
     }
 
     QString translateStatement(const std::vector<Token>& tokens) {

@@ -3,7 +3,6 @@
 // literals, quoted names and comments are never rewritten. A construct it cannot translate raises
 // TranslationError naming it, so nothing runs half-translated.
 #include <QString>
-#include <stdexcept>
 #include <vector>
 
 namespace ado::sqlite {
@@ -31,13 +30,13 @@ struct Step {
 
 struct TranslatorContext {
     QString mainDatabase;  // the connection's database: "[db].dbo.T" with this name is the main schema
-    // Other databases of the same "server" referenced as [db].dbo.T or db.dbo.T are reported here
-    // (lower-case names) so the provider can ATTACH them before running the steps.
 };
 
 struct Translation {
     std::vector<Step> steps;
-    std::vector<QString> attachedDatabases;  // other databases named, in first-seen order
+    // Other databases of the same "server" referenced as [db].dbo.T or db.dbo.T (lower-case names, in
+    // first-seen order), so the provider can ATTACH them before running the steps.
+    std::vector<QString> attachedDatabases;
 };
 
 // Throws TranslationError.
