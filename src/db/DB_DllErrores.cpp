@@ -6,9 +6,9 @@
 #include "frmReconectar.h"
 
 #include "platform/App.h"
+#include "platform/LogFile.h"
 #include "platform/Dialogs.h"
 #include "platform/VbText.h"
-#include "platform/Windows1252.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,8 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace db {
 
@@ -49,21 +47,6 @@ QString rutaLogPorDefecto()
 
 // Appends one line in the ANSI code page. A symbolic link is not followed, so a log path in a shared
 // folder cannot be turned into a way of writing to some other file. Failures leave no line.
-void anexaLineaLog(const QString& ruta, const QString& linea)
-{
-    const QByteArray nombre = QFile::encodeName(ruta);
-    const int fd = ::open(nombre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const QByteArray bytes = rt::toWindows1252(linea + QStringLiteral("\r\n"));
-    qsizetype escrito = 0;
-    while (escrito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + escrito, static_cast<size_t>(bytes.size() - escrito));
-        if (n <= 0) break;
-        escrito += n;
-    }
-    ::close(fd);
-}
-
 // Clears the "question on screen" flag however the question ends.
 class PreguntaEnCurso {
 public:
@@ -95,7 +78,7 @@ int DB_Dll::TratamientoErrores(const rt::RuntimeError& CodErr, std::optional<int
     const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
                           QStringLiteral(" Rutina: ") + rt::Trim(parteRutina) + QStringLiteral(" Mensaje ") +
                           rt::Trim(mensaje) + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
-    anexaLineaLog(ruta, linea);
+    rt::AppendLogLine(ruta, linea);
     return respuesta;
 }
 

@@ -1,5 +1,7 @@
 #include "ModErrores.h"
 
+#include "platform/LogFile.h"
+
 #include "CamposSQL.h"
 #include "Formatos.h"
 #include "platform/Pasos.h"
@@ -13,9 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sesion {
 namespace {
@@ -25,38 +24,6 @@ constexpr int LargoDescripcionAux = 250;
 constexpr int LargoTextoAuditoria = 255;
 constexpr int LargoProcesoLote = 25;
 constexpr int LargoCuenta = 15;
-
-// The error log, opened for appending. A symbolic link in its place is refused and only a regular file
-// is written, so a shared temporary folder cannot turn the log into a write to another file.
-class ArchivoLog {
-public:
-    explicit ArchivoLog(const QString& ruta)
-    {
-        const QByteArray nombre = QFile::encodeName(ruta);
-        fd_ = ::open(nombre.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-        struct stat info {};
-        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) cierra();
-    }
-    ~ArchivoLog() { cierra(); }
-    ArchivoLog(const ArchivoLog&) = delete;
-    ArchivoLog& operator=(const ArchivoLog&) = delete;
-
-    void escribeLinea(const QString& linea)
-    {
-        if (fd_ < 0) return;
-        const QByteArray bytes = (linea + rt::CRLF()).toUtf8();
-        // One write call per line, so lines of programs sharing the file do not interleave.
-        (void)!::write(fd_, bytes.constData(), static_cast<size_t>(bytes.size()));
-    }
-    void cierra()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 QString CarpetaLog()
 {
@@ -125,14 +92,13 @@ int MuestraError(const rt::RuntimeError& ErrObj, std::optional<int> Botones, con
     const QString descripcion = ErrObj.Description;
     const QString origen = ErrObj.Source;
 
-    ArchivoLog log(RutaLog());
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(numero) +
                             QStringLiteral(") ") + rt::Trim(descripcion);
     const QString rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
     const QString titulo = origen + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
     if (numero == 0) return 0;
     const int respuesta = ui::MsgBox(mensaje, Botones.value_or(BotonesPorDefecto), titulo);
-    log.escribeLinea(LineaLog(rutina, mensaje, respuesta));
+    rt::AppendLogLine(RutaLog(), LineaLog(rutina, mensaje, respuesta));
     return respuesta;
 }
 
