@@ -4,6 +4,7 @@
 #include "platform/maker/ArchivoIni.h"
 #include "platform/maker/AuxiliarInicio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -76,6 +77,10 @@ TEST_F(Ini, MissingFileGivesTheDefault)
                               QStringLiteral("0")),
               QStringLiteral("0"));
     EXPECT_EQ(ini.LeeValorIni(ruta("tampoco.ini"), QStringLiteral("A"), QStringLiteral("B")), QString());
+    // A settings file that cannot be read (here a folder in its place) gives the default too.
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("carpeta.ini")));
+    EXPECT_EQ(ini.LeeValorIni(ruta("carpeta.ini"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("7")),
+              QStringLiteral("7"));
 }
 
 TEST_F(Ini, WritingChangesOnlyTheKeyAndKeepsCommentsAndLineBreaks)

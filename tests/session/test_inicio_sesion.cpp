@@ -122,6 +122,22 @@ TEST_F(Inicio, SinServidorCerrarElDialogoDeConexionTerminaElPrograma)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
 }
 
+TEST_F(Inicio, SinUsuarioSeMuestraElDialogoDeConexionYCerrarloTermina)
+{
+    QString servidorMostrado;
+    dialogos->handleModal([&servidorMostrado](QDialog& d) {
+        auto& f = dynamic_cast<db::frmAcceso&>(d);
+        servidorMostrado = f.TxtServidor->text();
+        f.bcCancelar_Click();
+        return 0;
+    });
+    EXPECT_THROW(inicia(QStringLiteral("@server=") + base.server() + QStringLiteral("; @dbname=EMPRESA;")),
+                 rt::ProgramEnded);
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_EQ(servidorMostrado, base.server());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
 TEST_F(Inicio, SinServidorElDialogoDeConexionDaServidorUsuarioYClave)
 {
     const QString servidor = base.server();

@@ -204,6 +204,53 @@ TEST_F(Carga, CancelarLaPrimeraListaDejaLaSegundaCompleta)
     EXPECT_TRUE(ventana->cmdCargar->isEnabled());
 }
 
+// While the load yields to the event loop, the commands that would re-enter it or drop the lists
+// under it are disabled and do nothing when reached anyway (a key, the close box).
+TEST_F(Carga, MientrasCargaLosComandosQueLaReentrarianNoActuan)
+{
+    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
+                                      QStringLiteral("CLI"));
+    const Partidas debe = esperadas(
+        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0").arg(cliente),
+        QStringLiteral("Saldo"), true);
+    ASSERT_FALSE(debe.empty());
+    struct DuranteLaCarga final : QObject {
+        FrmRastreoImputes* v = nullptr;
+        bool visto = false;
+        bool algunoHabilitado = false;
+        bool eventFilter(QObject* objeto, QEvent* evento) override
+        {
+            if (visto || evento->type() != QEvent::Show || !qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto))
+                return false;
+            visto = true;
+            algunoHabilitado = v->cmdCargar->isEnabled();
+            for (const char* clave : {"Guardar", "Refresh", "Salir"})
+                algunoHabilitado = algunoHabilitado || v->Toolbar1->Buttons(QString::fromLatin1(clave))->isEnabled();
+            v->cmdCargar_Click();
+            v->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
+            v->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+            v->Form_KeyDown(27, 0);  // Esc
+            v->close();
+            return false;
+        }
+    } durante;
+    durante.v = ventana.get();
+    qApp->installEventFilter(&durante);
+
+    cargaCuenta(cliente);
+    qApp->removeEventFilter(&durante);
+
+    ASSERT_TRUE(durante.visto);
+    EXPECT_FALSE(durante.algunoHabilitado);
+    EXPECT_EQ(finalizaciones, 0);
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(campo("CUENTA")->text(), cliente);
+    comparaImportes(DeLista(*ventana->Lvw1), debe);
+    EXPECT_TRUE(ventana->cmdCargar->isEnabled());
+    EXPECT_TRUE(ventana->Toolbar1->Buttons(QStringLiteral("Salir"))->isEnabled());
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(Carga, LosFiltrosDeFechaYSucursalLleganComoLiteralesYRecortanLasListas)
 {
     const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),

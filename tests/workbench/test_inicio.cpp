@@ -103,6 +103,23 @@ TEST_F(Inicio, LosComandosQueFaltanLoAvisanEnLaBarraSinActuar)
     EXPECT_EQ(cuenta(aplicaciones), antes);
 }
 
+// The keys pressed in a field, as the user presses them: Enter on a field that passes moves on, and
+// Esc leaves the program.
+TEST_F(Inicio, EnterAvanzaDeCampoYEscapeSaleDelPrograma)
+{
+    QLineEdit* sucursal = campo("SucursalD");
+    teclea(sucursal, QStringLiteral("12"));
+    EXPECT_FALSE(ventana->ErrorValidacion);
+    EXPECT_EQ(sucursal->text(), QStringLiteral("0012"));
+    EXPECT_NE(QApplication::focusWidget(), sucursal);
+
+    QLineEdit* cuentaCampo = campo("CUENTA");
+    cuentaCampo->setFocus();
+    EXPECT_THROW(QTest::keyClick(cuentaCampo, Qt::Key_Escape), rt::ProgramEnded);
+    EXPECT_EQ(finalizaciones, 1);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(Inicio, ElCambioDePestanaMueveElFocoYOcultaLaBarraEnElHistorial)
 {
     ventana->SSTab1->setTab(2);
