@@ -84,11 +84,11 @@ auto takeFront(Queue& queue, ShownBox box)
 int ScreenDialogs::messageBox(const QString& prompt, int buttons, const QString& title)
 {
     QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
-    const auto specs = buttonsFor(buttons);
+    const auto choices = buttonsFor(buttons);
     std::vector<std::pair<QAbstractButton*, int>> answers;
-    for (const auto& spec : specs) {
-        QPushButton* button = box.addButton(QString::fromUtf16(spec.text), spec.role);
-        answers.emplace_back(button, spec.answer);
+    for (const auto& choice : choices) {
+        QPushButton* button = box.addButton(QString::fromUtf16(choice.text), choice.role);
+        answers.emplace_back(button, choice.answer);
     }
     const std::size_t defaultIndex = std::min(defaultIndexFor(buttons), answers.size() - 1);
     box.setDefaultButton(qobject_cast<QPushButton*>(answers[defaultIndex].first));

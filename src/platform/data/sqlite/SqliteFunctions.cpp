@@ -427,16 +427,16 @@ TypeSpec parseType(const QString& text)
 {
     QString t = text.toLower();
     t.remove(u' ');
-    TypeSpec spec;
+    TypeSpec parsed;
     const qsizetype open = t.indexOf(u'(');
-    spec.name = open < 0 ? t : t.left(open);
+    parsed.name = open < 0 ? t : t.left(open);
     if (open >= 0) {
         const QString inside = t.mid(open + 1, t.indexOf(u')', open) - open - 1);
         const auto parts = inside.split(u',');
-        spec.length = parts[0] == QLatin1String("max") ? 0 : parts[0].toInt();
-        if (parts.size() > 1) spec.scale = parts[1].toInt();
+        parsed.length = parts[0] == QLatin1String("max") ? 0 : parts[0].toInt();
+        if (parts.size() > 1) parsed.scale = parts[1].toInt();
     }
-    return spec;
+    return parsed;
 }
 
 QString formatDateStyle(const QDateTime& dt, int style)
