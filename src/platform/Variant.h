@@ -18,7 +18,7 @@ struct NullValue {
 };
 inline constexpr NullValue Null{};
 
-// Dates are wall-clock values without a zone: a QDateTime whose spec is Qt::UTC, used as "naive".
+// Dates are wall-clock values without a zone: a QDateTime kept in Qt::UTC, used as "naive".
 QDateTime makeDate(const QDate& date, const QTime& time = QTime(0, 0));
 
 class Variant {
