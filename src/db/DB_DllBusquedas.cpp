@@ -2,6 +2,8 @@
 // smallest value of a column.
 #include "DB_Dll.h"
 
+#include <QRegularExpression>
+
 #include "platform/Pasos.h"
 
 #include "platform/Dialogs.h"
@@ -28,6 +30,21 @@ Clase claseDe(const rt::Variant& tipo)
     if (tipo == rt::Variant(7)) return Clase::Fecha;
     if (tipo == rt::Variant(3) || tipo == rt::Variant(5) || tipo == rt::Variant(4)) return Clase::Numero;
     return Clase::Otra;
+}
+
+// The searched value of a date or of an unnamed kind, as a literal: the value is typed outside the
+// statement, so it never stands in it bare. A date is written in the ISO form (a text that is not a
+// date raises type mismatch, reported like any failing step); a plain number stays a number and
+// anything else becomes a quoted text.
+QString literalFecha(const DB_Dll& base, const QString& valor)
+{
+    return base.SQLValue(rt::Variant(rt::Trim(valor)).toDate(), QString());
+}
+
+QString literalOtro(const DB_Dll& base, const QString& valor)
+{
+    static const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return numero.match(valor).hasMatch() ? valor : base.SQLValue(valor, QStringLiteral("'"));
 }
 
 QString uneCondicion(const QString& condicion)
@@ -86,11 +103,11 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                             QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
                             SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"));
                 break;
-            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + u' '; break;
+            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + literalFecha(*this, ValorBuscado) + u' '; break;
             case Clase::Numero:
                 sentencia = inicio + Campo + QStringLiteral(" = ") + SQLValue(rt::Val(ValorBuscado), QString());
                 break;
-            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + ValorBuscado; break;
+            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + literalOtro(*this, ValorBuscado); break;
             }
         },
         [&] { sentencia = SS_TSinonimos(sentencia); },
@@ -123,11 +140,11 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
             case Clase::Texto:
                 sentencia = inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"));
                 break;
-            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + u' '; break;
+            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + literalFecha(*this, ValorBuscado) + u' '; break;
             case Clase::Numero:
                 sentencia = inicio + Campo + QStringLiteral(" = ") + SQLValue(rt::Val(ValorBuscado), QString());
                 break;
-            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + ValorBuscado; break;
+            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + literalOtro(*this, ValorBuscado); break;
             }
         },
         [&] { existe = ExisteEnTablaComun(sentencia, gDB().gCnn, Lrcs, SoloLectura, false); },
@@ -164,15 +181,16 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
                                       SQLValue(ValorBuscado, QStringLiteral("'")) + u' ';
                 break;
             case Clase::Fecha:
-                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #") + rt::Trim(ValorBuscado) +
-                        QStringLiteral("# ");
+                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
+                        literalFecha(*this, ValorBuscado) + u' ';
                 break;
             case Clase::Numero:
                 clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
                         SQLValue(rt::Val(ValorBuscado), QString());
                 break;
             case Clase::Otra:
-                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + ValorBuscado;
+                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
+                        literalOtro(*this, ValorBuscado);
                 break;
             }
             const QString union_ = rt::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");

@@ -90,6 +90,25 @@ TEST_F(Sentencias, ConsultaRemotaMuestraSoloLosErroresInesperados)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 2);
 }
 
+// A date or an unnamed kind of value never stands bare in the lookup: a date is an ISO literal, a
+// text that is not a plain number is quoted, so it cannot add conditions.
+TEST_F(Sentencias, ClavesDeFechaYDeOtraClaseSonLiterales)
+{
+    o().gCnn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('PC', 'ANA', '2024-12-31 10:05:00')"));
+    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"),
+                                  QStringLiteral("Ingreso"), nullptr, rt::Variant(7), QString(), true));
+    EXPECT_EQ(o().DatosTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"),
+                             QStringLiteral("Usuario"), QStringLiteral("Ingreso"), rt::Variant(7), QString(), true, false)
+                  .toString(),
+              QStringLiteral("ANA"));
+    const long id = cuenta(QStringLiteral("SELECT MAX(ID) FROM CONTROL_ACCESO"));
+    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QString::number(id), QStringLiteral("ID"), nullptr,
+                                  rt::Variant(2), QString(), true));
+    EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("0 OR 1=1"), QStringLiteral("ID"),
+                                   nullptr, rt::Variant(2), QString(), true));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(Sentencias, LoteQueFallaNoSeDaPorHecho)
 {
     insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
