@@ -47,6 +47,16 @@ QString literalOtro(const DB_Dll& base, const QString& valor)
     return numero.match(valor).hasMatch() ? valor : base.SQLValue(valor, QStringLiteral("'"));
 }
 
+// The literal of a searched value that is not text: a date, a number or an unnamed kind.
+QString literalNoTexto(const DB_Dll& base, Clase clase, const QString& valor)
+{
+    switch (clase) {
+    case Clase::Fecha: return literalFecha(base, valor) + u' ';
+    case Clase::Numero: return base.SQLValue(rt::Val(valor), QString());
+    default: return literalOtro(base, valor);
+    }
+}
+
 QString uneCondicion(const QString& condicion)
 {
     return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
@@ -97,18 +107,11 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                             uneCondicion(Condicion) + Condicion;
                 return;
             }
-            switch (claseDe(Tipodato)) {
-            case Clase::Texto:
-                sentencia = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
-                            QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
-                            SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"));
-                break;
-            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + literalFecha(*this, ValorBuscado) + u' '; break;
-            case Clase::Numero:
-                sentencia = inicio + Campo + QStringLiteral(" = ") + SQLValue(rt::Val(ValorBuscado), QString());
-                break;
-            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + literalOtro(*this, ValorBuscado); break;
-            }
+            const Clase clase = claseDe(Tipodato);
+            sentencia = clase == Clase::Texto
+                            ? QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
+                                  Campo + QStringLiteral(")) =") + SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"))
+                            : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
         },
         [&] { sentencia = SS_TSinonimos(sentencia); },
         [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, true); },
@@ -136,16 +139,10 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
                             uneCondicion(Condicion) + Condicion;
                 return;
             }
-            switch (claseDe(Tipodato)) {
-            case Clase::Texto:
-                sentencia = inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"));
-                break;
-            case Clase::Fecha: sentencia = inicio + Campo + QStringLiteral(" = ") + literalFecha(*this, ValorBuscado) + u' '; break;
-            case Clase::Numero:
-                sentencia = inicio + Campo + QStringLiteral(" = ") + SQLValue(rt::Val(ValorBuscado), QString());
-                break;
-            case Clase::Otra: sentencia = inicio + Campo + QStringLiteral(" = ") + literalOtro(*this, ValorBuscado); break;
-            }
+            const Clase clase = claseDe(Tipodato);
+            sentencia = clase == Clase::Texto
+                            ? inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"))
+                            : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
         },
         [&] { existe = ExisteEnTablaComun(sentencia, gDB().gCnn, Lrcs, SoloLectura, false); },
     };
@@ -180,17 +177,9 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
                                 : QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" =") +
                                       SQLValue(ValorBuscado, QStringLiteral("'")) + u' ';
                 break;
-            case Clase::Fecha:
+            default:
                 clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
-                        literalFecha(*this, ValorBuscado) + u' ';
-                break;
-            case Clase::Numero:
-                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
-                        SQLValue(rt::Val(ValorBuscado), QString());
-                break;
-            case Clase::Otra:
-                clave = QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") +
-                        literalOtro(*this, ValorBuscado);
+                        literalNoTexto(*this, claseDe(Tipodato), ValorBuscado);
                 break;
             }
             const QString union_ = rt::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
