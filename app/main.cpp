@@ -1,5 +1,7 @@
 // The program: its one main window. Loading the window opens the session from the command line
 // (connection, sign-in, session row); closing it ends the process.
+#include "lookup/Lib_ClsCons3.h"
+#include "session/EnlacesCapas.h"
 #include "workbench/FrmRastreoImputes.h"
 
 #include <QApplication>
@@ -9,6 +11,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imputaciones"));
     QApplication::setApplicationVersion(QStringLiteral(IMPUTACIONES_VERSION));
+    // Each layer hands its services to the layers below it before anything runs.
+    sesion::EnlazaCapasInferiores();
+    lookup::EnlazaConSesion();
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();

@@ -4,13 +4,13 @@
 #include "platform/Pasos.h"
 #include "TextoSQL.h"
 #include "LoginBaseDatos.h"
+#include "EnlacesSesion.h"
 #include "frmAcceso.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/VbText.h"
 #include "platform/data/ConnectionString.h"
-#include "session/SessionState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,7 +78,7 @@ std::unique_ptr<DB_Dll>& instanciaCompartida()
 void registraLiberacionConLaSesion()
 {
     static const bool registrada = [] {
-        sesion::onResetSession([] { releaseGDB(); });
+        rt::onSessionReset([] { releaseGDB(); });
         return true;
     }();
     (void)registrada;
@@ -125,12 +125,11 @@ QString DB_Dll::ArmaCadenaConexion() const
 
 bool DB_Dll::PideDatosConexion()
 {
-    const auto& sesion = sesion::session();
     frmAcceso dialogo;
     dialogo.TxtDbName->setText(gDBName);
     dialogo.TxtServidor->setText(gServidor);
-    dialogo.TxtUserId->setText(sesion.gUsuarioActual);
-    dialogo.TxtUserPassword->setText(sesion.gClaveUsuario);
+    dialogo.TxtUserId->setText(enlacesSesion().UsuarioActual());
+    dialogo.TxtUserPassword->setText(enlacesSesion().ClaveUsuario());
     dialogo.CboPlataformaDB->setCurrentIndex(0);
     ui::ShowModal(dialogo);
     if (!dialogo.Aceptar) {
@@ -167,7 +166,7 @@ void DB_Dll::DecideAdministrador(bool ValidaAdmin, bool MuestraError)
         return;
     }
     const rt::Variant valor =
-        DatosTabla(QStringLiteral("ta_usuarios"), sesion::session().gUsuarioActual, QStringLiteral("Administrador"),
+        DatosTabla(QStringLiteral("ta_usuarios"), enlacesSesion().UsuarioActual(), QStringLiteral("Administrador"),
                    QStringLiteral("nombre"), rt::Variant(8), QString(), true, false);
     const QString texto = valor.text();
     // A flag kept in a bit column comes back as the Boolean's text, which reads as no number.
@@ -308,7 +307,7 @@ QString DB_Dll::SS_TSinonimos(const QString& s) const
         return texto.texto();
     };
     if (gEsAdmin) return sinMarca();
-    if (texto.contiene(QStringLiteral("MV_ASIENTOS")) && !sesion::session().gConfidencialidad) return sinMarca();
+    if (texto.contiene(QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad()) return sinMarca();
 
     sustituyeTabla(texto, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
     texto.reemplaza(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."));

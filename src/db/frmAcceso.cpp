@@ -4,9 +4,8 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
-#include "session/Formatos.h"
-#include "session/ModErrores.h"
-#include "session/SessionState.h"
+#include "EnlacesSesion.h"
+#include "platform/App.h"
 #include "ui/Estilos.h"
 
 #include <QCloseEvent>
@@ -80,7 +79,7 @@ bool PasoListado(const std::function<void()>& paso)
             paso();
             return true;
         } catch (const rt::RuntimeError& error) {
-            const int respuesta = sesion::MuestraError(error, std::nullopt, QStringLiteral("FormLoad"));
+            const int respuesta = enlacesSesion().MuestraError(error, QStringLiteral("FormLoad"));
             if (respuesta == ui::vbRetry)
                 continue;
             return respuesta == ui::vbIgnore;
@@ -278,7 +277,7 @@ void frmAcceso::llenarlist()
         const QSignalBlocker sinEventos(lstBases);
         lstBases->clear();
     }
-    if (!sesion::ExisteArchivoSinComillas(rutaArchivo_))
+    if (!rt::ExisteArchivoSinComillas(rutaArchivo_))
         return;
     {
         const QSignalBlocker sinEventos(lstBases);
@@ -302,7 +301,7 @@ void frmAcceso::llenarlist()
 void frmAcceso::DatosBase(const QString& Nombre)
 {
     const QString ruta = RutaArchivoBases();
-    if (!sesion::ExisteArchivoSinComillas(ruta))
+    if (!rt::ExisteArchivoSinComillas(ruta))
         return;
     try {
         LectorBases lector(ruta);
@@ -317,7 +316,7 @@ void frmAcceso::DatosBase(const QString& Nombre)
             }
         }
     } catch (const rt::RuntimeError& error) {
-        sesion::MuestraError(error, std::nullopt, QStringLiteral("DatosBase"));
+        enlacesSesion().MuestraError(error, QStringLiteral("DatosBase"));
     }
 }
 
@@ -352,7 +351,7 @@ void frmAcceso::lstBases_DblClick()
 void frmAcceso::RegistrarBases()
 {
     rutaArchivo_ = RutaArchivoBases();
-    if (sesion::ExisteArchivoSinComillas(rutaArchivo_))
+    if (rt::ExisteArchivoSinComillas(rutaArchivo_))
         CmdRegistrar_Click();
 }
 
@@ -378,9 +377,7 @@ void frmAcceso::CmdRegistrar_Click()
 
 void frmAcceso::bcAceptar_Click()
 {
-    auto& s = sesion::session();
-    s.gUsuarioActual = TxtUserId->text();
-    s.gClaveUsuario = TxtUserPassword->text();
+    enlacesSesion().FijaUsuarioYClave(TxtUserId->text(), TxtUserPassword->text());
     Aceptar = true;
     RegistrarBases();
     accept();

@@ -1,5 +1,7 @@
 #include "Lib_ClsCons3.h"
 
+#include "ConsultasPredeterminadas.h"
+#include "session/ModInicio.h"
 #include "session/SessionState.h"
 
 #include <memory>
@@ -32,5 +34,17 @@ Lib_ClsCons3& gCons()
 bool ExisteCons() { return instancia() != nullptr; }
 
 void LiberaCons() { instancia().reset(); }
+
+void EnlazaConSesion()
+{
+    sesion::FijaPreparacionConsultas([](const QString& cadenaConexion, const QString& rutaConsultas, bool existe) {
+        Lib_ClsCons3& cons = gCons();
+        cons.gConnString = cadenaConexion;
+        cons.gUsarMascarasConsultas = true;
+        cons.gRutaMascaraConsultas = rutaConsultas;
+        if (!existe)
+            InicializaConsultasPredeterminadas();
+    });
+}
 
 }  // namespace lookup

@@ -20,4 +20,9 @@ Lib_ClsCons3& gCons();
 bool ExisteCons();
 void LiberaCons();
 
+// Hands the session's start-up the lookup preparation: the service takes the main connection and
+// the query-definition file, whose defaults are written when it is missing. The program runs it
+// once before the start-up.
+void EnlazaConSesion();
+
 }  // namespace lookup

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace rt {
 
@@ -84,6 +86,40 @@ void Sleep(int milliseconds)
 QString TempFolder()
 {
     return withoutClosingSeparator(QDir::tempPath());
+}
+
+bool ExisteArchivo(const QString& Ruta)
+{
+    if (Ruta.isEmpty())
+        return false;
+    QFile archivo(Ruta);
+    return archivo.open(QIODevice::ReadOnly);
+}
+
+bool ExisteArchivoSinComillas(const QString& Ruta)
+{
+    QString ruta = Ruta;
+    ruta.remove(QLatin1Char('"'));
+    return ExisteArchivo(ruta);
+}
+
+namespace {
+std::vector<std::function<void()>>& sessionResetHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void onSessionReset(std::function<void()> hook)
+{
+    sessionResetHooks().push_back(std::move(hook));
+}
+
+void runSessionResetHooks()
+{
+    for (const auto& hook : sessionResetHooks())
+        hook();
 }
 
 }  // namespace rt

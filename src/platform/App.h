@@ -35,4 +35,13 @@ void Sleep(int milliseconds);
 // Folder for temporary files (QDir::tempPath()), without a closing separator.
 QString TempFolder();
 
+// True when the file can be opened for reading; never raises.
+bool ExisteArchivo(const QString& Ruta);
+bool ExisteArchivoSinComillas(const QString& Ruta);  // double quotes removed from the path first
+
+// Shared objects of every layer (the database object, the lookup service, ...) register their release
+// here; the session's reset runs the hooks in the order they were registered.
+void onSessionReset(std::function<void()> hook);
+void runSessionResetHooks();
+
 }  // namespace rt

@@ -89,14 +89,6 @@ QString TextoImporte(rt::Currency importe, int decimales, bool miles)
     return texto;
 }
 
-bool PuedeLeerse(const QString& ruta)
-{
-    if (ruta.isEmpty())
-        return false;
-    QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly);
-}
-
 bool EsElMismoArchivo(const QString& a, const QString& b)
 {
     const QString canonicoA = QFileInfo(a).canonicalFilePath();
@@ -256,18 +248,6 @@ float TiempoTranscurrido(float Inicio, float Ahora)
 }
 
 void LogDiagnostico(const QString& /*Paso*/, float /*Inicio*/, const QString& /*Detalle*/) {}
-
-bool ExisteArchivo(const QString& Ruta)
-{
-    return PuedeLeerse(Ruta);
-}
-
-bool ExisteArchivoSinComillas(const QString& Ruta)
-{
-    QString ruta = Ruta;
-    ruta.remove(QLatin1Char('"'));
-    return PuedeLeerse(ruta);
-}
 
 bool CopiaArchivo(const QString& Origen, const QString& Destino)
 {

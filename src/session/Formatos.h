@@ -2,6 +2,7 @@
 // Value formats and small helpers that every part calls: the money text of amounts, yes/no texts,
 // the fixed date and time formats, hour texts and minutes, a time difference for traces, three file
 // functions, and the item list of the voucher grid totals.
+#include "platform/App.h"
 #include "platform/Variant.h"
 
 #include <QDateTime>
@@ -48,9 +49,10 @@ float TiempoTranscurrido(float Inicio, float Ahora);
 // Trace hook at the main steps of the start-up, configuration cache and form memory; does nothing.
 void LogDiagnostico(const QString& Paso, float Inicio, const QString& Detalle);
 
-// True when the file can be opened for reading; never raises.
-bool ExisteArchivo(const QString& Ruta);
-bool ExisteArchivoSinComillas(const QString& Ruta);  // double quotes removed from the path first
+// True when the file can be opened for reading; never raises (kept in the run time, which the
+// database layer's dialogs use too).
+using rt::ExisteArchivo;
+using rt::ExisteArchivoSinComillas;
 // Copies every byte of `Origen` over `Destino`; False when `Origen` is missing or anything fails.
 bool CopiaArchivo(const QString& Origen, const QString& Destino);
 

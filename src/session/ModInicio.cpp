@@ -1,5 +1,7 @@
 #include "ModInicio.h"
 
+#include "EnlacesCapas.h"
+
 #include "db/LoginBaseDatos.h"
 
 #include "CfgMasUsadas.h"
@@ -11,8 +13,6 @@
 #include "LineaComandos.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
-#include "lookup/ConsultasPredeterminadas.h"
-#include "lookup/Lib_ClsCons3.h"
 #include "platform/App.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
@@ -129,6 +129,12 @@ void Conecta(Inicio& w)
     Paso([&] { base.gCnn.setIsolationLevel(ado::adXactReadUncommitted); });
 }
 
+std::function<void(const QString&, const QString&, bool)>& preparacionConsultas()
+{
+    static std::function<void(const QString&, const QString&, bool)> preparacion;
+    return preparacion;
+}
+
 // The query-definition file of the program folder, found without regard to letter case.
 QString RutaConsultas(const QString& carpeta, bool& existe)
 {
@@ -147,13 +153,10 @@ void PreparaBase(Inicio& w)
     Paso([&] { zz::gAuxInicio().FijaCarpetaPrograma(w.carpeta); });
     Paso([&] { base.gCnn.setDefaultDatabase(base.gDBName); });
     Paso([&] {
-        lookup::Lib_ClsCons3& cons = lookup::gCons();
-        cons.gConnString = base.gConnString;
-        cons.gUsarMascarasConsultas = true;
         bool existe = false;
-        cons.gRutaMascaraConsultas = RutaConsultas(w.carpeta, existe);
-        if (!existe)
-            lookup::InicializaConsultasPredeterminadas();
+        const QString ruta = RutaConsultas(w.carpeta, existe);
+        if (preparacionConsultas())
+            preparacionConsultas()(base.gConnString, ruta, existe);
     });
     Paso([&] { base.gCnn.setDefaultDatabase(base.gDBName); });
     Paso([&] { CfgMasUsadas(w.carpeta); });
@@ -180,8 +183,15 @@ QString SeccionIniEquipo(const QString& Equipo, const QString& Usuario)
     return rt::Trim(seccion).size() > LargoMaximoSeccionIni ? seccion.left(LargoMaximoSeccionIni) : seccion;
 }
 
+void FijaPreparacionConsultas(
+    std::function<void(const QString& CadenaConexion, const QString& RutaConsultas, bool Existe)> preparacion)
+{
+    preparacionConsultas() = std::move(preparacion);
+}
+
 void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaConexion, long& TipoCursor)
 {
+    EnlazaCapasInferiores();
     SessionState& s = session();
     Inicio w{CadenaConexion, TipoCursor, {}, {}, {}};
     LogDiagnostico(QStringLiteral("VerificaConexion inicio"), w.desde,

@@ -2,6 +2,7 @@
 // The session start-up: from a freshly started process to an open connection, a signed-in user and
 // a session row. Every failure that prevents this ends the process (rt::End).
 #include <QString>
+#include <functional>
 
 namespace sesion {
 
@@ -16,6 +17,12 @@ inline const QString ClaveUltimaConexion = QStringLiteral("brumesa");
 // `Parametros`: the session parameter text; empty means the process command line.
 // `CadenaConexion`: a ready connection string; an Oracle server fills it when empty.
 // `TipoCursor`: the cursor location of the main connection (3, client-side).
+// The lookup service's start-up (above this layer) hands in how it takes the connection and the
+// query-definition file of the program folder (`Existe` False: the file is missing and the defaults
+// are written). Without it the start-up prepares no lookups.
+void FijaPreparacionConsultas(
+    std::function<void(const QString& CadenaConexion, const QString& RutaConsultas, bool Existe)> preparacion);
+
 void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaConexion, long& TipoCursor);
 
 // The host part of a server text: after the first "/", before the first ":". The embedded server

@@ -1,5 +1,7 @@
 #include "SessionState.h"
 
+#include "platform/App.h"
+
 #include <vector>
 
 namespace sesion {
@@ -9,22 +11,16 @@ SessionState& state()
     static SessionState s;
     return s;
 }
-std::vector<std::function<void()>>& hooks()
-{
-    static std::vector<std::function<void()>> h;
-    return h;
-}
 }  // namespace
 
 SessionState& session() { return state(); }
 
 void resetSession()
 {
-    for (const auto& hook : hooks())
-        hook();
+    rt::runSessionResetHooks();
     state() = SessionState{};
 }
 
-void onResetSession(std::function<void()> hook) { hooks().push_back(std::move(hook)); }
+void onResetSession(std::function<void()> hook) { rt::onSessionReset(std::move(hook)); }
 
 }  // namespace sesion

@@ -1,10 +1,8 @@
 #include "ui/Estilos.h"
 
-#include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
-#include "session/SessionState.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -504,13 +502,34 @@ qint16 PaletaDeEstilo(qint16 estilo)
     }
 }
 
-AjustesEstilo LeeAjustesEstilo()
+namespace {
+std::function<ContextoEstilo()>& fuenteContexto()
+{
+    static std::function<ContextoEstilo()> fuente;
+    return fuente;
+}
+
+ContextoEstilo contexto()
+{
+    ContextoEstilo valor;
+    pasaPorAlto([&] {
+        if (fuenteContexto())
+            valor = fuenteContexto()();
+    });
+    return valor;
+}
+}  // namespace
+
+void FijaContextoEstilo(std::function<ContextoEstilo()> fuente)
+{
+    fuenteContexto() = std::move(fuente);
+}
+
+AjustesEstilo LeeAjustesEstilo(const QString& baseDatos)
 {
     QString usuario;
-    QString baseDatos;
     pasaPorAlto([&] { usuario = zz::gEquipo().ObtieneUsuarioWindows().toUpper(); });
-    pasaPorAlto([&] { baseDatos = db::gDB().gDBName.toUpper(); });
-    const QString prefijo = usuario + QLatin1Char('_') + baseDatos;
+    const QString prefijo = usuario + QLatin1Char('_') + baseDatos.toUpper();
 
     AjustesEstilo ajustes;
     ajustes.Font = leeAjuste(prefijo + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI"));
@@ -524,7 +543,7 @@ AjustesEstilo LeeAjustesEstilo()
 
 void AplicaEstilo(QWidget& ventana, bool vistaPlana, qint16 estilo)
 {
-    AjustesEstilo ajustes = LeeAjustesEstilo();
+    AjustesEstilo ajustes = LeeAjustesEstilo(contexto().BaseDatos);
     if (estilo >= 0)
         ajustes.Styles = estilo;
     estiloAnterior = ajustes.Styles;
@@ -592,7 +611,7 @@ void AsignaIconoFormulario(QWidget& ventana)
     if (mismoTexto(nombreTipo(ventana), kVentanaMarco))
         return;
 
-    const int estiloBarra = sesion::session().gFlatToolbars ? 1 : 0;
+    const int estiloBarra = contexto().BarrasPlanas ? 1 : 0;
     for (const char* nombre : {"UtilKor1", "TBarRep1", "Util0011"}) {
         pasaPorAlto([&] {
             if (auto* barra = ventana.findChild<QObject*>(QString::fromLatin1(nombre)))

@@ -15,6 +15,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -41,14 +42,23 @@ Paleta PaletaDe(qint16 estilo, bool ventanaMarco);
 // Command-bar colour style of a display style: 0->1, 2->3, 3->4, 4->5, anything else 2.
 qint16 PaletaDeEstilo(qint16 estilo);
 
-// The display settings of the Windows user and open database, read afresh from "kv512rz.ini".
+// The display settings of the Windows user and the given database, read afresh from "kv512rz.ini".
 struct AjustesEstilo {
     QString Font;
     double FontSize = 0;
     qint16 Styles = 0;
 };
 // A `Styles` value that is no 16-bit integer gives the style of the engine's previous call.
-AjustesEstilo LeeAjustesEstilo();
+AjustesEstilo LeeAjustesEstilo(const QString& baseDatos);
+
+// What the engine needs of the open session: the database's name (part of the settings' section)
+// and whether command bars are flat. The session hands in its source at start-up; until then the
+// name is empty and the bars are not flat.
+struct ContextoEstilo {
+    QString BaseDatos;
+    bool BarrasPlanas = false;
+};
+void FijaContextoEstilo(std::function<ContextoEstilo()> fuente);
 
 // Restyles the window and each of its controls; `estilo` >= 0 replaces the configured style.
 void AplicaEstilo(QWidget& ventana, bool vistaPlana, qint16 estilo = -1);

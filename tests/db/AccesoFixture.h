@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
 #include "platform/maker/SharedObjects.h"
+#include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         sesion::resetSession();
+        sesion::EnlazaCapasInferiores();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
         rutaPrograma_ = rt::App().Path;

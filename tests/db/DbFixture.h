@@ -4,6 +4,7 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 #include "support/TempDatabase.h"
 
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         sesion::resetSession();
+        sesion::EnlazaCapasInferiores();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
     }

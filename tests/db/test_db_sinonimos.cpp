@@ -1,5 +1,6 @@
 // Marker removal and restricted views for users who are not administrators.
 #include "db/DB_Dll.h"
+#include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ TEST_P(SinonimosCasos, PreparaLaSentencia)
 {
     const CasoSinonimo& c = GetParam();
     sesion::resetSession();
+    sesion::EnlazaCapasInferiores();
     sesion::session().gConfidencialidad = c.confidencialidad;
     db::DB_Dll objeto;
     objeto.gEsAdmin = c.admin;

@@ -8,6 +8,8 @@
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/Dll_Display.h"
 #include "session/ModInicio.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 #include "support/TempDatabase.h"
 
@@ -26,6 +28,8 @@ protected:
     void SetUp() override
     {
         sesion::resetSession();
+        sesion::EnlazaCapasInferiores();
+        lookup::EnlazaConSesion();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
         appGuardada_ = rt::App();

@@ -6,6 +6,8 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/data/Connection.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 #include "support/TempDatabase.h"
 
@@ -22,6 +24,8 @@ protected:
     void SetUp() override
     {
         sesion::resetSession();
+        sesion::EnlazaCapasInferiores();
+        lookup::EnlazaConSesion();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
         temp_ = qgetenv("TEMP");

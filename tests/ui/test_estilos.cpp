@@ -1,10 +1,8 @@
 // The style engine against real widgets offscreen: settings read per user and database, palettes,
 // fonts, the flat look, command bars, the progress caption and the form icon.
-#include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "platform/maker/SharedObjects.h"
-#include "session/SessionState.h"
 #include "ui/Estilos.h"
 
 #include <QCheckBox>
@@ -113,7 +111,7 @@ protected:
         zz::gAuxInicio().FijaCarpetaPrograma(carpeta_.path());
         usuarioPrevio_ = qgetenv("USERNAME");
         qputenv("USERNAME", "ana");
-        db::gDB().gDBName = QStringLiteral("Empresa");
+        ui::FijaContextoEstilo([this] { return contexto_; });
     }
     void TearDown() override
     {
@@ -123,7 +121,8 @@ protected:
         else
             qputenv("USERNAME", usuarioPrevio_);
         ui::FijaProgramaConfiguracion({});
-        sesion::resetSession();
+        ui::FijaContextoEstilo({});
+        rt::runSessionResetHooks();
     }
     // One key of the user's settings; the file name differs in letter case from the one read.
     void ajuste(const QString& clave, const QString& valor, const QString& prefijo = QStringLiteral("ANA_EMPRESA"))
@@ -134,6 +133,7 @@ protected:
 
     QTemporaryDir carpeta_;
     QByteArray usuarioPrevio_;
+    ui::ContextoEstilo contexto_{QStringLiteral("Empresa"), false};
 };
 
 TEST(ColoresVb, ConversionIgnoraLosBitsAltos)
@@ -197,7 +197,7 @@ TEST_F(Estilos, EstiloIlegibleUsaElDeLaLlamadaAnterior)
 
 TEST_F(Estilos, SinArchivoValenLosValoresPorDefecto)
 {
-    const ui::AjustesEstilo ajustes = ui::LeeAjustesEstilo();
+    const ui::AjustesEstilo ajustes = ui::LeeAjustesEstilo(contexto_.BaseDatos);
     EXPECT_EQ(ajustes.Font, QStringLiteral("Segoe UI"));
     EXPECT_EQ(ajustes.FontSize, 9.0);
     EXPECT_EQ(ajustes.Styles, 4);
@@ -217,13 +217,13 @@ TEST_F(Estilos, SeccionesPorUsuarioYBaseEnMayusculas)
     ajuste(QStringLiteral("Font"), QStringLiteral("Otra"), QStringLiteral("ANA_"));
     ajuste(QStringLiteral("Styles"), QStringLiteral("2"), QStringLiteral("ANA_"));
 
-    ui::AjustesEstilo ajustes = ui::LeeAjustesEstilo();
+    ui::AjustesEstilo ajustes = ui::LeeAjustesEstilo(QStringLiteral("Empresa"));
     EXPECT_EQ(ajustes.Font, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(ajustes.FontSize, 10.5);
     EXPECT_EQ(ajustes.Styles, 4);  // only the database-less section has it
 
-    db::gDB().gDBName.clear();  // no open database: the sections are the user's name and "_"
-    ajustes = ui::LeeAjustesEstilo();
+    // no open database: the sections are the user's name and "_"
+    ajustes = ui::LeeAjustesEstilo(QString());
     EXPECT_EQ(ajustes.Font, QStringLiteral("Otra"));
     EXPECT_EQ(ajustes.FontSize, 9.0);
     EXPECT_EQ(ajustes.Styles, 2);
@@ -459,7 +459,7 @@ TEST_F(Estilos, MensajeDeProgresoEnPresentacionYMarco)
 
 TEST_F(Estilos, IconoDelFormularioYEstiloDeBarras)
 {
-    sesion::session().gFlatToolbars = true;
+    contexto_.BarrasPlanas = true;
     QWidget dialogo;
     auto* barra = nuevo<prueba::UtilKor>(&dialogo, QStringLiteral("UtilKor1"));
     auto* otraBarra = nuevo<prueba::UtilKor>(&dialogo, QStringLiteral("UtilKor2"));

@@ -1,0 +1,27 @@
+#pragma once
+// What the database layer needs of the session above it: the error reporter of its dialogs, the
+// signed-in user's name and password (read by the connection dialog and the administrator check,
+// written by the dialog's OK) and the confidentiality setting. The session hands these in at start-up
+// (sesion::EnlazaCapasInferiores), so the layers link downwards only. Until then the reporter shows
+// the error in a plain box and leaves, the names are kept here and confidentiality is off.
+#include "platform/RuntimeError.h"
+
+#include <QString>
+#include <functional>
+
+namespace db {
+
+struct EnlacesSesion {
+    // The session's error reporter; returns the answer (4 retry, 5 go on, anything else leave).
+    std::function<int(const rt::RuntimeError& error, const QString& rutina)> MuestraError;
+    std::function<QString()> UsuarioActual;
+    std::function<QString()> ClaveUsuario;
+    std::function<void(const QString& usuario, const QString& clave)> FijaUsuarioYClave;
+    std::function<bool()> Confidencialidad;
+};
+
+// The links in use; every member is callable (defaults fill what the session did not hand in).
+const EnlacesSesion& enlacesSesion();
+void fijaEnlacesSesion(EnlacesSesion enlaces);
+
+}  // namespace db
