@@ -20,6 +20,12 @@ namespace {
 // The family's main program keeps no session row of its own.
 const QString ProgramaPrincipal = QStringLiteral("KV512RZ");
 
+// Widths of the session row's text columns.
+constexpr int LargoMaquina = 50;
+constexpr int LargoUsuario = 30;
+constexpr int LargoFormulario = 50;
+constexpr int LargoTarea = 50;
+
 // One step of the session record: a failing step is passed over and the next one runs.
 void Paso(const rt::pasos::Paso& paso) { rt::pasos::ejecutaIgnorando({paso}); }
 
@@ -81,13 +87,16 @@ void RegistraIngresoTarea(QString& Ejecutable)
         return;
 
     const auto mayuscula = [](const QString& texto) { return rt::UCase(rt::Trim(texto)); };
+    // A value wider than its column is written cut to it: the row is kept, never refused whole.
+    const auto corta = [](const QString& texto, int largo) { return zz::gUtil().CortaTexto(texto, largo); };
     Paso([&] {
-        AgregaCampo(QStringLiteral("Maquina"), mayuscula(zz::gEquipo().ObtieneNombreEquipo()), TipoTexto, true);
-        AgregaCampo(QStringLiteral("Usuario"), mayuscula(s.gUsuarioActual), TipoTexto, false);
-        AgregaCampo(QStringLiteral("Formulario"), mayuscula(proceso), TipoTexto, false);
-        AgregaCampo(QStringLiteral("Tarea"), mayuscula(tarea), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Maquina"), corta(mayuscula(zz::gEquipo().ObtieneNombreEquipo()), LargoMaquina),
+                    TipoTexto, true);
+        AgregaCampo(QStringLiteral("Usuario"), corta(mayuscula(s.gUsuarioActual), LargoUsuario), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Formulario"), corta(mayuscula(proceso), LargoFormulario), TipoTexto, false);
+        AgregaCampo(QStringLiteral("Tarea"), corta(mayuscula(tarea), LargoTarea), TipoTexto, false);
         AgregaCampo(QStringLiteral("Ingreso"), CuerpoLiteral(AhoraAlMinuto()), TipoTexto, false);
-        AgregaCampo(QStringLiteral("NombreUsuario"), s.gUsuarioActual, TipoTexto, false);
+        AgregaCampo(QStringLiteral("NombreUsuario"), corta(s.gUsuarioActual, LargoUsuario), TipoTexto, false);
     });
     s.gScriptSQL.assign(1, QString());
     Paso([&] { ArmaSentenciaSQL(s.gCampos, s.gScriptSQL, QStringLiteral("Control_Acceso"), false, QString(), false); });

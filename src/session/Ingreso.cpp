@@ -53,6 +53,9 @@ bool UsuarioValido(QString& UsuarioIngresado, QString& ClaveIngresada)
 {
     db::DB_Dll& base = db::gDB();
     SessionState& s = session();
+    // The name is trimmed once and used trimmed everywhere after (the check, the session, the audit
+    // rows): kept whole, a name typed with trailing blanks overflowed the audit row's column.
+    UsuarioIngresado = rt::Trim(UsuarioIngresado);
     if (MismoTexto(UsuarioIngresado, base.gDBName)) {
         if (!ClaveDeLaBase(base, ClaveIngresada))
             return false;
@@ -60,15 +63,14 @@ bool UsuarioValido(QString& UsuarioIngresado, QString& ClaveIngresada)
         return true;
     }
     const QString sentencia = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") +
-                              LiteralTexto(rt::Trim(UsuarioIngresado)) +
+                              LiteralTexto(UsuarioIngresado) +
                               QStringLiteral(" AND (SISTEMA = 'kv512rz' OR SISTEMA = 'MIRK')");
     ado::Recordset rs;
     base.AbrirRecordset(sentencia, rs, &base.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     bool valido = false;
     if (!rs.Eof()) {
         const zz::Utilidades& u = zz::gUtil();
-        const QString usuario = UsuarioIngresado;
-        s.gUsuarioActual = usuario;
+        s.gUsuarioActual = UsuarioIngresado;
         const QString guardada = u.ObtieneTextoCampo(rs[QStringLiteral("Password")]);
         // No password given never matches; the row's flags are taken all the same.
         valido = !SinClave(ClaveIngresada) && u.VerificaClave(guardada, ClaveIngresada);

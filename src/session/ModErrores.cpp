@@ -24,6 +24,12 @@ constexpr int LargoDescripcionAux = 250;
 constexpr int LargoTextoAuditoria = 255;
 constexpr int LargoProcesoLote = 25;
 constexpr int LargoCuenta = 15;
+// Widths of the audit row's other text columns: a longer value is written cut to its column rather
+// than refused with the whole row.
+constexpr int LargoTC = 4;
+constexpr int LargoIdComprobante = 13;
+constexpr int LargoUsuario = 30;
+constexpr int LargoPC = 50;
 
 QString CarpetaLog()
 {
@@ -168,13 +174,13 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const Q
         // Every value is written as a literal, so an apostrophe in one is kept and cannot end the text.
         auto& campos = session().gCampos;
         campos = std::vector<CampoSQL>{
-            {QStringLiteral("TC"), LiteralTexto(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4))},
-            {QStringLiteral("IdComprobante"), LiteralTexto(IdComprobante)},
+            {QStringLiteral("TC"), LiteralTexto(zz::gUtil().CortaTexto(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), LargoTC))},
+            {QStringLiteral("IdComprobante"), LiteralTexto(zz::gUtil().CortaTexto(IdComprobante, LargoIdComprobante))},
             {QStringLiteral("IdComplemento"), base.SQLValue(rt::Variant(complemento), TipoNumero)},
             {QStringLiteral("Tipo_accion"), LiteralTexto(accion)},
             {QStringLiteral("FECHAHORA"), LiteralFecha(FechaServidor())},
-            {QStringLiteral("Usuario"), LiteralTexto(s.gUsuarioActual)},
-            {QStringLiteral("PC"), LiteralTexto(zz::gEquipo().ObtieneNombreEquipo())},
+            {QStringLiteral("Usuario"), LiteralTexto(zz::gUtil().CortaTexto(s.gUsuarioActual, LargoUsuario))},
+            {QStringLiteral("PC"), LiteralTexto(zz::gUtil().CortaTexto(zz::gEquipo().ObtieneNombreEquipo(), LargoPC))},
             {QStringLiteral("SYSTEMUSER"), LiteralTexto(TextoCortado(Detalle, LargoTextoAuditoria))},
             {QStringLiteral("Proceso"), LiteralTexto(zz::gUtil().CortaTexto(
                                             rt::Trim(rt::App().EXEName) + u' ' + s.gParametroAdicional, LargoTextoAuditoria))},
@@ -184,8 +190,16 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const Q
         QString sentencia = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
         ArmaValues(sentencia, campos, true);
         base.EjecutaConsultaSQL(sentencia);
-    } catch (const rt::RuntimeError&) {
         session().gCampos.reset();
+        // The statement runner keeps a failed write in the connection's error list instead of raising.
+        if (base.gCnn.Errors().Count() > 0) {
+            const ado::Error primero = base.gCnn.Errors().Item(0);
+            throw rt::RuntimeError(primero.Number, primero.Description, QStringLiteral("RegistraAccionCpte"));
+        }
+    } catch (const rt::RuntimeError& error) {
+        // An audit row that could not be written is reported (box and log line), never passed over.
+        session().gCampos.reset();
+        MuestraError(error, ui::vbOKOnly | ui::vbCritical, QStringLiteral("RegistraAccionCpte"));
     }
 }
 

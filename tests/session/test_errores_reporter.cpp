@@ -7,6 +7,7 @@
 #include "platform/maker/SharedObjects.h"
 
 #include <QFile>
+#include <functional>
 #include <QRegularExpression>
 
 namespace {
@@ -197,6 +198,59 @@ TEST_F(Errores, RegistraAccionCpteWritesTheAuditRow)
     EXPECT_EQ(rs[5].toString(), QString(15, u'9'));
     EXPECT_EQ(rs[6].toString(), QStringLiteral("ana"));
     EXPECT_FALSE(rs[7].isNull());
+    EXPECT_FALSE(sesion::session().gCampos.has_value());
+}
+
+// A value wider than its column is written cut to the column; before, the whole row was refused and
+// the failure passed over, so the action went unaudited.
+TEST_F(Errores, AuditRowValuesWiderThanTheirColumnAreCutToIt)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        QString tc, idComprobante, detalle, cuenta;
+        const char* columna;
+        int largo;
+    };
+    const QString largo(300, u'X');
+    const QByteArray equipoPrevio = qgetenv("COMPUTERNAME");
+    const Caso casos[] = {
+        {"user", [&] { sesion::session().gUsuarioActual = largo; }, {}, {}, {}, {}, "Usuario", 30},
+        {"machine", [&] { qputenv("COMPUTERNAME", largo.toUtf8()); }, {}, {}, {}, {}, "PC", 50},
+        {"voucher type", [] {}, QStringLiteral("FACTURA"), {}, {}, {}, "TC", 4},
+        {"voucher id", [] {}, {}, largo, {}, {}, "IdComprobante", 13},
+        {"detail", [] {}, {}, {}, largo, {}, "SYSTEMUSER", 255},
+        {"account", [] {}, {}, {}, {}, largo, "Cuenta", 15},
+        {"process", [&] { sesion::session().gParametroAdicional = largo; }, {}, {}, {}, {}, "Proceso", 255},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sesion::session().gUsuarioActual = QStringLiteral("ana");
+        sesion::session().gParametroAdicional.clear();
+        qputenv("COMPUTERNAME", "PC1");
+        c.prepara();
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        sesion::RegistraAccionCpte(c.tc, c.idComprobante, QString(), true, false, false, c.detalle, c.cuenta, false);
+        const ado::Recordset rs = consulta(QStringLiteral("SELECT length(%1) FROM V_MV_CPTEACCIONES").arg(
+            QString::fromUtf8(c.columna)));
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs[0].toLong(), c.largo);
+    }
+    qputenv("COMPUTERNAME", equipoPrevio);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// An audit row that cannot be written is reported (box and log line), never passed over.
+TEST_F(Errores, AFailedAuditWriteIsReported)
+{
+    ejecuta(QStringLiteral("DROP TABLE V_MV_CPTEACCIONES"));
+    dialogos->answer(ui::vbOK);
+    sesion::RegistraAccionCpte(QString(), QString(), QStringLiteral("0"), true, false, false,
+                               QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+    ASSERT_EQ(dialogos->shown().size(), 1U);
+    EXPECT_TRUE(dialogos->shown()[0].title.contains(QStringLiteral("RegistraAccionCpte")))
+        << dialogos->shown()[0].title.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(log()).contains(QStringLiteral("RegistraAccionCpte")));
     EXPECT_FALSE(sesion::session().gCampos.has_value());
 }
 

@@ -2,6 +2,7 @@
 // "no password given" marker, the three tries in the connection dialog, and a switch of database.
 #include "InicioFixture.h"
 
+#include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Ingreso.h"
 
@@ -46,6 +47,28 @@ TEST_F(Inicio, UnaClaveCorrectaEnElDialogoIniciaLaSesion)
     EXPECT_EQ(mensajes(), QStringList{PrimerFallo});
     EXPECT_EQ(sesion::session().gClaveUsuario, QStringLiteral("DEMO"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'DEMO'")), 1);
+}
+
+TEST_F(Inicio, UnNombreConBlancosSeRecortaUnaVezYQuedaEnLaAuditoriaYEnLaFilaDeSesion)
+{
+    // Typed with trailing blanks the name is wider than the audit and session columns (30): kept
+    // whole, the failed attempt went unaudited and the right password signed in with no session row.
+    const QString conBlancos = QStringLiteral("OPERADOR") + QString(25, u' ');
+    dialogos->answer(ui::vbOK);
+    dialogos->answer(ui::vbOK);
+    conecta(conBlancos, QStringLiteral("mala"));
+    conecta(conBlancos, QStringLiteral("operador"));
+    inicia(linea(QStringLiteral("OPERADOR"), QStringLiteral("otra")));
+
+    EXPECT_EQ(mensajes(), (QStringList{PrimerFallo, FalloDialogo}));
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE Usuario = 'OPERADOR' AND "
+                                    "length(Usuario) = 8 AND SYSTEMUSER = 'Intento de inicio de sesion fallido'")),
+              1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'OPERADOR' AND "
+                                    "NombreUsuario = 'OPERADOR' AND length(NombreUsuario) = 8")),
+              1);
 }
 
 TEST_F(Inicio, LaMarcaSinClavePideLaClaveYCerrarElDialogoTermina)
@@ -161,7 +184,8 @@ TEST_P(UsuarioValido, SoloLaClaveGuardadaDeLaFilaDelUsuario)
     if (caso.administrador >= 0) {
         EXPECT_EQ(s.gUsuarioAdministrador, caso.administrador == 1);
         EXPECT_EQ(db::gDB().gEsAdmin, caso.administrador == 1);
-        EXPECT_EQ(s.gUsuarioActual, usuario) << "the name as given, blanks kept";
+        EXPECT_EQ(s.gUsuarioActual, usuario) << "the name trimmed once, as the caller gets it back";
+        EXPECT_EQ(usuario, rt::Trim(QString::fromUtf8(caso.usuario)));
     } else {
         EXPECT_TRUE(s.gUsuarioAdministrador);
         EXPECT_EQ(s.gUsuarioActual, caso.valido ? usuario : QStringLiteral("ANTES"));

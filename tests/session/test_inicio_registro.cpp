@@ -55,6 +55,24 @@ TEST_F(Registro, TareaYUsuarioDeLaFilaDeSesion)
     EXPECT_TRUE(mensajes().isEmpty());
 }
 
+// Values wider than the session row's columns are written cut to them; before, the row was refused.
+TEST_F(Registro, LosValoresMasAnchosQueSuColumnaSeEscribenCortados)
+{
+    const QByteArray equipoPrevio = qgetenv("COMPUTERNAME");
+    qputenv("COMPUTERNAME", QByteArray(70, 'P'));
+    rt::App().EXEName = QString(70, u'F');
+    sesion::session().gUsuarioActual = QString(40, u'u');
+    QString propio;
+    sesion::RegistraIngresoTarea(propio);
+    qputenv("COMPUTERNAME", equipoPrevio);
+    EXPECT_EQ(campo(QStringLiteral("length(Maquina)")).toLong(), 50);
+    EXPECT_EQ(campo(QStringLiteral("length(Formulario)")).toLong(), 50);
+    EXPECT_EQ(campo(QStringLiteral("Usuario")), QString(30, u'U'));
+    EXPECT_EQ(campo(QStringLiteral("NombreUsuario")), QString(30, u'u'));
+    EXPECT_EQ(campo(QStringLiteral("ID")).toLong(), sesion::session().gIdControlAcceso);
+    EXPECT_TRUE(mensajes().isEmpty());
+}
+
 TEST_F(Registro, ElProgramaPrincipalNoEscribeFilaYSuSalidaNoTocaNinguna)
 {
     rt::App().EXEName = QStringLiteral("kv512rz");
