@@ -10,7 +10,9 @@ mkdir -p demo
 [ -f demo/VX_ESTADISTICAS.sqlite ] || build/schema/demo_db --folder demo --database VX_ESTADISTICAS --schema-only
 # The demo company is Argentine: decimal comma and day-first dates.
 export LANG=es_AR.UTF-8
-ARGS="@Server=sqlite:$PWD/demo;@DbName=EMPRESA;@Usuario=DEMO;@Password=demo"
+# The password goes in the environment, not in the arguments (which every user sees in the process list).
+export IMPUTACIONES_PASSWORD=demo
+ARGS="@Server=sqlite:$PWD/demo;@DbName=EMPRESA;@Usuario=DEMO;"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a build/app/imputaciones "$ARGS"
 fi

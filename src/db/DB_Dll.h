@@ -13,6 +13,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -115,9 +116,13 @@ public:
                         ado::Connection* Conexionactiva = nullptr, long CursorType = ado::adOpenForwardOnly,
                         long LockType = ado::adLockReadOnly, long Options = -1, bool ConvOracle = true);
 
-    // The Oracle form of a statement. Only the SQL Server dialect is spoken for now: the text comes
-    // back unchanged on every connection.
+    // The Oracle form of a statement when gConnString names ORACLE, else the text unchanged. Fails
+    // with error 5 on a "top " that no row count follows.
     QString ORACLE_Dicc(const QString& v) const;
+    // A SQL Server script cut into single statements at its twelve statement keywords, after GO,
+    // carriage returns and SET NOCOUNT are taken out and the transaction statements are named the
+    // Oracle way. The script is consumed: it ends empty when it held a keyword.
+    static std::vector<QString> CortaGuionOracle(QString& script);
 
     // Marker "@Admin_" removed and restricted views substituted (outside string literals).
     QString SS_TSinonimos(const QString& s) const;

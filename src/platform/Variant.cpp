@@ -623,4 +623,16 @@ Variant Variant::fromQVariant(const QVariant& q)
     }
 }
 
+std::optional<QDateTime> FechaDeTexto(QStringView texto)
+{
+    // A time alone ("10:30") reads as a date of the zero day; it names no day, so it is not one.
+    const QStringView recortado = texto.trimmed();
+    qsizetype fin = 0;
+    while (fin < recortado.size() && recortado[fin] != QLatin1Char(' ') && recortado[fin] != QLatin1Char('T'))
+        ++fin;
+    if (!parseDateText(recortado.left(fin)))
+        return std::nullopt;
+    return parseDateTimeText(recortado);
+}
+
 }  // namespace rt

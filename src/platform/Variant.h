@@ -9,6 +9,7 @@
 #include <QTime>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace rt {
@@ -20,6 +21,10 @@ inline constexpr NullValue Null{};
 
 // Dates are wall-clock values without a zone: a QDateTime kept in Qt::UTC, used as "naive".
 QDateTime makeDate(const QDate& date, const QTime& time = QTime(0, 0));
+
+// A text that names a calendar day (with or without a time), read as CDate reads it; nothing for
+// other texts, plain numbers and a time alone.
+std::optional<QDateTime> FechaDeTexto(QStringView texto);
 
 class Variant {
 public:

@@ -3,6 +3,12 @@
 #include "SessionState.h"
 #include "platform/VbText.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace sesion {
 namespace {
 
@@ -24,7 +30,55 @@ QString ValorDelPar(QStringView despuesDelIgual)
     return rt::Trim(valor);
 }
 
+constexpr qint64 kLargoMaximoClave = 4096;
+
+// A pipe, or a regular file of this user closed to everybody else.
+bool EsArchivoDeClaveSeguro(int descriptor)
+{
+    struct stat datos {};
+    if (::fstat(descriptor, &datos) != 0)
+        return false;
+    if (S_ISFIFO(datos.st_mode))
+        return true;
+    return S_ISREG(datos.st_mode) && datos.st_uid == ::geteuid() && (datos.st_mode & 077) == 0;
+}
+
+std::optional<QString> LeeArchivoDeClave(const QString& ruta)
+{
+    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    QFile archivo;
+    if (!EsArchivoDeClaveSeguro(descriptor) || !archivo.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QByteArray linea = archivo.readLine(kLargoMaximoClave);
+    if (linea.endsWith('\n'))
+        linea.chop(1);
+    if (linea.endsWith('\r'))
+        linea.chop(1);
+    return QString::fromUtf8(linea);
+}
+
 }  // namespace
+
+std::optional<QString> ClaveFueraDeLinea()
+{
+    if (qEnvironmentVariableIsSet(VariableClave))
+        return qEnvironmentVariable(VariableClave);
+    const QString ruta = qEnvironmentVariable(VariableArchivoClave);
+    if (ruta.isEmpty())
+        return std::nullopt;
+    // A pipe can be read only once: the value read is kept for the same file.
+    static QString rutaLeida;
+    static std::optional<QString> leida;
+    if (ruta != rutaLeida) {
+        rutaLeida = ruta;
+        leida = LeeArchivoDeClave(ruta);
+    }
+    return leida;
+}
 
 std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clave)
 {
@@ -56,7 +110,10 @@ ParametrosConexion InterpretaLineaComandos(const QString& linea)
 
     // A password equal to the database name (or both empty) is the family's way of saying "no
     // password given": the marker makes the sign-in ask for it; it never signs anybody in by itself.
-    if (const auto password = valor(ClavePassword)) {
+    std::optional<QString> password = valor(ClavePassword);
+    if (!password)
+        password = ClaveFueraDeLinea();
+    if (password) {
         p.Password = *password;
         const bool sinClave = password->compare(p.DBName, Qt::CaseInsensitive) == 0;
         s.gClaveUsuario = sinClave ? QString(MarcaSinClave) : *password;
@@ -74,6 +131,15 @@ QString LineaLanzador(const QString& servidor, const QString& dbName, const QStr
            QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
            QStringLiteral("; mirk@ ; @UsuarioLogeado = ") + usuarioActual + QStringLiteral("; @Caja=") + caja +
            QStringLiteral(";");
+}
+
+QString LineaLanzadorSinClave(const QString& servidor, const QString& dbName, const QString& usuarioActual,
+                              const QString& parametroAdicional, const QString& caja)
+{
+    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName +
+           QStringLiteral("; @usuario=") + usuarioActual + QStringLiteral("; @ParametroAdicional=") +
+           parametroAdicional + QStringLiteral("; mirk@ ; @UsuarioLogeado = ") + usuarioActual +
+           QStringLiteral("; @Caja=") + caja + QStringLiteral(";");
 }
 
 QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario)

@@ -34,12 +34,28 @@ std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clav
 
 // Reads the line: sets gParametroAdicional, gMenu, gUsuarioActual, gClaveUsuario and gCaja of the
 // session and returns the connection values. Never fails: missing or unreadable pairs give the
-// defaults (empty texts, the cash register "1", the signed-in user taken from "@Usuario").
+// defaults (empty texts, the cash register "1", the signed-in user taken from "@Usuario"). A line
+// without "@Password" takes the password given outside it (ClaveFueraDeLinea), if any.
 ParametrosConexion InterpretaLineaComandos(const QString& linea);
+
+// The password can reach the program without standing in its arguments (which every user of the
+// machine sees in the process list): in this environment variable, or in the file it names.
+inline constexpr char VariableClave[] = "IMPUTACIONES_PASSWORD";
+inline constexpr char VariableArchivoClave[] = "IMPUTACIONES_PASSWORD_FILE";
+
+// IMPUTACIONES_PASSWORD when set; else the first line of the file named by
+// IMPUTACIONES_PASSWORD_FILE when it is a pipe (the launcher's hand-off on standard input) or a
+// regular file of this user that nobody else can read or write (0600/0400). Nothing otherwise: a
+// file open to others is refused. A file is read once; asking again gives the same value.
+std::optional<QString> ClaveFueraDeLinea();
 
 // The line with which the launcher starts another program of the family.
 QString LineaLanzador(const QString& servidor, const QString& dbName, const QString& usuarioActual,
                       const QString& claveUsuario, const QString& parametroAdicional, const QString& caja);
+// The launcher's line without its "@Password" pair: the password goes to the started program on its
+// standard input, named by IMPUTACIONES_PASSWORD_FILE.
+QString LineaLanzadorSinClave(const QString& servidor, const QString& dbName, const QString& usuarioActual,
+                              const QString& parametroAdicional, const QString& caja);
 // The arguments of a desktop shortcut to this program: texts as typed, no password.
 QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario);
 // The line built from the last connection kept in the settings file.

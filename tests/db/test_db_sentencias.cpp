@@ -352,7 +352,7 @@ TEST_F(ScriptOracle, CortaPorPalabrasClaveYUsaLasTransaccionesDeLaConexion)
     QString condicional = QStringLiteral("IF NOT EXISTS (SELECT 1 FROM V_TA_CAJAS)");
     o.EjecutaConsultaSQL(condicional);
     EXPECT_EQ(cuentaCajas(), 2);
-    EXPECT_EQ(o.ORACLE_Dicc(QStringLiteral("SELECT LEN(X) FROM T")), QStringLiteral("SELECT LEN(X) FROM T"));
+    EXPECT_EQ(o.ORACLE_Dicc(QStringLiteral("SELECT LEN(X) FROM T")), QStringLiteral("SELECT LENGTH(X) FROM T"));
 }
 
 }  // namespace

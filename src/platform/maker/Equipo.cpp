@@ -100,7 +100,10 @@ QString Equipo::ObtieneCarpetaTrabajo() const
 long Equipo::EjecutaArchivo(long /*ventana*/, const QString& /*verbo*/, const QString& archivo,
                             const QString& parametros, const QString& carpeta, int /*mostrar*/) const
 {
-    const QString destino = archivo.trimmed();
+    QString destino = archivo.trimmed();
+    // A path with blanks comes enclosed in double quotes, as the desktop's open call takes it.
+    if (destino.size() >= 2 && destino.startsWith(u'"') && destino.endsWith(u'"'))
+        destino = destino.mid(1, destino.size() - 2).trimmed();
     if (destino.isEmpty())
         return kArchivoNoEncontrado;
     if (const auto url = direccionWeb(destino))
@@ -127,6 +130,16 @@ void Equipo::FijaLanzador(Lanzador lanzador)
 void Equipo::RestableceLanzador()
 {
     lanzadorFijado() = {};
+}
+
+bool Equipo::AbreConEscritorio(const QUrl& url)
+{
+    return abreUrl(url);
+}
+
+bool Equipo::IniciaPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta)
+{
+    return iniciaPrograma(programa, argumentos, carpeta);
 }
 
 }  // namespace zz

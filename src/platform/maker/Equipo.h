@@ -33,6 +33,9 @@ public:
     };
     static void FijaLanzador(Lanzador lanzador);  // an empty member keeps the desktop's way
     static void RestableceLanzador();
+    // The two ways, through whatever launcher is set.
+    static bool AbreConEscritorio(const QUrl& url);
+    static bool IniciaPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta = {});
 };
 
 }  // namespace zz

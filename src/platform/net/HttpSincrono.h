@@ -1,0 +1,41 @@
+#pragma once
+// One HTTP request made synchronously, as the Parts use the platform's HTTP request object: the
+// call waits in a local event loop, bounded by a time-out for each phase (name, connection, sending,
+// answer). Redirections are not followed: a 3xx answer comes back as it is.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <utility>
+
+namespace net {
+
+// Errors of the transport, raised as rt::RuntimeError with these numbers (those of the platform's
+// HTTP client) and a description for the user.
+inline constexpr long ErrorTiempoAgotado = 12002;
+inline constexpr long ErrorNombreNoResuelto = 12007;
+inline constexpr long ErrorSinConexion = 12029;
+inline constexpr long ErrorConexionCortada = 12030;
+
+struct TiemposHttp {
+    int resolverMs = 5000;
+    int conectarMs = 5000;
+    int enviarMs = 10000;
+    int recibirMs = 30000;
+};
+
+struct RespuestaHttp {
+    int status = 0;
+    QByteArray cuerpo;
+};
+
+using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
+
+// POSTs `cuerpo` and returns the status and body of whatever answer came, 4xx and 5xx included.
+// A request that gets no answer (no server, reset, a phase over its time-out) raises a run-time error.
+RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos);
+
+// Whether the address names this machine (127.0.0.0/8, ::1, "localhost").
+bool EsDireccionLocal(const QUrl& url);
+
+}  // namespace net

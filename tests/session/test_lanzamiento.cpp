@@ -1,0 +1,360 @@
+// Launching: a real program of the family started from a program folder of the test's own, reading
+// what it received; option texts with paths, quotes and shell characters; the application-mode
+// browser, web addresses and files through a launcher that only records.
+#include "LanzadorFixture.h"
+
+#include "session/Lanzamiento.h"
+#include "session/LineaComandos.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kNoImplementada = QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas");
+
+class Lanzamiento : public sesiontest::ConLanzador {
+protected:
+    void SetUp() override
+    {
+        ConLanzador::SetUp();
+        auto& s = sesion::session();
+        s.gUsuarioActual = QStringLiteral("ANA");
+        s.gClaveUsuario = QStringLiteral("s3creta;=x");
+        s.gCaja = QStringLiteral("4");
+        claveEntorno_ = qgetenv(sesion::VariableClave);
+        teniaClaveEntorno_ = qEnvironmentVariableIsSet(sesion::VariableClave);
+        // The launching program's own password must not reach the started one.
+        qputenv(sesion::VariableClave, "la-del-padre");
+    }
+    void TearDown() override
+    {
+        if (teniaClaveEntorno_)
+            qputenv(sesion::VariableClave, claveEntorno_);
+        else
+            qunsetenv(sesion::VariableClave);
+        ConLanzador::TearDown();
+    }
+    // The test program copied into the program folder under the name of a sibling program.
+    void instala(const QString& nombre) const
+    {
+        const QString destino = programa.filePath(nombre);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PROGRAMA_LANZADO), destino));
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // What the started program wrote, waiting for it a bounded time.
+    QStringList recibido() const
+    {
+        const QString ruta = programa.filePath(QStringLiteral("recibido.txt"));
+        const QDeadlineTimer limite(15000);
+        while (!QFile::exists(ruta) && !limite.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        f.close();
+        QFile::remove(ruta);
+        return lineas;
+    }
+    long lanza(QString opcion, QString parametro = QString())
+    {
+        long resultado = 0;
+        sesion::MenuExes(opcion, parametro, resultado);
+        return resultado;
+    }
+    QString lineaEsperada(const QString& parametro) const
+    {
+        return QStringLiteral(" ; @server=") + db::gDB().gServidor + QStringLiteral("; @dbname=") + db::gDB().gDBName +
+               QStringLiteral("; @usuario=ANA; @ParametroAdicional=") + parametro +
+               QStringLiteral("; mirk@ ; @UsuarioLogeado = ANA; @Caja=4;");
+    }
+
+private:
+    QByteArray claveEntorno_;
+    bool teniaClaveEntorno_ = false;
+};
+
+TEST_F(Lanzamiento, ProgramaDeLaFamiliaRecibeLaSesionYLaClaveFueraDeSusArgumentos)
+{
+    instala(QStringLiteral("ABMCLIENTES"));
+    QString opcion = QStringLiteral("SHELL:ABMCLIENTES");
+    QString parametro = QStringLiteral("alta 1");
+    long resultado = 0;
+    sesion::MenuExes(opcion, parametro, resultado);
+    EXPECT_GT(resultado, 1) << "the process id";
+    EXPECT_EQ(parametro, QStringLiteral("1")) << "the text after the first blank, also for the caller";
+
+    const QStringList lineas = recibido();
+    EXPECT_EQ(lineas, (QStringList{QStringLiteral("argumento=") + lineaEsperada(QStringLiteral("1")),
+                                   QStringLiteral("servidor=") + db::gDB().gServidor,
+                                   QStringLiteral("base=") + db::gDB().gDBName, QStringLiteral("usuario=ANA"),
+                                   QStringLiteral("clave=s3creta;=x"), QStringLiteral("parametro=1"),
+                                   QStringLiteral("caja=4"),
+                                   QStringLiteral("carpeta=") + QDir(programa.path()).canonicalPath()}));
+    for (const QString& l : lineas) {
+        if (l.startsWith(QStringLiteral("argumento="))) {
+            EXPECT_FALSE(l.contains(QStringLiteral("s3creta"))) << "no password in the arguments";
+        }
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Lanzamiento, LasRutasDeLaOpcionSoloNombranUnProgramaDeLaCarpeta)
+{
+    instala(QStringLiteral("ABMCLIENTES"));
+    // A Windows path and a Unix path: only the file name counts, ".exe" included.
+    EXPECT_GT(lanza(QStringLiteral("shell:C:\\Sistemas\\ABMCLIENTES.exe"), QStringLiteral("0")), 1);
+    EXPECT_EQ(recibido().value(0), QStringLiteral("argumento=") + lineaEsperada(QStringLiteral("0")));
+    EXPECT_GT(lanza(QStringLiteral("shell:/otra/carpeta/ABMCLIENTES"), QStringLiteral("CLIENTES")), 1);
+    EXPECT_EQ(recibido().value(0), QStringLiteral("argumento=") + lineaEsperada(QStringLiteral("CLIENTES")));
+    // Without SHELL and without a path: the folder's program of that name, extra words as arguments,
+    // shell characters as plain text.
+    EXPECT_GT(lanza(QStringLiteral("ABMCLIENTES $(touch pwned) \"a b\" ;x|y")), 1);
+    EXPECT_EQ(recibido().mid(0, 5), (QStringList{QStringLiteral("argumento=$(touch"), QStringLiteral("argumento=pwned)"),
+                                                 QStringLiteral("argumento=a b"), QStringLiteral("argumento=;x|y"),
+                                                 QStringLiteral("argumento=") + lineaEsperada(QString())}));
+    EXPECT_FALSE(QFile::exists(programa.filePath(QStringLiteral("pwned"))));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Lanzamiento, OpcionSinProgramaEnLaCarpetaNoIniciaNada)
+{
+    const QString opciones[] = {
+        QStringLiteral("SHELL:NOEXISTE"),
+        QStringLiteral("shell:/bin/sh -c 'touch pwned'"),
+        QStringLiteral("shell:C:\\Windows\\System32\\cmd.exe /c del *"),
+        QStringLiteral("shell:../../bin/sh"),
+        QStringLiteral("shell:.."),
+        QStringLiteral("ABMCLIENTES;touch pwned"),
+        QStringLiteral("   "),
+    };
+    instala(QStringLiteral("ABMCLIENTES"));
+    for (const QString& opcion : opciones) {
+        SCOPED_TRACE(opcion.toStdString());
+        dialogos->answer(ui::vbOK);
+        EXPECT_EQ(lanza(opcion), 0);
+        ASSERT_FALSE(dialogos->shown().empty());
+        EXPECT_EQ(dialogos->shown().back().prompt, kNoImplementada);
+        EXPECT_EQ(dialogos->shown().back().buttons, ui::vbCritical);
+        EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atencion"));
+    }
+    EXPECT_FALSE(QFile::exists(programa.filePath(QStringLiteral("pwned"))));
+    EXPECT_FALSE(QFile::exists(programa.filePath(QStringLiteral("recibido.txt"))));
+}
+
+TEST_F(Lanzamiento, ProgramaQueNoArrancaPasaPorElReportador)
+{
+    const QString roto = programa.filePath(QStringLiteral("ROTO"));
+    QFile f(roto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/no/existe/interprete\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Ignore goes on to the "not implemented" message; abort ends without it.
+    dialogos->answer(ui::vbIgnore);
+    dialogos->answer(ui::vbOK);
+    EXPECT_EQ(lanza(QStringLiteral("SHELL:ROTO")), 0);
+    ASSERT_EQ(dialogos->shown().size(), 2u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QStringLiteral("No se pudo iniciar el programa")))
+        << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_EQ(dialogos->shown()[1].prompt, kNoImplementada);
+
+    dialogos->answer(ui::vbAbort);
+    EXPECT_EQ(lanza(QStringLiteral("SHELL:ROTO")), 0);
+    EXPECT_EQ(dialogos->shown().size(), 3u);
+}
+
+TEST_F(Lanzamiento, NavegadorEnModoAplicacion)
+{
+    ponEnPath(QStringLiteral("microsoft-edge"));
+    const QString chrome = ponEnPath(QStringLiteral("google-chrome"));
+    EXPECT_EQ(sesion::RutaEdge(), chrome) << "the first of chromium, google-chrome, microsoft-edge";
+
+    struct Caso {
+        QString opcion;
+        QStringList argumentos;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("msedge --app=https://portal.example/ventas"),
+         {QStringLiteral("--app=https://portal.example/ventas")}},
+        {QStringLiteral("shell:msedge --app=\"https://portal.example/a b\""),
+         {QStringLiteral("--app=https://portal.example/a b")}},
+        {QStringLiteral("MSEDGE"), {}},
+        {QStringLiteral("msedge https://portal.example/"), {QStringLiteral("https://portal.example/")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opcion.toStdString());
+        iniciados.clear();
+        EXPECT_EQ(lanza(c.opcion), 1);
+        ASSERT_EQ(iniciados.size(), 1u);
+        EXPECT_EQ(iniciados[0].programa, chrome);
+        EXPECT_EQ(iniciados[0].argumentos, c.argumentos);
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+
+    // A browser switch could name a program to run: the option is refused with the browser message.
+    iniciados.clear();
+    const QString peligrosa = QStringLiteral("msedge --renderer-cmd-prefix=/bin/sh --app=https://portal.example/");
+    dialogos->answer(ui::vbOK);
+    EXPECT_EQ(lanza(QStringLiteral("shell:") + peligrosa), 0);
+    EXPECT_TRUE(iniciados.empty());
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("No se pudo abrir Microsoft Edge.") + kCrLf + peligrosa);
+    EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atencion"));
+}
+
+TEST_F(Lanzamiento, SinNavegadorModoAppAbreLaDireccionConElEscritorio)
+{
+    EXPECT_EQ(sesion::RutaEdge(), QString());
+    EXPECT_TRUE(sesion::AbreEnEdge(QStringLiteral("msedge --app=https://portal.example/x")));
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abiertas[0].toString(), QStringLiteral("https://portal.example/x"));
+    EXPECT_FALSE(sesion::AbreEnEdge(QStringLiteral("msedge")));
+    EXPECT_TRUE(iniciados.empty());
+}
+
+TEST_F(Lanzamiento, ModuloWebLocalVaAlEquipoDelServidor)
+{
+    db::gDB().gServidor = QStringLiteral("SRVDATOS\\SQL2019");
+    EXPECT_EQ(lanza(QStringLiteral("shell:http://LOCALHOST:8090/tablero?x=1")), 1);
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abiertas[0].toString(), QStringLiteral("http://srvdatos:8090/tablero?x=1"));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Lanzamiento, AbreUrlSoloDireccionesWeb)
+{
+    sesion::AbreURL(QStringLiteral(" https://www.example.com/a?b=c "));
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abiertas[0].toString(), QStringLiteral("https://www.example.com/a?b=c"));
+
+    dialogos->answer(ui::vbOK);
+    sesion::AbreURL(QStringLiteral("   "));
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("URL vacia"));
+    EXPECT_EQ(dialogos->shown().back().buttons, ui::vbExclamation);
+
+    for (const QString& mala : {QStringLiteral("file:///etc/passwd"), QStringLiteral("/usr/bin/xterm"),
+                                QStringLiteral("javascript:alert(1)"), QStringLiteral("http://")}) {
+        dialogos->answer(ui::vbOK);
+        sesion::AbreURL(mala);
+        EXPECT_EQ(dialogos->shown().back().prompt,
+                  QStringLiteral("No se pudo abrir la URL: ") + mala + kCrLf + QStringLiteral("Codigo: 2"));
+        EXPECT_EQ(dialogos->shown().back().buttons, ui::vbCritical);
+    }
+    abreBien = false;
+    dialogos->answer(ui::vbOK);
+    sesion::AbreURL(QStringLiteral("https://www.example.com/"));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("No se pudo abrir la URL: https://www.example.com/") + kCrLf + QStringLiteral("Codigo: 31"));
+    EXPECT_EQ(abiertas.size(), 2u);
+}
+
+TEST_F(Lanzamiento, EjecutaProgramaAbreArchivosConBlancos)
+{
+    const QString documento = programa.filePath(QStringLiteral("con blanco.txt"));
+    QFile f(documento);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    sesion::EjecutaPrograma(documento, true);
+    sesion::EjecutaPrograma(QStringLiteral("https://www.example.com/ayuda"), false);
+    ASSERT_EQ(abiertas.size(), 2u);
+    EXPECT_EQ(abiertas[0], QUrl::fromLocalFile(documento));
+    EXPECT_EQ(abiertas[1].toString(), QStringLiteral("https://www.example.com/ayuda"));
+}
+
+// The receiving side: a line without "@Password" takes it from the environment or a private file.
+class ClaveFuera : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sesion::resetSession();
+        for (const char* v : {sesion::VariableClave, sesion::VariableArchivoClave}) {
+            guardadas_.push_back({v, qgetenv(v), qEnvironmentVariableIsSet(v)});
+            qunsetenv(v);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& g : guardadas_) {
+            if (g.estaba)
+                qputenv(g.nombre, g.valor);
+            else
+                qunsetenv(g.nombre);
+        }
+        sesion::resetSession();
+    }
+    QString archivo(const QByteArray& contenido, mode_t modo)
+    {
+        const QString ruta = dir.filePath(QStringLiteral("clave%1").arg(++n_));
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        f.write(contenido);
+        f.close();
+        ::chmod(QFile::encodeName(ruta).constData(), modo);
+        return ruta;
+    }
+    QTemporaryDir dir;
+
+private:
+    struct Guardada {
+        const char* nombre;
+        QByteArray valor;
+        bool estaba;
+    };
+    std::vector<Guardada> guardadas_;
+    int n_ = 0;
+};
+
+TEST_F(ClaveFuera, EntornoArchivoPrivadoYArchivoAbiertoAOtros)
+{
+    const QString linea = QStringLiteral("@Server=S; @DbName=EMPRESA; @Usuario=DEMO;");
+    struct Caso {
+        const char* nombre;
+        std::optional<QByteArray> entorno;
+        std::optional<std::pair<QByteArray, mode_t>> archivo;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {"entorno", QByteArray("demo"), std::nullopt, QStringLiteral("demo")},
+        {"entorno antes que archivo", QByteArray("uno"), std::make_pair(QByteArray("dos\n"), mode_t(0600)),
+         QStringLiteral("uno")},
+        {"archivo 0600", std::nullopt, std::make_pair(QByteArray("con blanco ;=\r\nresto"), mode_t(0600)),
+         QStringLiteral("con blanco ;=")},
+        {"archivo 0400", std::nullopt, std::make_pair(QByteArray("ro"), mode_t(0400)), QStringLiteral("ro")},
+        {"archivo legible por el grupo", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0640)),
+         QString()},
+        {"archivo legible por todos", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0644)), QString()},
+        {"igual a la base", QByteArray("empresa"), std::nullopt, QStringLiteral("* *")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sesion::resetSession();
+        qunsetenv(sesion::VariableClave);
+        qunsetenv(sesion::VariableArchivoClave);
+        if (c.entorno)
+            qputenv(sesion::VariableClave, *c.entorno);
+        if (c.archivo)
+            qputenv(sesion::VariableArchivoClave, archivo(c.archivo->first, c.archivo->second).toUtf8());
+        const sesion::ParametrosConexion p = sesion::InterpretaLineaComandos(linea);
+        EXPECT_EQ(sesion::session().gClaveUsuario, c.esperada);
+    }
+
+    // A password in the line wins over both.
+    qputenv(sesion::VariableClave, "entorno");
+    sesion::InterpretaLineaComandos(linea + QStringLiteral(" @Password=linea;"));
+    EXPECT_EQ(sesion::session().gClaveUsuario, QStringLiteral("linea"));
+    // A missing file gives nothing.
+    qunsetenv(sesion::VariableClave);
+    qputenv(sesion::VariableArchivoClave, dir.filePath(QStringLiteral("no-existe")).toUtf8());
+    sesion::resetSession();
+    sesion::InterpretaLineaComandos(linea);
+    EXPECT_EQ(sesion::session().gClaveUsuario, QString());
+}
+
+}  // namespace
