@@ -3,6 +3,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "session/EnlacesCapas.h"
 #include "workbench/FrmRastreoImputes.h"
+#include "workbench/SalidaPorSenales.h"
 
 #include <QApplication>
 
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();
+    // Logout, shutdown and Ctrl+C end the program through its own shutdown (lock released, egress written).
+    const workbench::SalidaPorSenales senales([&ventana] { ventana.PideSalida(); });
     return app.exec();
 }

@@ -23,11 +23,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
+#include <cmath>
 
 namespace workbench {
 
@@ -35,9 +35,41 @@ using sesion::MismoTexto;
 
 namespace {
 
+// The design places were drawn in twips for a narrower face than the ones found here: every control
+// keeps its design place, and the window lays them out again, wider by one factor, whenever its
+// fonts change (see AjustaAlTexto).
+const char* const kLugarDiseno = "LugarDiseno";
+double gEscalaHorizontal = 1.0;
+
+void Ubica(QWidget* w, const QRect& diseno)
+{
+    w->setGeometry(static_cast<int>(std::lround(Px(diseno.x()) * gEscalaHorizontal)), Px(diseno.y()),
+                   static_cast<int>(std::lround(Px(diseno.width()) * gEscalaHorizontal)), Px(diseno.height()));
+}
+
 void Coloca(QWidget* w, int izquierda, int arriba, int ancho, int alto)
 {
-    w->setGeometry(Px(izquierda), Px(arriba), Px(ancho), Px(alto));
+    const QRect diseno(izquierda, arriba, ancho, alto);
+    w->setProperty(kLugarDiseno, diseno);
+    Ubica(w, diseno);
+}
+
+// The width a control's fixed caption needs in its own font; 0 for controls whose text is data.
+int AnchoDeTexto(const QWidget* w)
+{
+    if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
+        if (etiqueta->wordWrap() || etiqueta->text().isEmpty())
+            return 0;
+        return etiqueta->sizeHint().width();
+    }
+    if (const auto* boton = qobject_cast<const QPushButton*>(w)) {
+        // The text and the button's bevel; a style's minimum button width is no caption's need.
+        constexpr int kBisel = 16;
+        return boton->fontMetrics().horizontalAdvance(boton->text().remove(u'&')) + kBisel;
+    }
+    if (qobject_cast<const QCheckBox*>(w))
+        return w->sizeHint().width();
+    return 0;
 }
 
 // A control's place in twips.
@@ -124,33 +156,37 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::KeyRelease)
+        // A release ends the last press only outside its handling: the handler yields to the event
+        // loop (a load does), and the release it meets there belongs to the key being handled.
+        if (evento->type() == QEvent::KeyRelease && enCurso_ == 0)
             atendida_ = nullptr;
         if (evento->type() != QEvent::KeyPress)
             return false;
         auto* widget = qobject_cast<QWidget*>(objeto);
         if (!widget || widget->window() != &ventana_)
             return false;
-        // A key that a control does not take travels on to its parents. The handler may move the
-        // focus (a load shows the progress window), so the press it acted on is recognised by the
-        // control that received it first, not by the focus afterwards.
-        if (evento == atendida_ && receptor_ && receptor_ != widget && widget->isAncestorOf(receptor_))
+        // A key that a control does not take travels on to its parents: the press acted on is not
+        // taken again there, whatever control or window holds the focus after its handler.
+        if (evento == atendida_)
             return false;
         const QWidget* foco = QApplication::focusWidget();
         const bool primeraEntrega = foco ? widget == foco : widget == &ventana_;
         if (!primeraEntrega)
             return false;
-        atendida_ = evento;
-        receptor_ = widget;
         const auto* tecla = static_cast<QKeyEvent*>(evento);
+        ++enCurso_;
+        atendida_ = evento;
         ventana_.Form_KeyDown(zz::CamposFormulario::CodigoTecla(*tecla), static_cast<int>(tecla->modifiers()));
+        --enCurso_;
+        // Presses met while it ran were handled in turn; this one goes on travelling to the parents.
+        atendida_ = evento;
         return false;
     }
 
 private:
     FrmRastreoImputes& ventana_;
-    const QEvent* atendida_ = nullptr;  // the press last acted on, until a key is released
-    QPointer<QWidget> receptor_;        // the control that received it first
+    const QEvent* atendida_ = nullptr;  // the press last acted on, until its key is released
+    int enCurso_ = 0;                   // handlers running (nested when one yields)
 };
 
 
@@ -172,8 +208,7 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
     CreaControles();
     FijaOrdenTabulacion();
     ConectaEventos();
-    // The design's client area, 13350 x 7800 twips, the status bar included.
-    resize(Px(13350), Px(7800));
+    AjustaAlTexto();
     teclas_ = new TeclasDeVentana(*this);
     qApp->installEventFilter(teclas_);
 }
@@ -466,6 +501,29 @@ QLineEdit* FrmRastreoImputes::Campo(const QString& dataField) const
     return txtFields[static_cast<size_t>(zz::gCamposForm().IndiceCampo(dataField, txtFields))];
 }
 
+void FrmRastreoImputes::AjustaAlTexto()
+{
+    // The factor that lets the widest caption, relative to its design width, show whole.
+    double escala = 1.0;
+    const QList<QWidget*> controles = findChildren<QWidget*>();
+    for (const QWidget* w : controles) {
+        const QVariant lugar = w->property(kLugarDiseno);
+        const int diseno = lugar.isValid() ? Px(lugar.toRect().width()) : 0;
+        const int necesita = AnchoDeTexto(w);
+        if (diseno > 0 && necesita > 0)
+            escala = std::max(escala, static_cast<double>(necesita) / diseno);
+    }
+    gEscalaHorizontal = escala;
+    for (QWidget* w : controles)
+        if (const QVariant lugar = w->property(kLugarDiseno); lugar.isValid())
+            Ubica(w, lugar.toRect());
+    // The design's client area, 13350 x 7800 twips, the status bar included, as wide as the factor asks.
+    resize(static_cast<int>(std::lround(Px(13350) * escala)), Px(7800));
+    Form_Resize();
+}
+
+double FrmRastreoImputes::EscalaHorizontal() const { return gEscalaHorizontal; }
+
 QString FrmRastreoImputes::MensajeBarra() const { return sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(); }
 
 void FrmRastreoImputes::AvisaNoDisponible()
@@ -481,7 +539,11 @@ void FrmRastreoImputes::Form_Load()
     ServiciosSesion& s = servicios();
     s.VerificaConexion();
     s.AplicaEstilo(*this);
+    AjustaAlTexto();
     s.CargaBarraEstado(*sbStatusBar, QString());
+    // The message panel carries the saves' progress and the window's notices: it takes the room the
+    // version panel does not need, so its text shows whole at the design size.
+    sbStatusBar->setPanelShares({0.34, 0.14, 0.12, 0.12, 0.1, 0.08, 0.1});
     Inicializa(false);
 
     const bool pedido = MismoTexto(s.Cfg(QStringLiteral("RelacionaCBaNP")), "SI");
@@ -532,10 +594,8 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
     }
     zz::gCamposForm().LimpiaFormulario(*this);
     InicializaGrids();
-    InicializaListas();
+    LimpiaListas();
     Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setEnabled(true);
-    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp})
-        total->setText(QStringLiteral("0.00"));
 }
 
 void FrmRastreoImputes::InicializaGrids()
@@ -601,6 +661,11 @@ bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
             indice.isValid() && std::find(txtFields.begin(), txtFields.end(), objeto) != txtFields.end()) {
             const int i = indice.toInt();
             const int codigo = zz::CamposFormulario::CodigoTecla(*tecla);
+            if (txtFields[static_cast<size_t>(i)]->isReadOnly()) {
+                // A field that feeds a running load takes nothing: no character, no validation.
+                const QString texto = tecla->text();
+                return zz::gCamposForm().EsTeclaAvance(codigo) || (texto.size() == 1 && texto.at(0).isPrint());
+            }
             if (zz::gCamposForm().EsTeclaAvance(codigo)) {
                 txtFields_KeyDown(i, codigo, static_cast<int>(tecla->modifiers()));
                 return true;
@@ -705,6 +770,15 @@ void FrmRastreoImputes::closeEvent(QCloseEvent* evento)
         return;
     }
     evento->accept();
+    Form_Unload();
+}
+
+void FrmRastreoImputes::PideSalida()
+{
+    if (cargando_) {
+        salidaPedida_ = true;  // the load stops at its next row and the shutdown follows it
+        return;
+    }
     Form_Unload();
 }
 

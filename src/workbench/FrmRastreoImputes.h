@@ -6,8 +6,12 @@
 #include "platform/Currency.h"
 #include "platform/controls/ListView.h"
 #include "platform/data/Recordset.h"
+#include "workbench/BloqueoCuenta.h"
+#include "workbench/FechaCampo.h"
+#include "workbench/PartidasAbiertas.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -31,17 +35,6 @@ class Toolbar;
 }  // namespace ctl
 
 namespace workbench {
-
-// The account edit lock this window holds: the lock row's key pieces and its owner text.
-struct BloqueoCuenta {
-    QString Sucursal;  // characters 1 to 4 of the trimmed account
-    QString Numero;    // characters 5 to 12
-    QString Usuario;   // computer name | signed-in user
-};
-
-// A date typed in a date field: day/month/year, the year with two or four digits; nothing when the
-// text names no existing day.
-std::optional<QDate> LeeFecha(const QString& texto);
 
 class FrmRastreoImputes : public QMainWindow {
     Q_OBJECT
@@ -124,6 +117,8 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
     // The shutdown: releases the account lock, closes the session and ends the process.
     void Form_Unload();
+    // The shutdown asked from outside (a termination signal): at once, or when the running load ends.
+    void PideSalida();
     void Toolbar1_ButtonClick(const QString& key);
 
     // ---- Loading and lists (loading and marking) ----------------------------------------------
@@ -138,6 +133,12 @@ public:
     void Lvw2_ColumnClick(int columna);
     void Lvw1_ItemCheck(int indice);
     void Lvw2_ItemCheck(int indice);
+    // Appends one open item to a list: its texts to the columns, its values kept for totals and saves.
+    void AgregaPartida(ctl::ListView& lista, Partida partida);
+    // The values of a list's item (1-based index); nothing for an item the window did not add.
+    const Partida* PartidaDe(const ctl::ListView& lista, int indice) const;
+    // What the lists were last loaded with; nothing when they hold no load (reset, another account).
+    const std::optional<ParametrosCarga>& CargaDeListas() const { return cargaDeListas_; }
 
     // The staff-account prefix read at start-up (untrimmed).
     const QString& PrefijoPersonal() const { return prefijoPersonal_; }
@@ -149,6 +150,10 @@ public:
     QLineEdit* Campo(const QString& dataField) const;
     // The current text of the message panel of the status bar.
     QString MensajeBarra() const;
+    // Lays the controls out again from their design places, wider by the factor that lets every
+    // fixed caption show whole in the fonts the controls now have.
+    void AjustaAlTexto();
+    double EscalaHorizontal() const;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -188,17 +193,18 @@ private:
 
     // The account edit lock.
     QString UsuarioBloqueo() const;
-    bool LeeDuenioBloqueo(const QString& sucursal, const QString& numero, QString& duenio);
-    bool TomaBloqueo(const QString& sucursal, const QString& numero, bool reemplaza);
-    void BorraBloqueo(const QString& sucursal, const QString& numero);
     void LiberaBloqueo();
+    void RechazaCuenta(QLineEdit& campo, const QString& mensaje);
 
     // Loading.
     bool EsLadoCompras(const QString& cuenta) const;
-    QString FiltroCuenta(bool grupoHaber) const;
-    void LlenaLista(ctl::ListView& lista, const QString& sentencia, bool ordenTrabajo, const QString& tipo,
-                    bool ladoProveedor);
+    ParametrosCarga LeeParametrosCarga() const;
+    void LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma);
     void EstadoCarga(bool cargando);
+    // Empties both lists, their kept values and the totals (the lists no longer hold any load).
+    void LimpiaListas();
+    QHash<QString, Partida>& PartidasDe(const ctl::ListView& lista);
+    const QHash<QString, Partida>& PartidasDe(const ctl::ListView& lista) const;
 
     // Totals.
     rt::Currency SumaMarcados(const ctl::ListView& lista) const;
@@ -212,8 +218,13 @@ private:
     QObject* teclas_ = nullptr;  // the window-level key filter on the application (child of the window)
     QString prefijoPersonal_;
     std::optional<BloqueoCuenta> bloqueo_;
+    std::optional<ParametrosCarga> cargaDeListas_;
+    ParametrosCarga cargaEnCurso_;
+    QHash<QString, Partida> partidasIzq_;
+    QHash<QString, Partida> partidasDer_;
     bool cargando_ = false;
     bool cerrando_ = false;
+    bool salidaPedida_ = false;
     bool disenoAplicado_ = false;
 };
 

@@ -49,23 +49,6 @@ void PintaCampo(QLineEdit& campo, const QColor& fondo, const QColor& letra)
 
 }  // namespace
 
-// A date typed in a date field (day/month/year, the year with two or four digits), or nothing when
-// the text names no existing day.
-std::optional<QDate> LeeFecha(const QString& texto)
-{
-    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
-    const QRegularExpressionMatch m = forma.match(texto.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    int anio = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        anio += anio < 50 ? 2000 : 1900;
-    const QDate fecha(anio, m.captured(2).toInt(), m.captured(1).toInt());
-    if (!fecha.isValid())
-        return std::nullopt;
-    return fecha;
-}
-
 // ---- Field events --------------------------------------------------------------------------------
 
 void FrmRastreoImputes::txtFields_GotFocus(int Index)
@@ -165,6 +148,10 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
     } else if (MismoTexto(dataField, "CUENTA")) {
         if (valor.isEmpty()) {
             unPaso([&] { LblNombre->clear(); });
+            unPaso([&] {
+                if (cargaDeListas_)
+                    LimpiaListas();
+            });
             FallaValidacion(QStringLiteral("Debe informar una cuenta contable"));
         } else {
             ValidaCuenta(*texto, valor);
@@ -241,17 +228,14 @@ void FrmRastreoImputes::ValidaLetra(const QString& letra)
         terminado);
 }
 
-// The owner text of the account's lock row; false when there is none.
-bool FrmRastreoImputes::LeeDuenioBloqueo(const QString& sucursal, const QString& numero, QString& duenio)
+// A refused account: its name and the field are emptied and validation fails.
+void FrmRastreoImputes::RechazaCuenta(QLineEdit& campo, const QString& mensaje)
 {
-    ado::Recordset fila;
-    db::gDB().AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
-                                 sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO=") + sesion::LiteralTexto(numero),
-                             fila);
-    if (fila.Bof())
-        return false;
-    duenio = zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
-    return true;
+    LblNombre->clear();
+    campo.clear();
+    if (!mensaje.isEmpty())
+        ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly);
+    ErrorValidacion = true;
 }
 
 void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
@@ -259,17 +243,31 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
     bool terminado = false;
     ado::Recordset fila;
     bool existe = false;
-    const QString sucursal = rt::Mid(cuenta, 1, 4);
-    const QString numero = rt::Mid(cuenta, 5, 8);
+    db::DB_Dll& base = db::gDB();
     const QString yo = UsuarioBloqueo();
-    bool hayFila = false;
-    QString duenio;
+    const BloqueoCuenta propio = BloqueoCuenta::DeCuenta(cuenta, yo);
+    std::optional<QString> duenio;
     const auto falla = [&](const QString& mensaje) {
         FallaValidacion(mensaje);
         terminado = true;
     };
+    // A lock that cannot be read or written refuses the account with the error: an account is never
+    // validated without its lock row.
+    const auto conBloqueo = [&](auto&& accion) {
+        try {
+            accion();
+        } catch (const rt::RuntimeError& error) {
+            RechazaCuenta(campo, QStringLiteral("No se pudo tomar el bloqueo de la cuenta: ") + error.Description);
+            terminado = true;
+        }
+    };
     PasosDeValidacion(
-        {[&] { existe = ExisteCodigo(QStringLiteral("MA_CUENTAS"), cuenta, fila); },
+        {[&] {
+             // The lists, marks and totals of another account go as soon as a different one is named.
+             if (cargaDeListas_ && rt::Trim(cargaDeListas_->Cuenta).compare(cuenta, Qt::CaseInsensitive) != 0)
+                 LimpiaListas();
+         },
+         [&] { existe = ExisteCodigo(QStringLiteral("MA_CUENTAS"), cuenta, fila); },
          [&] {
              if (!existe) {
                  LblNombre->clear();
@@ -285,47 +283,57 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
          [&] {
              // Another account of this window keeps no lock once this one is validated: its row
              // would otherwise shut every other user out of it.
-             if (bloqueo_ && (bloqueo_->Sucursal.compare(sucursal, Qt::CaseInsensitive) != 0 ||
-                              bloqueo_->Numero.compare(numero, Qt::CaseInsensitive) != 0)) {
-                 BorraBloqueo(bloqueo_->Sucursal, bloqueo_->Numero);
-                 bloqueo_.reset();
+             if (bloqueo_ && !bloqueo_->MismaCuenta(propio)) {
+                 conBloqueo([&] { BorraBloqueo(base, *bloqueo_); });
+                 if (!terminado)
+                     bloqueo_.reset();
              }
          },
-         [&] { hayFila = LeeDuenioBloqueo(sucursal, numero, duenio); },
+         [&] { conBloqueo([&] { duenio = LeeDuenioBloqueo(base, propio); }); },
          [&] {
-             if (hayFila)
+             if (duenio)
                  return;
              // The take is one conditional insert: of two workstations taking it at once, one wins and
              // the other finds the winner's row.
-             if (TomaBloqueo(sucursal, numero, false))
-                 terminado = true;
-             else
-                 hayFila = LeeDuenioBloqueo(sucursal, numero, duenio);
+             conBloqueo([&] {
+                 if (TomaBloqueo(base, propio, false)) {
+                     bloqueo_ = propio;
+                     terminado = true;
+                 } else {
+                     duenio = LeeDuenioBloqueo(base, propio);
+                 }
+             });
          },
          [&] {
-             if (!hayFila || duenio.isEmpty()) {
+             if (!duenio) {
+                 // The insert found a row that is gone again: nobody holds the account, nor does this window.
+                 RechazaCuenta(campo, QStringLiteral("No se pudo tomar el bloqueo de la cuenta, intente nuevamente."));
                  terminado = true;
-             } else if (duenio.compare(yo, Qt::CaseInsensitive) == 0) {
-                 bloqueo_ = BloqueoCuenta{sucursal, numero, duenio};
+             } else if (duenio->compare(yo, Qt::CaseInsensitive) == 0) {
+                 bloqueo_ = propio;
                  terminado = true;
              }
          },
          [&] {
              const QString aviso =
-                 QStringLiteral("El usuario: ") + duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
+                 QStringLiteral("El usuario: ") + *duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
              if (EsAdministrador()) {
                  const int respuesta = ui::MsgBox(aviso + QStringLiteral("Desea modificarla?"),
                                                   ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
                  if (respuesta == ui::vbYes) {
-                     TomaBloqueo(sucursal, numero, true);
+                     conBloqueo([&] {
+                         if (!TomaBloqueo(base, propio, true))
+                             throw rt::RuntimeError(rt::err::Unspecified,
+                                                    QStringLiteral("otro usuario la tomó mientras tanto"));
+                         bloqueo_ = propio;
+                     });
                      terminado = true;
                      return;
                  }
              } else {
                  ui::MsgBox(aviso + QStringLiteral("No puede modificarlo!"), ui::vbCritical + ui::vbOKOnly);
              }
-             campo.clear();
-             ErrorValidacion = true;
+             RechazaCuenta(campo, QString());
          }},
         terminado);
 }
@@ -373,53 +381,25 @@ QString FrmRastreoImputes::FNTC()
 
 QString FrmRastreoImputes::UsuarioBloqueo() const
 {
-    return zz::gEquipo().ObtieneNombreEquipo() + u'|' + sesion::session().gUsuarioActual;
-}
-
-// Writes this window's lock row; true when the row now is this window's. With `reemplaza` (an
-// administrator's take-over) another owner's row is removed first.
-bool FrmRastreoImputes::TomaBloqueo(const QString& sucursal, const QString& numero, bool reemplaza)
-{
-    db::DB_Dll& base = db::gDB();
-    const QString yo = UsuarioBloqueo();
-    if (reemplaza)
-        base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI' AND SUCURSAL = ") +
-                                sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO = ") + sesion::LiteralTexto(numero) +
-                                QStringLiteral(" AND LETRA = ''"));
-    long filas = 0;
-    base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
-                                sesion::LiteralTexto(sucursal) + u',' + sesion::LiteralTexto(numero) + QStringLiteral(",'',") + sesion::LiteralTexto(yo) +
-                                QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI' AND "
-                                               "SUCURSAL = ") +
-                                sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO = ") + sesion::LiteralTexto(numero) +
-                                QStringLiteral(" AND LETRA = '')"),
-                            filas);
-    if (filas <= 0)
-        return false;
-    bloqueo_ = BloqueoCuenta{sucursal, numero, yo};
-    return true;
-}
-
-// Removes the account's lock row only while it still names this workstation and user: a lock that
-// an administrator took over meanwhile stays with its new owner.
-void FrmRastreoImputes::BorraBloqueo(const QString& sucursal, const QString& numero)
-{
-    db::gDB().EjecutaConsultaSQL(QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
-                                 sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO=") + sesion::LiteralTexto(numero) +
-                                 QStringLiteral(" AND USUARIO=") + sesion::LiteralTexto(UsuarioBloqueo()));
+    return workbench::UsuarioBloqueo(zz::gEquipo().ObtieneNombreEquipo(), sesion::session().gUsuarioActual);
 }
 
 // Releases the lock of the account in the CUENTA field, and the one this window took for an
-// account that the field no longer shows.
+// account that the field no longer shows. A failing release is left to the administrator's
+// take-over: the window goes on with its reset or shutdown.
 void FrmRastreoImputes::LiberaBloqueo()
 {
-    const QString cuenta = rt::Trim(Campo(QStringLiteral("CUENTA"))->text());
-    const QString sucursal = rt::Mid(cuenta, 1, 4);
-    const QString numero = rt::Mid(cuenta, 5, 8);
-    BorraBloqueo(sucursal, numero);
-    if (bloqueo_ && (bloqueo_->Sucursal.compare(sucursal, Qt::CaseInsensitive) != 0 ||
-                     bloqueo_->Numero.compare(numero, Qt::CaseInsensitive) != 0))
-        BorraBloqueo(bloqueo_->Sucursal, bloqueo_->Numero);
+    const BloqueoCuenta delCampo = BloqueoCuenta::DeCuenta(Campo(QStringLiteral("CUENTA"))->text(), UsuarioBloqueo());
+    db::DB_Dll& base = db::gDB();
+    const auto libera = [&base](const BloqueoCuenta& b) {
+        try {
+            BorraBloqueo(base, b);
+        } catch (const rt::RuntimeError&) {
+        }
+    };
+    libera(delCampo);
+    if (bloqueo_ && !bloqueo_->MismaCuenta(delCampo))
+        libera(*bloqueo_);
     bloqueo_.reset();
 }
 

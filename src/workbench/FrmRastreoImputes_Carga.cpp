@@ -1,23 +1,25 @@
-// Loading an account's open items into the two check lists: the load command, the column set-up,
-// the account filter and the two loaders (balances, and open work orders and delivery notes).
+// Loading an account's open items into the two check lists: the load command, the column set-up
+// and the two loaders (balances, and open work orders and delivery notes). The statements and the
+// reading of rows are PartidasAbiertas'; this file does the widgets.
 #include "workbench/FrmRastreoImputes.h"
 
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
-#include "session/Textos.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
-#include "session/CamposSQL.h"
 #include "session/SessionState.h"
+#include "session/Textos.h"
 #include "workbench/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <optional>
 
 namespace workbench {
 
@@ -27,12 +29,9 @@ namespace {
 
 constexpr int kRespuestaReintentar = 4;
 constexpr int kRespuestaIgnorar = 5;
-
-
-bool EmpiezaCon(const QString& texto, const QString& prefijo)
-{
-    return MismoTexto(rt::Left(texto, prefijo.size()), prefijo);
-}
+// The load yields to the event loop this often, not on every row (the cancel button is still read
+// on every row by the progress window).
+constexpr int kCederCadaMs = 30;
 
 // The loaders' trap: an error goes to the error dialog; retry runs the step again, ignore goes on
 // with the next step, anything else leaves the loader (false).
@@ -56,19 +55,23 @@ struct Columna {
     const char* titulo;
     int ancho;  // twips
     Qt::Alignment alineacion;
+    ctl::ListSortKind orden;
 };
 constexpr std::array<Columna, 8> kColumnas = {{
-    {"", 350, Qt::AlignLeft},
-    {"CUENTA", 1300, Qt::AlignLeft},
-    {"TC", 700, Qt::AlignLeft},
-    {"Nro Cpte", 1400, Qt::AlignLeft},
-    {"Importe", 1100, Qt::AlignRight},
-    {"Fecha", 1100, Qt::AlignRight},
-    {"Grabado", 700, Qt::AlignLeft},
-    {"Aplicado", 1, Qt::AlignLeft},
+    {"", 350, Qt::AlignLeft, ctl::ListSortKind::Text},
+    {"CUENTA", 1300, Qt::AlignLeft, ctl::ListSortKind::Text},
+    {"TC", 700, Qt::AlignLeft, ctl::ListSortKind::Text},
+    {"Nro Cpte", 1400, Qt::AlignLeft, ctl::ListSortKind::Text},
+    {"Importe", 1100, Qt::AlignRight, ctl::ListSortKind::Number},
+    {"Fecha", 1100, Qt::AlignRight, ctl::ListSortKind::Date},
+    {"Grabado", 700, Qt::AlignLeft, ctl::ListSortKind::Text},
+    {"Aplicado", 1, Qt::AlignLeft, ctl::ListSortKind::Number},
 }};
 
-rt::Currency Absoluto(rt::Currency valor) { return valor < rt::Currency() ? -valor : valor; }
+// The sample texts the voucher-number and date columns must show whole.
+const QString kMuestraComprobante = QStringLiteral("0000W00000000W");
+const QString kMuestraFecha = QStringLiteral("00/00/0000 00:00:00");
+constexpr int kMargenCelda = 16;  // a cell's and a header's padding and sort arrow
 
 }  // namespace
 
@@ -80,6 +83,27 @@ void FrmRastreoImputes::EstadoCarga(bool cargando)
     cmdCargar->setEnabled(!cargando);
     for (const char* clave : {"Guardar", "Refresh", "Salir"})
         Toolbar1->Buttons(QString::fromLatin1(clave))->setEnabled(!cargando);
+    // The fields that feed a load take no input while it runs: what it reads was read before it began.
+    for (const char* dataField : {"CUENTA", "FECHAD", "FECHAH", "TCD", "SucursalD", "NumeroD", "LetraD", "TCH",
+                                  "SucursalH", "NumeroH", "LetraH"})
+        Campo(QString::fromLatin1(dataField))->setReadOnly(cargando);
+    cmbUnegocio->setEnabled(!cargando);
+    chkOtRM->setEnabled(!cargando);
+}
+
+ParametrosCarga FrmRastreoImputes::LeeParametrosCarga() const
+{
+    const auto texto = [this](const char* dataField) { return Campo(QString::fromLatin1(dataField))->text(); };
+    ParametrosCarga p;
+    p.Cuenta = texto("Cuenta");
+    p.FechaDesde = rt::Trim(texto("FechaD"));
+    p.FechaHasta = rt::Trim(texto("Fechah"));
+    p.Debe = {texto("TCD"), texto("SUCURSALD"), texto("NUMEROD"), texto("LETRAD")};
+    p.Haber = {texto("TCH"), texto("SUCURSALH"), texto("NUMEROH"), texto("LETRAH")};
+    p.UnidadNegocio = cmbUnegocio->currentText();
+    p.OrdenesTrabajo = chkOtRM->isChecked();
+    p.LadoCompras = EsLadoCompras(p.Cuenta);
+    return p;
 }
 
 void FrmRastreoImputes::cmdCargar_Click()
@@ -91,14 +115,19 @@ void FrmRastreoImputes::cmdCargar_Click()
     // Everything that would re-enter the load or drop the lists under it waits until it ends.
     struct Guarda {
         FrmRastreoImputes& ventana;
-        ~Guarda() { ventana.EstadoCarga(false); }
+        ~Guarda()
+        {
+            if (ventana.cargando_)
+                ventana.EstadoCarga(false);
+        }
     } guarda{*this};
+    // One load works on one account, side, mode and filter, read here once.
+    cargaEnCurso_ = LeeParametrosCarga();
     EstadoCarga(true);
 
     InicializaListas();
-    const QString cuenta = Campo(QStringLiteral("Cuenta"))->text();
-    LadoCompras = EsLadoCompras(cuenta);
-    if (chkOtRM->isChecked()) {
+    LadoCompras = cargaEnCurso_.LadoCompras;
+    if (cargaEnCurso_.OrdenesTrabajo) {
         if (LadoCompras) {
             CargaCptesAbiertos(*Lvw1, QStringLiteral("FCC"));
             CargaCptesAbiertos(*Lvw2, QStringLiteral("RMC"));
@@ -113,7 +142,12 @@ void FrmRastreoImputes::cmdCargar_Click()
         CargaSaldosPendientes(*Lvw1, QStringLiteral("D"));
         CargaSaldosPendientes(*Lvw2, QStringLiteral("H"));
     }
+    cargaDeListas_ = cargaEnCurso_;
     EstadoCarga(false);
+    if (salidaPedida_) {
+        Form_Unload();  // a termination signal came while the load ran
+        return;
+    }
     CalculaTotales();
     Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setEnabled(true);
 }
@@ -123,66 +157,70 @@ void FrmRastreoImputes::InicializaListas()
     for (ctl::ListView* lista : {Lvw1, Lvw2}) {
         lista->ClearColumns();
         lista->Clear();
-        for (const Columna& c : kColumnas)
-            lista->AddColumn(QString::fromLatin1(c.titulo), Px(c.ancho), c.alineacion);
+        const QFontMetrics medidas(lista->font());
+        const QFontMetrics medidasTitulo(lista->header()->font());
+        for (size_t c = 0; c < kColumnas.size(); ++c) {
+            const Columna& col = kColumnas[c];
+            int ancho = Px(col.ancho);
+            // Headers, voucher numbers and dates show whole whatever the font; the applied amount's
+            // column stays hidden as designed.
+            const QString titulo = QString::fromLatin1(col.titulo);
+            if (col.ancho > 1 && !titulo.isEmpty())
+                ancho = std::max(ancho, medidasTitulo.horizontalAdvance(titulo) + kMargenCelda);
+            if (c == 3)
+                ancho = std::max(ancho, medidas.horizontalAdvance(kMuestraComprobante) + kMargenCelda);
+            else if (c == 5)
+                ancho = std::max(ancho, medidas.horizontalAdvance(kMuestraFecha) + kMargenCelda);
+            lista->AddColumn(QString::fromLatin1(col.titulo), ancho, col.alineacion);
+            lista->setColumnSortKind(static_cast<int>(c), col.orden);
+        }
     }
+    partidasIzq_.clear();
+    partidasDer_.clear();
+    cargaDeListas_.reset();
+}
+
+void FrmRastreoImputes::LimpiaListas()
+{
+    InicializaListas();
+    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp})
+        total->setText(QStringLiteral("0.00"));
 }
 
 bool FrmRastreoImputes::EsLadoCompras(const QString& cuenta) const
 {
-    const QString proveedores = rt::Trim(sesion::session().gTituloProveedores);
-    if (EmpiezaCon(cuenta, proveedores))
-        return true;
-    return !prefijoPersonal_.isEmpty() && EmpiezaCon(cuenta, prefijoPersonal_);
+    return workbench::EsLadoCompras(cuenta, sesion::session().gTituloProveedores, prefijoPersonal_);
 }
 
-// ---- The account filter ----------------------------------------------------------------------------
-
-QString FrmRastreoImputes::FiltroCuenta(bool grupoHaber) const
+QHash<QString, Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista)
 {
-    const QString cuenta = Campo(QStringLiteral("Cuenta"))->text();
-    const QString desde = rt::Trim(Campo(QStringLiteral("FechaD"))->text());
-    const QString hasta = rt::Trim(Campo(QStringLiteral("Fechah"))->text());
-    const QString grupo = grupoHaber ? QStringLiteral("H") : QStringLiteral("D");
-    const QString tc = Campo(QStringLiteral("TC") + grupo)->text();
-    const QString sucursal = Campo(QStringLiteral("SUCURSAL") + grupo)->text();
-    const QString numero = Campo(QStringLiteral("NUMERO") + grupo)->text();
-    const QString letra = Campo(QStringLiteral("LETRA") + grupo)->text();
+    return &lista == Lvw1 ? partidasIzq_ : partidasDer_;
+}
 
-    QString filtro = QStringLiteral(" WHERE CUENTA =") + sesion::LiteralTexto(cuenta) + QStringLiteral(" ");
-    if (!rt::Trim(tc).isEmpty())
-        filtro += QStringLiteral(" AND TC=") + sesion::LiteralTexto(tc) + QStringLiteral(" ");
-    if (!rt::Trim(sucursal).isEmpty()) {
-        bool esNumero = false;
-        const qlonglong valor = rt::Trim(sucursal).toLongLong(&esNumero);
-        const QString formateada = esNumero && valor >= 0 ? QString::number(valor).rightJustified(4, u'0') : sucursal;
-        filtro += QStringLiteral(" AND SUCURSAL=") + sesion::LiteralTexto(formateada);
-    }
-    if (!rt::Trim(numero).isEmpty())
-        filtro += QStringLiteral(" AND NUMERO=") + sesion::LiteralTexto(numero);
-    if (!rt::Trim(letra).isEmpty())
-        filtro += QStringLiteral(" AND LETRA=") + sesion::LiteralTexto(letra);
-    if (!rt::Trim(cmbUnegocio->currentText()).isEmpty()) {
-        const QString unidad = zz::gUtil().FormateaCodigo(rt::Trim(rt::Right(cmbUnegocio->currentText(), 10)), 4);
-        filtro += QStringLiteral(" AND (UNEGOCIO=") + sesion::LiteralTexto(unidad) + QStringLiteral(")");
-    }
-    if (!desde.isEmpty() || !hasta.isEmpty()) {
-        // Dates reach the statement as ISO literals, whatever the regional order they were typed in.
-        const auto literalFecha = [](const QString& texto) {
-            const std::optional<QDate> fecha = LeeFecha(texto);
-            if (!fecha)
-                throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("No coinciden los tipos: ") + texto);
-            return db::gDB().SQLValue(rt::Variant(*fecha), QString());
-        };
-        filtro += QStringLiteral(" AND (");
-        if (!desde.isEmpty())
-            filtro += QStringLiteral(" FECHA>=") + literalFecha(desde);
-        if (!hasta.isEmpty())
-            filtro += (desde.isEmpty() ? QStringLiteral(" FECHA <=") : QStringLiteral(" AND FECHA <=")) +
-                      literalFecha(hasta);
-        filtro += QStringLiteral(")");
-    }
-    return filtro;
+const QHash<QString, Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista) const
+{
+    return &lista == Lvw1 ? partidasIzq_ : partidasDer_;
+}
+
+void FrmRastreoImputes::AgregaPartida(ctl::ListView& lista, Partida partida)
+{
+    const int indice = lista.Add(partida.Clave);
+    lista.setSubItem(indice, 1, partida.Cuenta);
+    lista.setSubItem(indice, 2, partida.TC);
+    lista.setSubItem(indice, 3, partida.Comprobante);
+    lista.setSubItem(indice, 4, partida.TextoImporte);
+    lista.setSubItem(indice, 5, partida.TextoFecha);
+    lista.setSubItem(indice, 6, QStringLiteral("No"));
+    lista.setSubItem(indice, 7, QStringLiteral("0"));
+    const QString clave = partida.Clave;
+    PartidasDe(lista).insert(clave, std::move(partida));
+}
+
+const Partida* FrmRastreoImputes::PartidaDe(const ctl::ListView& lista, int indice) const
+{
+    const QHash<QString, Partida>& partidas = PartidasDe(lista);
+    const auto it = partidas.constFind(lista.Key(indice));
+    return it == partidas.constEnd() ? nullptr : &it.value();
 }
 
 // ---- The loaders -------------------------------------------------------------------------------------
@@ -190,146 +228,46 @@ QString FrmRastreoImputes::FiltroCuenta(bool grupoHaber) const
 void FrmRastreoImputes::CargaCptesAbiertos(ctl::ListView& lista, const QString& TC)
 {
     QString sentencia;
-    const bool ok = Ejecuta([&] {
-        const bool compras = MismoTexto(TC, "FCC") || MismoTexto(TC, "RMC");
-        sentencia = (compras ? QStringLiteral("SELECT * FROM C_MV_CPTE ") : QStringLiteral("SELECT * FROM V_MV_CPTE ")) +
-                    FiltroCuenta(false) +
-                    (compras ? QStringLiteral(" and finalizado=0 and anulada=0 and tc=")
-                             : QStringLiteral(" and finalizada=0 and anulada=0 and tc=")) +
-                    sesion::LiteralTexto(TC) + QStringLiteral(" Order by Fecha ");
-    });
+    const bool ok = Ejecuta([&] { sentencia = SentenciaOrdenes(db::gDB(), cargaEnCurso_, TC); });
     LadoCompras = false;
     if (ok)
-        LlenaLista(lista, sentencia, true, TC, false);
+        LlenaLista(lista, sentencia, FormaPartidas{true, false, false});
 }
 
 void FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo)
 {
     QString sentencia;
-    bool proveedor = false;
     const bool ok = Ejecuta([&] {
-        const bool haber = MismoTexto(tipo, "H");
-        proveedor = EsLadoCompras(Campo(QStringLiteral("Cuenta"))->text());
-        LadoCompras = proveedor;
-        QString fuente;
-        QString cierre;
-        if (!proveedor) {
-            fuente = QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG ");
-            cierre = haber ? QStringLiteral(" and Saldo < 0 ") : QStringLiteral(" and Saldo > 0 ");
-        } else {
-            fuente = haber ? QStringLiteral("SELECT * FROM CO_CPTES_CREDITOS_PENDIENTES ")
-                           : QStringLiteral("SELECT * FROM CO_CPTES_IMPAGOS ");
-        }
-        sentencia = fuente + FiltroCuenta(haber) + cierre + QStringLiteral(" Order by Fecha ");
+        LadoCompras = cargaEnCurso_.LadoCompras;
+        sentencia = SentenciaSaldos(db::gDB(), cargaEnCurso_, tipo);
     });
     if (ok)
-        LlenaLista(lista, sentencia, false, tipo, proveedor);
+        LlenaLista(lista, sentencia, FormaPartidas{false, MismoTexto(tipo, "H"), cargaEnCurso_.LadoCompras});
 }
 
-void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentencia, bool ordenTrabajo,
-                                   const QString& tipo, bool ladoProveedor)
+void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma)
 {
     sesion::Dll_Display& cartel = sesion::gDisplay();
-    zz::Utilidades& util = zz::gUtil();
-    db::DB_Dll& base = db::gDB();
     const QString titulo = QStringLiteral("Cargando Datos");
-    const bool haber = MismoTexto(tipo, "H");
-    ado::Recordset filas;
-
     if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); }))
         return;
-    if (!Ejecuta([&] { base.AbrirRecordset(sentencia, filas); }))
-        return;
-    bool hayFilas = false;
-    if (!Ejecuta([&] { hayFilas = !(filas.Bof() && filas.Eof()); }))
-        return;
-    if (hayFilas) {
-        if (!Ejecuta([&] { filas.MoveFirst(); }))
-            return;
-        long total = 0;
-        if (!Ejecuta([&] { total = filas.RecordCount(); }))
-            return;
-        // Columns are found by name once; each row then reads them by position.
-        const auto campo = [&filas](const char* nombre) -> std::optional<ado::Field> {
-            const QString n = QString::fromLatin1(nombre);
-            if (!filas.hasField(n))
-                return std::nullopt;
-            return filas.Fields(n);
-        };
-        const auto valor = [&filas](const std::optional<ado::Field>& f, const char* nombre) -> const rt::Variant& {
-            return f ? f->Value() : filas[QString::fromLatin1(nombre)];  // the missing column raises its error
-        };
-        const std::optional<ado::Field> fTC = campo("TC"), fSucursal = campo("Sucursal"), fNumero = campo("Numero"),
-                                        fLetra = campo("Letra"), fCuenta = campo("Cuenta"), fId = campo("IdComprobante"),
-                                        fImporte = campo("importe"), fPago = campo("PAGO"), fSaldo = campo("Saldo"),
-                                        fFecha = campo("fecha");
-        for (;;) {
-            bool fin = false;
-            if (!Ejecuta([&] { fin = filas.Eof(); }))
-                return;
-            if (fin)
-                break;
+    QElapsedTimer desdeCesion;
+    desdeCesion.start();
+    LecturaPartidas llamadas;
+    llamadas.informa = [](const rt::RuntimeError& error) { return zz::gUtil().InformaError(error); };
+    llamadas.progreso = [&](long posicion, long total, const QString& comprobante) {
+        if (desdeCesion.elapsed() >= kCederCadaMs) {
             rt::DoEvents();
-            bool cancelado = false;
-            if (!Ejecuta([&] {
-                    const QString tc = valor(fTC, "TC").text();
-                    const QString voucher = ordenTrabajo ? valor(fId, "IdComprobante").text()
-                                                         : valor(fSucursal, "Sucursal").text() +
-                                                               valor(fNumero, "Numero").text() +
-                                                               valor(fLetra, "Letra").text();
-                    const long posicion = filas.AbsolutePosition();
-                    const long porcentaje = total > 0 ? posicion * 100 / total : 0;
-                    cartel.CartelMostrar(cancelado, titulo, tc + u' ' + voucher,
-                                         QString::number(porcentaje) + u'%');
-                }))
-                return;
-            if (cancelado)
-                break;
-            int indice = 0;
-            if (!Ejecuta([&] {
-                    indice = lista.Add(QStringLiteral("A") + valor(fSucursal, "Sucursal").text() +
-                                       valor(fNumero, "Numero").text() + valor(fLetra, "Letra").text() +
-                                       QString::number(filas.AbsolutePosition()));
-                }))
-                return;
-            // One step per column: a value that cannot become text leaves its column empty on ignore.
-            const auto columna = [&](int numero, auto&& texto) {
-                return indice == 0 || Ejecuta([&] { lista.setSubItem(indice, numero, texto()); });
-            };
-            const bool seguir =
-                columna(1, [&] { return valor(fCuenta, "Cuenta").toString(); }) &&
-                columna(2, [&] { return valor(fTC, "TC").toString(); }) &&
-                columna(3, [&] {
-                    if (ordenTrabajo)
-                        return valor(fId, "IdComprobante").toString();
-                    return util.RellenaTexto(valor(fSucursal, "Sucursal").toString(), 4) +
-                           valor(fNumero, "Numero").toString() + valor(fLetra, "Letra").toString();
-                }) &&
-                columna(4, [&] {
-                    if (ordenTrabajo)
-                        return Absoluto(valor(fImporte, "importe").toCurrency()).toRegionalString();
-                    rt::Currency importe;
-                    if (!ladoProveedor)
-                        importe = Absoluto(valor(fSaldo, "Saldo").toCurrency());
-                    else if (!haber)
-                        importe = valor(fImporte, "importe").toCurrency() -
-                                  valor(fPago, "PAGO").toCurrency();
-                    else
-                        importe = valor(fSaldo, "Saldo").toCurrency();
-                    return util.RellenaTexto(importe.toRegionalString(), 15);
-                }) &&
-                columna(5, [&] { return valor(fFecha, "fecha").toString(); }) &&
-                columna(6, [] { return QStringLiteral("No"); }) && columna(7, [] { return QStringLiteral("0"); });
-            if (!seguir)
-                return;
-            if (!Ejecuta([&] { filas.MoveNext(); }))
-                return;
+            desdeCesion.restart();
         }
-        if (!Ejecuta([&] { cartel.CartelCerrar(); }))
-            return;
-    }
-    if (!Ejecuta([&] { base.CierraRecordset(filas); }))
-        return;
+        bool cancelado = false;
+        const long porcentaje = total > 0 ? posicion * 100 / total : 0;
+        cartel.CartelMostrar(cancelado, titulo, comprobante, QString::number(porcentaje) + u'%');
+        return cancelado || salidaPedida_;
+    };
+    llamadas.agrega = [&](Partida&& partida) { return Ejecuta([&] { AgregaPartida(lista, std::move(partida)); }); };
+    if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada)
+        return;  // the trap left the loader: the progress window stays until the next load
     Ejecuta([&] { cartel.CartelCerrar(); });
     lista.Refresh();
 }

@@ -12,7 +12,6 @@ namespace workbench {
 
 namespace {
 
-constexpr int kColumnaImporte = 4;
 constexpr int kColumnaGrabado = 6;
 const QString kClaveMarcado = QString(19, u' ') + u'1';
 const QString kClaveDesmarcado = QString(19, u' ') + u'0';
@@ -21,14 +20,15 @@ QString Monto(rt::Currency valor) { return sesion::FmtMoneda(rt::Variant(valor),
 
 }  // namespace
 
+// The amounts are the items' own values, never read back from the texts the list shows.
 rt::Currency FrmRastreoImputes::SumaMarcados(const ctl::ListView& lista) const
 {
-    const zz::Utilidades& util = zz::gUtil();
     rt::Currency suma;
     const int cantidad = lista.Count();
     for (int i = 1; i <= cantidad; ++i)
         if (lista.Checked(i))
-            suma += util.ConvierteAMoneda(lista.SubItem(i, kColumnaImporte));
+            if (const Partida* partida = PartidaDe(lista, i))
+                suma += partida->Importe;
     return suma;
 }
 
@@ -59,7 +59,8 @@ void FrmRastreoImputes::MarcaLista(ctl::ListView& lista)
 void FrmRastreoImputes::CmdMarcaIzq_Click() { MarcaLista(*Lvw1); }
 void FrmRastreoImputes::CmdMarcaDer_Click() { MarcaLista(*Lvw2); }
 
-// A header click sorts by that column and flips the list's one order setting.
+// A header click sorts by that column and flips the list's one order setting. Amounts sort as
+// numbers and dates as dates (each column's sort kind); the other columns as text.
 void FrmRastreoImputes::OrdenaLista(ctl::ListView& lista, int columna)
 {
     lista.setSorted(true);

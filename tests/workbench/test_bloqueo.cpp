@@ -4,6 +4,9 @@
 
 #include "platform/controls/Toolbar.h"
 
+#include <QLabel>
+#include <functional>
+
 namespace wbtest {
 namespace {
 
@@ -181,6 +184,118 @@ TEST_F(Bloqueo, UnErrorIgnoradoAlValidarLaCuentaSigueConElBloqueo)
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("CampoValida"));
     EXPECT_FALSE(ventana->ErrorValidacion);
     EXPECT_EQ(duenio(cliente), yo("ANA"));
+}
+
+// A lock whose write fails refuses the account with the error: the name and the field are emptied,
+// no lock row stays and the window holds none, whatever made the write fail.
+struct FallaDeEscritura {
+    const char* nombre;
+    // Sets the failure up; what it returns is kept alive until the validation ends.
+    std::function<std::shared_ptr<void>(const testsupport::TempDatabase&)> prepara;
+    const char* textoDelError;
+};
+
+class BloqueoQueNoSeEscribe : public Bloqueo, public ::testing::WithParamInterface<FallaDeEscritura> {};
+
+TEST_P(BloqueoQueNoSeEscribe, RechazaLaCuentaConElError)
+{
+    // A lock held before on another account stays this window's until the new one is really taken.
+    teclea(campo("CUENTA"), otroCliente);
+    ASSERT_EQ(duenio(otroCliente), yo("ANA"));
+    const std::shared_ptr<void> falla = GetParam().prepara(base);
+    dialogos->answer(ui::vbOK);
+
+    teclea(campo("CUENTA"), cliente);
+
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("No se pudo tomar el bloqueo de la cuenta: ")))
+        << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QString::fromLatin1(GetParam().textoDelError)))
+        << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_TRUE(ventana->ErrorValidacion);
+    EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
+    EXPECT_TRUE(ventana->LblNombre->text().isEmpty());
+    db::gDB().gCnn.setFaultHook({});
+    EXPECT_TRUE(duenio(cliente).isEmpty());
+    EXPECT_FALSE(ventana->Bloqueo().has_value() && ventana->Bloqueo()->Numero == cliente.mid(4, 8));
+}
+
+// The lock's insert fails on every try: the connection's own recovery retries it and then gives up.
+std::shared_ptr<void> FallaElInsertDelBloqueo(ado::Error error)
+{
+    db::gDB().gCnn.setFaultHook([error](const QString& texto) -> std::optional<ado::Error> {
+        if (texto.contains(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE"), Qt::CaseInsensitive))
+            return error;
+        return std::nullopt;
+    });
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallas, BloqueoQueNoSeEscribe,
+    ::testing::Values(
+        FallaDeEscritura{"ConexionPerdida",
+                         [](const testsupport::TempDatabase&) {
+                             return FallaElInsertDelBloqueo(ado::Error{
+                                 rt::err::Unspecified, QStringLiteral("General network error. Check your network documentation."),
+                                 QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QStringLiteral("08S01"), 11});
+                         },
+                         "General network error"},
+        FallaDeEscritura{"BaseDeSoloLectura",
+                         [](const testsupport::TempDatabase&) {
+                             return FallaElInsertDelBloqueo(ado::Error{rt::err::CommandError,
+                                                                       QStringLiteral("attempt to write a readonly database"),
+                                                                       QStringLiteral("SQLite"), QStringLiteral("HY000"), 8});
+                         },
+                         "readonly"},
+        // Another program holds the database's write lock longer than this one waits.
+        FallaDeEscritura{"OtroProcesoTieneLaEscritura",
+                         [](const testsupport::TempDatabase& base) -> std::shared_ptr<void> {
+                             db::gDB().gCnn.setCommandTimeout(1);
+                             auto otra = std::make_shared<ado::Connection>();
+                             otra->Open(base.connectionString());
+                             otra->BeginTrans();
+                             return otra;
+                         },
+                         "Lock request time out"}),
+    [](const ::testing::TestParamInfo<FallaDeEscritura>& caso) { return std::string(caso.param.nombre); });
+
+// Validating another account takes the lists, marks and totals of the old one away with its lock, so
+// no window keeps marking items of an account it no longer holds.
+TEST_F(Bloqueo, ValidarOtraCuentaVaciaLasListasMarcasYTotalesDeLaAnterior)
+{
+    const QString conPartidas = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND Saldo > 0 GROUP BY Cuenta "
+        "ORDER BY COUNT(*) DESC LIMIT 1"));
+    cargaCuenta(conPartidas);
+    ASSERT_GT(ventana->Lvw1->Count(), 0);
+    ventana->CmdMarcaIzq_Click();
+    ASSERT_NE(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
+    const QString otra = conPartidas == cliente ? otroCliente : cliente;
+
+    teclea(campo("CUENTA"), otra);
+
+    EXPECT_EQ(duenio(otra), yo("ANA"));
+    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    EXPECT_FALSE(ventana->CargaDeListas().has_value());
+    for (QLabel* total : {ventana->lblIZQImp, ventana->lblDerImp, ventana->lblDifImp})
+        EXPECT_EQ(total->text(), QStringLiteral("0.00"));
+}
+
+// A refusal by another user's lock takes the previous account's name away with the field.
+TEST_F(Bloqueo, ElRechazoPorOtroDuenioBorraElNombreDeLaCuentaAnterior)
+{
+    teclea(campo("CUENTA"), otroCliente);
+    ASSERT_FALSE(ventana->LblNombre->text().isEmpty());
+    consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', '%1', "
+                            "'%2', '', 'PC07|LUIS')")
+                 .arg(cliente.left(4), cliente.mid(4, 8)));
+    dialogos->answer(ui::vbOK);
+    teclea(campo("CUENTA"), cliente);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
+    EXPECT_TRUE(ventana->LblNombre->text().isEmpty());
 }
 
 }  // namespace

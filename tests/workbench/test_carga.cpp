@@ -280,11 +280,13 @@ struct EntradaMala {
     const char* dataField;
     const char* texto;
     const char* mensaje;
+    bool otraCuenta = false;  // the lists of the account loaded before go with it
 };
 
 class EntradaInvalida : public Carga, public ::testing::WithParamInterface<EntradaMala> {};
 
-// F9 stops at the first field that fails: its message, nothing loaded, the lists as they were.
+// F9 stops at the first field that fails: its message, nothing loaded; the lists stay as they were,
+// unless the account named is no longer the one they hold.
 TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
 {
     const EntradaMala& caso = GetParam();
@@ -302,17 +304,18 @@ TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
     EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(caso.mensaje));
     EXPECT_EQ(dialogos->shown()[0].title, FrmRastreoImputes::TituloAviso);
     EXPECT_EQ(dialogos->shown()[0].buttons & 0xF0, ui::vbCritical);
-    EXPECT_EQ(ventana->Lvw1->Count(), antes);
+    EXPECT_EQ(ventana->Lvw1->Count(), caso.otraCuenta ? 0 : antes);
+    EXPECT_EQ(ventana->CargaDeListas().has_value(), !caso.otraCuenta);
     EXPECT_TRUE(ventana->ErrorValidacion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Campos, EntradaInvalida,
-    ::testing::Values(EntradaMala{"CUENTA", "CLI' OR '1'='1", "La cuenta informada es inexistente"},
-                      EntradaMala{"CUENTA", "CLI 0001", "La cuenta informada es inexistente"},
-                      EntradaMala{"CUENTA", "NOEXISTE", "La cuenta informada es inexistente"},
-                      EntradaMala{"CUENTA", "CLI", "La cuenta informada no es imputable"},
-                      EntradaMala{"CUENTA", "", "Debe informar una cuenta contable"},
+    ::testing::Values(EntradaMala{"CUENTA", "CLI' OR '1'='1", "La cuenta informada es inexistente", true},
+                      EntradaMala{"CUENTA", "CLI 0001", "La cuenta informada es inexistente", true},
+                      EntradaMala{"CUENTA", "NOEXISTE", "La cuenta informada es inexistente", true},
+                      EntradaMala{"CUENTA", "CLI", "La cuenta informada no es imputable", true},
+                      EntradaMala{"CUENTA", "", "Debe informar una cuenta contable", true},
                       EntradaMala{"TCD", "ZZ", "El comprobante ingresado es inexistente"},
                       EntradaMala{"TCH", "F'C", "El comprobante ingresado es inexistente"},
                       EntradaMala{"FECHAD", "31/02/2024", "La fecha informada es inválida (dd/mm/aaaa)"},
@@ -344,6 +347,111 @@ TEST_F(Carga, UnaCuentaSinPartidasDejaAmbasListasVaciasYLosTotalesEnCero)
     EXPECT_EQ(ventana->Lvw1->Count(), 0);
     EXPECT_EQ(ventana->Lvw2->Count(), 0);
     EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("0,00"));
+}
+
+}  // namespace
+}  // namespace wbtest
+
+namespace wbtest {
+namespace {
+
+// Runs `accion` once, the first time the progress window shows (the load is then yielding).
+struct AlMostrarCartel final : QObject {
+    std::function<void()> accion;
+    int ventanas = 0;
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show && qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto) && ventanas++ == 0 && accion)
+            accion();
+        return false;
+    }
+};
+
+// Keys typed while the load yields: another account, a date and the mode box. The load goes on with
+// what it read before it began; nothing typed reaches the fields or moves the lock.
+TEST_F(Carga, LoQueSeTecleaMientrasCargaNoCambiaLaCuentaNiLosFiltros)
+{
+    const QString cliente = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    const QString otro = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND Cuenta <> '%1' GROUP BY Cuenta "
+        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY Cuenta LIMIT 1").arg(cliente));
+    ASSERT_FALSE(otro.isEmpty());
+    const Partidas debe = esperadas(
+        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0").arg(cliente),
+        QStringLiteral("Saldo"), true);
+    const Partidas haber = esperadas(
+        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo < 0").arg(cliente),
+        QStringLiteral("Saldo"), true);
+    teclea(campo("CUENTA"), cliente);
+    ASSERT_FALSE(ventana->ErrorValidacion);
+
+    AlMostrarCartel tecleo;
+    tecleo.accion = [&] {
+        QLineEdit* c = campo("CUENTA");
+        QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c, Qt::Key_Backspace);
+        QTest::keyClicks(c, otro);
+        QTest::keyClick(c, Qt::Key_Return);
+        QTest::keyClicks(campo("FECHAD"), QStringLiteral("01/01/2099"));
+        QTest::mouseClick(ventana->chkOtRM, Qt::LeftButton);
+    };
+    qApp->installEventFilter(&tecleo);
+    cargaCuenta(cliente);
+    qApp->removeEventFilter(&tecleo);
+
+    ASSERT_EQ(tecleo.ventanas, 2);
+    EXPECT_EQ(campo("CUENTA")->text(), cliente);
+    EXPECT_TRUE(campo("FECHAD")->text().isEmpty());
+    EXPECT_FALSE(ventana->chkOtRM->isChecked());
+    comparaImportes(DeLista(*ventana->Lvw1), debe);
+    comparaImportes(DeLista(*ventana->Lvw2), haber);
+    ASSERT_TRUE(ventana->Bloqueo().has_value());
+    EXPECT_EQ(ventana->Bloqueo()->Numero, cliente.mid(4, 8));
+    // After the load the fields take input again.
+    EXPECT_FALSE(campo("CUENTA")->isReadOnly());
+    EXPECT_TRUE(ventana->chkOtRM->isEnabled());
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// One F9 press is one load, whatever happens to the focus and the keyboard while it runs: the key
+// released, the focus lost to no control (the progress window takes it).
+TEST_F(Carga, UnaPulsacionDeF9EsUnaSolaCargaAunqueElFocoSeVayaDuranteElla)
+{
+    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
+                                      QStringLiteral("CLI"));
+    struct Cuenta final : QObject {
+        QWidget* v = nullptr;
+        int ventanas = 0;
+        bool eventFilter(QObject* objeto, QEvent* evento) override
+        {
+            if (evento->type() != QEvent::Show || !qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto))
+                return false;
+            if (ventanas++ == 0) {
+                QWidget* foco = QApplication::focusWidget();
+                QTest::keyRelease(foco ? foco : v, Qt::Key_F9);
+                if (QWidget* conFoco = QApplication::focusWidget())
+                    conFoco->clearFocus();
+            }
+            return false;
+        }
+    } cuenta;
+    cuenta.v = ventana.get();
+    qApp->installEventFilter(&cuenta);
+    cargaCuenta(cliente);
+    qApp->removeEventFilter(&cuenta);
+
+    EXPECT_EQ(cuenta.ventanas, 2);  // one progress window per list, once
+
+    // And a press that reaches the window itself, with no control focused, loads once too.
+    cuenta.ventanas = 0;
+    qApp->installEventFilter(&cuenta);
+    if (QWidget* foco = QApplication::focusWidget())
+        foco->clearFocus();
+    QTest::keyClick(ventana.get(), Qt::Key_F9);
+    qApp->removeEventFilter(&cuenta);
+    EXPECT_EQ(cuenta.ventanas, 2);
 }
 
 }  // namespace

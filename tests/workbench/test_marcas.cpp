@@ -19,14 +19,20 @@ protected:
         Ventana::SetUp();
         ventana->InicializaListas();
     }
-    // An item as a load writes it.
-    static void agrega(ctl::ListView& lista, const QString& id, const QString& importe)
+    // An item as a load adds it.
+    void agrega(ctl::ListView& lista, const QString& id, const QString& importe,
+                const QString& fecha = QStringLiteral("01/02/2024")) const
     {
-        const int i = lista.Add(QStringLiteral("A") + id + QString::number(lista.Count() + 1));
-        lista.setSubItem(i, 3, id);
-        lista.setSubItem(i, 4, zz::gUtil().RellenaTexto(importe, 15));
-        lista.setSubItem(i, 6, QStringLiteral("No"));
-        lista.setSubItem(i, 7, QStringLiteral("0"));
+        workbench::Partida p;
+        p.Clave = QStringLiteral("A") + id + QString::number(lista.Count() + 1);
+        p.Cuenta = QStringLiteral("CLI000000001");
+        p.TC = QStringLiteral("FC");
+        p.Comprobante = id;
+        p.Importe = *rt::Currency::parseRegional(importe);
+        p.TextoImporte = zz::gUtil().RellenaTexto(importe, 15);
+        p.TextoFecha = fecha;
+        p.Fecha = rt::Variant(fecha).toDate();
+        ventana->AgregaPartida(lista, p);
     }
     // The click on an item's check box.
     static void clic(ctl::ListView& lista, int indice)
@@ -95,12 +101,23 @@ TEST_F(Marcas, ElBotonInvierteLaMarcaDelPrimeroEnTodaLaListaSinTocarLasClaves)
     EXPECT_EQ(totales(), (QStringList{"0,00", "0,00", "0,00"}));
 }
 
-TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorEseTextoYAlternaElSentido)
+// A header click sorts by that column and flips the list's one order setting: amounts as numbers,
+// dates as dates, everything else as text.
+TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
 {
     ctl::ListView& lista = *ventana->Lvw2;
-    const QStringList importes = {QStringLiteral("30"), QStringLiteral("100"), QStringLiteral("2")};
-    for (int i = 0; i < importes.size(); ++i)
-        agrega(lista, QStringLiteral("000100000000%1X").arg(i), importes[i]);
+    struct Fila {
+        const char* id;
+        const char* importe;
+        const char* fecha;
+    };
+    // Texts that sort wrongly as text: 9971,08 above 11811,63; the 3rd of March before the 20th of January.
+    const std::vector<Fila> filas = {{"0001000000010X", "9971,08", "20/01/2024"},
+                                     {"0001000000020X", "11811,63", "03/03/2024"},
+                                     {"0001000000030X", "2", "05/12/2023"},
+                                     {"0001000000040X", "100,5", "15/02/2024"}};
+    for (const Fila& f : filas)
+        agrega(lista, QString::fromLatin1(f.id), QString::fromLatin1(f.importe), QString::fromLatin1(f.fecha));
     lista.Refresh();
     const auto columna = [&lista](int c) {
         QStringList textos;
@@ -108,23 +125,51 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorEseTextoYAlternaElSentido)
             textos << lista.SubItem(i, c).trimmed();
         return textos;
     };
-
-    // The header click, as the user makes it: column 4 ("Importe") compared as text, the padding on
-    // the right ("100" before "2"); the list starts ascending, so the first click sorts descending.
-    lista.header()->sectionClicked(4);
-    EXPECT_EQ(columna(4), (QStringList{"30", "2", "100"}));
-    lista.header()->sectionClicked(4);
-    EXPECT_EQ(columna(4), (QStringList{"100", "2", "30"}));
+    struct Caso {
+        int columna;
+        QStringList descendente;
+        QStringList ascendente;
+    };
+    const std::vector<Caso> casos = {
+        {4, {"11811,63", "9971,08", "100,5", "2"}, {"2", "100,5", "9971,08", "11811,63"}},
+        {5, {"03/03/2024", "15/02/2024", "20/01/2024", "05/12/2023"}, {"05/12/2023", "20/01/2024", "15/02/2024", "03/03/2024"}},
+        {3, {"0001000000040X", "0001000000030X", "0001000000020X", "0001000000010X"},
+         {"0001000000010X", "0001000000020X", "0001000000030X", "0001000000040X"}},
+    };
+    for (const Caso& c : casos) {
+        // The one order setting flips on every click, whichever column was sorted before.
+        const bool primeroDescendente = lista.SortOrder() == ctl::ListSortOrder::Ascending;
+        lista.header()->sectionClicked(c.columna);
+        EXPECT_EQ(columna(c.columna), primeroDescendente ? c.descendente : c.ascendente) << c.columna;
+        lista.header()->sectionClicked(c.columna);
+        EXPECT_EQ(columna(c.columna), primeroDescendente ? c.ascendente : c.descendente) << c.columna;
+    }
 
     // The first column groups items by their mark keys; descending puts the marked one first.
     clic(lista, 3);
     const QString marcado = lista.SubItem(3, 3);
+    if (lista.SortOrder() == ctl::ListSortOrder::Descending)
+        lista.header()->sectionClicked(0);
     lista.header()->sectionClicked(0);
     ASSERT_EQ(lista.SortOrder(), ctl::ListSortOrder::Descending);
     EXPECT_EQ(lista.SubItem(1, 3), marcado);
     EXPECT_TRUE(lista.Checked(1));
-    // The key of an item still finds it after the sort.
+    // The key of an item still finds it, and its values, after the sort.
     EXPECT_EQ(lista.SubItem(lista.IndexOfKey(lista.Key(2)), 3), lista.SubItem(2, 3));
+    ASSERT_NE(ventana->PartidaDe(lista, 2), nullptr);
+    EXPECT_EQ(ventana->PartidaDe(lista, 2)->Comprobante, lista.SubItem(2, 3));
+}
+
+// The totals are the items' amounts: a text in the amount column that reads otherwise (a matching
+// or a hand edit rewriting it) does not change what is summed.
+TEST_F(Marcas, LosTotalesSumanLosImportesDeLasPartidasNoElTextoDeLaCelda)
+{
+    agrega(*ventana->Lvw1, QStringLiteral("0001000000010A"), QStringLiteral("1234,5678"));
+    ventana->Lvw1->setSubItem(1, 4, QStringLiteral("1.234,57"));
+    ventana->Lvw1->setChecked(1, true);
+    ventana->CalculaTotales();
+    EXPECT_EQ(totales()[0], QStringLiteral("1234,57"));
+    EXPECT_EQ(totales()[2], QStringLiteral("1234,57"));
 }
 
 TEST_F(Marcas, UnItemGrabadoNoCambiaDeMarca)

@@ -1,10 +1,13 @@
 #include "platform/controls/ListView.h"
 
+#include "platform/Currency.h"
 #include "platform/RuntimeError.h"
+#include "platform/Variant.h"
 
 #include <QHeaderView>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace ctl {
 
@@ -23,7 +26,26 @@ struct Column {
     QString text;
     int width = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
+    ListSortKind sortKind = ListSortKind::Text;
 };
+
+// The value a text sorts by under a number or date kind; texts that read as neither sort first.
+std::optional<std::int64_t> sortValue(const QString& text, ListSortKind kind)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (kind == ListSortKind::Number) {
+        const std::optional<rt::Currency> c = rt::Currency::parseRegional(t);
+        return c ? std::optional<std::int64_t>(c->raw()) : std::nullopt;
+    }
+    try {
+        const QDateTime d = rt::Variant(t).toDate();
+        return d.isValid() ? std::optional<std::int64_t>(d.toMSecsSinceEpoch()) : std::nullopt;
+    } catch (const rt::RuntimeError&) {
+        return std::nullopt;
+    }
+}
 
 struct Item {
     QString key;
@@ -216,6 +238,20 @@ void ListView::AddColumn(const QString& text, int widthPixels, Qt::Alignment ali
         setColumnWidth(static_cast<int>(c), std::max(1, model_->columns[c].width));
 }
 
+void ListView::setColumnSortKind(int column, ListSortKind kind)
+{
+    if (column < 0 || column >= ColumnCount())
+        raiseOutOfBounds(QStringLiteral("ListView"));
+    model_->columns[static_cast<size_t>(column)].sortKind = kind;
+}
+
+ListSortKind ListView::ColumnSortKind(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        raiseOutOfBounds(QStringLiteral("ListView"));
+    return model_->columns[static_cast<size_t>(column)].sortKind;
+}
+
 int ListView::ColumnCount() const { return static_cast<int>(model_->columns.size()); }
 
 QString ListView::ColumnText(int column) const
@@ -358,17 +394,41 @@ void ListView::setSortOrder(ListSortOrder order)
 
 void ListView::Sort()
 {
+    const int column = std::max(0, sortKey_);
+    const ListSortKind kind = column < ColumnCount() ? model_->columns[static_cast<size_t>(column)].sortKind
+                                                     : ListSortKind::Text;
+    SortOnce(column, sortOrder_, kind);
+}
+
+void ListView::SortOnce(int columnIndex, ListSortOrder order, ListSortKind kind)
+{
     auto& items = model_->items;
-    const auto column = static_cast<size_t>(std::max(0, sortKey_));
-    const bool descending = sortOrder_ == ListSortOrder::Descending;
+    const auto column = static_cast<size_t>(std::max(0, columnIndex));
+    const bool descending = order == ListSortOrder::Descending;
     static const QString empty;
     const auto textOf = [column](const Item& item) -> const QString& {
         return column < item.texts.size() ? item.texts[column] : empty;
     };
-    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        const int cmp = QString::compare(textOf(a), textOf(b), Qt::CaseInsensitive);
-        return descending ? cmp > 0 : cmp < 0;
-    });
+    if (kind == ListSortKind::Text) {
+        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+            const int cmp = QString::compare(textOf(a), textOf(b), Qt::CaseInsensitive);
+            return descending ? cmp > 0 : cmp < 0;
+        });
+    } else {
+        // Each text is read once; the items are then ordered by the values read.
+        std::vector<std::pair<std::optional<std::int64_t>, size_t>> keys;
+        keys.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            keys.emplace_back(sortValue(textOf(items[i]), kind), i);
+        std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+        std::vector<Item> ordered;
+        ordered.reserve(items.size());
+        for (const auto& k : keys)
+            ordered.push_back(std::move(items[k.second]));
+        items = std::move(ordered);
+    }
     model_->keysMoved();
     flushTimer_.stop();
     model_->resetAll();

@@ -16,6 +16,9 @@
 namespace ctl {
 
 enum class ListSortOrder { Ascending = 0, Descending = 1 };
+// How a column's texts compare when the list sorts by it: as text, as regional amounts or as dates
+// (texts that read as neither come first).
+enum class ListSortKind { Text, Number, Date };
 
 class ListViewModel;
 
@@ -33,6 +36,9 @@ public:
     int ColumnCount() const;
     QString ColumnText(int column) const;  // 0-based
     int ColumnWidthPixels(int column) const;
+    // The column's sort kind (Text unless set; kept until the columns are cleared).
+    void setColumnSortKind(int column, ListSortKind kind);
+    ListSortKind ColumnSortKind(int column) const;
 
     // ---- Items -------------------------------------------------------------------------------
     int Count() const;
@@ -67,6 +73,8 @@ public:
     // Sorts the items now by the sort key's text (letter case ignored; items of equal text keep
     // their order). Runs by itself while Sorted is on whenever the settings or the items change.
     void Sort();
+    // One stable sort by a column's texts compared as `kind`, leaving the list's settings alone.
+    void SortOnce(int column, ListSortOrder order, ListSortKind kind);
 
     // Hands rows added since the last batch to the view now (tests, and before a paint is needed).
     void Refresh();

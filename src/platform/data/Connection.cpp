@@ -135,6 +135,9 @@ Recordset Connection::Execute(const QString& text, long* recordsAffected, long /
     errors_.Clear();
     if (!session_) raise({unusableError()});
     failIfLost();
+    if (faultHook_)
+        if (std::optional<Error> fault = faultHook_(text))
+            raise({std::move(*fault)});
     long affected = -1;
     std::vector<ResultSetPtr> results = throughProvider([&] { return session_->execute(text, affected); });
     if (recordsAffected) *recordsAffected = affected;

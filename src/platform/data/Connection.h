@@ -11,7 +11,9 @@
 #include "ConnectionString.h"
 #include "Recordset.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace ado {
 
@@ -62,6 +64,10 @@ public:
     // (number rt::err::Unspecified, native error 11) until the connection is closed and opened again;
     // the next `failedReopens` openings fail as well.
     void simulateConnectionLoss(int failedReopens = 0);
+    // Test hook: sees every text that Execute is about to send; an error it returns fails that call
+    // as the provider would, before anything runs. An empty hook removes it.
+    using FaultHook = std::function<std::optional<Error>(const QString& text)>;
+    void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
 private:
     [[noreturn]] void raise(std::vector<Error> errors);
@@ -82,6 +88,7 @@ private:
     int transactionLevel_ = 0;
     bool lost_ = false;
     int failedReopens_ = 0;
+    FaultHook faultHook_;
 };
 
 }  // namespace ado

@@ -1,0 +1,85 @@
+#include "workbench/BloqueoCuenta.h"
+
+#include "db/DB_Dll.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/CamposSQL.h"
+
+namespace workbench {
+
+using sesion::LiteralTexto;
+
+namespace {
+
+// The database object does not raise on a failed write; its connection's error list tells.
+void FallaSiHuboError(db::DB_Dll& base)
+{
+    const ado::ErrorList& errores = base.gCnn.Errors();
+    if (errores.empty())
+        return;
+    const ado::Error& primero = errores.Item(0);
+    throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
+}
+
+QString ClaveSql(const BloqueoCuenta& b)
+{
+    return QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(b.Sucursal) + QStringLiteral(" AND NUMERO = ") +
+           LiteralTexto(b.Numero);
+}
+
+}  // namespace
+
+BloqueoCuenta BloqueoCuenta::DeCuenta(const QString& cuenta, const QString& usuario)
+{
+    const QString recortada = rt::Trim(cuenta);
+    return {rt::Mid(recortada, 1, 4), rt::Mid(recortada, 5, 8), usuario};
+}
+
+bool BloqueoCuenta::MismaCuenta(const BloqueoCuenta& otro) const
+{
+    return Sucursal.compare(otro.Sucursal, Qt::CaseInsensitive) == 0 &&
+           Numero.compare(otro.Numero, Qt::CaseInsensitive) == 0;
+}
+
+QString UsuarioBloqueo(const QString& equipo, const QString& usuario) { return equipo + u'|' + usuario; }
+
+std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& clave)
+{
+    ado::Recordset fila;
+    base.AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
+                            LiteralTexto(clave.Sucursal) + QStringLiteral(" AND NUMERO=") + LiteralTexto(clave.Numero),
+                        fila);
+    if (fila.Bof())
+        return std::nullopt;
+    return zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
+}
+
+bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza)
+{
+    if (reemplaza) {
+        base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI'") + ClaveSql(bloqueo) +
+                                QStringLiteral(" AND LETRA = ''"));
+        FallaSiHuboError(base);
+    }
+    long filas = 0;
+    base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
+                                LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) +
+                                QStringLiteral(",'',") + LiteralTexto(bloqueo.Usuario) +
+                                QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI'") +
+                                ClaveSql(bloqueo) + QStringLiteral(" AND LETRA = '')"),
+                            filas);
+    FallaSiHuboError(base);
+    return filas > 0;
+}
+
+void BorraBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo)
+{
+    base.EjecutaConsultaSQL(QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
+                            LiteralTexto(bloqueo.Sucursal) + QStringLiteral(" AND NUMERO=") +
+                            LiteralTexto(bloqueo.Numero) + QStringLiteral(" AND USUARIO=") +
+                            LiteralTexto(bloqueo.Usuario));
+    FallaSiHuboError(base);
+}
+
+}  // namespace workbench

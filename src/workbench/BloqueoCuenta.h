@@ -1,0 +1,41 @@
+#pragma once
+// The account edit lock: a row of V_MV_CTROL_CPTE with TC 'APLI' that claims one account for one
+// workstation and user. These are its statements, on the database object given; the window decides
+// when to take, replace or release the lock.
+#include <QString>
+#include <optional>
+
+namespace db {
+class DB_Dll;
+}
+
+namespace workbench {
+
+// The lock this window holds: the lock row's key pieces and its owner text.
+struct BloqueoCuenta {
+    QString Sucursal;  // characters 1 to 4 of the trimmed account
+    QString Numero;    // characters 5 to 12
+    QString Usuario;   // computer name | signed-in user
+
+    // The lock row's key of an account: characters 1 to 4 and 5 to 12 of its trimmed code.
+    static BloqueoCuenta DeCuenta(const QString& cuenta, const QString& usuario = {});
+    bool MismaCuenta(const BloqueoCuenta& otro) const;
+};
+
+// The owner text of the lock rows: computer name, "|", signed-in user.
+QString UsuarioBloqueo(const QString& equipo, const QString& usuario);
+
+// The owner of the account's lock row; nothing when there is none. A failing read raises its error.
+std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& clave);
+
+// Writes the lock row with one conditional insert (of two workstations taking it at once, one wins).
+// True when the row now is the caller's; false when another row was there first. With `reemplaza`
+// (an administrator's take-over) another owner's row is removed first. A write that fails (lost
+// connection, busy or read-only database) raises its error: an account is never held without its row.
+bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza);
+
+// Removes the account's lock row only while it still names `usuario`: a lock that an administrator
+// took over meanwhile stays with its new owner. A failing write raises its error.
+void BorraBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo);
+
+}  // namespace workbench

@@ -1,0 +1,88 @@
+#pragma once
+// An account's open items as the application tab lists them: the values a load reads once before it
+// starts, the account filter and the two loaders' statements, and the reading of a statement's rows
+// into items with exact amounts and real dates. No widgets: the window shows what these return.
+#include "platform/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace db {
+class DB_Dll;
+}
+namespace rt {
+class RuntimeError;
+}
+
+namespace workbench {
+
+// The voucher filter fields of one group ("D" or "H").
+struct FiltroComprobantes {
+    QString TC;
+    QString Sucursal;
+    QString Numero;
+    QString Letra;
+};
+
+// What one load works on, read from the fields once before it starts.
+struct ParametrosCarga {
+    QString Cuenta;  // as the field holds it (untrimmed)
+    QString FechaDesde;
+    QString FechaHasta;
+    FiltroComprobantes Debe;
+    FiltroComprobantes Haber;
+    QString UnidadNegocio;  // the business-unit list's text
+    bool OrdenesTrabajo = false;
+    bool LadoCompras = false;
+};
+
+// One list item: the voucher and its amount as values; the texts are those the list shows.
+struct Partida {
+    QString Clave;        // "A", branch, number, letter, the row's position
+    QString Cuenta;
+    QString TC;
+    QString Comprobante;  // the 13-character voucher id
+    rt::Currency Importe;
+    QDateTime Fecha;
+    QString TextoImporte;
+    QString TextoFecha;
+};
+
+// The side of an account: supplier (staff included) when its code begins with either prefix (letter
+// case ignored; an empty supplier prefix matches every account, an empty staff prefix none).
+bool EsLadoCompras(const QString& cuenta, const QString& prefijoProveedores, const QString& prefijoPersonal);
+
+// The account filter of one group: account, voucher type, branch, number, letter, business unit and
+// dates. Dates reach the statement as ISO literals; a date that names no day raises error 13.
+QString FiltroCuenta(const db::DB_Dll& base, const ParametrosCarga& p, bool grupoHaber);
+// The balance loader's statement for the kind "D" or "H" on the side of `p`.
+QString SentenciaSaldos(const db::DB_Dll& base, const ParametrosCarga& p, const QString& tipo);
+// The work-order loader's statement for one voucher type.
+QString SentenciaOrdenes(const db::DB_Dll& base, const ParametrosCarga& p, const QString& TC);
+
+// How a statement's rows become items.
+struct FormaPartidas {
+    bool OrdenTrabajo = false;  // voucher id from IdComprobante, absolute amount
+    bool Haber = false;
+    bool LadoProveedor = false;
+};
+
+// Calls the loader makes while it reads. `informa` is the error trap (4 retry the step, 5 go on with
+// the next one, anything else leave); `progreso` is called before each row with its position, the
+// row count and its voucher text, and returns true when the user asked to cancel; `agrega` takes
+// each item and returns false to leave the reading.
+struct LecturaPartidas {
+    std::function<int(const rt::RuntimeError&)> informa;
+    std::function<bool(long posicion, long total, const QString& comprobante)> progreso;
+    std::function<bool(Partida&&)> agrega;
+};
+
+enum class FinLectura { Completa, Cancelada, Abandonada };
+
+// Reads the statement's rows in order into items. Abandoned (an error answered with neither retry
+// nor ignore) leaves at once with the items handed over so far.
+FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPartidas& forma,
+                       const LecturaPartidas& llamadas);
+
+}  // namespace workbench
