@@ -136,8 +136,11 @@ void BM_MarcaTodos(benchmark::State& state)
     ventana.InicializaListas();
     ctl::ListView& lista = *ventana.Lvw1;
     for (int i = 1; i <= state.range(0); ++i) {
-        const int n = lista.Add(QStringLiteral("A%1").arg(i));
-        lista.setSubItem(n, 4, QStringLiteral("%1,25").arg(i % 1000));
+        workbench::Partida p;
+        p.Clave = QStringLiteral("A%1").arg(i);
+        p.TextoImporte = QStringLiteral("%1,25").arg(i % 1000);
+        p.Importe = *rt::Currency::parseRegional(p.TextoImporte);
+        ventana.AgregaPartida(lista, std::move(p));
     }
     for (auto _ : state)
         ventana.CmdMarcaIzq_Click();
