@@ -119,9 +119,6 @@ void frmAcceso::ArmaControles()
     bcCancelar = boton(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"));
     CmdRegistrar = boton(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"));
     CmdLineaComando = boton(this, QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"));
-    // Registering from the button and the desktop shortcut are not offered by this build.
-    CmdRegistrar->setEnabled(false);
-    CmdLineaComando->setEnabled(false);
 
     Label1[0] = etiqueta(this, QStringLiteral("Label1_0"), QStringLiteral("AUTENTICACION"));
     Label1[1] = etiqueta(this, QStringLiteral("Label1_1"), QStringLiteral("Conexiones registradas"));
@@ -190,6 +187,7 @@ void frmAcceso::ConectaEventos()
     connect(bcAceptar, &QPushButton::clicked, this, &frmAcceso::bcAceptar_Click);
     connect(bcCancelar, &QPushButton::clicked, this, &frmAcceso::bcCancelar_Click);
     connect(CmdRegistrar, &QPushButton::clicked, this, &frmAcceso::CmdRegistrar_Click);
+    connect(CmdLineaComando, &QPushButton::clicked, this, &frmAcceso::CmdLineaComando_Click);
     connect(Label8, &QLabel::linkActivated, this, &frmAcceso::Label8_Click);
     connect(lstBases, &QListWidget::currentRowChanged, this, &frmAcceso::lstBases_Click);
     connect(lstBases, &QListWidget::itemClicked, this, &frmAcceso::lstBases_Click);
@@ -353,24 +351,6 @@ void frmAcceso::RegistrarBases()
     rutaArchivo_ = RutaArchivoBases();
     if (rt::ExisteArchivoSinComillas(rutaArchivo_))
         CmdRegistrar_Click();
-}
-
-void frmAcceso::CmdRegistrar_Click()
-{
-    const QString clave = ClaveConexion(TxtDbName->text(), TxtServidor->text());
-    encontrado_.Servidor.clear();
-    DatosBase(clave);
-    if (!rt::Trim(encontrado_.Servidor).isEmpty()) {
-        ui::MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), ui::vbInformation,
-                   QStringLiteral("Atencion"));
-        return;
-    }
-    // A name that the file could not give back is refused before anything is tested or written.
-    if (!TextoRegistrable(TxtServidor->text()) || !TextoRegistrable(TxtDbName->text())) {
-        ui::MsgBox(MensajeNombreNoRegistrable, ui::vbInformation, QStringLiteral("Atencion"));
-        return;
-    }
-    // Proving the connection and appending it is the registration's work, not offered by this build.
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------

@@ -61,6 +61,13 @@ public:
     void MensajeInicial(QLineEdit& ObjTxt);
     // Registers the typed connection when BASES.TXT exists.
     void RegistrarBases();
+    // Whether a connection with these values opens (through the shared object's connection, left
+    // closed; gOpenFlag is not changed). The values are quoted into the connection string.
+    bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
+                           const QString& Password, const QString& Proveedor);
+    // Runs a program of the program folder named by the command line and waits for it, letting the
+    // window process its events; false with `ErrDevuelto` set when it could not be started.
+    bool EjecutarCmdRegDB(const QString& Archivo, QString& ErrDevuelto);
 
     const RegistroBase& Encontrado() const { return encontrado_; }
     const QString& Puerto() const { return puerto_; }
@@ -69,6 +76,7 @@ public slots:
     void bcAceptar_Click();
     void bcCancelar_Click();
     void CmdRegistrar_Click();
+    void CmdLineaComando_Click();
     void lstBases_Click();
     void lstBases_DblClick();
     void lstBases_KeyDown();

@@ -2,9 +2,12 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +65,26 @@ private:
 constexpr qsizetype kMaximoEntrada = 4096;  // well under any pipe buffer
 
 }  // namespace
+
+std::optional<ProgramaAIniciar> ProgramaDeLaCarpeta(const QString& comando, const QString& carpeta)
+{
+    QStringList partes = QProcess::splitCommand(comando.trimmed());
+    if (partes.isEmpty())
+        return std::nullopt;
+    QString nombre = partes.takeFirst();
+    nombre = nombre.mid(std::max(nombre.lastIndexOf(u'\\'), nombre.lastIndexOf(u'/')) + 1);
+    if (nombre.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        nombre.chop(4);
+    if (nombre.isEmpty() || nombre == u"." || nombre == u"..")
+        return std::nullopt;
+    const QFileInfo info(QDir(carpeta).filePath(nombre));
+    if (!info.isFile() || !info.isExecutable())
+        return std::nullopt;
+    ProgramaAIniciar p;
+    p.programa = info.absoluteFilePath();
+    p.argumentos = partes;
+    return p;
+}
 
 qint64 IniciaDesprendido(const ProgramaAIniciar& p)
 {

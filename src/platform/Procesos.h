@@ -20,6 +20,11 @@ struct ProgramaAIniciar {
     QStringList sinVariables;                          // variables of this process it does not get
 };
 
+// The program a command line names ("NAME arg arg", double quotes group words), looked up by its
+// file name in `carpeta`: a path in the command never leads anywhere else, and "NAME.exe" names the
+// program NAME. Nothing when no executable file of that name is there.
+std::optional<ProgramaAIniciar> ProgramaDeLaCarpeta(const QString& comando, const QString& carpeta);
+
 // Starts the program and returns its process id without waiting for it; raises a run-time error
 // (53 file not found, 75 path/file access error) when it cannot be started.
 qint64 IniciaDesprendido(const ProgramaAIniciar& p);

@@ -14,8 +14,6 @@
 #include "platform/maker/Equipo.h"
 #include "platform/maker/SharedObjects.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 #include <optional>
@@ -39,30 +37,6 @@ bool esOpcionDeEdge(const QString& copia)
            copia.compare(QLatin1String("msedge"), Qt::CaseInsensitive) == 0;
 }
 
-struct Orden {
-    QString programa;
-    QStringList argumentos;
-};
-
-// The program a command names, looked up by its file name in the program folder: a path in the
-// option never leads anywhere else, and ".exe" names the program of the same name.
-std::optional<Orden> ProgramaDeLaCarpeta(const QString& comando, const QString& carpeta)
-{
-    QStringList partes = QProcess::splitCommand(comando.trimmed());
-    if (partes.isEmpty())
-        return std::nullopt;
-    QString nombre = partes.takeFirst();
-    nombre = nombre.mid(std::max(nombre.lastIndexOf(u'\\'), nombre.lastIndexOf(u'/')) + 1);
-    if (nombre.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        nombre.chop(4);
-    if (nombre.isEmpty() || nombre == u"." || nombre == u"..")
-        return std::nullopt;
-    const QFileInfo info(QDir(carpeta).filePath(nombre));
-    if (!info.isFile() || !info.isExecutable())
-        return std::nullopt;
-    return Orden{info.absoluteFilePath(), partes};
-}
-
 // The machine of the database server: an instance name after "\" and anything after "/" go.
 QString MaquinaDelServidor()
 {
@@ -74,11 +48,8 @@ QString MaquinaDelServidor()
     return host;
 }
 
-qint64 IniciaConSesion(const Orden& orden, const QString& lineaSinClave, const QString& carpeta)
+qint64 IniciaConSesion(rt::ProgramaAIniciar p, const QString& lineaSinClave, const QString& carpeta)
 {
-    rt::ProgramaAIniciar p;
-    p.programa = orden.programa;
-    p.argumentos = orden.argumentos;
     p.argumentos << lineaSinClave;
     p.carpeta = carpeta;
     p.entrada = session().gClaveUsuario.toUtf8() + '\n';
@@ -154,8 +125,8 @@ void MenuExes(QString& Opcion, QString& ParametroAdicional, long& Resultado)
             if (plan == Plan::Direccion) {
                 AbreURL(direccion);
                 Resultado = 1;
-            } else if (const auto orden = ProgramaDeLaCarpeta(comando, carpeta)) {
-                Resultado = static_cast<long>(IniciaConSesion(*orden, linea, carpeta));
+            } else if (auto orden = rt::ProgramaDeLaCarpeta(comando, carpeta)) {
+                Resultado = static_cast<long>(IniciaConSesion(std::move(*orden), linea, carpeta));
             }
         },
         [&] {

@@ -142,13 +142,6 @@ QString LineaLanzadorSinClave(const QString& servidor, const QString& dbName, co
            QStringLiteral("; @Caja=") + caja + QStringLiteral(";");
 }
 
-QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario)
-{
-    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName +
-           QStringLiteral("; @usuario=") + usuario +
-           QStringLiteral("; @Password=; @ParametroAdicional=; mirk@ ; @UsuarioLogeado = ; @Caja=;");
-}
-
 QString LineaArchivoIni(const QString& servidor, const QString& dbName, const QString& usuario,
                         const QString& password)
 {

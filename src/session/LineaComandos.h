@@ -3,6 +3,8 @@
 // line: pairs "key=value" closed by ";", e.g. " ; @server=SRV; @dbname=EMPRESA; @usuario=ANA;".
 // Reading it sets the session variables and gives the start-up its connection values; the three
 // builders write the lines the family passes on.
+#include "db/AccesoDirecto.h"
+
 #include <QString>
 #include <optional>
 
@@ -56,8 +58,9 @@ QString LineaLanzador(const QString& servidor, const QString& dbName, const QStr
 // standard input, named by IMPUTACIONES_PASSWORD_FILE.
 QString LineaLanzadorSinClave(const QString& servidor, const QString& dbName, const QString& usuarioActual,
                               const QString& parametroAdicional, const QString& caja);
-// The arguments of a desktop shortcut to this program: texts as typed, no password.
-QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const QString& usuario);
+// The arguments of a desktop shortcut to this program: texts as typed, no password. The shortcut
+// is the connection dialog's, so the line is built beside it.
+using db::LineaAccesoDirecto;
 // The line built from the last connection kept in the settings file.
 QString LineaArchivoIni(const QString& servidor, const QString& dbName, const QString& usuario,
                         const QString& password);

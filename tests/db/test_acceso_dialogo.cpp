@@ -242,9 +242,8 @@ TEST_F(Acceso, SinArchivoDeConexionesConectarNoRegistraNiAvisa)
     EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("SRV"));
     EXPECT_TRUE(dialogos->shown().empty());
     EXPECT_FALSE(QFile::exists(rutaBases()));
-    // Registering from its own button and the desktop shortcut are not offered.
-    EXPECT_FALSE(dialogo.CmdRegistrar->isEnabled());
-    EXPECT_FALSE(dialogo.CmdLineaComando->isEnabled());
+    EXPECT_TRUE(dialogo.CmdRegistrar->isEnabled());
+    EXPECT_TRUE(dialogo.CmdLineaComando->isEnabled());
 }
 
 // ---- Hints and keys ----------------------------------------------------------------------------
