@@ -215,3 +215,27 @@ TEST_F(Inicio, UnServidorOracleArmaSuCadenaDeConexion)
 
 }  // namespace
 }  // namespace iniciotest
+
+namespace iniciotest {
+namespace {
+
+// The password need not stand in the command line: the start-up takes it from the environment.
+TEST_F(Inicio, LaClaveDelEntornoIniciaLaSesionSinDialogo)
+{
+    const bool estaba = qEnvironmentVariableIsSet("IMPUTACIONES_PASSWORD");
+    const QByteArray previa = qgetenv("IMPUTACIONES_PASSWORD");
+    qputenv("IMPUTACIONES_PASSWORD", "demo");
+    inicia(QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=DEMO; @Caja=2;"));
+    if (estaba)
+        qputenv("IMPUTACIONES_PASSWORD", previa);
+    else
+        qunsetenv("IMPUTACIONES_PASSWORD");
+    EXPECT_TRUE(db::gDB().gOpenFlag);
+    EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("DEMO"));
+    EXPECT_EQ(sesion::session().gClaveUsuario, QStringLiteral("demo"));
+    EXPECT_GT(sesion::session().gIdControlAcceso, 0) << "signed in: the session row was written";
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+}  // namespace
+}  // namespace iniciotest
