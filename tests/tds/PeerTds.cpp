@@ -1,0 +1,487 @@
+#include "PeerTds.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/Variant.h"
+#include "platform/data/AdoTypes.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tdstest {
+
+namespace {
+
+// Packet types and tokens of the protocol.
+constexpr quint8 kPaqueteLote = 0x01;
+constexpr quint8 kPaqueteRpc = 0x03;
+constexpr quint8 kPaqueteRespuesta = 0x04;
+constexpr quint8 kPaqueteAtencion = 0x06;
+constexpr quint8 kPaqueteLogin = 0x10;
+constexpr quint8 kPaquetePrelogin = 0x12;
+constexpr quint8 kFinDeMensaje = 0x01;
+
+constexpr quint8 kTokenColumnas = 0x81;
+constexpr quint8 kTokenError = 0xAA;
+constexpr quint8 kTokenLoginAck = 0xAD;
+constexpr quint8 kTokenFila = 0xD1;
+constexpr quint8 kTokenEntorno = 0xE3;
+constexpr quint8 kTokenDone = 0xFD;
+constexpr quint8 kTokenDoneProc = 0xFE;
+
+constexpr quint16 kDoneMas = 0x0001;
+constexpr quint16 kDoneError = 0x0002;
+constexpr quint16 kDoneCuenta = 0x0010;
+constexpr quint16 kDoneAtencion = 0x0020;
+
+// Latin1_General_CI_AS, the collation of the text columns.
+const QByteArray kCollation = QByteArray::fromHex("0904D00034");
+constexpr int kTamanoPaquete = 4096;
+
+class Escritor {
+public:
+    void u8(quint8 v) { datos.append(static_cast<char>(v)); }
+    void u16(quint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        datos.append(b, 2);
+    }
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        datos.append(b, 4);
+    }
+    void u64(quint64 v)
+    {
+        char b[8];
+        qToLittleEndian(v, b);
+        datos.append(b, 8);
+    }
+    void ucs2(const QString& s) { datos.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
+    void bVarchar(const QString& s)
+    {
+        u8(static_cast<quint8>(s.size()));
+        ucs2(s);
+    }
+    void usVarchar(const QString& s)
+    {
+        u16(static_cast<quint16>(s.size()));
+        ucs2(s);
+    }
+    QByteArray datos;
+};
+
+QString leeUcs2(const QByteArray& datos, int desde, int caracteres)
+{
+    if (desde < 0 || caracteres < 0 || desde + caracteres * 2 > datos.size())
+        return {};
+    return QString(reinterpret_cast<const QChar*>(datos.constData() + desde), caracteres);
+}
+
+quint16 leeU16(const QByteArray& d, int p) { return qFromLittleEndian<quint16>(d.constData() + p); }
+
+// Passwords travel with each byte's nibbles swapped and XORed with 0xA5.
+QString claveDelLogin(const QByteArray& datos, int desde, int caracteres)
+{
+    QByteArray bytes = datos.mid(desde, caracteres * 2);
+    for (char& c : bytes) {
+        const auto b = static_cast<quint8>(static_cast<quint8>(c) ^ 0xA5);
+        c = static_cast<char>(static_cast<quint8>((b << 4) | (b >> 4)));
+    }
+    return leeUcs2(bytes, 0, caracteres);
+}
+
+void entorno(Escritor& e, quint8 tipo, const QString& nuevo, const QString& anterior)
+{
+    Escritor cuerpo;
+    cuerpo.u8(tipo);
+    cuerpo.bVarchar(nuevo);
+    cuerpo.bVarchar(anterior);
+    e.u8(kTokenEntorno);
+    e.u16(static_cast<quint16>(cuerpo.datos.size()));
+    e.datos += cuerpo.datos;
+}
+
+void done(Escritor& e, quint16 estado, quint64 filas, quint8 token = kTokenDone)
+{
+    e.u8(token);
+    e.u16(estado);
+    e.u16(0);
+    e.u64(filas);
+}
+
+void error(Escritor& e, long numero, quint8 clase, const QString& mensaje)
+{
+    Escritor cuerpo;
+    cuerpo.u32(static_cast<quint32>(numero));
+    cuerpo.u8(1);
+    cuerpo.u8(clase);
+    cuerpo.usVarchar(mensaje);
+    cuerpo.bVarchar(QStringLiteral("PEER"));
+    cuerpo.bVarchar(QString());
+    cuerpo.u32(1);
+    e.u8(kTokenError);
+    e.u16(static_cast<quint16>(cuerpo.datos.size()));
+    e.datos += cuerpo.datos;
+}
+
+// ---- Result sets ---------------------------------------------------------------------------------
+
+enum class TipoTds { Entero, EnteroLargo, Bit, Moneda, Decimal, FechaHora, Flotante, Texto };
+
+TipoTds tipoDe(long adoTipo)
+{
+    switch (adoTipo) {
+    case ado::adInteger:
+    case ado::adSmallInt:
+    case ado::adTinyInt: return TipoTds::Entero;
+    case ado::adBigInt: return TipoTds::EnteroLargo;
+    case ado::adBoolean: return TipoTds::Bit;
+    case ado::adCurrency: return TipoTds::Moneda;
+    case ado::adNumeric:
+    case ado::adDecimal: return TipoTds::Decimal;
+    case ado::adDBTimeStamp:
+    case ado::adDate: return TipoTds::FechaHora;
+    case ado::adDouble:
+    case ado::adSingle: return TipoTds::Flotante;
+    default: return TipoTds::Texto;
+    }
+}
+
+void metadatos(Escritor& e, const std::vector<std::pair<QString, TipoTds>>& columnas)
+{
+    e.u8(kTokenColumnas);
+    e.u16(static_cast<quint16>(columnas.size()));
+    for (const auto& [nombre, tipo] : columnas) {
+        e.u32(0);       // user type
+        e.u16(0x0009);  // nullable, updatable unknown
+        switch (tipo) {
+        case TipoTds::Entero: e.u8(0x26); e.u8(4); break;
+        case TipoTds::EnteroLargo: e.u8(0x26); e.u8(8); break;
+        case TipoTds::Bit: e.u8(0x68); e.u8(1); break;
+        case TipoTds::Moneda: e.u8(0x6E); e.u8(8); break;
+        case TipoTds::Decimal: e.u8(0x6A); e.u8(17); e.u8(38); e.u8(4); break;
+        case TipoTds::FechaHora: e.u8(0x6F); e.u8(8); break;
+        case TipoTds::Flotante: e.u8(0x6D); e.u8(8); break;
+        case TipoTds::Texto:
+            e.u8(0xE7);
+            e.u16(8000);
+            e.datos += kCollation;
+            break;
+        }
+        e.bVarchar(nombre);
+    }
+}
+
+// A value of the embedded database as the wire carries it for its column type.
+void valor(Escritor& e, TipoTds tipo, const rt::Variant& v)
+{
+    const bool nulo = v.isNull() || v.isEmpty();
+    if (tipo == TipoTds::Texto) {
+        if (nulo) {
+            e.u16(0xFFFF);
+            return;
+        }
+        const QString s = v.toString();
+        e.u16(static_cast<quint16>(s.size() * 2));
+        e.ucs2(s);
+        return;
+    }
+    if (nulo) {
+        e.u8(0);
+        return;
+    }
+    switch (tipo) {
+    case TipoTds::Entero: e.u8(4); e.u32(static_cast<quint32>(v.toLong())); break;
+    case TipoTds::EnteroLargo: e.u8(8); e.u64(static_cast<quint64>(v.toLong())); break;
+    case TipoTds::Bit: e.u8(1); e.u8(v.toBool() ? 1 : 0); break;
+    case TipoTds::Moneda: {
+        // Ten-thousandths, high 32 bits first.
+        const auto raw = static_cast<quint64>(v.toCurrency().raw());
+        e.u8(8);
+        e.u32(static_cast<quint32>(raw >> 32));
+        e.u32(static_cast<quint32>(raw & 0xFFFFFFFFu));
+        break;
+    }
+    case TipoTds::Decimal: {
+        const std::int64_t raw = v.toCurrency().raw();
+        e.u8(17);
+        e.u8(raw < 0 ? 0 : 1);
+        const auto magnitud = static_cast<quint64>(raw < 0 ? -raw : raw);
+        e.u64(magnitud);
+        e.u64(0);
+        break;
+    }
+    case TipoTds::FechaHora: {
+        const QDateTime d = v.toDate();
+        const qint64 dias = QDate(1900, 1, 1).daysTo(d.date());
+        const qint64 ms = d.time().msecsSinceStartOfDay();
+        e.u8(8);
+        e.u32(static_cast<quint32>(dias));
+        e.u32(static_cast<quint32>((ms * 300 + 500) / 1000));
+        break;
+    }
+    case TipoTds::Flotante: {
+        const double d = v.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        e.u8(8);
+        e.u64(bits);
+        break;
+    }
+    case TipoTds::Texto: break;
+    }
+}
+
+}  // namespace
+
+// ---- The peer's thread -----------------------------------------------------------------------------
+
+class PeerTds::Hilo : public QThread {
+public:
+    Hilo(PeerTds& peer, std::promise<quint16> puerto) : peer_(peer), puerto_(std::move(puerto)) {}
+
+protected:
+    void run() override
+    {
+        QTcpServer servidor;
+        servidor.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* s = servidor.nextPendingConnection()) {
+                auto sesion = std::make_shared<Sesion>();
+                sesion->socket = s;
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, sesion] { lee(*sesion); });
+            }
+        });
+        puerto_.set_value(servidor.serverPort());
+        exec();
+    }
+
+private:
+    struct Sesion {
+        QTcpSocket* socket = nullptr;
+        QByteArray entrada;
+        QByteArray mensaje;  // packets of one message until its last
+        std::unique_ptr<ado::Connection> base;
+    };
+
+    void lee(Sesion& s)
+    {
+        s.entrada += s.socket->readAll();
+        if (peer_.modo_ == Modo::Cierra) {
+            s.socket->abort();
+            return;
+        }
+        if (peer_.modo_ == Modo::Calla)
+            return;
+        while (s.entrada.size() >= 8) {
+            const int largo = qFromBigEndian<quint16>(s.entrada.constData() + 2);
+            if (largo < 8 || s.entrada.size() < largo)
+                return;
+            const auto tipo = static_cast<quint8>(s.entrada[0]);
+            const auto estado = static_cast<quint8>(s.entrada[1]);
+            s.mensaje += s.entrada.mid(8, largo - 8);
+            s.entrada.remove(0, largo);
+            if (!(estado & kFinDeMensaje))
+                continue;
+            const QByteArray mensaje = s.mensaje;
+            s.mensaje.clear();
+            atiende(s, tipo, mensaje);
+        }
+    }
+
+    void envia(Sesion& s, const QByteArray& datos)
+    {
+        const int maximo = kTamanoPaquete - 8;
+        int desde = 0;
+        quint8 numero = 1;
+        do {
+            const int trozo = std::min(maximo, static_cast<int>(datos.size()) - desde);
+            const bool ultimo = desde + trozo >= datos.size();
+            QByteArray cabecera(8, '\0');
+            cabecera[0] = static_cast<char>(kPaqueteRespuesta);
+            cabecera[1] = static_cast<char>(ultimo ? kFinDeMensaje : 0);
+            qToBigEndian(static_cast<quint16>(trozo + 8), cabecera.data() + 2);
+            cabecera[6] = static_cast<char>(numero++);
+            s.socket->write(cabecera + datos.mid(desde, trozo));
+            desde += trozo;
+        } while (desde < datos.size());
+        s.socket->flush();
+    }
+
+    void atiende(Sesion& s, quint8 tipo, const QByteArray& m)
+    {
+        switch (tipo) {
+        case kPaquetePrelogin: envia(s, prelogin()); break;
+        case kPaqueteLogin: login(s, m); break;
+        case kPaqueteLote: lote(s, m); break;
+        case kPaqueteRpc: {
+            // No stored procedures here: the server cursors a client may ask for get SQL Server's
+            // "not found" answer, as from a server without them.
+            Escritor e;
+            error(e, 2812, 16, QStringLiteral("Could not find stored procedure."));
+            done(e, kDoneError, 0, kTokenDoneProc);
+            envia(s, e.datos);
+            break;
+        }
+        case kPaqueteAtencion: {
+            Escritor e;
+            done(e, kDoneAtencion, 0);
+            envia(s, e.datos);
+            break;
+        }
+        default: s.socket->abort();
+        }
+    }
+
+    static QByteArray prelogin()
+    {
+        // VERSION, ENCRYPTION (not supported), INSTOPT, THREADID, MARS; then their data.
+        const QByteArray datos = QByteArray::fromHex("0F0007D00000") + QByteArray::fromHex("02") +
+                                 QByteArray::fromHex("00") + QByteArray::fromHex("00000000") +
+                                 QByteArray::fromHex("00");
+        const int encabezado = 5 * 5 + 1;
+        Escritor e;
+        const std::pair<quint8, int> opciones[] = {{0, 6}, {1, 1}, {2, 1}, {3, 4}, {4, 1}};
+        int desplazamiento = encabezado;
+        for (const auto& [token, largo] : opciones) {
+            e.u8(token);
+            char b[2];
+            qToBigEndian(static_cast<quint16>(desplazamiento), b);
+            e.datos.append(b, 2);
+            qToBigEndian(static_cast<quint16>(largo), b);
+            e.datos.append(b, 2);
+            desplazamiento += largo;
+        }
+        e.u8(0xFF);
+        return e.datos + datos;
+    }
+
+    void login(Sesion& s, const QByteArray& m)
+    {
+        Escritor e;
+        if (m.size() < 94) {
+            s.socket->abort();
+            return;
+        }
+        const QString usuario = leeUcs2(m, leeU16(m, 40), leeU16(m, 42));
+        const QString clave = claveDelLogin(m, leeU16(m, 44), leeU16(m, 46));
+        QString base = leeUcs2(m, leeU16(m, 68), leeU16(m, 70));
+        if (base.isEmpty())
+            base = peer_.base_;
+        if (usuario != peer_.usuario_ || clave != peer_.clave_) {
+            error(e, 18456, 14, QStringLiteral("Login failed for user '%1'.").arg(usuario));
+            done(e, kDoneError, 0);
+            envia(s, e.datos);
+            return;
+        }
+        try {
+            s.base = std::make_unique<ado::Connection>();
+            s.base->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=") + peer_.servidor_ + QStringLiteral(";Database =") +
+                         base + QStringLiteral(";UId=") + base + QStringLiteral(";Pwd=") + base + u';');
+        } catch (const rt::RuntimeError&) {
+            error(e, 4060, 11, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(base));
+            done(e, kDoneError, 0);
+            envia(s, e.datos);
+            return;
+        }
+        entorno(e, 1, base, QStringLiteral("master"));
+        entorno(e, 4, QString::number(kTamanoPaquete), QString::number(kTamanoPaquete));
+        Escritor ack;
+        ack.u8(1);
+        ack.datos += QByteArray::fromHex("74000004");
+        ack.bVarchar(QStringLiteral("Microsoft SQL Server"));
+        ack.datos += QByteArray::fromHex("0F0007D0");
+        e.u8(kTokenLoginAck);
+        e.u16(static_cast<quint16>(ack.datos.size()));
+        e.datos += ack.datos;
+        done(e, 0, 0);
+        envia(s, e.datos);
+    }
+
+    void lote(Sesion& s, const QByteArray& m)
+    {
+        ++peer_.lotes_;
+        const quint32 cabeceras = m.size() >= 4 ? qFromLittleEndian<quint32>(m.constData()) : 0;
+        const int desde = cabeceras <= static_cast<quint32>(m.size()) ? static_cast<int>(cabeceras) : 0;
+        const QString texto = leeUcs2(m, desde, static_cast<int>((m.size() - desde) / 2));
+        Escritor e;
+        if (!s.base) {
+            s.socket->abort();
+            return;
+        }
+        // Session settings and catalogue procedures a client sends on its own have no counterpart on
+        // the embedded database: they are acknowledged and change nothing.
+        const QString recortado = texto.trimmed();
+        if ((recortado.startsWith(QLatin1String("SET "), Qt::CaseInsensitive) &&
+             !recortado.contains(QLatin1String("NOCOUNT"), Qt::CaseInsensitive)) ||
+            recortado.startsWith(QLatin1String("sp_"), Qt::CaseInsensitive)) {
+            done(e, 0, 0);
+            envia(s, e.datos);
+            return;
+        }
+        try {
+            long filas = 0;
+            ado::Recordset rs = s.base->Execute(texto, &filas);
+            if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
+                std::vector<std::pair<QString, TipoTds>> columnas;
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    columnas.push_back({rs.Fields(i).Name(), tipoDe(rs.Fields(i).Type())});
+                metadatos(e, columnas);
+                quint64 enviadas = 0;
+                for (; !rs.Eof(); rs.MoveNext(), ++enviadas) {
+                    e.u8(kTokenFila);
+                    for (std::size_t i = 0; i < columnas.size(); ++i)
+                        valor(e, columnas[i].second, rs[static_cast<int>(i)]);
+                }
+                done(e, kDoneCuenta, enviadas);
+            } else {
+                done(e, kDoneCuenta, static_cast<quint64>(std::max(filas, 0L)));
+            }
+        } catch (const rt::RuntimeError& falla) {
+            const ado::ErrorList& errores = s.base->Errors();
+            const long nativo = errores.empty() ? 50000 : errores.Item(0).NativeError;
+            const QString texto_ = errores.empty() ? falla.Description : errores.Item(0).Description;
+            error(e, nativo, 16, texto_);
+            done(e, kDoneError, 0);
+        }
+        envia(s, e.datos);
+    }
+
+    PeerTds& peer_;
+    std::promise<quint16> puerto_;
+};
+
+PeerTds::PeerTds(QString servidorEmbebido, QString baseDatos, QString usuario, QString clave)
+    : servidor_(std::move(servidorEmbebido)), base_(std::move(baseDatos)), usuario_(std::move(usuario)),
+      clave_(std::move(clave))
+{
+    std::promise<quint16> promesa;
+    std::future<quint16> futuro = promesa.get_future();
+    hilo_ = std::make_unique<Hilo>(*this, std::move(promesa));
+    hilo_->start();
+    puerto_ = futuro.get();
+}
+
+PeerTds::~PeerTds()
+{
+    hilo_->quit();
+    hilo_->wait();
+}
+
+QString PeerTds::cadenaConexion(const QString& usuario, const QString& clave) const
+{
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=127.0.0.1,%1;Database=%2;UId=%3;Pwd=%4;Connect Timeout=5;")
+        .arg(puerto_)
+        .arg(base_, usuario, clave);
+}
+
+}  // namespace tdstest

@@ -1,0 +1,50 @@
+#pragma once
+// A small SQL Server peer for the tests: it speaks TDS 7.x on 127.0.0.1 (a free port) on a thread of
+// its own, so a client that blocks in its socket calls (FreeTDS under QODBC) can talk to it from the
+// test's thread. Pre-login (no encryption), login (checks the user and password it was given and
+// refuses others with error 18456), SQL batches and attention. Each batch runs on an embedded
+// database through the project's own T-SQL translation, and the answer carries the tokens a SQL
+// Server sends: column metadata with SQL Server types, rows, DONE with row counts, ERROR with the
+// native number, ENVCHANGE for the database. The wire format is the protocol's public specification.
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <future>
+#include <memory>
+
+namespace tdstest {
+
+class PeerTds {
+public:
+    // `servidorEmbebido` is an embedded server text ("sqlite:FOLDER") holding `baseDatos`.
+    PeerTds(QString servidorEmbebido, QString baseDatos, QString usuario, QString clave);
+    ~PeerTds();
+    PeerTds(const PeerTds&) = delete;
+    PeerTds& operator=(const PeerTds&) = delete;
+
+    quint16 puerto() const { return puerto_; }
+    // "PROVIDER=SQLOLEDB;Server=127.0.0.1,PORT;Database=...;UId=...;Pwd=...;"
+    QString cadenaConexion(const QString& usuario, const QString& clave) const;
+    // Batches received so far.
+    int lotesRecibidos() const { return lotes_.load(); }
+
+    // How the peer treats what arrives from now on: answers, closes the connection at once, or keeps
+    // it open and never answers.
+    enum class Modo { Responde, Cierra, Calla };
+    void fijaModo(Modo modo) { modo_ = modo; }
+
+private:
+    class Hilo;
+    QString servidor_;
+    QString base_;
+    QString usuario_;
+    QString clave_;
+    quint16 puerto_ = 0;
+    std::atomic<int> lotes_{0};
+    std::atomic<Modo> modo_{Modo::Responde};
+    std::unique_ptr<QThread> hilo_;
+    friend class Hilo;
+};
+
+}  // namespace tdstest

@@ -1,0 +1,119 @@
+// The SQL Server road through FreeTDS under QODBC, against the TDS peer on 127.0.0.1: the login
+// checked, statements and their row counts, values of the SQL Server types read back, and the
+// server's error numbers in the connection's error list.
+#include "PeerTds.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "support/TempDatabase.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool freetdsPresente()
+{
+    return QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) &&
+           QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so"));
+}
+
+class ViaTds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!freetdsPresente())
+            GTEST_SKIP() << "FreeTDS is not installed";
+    }
+    testsupport::TempDatabase base;
+    tdstest::PeerTds peer{base.server(), base.database(), QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1")};
+};
+
+TEST_F(ViaTds, LoginSentenciasYValores)
+{
+    ado::Connection c;
+    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1")));
+    ASSERT_EQ(c.State(), ado::adStateOpen);
+
+    long filas = 0;
+    c.Execute(QStringLiteral("CREATE TABLE PRUEBA_TDS (ID INT, NOMBRE NVARCHAR(40), IMPORTE MONEY, ALTA DATETIME)"));
+    c.Execute(QStringLiteral("INSERT INTO PRUEBA_TDS VALUES (1, N'Ñandú', 12345.6789, '2024-02-29T13:45:10')"), &filas);
+    EXPECT_EQ(filas, 1);
+    c.Execute(QStringLiteral("INSERT INTO PRUEBA_TDS (ID) VALUES (2)"), &filas);
+
+    ado::Recordset rs = c.Execute(QStringLiteral("SELECT ID, NOMBRE, IMPORTE, ALTA FROM PRUEBA_TDS ORDER BY ID"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[QStringLiteral("ID")].toLong(), 1);
+    EXPECT_EQ(rs[QStringLiteral("NOMBRE")].toString(), QStringLiteral("Ñandú"));
+    EXPECT_EQ(rs[QStringLiteral("IMPORTE")].toCurrency(), rt::Currency::fromRaw(123456789));
+    EXPECT_EQ(rs[QStringLiteral("ALTA")].toDate(), rt::makeDate(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    rs.MoveNext();
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_TRUE(rs[QStringLiteral("NOMBRE")].isNull());
+    EXPECT_TRUE(rs[QStringLiteral("IMPORTE")].isNull());
+
+    c.Execute(QStringLiteral("UPDATE PRUEBA_TDS SET NOMBRE = 'x'"), &filas);
+    EXPECT_EQ(filas, 2);
+}
+
+TEST_F(ViaTds, ClaveEquivocadaDaElErrorDeLoginDelServidor)
+{
+    ado::Connection c;
+    try {
+        c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("otra")));
+        FAIL() << "the login was accepted";
+    } catch (const rt::RuntimeError&) {
+    }
+    EXPECT_NE(c.State(), ado::adStateOpen);
+    ASSERT_FALSE(c.Errors().empty());
+    bool hay18456 = false;
+    for (long i = 0; i < c.Errors().Count(); ++i)
+        hay18456 = hay18456 || c.Errors().Item(i).NativeError == 18456;
+    EXPECT_TRUE(hay18456);
+}
+
+TEST_F(ViaTds, ErroresDelServidorConSuNumero)
+{
+    ado::Connection c;
+    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1")));
+    c.Execute(QStringLiteral("CREATE TABLE UNICA (ID INT PRIMARY KEY)"));
+    c.Execute(QStringLiteral("INSERT INTO UNICA VALUES (1)"));
+    struct Caso {
+        const char* sql;
+        long nativo;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO UNICA VALUES (1)", 2627},
+        {"SELECT * FROM NO_EXISTE", 208},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        EXPECT_THROW(c.Execute(QString::fromUtf8(caso.sql)), rt::RuntimeError);
+        ASSERT_FALSE(c.Errors().empty());
+        EXPECT_EQ(c.Errors().Item(0).NativeError, caso.nativo);
+    }
+}
+
+// A peer that drops the connection or never answers: a clear error within the login time-out.
+TEST_F(ViaTds, PeerQueCierraOCallaDaUnErrorClaroATiempo)
+{
+    for (const auto modo : {tdstest::PeerTds::Modo::Cierra, tdstest::PeerTds::Modo::Calla}) {
+        SCOPED_TRACE(static_cast<int>(modo));
+        peer.fijaModo(modo);
+        ado::Connection c;
+        QElapsedTimer reloj;
+        reloj.start();
+        QString cadena = peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1"));
+        cadena.replace(QStringLiteral("Connect Timeout=5;"), QStringLiteral("Connect Timeout=2;"));
+        EXPECT_THROW(c.Open(cadena), rt::RuntimeError);
+        EXPECT_LT(reloj.elapsed(), 15000);
+        EXPECT_NE(c.State(), ado::adStateOpen);
+        ASSERT_FALSE(c.Errors().empty());
+        EXPECT_FALSE(c.Errors().Item(0).Description.isEmpty());
+    }
+}
+
+}  // namespace
