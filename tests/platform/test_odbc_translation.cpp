@@ -214,6 +214,15 @@ TEST(OdbcErrors, NumbersFollowTheSqlState)
     const std::vector<Diagnostic> lost{{QString(), 11, QStringLiteral("General network error")}};
     EXPECT_EQ(toAdoErrors(lost, Dialect::SqlServer, {})[0].Number, rt::err::Unspecified);
     EXPECT_EQ(toAdoErrors(lost, Dialect::Generic, {})[0].Number, rt::err::CommandError);
+    // FreeTDS's numbers for a broken link ("Unexpected EOF from the server", read or write failed)
+    // read as SQL Server's general network error, the number the reconnection looks for.
+    for (const long freeTds : {20004L, 20006L, 20017L, 20047L}) {
+        const std::vector<Diagnostic> roto{{QStringLiteral("01000"), freeTds, QStringLiteral("Unexpected EOF from the server")}};
+        EXPECT_EQ(toAdoErrors(roto, Dialect::SqlServer, {})[0].NativeError, 11) << freeTds;
+        EXPECT_EQ(toAdoErrors(roto, Dialect::SqlServer, {})[0].SQLState, QStringLiteral("08S01"));
+        EXPECT_EQ(toAdoErrors(roto, Dialect::SqlServer, {})[0].Number, rt::err::Unspecified);
+        EXPECT_EQ(toAdoErrors(roto, Dialect::Generic, {})[0].NativeError, freeTds);
+    }
     const std::vector<Diagnostic> truncated{{QStringLiteral("HY000"), 8152, QStringLiteral("String or binary data would be truncated.")}};
     EXPECT_EQ(toAdoErrors(truncated, Dialect::SqlServer, {})[0].Number, rt::err::DataTruncated);
 }

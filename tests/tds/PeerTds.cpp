@@ -4,9 +4,11 @@
 #include "platform/Variant.h"
 #include "platform/data/AdoTypes.h"
 #include "platform/data/Connection.h"
+#include "platform/data/ConnectionString.h"
 #include "platform/data/Recordset.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -271,6 +273,7 @@ private:
         QByteArray entrada;
         QByteArray mensaje;  // packets of one message until its last
         std::unique_ptr<ado::Connection> base;
+        QString nombreBase;
     };
 
     void lee(Sesion& s)
@@ -393,6 +396,7 @@ private:
             envia(s, e.datos);
             return;
         }
+        s.nombreBase = base;
         entorno(e, 1, base, QStringLiteral("master"));
         entorno(e, 4, QString::number(kTamanoPaquete), QString::number(kTamanoPaquete));
         Escritor ack;
@@ -410,6 +414,11 @@ private:
     void lote(Sesion& s, const QByteArray& m)
     {
         ++peer_.lotes_;
+        Modo cortar = Modo::CortaElProximoLote;
+        if (peer_.modo_.compare_exchange_strong(cortar, Modo::Responde)) {
+            s.socket->abort();
+            return;
+        }
         const quint32 cabeceras = m.size() >= 4 ? qFromLittleEndian<quint32>(m.constData()) : 0;
         const int desde = cabeceras <= static_cast<quint32>(m.size()) ? static_cast<int>(cabeceras) : 0;
         const QString texto = leeUcs2(m, desde, static_cast<int>((m.size() - desde) / 2));
@@ -425,6 +434,20 @@ private:
              !recortado.contains(QLatin1String("NOCOUNT"), Qt::CaseInsensitive)) ||
             recortado.startsWith(QLatin1String("sp_"), Qt::CaseInsensitive)) {
             done(e, 0, 0);
+            envia(s, e.datos);
+            return;
+        }
+        // "USE db": only the session's own database is here.
+        static const QRegularExpression use(QStringLiteral("^USE\\s+\\[?([^\\]\\s]+)\\]?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch usa = use.match(recortado); usa.hasMatch()) {
+            if (usa.captured(1).compare(s.nombreBase, Qt::CaseInsensitive) == 0) {
+                entorno(e, 1, s.nombreBase, s.nombreBase);
+                done(e, 0, 0);
+            } else {
+                error(e, 911, 16, QStringLiteral("Database '%1' does not exist.").arg(usa.captured(1)));
+                done(e, kDoneError, 0);
+            }
             envia(s, e.datos);
             return;
         }
@@ -479,9 +502,10 @@ PeerTds::~PeerTds()
 
 QString PeerTds::cadenaConexion(const QString& usuario, const QString& clave) const
 {
+    // Values quoted as the database object quotes them, so a ";" stays inside its value.
     return QStringLiteral("PROVIDER=SQLOLEDB;Server=127.0.0.1,%1;Database=%2;UId=%3;Pwd=%4;Connect Timeout=5;")
         .arg(puerto_)
-        .arg(base_, usuario, clave);
+        .arg(base_, ado::ConnectionString::quoteValue(usuario), ado::ConnectionString::quoteValue(clave));
 }
 
 }  // namespace tdstest

@@ -29,9 +29,9 @@ public:
     // Batches received so far.
     int lotesRecibidos() const { return lotes_.load(); }
 
-    // How the peer treats what arrives from now on: answers, closes the connection at once, or keeps
-    // it open and never answers.
-    enum class Modo { Responde, Cierra, Calla };
+    // How the peer treats what arrives from now on: answers, closes the connection at once, keeps it
+    // open and never answers, or drops the connection on the next batch and then answers again.
+    enum class Modo { Responde, Cierra, Calla, CortaElProximoLote };
     void fijaModo(Modo modo) { modo_ = modo; }
 
 private:

@@ -3,7 +3,11 @@
 // server's error numbers in the connection's error list.
 #include "PeerTds.h"
 
+#include "db/DB_Dll.h"
+#include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
+#include "session/EnlacesCapas.h"
+#include "session/SessionState.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "support/TempDatabase.h"
@@ -12,6 +16,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -29,13 +34,13 @@ protected:
             GTEST_SKIP() << "FreeTDS is not installed";
     }
     testsupport::TempDatabase base;
-    tdstest::PeerTds peer{base.server(), base.database(), QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1")};
+    tdstest::PeerTds peer{base.server(), base.database(), QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")};
 };
 
 TEST_F(ViaTds, LoginSentenciasYValores)
 {
     ado::Connection c;
-    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1")));
+    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
     ASSERT_EQ(c.State(), ado::adStateOpen);
 
     long filas = 0;
@@ -78,7 +83,7 @@ TEST_F(ViaTds, ClaveEquivocadaDaElErrorDeLoginDelServidor)
 TEST_F(ViaTds, ErroresDelServidorConSuNumero)
 {
     ado::Connection c;
-    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1")));
+    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
     c.Execute(QStringLiteral("CREATE TABLE UNICA (ID INT PRIMARY KEY)"));
     c.Execute(QStringLiteral("INSERT INTO UNICA VALUES (1)"));
     struct Caso {
@@ -106,7 +111,7 @@ TEST_F(ViaTds, PeerQueCierraOCallaDaUnErrorClaroATiempo)
         ado::Connection c;
         QElapsedTimer reloj;
         reloj.start();
-        QString cadena = peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve!1"));
+        QString cadena = peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1"));
         cadena.replace(QStringLiteral("Connect Timeout=5;"), QStringLiteral("Connect Timeout=2;"));
         EXPECT_THROW(c.Open(cadena), rt::RuntimeError);
         EXPECT_LT(reloj.elapsed(), 15000);
@@ -114,6 +119,51 @@ TEST_F(ViaTds, PeerQueCierraOCallaDaUnErrorClaroATiempo)
         ASSERT_FALSE(c.Errors().empty());
         EXPECT_FALSE(c.Errors().Item(0).Description.isEmpty());
     }
+}
+
+// The database object over the SQL Server road: a connection dropped in the middle of a batch is
+// reopened silently and the statement runs again, as against a real server.
+class ObjetoViaTds : public ViaTds {
+protected:
+    void SetUp() override
+    {
+        ViaTds::SetUp();
+        if (IsSkipped())
+            return;
+        sesion::resetSession();
+        sesion::EnlazaCapasInferiores();
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+    }
+    void TearDown() override
+    {
+        db::releaseGDB();
+        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+        sesion::resetSession();
+    }
+    std::shared_ptr<ui::ScriptedDialogs> dialogos;
+};
+
+TEST_F(ObjetoViaTds, ConexionCortadaEnUnLoteSeReabreYElLoteSeRepite)
+{
+    db::DB_Dll& o = db::gDB();
+    o.OpenServerADODB(false, ado::adUseClient, peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")),
+                      false, false);
+    ASSERT_TRUE(o.gOpenFlag);
+    o.EjecutaConsultaSQL(QStringLiteral("CREATE TABLE CORTE (ID INT)"));
+    ASSERT_TRUE(o.gCnn.Errors().empty());
+
+    peer.fijaModo(tdstest::PeerTds::Modo::CortaElProximoLote);
+    long filas = 0;
+    o.EjecutaConsultaSQL(QStringLiteral("INSERT INTO CORTE VALUES (1)"), filas);
+    EXPECT_TRUE(o.gCnn.Errors().empty()) << o.gCnn.Errors().Item(0).Description.toStdString();
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(o.gCnn.State(), ado::adStateOpen);
+    ado::Recordset rs;
+    o.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM CORTE"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[QStringLiteral("N")].toLong(), 1);
+    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 }  // namespace

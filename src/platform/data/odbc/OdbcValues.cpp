@@ -230,7 +230,7 @@ QString sqlServerStateForNative(long nativeError)
     case 2627: case 2601: case 547: case 515: return QStringLiteral("23000");
     case 208: return QStringLiteral("42S02");
     case 8152: case 2628: return QStringLiteral("22001");
-    case 11: case 10053: case 10054: case 20004: case 20006: case 20047: return QStringLiteral("08S01");
+    case 11: case 10053: case 10054: case 20004: case 20006: case 20017: case 20047: return QStringLiteral("08S01");
     case 20009: return QStringLiteral("08001");
     default: return {};
     }
@@ -262,6 +262,13 @@ std::vector<Error> toAdoErrors(const std::vector<Diagnostic>& diagnostics, Diale
                 e.SQLState = known;
         }
         e.NativeError = d.nativeError;
+        // A broken link reads as SQL Server's own "General network error" (11, state 08S01), as
+        // the SQL Server provider reports it and the reconnection looks for it; FreeTDS numbers it
+        // its own way and may hand it over with a warning's state.
+        if (dialect == Dialect::SqlServer && sqlServerStateForNative(d.nativeError) == QLatin1String("08S01")) {
+            e.SQLState = QStringLiteral("08S01");
+            e.NativeError = 11;
+        }
         e.Description = dialect == Dialect::SqlServer ? stripDriverPrefixes(d.message) : d.message.trimmed();
         e.Source = source;
         errors.push_back(std::move(e));
