@@ -452,23 +452,26 @@ private:
             return;
         }
         try {
+            // Built apart, so a value that fails half-way leaves no partial row on the wire.
+            Escritor r;
             long filas = 0;
             ado::Recordset rs = s.base->Execute(texto, &filas);
             if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
                 std::vector<std::pair<QString, TipoTds>> columnas;
                 for (int i = 0; i < rs.FieldCount(); ++i)
                     columnas.push_back({rs.Fields(i).Name(), tipoDe(rs.Fields(i).Type())});
-                metadatos(e, columnas);
+                metadatos(r, columnas);
                 quint64 enviadas = 0;
                 for (; !rs.Eof(); rs.MoveNext(), ++enviadas) {
-                    e.u8(kTokenFila);
+                    r.u8(kTokenFila);
                     for (std::size_t i = 0; i < columnas.size(); ++i)
-                        valor(e, columnas[i].second, rs[static_cast<int>(i)]);
+                        valor(r, columnas[i].second, rs[static_cast<int>(i)]);
                 }
-                done(e, kDoneCuenta, enviadas);
+                done(r, kDoneCuenta, enviadas);
             } else {
-                done(e, kDoneCuenta, static_cast<quint64>(std::max(filas, 0L)));
+                done(r, kDoneCuenta, static_cast<quint64>(std::max(filas, 0L)));
             }
+            e.datos += r.datos;
         } catch (const rt::RuntimeError& falla) {
             const ado::ErrorList& errores = s.base->Errors();
             const long nativo = errores.empty() ? 50000 : errores.Item(0).NativeError;

@@ -1,0 +1,127 @@
+// One table of cases run over both roads the program takes to a database: the embedded provider, and
+// ODBC through FreeTDS to a SQL Server peer. The same statements must give the same values, row counts
+// and error numbers.
+#include "PeerTds.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "support/TempDatabase.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+enum class Camino { Embebido, FreeTds };
+
+std::string nombreCamino(const ::testing::TestParamInfo<Camino>& info)
+{
+    return info.param == Camino::Embebido ? "Embebido" : "FreeTds";
+}
+
+class DosCaminos : public ::testing::TestWithParam<Camino> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Camino::FreeTds) {
+            if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
+                !QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")))
+                GTEST_SKIP() << "FreeTDS is not installed";
+            peer = std::make_unique<tdstest::PeerTds>(base.server(), base.database(), QStringLiteral("usr"),
+                                                      QStringLiteral("clave"));
+            c.Open(peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")));
+        } else {
+            c.Open(base.connectionString());
+        }
+        ASSERT_EQ(c.State(), ado::adStateOpen);
+        c.Execute(QStringLiteral("CREATE TABLE TIPOS (ID INT PRIMARY KEY, GRANDE BIGINT, ACTIVO BIT, IMPORTE MONEY, "
+                                 "TASA DECIMAL(18,4), ALTA DATETIME, NOMBRE NVARCHAR(40) NOT NULL, NOTA VARCHAR(20))"));
+    }
+    long ejecuta(const QString& sql)
+    {
+        long filas = 0;
+        c.Execute(sql, &filas);
+        return filas;
+    }
+
+    testsupport::TempDatabase base;
+    std::unique_ptr<tdstest::PeerTds> peer;
+    ado::Connection c;
+};
+
+TEST_P(DosCaminos, ValoresDeCadaTipoYNulos)
+{
+    EXPECT_EQ(ejecuta(QStringLiteral("INSERT INTO TIPOS VALUES (1, 9000000000, 1, -12345678901.2345, 12.3456, "
+                                     "'2024-02-29T13:45:10', N'Ñandú O''Neil', 'nota')")),
+              1);
+    EXPECT_EQ(ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (2, N'')")), 1);
+
+    ado::Recordset rs = c.Execute(QStringLiteral("SELECT * FROM TIPOS ORDER BY ID"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[QStringLiteral("ID")].toLong(), 1);
+    EXPECT_EQ(rs[QStringLiteral("GRANDE")].toLong(), 9000000000LL);
+    EXPECT_TRUE(rs[QStringLiteral("ACTIVO")].toBool());
+    EXPECT_EQ(rs[QStringLiteral("IMPORTE")].toCurrency(), rt::Currency::fromRaw(-123456789012345LL)) << "money read exactly";
+    EXPECT_EQ(rs[QStringLiteral("TASA")].toCurrency(), rt::Currency::fromRaw(123456));
+    EXPECT_EQ(rs[QStringLiteral("ALTA")].toDate(), rt::makeDate(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    EXPECT_EQ(rs[QStringLiteral("NOMBRE")].toString(), QStringLiteral("Ñandú O'Neil"));
+    EXPECT_EQ(rs[QStringLiteral("NOTA")].toString(), QStringLiteral("nota"));
+    rs.MoveNext();
+    ASSERT_FALSE(rs.Eof());
+    for (const char* columna : {"GRANDE", "ACTIVO", "IMPORTE", "TASA", "ALTA", "NOTA"})
+        EXPECT_TRUE(rs[QString::fromLatin1(columna)].isNull()) << columna;
+    EXPECT_EQ(rs[QStringLiteral("NOMBRE")].toString(), QString());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+
+    EXPECT_EQ(ejecuta(QStringLiteral("UPDATE TIPOS SET NOTA = 'x' WHERE ID IN (1, 2)")), 2);
+    EXPECT_EQ(ejecuta(QStringLiteral("DELETE TIPOS WHERE ID = 3")), 0);
+}
+
+TEST_P(DosCaminos, NumerosDeErrorDelServidor)
+{
+    ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')"));
+    struct Caso {
+        const char* sql;
+        long nativo;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'otra vez')", 2627},
+        {"INSERT INTO TIPOS (ID) VALUES (5)", 515},
+        {"SELECT * FROM NO_EXISTE", 208},
+        {"SELECT NO_EXISTE FROM TIPOS", 207},
+        {"SELEC * FROM TIPOS", 102},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        EXPECT_THROW(c.Execute(QString::fromUtf8(caso.sql)), rt::RuntimeError);
+        ASSERT_FALSE(c.Errors().empty());
+        EXPECT_EQ(c.Errors().Item(0).NativeError, caso.nativo);
+    }
+    // The connection goes on working after each failure.
+    EXPECT_EQ(ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (2, N'dos')")), 1);
+}
+
+TEST_P(DosCaminos, LoteEnUnaTransaccionSeDeshaceEntero)
+{
+    const QString lote = QStringLiteral(
+        "BEGIN TRANSACTION\r\nINSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')\r\n"
+        "INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'repetido')\r\nCOMMIT TRANSACTION");
+    EXPECT_THROW(c.Execute(lote), rt::RuntimeError);
+    ASSERT_FALSE(c.Errors().empty());
+    EXPECT_EQ(c.Errors().Item(0).NativeError, 2627);
+    // Nothing of the failed transaction stays (a rollback after the failure finds none to undo).
+    try {
+        c.Execute(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+    } catch (const rt::RuntimeError&) {
+    }
+    ado::Recordset rs = c.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS"));
+    EXPECT_EQ(rs[QStringLiteral("N")].toLong(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, DosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);
+
+}  // namespace
