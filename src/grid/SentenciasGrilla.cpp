@@ -1,0 +1,268 @@
+#include "SentenciasGrilla.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Variant.h"
+#include "platform/VbText.h"
+
+namespace grid::sentencias {
+
+namespace {
+constexpr int kTexto = 1;  // text comparison: letter case ignored
+
+QString EntreCorchetes(const QString& s)
+{
+    return s.contains(u'[') ? s : u'[' + rt::Trim(s) + u']';
+}
+
+QString Numero(qint64 n) { return QString::number(n); }
+}  // namespace
+
+Equivalencias DesarmaCampos(const QString& sql)
+{
+    Equivalencias eq(1);
+    QString s = sql;
+    const QString as = QStringLiteral(" as ");
+    for (long p = rt::InStr(s, as, kTexto); p > 0; p = rt::InStr(s, as, kTexto)) {
+        // Alias: the bracketed name, or the word up to a comma or blank.
+        const QString t = rt::Trim(rt::Mid(s, p + 4));
+        QString aliasCrudo;
+        if (t.startsWith(u'[')) {
+            const long cierre = rt::InStr(t, QStringLiteral("]"));
+            aliasCrudo = cierre > 0 ? rt::Left(t, cierre) : t;
+        } else {
+            const long coma = rt::InStr(t, QStringLiteral(","));
+            const long blanco = rt::InStr(t, QStringLiteral(" "));
+            if (coma > 0 && (blanco == 0 || coma < blanco)) aliasCrudo = rt::Left(t, coma - 1);
+            else aliasCrudo = blanco > 0 ? rt::Left(t, blanco - 1) : t;
+        }
+        // Expression: only the last token before " as ".
+        const QString u = rt::Trim(rt::Left(s, p - 1));
+        QString exprCruda;
+        if (u.endsWith(u']')) {
+            exprCruda = rt::Mid(u, rt::InStrRev(u, QStringLiteral("[")));
+        } else {
+            const long coma = rt::InStrRev(u, QStringLiteral(","));
+            const long blanco = rt::InStrRev(u, QStringLiteral(" "));
+            exprCruda = rt::Mid(u, (coma > blanco ? coma : blanco) + 1);
+        }
+        QString alias = aliasCrudo;
+        alias.remove(u',');
+        QString expr = exprCruda;
+        expr.remove(u',').remove(u'(').remove(u')');
+        eq.back() = {EntreCorchetes(expr), EntreCorchetes(alias)};
+        eq.emplace_back();
+
+        const QString sinPar = rt::Replace(s, exprCruda + as + aliasCrudo, QStringLiteral(" "), kTexto);
+        // A pass that removes nothing would find the same " as " again: step past it.
+        s = sinPar == s ? rt::Mid(s, p + 4) : sinPar;
+    }
+    return eq;
+}
+
+QString EquiCampo(const Equivalencias& eq, const QString& Campo, bool Equivalencia)
+{
+    for (const EquivalenciaCampo& par : eq) {
+        const QString& busca = Equivalencia ? par.Expresion : par.Alias;
+        if (rt::StrComp(busca, Campo, kTexto) == 0) return Equivalencia ? par.Alias : par.Expresion;
+    }
+    return Campo;
+}
+
+QString ArmarCampos(const Equivalencias& eq, QString lista)
+{
+    QString t = rt::Replace(lista, QStringLiteral(", "), QStringLiteral("|")) + u'|';
+    while (!rt::Trim(t).isEmpty()) {
+        const long barra = rt::InStr(t, QStringLiteral("|"));
+        const QString c = rt::Left(t, barra - 1);
+        const QString e = EquiCampo(eq, c, false);
+        if (rt::StrComp(e, c, kTexto) != 0) lista = rt::Replace(lista, c, e + QStringLiteral(" as ") + c, kTexto);
+        t = rt::Mid(t, barra + 1);
+    }
+    return lista;
+}
+
+bool EsProcedimiento(const QString& sql) { return rt::InStr(sql, QStringLiteral("exec "), kTexto) > 0; }
+
+QString SentenciaDescubrimiento(const QString& sql)
+{
+    if (EsProcedimiento(sql)) return sql;
+    const long orden = rt::InStr(sql, QStringLiteral("Order by"), kTexto);
+    const QString base = orden > 0 ? rt::Left(sql, orden - 1) : sql;
+    return rt::Replace(base, QStringLiteral("SELECT"), QStringLiteral("SELECT TOP 1"), kTexto);
+}
+
+QString ArmarWhere(const QString& sql, const QString& FiltroBusqueda)
+{
+    const long donde = rt::InStr(sql, QStringLiteral("WHERE"), kTexto);
+    if (donde == 0) return FiltroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + FiltroBusqueda;
+    const long orden = rt::InStr(donde, sql, QStringLiteral("order by"), kTexto);
+    QString w = orden > 0 ? rt::Mid(sql, donde, orden - donde) : rt::Mid(sql, donde);
+    if (!FiltroBusqueda.isEmpty()) w += QStringLiteral(" AND ") + FiltroBusqueda;
+    return w;
+}
+
+QString TablaDeSentencia(const QString& sql)
+{
+    const long desde = rt::InStr(sql, QStringLiteral("FROM "), kTexto);
+    if (desde == 0) return {};
+    const QString resto = rt::Mid(sql, desde + 5);
+    const long blanco = rt::InStr(resto, QStringLiteral(" "));
+    return rt::Trim(blanco > 0 ? rt::Left(resto, blanco - 1) : resto);
+}
+
+QString ArmarPaginacion(const Paginacion& p)
+{
+    const QString T = TablaDeSentencia(p.sql);
+    const QString K = p.PrimaryKey.isEmpty() ? QStringLiteral("ID") : p.PrimaryKey;
+    const QString& W = p.CondicionWhere;
+    const QString& O = p.OrderBy;
+    const qint64 n = p.Pagina * p.PageSize - p.PageSize;
+
+    if (p.dialecto == Dialecto::Nativo) {
+        // W already holds the filter; the offset is never negative.
+        return QStringLiteral(" FROM (SELECT *  FROM ") + T + u' ' + W + u' ' + O + QStringLiteral(" LIMIT ") +
+               Numero(p.PageSize) + QStringLiteral(" OFFSET ") + Numero(std::max<qint64>(n, 0)) +
+               QStringLiteral(") AS Paginacion ");
+    }
+
+    const QString F1 = p.Find != 1 && !p.FiltroBusqueda.isEmpty() ? QStringLiteral(" and ") + p.FiltroBusqueda : QString();
+    QString B = rt::Replace(W, QStringLiteral("where "), QString(), kTexto);
+    if (!rt::Trim(p.FiltroBusqueda).isEmpty()) {
+        B = rt::Replace(B, QStringLiteral(" and ") + p.FiltroBusqueda, QString(), kTexto);
+        B = rt::Replace(B, p.FiltroBusqueda, QString(), kTexto);
+    }
+    const QString F2 = rt::Trim(B).isEmpty() ? QString() : QStringLiteral(" and ") + B;
+
+    if (p.dialecto == Dialecto::Oracle) {
+        const QString J = rt::Trim(W).isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        return QStringLiteral(" FROM (SELECT *  FROM ") + T + QStringLiteral(" WHERE ROWNUM<=") + Numero(p.PageSize) +
+               QStringLiteral(" AND ") + K + QStringLiteral(" NOT IN (SELECT ") + K + QStringLiteral(" FROM ") + T +
+               u' ' + W + J + QStringLiteral(" ROWNUM<=") + Numero(n) + u' ' + O + QStringLiteral(") ") + F1 + F2 +
+               u' ' + O + QStringLiteral(")  Paginacion ");
+    }
+    return QStringLiteral(" FROM (SELECT TOP ") + Numero(p.PageSize) + QStringLiteral(" *  FROM ") + T +
+           QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + Numero(n) + u' ' + K +
+           QStringLiteral(" FROM ") + T + u' ' + W + u' ' + O + QStringLiteral(") ") + F1 + F2 + u' ' + O +
+           QStringLiteral(") AS Paginacion ");
+}
+
+QString SentenciaPagina(const Paginacion& p, const QString& listaSeleccion)
+{
+    if (EsProcedimiento(p.sql)) return p.sql;
+    return QStringLiteral("SELECT ") + u' ' + listaSeleccion + u' ' + ArmarPaginacion(p) + p.CondicionWhere + u' ' +
+           p.OrderBy;
+}
+
+QString ArmarOrden(const QString& sql, const QString& OrderByActual, short OrdenSent, short Order, const QString& E)
+{
+    if (OrdenSent == 3) return OrderByActual;
+    if (OrdenSent == 0) {
+        const long p = rt::InStr(sql, QStringLiteral(" Order by"), kTexto);
+        return p > 0 ? rt::Mid(sql, p) : QString();
+    }
+    const QString D = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
+    if (Order == 1 || rt::Trim(OrderByActual).isEmpty()) return QStringLiteral(" Order by ") + E + D;
+    QString o = OrderByActual;
+    for (const QString& sentido : {QStringLiteral("Asc"), QStringLiteral("Desc")}) {
+        const QStringList quitar = {E + u' ' + sentido + QStringLiteral(" ,"), QStringLiteral(", ") + E + u' ' + sentido + u' ',
+                                    QStringLiteral(", ") + E + u' ' + sentido, u' ' + E + u' ' + sentido + u' ',
+                                    u' ' + E + u' ' + sentido};
+        for (const QString& texto : quitar) o = rt::Replace(o, texto, QString(), kTexto);
+    }
+    const QString X = rt::StrComp(rt::Trim(o), QStringLiteral("Order by"), kTexto) == 0 ? QStringLiteral(" ")
+                                                                                         : QStringLiteral(", ");
+    return o + X + E + D;
+}
+
+QString SentenciaConteo(const QString& sql, const QString& FiltroBusqueda, const QString& listaSeleccion)
+{
+    if (EsProcedimiento(sql)) return sql;
+    const long orden = rt::InStr(sql, QStringLiteral("Order by"), kTexto);
+    QString base;
+    if (FiltroBusqueda.isEmpty()) {
+        base = orden > 0 ? rt::Left(sql, orden - 1) : sql;
+    } else {
+        base = orden > 0 ? rt::Left(sql, orden - 1)
+                         : QStringLiteral("SELECT ") + listaSeleccion + rt::Mid(sql, rt::InStr(sql, QStringLiteral(" FROM"), kTexto));
+        base += (rt::InStr(sql, QStringLiteral("Where"), kTexto) > 0 ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
+                FiltroBusqueda;
+    }
+    return QStringLiteral("SELECT COUNT(*) AS TOTAL FROM (") + base + QStringLiteral(") AS Conteo");
+}
+
+qint64 CantidadPaginas(qint64 total, qint64 pageSize)
+{
+    if (total <= 0) return 0;
+    if (pageSize <= 0) return 1;
+    return (total + pageSize - 1) / pageSize;
+}
+
+QString CondicionTexto(const db::DB_Dll& base, const QString& E, const QString& X)
+{
+    QString patron;
+    bool escapado = false;
+    for (const QChar c : X) {
+        if (c == u'%' || c == u'_' || c == u'[' || c == u'\\') {
+            patron += u'\\';
+            escapado = true;
+        }
+        patron += c;
+    }
+    return QStringLiteral(" CONVERT(NVARCHAR,") + E + QStringLiteral(") LIKE ") +
+           base.SQLValue(rt::Variant(u'%' + patron + u'%'), QStringLiteral("'")) +
+           (escapado ? QStringLiteral(" ESCAPE '\\'") : QString());
+}
+
+bool EsFechaValida(const QString& X)
+{
+    if (rt::Trim(X).isEmpty()) return false;
+    try {
+        (void)rt::Variant(X).toDate();
+        return true;
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+}
+
+QString CondicionFecha(const db::DB_Dll& base, const QString& E, const QString& X)
+{
+    return u' ' + E + QStringLiteral(" = ") + base.SQLValue(rt::Variant(rt::Variant(X).toDate()), QStringLiteral("'"));
+}
+
+QString ClaveFormulario(const QString& programa, const QString& lineaComandos)
+{
+    // Only the pairs that hold no secret: a password must never reach the settings table.
+    QStringList conservados;
+    for (const QString& par : lineaComandos.split(u';')) {
+        const qsizetype igual = par.indexOf(u'=');
+        const QString clave = (igual < 0 ? QString() : par.left(igual)).trimmed().toLower();
+        const bool secreto = clave.contains(QStringLiteral("password")) || clave.contains(QStringLiteral("clave")) ||
+                             clave.contains(QStringLiteral("pwd"));
+        if (!secreto) conservados << par;
+    }
+    return (programa + conservados.join(u';')).left(100);
+}
+
+QString ValorGuardado(const QString& CamposSel)
+{
+    QString valor;
+    int corchetes = 0;
+    for (const QChar c : CamposSel) {
+        if (c == u'[') ++corchetes;
+        if (c == u']' && corchetes > 0) --corchetes;
+        if (c == u',') valor += u'|';
+        else if (c != u' ' || corchetes > 0) valor += c;
+    }
+    return valor;
+}
+
+QString CamposDeValor(const QString& valor) { return QString(valor).replace(u'|', u','); }
+
+QStringList ItemsBarra(const QString& lista)
+{
+    QStringList items = lista.split(u'|');
+    if (!items.isEmpty() && items.back().isEmpty()) items.removeLast();
+    return items;
+}
+
+}  // namespace grid::sentencias

@@ -1,0 +1,83 @@
+#pragma once
+// The statement texts of the paged grid, built from values only so they can be checked without a
+// window: the aliases of the host's statement, the select lists, the column discovery, the WHERE
+// text, the paging FROM part in each dialect, the sort clause, the row count, the search conditions
+// and the key of the saved column choice.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+class DB_Dll;
+}
+
+namespace grid {
+
+struct EquivalenciaCampo {
+    QString Expresion;  // select-list expression, in brackets
+    QString Alias;      // the name it is given after " as ", in brackets
+};
+using Equivalencias = std::vector<EquivalenciaCampo>;
+
+// How one page is selected: TOP and NOT IN (SQL Server), ROWNUM (Oracle), or LIMIT/OFFSET on the
+// embedded database.
+enum class Dialecto { SqlServer, Oracle, Nativo };
+
+namespace sentencias {
+
+// The expression/alias pairs of `sql`, ending with one empty element. Every pass advances, so
+// texts with unusual blanks around " as " end too.
+Equivalencias DesarmaCampos(const QString& sql);
+// Alias of an expression (`Equivalencia` true) or expression of an alias (false); `Campo` when none.
+QString EquiCampo(const Equivalencias& eq, const QString& Campo, bool Equivalencia);
+// The list with each alias replaced by "expression as alias".
+QString ArmarCampos(const Equivalencias& eq, QString lista);
+
+// One-row statement that tells the columns. A statement with "Order by" is cut before it; every
+// SELECT reads one row, except in a stored-procedure call, which is run as it stands.
+QString SentenciaDescubrimiento(const QString& sql);
+
+QString ArmarWhere(const QString& sql, const QString& FiltroBusqueda);
+
+struct Paginacion {
+    QString sql;
+    QString PrimaryKey;  // "ID" when empty
+    qint64 PageSize = 0;
+    qint64 Pagina = 0;   // the page list's number (0 when empty)
+    QString CondicionWhere;
+    QString OrderBy;
+    QString FiltroBusqueda;
+    short Find = 0;
+    Dialecto dialecto = Dialecto::SqlServer;
+};
+QString TablaDeSentencia(const QString& sql);
+QString ArmarPaginacion(const Paginacion& p);
+// "SELECT " + " " + list + " " + FROM part + WHERE + " " + ORDER BY; the host's statement itself
+// when it calls a stored procedure.
+QString SentenciaPagina(const Paginacion& p, const QString& listaSeleccion);
+bool EsProcedimiento(const QString& sql);
+
+// The sort clause after a request on expression `E` (OrdenSent 1 or 2), or from the statement
+// itself (OrdenSent 0); OrdenSent 3 keeps the clause in force.
+QString ArmarOrden(const QString& sql, const QString& OrderByActual, short OrdenSent, short Order, const QString& E);
+
+// COUNT(*) over the statement with the filter; never reads the rows themselves. For a stored
+// procedure the statement itself (its rows are counted as they come).
+QString SentenciaConteo(const QString& sql, const QString& FiltroBusqueda, const QString& listaSeleccion);
+qint64 CantidadPaginas(qint64 total, qint64 pageSize);
+
+// Search conditions. The text goes through the literal formatter, LIKE wildcards escaped.
+QString CondicionTexto(const db::DB_Dll& base, const QString& E, const QString& X);
+QString CondicionFecha(const db::DB_Dll& base, const QString& E, const QString& X);  // X must be a date
+bool EsFechaValida(const QString& X);
+
+// The saved column choice.
+QString ClaveFormulario(const QString& programa, const QString& lineaComandos);  // cut to 100
+QString ValorGuardado(const QString& CamposSel);   // "," -> "|", blanks dropped outside brackets
+QString CamposDeValor(const QString& valor);       // "|" -> ","
+
+// "|"-terminated items of a chooser list.
+QStringList ItemsBarra(const QString& lista);
+
+}  // namespace sentencias
+}  // namespace grid

@@ -1,0 +1,1289 @@
+#include "VxDbGridUDB.h"
+
+#include "FrmCampos.h"
+#include "ModExportarExcel.h"
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Pasos.h"
+#include "platform/VbText.h"
+#include "platform/controls/StatusBar.h"
+#include "platform/data/ConnectionString.h"
+#include "platform/maker/Utilidades.h"
+#include "session/ModErrores.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace grid {
+
+using rt::pasos::Paso;
+using rt::pasos::Seguir;
+namespace sen = sentencias;
+
+namespace {
+constexpr int kTexto = 1;
+constexpr int kTwipsPorPixel = 15;
+const QColor kColorAscendente(217, 246, 210);
+const QColor kColorDescendente(238, 214, 238);
+const QColor kColorEncontrado(192, 232, 232);
+const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
+
+std::optional<QString>& lineaComandosPrueba()
+{
+    static std::optional<QString> linea;
+    return linea;
+}
+
+// Reporter of the trapping loaders: the shared error box, its answer decides.
+Seguir AlReportador(const rt::RuntimeError& error) { return rt::pasos::segunRespuesta(sesion::MuestraError(error)); }
+
+QString TextoCelda(const rt::Variant& valor) { return valor.isNull() || valor.isEmpty() ? QString() : valor.toString(); }
+}  // namespace
+
+// The page list: one entry per page, made on demand, so a million rows cost no list of entries.
+class PaginasModelo : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : static_cast<int>(paginas_); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return QString::number(index.row() + 1);
+    }
+    void fija(qint64 paginas)
+    {
+        beginResetModel();
+        paginas_ = std::clamp<qint64>(paginas, 0, std::numeric_limits<int>::max());
+        endResetModel();
+    }
+
+private:
+    qint64 paginas_ = 0;
+};
+
+// ---- Property bag --------------------------------------------------------------------------------
+
+QVariant BolsaPropiedades::lee(const QString& clave, const QVariant& porDefecto) const
+{
+    return valores_.value(clave.toLower(), porDefecto);
+}
+
+void BolsaPropiedades::escribe(const QString& clave, const QVariant& valor, const QVariant& porDefecto)
+{
+    const QString k = clave.toLower();
+    if (porDefecto.isValid() && valor == porDefecto) {
+        valores_.remove(k);
+        orden_.removeAll(clave);
+        return;
+    }
+    if (!valores_.contains(k)) orden_ << clave;
+    valores_.insert(k, valor);
+}
+
+// ---- Creation ------------------------------------------------------------------------------------
+
+VxDbGridUDB::VxDbGridUDB(QWidget* parent) : QWidget(parent)
+{
+    CreaControles();
+    ConectaRelevos();
+    PaginaActual_ = 1;
+    CamposSel_.clear();
+    CboRegistros->setEditText(QString());
+    MsFlexGrid = MSFlexGrid1;
+    TxtEdit = txtEdit1;
+    setEnabled(false);
+    resize(8265 / kTwipsPorPixel, 5370 / kTwipsPorPixel);
+}
+
+VxDbGridUDB::~VxDbGridUDB() = default;
+
+void VxDbGridUDB::Coloca(QWidget* control, const CajaTwips& caja)
+{
+    cajas_[control] = caja;
+    control->setGeometry(caja.Left / kTwipsPorPixel, caja.Top / kTwipsPorPixel, std::max(1, caja.Width / kTwipsPorPixel),
+                         std::max(1, caja.Height / kTwipsPorPixel));
+}
+
+CajaTwips VxDbGridUDB::Caja(const QWidget* control) const { return cajas_.value(control); }
+
+void VxDbGridUDB::CreaControles()
+{
+    FrmFiltros = new QFrame(this);
+    Coloca(FrmFiltros, {45, -60, 8205, 540});
+    MSFlexGrid1 = new ctl::FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    Coloca(MSFlexGrid1, {45, 465, 8175, 4125});
+    FrmComandos = new QFrame(this);
+    Coloca(FrmComandos, {60, 4530, 8145, 600});
+    CreaBarraFiltros();
+    CreaBarraComandos();
+
+    StatusBar1 = new ctl::StatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->addPanel(QStringLiteral("Orden"), ctl::StatusBarPanel::sbrText, 5325 / kTwipsPorPixel);
+    StatusBar1->addPanel(QStringLiteral("P2"), ctl::StatusBarPanel::sbrText, 1440 / kTwipsPorPixel);
+    StatusBar1->addPanel(QStringLiteral("P3"), ctl::StatusBarPanel::sbrText, 1440 / kTwipsPorPixel);
+    Coloca(StatusBar1, {0, 5115, 8265, 255});
+    Pbar = new QProgressBar(this);
+    Pbar->setRange(0, 100);
+    Pbar->setValue(0);
+    Pbar->setTextVisible(false);
+    Coloca(Pbar, {6840, 5175, 1320, 165});
+    CmdCancel = new QPushButton(QStringLiteral("Cancelar carga..."), this);
+    Coloca(CmdCancel, {5385, 5130, 1395, 225});
+    CmdCancel->hide();
+    connect(CmdCancel, &QPushButton::clicked, this, [this] { CancelarCarga_ = true; });
+    txtEdit1 = new QLineEdit(this);
+    txtEdit1->setFrame(false);
+    Coloca(txtEdit1, {2190, 1215, 885, 285});
+    txtEdit1->installEventFilter(this);
+    txtEdit1->setMouseTracking(true);
+}
+
+void VxDbGridUDB::CreaBarraFiltros()
+{
+    Label1 = new QLabel(QStringLiteral("Registros:"), FrmFiltros);
+    Coloca(Label1, {120, 225, 1230, 225});
+    CboRegistros = new QComboBox(FrmFiltros);
+    CboRegistros->setEditable(true);
+    CboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    CboRegistros->setCompleter(nullptr);  // a typed "3" stays 3, never completed to 30
+    CboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
+    Coloca(CboRegistros, {1005, 165, 735, 315});
+    CboRegistros->lineEdit()->installEventFilter(this);
+    connect(CboRegistros, &QComboBox::activated, this, [this](int) { CboRegistros_Click(); });
+    Label2 = new QLabel(QStringLiteral("Buscar por:"), FrmFiltros);
+    Coloca(Label2, {1755, 225, 990, 225});
+    for (QLabel* etiqueta : {Label1, Label2}) {
+        QFont negrita = etiqueta->font();
+        negrita.setBold(true);
+        etiqueta->setFont(negrita);
+        etiqueta->setStyleSheet(QStringLiteral("color: rgb(64, 64, 64);"));
+    }
+    CboFiltroCampo = new QComboBox(FrmFiltros);
+    Coloca(CboFiltroCampo, {2805, 165, 1530, 315});
+    Toolbar1 = new QToolBar(FrmFiltros);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Coloca(Toolbar1, {4350, 150, 1605, 330});
+    const auto boton = [this](QToolBar* barra, const QString& clave, const QString& ayuda, const QString& texto) {
+        auto* b = new QToolButton(barra);
+        b->setText(texto);
+        b->setToolTip(ayuda);
+        b->setObjectName(clave);
+        barra->addWidget(b);
+        botones_.insert(clave.toLower(), b);
+        return b;
+    };
+    QToolButton* buscar = boton(Toolbar1, QStringLiteral("BUSCAR"), QStringLiteral("Buscar"), QStringLiteral("?"));
+    menuBuscar_ = new QMenu(buscar);
+    menuBuscar_->addAction(QStringLiteral("  Buscar en Página Actual"))->setData(QStringLiteral("ActualPage"));
+    menuBuscar_->addAction(QStringLiteral("  Buscar en todas las Páginas"))->setData(QStringLiteral("AllPage"));
+    buscar->setMenu(menuBuscar_);
+    buscar->setPopupMode(QToolButton::MenuButtonPopup);
+    boton(Toolbar1, QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar"), QStringLiteral("↻"));
+    boton(Toolbar1, QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas"), QStringLiteral("↔"));
+    boton(Toolbar1, QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"), QStringLiteral("X"));
+    for (const QString& clave : {QStringLiteral("BUSCAR"), QStringLiteral("ACTUALIZAR"), QStringLiteral("AJUSTACOL"), QStringLiteral("Excel")})
+        connect(botones_.value(clave.toLower()), &QToolButton::clicked, this, [this, clave] { Toolbar1_ButtonClick(clave); });
+    const QList<QAction*> entradasBuscar = menuBuscar_->actions();
+    for (int i = 0; i < entradasBuscar.size(); ++i)
+        connect(entradasBuscar[i], &QAction::triggered, this, [this, i] { Toolbar1_ButtonMenuClick(i + 1); });
+    txtBuscar = new QLineEdit(FrmFiltros);
+    Coloca(txtBuscar, {5955, 165, 2145, 315});
+    txtBuscar->installEventFilter(this);
+}
+
+void VxDbGridUDB::CreaBarraComandos()
+{
+    const auto pagina = [this](const QString& ayuda, Qt::ArrowType flecha, bool doble, const CajaTwips& caja) {
+        auto* b = new QToolButton(FrmComandos);
+        b->setToolTip(ayuda);
+        if (doble) b->setText(flecha == Qt::LeftArrow ? QStringLiteral("|◀") : QStringLiteral("▶|"));
+        else b->setArrowType(flecha);
+        Coloca(b, caja);
+        return b;
+    };
+    cmdPrimero = pagina(QStringLiteral("Primer Página"), Qt::LeftArrow, true, {0, 75, 525, 510});
+    cmdAnterior = pagina(QStringLiteral("Página Anterior"), Qt::LeftArrow, false, {510, 75, 525, 510});
+    Shape1 = new QFrame(FrmComandos);
+    Shape1->setStyleSheet(QStringLiteral("background: white;"));
+    Coloca(Shape1, {1065, 105, 1725, 465});
+    lblPaginas = new QLabel(FrmComandos);
+    lblPaginas->setAlignment(Qt::AlignCenter);
+    lblPaginas->setStyleSheet(QStringLiteral("color: black; background: white;"));
+    QFont negrita = lblPaginas->font();
+    negrita.setBold(true);
+    lblPaginas->setFont(negrita);
+    Coloca(lblPaginas, {1080, 135, 1650, 375});
+    cmdSiguiente = pagina(QStringLiteral("Página Siguiente"), Qt::RightArrow, false, {2790, 75, 525, 510});
+    cmdUltimo = pagina(QStringLiteral("Última Página"), Qt::RightArrow, true, {3300, 75, 525, 510});
+    connect(cmdPrimero, &QToolButton::clicked, this, [this] { if (PaginaActual_ > 1) { PaginaActual_ = 1; MostrarPagina(); } });
+    connect(cmdAnterior, &QToolButton::clicked, this, [this] { Avanza(-1); });
+    connect(cmdSiguiente, &QToolButton::clicked, this, [this] { Avanza(1); });
+    connect(cmdUltimo, &QToolButton::clicked, this, [this] {
+        if (PaginaActual_ < UltimaPagina_) {
+            PaginaActual_ = UltimaPagina_;
+            MostrarPagina();
+        }
+    });
+    lblPagSelect = new QLabel(QStringLiteral("Página:"), FrmComandos);
+    Coloca(lblPagSelect, {3900, 240, 570, 285});
+    cboPagSelect = new QComboBox(FrmComandos);
+    paginas_ = new PaginasModelo(cboPagSelect);
+    cboPagSelect->setModel(paginas_);
+    if (auto* vista = qobject_cast<QListView*>(cboPagSelect->view())) vista->setUniformItemSizes(true);
+    Coloca(cboPagSelect, {4500, 180, 1080, 315});
+    connect(cboPagSelect, &QComboBox::currentIndexChanged, this, [this](int indice) {
+        if (indice >= 0) cboPagSelect_Click();
+    });
+    Toolbar2 = new QToolBar(FrmComandos);
+    Coloca(Toolbar2, {5655, 180, 555, 660});
+    auto* orden = new QToolButton(Toolbar2);
+    orden->setText(QStringLiteral("⇅"));
+    orden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
+    orden->setObjectName(QStringLiteral("Orden"));
+    Toolbar2->addWidget(orden);
+    botones_.insert(QStringLiteral("orden"), orden);
+    menuOrden_ = new QMenu(orden);
+    menuOrden_->addAction(QStringLiteral("  Ordemaniento Individual"))->setData(QStringLiteral("ActualPage"));
+    menuOrden_->addAction(QStringLiteral("  Ordenamiento Múltiple"))->setData(QStringLiteral("AllPage"));
+    orden->setMenu(menuOrden_);
+    orden->setPopupMode(QToolButton::InstantPopup);
+    const QList<QAction*> entradasOrden = menuOrden_->actions();
+    for (int i = 0; i < entradasOrden.size(); ++i)
+        connect(entradasOrden[i], &QAction::triggered, this, [this, i] { Toolbar2_ButtonMenuClick(i + 1); });
+    const auto imagen = [this](const QString& ayuda, Qt::ArrowType flecha, const CajaTwips& caja) {
+        auto* b = new QToolButton(FrmComandos);
+        b->setToolTip(ayuda);
+        if (flecha == Qt::NoArrow) b->setText(QStringLiteral("•"));
+        else b->setArrowType(flecha);
+        b->setAutoRaise(true);
+        Coloca(b, caja);
+        return b;
+    };
+    ImgOrdenAsc = imagen(QStringLiteral("Orden Ascendente"), Qt::UpArrow, {6285, 150, 180, 180});
+    ImgOrdenDesc = imagen(QStringLiteral("Orden Descendente"), Qt::DownArrow, {6285, 330, 180, 180});
+    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), Qt::NoArrow, {6525, 240, 180, 180});
+    connect(ImgOrdenAsc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenAsc_Click);
+    connect(ImgOrdenDesc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenDesc_Click);
+    connect(ImgOrdenN, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenN_Click);
+    cmdColumnas = new QPushButton(QStringLiteral("Columnas"), FrmComandos);
+    Coloca(cmdColumnas, {6795, 150, 1260, 390});
+    cmdColumnas->hide();
+    connect(cmdColumnas, &QPushButton::clicked, this, &VxDbGridUDB::cmdColumnas_Click);
+}
+
+void VxDbGridUDB::ConectaRelevos()
+{
+    ctl::FlexGrid* g = MSFlexGrid1;
+    connect(g, &ctl::FlexGrid::Click, this, &VxDbGridUDB::MsFlexGridClick);
+    connect(g, &ctl::FlexGrid::DblClick, this, &VxDbGridUDB::MsFlexGridDblClick);
+    connect(g, &ctl::FlexGrid::GotFocus, this, &VxDbGridUDB::MsFlexGridGotFocus);
+    connect(g, &ctl::FlexGrid::LostFocus, this, &VxDbGridUDB::MsFlexGridLostFocus);
+    connect(g, &ctl::FlexGrid::EnterCell, this, &VxDbGridUDB::MsFlexGridEnterCell);
+    connect(g, &ctl::FlexGrid::LeaveCell, this, &VxDbGridUDB::MSFlexGridLeaveCell);
+    connect(g, &ctl::FlexGrid::RowColChange, this, &VxDbGridUDB::MSFlexGridRowColChange);
+    connect(g, &ctl::FlexGrid::KeyPress, this, &VxDbGridUDB::MSFlexGridKeyPress);
+    connect(g, &ctl::FlexGrid::KeyUp, this, &VxDbGridUDB::MSFlexGridKeyUp);
+    connect(g, &ctl::FlexGrid::MouseDown, this, &VxDbGridUDB::MSFlexGridMouseDown);
+    connect(g, &ctl::FlexGrid::KeyDown, this, &VxDbGridUDB::TeclaGrilla);
+    connect(txtEdit1, &QLineEdit::textChanged, this, [this] { emit txtEditChange(); });
+}
+
+bool VxDbGridUDB::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == CboRegistros->lineEdit() && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            ConfirmaTamanioPagina();
+            return true;
+        }
+        // Only digits may be typed; every other character, Backspace included, is dropped.
+        const QString texto = tecla->text();
+        if (!texto.isEmpty() && !(texto.size() == 1 && texto[0] >= u'0' && texto[0] <= u'9')) return true;
+        return false;
+    }
+    if (objeto == txtBuscar && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            BuscarTexto();
+            return true;
+        }
+        return false;
+    }
+    if (objeto == txtEdit1) {
+        switch (evento->type()) {
+        case QEvent::MouseButtonRelease: emit txtEditClick(); break;
+        case QEvent::MouseButtonDblClick: emit txtEditDblClick(); break;
+        case QEvent::FocusIn: emit txtEditGotFocus(); break;
+        case QEvent::FocusOut: emit txtEditLostFocus(); break;
+        case QEvent::KeyPress: {
+            const auto* tecla = static_cast<QKeyEvent*>(evento);
+            short codigo = ctl::CodigoTecla(tecla->key());
+            short shift = 0;
+            emit txtEditKeyDown(codigo, shift);
+            if (!tecla->text().isEmpty()) {
+                short ascii = static_cast<short>(tecla->text().at(0).unicode());
+                emit txtEditKeyPress(ascii);
+                if (ascii == 0) return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            const auto* raton = static_cast<QMouseEvent*>(evento);
+            short boton = 0;
+            short shift = 0;
+            float x = static_cast<float>(raton->position().x() * kTwipsPorPixel);
+            float y = static_cast<float>(raton->position().y() * kTwipsPorPixel);
+            emit txtEditMouseDown(boton, shift, x, y);
+            break;
+        }
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+// ---- Connection ----------------------------------------------------------------------------------
+
+db::DB_Dll& VxDbGridUDB::DBGrilla()
+{
+    if (!DBGrilla_) DBGrilla_ = std::make_unique<db::DB_Dll>();
+    return *DBGrilla_;
+}
+
+void VxDbGridUDB::FijaParametrosConexion(const ParametrosConexionGrilla& parametros) { parametros_ = parametros; }
+
+Dialecto VxDbGridUDB::DialectoPaginacion()
+{
+    db::DB_Dll& base = DBGrilla();
+    if (rt::InStr(base.gProveedor, QStringLiteral("ORACLE"), kTexto) > 0) return Dialecto::Oracle;
+    if (rt::InStr(base.gCnn.Provider(), QStringLiteral("SQLITE"), kTexto) > 0) return Dialecto::Nativo;
+    return Dialecto::SqlServer;
+}
+
+namespace {
+void AbreBase(db::DB_Dll& base, const std::optional<ParametrosConexionGrilla>& parametros, const QString& cadena)
+{
+    if (parametros) {
+        base.gServidor = parametros->Servidor;
+        base.gDBName = parametros->Base;
+        base.gUsuario = parametros->Usuario;
+        base.gUserPassWord = parametros->Clave;
+        if (!parametros->Proveedor.isEmpty()) base.gProveedor = parametros->Proveedor;
+    }
+    base.OpenServerADODB(false, ado::adUseClient, cadena, true, true);
+    if (base.gUsuario.isEmpty() && !cadena.isEmpty()) {
+        const auto partes = ado::ConnectionString::parse(cadena);
+        base.gUsuario = partes.value(QStringLiteral("UId"), partes.value(QStringLiteral("User Id")));
+    }
+}
+}  // namespace
+
+void VxDbGridUDB::setConString(const QString& valor)
+{
+    db::DB_Dll& base = DBGrilla();
+    if (!base.gOpenFlag) AbreBase(base, parametros_, valor);
+    emit PropertyChanged(QStringLiteral("ConString"));
+}
+
+// ---- Properties ----------------------------------------------------------------------------------
+
+void VxDbGridUDB::setSql(const QString& valor)
+{
+    sql_ = valor + u' ';
+    emit PropertyChanged(QStringLiteral("SQL"));
+}
+void VxDbGridUDB::setPrimaryKey(const QString& valor) { Asigna(PrimaryKey_, valor, QStringLiteral("PrimaryKey")); }
+void VxDbGridUDB::setFind(short valor)
+{
+    Find_ = valor;
+    MarcaMenu(menuBuscar_, valor);
+    emit PropertyChanged(QStringLiteral("Find"));
+}
+void VxDbGridUDB::setOrder(short valor)
+{
+    Order_ = valor;
+    MarcaMenu(menuOrden_, valor);
+    emit PropertyChanged(QStringLiteral("Order"));
+}
+void VxDbGridUDB::setAlignCommandBar(long valor) { Asigna(AlignCommandBar_, valor, QStringLiteral("AlignCommandBar")); }
+void VxDbGridUDB::setAlignFilterBar(long valor) { Asigna(AlignFilterBar_, valor, QStringLiteral("AlignFilterBar")); }
+void VxDbGridUDB::setPageSize(qint64 valor) { Asigna(PageSize_, valor, QStringLiteral("PageSize")); }
+void VxDbGridUDB::setAnchoColFijo(bool valor) { Asigna(AnchoColFijo_, valor, QStringLiteral("AnchoColFijo")); }
+void VxDbGridUDB::setCamposSel(const QString& valor) { Asigna(CamposSel_, valor, QStringLiteral("CamposSel")); }
+void VxDbGridUDB::setCampos(const QString& valor) { Asigna(Campos_, valor, QStringLiteral("Campos")); }
+void VxDbGridUDB::setOrdinalSel(const QString& valor) { Asigna(OrdinalSel_, valor, QStringLiteral("OrdinalSel")); }
+void VxDbGridUDB::setColumnas(bool valor) { Asigna(Columnas_, valor, QStringLiteral("Columnas")); }
+void VxDbGridUDB::setOcultarOrdenar(bool valor) { Asigna(OcultarOrdenar_, valor, QStringLiteral("OcultarOrdenar")); }
+void VxDbGridUDB::setOrderBy(const QString& valor) { Asigna(OrderBy_, valor, QStringLiteral("OrderBy")); }
+void VxDbGridUDB::setOrdenSent(short valor) { Asigna(OrdenSent_, valor, QStringLiteral("OrdenSent")); }
+void VxDbGridUDB::setFormatDate(short valor) { Asigna(FormatDate_, valor, QStringLiteral("FormatDate")); }
+
+void VxDbGridUDB::MarcaMenu(QMenu* menu, short valor)
+{
+    if (valor != 1 && valor != 2)
+        throw rt::RuntimeError(35600, QStringLiteral("Index out of bounds"), QStringLiteral("VxDbGridUDB"));
+    const QList<QAction*> entradas = menu->actions();
+    const auto limpio = [](const QString& texto) { return rt::Trim(rt::Replace(texto, QStringLiteral("» "), QString())); };
+    QAction* marcada = entradas[valor - 1];
+    QAction* otra = entradas[valor == 1 ? 1 : 0];
+    marcada->setText(QStringLiteral("» ") + limpio(marcada->text()));
+    otra->setText(limpio(otra->text()));
+}
+
+void VxDbGridUDB::MenuElegido(QMenu* menu, int entrada, short& modo)
+{
+    const QList<QAction*> entradas = menu->actions();
+    if (entrada < 1 || entrada > entradas.size()) return;
+    QAction* elegida = entradas[entrada - 1];
+    if (elegida->text().contains(u'»')) return;
+    elegida->setText(QStringLiteral("» ") + rt::Trim(elegida->text()));
+    QAction* otra = entradas[entrada == 1 ? 1 : 0];
+    otra->setText(rt::Replace(otra->text(), QStringLiteral("» "), QStringLiteral("  ")));
+    modo = static_cast<short>(entrada);
+}
+
+QString VxDbGridUDB::TextoMenuBuscar(int entrada) const { return menuBuscar_->actions().value(entrada - 1)->text(); }
+QString VxDbGridUDB::TextoMenuOrden(int entrada) const { return menuOrden_->actions().value(entrada - 1)->text(); }
+QToolButton* VxDbGridUDB::BotonBarra(const QString& clave) const { return botones_.value(clave.toLower()); }
+
+void VxDbGridUDB::Toolbar1_ButtonMenuClick(int entrada) { MenuElegido(menuBuscar_, entrada, Find_); }
+void VxDbGridUDB::Toolbar2_ButtonMenuClick(int entrada) { MenuElegido(menuOrden_, entrada, Order_); }
+
+void VxDbGridUDB::ValoresIniciales()
+{
+    sql_.clear();
+    PrimaryKey_ = QStringLiteral("ID");
+    Find_ = 2;
+    Order_ = 1;
+    AlignCommandBar_ = 2;
+    AlignFilterBar_ = 1;
+    PageSize_ = 4000;
+    FormatDate_ = 103;
+}
+
+void VxDbGridUDB::LeePropiedades(const BolsaPropiedades& bolsa)
+{
+    const auto entero = [](const QVariant& v) {
+        bool ok = false;
+        const qint64 n = v.toLongLong(&ok);
+        if (!ok) throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("Type mismatch"));
+        return n;
+    };
+    const std::vector<std::function<void()>> claves = {
+        [&] { sql_ = bolsa.lee(QStringLiteral("SQL"), QString()).toString(); },
+        [&] { PrimaryKey_ = bolsa.lee(QStringLiteral("PrimaryKey"), QStringLiteral("ID")).toString(); },
+        [&] { setFind(static_cast<short>(entero(bolsa.lee(QStringLiteral("Find"), 2)))); },
+        [&] { setOrder(static_cast<short>(entero(bolsa.lee(QStringLiteral("Order"), 1)))); },
+        [&] { AlignCommandBar_ = static_cast<long>(entero(bolsa.lee(QStringLiteral("AlignCommandBar"), 2))); },
+        [&] { AlignFilterBar_ = static_cast<long>(entero(bolsa.lee(QStringLiteral("AlignFilterBar"), 1))); },
+        [&] { PageSize_ = entero(bolsa.lee(QStringLiteral("PageSize"), 5)); },
+        [&] { AnchoColFijo_ = bolsa.lee(QStringLiteral("AnchoColFijo"), true).toBool(); },
+        [&] { CamposSel_ = bolsa.lee(QStringLiteral("CamposSel"), QString()).toString(); },
+        [&] { Campos_ = bolsa.lee(QStringLiteral("Campos"), QString()).toString(); },
+        [&] { OrdinalSel_ = bolsa.lee(QStringLiteral("OrdinalSel"), QString()).toString(); },
+        [&] { setColumnas(bolsa.lee(QStringLiteral("Columnas"), false).toBool()); },
+        [&] { setOcultarOrdenar(bolsa.lee(QStringLiteral("OcultarOrdenar"), false).toBool()); },
+        [&] { setOrderBy(bolsa.lee(QStringLiteral("OrderBy"), QString()).toString()); },
+        [&] { setOrdenSent(static_cast<short>(entero(bolsa.lee(QStringLiteral("OrdenSent"), 0)))); },
+        [&] { setFormatDate(static_cast<short>(entero(bolsa.lee(QStringLiteral("FormatDate"), 103)))); },
+    };
+    rt::pasos::ejecutaIgnorando(claves);
+}
+
+void VxDbGridUDB::GrabaPropiedades(BolsaPropiedades& bolsa) const
+{
+    bolsa.escribe(QStringLiteral("SQL"), sql_);
+    bolsa.escribe(QStringLiteral("PrimaryKey"), PrimaryKey_);
+    bolsa.escribe(QStringLiteral("Find"), static_cast<int>(Find_), 2);
+    bolsa.escribe(QStringLiteral("Order"), static_cast<int>(Order_), 1);
+    bolsa.escribe(QStringLiteral("AlignCommandBar"), static_cast<qlonglong>(AlignCommandBar_), 2LL);
+    bolsa.escribe(QStringLiteral("AlignFilterBar"), static_cast<qlonglong>(AlignFilterBar_), 1LL);
+    bolsa.escribe(QStringLiteral("PageSize"), PageSize_);
+    bolsa.escribe(QStringLiteral("AnchoColFijo"), AnchoColFijo_);
+    bolsa.escribe(QStringLiteral("CamposSel"), CamposSel_);
+    bolsa.escribe(QStringLiteral("Campos"), Campos_);
+    bolsa.escribe(QStringLiteral("OrdinalSel"), OrdinalSel_);
+    bolsa.escribe(QStringLiteral("Columnas"), Columnas_);
+    bolsa.escribe(QStringLiteral("OcultarOrdenar"), OcultarOrdenar_);
+    bolsa.escribe(QStringLiteral("OrderBy"), OrderBy_);
+    bolsa.escribe(QStringLiteral("OrdenSent"), OrdenSent_);
+    bolsa.escribe(QStringLiteral("FormatDate"), FormatDate_);
+}
+
+// ---- Layout --------------------------------------------------------------------------------------
+
+void VxDbGridUDB::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Disponer(event->size().width() * kTwipsPorPixel, event->size().height() * kTwipsPorPixel);
+}
+
+void VxDbGridUDB::Disponer(int W, int H)
+{
+    CajaTwips grilla = Caja(MSFlexGrid1);
+    CajaTwips comandos = Caja(FrmComandos);
+    CajaTwips filtros = Caja(FrmFiltros);
+    CajaTwips estado = {0, H - Caja(StatusBar1).Height, W, Caja(StatusBar1).Height};
+    const int S = estado.Height;
+    if (AlignCommandBar_ == 1) {
+        grilla.Height = H - 1000 - S;
+        grilla.Width = W - 100;
+        comandos.Width = grilla.Width;
+        comandos.Top = 0;
+        grilla.Top = comandos.Height;
+    } else if (AlignCommandBar_ >= 0 && AlignCommandBar_ <= 4) {
+        grilla.Height = H - 1000 - S;
+        grilla.Width = W - 100;
+        comandos.Top = grilla.Height + 400;
+        comandos.Width = grilla.Width;
+    }
+    if (AlignFilterBar_ == 2) {
+        grilla.Height = H - 1000 - S;
+        grilla.Width = W - 100;
+        filtros.Top = grilla.Height + 600;
+        filtros.Width = grilla.Width;
+    } else if (AlignFilterBar_ >= 0 && AlignFilterBar_ <= 4) {
+        grilla.Height = H - 1000 - S;
+        grilla.Width = W - 100;
+        filtros.Width = grilla.Width;
+    }
+    CajaTwips barra = Caja(Pbar);
+    barra.Top = estado.Top + 60;
+    barra.Left = W - barra.Width - 100;
+    CajaTwips cancelar = Caja(CmdCancel);
+    cancelar.Top = barra.Top;
+    cancelar.Left = barra.Left - (barra.Width + 100);
+    Coloca(MSFlexGrid1, grilla);
+    Coloca(FrmComandos, comandos);
+    Coloca(FrmFiltros, filtros);
+    Coloca(StatusBar1, estado);
+    Coloca(Pbar, barra);
+    Coloca(CmdCancel, cancelar);
+}
+
+// ---- Statement analysis and column discovery -----------------------------------------------------
+
+void VxDbGridUDB::DesarmaCampos() { Equivalencias_ = sen::DesarmaCampos(sql_); }
+
+QString VxDbGridUDB::EquiCampo(const QString& Campo, bool Equivalencia) const
+{
+    if (Equivalencias_.empty()) throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return sen::EquiCampo(Equivalencias_, Campo, Equivalencia);
+}
+
+QString VxDbGridUDB::ArmarCampos(const QString& lista) const { return sen::ArmarCampos(Equivalencias_, lista); }
+
+void VxDbGridUDB::Inicializa()
+{
+    MSFlexGrid1->Clear();
+    setEnabled(false);
+    txtEdit1->clear();
+    txtEdit1->hide();
+    OrdenSent_ = 3;
+}
+
+void VxDbGridUDB::CargarCampos()
+{
+    ado::Recordset rs;
+    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    const bool sinEleccion = CamposSel_.isEmpty();
+    const std::vector<Paso> pasos = {
+        [&] {
+            CamposLista_.clear();
+            CboFiltroCampo->clear();
+            CboFiltroCampo->addItem(QStringLiteral("Todos"));
+            Campos_.clear();
+        },
+        [&] { DBGrilla().AbrirRecordset(sen::SentenciaDescubrimiento(sql_), rs, nullptr, 0, 1, -1, true); },
+        [&] {
+            if (!rs.isOpen()) return;
+            const QString F = QString::number(FormatDate_);
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const ado::Field campo = rs.Fields(i);
+                const long tipo = campo.Type();
+                if (tipo == 203 || tipo == 205) continue;
+                const QString N = campo.Name();
+                // A statement that selects its key column gets it once, last, as the key item.
+                if (rt::StrComp(N, K, kTexto) == 0) continue;
+                if (sinEleccion) CboFiltroCampo->addItem(N);
+                if (tipo == 135) {
+                    if (sinEleccion) ColumnasFecha_ += u'|' + QString::number(i) + u'|';
+                    CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(",")) + u'[' + N + u']';
+                    if (sinEleccion)
+                        Campos_ += (Campos_.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) + QStringLiteral("CONVERT(NVARCHAR,[") +
+                                   N + QStringLiteral("],") + F + QStringLiteral(") AS [") + N + u']';
+                    else
+                        Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("convert(nvarchar,[") + N +
+                                   QStringLiteral("],") + F + QStringLiteral(") as [") + N + u']';
+                } else {
+                    const QString item = u'[' + N + u']';
+                    CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+                    Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+                }
+            }
+        },
+        [&] {
+            CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+            Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+        },
+        [&] { DBGrilla().CierraRecordset(rs); },
+        [&] {
+            if (sinEleccion) return;
+            for (const QString& item : sen::ItemsBarra(rt::Replace(CamposElegidos_, QStringLiteral(", "), QStringLiteral("|")) + u'|')) {
+                QString nombre = item;
+                CboFiltroCampo->addItem(nombre.remove(u'[').remove(u']'));
+            }
+            CboFiltroCampo->removeItem(CboFiltroCampo->count() - 1);
+        },
+    };
+    rt::pasos::ejecuta(pasos, AlReportador);
+}
+
+// ---- Loading entry -------------------------------------------------------------------------------
+
+void VxDbGridUDB::LoadVxDBGrid()
+{
+    db::DB_Dll& base = DBGrilla();
+    AbreBase(base, parametros_, pConnString);
+    // The connection's own dialog has spoken; without a connection every statement would fail.
+    if (!base.gOpenFlag) return;
+
+    const QString segundaLinea = rt::CRLF() + QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
+    if (rt::InStr(sql_, QStringLiteral(" join "), kTexto) > 0) {
+        ui::MsgBox(QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''JOIN'' dentro de la sentencia SQL de selección.") +
+                       segundaLinea,
+                   ui::vbInformation + ui::vbOKOnly, kAvisoUsuario);
+        return;
+    }
+    if (rt::InStr(sql_, QStringLiteral(" group by "), kTexto) > 0) {
+        ui::MsgBox(QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''GROUP BY'' dentro de la sentencia SQL de selección.") +
+                       segundaLinea,
+                   ui::vbInformation + ui::vbOKOnly, kAvisoUsuario);
+        return;
+    }
+    rt::pasos::ejecuta({[this] { DesarmaCampos(); }}, AlReportador);
+    setEnabled(true);
+    cmdColumnas->setVisible(Columnas_);
+    for (QWidget* w : std::initializer_list<QWidget*>{ImgOrdenN, ImgOrdenDesc, ImgOrdenAsc, Toolbar2}) w->setVisible(!OcultarOrdenar_);
+    sql_ += u' ';
+
+    // The whole source behind the first " FROM ": a length taken from a position would cut short
+    // statements with a short select list in the middle of their conditions.
+    const long p = rt::InStr(sql_, QStringLiteral(" FROM "), kTexto);
+    OrigenSQL_ = p > 0 ? rt::Trim(rt::Mid(sql_, p + 6)) : QString();
+    TotalRegistros_ = 0;
+    PaginaActual_ = 1;
+    UltimaPagina_ = 0;
+    ColumnaOrden_ = 0;
+    FiltroBusqueda_.clear();
+    CondicionWhere_.clear();
+    ColumnasFecha_.clear();
+    CargarCampos();
+    CancelarCarga_ = false;
+    if (Columnas_) LeerCampos();
+    CargarPaginas();
+}
+
+// ---- Paging --------------------------------------------------------------------------------------
+
+void VxDbGridUDB::Progreso(int valor) { Pbar->setValue(valor); }
+
+void VxDbGridUDB::ArmarOrden()
+{
+    ColumnaOrden_ = MSFlexGrid1->Col();
+    QString E;
+    if (OrdenSent_ == 1 || OrdenSent_ == 2)
+        E = EquiCampo(u'[' + MSFlexGrid1->TextMatrix(0, ColumnaOrden_) + u']', false);
+    OrderBy_ = sen::ArmarOrden(sql_, OrderBy_, OrdenSent_, Order_, E);
+    StatusBar1->Panels(1).setText(QStringLiteral(" Orden: ") + OrderBy_);
+}
+
+void VxDbGridUDB::ArmarWhere() { CondicionWhere_ = sen::ArmarWhere(sql_, FiltroBusqueda_); }
+
+sen::Paginacion VxDbGridUDB::DatosPaginacion()
+{
+    if (PrimaryKey_.isEmpty()) PrimaryKey_ = QStringLiteral("ID");
+    sen::Paginacion p;
+    p.sql = sql_;
+    p.PrimaryKey = PrimaryKey_;
+    p.PageSize = PageSize_;
+    p.Pagina = static_cast<qint64>(rt::Val(cboPagSelect->currentText()));
+    p.CondicionWhere = CondicionWhere_;
+    p.OrderBy = OrderBy_;
+    p.FiltroBusqueda = FiltroBusqueda_;
+    p.Find = Find_;
+    p.dialecto = DialectoPaginacion();
+    return p;
+}
+
+void VxDbGridUDB::PaginaSinFilas(const QStringList& nombres)
+{
+    for (int i = 0; i < nombres.size() && i + 1 < MSFlexGrid1->Cols(); ++i) MSFlexGrid1->setTextMatrix(0, i + 1, nombres[i]);
+    MSFlexGrid1->setRows(2);
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
+}
+
+void VxDbGridUDB::CargarGrid()
+{
+    QString sentencia;
+    Progreso(10);
+    const std::vector<Paso> armado = {
+        [&] {
+            try {
+                ArmarOrden();
+            } catch (const rt::RuntimeError&) {
+            }
+            Progreso(20);
+        },
+        [&] {
+            ArmarWhere();
+            Progreso(30);
+        },
+        [&] {
+            const QString lista = ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
+            Progreso(40);
+            sentencia = sen::SentenciaPagina(DatosPaginacion(), lista);
+        },
+    };
+    if (!rt::pasos::ejecuta(armado, AlReportador)) return;
+    Progreso(50);
+
+    db::DB_Dll& base = DBGrilla();
+    ado::Recordset rs;
+    ultimaPagina_ = sentencia;
+    base.AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+    Progreso(60);
+    if (base.gCnn.Errors().Count() > 0 && base.gCnn.Errors().Item(0).NativeError == 207) {
+        base.gCnn.Errors().Clear();
+        base.AbrirRecordset(sql_, rs, nullptr, 0, 1, -1, true);
+    }
+    // A page that could not be read leaves the previous page on view.
+    if (!rs.isOpen()) {
+        Progreso(0);
+        return;
+    }
+    QStringList nombres;
+    for (int i = 0; i < rs.FieldCount(); ++i) nombres << rs.Fields(i).Name();
+    if (rs.Eof() && rs.Bof()) {
+        FiltroBusqueda_.clear();
+        TotalRegistros_ = 0;
+        PaginaSinFilas(nombres);
+    } else {
+        const int columnas = rs.FieldCount() + 1;
+        std::vector<QString> celdas;
+        celdas.reserve(static_cast<std::size_t>(rs.RecordCount() + 1) * columnas);
+        celdas.emplace_back();
+        for (const QString& n : nombres) celdas.push_back(n);
+        int filas = 1;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++filas) {
+            celdas.emplace_back();
+            for (int i = 0; i < rs.FieldCount(); ++i) celdas.push_back(TextoCelda(rs[i]));
+        }
+        MSFlexGrid1->setContents(filas, columnas, std::move(celdas));
+    }
+    base.CierraRecordset(rs);
+    Progreso(70);
+    if (!AnchoColFijo_) AjustarColumnas();
+    Progreso(80);
+    ActualizarControles();
+    Progreso(90);
+    AsignarOrdinal();
+    Progreso(100);
+    CancelarCarga_ = false;
+    emit PaginaCargada(PaginaActual_);
+    Progreso(0);
+}
+
+void VxDbGridUDB::LlenaListaPaginas(qint64 paginas)
+{
+    const QSignalBlocker bloqueo(cboPagSelect);
+    paginas_->fija(std::max<qint64>(paginas, 1));
+    cboPagSelect->setCurrentIndex(-1);
+}
+
+void VxDbGridUDB::SeleccionaPagina(qint64 indice)
+{
+    if (indice < 0 || indice >= cboPagSelect->count()) return;
+    if (cboPagSelect->currentIndex() != indice) cboPagSelect->setCurrentIndex(static_cast<int>(indice));
+}
+
+void VxDbGridUDB::CargarPaginas()
+{
+    ado::Recordset rs;
+    bool terminado = false;
+    const std::vector<Paso> pasos = {
+        [&] {
+            Progreso(0);
+            rt::DoEvents();
+            Progreso(30);
+            CmdCancel->show();
+        },
+        [&] {
+            if (CancelarCarga_) {
+                CmdCancel->hide();
+                terminado = true;
+            }
+        },
+        [&] {
+            if (TotalRegistros_ != 0) return;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            rt::DoEvents();
+            const QString lista = ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
+            ultimoConteo_ = sen::SentenciaConteo(sql_, FiltroBusqueda_, lista);
+            DBGrilla().AbrirRecordset(ultimoConteo_, rs, nullptr, 0, 1, -1, true);
+            QApplication::restoreOverrideCursor();
+            rt::DoEvents();
+            if (rs.isOpen() && !rs.Eof())
+                TotalRegistros_ = sen::EsProcedimiento(sql_) ? rs.RecordCount() : rs[0].toLong();
+            if (TotalRegistros_ == 0) {
+                FiltroBusqueda_.clear();
+                QStringList nombres;
+                for (const QString& item : rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral(",")).split(u','))
+                    nombres << QString(item).remove(u'[').remove(u']');
+                if (!nombres.isEmpty()) nombres.removeLast();  // the key column
+                MSFlexGrid1->setCols(2);
+                MSFlexGrid1->setFixedCols(1);
+                MSFlexGrid1->setCols(static_cast<int>(nombres.size()) + 2);
+                MSFlexGrid1->setRows(2);
+                for (int j = 0; j < nombres.size(); ++j) MSFlexGrid1->setTextMatrix(0, j + 1, nombres[j]);
+                for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
+                rt::DoEvents();
+            }
+            if (rs.isOpen()) DBGrilla().CierraRecordset(rs);
+        },
+        [&] {
+            Progreso(70);
+            const qint64 paginas = sen::CantidadPaginas(TotalRegistros_, PageSize_);
+            LlenaListaPaginas(paginas);
+            Progreso(90);
+            if (PaginaActual_ > paginas) PaginaActual_ = paginas;
+            UltimaPagina_ = paginas;
+            rt::DoEvents();
+            Progreso(100);
+        },
+        [&] { MostrarPagina(); },
+        [&] {
+            rt::DoEvents();
+            CmdCancel->hide();
+        },
+    };
+    rt::pasos::ejecuta(pasos, [&](const rt::RuntimeError& e) {
+        QApplication::restoreOverrideCursor();
+        return AlReportador(e);
+    }, terminado);
+}
+
+void VxDbGridUDB::MostrarPagina()
+{
+    if (PaginaActual_ == 0) PaginaActual_ = 1;
+    if (UltimaPagina_ == 0) UltimaPagina_ = 1;
+    lblPaginas->setText(QStringLiteral("        Página        ") + QString::number(PaginaActual_) + QStringLiteral(" de ") +
+                        QString::number(UltimaPagina_));
+    SeleccionaPagina(PaginaActual_ - 1);
+}
+
+void VxDbGridUDB::CargarPagina(qint64 Cual)
+{
+    if (Cual < 1 || Cual > UltimaPagina_) return;
+    PaginaActual_ = Cual;
+    MostrarPagina();
+    MostrarPagina();
+}
+
+void VxDbGridUDB::cboPagSelect_Click()
+{
+    PaginaActual_ = static_cast<qint64>(rt::Val(cboPagSelect->currentText()));
+    MostrarPagina();
+    if (!CambiandoRegistros_) CargarGrid();
+}
+
+void VxDbGridUDB::Avanza(int cambio)
+{
+    if (cambio < 0 && PaginaActual_ > 1) {
+        --PaginaActual_;
+        MostrarPagina();
+    } else if (cambio > 0 && PaginaActual_ < UltimaPagina_) {
+        ++PaginaActual_;
+        MostrarPagina();
+    }
+}
+
+void VxDbGridUDB::CboRegistros_Click()
+{
+    PageSize_ = static_cast<qint64>(rt::Val(CboRegistros->currentText()));
+    CancelarCarga_ = false;
+    CargarPaginas();
+}
+
+void VxDbGridUDB::ConfirmaTamanioPagina()
+{
+    const double v = rt::Val(CboRegistros->currentText());
+    if (v < 1) {
+        ui::MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."), ui::vbInformation, kAvisoUsuario);
+        PageSize_ = 1;
+    } else if (v > 2000) {
+        ui::MsgBox(QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."), ui::vbInformation,
+                   kAvisoUsuario);
+        PageSize_ = 2000;
+    } else {
+        PageSize_ = static_cast<qint64>(v);
+    }
+    CancelarCarga_ = false;
+    CargarPaginas();
+    MSFlexGrid1->setFocus();
+}
+
+void VxDbGridUDB::ActualizarControles()
+{
+    if (CboRegistros->currentText().isEmpty() && PageSize_ == 0) {
+        CambiandoRegistros_ = true;
+        CboRegistros->setCurrentIndex(0);
+        CboRegistros_Click();
+        CambiandoRegistros_ = false;
+    } else {
+        CboRegistros->setEditText(QString::number(PageSize_));
+    }
+    if (cboPagSelect->currentIndex() < 0)
+        SeleccionaPagina(UltimaPagina_ < PaginaActual_ ? UltimaPagina_ - 1 : PaginaActual_ - 1);
+    if (CboFiltroCampo->currentText().isEmpty() && CboFiltroCampo->count() > 0) CboFiltroCampo->setCurrentIndex(0);
+    if (ColumnaOrden_ < MSFlexGrid1->Cols() && MSFlexGrid1->Rows() > 0) {
+        MSFlexGrid1->setRow(0);
+        MSFlexGrid1->setCol(ColumnaOrden_);
+        if (OrdenSent_ == 1) MSFlexGrid1->setCellBackColor(kColorAscendente);
+        else if (OrdenSent_ == 2) MSFlexGrid1->setCellBackColor(kColorDescendente);
+    }
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
+        if (MSFlexGrid1->ColWidth(c) == 0) MSFlexGrid1->setColWidth(c, AnchoTexto(2 * static_cast<int>(MSFlexGrid1->TextMatrix(0, c).size())));
+}
+
+// ---- Row numbers and widths ----------------------------------------------------------------------
+
+int VxDbGridUDB::AnchoTexto(int letras) const
+{
+    return QFontMetrics(font()).horizontalAdvance(QString(std::max(letras, 0), u'X')) * kTwipsPorPixel;
+}
+
+void VxDbGridUDB::AsignarOrdinal()
+{
+    ctl::FlexGrid& g = *MSFlexGrid1;
+    const qint64 base = (PaginaActual_ - 1) * PageSize_;
+    rt::pasos::ejecutaIgnorando({
+        [&] {
+            for (int i = 1; i < g.Rows(); ++i) {
+                g.setTextMatrix(i, 0, QString::number(base + i));
+                if (pColorIntercalado && i % 2 == 0) {
+                    g.setRow(i);
+                    for (int c = 1; c < g.Cols(); ++c) {
+                        g.setCol(c);
+                        g.setCellBackColor(QApplication::palette().color(QPalette::Button));
+                    }
+                }
+            }
+        },
+        [&] {
+            const qint64 ultimo = base + (g.Rows() > 1 ? g.Rows() : 1);
+            g.setColWidth(0, AnchoTexto(static_cast<int>(QString::number(ultimo).size()) + 1));
+        },
+        [&] {
+            if (g.Row() == 0 && g.Rows() > 1) g.setRow(1);
+        },
+        [&] { g.setFocus(); },
+    });
+}
+
+void VxDbGridUDB::AjustarColumnas()
+{
+    ctl::FlexGrid& g = *MSFlexGrid1;
+    for (int c = 1; c < g.Cols(); ++c) {
+        qsizetype L = g.TextMatrix(0, c).size();
+        for (int r = 0; r < g.Rows(); ++r) L = std::max(L, g.TextMatrix(r, c).size());
+        const int w = AnchoTexto(static_cast<int>(L));
+        g.setColWidth(c, L > 19 ? w - 600 : w + 500);
+    }
+}
+
+// ---- Keys, sort images and toolbar ---------------------------------------------------------------
+
+void VxDbGridUDB::TeclaGrilla(short& KeyCode, short& Shift)
+{
+    emit MSFlexGridKeyDown(KeyCode, Shift);
+    switch (KeyCode) {
+    case 34: Avanza(1); break;
+    case 33: Avanza(-1); break;
+    case 40:
+        PulsacionesArriba_ = 0;
+        if (MSFlexGrid1->Row() == MSFlexGrid1->Rows() - 1) {
+            if (PulsacionesAbajo_ == 1) {
+                Avanza(1);
+                PulsacionesAbajo_ = 0;
+            } else {
+                ++PulsacionesAbajo_;
+            }
+        }
+        break;
+    case 38:
+        PulsacionesAbajo_ = 0;
+        if (MSFlexGrid1->Row() == 1) {
+            if (PulsacionesArriba_ == 1) {
+                Avanza(-1);
+                PulsacionesArriba_ = 0;
+            } else {
+                ++PulsacionesArriba_;
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+void VxDbGridUDB::ImgOrdenAsc_Click()
+{
+    OrdenSent_ = 1;
+    CargarGrid();
+}
+
+void VxDbGridUDB::ImgOrdenDesc_Click()
+{
+    OrdenSent_ = 2;
+    CargarGrid();
+}
+
+void VxDbGridUDB::ImgOrdenN_Click()
+{
+    OrdenSent_ = 0;
+    CargarGrid();
+}
+
+void VxDbGridUDB::Toolbar1_ButtonClick(const QString& clave)
+{
+    const QString k = clave.toUpper();
+    if (k == u"BUSCAR") {
+        BuscarTexto();
+    } else if (k == u"ACTUALIZAR") {
+        FiltroBusqueda_.clear();
+        TotalRegistros_ = 0;
+        CancelarCarga_ = false;
+        CargarPaginas();
+    } else if (k == u"AJUSTACOL") {
+        AjustarColumnas();
+        emit ColumnasAjustadas();
+    } else if (k == u"EXCEL") {
+        ExportaExcelHFlexGrid(*MSFlexGrid1, true, QString(), QString(), -1, -1, -1);
+    }
+}
+
+// ---- Search and filter ---------------------------------------------------------------------------
+
+void VxDbGridUDB::BuscarTexto()
+{
+    QString X = rt::Trim(txtBuscar->text());
+    const QString C = CboFiltroCampo->currentText();
+    if (X.isEmpty())
+        X = ui::InputBox(QStringLiteral("Campo seleccionado: ") + C + rt::CRLF() +
+                         QStringLiteral("Ingrese el texto que desea buscar para el campo seleccionado: "));
+    const bool todos = rt::StrComp(C, QStringLiteral("Todos"), kTexto) == 0;
+    ctl::FlexGrid& g = *MSFlexGrid1;
+
+    if (Find_ == 1) {
+        const auto marca = [&](int r, int c) {
+            if (rt::InStr(g.TextMatrix(r, c), X, kTexto) > 0 || (X.isEmpty() && !g.TextMatrix(r, c).isEmpty())) {
+                g.setRow(r);
+                g.setCol(c);
+                g.setCellBackColor(kColorEncontrado);
+            }
+        };
+        if (!todos) {
+            for (int c = 1; c < g.Cols(); ++c) {
+                if (rt::StrComp(g.TextMatrix(0, c), C, kTexto) != 0) continue;
+                for (int r = 1; r < g.Rows(); ++r) marca(r, c);
+                break;
+            }
+        } else {
+            for (int r = 1; r < g.Rows(); ++r)
+                for (int c = 1; c < g.Cols(); ++c) marca(r, c);
+        }
+        txtBuscar->clear();
+        return;
+    }
+
+    if (!X.isEmpty()) {
+        const bool esFecha = sen::EsFechaValida(X);
+        const auto condicion = [&](const QString& nombre, qint64 posicion) -> std::optional<QString> {
+            const QString E = EquiCampo(u'[' + nombre + u']', false);
+            if (ColumnasFecha_.contains(u'|' + QString::number(posicion) + u'|')) {
+                if (!esFecha) return std::nullopt;
+                return sen::CondicionFecha(DBGrilla(), E, X);
+            }
+            return sen::CondicionTexto(DBGrilla(), E, X);
+        };
+        QString nueva;
+        if (!todos) {
+            const auto c = condicion(C, CboFiltroCampo->currentIndex() - 1);
+            if (!c) {
+                ui::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), ui::vbInformation, kAvisoUsuario);
+                return;
+            }
+            nueva = *c;
+        } else {
+            QStringList partes;
+            for (int i = 1; i < g.Cols(); ++i)
+                if (const auto c = condicion(g.TextMatrix(0, i), i - 1)) partes << *c;
+            if (!partes.isEmpty()) nueva = QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+        }
+        if (!nueva.isEmpty()) FiltroBusqueda_ += (FiltroBusqueda_.isEmpty() ? QString() : QStringLiteral(" and ")) + nueva;
+    }
+    TotalRegistros_ = 0;
+    CancelarCarga_ = false;
+    CargarPaginas();
+    txtBuscar->clear();
+}
+
+// ---- Column chooser ------------------------------------------------------------------------------
+
+void VxDbGridUDB::cmdColumnas_Click()
+{
+    FrmCampos chooser;
+    chooser.gCampos = rt::Replace(rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral("|")), QStringLiteral(","),
+                                  QStringLiteral("|")) +
+                      u'|';
+    chooser.gOrdinalSel = OrdinalSel_;
+    chooser.gCamposSel = CamposElegidos_;
+    chooser.Form_Load();
+    ui::ShowModal(chooser);
+    if (chooser.Cancelar) return;
+
+    QString elegidos = chooser.gCamposSel.isEmpty() ? QStringLiteral("*") : chooser.gCamposSel;
+    ado::Recordset rs;
+    db::DB_Dll& base = DBGrilla();
+    base.gCnn.Errors().Clear();
+    try {
+        base.AbrirRecordset(QStringLiteral("SELECT TOP 1 ") + ArmarCampos(elegidos) + QStringLiteral(" FROM ") + OrigenSQL_, rs, nullptr,
+                            0, 1, -1, true);
+    } catch (const rt::RuntimeError&) {
+    }
+    // A probe that failed changes nothing and saves nothing.
+    if (!rs.isOpen()) return;
+
+    QString sel;
+    QString eleg;
+    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    for (int i = 0; i + 1 < rs.FieldCount(); ++i) {
+        const QString N = rs.Fields(i).Name();
+        if (rs.Fields(i).Type() == 135) {
+            eleg += (eleg.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + N + u']';
+            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + N +
+                   QStringLiteral("],") + QString::number(FormatDate_) + QStringLiteral(") AS [") + N + u']';
+        } else {
+            eleg += (eleg.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
+            sel += (sel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
+        }
+    }
+    base.CierraRecordset(rs);
+    eleg += (eleg.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    sel += (sel.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    CamposElegidos_ = eleg;
+    CamposSel_ = sel;
+    OrdinalSel_ = chooser.gOrdinalSel;
+    Campos_ = chooser.gCamposOrden;
+    CargarCampos();
+    if (Columnas_) GrabaCampos();
+    OrdenSent_ = 0;
+    CargarGrid();
+}
+
+// ---- Saved column choice -------------------------------------------------------------------------
+
+void VxDbGridUDB::FijaLineaComandos(const std::optional<QString>& linea) { lineaComandosPrueba() = linea; }
+
+QString VxDbGridUDB::FormularioGuardado()
+{
+    const QString linea = lineaComandosPrueba() ? *lineaComandosPrueba() : QCoreApplication::arguments().mid(1).join(u' ');
+    return sen::ClaveFormulario(rt::App().EXEName, linea);
+}
+
+namespace {
+QString CondicionClave(const db::DB_Dll& base, const QString& formulario, const QString& usuario)
+{
+    const QString texto = QStringLiteral("'");
+    return QStringLiteral(" WHERE FORMULARIO = ") + base.SQLValue(rt::Variant(formulario), texto) + QStringLiteral(" AND USUARIO= ") +
+           base.SQLValue(rt::Variant(usuario), texto) + QStringLiteral(" and Nombre = ") +
+           base.SQLValue(rt::Variant(QStringLiteral("@VXDBGRID")), texto);
+}
+}  // namespace
+
+void VxDbGridUDB::LeerCampos()
+{
+    if (!UtilGrilla_) UtilGrilla_ = std::make_unique<zz::Utilidades>();
+    db::DB_Dll& base = DBGrilla();
+    const QString usuario = UtilGrilla_->CortaTexto(base.gUsuario, 50);
+    ado::Recordset rs;
+    rt::pasos::ejecutaIgnorando({
+        [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + CondicionClave(base, FormularioGuardado(), usuario), rs,
+                                nullptr, 0, 1, -1, true);
+        },
+        [&] {
+            if (!rs.isOpen() || rs.Bof()) return;
+            rs.MoveFirst();
+            CamposSel_ = sen::CamposDeValor(UtilGrilla_->ObtieneValorCampo(rs[QStringLiteral("valor")]).text());
+        },
+        [&] { base.CierraRecordset(rs); },
+    });
+}
+
+void VxDbGridUDB::GrabaCampos()
+{
+    if (!UtilGrilla_) UtilGrilla_ = std::make_unique<zz::Utilidades>();
+    db::DB_Dll& base = DBGrilla();
+    const QString formulario = FormularioGuardado();
+    const QString usuario = UtilGrilla_->CortaTexto(base.gUsuario, 50);
+    const auto literal = [&](const QString& v) { return base.SQLValue(rt::Variant(v), QStringLiteral("'")); };
+    const QString borrar = QStringLiteral("DELETE TA_CONFIG_FORM") + CondicionClave(base, formulario, usuario);
+    const QString insertar =
+        QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES (") +
+        QStringList{literal(formulario), literal(usuario), literal(QStringLiteral("@VxDbGrid")), literal(QStringLiteral("@VXDBGRID")),
+                    literal(QStringLiteral("CamposSel")), literal(QStringLiteral("@VxDbGrid")), literal(sen::ValorGuardado(CamposSel_))}
+            .join(u',') +
+        u')';
+    // The old choice goes only together with the new one.
+    try {
+        base.gCnn.BeginTrans();
+    } catch (const rt::RuntimeError&) {
+        return;
+    }
+    bool bien = true;
+    for (const QString& sentencia : {borrar, insertar}) {
+        base.gCnn.Errors().Clear();
+        base.EjecutaConsultaSQL(sentencia);
+        if (base.gCnn.Errors().Count() > 0) {
+            bien = false;
+            break;
+        }
+    }
+    try {
+        if (bien) base.gCnn.CommitTrans();
+        else base.gCnn.RollbackTrans();
+    } catch (const rt::RuntimeError&) {
+        try {
+            base.gCnn.RollbackTrans();
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+}
+
+}  // namespace grid

@@ -1,0 +1,353 @@
+#include "FlexGrid.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <unordered_map>
+
+namespace ctl {
+
+namespace {
+constexpr int kTwipsPorPixel = 15;
+constexpr long kSubindiceInvalido = 381;
+}  // namespace
+
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid& grid) : grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid()) return {};
+        const int r = index.row();
+        const int c = index.column();
+        if (role == Qt::DisplayRole) return text(r, c);
+        if (role == Qt::BackgroundRole) {
+            const auto it = colors_.find(key(r, c));
+            if (it != colors_.end()) return it->second;
+            if (r < grid_.fixedRows_ || c < grid_.fixedCols_) return grid_.palette().color(QPalette::Button);
+        }
+        return {};
+    }
+
+    const QString& text(int r, int c) const { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
+    void setText(int r, int c, const QString& t)
+    {
+        cells_[static_cast<std::size_t>(r) * cols_ + c] = t;
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+    QColor color(int r, int c) const
+    {
+        const auto it = colors_.find(key(r, c));
+        return it == colors_.end() ? QColor() : it->second;
+    }
+    void setColor(int r, int c, const QColor& color)
+    {
+        colors_[key(r, c)] = color;
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i, {Qt::BackgroundRole});
+    }
+
+    void resize(int rows, int cols)
+    {
+        beginResetModel();
+        std::vector<QString> nuevas(static_cast<std::size_t>(rows) * cols);
+        for (int r = 0; r < std::min(rows, rows_); ++r)
+            for (int c = 0; c < std::min(cols, cols_); ++c)
+                nuevas[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+        std::erase_if(colors_, [&](const auto& par) { return row(par.first) >= rows || column(par.first) >= cols; });
+        // Keys depend on nothing but (row, column), so surviving colours stay in place.
+        cells_ = std::move(nuevas);
+        rows_ = rows;
+        cols_ = cols;
+        endResetModel();
+    }
+    void replace(int rows, int cols, std::vector<QString> cells)
+    {
+        beginResetModel();
+        cells_ = std::move(cells);
+        cells_.resize(static_cast<std::size_t>(rows) * cols);
+        colors_.clear();
+        rows_ = rows;
+        cols_ = cols;
+        endResetModel();
+    }
+    void clear()
+    {
+        beginResetModel();
+        for (QString& t : cells_) t.clear();
+        colors_.clear();
+        endResetModel();
+    }
+    void refreshAll() { emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1)); }
+
+private:
+    static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
+    static int row(qint64 k) { return static_cast<int>(k >> 32); }
+    static int column(qint64 k) { return static_cast<int>(k & 0xffffffff); }
+
+    FlexGrid& grid_;
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QString> cells_;
+    std::unordered_map<qint64, QColor> colors_;
+};
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(*this))
+{
+    model_->setParent(this);
+    setModel(model_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setRows(2);
+    setCols(2);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& actual, const QModelIndex&) {
+                if (!actual.isValid()) return;
+                // Fixed rows and columns are headers: the user's current cell stays out of them.
+                const int fila = Rows() > fixedRows_ ? std::max(actual.row(), fixedRows_) : actual.row();
+                const int columna = Cols() > fixedCols_ ? std::max(actual.column(), fixedCols_) : actual.column();
+                if (fila != actual.row() || columna != actual.column()) {
+                    QMetaObject::invokeMethod(this, [this, fila, columna] { moveTo(fila, columna); }, Qt::QueuedConnection);
+                    if (actual.row() < fixedRows_ && actual.column() >= fixedCols_) col_ = actual.column();  // a header click picks the column
+                    return;
+                }
+                if (fila == row_ && columna == col_) return;
+                emit LeaveCell();
+                row_ = fila;
+                col_ = columna;
+                emit RowColChange();
+                emit EnterCell();
+            });
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::Rows() const { return model_->rowCount(); }
+int FlexGrid::Cols() const { return model_->columnCount(); }
+
+void FlexGrid::setRows(int rows)
+{
+    model_->resize(std::max(rows, 0), Cols());
+    if (row_ >= Rows()) row_ = std::max(0, Rows() - 1);
+}
+
+void FlexGrid::setCols(int cols)
+{
+    model_->resize(Rows(), std::max(cols, 0));
+    widths_.resize(static_cast<std::size_t>(Cols()), -1);
+    for (int c = 0; c < Cols(); ++c) applyWidth(c);
+    if (col_ >= Cols()) col_ = std::max(0, Cols() - 1);
+}
+
+void FlexGrid::setFixedRows(int n)
+{
+    fixedRows_ = n;
+    model_->refreshAll();
+}
+
+void FlexGrid::setFixedCols(int n)
+{
+    fixedCols_ = n;
+    model_->refreshAll();
+}
+
+void FlexGrid::checkCell(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= Rows() || col >= Cols())
+        throw rt::RuntimeError(kSubindiceInvalido, QStringLiteral("Subscript out of range"), QStringLiteral("FlexGrid"));
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    checkCell(row, col);
+    return model_->text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    checkCell(row, col);
+    model_->setText(row, col, text);
+}
+
+QString FlexGrid::TextArray(int index) const
+{
+    if (Cols() == 0) checkCell(0, 0);
+    return TextMatrix(index / Cols(), index % Cols());
+}
+
+void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
+{
+    model_->replace(rows, cols, std::move(cells));
+    widths_.resize(static_cast<std::size_t>(cols), -1);
+    for (int c = 0; c < cols; ++c) applyWidth(c);
+    row_ = std::min(row_, std::max(0, rows - 1));
+    col_ = std::min(col_, std::max(0, cols - 1));
+}
+
+void FlexGrid::Clear() { model_->clear(); }
+
+int FlexGrid::ColWidth(int col) const
+{
+    if (col < 0 || col >= Cols()) checkCell(0, col);
+    return widths_[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= Cols()) checkCell(0, col);
+    widths_[static_cast<std::size_t>(col)] = twips;
+    applyWidth(col);
+}
+
+void FlexGrid::applyWidth(int col)
+{
+    const int twips = widths_[static_cast<std::size_t>(col)];
+    if (twips < 0) {
+        setColumnWidth(col, 64);
+        setColumnHidden(col, false);
+        return;
+    }
+    setColumnHidden(col, twips == 0);
+    if (twips > 0) setColumnWidth(col, std::max(1, (twips + kTwipsPorPixel / 2) / kTwipsPorPixel));
+}
+
+void FlexGrid::moveTo(int row, int col)
+{
+    row_ = row;
+    col_ = col;
+    const QSignalBlocker bloqueo(selectionModel());
+    if (row < Rows() && col < Cols()) selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
+}
+
+void FlexGrid::setRow(int row)
+{
+    if (row < 0 || row >= Rows()) checkCell(row, 0);
+    moveTo(row, col_);
+}
+
+void FlexGrid::setCol(int col)
+{
+    if (col < 0 || col >= Cols()) checkCell(0, col);
+    moveTo(row_, col);
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const
+{
+    checkCell(row, col);
+    return model_->color(row, col);
+}
+
+void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
+{
+    checkCell(row, col);
+    model_->setColor(row, col, color);
+}
+
+short CodigoTecla(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: break;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return static_cast<short>(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<short>(112 + (qtKey - Qt::Key_F1));
+    return 0;
+}
+
+namespace {
+short Mayusculas(Qt::KeyboardModifiers m)
+{
+    return static_cast<short>((m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0) |
+                              (m.testFlag(Qt::AltModifier) ? 4 : 0));
+}
+short Boton(Qt::MouseButton b)
+{
+    return static_cast<short>(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0);
+}
+}  // namespace
+
+void FlexGrid::keyPressEvent(QKeyEvent* event)
+{
+    short codigo = CodigoTecla(event->key());
+    short shift = Mayusculas(event->modifiers());
+    emit KeyDown(codigo, shift);
+    if (codigo == 0 && CodigoTecla(event->key()) != 0) return;  // the host swallowed the key
+    if (!event->text().isEmpty()) {
+        short ascii = static_cast<short>(event->text().at(0).unicode());
+        emit KeyPress(ascii);
+    }
+    if (codigo == 33 || codigo == 34) return;  // page keys belong to the host
+    QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    short codigo = CodigoTecla(event->key());
+    short shift = Mayusculas(event->modifiers());
+    emit KeyUp(codigo, shift);
+    QTableView::keyReleaseEvent(event);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* event)
+{
+    short boton = Boton(event->button());
+    short shift = Mayusculas(event->modifiers());
+    float x = static_cast<float>(event->position().x() * kTwipsPorPixel);
+    float y = static_cast<float>(event->position().y() * kTwipsPorPixel);
+    emit MouseDown(boton, shift, x, y);
+    QTableView::mousePressEvent(event);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    emit GotFocus();
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    emit LostFocus();
+}
+
+}  // namespace ctl

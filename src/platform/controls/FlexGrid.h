@@ -1,0 +1,94 @@
+#pragma once
+// The flex grid control: a table of texts addressed by row and column from 0, with fixed rows and
+// columns drawn as headers, column widths in twips (-1 = the default width), a current cell and a
+// background per cell. The texts live in a model of our own behind a QTableView, so a page of a few
+// thousand rows costs one text per cell; rows of a result are handed over in one piece.
+#include <QColor>
+#include <QString>
+#include <QTableView>
+#include <vector>
+
+namespace ctl {
+
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    int Rows() const;
+    void setRows(int rows);  // keeps the texts of the rows that remain
+    int Cols() const;
+    void setCols(int cols);
+    int FixedRows() const { return fixedRows_; }
+    void setFixedRows(int n);
+    int FixedCols() const { return fixedCols_; }
+    void setFixedCols(int n);
+
+    // Raises error 381 (invalid subscript) outside the grid.
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    QString TextArray(int index) const;  // row-major index: row * Cols() + col
+
+    // Replaces every cell: `cells` holds rows * cols texts row by row.
+    void setContents(int rows, int cols, std::vector<QString> cells);
+    // Empties every text and background; rows and columns stay.
+    void Clear();
+
+    int ColWidth(int col) const;  // twips, -1 while the default width holds
+    void setColWidth(int col, int twips);
+
+    int Row() const { return row_; }
+    void setRow(int row);
+    int Col() const { return col_; }
+    void setCol(int col);
+    // The current cell's background; the default background is an invalid colour.
+    QColor CellBackColor() const { return cellBackColor(row_, col_); }
+    void setCellBackColor(const QColor& color) { setCellBackColor(row_, col_, color); }
+    QColor cellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& color);
+
+signals:
+    // Relayed events; arguments by reference, so a handler can change the key the grid then sees.
+    void Click();
+    void DblClick();
+    void GotFocus();
+    void LostFocus();
+    void EnterCell();
+    void LeaveCell();
+    void RowColChange();
+    void KeyDown(short& KeyCode, short& Shift);
+    void KeyPress(short& KeyAscii);
+    void KeyUp(short& KeyCode, short& Shift);
+    void MouseDown(short& Button, short& Shift, float& x, float& y);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    friend class FlexGridModel;
+    void checkCell(int row, int col) const;
+    void moveTo(int row, int col);
+    void applyWidth(int col);
+
+    FlexGridModel* model_ = nullptr;
+    int fixedRows_ = 1;
+    int fixedCols_ = 1;
+    int row_ = 0;
+    int col_ = 0;
+    std::vector<int> widths_;  // twips per column, -1 default
+};
+
+// Key codes of the original (virtual-key numbers) for Qt keys; 0 for keys without one.
+short CodigoTecla(int qtKey);
+
+}  // namespace ctl

@@ -1,0 +1,195 @@
+// The column chooser and the saved choice: choosing, ordering, closing, the row in the settings
+// table, a restart that restores it, separate command lines, and writes that fail.
+#include "GrillaFixture.h"
+#include "grid/FrmCampos.h"
+#include "platform/App.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace gridtest {
+namespace {
+
+const QString A = QStringLiteral("C001");
+QString Sentencia() { return QStringLiteral("SELECT CUENTA, TC, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY ID"); }
+
+QStringList Lista(const grid::FrmCampos& f)
+{
+    QStringList l;
+    for (int i = 0; i < f.LstLista->count(); ++i)
+        l << (f.LstLista->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QStringLiteral("-")) + f.LstLista->item(i)->text();
+    return l;
+}
+
+class Columnas : public ConBase {
+protected:
+    void SetUp() override
+    {
+        ConBase::SetUp();
+        auditoria(A, 7);
+    }
+    // Opens the chooser and lets `accion` work on it; records the list it was shown with.
+    void eligeCon(const std::function<void(grid::FrmCampos&)>& accion)
+    {
+        dialogos->handleModal([this, accion](QDialog& d) {
+            auto& f = dynamic_cast<grid::FrmCampos&>(d);
+            mostrada = Lista(f);
+            accion(f);
+            return 1;
+        });
+        try {
+            grilla->cmdColumnas->click();
+        } catch (const ui::UnexpectedDialog& d) {
+            ADD_FAILURE() << "unexpected box: " << d.box.title.toStdString() << " / " << d.box.prompt.toStdString();
+        }
+    }
+    static void marca(grid::FrmCampos& f, const QStringList& nombres)
+    {
+        for (int i = 0; i < f.LstLista->count(); ++i)
+            f.LstLista->item(i)->setCheckState(nombres.contains(f.LstLista->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    }
+    QStringList filasGuardadas()
+    {
+        QStringList filas;
+        for (ado::Recordset rs = directa.Execute(QStringLiteral("SELECT FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR "
+                                                                "FROM TA_CONFIG_FORM ORDER BY ID"));
+             !rs.Eof(); rs.MoveNext()) {
+            QStringList campos;
+            for (int i = 0; i < rs.FieldCount(); ++i) campos << rs[i].toString();
+            filas << campos.join(u'|');
+        }
+        return filas;
+    }
+    QStringList mostrada;
+};
+
+TEST_F(Columnas, AChoiceIsShownSavedAndRestoredAfterARestart)
+{
+    carga(Sentencia(), true);
+    EXPECT_TRUE(grilla->cmdColumnas->isVisibleTo(grilla.get()));
+    eligeCon([](grid::FrmCampos& f) {
+        marca(f, {"CUENTA", "IMPORTE"});
+        f.CmdAplica_Click();
+    });
+    EXPECT_EQ(mostrada, (QStringList{"-CUENTA", "-TC", "-IMPORTE"}));
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], [IMPORTE], ID"));
+    EXPECT_EQ(grilla->OrdinalSel(), QStringLiteral("1|3|"));
+    EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "IMPORTE", "ID"}));
+    const QString formulario = rt::App().EXEName + QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;");
+    EXPECT_EQ(filasGuardadas(), QStringList{formulario + QStringLiteral("|EMPRESA|@VxDbGrid|@VXDBGRID|CamposSel|@VxDbGrid|[CUENTA]|[IMPORTE]|ID")});
+    EXPECT_FALSE(filasGuardadas().front().contains(QStringLiteral("secreta")));
+
+    // Reopening lists the chosen columns first, checked; a second choice replaces the row.
+    eligeCon([](grid::FrmCampos& f) {
+        f.LstLista->setCurrentRow(1);
+        f.ImgSube_Click();  // IMPORTE above CUENTA, and unchecked
+        f.CmdAplica_Click();
+    });
+    EXPECT_EQ(mostrada, (QStringList{"+CUENTA", "+IMPORTE", "-TC"}));
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], ID"));
+    EXPECT_EQ(grilla->Campos().isEmpty(), false);
+    EXPECT_EQ(filasGuardadas().size(), 1);
+    EXPECT_TRUE(filasGuardadas().front().endsWith(QStringLiteral("|[CUENTA]|ID")));
+
+    // A restart reads the saved choice back.
+    carga(Sentencia(), true);
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA],ID"));
+    EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "ID"}));
+    EXPECT_EQ(grilla->TotalRegistros(), 7);
+
+    // Another command line (another cash register) keeps a choice of its own.
+    grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA; @Caja=2;"));
+    carga(Sentencia(), true);
+    EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "TC", "IMPORTE", "ID"}));
+    eligeCon([](grid::FrmCampos& f) { f.CmdAll_Click(); });
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], [TC], [IMPORTE], ID"));
+    EXPECT_EQ(filasGuardadas().size(), 2);
+}
+
+TEST_F(Columnas, ClosingTheChooserOrAFailedProbeChangesAndSavesNothing)
+{
+    carga(Sentencia(), true);
+    eligeCon([](grid::FrmCampos& f) { f.ImgCancelar_Click(); });
+    EXPECT_TRUE(grilla->CamposSel().isEmpty());
+    EXPECT_TRUE(filasGuardadas().isEmpty());
+
+    // The source is gone when the choice is applied: the probe fails, the database object reports
+    // it, and nothing is kept or saved.
+    dialogos->answer(ui::vbAbort);
+    eligeCon([this](grid::FrmCampos& f) {
+        directa.Execute(QStringLiteral("ALTER TABLE MV_APLICACION_CTROL RENAME TO MV_APLICACION_APARTE"));
+        marca(f, {"TC"});
+        f.CmdAplica_Click();
+    });
+    directa.Execute(QStringLiteral("ALTER TABLE MV_APLICACION_APARTE RENAME TO MV_APLICACION_CTROL"));
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_TRUE(grilla->CamposSel().isEmpty()) << grilla->CamposSel().toStdString();
+    EXPECT_TRUE(filasGuardadas().isEmpty());
+    EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "TC", "IMPORTE", "ID"}));
+
+    // Nothing checked: the choice is every source column but the last one it returns, then the key.
+    eligeCon([](grid::FrmCampos& f) { f.CmdAplica_Click(); });
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[ID], [CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], "
+                                                  "[USUARIO], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], ID"));
+    EXPECT_EQ(encabezados().size(), 10);
+    EXPECT_EQ(filasGuardadas().size(), 1);
+}
+
+TEST_F(Columnas, ASaveThatFailsHalfWayKeepsTheEarlierChoice)
+{
+    carga(Sentencia(), true);
+    eligeCon([](grid::FrmCampos& f) {
+        marca(f, {"TC"});
+        f.CmdAplica_Click();
+    });
+    const QStringList antes = filasGuardadas();
+    ASSERT_EQ(antes.size(), 1);
+    // A value longer than the column holds: the INSERT fails after the DELETE ran.
+    grilla->setCamposSel(QStringLiteral("[") + QString(5000, u'X') + QStringLiteral("], ID"));
+    grilla->GrabaCampos();
+    EXPECT_EQ(filasGuardadas(), antes);
+    // Quotes and bracketed blanks go through whole.
+    grilla->setCamposSel(QStringLiteral("[O'Brien Nombre], ID"));
+    grilla->GrabaCampos();
+    ASSERT_EQ(filasGuardadas().size(), 1);
+    EXPECT_TRUE(filasGuardadas().front().endsWith(QStringLiteral("|[O'Brien Nombre]|ID")));
+    grilla->setCamposSel(QString());
+    grilla->LeerCampos();
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[O'Brien Nombre],ID"));
+}
+
+TEST(Chooser, LoadsChosenColumnsFirstAndMovesOnlyTheText)
+{
+    grid::FrmCampos f;
+    f.gCampos = QStringLiteral("[A]|[B]|[C]|ID|");
+    f.gCamposSel = QStringLiteral("[A], [C], ID");
+    f.gOrdinalSel = QStringLiteral("1|3|");
+    f.Form_Load();
+    EXPECT_EQ(Lista(f), (QStringList{"+A", "+C", "-B"}));
+    EXPECT_TRUE(f.gCampos.isEmpty());
+    f.LstLista->setCurrentRow(1);
+    f.ImgSube_Click();
+    EXPECT_EQ(Lista(f), (QStringList{"-C", "+A", "-B"}));
+    f.LstLista->item(0)->setCheckState(Qt::Checked);
+    f.CmdAplica_Click();
+    EXPECT_EQ(f.gCamposSel, QStringLiteral("[C], [A], [ID]"));
+    EXPECT_EQ(f.gOrdinalSel, QStringLiteral("1|2|"));
+    EXPECT_EQ(f.gCamposOrden, QStringLiteral("[C], [A], [B], [ID]"));
+    EXPECT_FALSE(f.Cancelar);
+
+    grid::FrmCampos g;
+    g.gCampos = QStringLiteral("[A]|[B]|ID|");
+    g.gCamposSel = QStringLiteral("[B]|");
+    g.gCamposCheck = QStringLiteral("[A],B");
+    g.Form_Load();
+    EXPECT_EQ(Lista(g), (QStringList{"+B", "+A"}));
+    g.LstLista->setCurrentRow(-1);
+    g.ImgSube_Click();  // no selection: nothing moves
+    g.ImgBaja_Click();
+    EXPECT_EQ(Lista(g), (QStringList{"+B", "+A"}));
+    g.ImgCancelar_Click();
+    EXPECT_TRUE(g.Cancelar);
+}
+
+}  // namespace
+}  // namespace gridtest
