@@ -285,6 +285,11 @@ private:
         }
         if (peer_.modo_ == Modo::Calla)
             return;
+        if (peer_.modo_ == Modo::Basura) {
+            s.entrada.clear();
+            s.socket->write(QByteArray::fromHex("04010008000001FF") + QByteArray(64, '\xEE'));
+            return;
+        }
         while (s.entrada.size() >= 8) {
             const int largo = qFromBigEndian<quint16>(s.entrada.constData() + 2);
             if (largo < 8 || s.entrada.size() < largo)

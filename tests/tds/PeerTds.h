@@ -30,8 +30,9 @@ public:
     int lotesRecibidos() const { return lotes_.load(); }
 
     // How the peer treats what arrives from now on: answers, closes the connection at once, keeps it
-    // open and never answers, or drops the connection on the next batch and then answers again.
-    enum class Modo { Responde, Cierra, Calla, CortaElProximoLote };
+    // open and never answers, answers with bytes that are no packet, or drops the connection on the
+    // next batch and then answers again.
+    enum class Modo { Responde, Cierra, Calla, Basura, CortaElProximoLote };
     void fijaModo(Modo modo) { modo_ = modo; }
 
 private:

@@ -102,10 +102,12 @@ TEST_F(ViaTds, ErroresDelServidorConSuNumero)
     }
 }
 
-// A peer that drops the connection or never answers: a clear error within the login time-out.
-TEST_F(ViaTds, PeerQueCierraOCallaDaUnErrorClaroATiempo)
+// A peer that drops the connection, never answers or answers garbage: a clear error within the login
+// time-out.
+TEST_F(ViaTds, PeerQueCierraCallaOContestaBasuraDaUnErrorClaroATiempo)
 {
-    for (const auto modo : {tdstest::PeerTds::Modo::Cierra, tdstest::PeerTds::Modo::Calla}) {
+    for (const auto modo : {tdstest::PeerTds::Modo::Cierra, tdstest::PeerTds::Modo::Calla,
+                            tdstest::PeerTds::Modo::Basura}) {
         SCOPED_TRACE(static_cast<int>(modo));
         peer.fijaModo(modo);
         ado::Connection c;
