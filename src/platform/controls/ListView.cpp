@@ -4,6 +4,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <algorithm>
 #include <numeric>
@@ -47,11 +48,26 @@ std::optional<std::int64_t> sortValue(const QString& text, ListSortKind kind)
     }
 }
 
+struct CellStyle {
+    size_t column = 0;
+    bool bold = false;
+    QColor foreColor;
+};
+
 struct Item {
     QString key;
     std::vector<QString> texts;  // [0] the item's text, then its sub-items
     QString tag;
     bool checked = false;
+    std::vector<CellStyle> styles;  // the few cells drawn apart, usually none
+
+    const CellStyle* styleOf(size_t column) const
+    {
+        for (const CellStyle& s : styles)
+            if (s.column == column)
+                return &s;
+        return nullptr;
+    }
 };
 
 }  // namespace
@@ -93,8 +109,19 @@ public:
             return derecha ? item.texts[c].trimmed() : item.texts[c];
         }
         case Qt::CheckStateRole:
-            if (c == 0)
+            if (c == 0 && owner_.checkboxes_)
                 return item.checked ? Qt::Checked : Qt::Unchecked;
+            return {};
+        case Qt::FontRole:
+            if (const CellStyle* s = item.styleOf(c); s && s->bold) {
+                QFont f = owner_.font();
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (const CellStyle* s = item.styleOf(c); s && s->foreColor.isValid())
+                return s->foreColor;
             return {};
         case Qt::TextAlignmentRole:
             if (c < columns.size())
@@ -107,7 +134,7 @@ public:
 
     bool setData(const QModelIndex& idx, const QVariant& value, int role) override
     {
-        if (!idx.isValid() || role != Qt::CheckStateRole || idx.column() != 0)
+        if (!idx.isValid() || role != Qt::CheckStateRole || idx.column() != 0 || !owner_.checkboxes_)
             return false;
         const bool checked = value.toInt() == Qt::Checked;
         Item& item = items[static_cast<size_t>(idx.row())];
@@ -124,7 +151,7 @@ public:
         if (!idx.isValid())
             return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-        if (idx.column() == 0)
+        if (idx.column() == 0 && owner_.checkboxes_)
             f |= Qt::ItemIsUserCheckable;
         return f;
     }
@@ -252,6 +279,15 @@ ListSortKind ListView::ColumnSortKind(int column) const
     return model_->columns[static_cast<size_t>(column)].sortKind;
 }
 
+void ListView::setCheckboxes(bool on)
+{
+    if (checkboxes_ == on)
+        return;
+    flush();
+    checkboxes_ = on;
+    model_->headersChanged();
+}
+
 int ListView::ColumnCount() const { return static_cast<int>(model_->columns.size()); }
 
 QString ListView::ColumnText(int column) const
@@ -347,6 +383,35 @@ void ListView::setAllChecked(bool checked)
     for (Item& item : model_->items)
         item.checked = checked;
     model_->allRowsChanged(Qt::CheckStateRole);
+}
+
+void ListView::setSubItemStyle(int index, int column, bool bold, const QColor& foreColor)
+{
+    const int r = row(index);
+    if (column < 0)
+        raiseOutOfBounds(QStringLiteral("SubItems"));
+    Item& item = model_->items[static_cast<size_t>(r)];
+    const auto c = static_cast<size_t>(column);
+    auto it = std::find_if(item.styles.begin(), item.styles.end(), [c](const CellStyle& s) { return s.column == c; });
+    if (it == item.styles.end())
+        it = item.styles.insert(item.styles.end(), CellStyle{c, false, {}});
+    it->bold = bold;
+    it->foreColor = foreColor;
+    model_->rowChanged(r, column, column, Qt::FontRole);
+}
+
+bool ListView::SubItemBold(int index, int column) const
+{
+    const CellStyle* s =
+        model_->items[static_cast<size_t>(row(index))].styleOf(static_cast<size_t>(std::max(0, column)));
+    return s && s->bold;
+}
+
+QColor ListView::SubItemForeColor(int index, int column) const
+{
+    const CellStyle* s =
+        model_->items[static_cast<size_t>(row(index))].styleOf(static_cast<size_t>(std::max(0, column)));
+    return s ? s->foreColor : QColor();
 }
 
 QString ListView::Tag(int index) const { return model_->items[static_cast<size_t>(row(index))].tag; }

@@ -7,6 +7,7 @@
 // handed to the view in batches from the event loop, so a loop that yields after every row does not
 // make the view lay itself out once per row; the control's own accessors see every row at once.
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QHash>
 #include <QString>
 #include <QTimer>
@@ -40,6 +41,11 @@ public:
     void setColumnSortKind(int column, ListSortKind kind);
     ListSortKind ColumnSortKind(int column) const;
 
+    // ---- Check boxes -------------------------------------------------------------------------
+    // On by default; off, the items show no check box and cannot be ticked by the user.
+    bool Checkboxes() const { return checkboxes_; }
+    void setCheckboxes(bool on);
+
     // ---- Items -------------------------------------------------------------------------------
     int Count() const;
     void Clear();
@@ -57,6 +63,10 @@ public:
     // Setting a mark in code does not raise ItemCheck.
     void setChecked(int index, bool checked);
     void setAllChecked(bool checked);
+    // One cell drawn in bold and/or in its own fore colour (an invalid colour keeps the list's).
+    void setSubItemStyle(int index, int column, bool bold, const QColor& foreColor);
+    bool SubItemBold(int index, int column) const;
+    QColor SubItemForeColor(int index, int column) const;
     QString Tag(int index) const;
     void setTag(int index, const QString& tag);
     // Selects and highlights the item (it becomes the current item).
@@ -92,6 +102,7 @@ private:
 
     ListViewModel* model_ = nullptr;
     QTimer flushTimer_;
+    bool checkboxes_ = true;
     bool sorted_ = false;
     int sortKey_ = 0;
     ListSortOrder sortOrder_ = ListSortOrder::Ascending;

@@ -1,0 +1,96 @@
+#pragma once
+// The shared voucher class: the services a voucher-entry window needs. Each window holds one
+// instance of its own. This library gives it its voucher services (the picker, the audit row, the
+// real charges and the vouchers made from a voucher); the methods that other families give it raise
+// a "not available" error until they are built.
+#include "platform/Currency.h"
+
+#include <QString>
+#include <optional>
+
+namespace vouchers {
+
+class FrmCtrlCargosReales;
+
+class ClsCmnCptes {
+public:
+    // Reads the configuration; a "LenDescripcion" outside the 16-bit range raises overflow (6).
+    ClsCmnCptes();
+
+    // ---- Public variables ---------------------------------------------------------------------
+    bool DebitoProveedor = false;
+    short gLenDesc = 0;
+    QString NPP_Cliente;
+    QString NPP_IDCpte;
+    bool esElectronica = false;
+    bool esCreditoElectronica = false;
+
+    // ---- Public methods, in the class's order ---------------------------------------------------
+    void GeneraAsientoStock();
+    void TextPropiedades();
+    void SetColVisible();
+    void InicializaGrids();
+    // The audit row of a voucher action, returned as statement text or run.
+    void ActualizaBuchon(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
+                         bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL,
+                         const QString& NroAsiento, const QString& Cuenta, const QString& ProcesoLote);
+    // The modal voucher picker; `respuesta` is empty when nothing was chosen.
+    void ConsultaComprobante(const QString& TC, QString& respuesta, const std::optional<QString>& Filtro,
+                             QString& IdComplemento, QString& Proveedor);
+    rt::Currency ImporteCargosReales(const QString& Cuenta);
+    void ControlDeCargosReales(FrmCtrlCargosReales& ventana, const QString& Cliente, const QString& Matricula);
+    bool EstaRelacionadoAOtroComprobante(const QString& TC, const QString& SucNroLetra, const QString& Complemento,
+                                         bool TenerEnCuentaAnulados);
+    rt::Currency ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra);
+    void ObtieneLoteAutomatico();
+    void ActualizaStock();
+    void TieneSPNL();
+    void ObtieneSignoComprobante();
+    void CantRepartoPend();
+    void AsignarDatosComprobante();
+    void StrSerieLote();
+    void DescomponeSerieLote();
+    void DescomponePosicionCantidadLote();
+    void Cuenta_Series_Lotes();
+    void ExtraeSerieLoteConValor();
+    void ExtraeSerieLote();
+    void Cantidad_Series_Lotes();
+    void InsertaCHR255();
+    void PideSerieLote();
+    void PideSerieLote_Salidas();
+    void CuentaLotesEnGrilla();
+    void PidePosicionLote();
+    void ObtieneStockxEquiv();
+    void ObtieneStockLOTE();
+    void ObtieneStock();
+    void Busca_Lotes_Series();
+    void ValidaCantidadLineasCpte();
+    void CuentaItems();
+    void MuestraDetalleTareas();
+    void MuestraDetalleArticulos();
+    void MuestraDetalleOtrosConceptos();
+    void MuestraDetalle();
+    void TotalizadorControl();
+    void PintarFila();
+    void ExisteEnGrid();
+    void PintarColuma();
+    void TareaRepetida();
+    void ArticuloRepetido();
+    void OtrosConceptosRepetidos();
+    void NumeroEsFraccion();
+
+    // Read at construction (stock posting and voucher loading use them).
+    double PIVA() const { return gPIVA; }
+    bool AsientosXStock() const { return gAsientosXStock; }
+    bool EntregadoMostrador() const { return gEntregadoMostrador; }
+
+private:
+    double gPIVA = 0;
+    bool gAsientosXStock = false;
+    bool gEntregadoMostrador = false;
+};
+
+// Error number of a method that this program does not have yet.
+inline constexpr long kFuncionNoDisponible = 445;
+
+}  // namespace vouchers
