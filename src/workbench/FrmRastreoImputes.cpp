@@ -13,6 +13,7 @@
 #include "workbench/IconosBarra.h"
 #include "workbench/ServiciosSesion.h"
 #include "workbench/Twips.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -613,7 +614,6 @@ void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString&, const QStri
     AvisaNoDisponible();
 }
 
-void FrmRastreoImputes::CmdConsultar() { AvisaNoDisponible(); }
 void FrmRastreoImputes::ActualizarDesdeOTRM() { AvisaNoDisponible(); }
 void FrmRastreoImputes::ActualizarDesdeVentas() { AvisaNoDisponible(); }
 void FrmRastreoImputes::ActualizarDesdeCompras() { AvisaNoDisponible(); }

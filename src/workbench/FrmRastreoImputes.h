@@ -16,6 +16,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,10 @@ class SSTab;
 class StatusBar;
 class Toolbar;
 }  // namespace ctl
+
+namespace vouchers {
+class ClsCmnCptes;
+}
 
 namespace workbench {
 
@@ -212,6 +217,9 @@ private:
     void OrdenaLista(ctl::ListView& lista, int columna);
     void ItemCheck(ctl::ListView& lista, int indice);
 
+    // F5: the voucher picker for the voucher group of a field.
+    void ConsultaComprobanteDelCampo(QLineEdit& campo);
+
     // Commands that later work adds.
     void AvisaNoDisponible();
 
@@ -226,6 +234,7 @@ private:
     bool cerrando_ = false;
     bool salidaPedida_ = false;
     bool disenoAplicado_ = false;
+    std::unique_ptr<vouchers::ClsCmnCptes> cptes_;  // the voucher services, made on first use
 };
 
 }  // namespace workbench

@@ -90,14 +90,15 @@ TEST_F(Inicio, LosComandosQueFaltanLoAvisanEnLaBarraSinActuar)
 {
     const QString aplicaciones = QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION");
     const long antes = cuenta(aplicaciones);
-    for (const char* clave : {"Guardar", "AutoAplicacion", "CargaManual", "Consultar"}) {
+    for (const char* clave : {"Guardar", "AutoAplicacion", "CargaManual"}) {
         ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
         ventana->Toolbar1_ButtonClick(QString::fromLatin1(clave));
         EXPECT_EQ(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible) << clave;
     }
     ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
+    ventana->CampoActual = static_cast<short>(ventana->txtFields.size() - 1);  // a field with no lookup
     ventana->Form_KeyDown(116, 0);  // F5
-    EXPECT_EQ(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible);
+    EXPECT_EQ(ventana->MensajeBarra(), QString());
     ventana->Form_KeyDown(113, 0);  // F2 does nothing at window level
     EXPECT_TRUE(dialogos->shown().empty());
     EXPECT_EQ(cuenta(aplicaciones), antes);
