@@ -6,6 +6,7 @@
 #include "platform/App.h"
 #include "platform/VbText.h"
 #include "session/Textos.h"
+#include "grid/VxDbGridUDB.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
@@ -439,8 +440,7 @@ void FrmRastreoImputes::CreaPestanaHistorial(QWidget& pagina)
     ImgExcel = new QPushButton(QStringLiteral("XLS"), &pagina);
     ImgExcel->setToolTip(QStringLiteral("Exportar a Excel"));
     Coloca(ImgExcel, 4450, 120, 500, 360);
-    VxDbGrid1 = new QTableWidget(&pagina);
-    VxDbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CreaGrillaHistorial(pagina);
     Coloca(VxDbGrid1, 60, 600, 13100, 6100);
 }
 
@@ -493,7 +493,7 @@ void FrmRastreoImputes::ConectaEventos()
     });
     connect(cmdSalir, &QPushButton::clicked, frameAplicacionEspecial, &QWidget::hide);
     // Commands whose work comes later say so instead of acting.
-    for (QPushButton* pendiente : {CmdCargarConsulta, cmdEliminar, CmdCBNP, cmdAPEAplicar, CmdCargarHistorial, ImgExcel})
+    for (QPushButton* pendiente : {CmdCargarConsulta, cmdEliminar, CmdCBNP, cmdAPEAplicar})
         connect(pendiente, &QPushButton::clicked, this, &FrmRastreoImputes::AvisaNoDisponible);
 }
 

@@ -29,7 +29,11 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace grid {
+class VxDbGridUDB;
+}
 namespace ctl {
+class FlexGrid;
 class SSTab;
 class StatusBar;
 class Toolbar;
@@ -95,7 +99,7 @@ public:
     QPushButton* cmdSalir = nullptr;
     // "Historial de Movimientos"
     QPushButton* CmdCargarHistorial = nullptr;
-    QTableWidget* VxDbGrid1 = nullptr;
+    grid::VxDbGridUDB* VxDbGrid1 = nullptr;
     QPushButton* ImgExcel = nullptr;
 
     // ---- Window state -------------------------------------------------------------------------
@@ -125,6 +129,12 @@ public:
     // The shutdown asked from outside (a termination signal): at once, or when the running load ends.
     void PideSalida();
     void Toolbar1_ButtonClick(const QString& key);
+
+    // ---- History tab ----------------------------------------------------------------------------
+    void CmdCargarHistorial_Click();
+    void ImgExcel_Click();
+    // The audit rows of one account, as the grid pages them.
+    static QString SentenciaHistorial(const QString& cuenta);
 
     // ---- Loading and lists (loading and marking) ----------------------------------------------
     void cmdCargar_Click();
@@ -172,6 +182,10 @@ private:
     void CreaPestanaConsulta(QWidget& pagina);
     void CreaPestanaAplicacion(QWidget& pagina);
     void CreaPestanaHistorial(QWidget& pagina);
+    void CreaGrillaHistorial(QWidget& pagina);
+    // The page the grid shows as an HTML table; raises the run-time error when it cannot be written.
+    void ExportaGrillaHtml(const QString& Archivo, ctl::FlexGrid& Grilla);
+    static QString RellenoHtml(int Cantidad);
     void CreaBarraHerramientas();
     void CreaCampo(int indice, const QString& dataField, const QString& tag, int largo, QWidget& padre);
     void FijaOrdenTabulacion();

@@ -1,0 +1,236 @@
+// The history tab driven as a user drives it: audit rows of saves and deletions paged, sorted,
+// searched, columns chosen and kept across a restart, and the page exported as an HTML table.
+#include "VentanaFixture.h"
+#include "grid/FrmCampos.h"
+#include "grid/VxDbGridUDB.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/maker/DialogoArchivo.h"
+#include "platform/maker/Equipo.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include "platform/controls/SSTab.h"
+#include <QUrl>
+
+namespace wbtest {
+namespace {
+
+class Historial : public Ventana {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;"));
+        zz::Equipo::FijaLanzador({[this](const QUrl& url) {
+                                      abiertos << url.toLocalFile();
+                                      return true;
+                                  },
+                                  [](const QString&, const QStringList&, const QString&) { return true; }});
+    }
+    void TearDown() override
+    {
+        zz::DialogoArchivo::FijaRespuestaPrueba({});
+        zz::Equipo::RestableceLanzador();
+        grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
+        Ventana::TearDown();
+    }
+    // Audit rows as the saves (action A) and the deletions (action B) leave them.
+    void auditoria(const QString& cuenta, int desde, int hasta, const QString& accion, const QString& usuario = QStringLiteral("ANA|ana|PC1"))
+    {
+        for (int i = desde; i <= hasta; ++i)
+            db::gDB().gCnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                                                  "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES (%1, 'FC', "
+                                                  "'0001%2A', 'RC', '0001%2B', %3, %4, '2024-03-%5T10:00:00', '%6')")
+                                       .arg(db::gDB().SQLValue(rt::Variant(cuenta), QStringLiteral("'")))
+                                       .arg(i, 8, 10, QLatin1Char('0'))
+                                       .arg(i * 10)
+                                       .arg(db::gDB().SQLValue(rt::Variant(usuario), QStringLiteral("'")))
+                                       .arg(10 + i, 2, 10, QLatin1Char('0'))
+                                       .arg(accion));
+    }
+    void cargaHistorial(FrmRastreoImputes& v, const QString& cuenta)
+    {
+        v.SSTab1->setCurrentIndex(2);
+        v.Campo(QStringLiteral("CUENTAhistorial"))->setText(cuenta);
+        v.CmdCargarHistorial->click();
+    }
+    QStringList columna(FrmRastreoImputes& v, const QString& nombre) const
+    {
+        ctl::FlexGrid& g = *v.VxDbGrid1->MsFlexGrid;
+        QStringList valores;
+        for (int c = 1; c < g.Cols(); ++c) {
+            if (g.TextMatrix(0, c) != nombre) continue;
+            for (int r = 1; r < g.Rows(); ++r) valores << g.TextMatrix(r, c);
+        }
+        return valores;
+    }
+    QStringList encabezados(FrmRastreoImputes& v) const
+    {
+        QStringList valores;
+        for (int c = 1; c < v.VxDbGrid1->MsFlexGrid->Cols(); ++c) valores << v.VxDbGrid1->MsFlexGrid->TextMatrix(0, c);
+        return valores;
+    }
+    QStringList abiertos;
+};
+
+TEST_F(Historial, ABlankAccountIsRefusedAndTheGridKeepsWhatItShowed)
+{
+    for (const QString& cuenta : {QString(), QStringLiteral("   ")}) {
+        dialogos->answer(ui::vbOK);
+        cargaHistorial(*ventana, cuenta);
+        ASSERT_FALSE(dialogos->shown().empty());
+        EXPECT_EQ(dialogos->shown().back().prompt,
+                  QStringLiteral("Debe informar una cuenta para ver el historial de aplicaciones manuales"));
+        EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Aviso al operador"));
+        EXPECT_EQ(dialogos->shown().back().buttons, ui::vbInformation);
+        EXPECT_FALSE(ventana->VxDbGrid1->isEnabled());
+    }
+    EXPECT_NE(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible);
+}
+
+TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvivesARestart)
+{
+    auditoria(QStringLiteral("PRO001"), 1, 5, QStringLiteral("A"));
+    auditoria(QStringLiteral("PRO001"), 6, 7, QStringLiteral("B"), QStringLiteral("LUIS|luis|PC2"));
+    auditoria(QStringLiteral("PRO002"), 1, 3, QStringLiteral("A"));
+    cargaHistorial(*ventana, QStringLiteral(" PRO001 "));
+    grid::VxDbGridUDB& g = *ventana->VxDbGrid1;
+    EXPECT_TRUE(g.isEnabled());
+    EXPECT_EQ(g.TotalRegistros(), 7);
+    EXPECT_EQ(g.UltimaPagina(), 2);
+    EXPECT_EQ(encabezados(*ventana), (QStringList{"CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN", "IMPORTE",
+                                                  "USUARIO", "FECHAHORA", "TIPO_ACCION", "ID"}));
+    EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"10", "20", "30", "40", "50"}));
+    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
+    g.cmdSiguiente->click();
+    EXPECT_EQ(columna(*ventana, QStringLiteral("TIPO_ACCION")), (QStringList{"B", "B"}));
+
+    // Sorted by amount, descending.
+    g.MsFlexGrid->setCol(6);
+    g.ImgOrdenDesc_Click();
+    EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"20", "10"}));
+    // Searched: the deletions by LUIS.
+    g.CboFiltroCampo->setCurrentText(QStringLiteral("USUARIO"));
+    g.txtBuscar->setText(QStringLiteral("luis"));
+    g.Toolbar1_ButtonClick(QStringLiteral("BUSCAR"));
+    EXPECT_EQ(g.TotalRegistros(), 2);
+    EXPECT_EQ(columna(*ventana, QStringLiteral("TIPO_ACCION")), (QStringList{"B", "B"}));
+
+    // Columns chosen in the chooser are saved for this program and login.
+    dialogos->handleModal([](QDialog& d) {
+        auto& f = dynamic_cast<grid::FrmCampos&>(d);
+        for (int i = 0; i < f.LstLista->count(); ++i) {
+            const QString t = f.LstLista->item(i)->text();
+            f.LstLista->item(i)->setCheckState(t == u"IMPORTE" || t == u"TIPO_ACCION" || t == u"FECHAHORA" ? Qt::Checked : Qt::Unchecked);
+        }
+        f.CmdAplica_Click();
+        return 1;
+    });
+    ASSERT_TRUE(g.cmdColumnas->isVisibleTo(&g));
+    g.cmdColumnas->click();
+    EXPECT_EQ(encabezados(*ventana), (QStringList{"IMPORTE", "FECHAHORA", "TIPO_ACCION", "ID"}));
+
+    // A restart: a new window loads the history with the saved columns.
+    ventana.reset();
+    ventana = nuevaVentana();
+    cargaHistorial(*ventana, QStringLiteral("PRO001"));
+    EXPECT_EQ(encabezados(*ventana), (QStringList{"IMPORTE", "FECHAHORA", "TIPO_ACCION", "ID"}));
+    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), 7);
+    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
+}
+
+TEST_F(Historial, AnAccountWithAQuoteOrWithoutRowsGivesAnEmptyGrid)
+{
+    auditoria(QStringLiteral("O'NEIL"), 1, 2, QStringLiteral("A"));
+    cargaHistorial(*ventana, QStringLiteral("O'NEIL"));
+    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), 2);
+    EXPECT_TRUE(ventana->VxDbGrid1->UltimaSentenciaPagina().contains(QStringLiteral("'O''NEIL'")));
+    cargaHistorial(*ventana, QStringLiteral("NADIE"));
+    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), 0);
+    EXPECT_EQ(ventana->VxDbGrid1->MsFlexGrid->Rows(), 2);
+    EXPECT_EQ(ventana->VxDbGrid1->MsFlexGrid->TextMatrix(1, 1), QString());
+}
+
+class ExportacionHtml : public Historial {
+protected:
+    void SetUp() override
+    {
+        Historial::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        rt::App().Path = QStringLiteral("/opt/imputaciones");
+        ventana->setWindowTitle(QStringLiteral("Rastreo de Imputaciones"));
+        auditoria(QStringLiteral("PRO001"), 1, 2, QStringLiteral("A"), QStringLiteral("ANA <jefa> & \"co\"|ana|PC1"));
+        cargaHistorial(*ventana, QStringLiteral("PRO001"));
+    }
+    void eligeArchivo(const std::optional<QString>& ruta)
+    {
+        zz::DialogoArchivo::FijaRespuestaPrueba([this, ruta](const zz::DialogoArchivo::Pedido& p) {
+            pedido = p;
+            return ruta;
+        });
+    }
+    QTemporaryDir carpeta;
+    zz::DialogoArchivo::Pedido pedido;
+};
+
+TEST_F(ExportacionHtml, ThePageShownIsWrittenAsTheGoldenTableAndOpenedOnYes)
+{
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("Datos.2024")));
+    const QString elegido = carpeta.filePath(QStringLiteral("Datos.2024/hist.2024.txt"));
+    const QString escrito = carpeta.filePath(QStringLiteral("Datos.2024/hist.xls"));
+    eligeArchivo(elegido);
+    dialogos->answer(ui::vbYes);
+    ventana->ImgExcel->click();
+    EXPECT_TRUE(pedido.guardar);
+    EXPECT_EQ(pedido.titulo, QStringLiteral("Buscar Archivos"));
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Se ha creado la planilla: ") + escrito + QStringLiteral("\r\n-Desea abrirla ahora?"));
+    EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atención"));
+    EXPECT_EQ(dialogos->shown().back().buttons, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(abiertos, QStringList{escrito});
+
+    QFile archivo(escrito);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    QFile golden(QStringLiteral(QT_TESTCASE_SOURCEDIR "/workbench/golden/historial.xls"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll(), golden.readAll());
+}
+
+TEST_F(ExportacionHtml, NoLeavesTheFileUnopenedAndCancelWritesNothing)
+{
+    const QString elegido = carpeta.filePath(QStringLiteral("hist"));
+    eligeArchivo(elegido);
+    dialogos->answer(ui::vbNo);
+    ventana->ImgExcel->click();
+    EXPECT_TRUE(QFile::exists(elegido + QStringLiteral(".xls")));
+    EXPECT_TRUE(abiertos.isEmpty());
+
+    eligeArchivo(std::nullopt);
+    const std::size_t antes = dialogos->shown().size();
+    ventana->ImgExcel->click();
+    EXPECT_EQ(dialogos->shown().size(), antes);
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList{QStringLiteral("hist.xls")});
+}
+
+TEST_F(ExportacionHtml, AFolderThatCannotBeWrittenIsReportedAndLeavesNoFile)
+{
+    QFile bloqueo(carpeta.filePath(QStringLiteral("no_es_carpeta")));
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    eligeArchivo(bloqueo.fileName() + QStringLiteral("/hist.xls"));
+    dialogos->answer(ui::vbOK);
+    ventana->ImgExcel->click();
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No se pudo crear la planilla: ")));
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList{QStringLiteral("no_es_carpeta")});
+    EXPECT_TRUE(abiertos.isEmpty());
+}
+
+}  // namespace
+}  // namespace wbtest
