@@ -1,5 +1,9 @@
-// Cost of the progress display in a long loop: the same 20,000-step loop with and without a
-// CartelMostrar call on every step. The display must add at most 30 per cent; the ratio is printed.
+// Cost of the progress window in a long loop: the same 20,000-step loop without and with a
+// CartelMostrar call on every step, the window shown (offscreen without a display) and its cancel
+// button live. The two loops run as pairs, their order alternating; the figure is the median of the
+// pairs' ratios.
+// Prints: RATIO progreso <value>   (goal: at most 1.1)
+#include "PairedRuns.h"
 #include "platform/Currency.h"
 #include "platform/Regional.h"
 #include "session/Dll_Display.h"
@@ -7,13 +11,11 @@
 #include <QApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
 constexpr int Pasos = 20000;
+constexpr int Pares = 15;
 
 // One step of a typical loader: the text of the row being read and its amount in regional form.
 QString TrabajoDelPaso(int i)
@@ -25,71 +27,68 @@ QString TrabajoDelPaso(int i)
         .arg(importe.toRegionalString());
 }
 
-void BM_BucleSinCartel(benchmark::State& state)
+double BucleSinCartel()
 {
-    for (auto _ : state) {
-        qsizetype total = 0;
-        for (int i = 0; i < Pasos; ++i)
-            total += TrabajoDelPaso(i).size();
-        benchmark::DoNotOptimize(total);
-    }
+    const auto inicio = bench::Clock::now();
+    qsizetype total = 0;
+    for (int i = 0; i < Pasos; ++i)
+        total += TrabajoDelPaso(i).size();
+    benchmark::DoNotOptimize(total);
+    return bench::secondsSince(inicio);
 }
 
-void BM_BucleConCartel(benchmark::State& state)
+// The window opens, shows its first lines and is painted before the timed part, and closes after it:
+// a loader opens it once for many rows, and the figure is the cost per row.
+double BucleConCartel()
 {
     sesion::Dll_Display display;
     display.CartelInicio(QStringLiteral("Cargando Comprobantes"), true);
-    for (auto _ : state) {
-        qsizetype total = 0;
-        bool cancelado = false;
-        for (int i = 0; i < Pasos && !cancelado; ++i) {
-            const QString linea = TrabajoDelPaso(i);
-            total += linea.size();
-            display.CartelMostrar(cancelado, QStringLiteral("Leyendo comprobantes"), linea);
-        }
-        benchmark::DoNotOptimize(total);
+    bool cancelado = false;
+    display.CartelMostrar(cancelado, QStringLiteral("Leyendo comprobantes"), QString());
+    QApplication::processEvents();
+    const auto inicio = bench::Clock::now();
+    qsizetype total = 0;
+    for (int i = 0; i < Pasos && !cancelado; ++i) {
+        const QString linea = TrabajoDelPaso(i);
+        total += linea.size();
+        display.CartelMostrar(cancelado, QStringLiteral("Leyendo comprobantes"), linea);
     }
+    benchmark::DoNotOptimize(total);
+    const double segundos = bench::secondsSince(inicio);
     display.CartelCerrar();
+    return segundos;
 }
 
-// Repeated runs; the ratio takes each loop's fastest run, which other load on the machine disturbs least.
-BENCHMARK(BM_BucleSinCartel)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_BucleConCartel)->Unit(benchmark::kMillisecond)->Repetitions(5);
+bench::PairedFigures gCifras;
 
-// Keeps each benchmark's fastest time per iteration so the ratio can be printed after the run.
-class ReporteConCociente : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) {
-                const double tiempo = run.GetAdjustedRealTime();
-                auto [it, nuevo] = tiempos.try_emplace(run.run_name.function_name, tiempo);
-                if (!nuevo && tiempo < it->second)
-                    it->second = tiempo;
-            }
-        ConsoleReporter::ReportRuns(runs);
+void BM_BucleConYSinCartel(benchmark::State& state)
+{
+    int par = 0;
+    for (auto _ : state) {
+        bench::runPair(gCifras, par++, BucleConCartel, BucleSinCartel);
+        state.SetIterationTime(gCifras.program.back());
     }
-    std::map<std::string, double> tiempos;
-};
+    state.counters["sin_cartel_ms"] = gCifras.floorMedian() * 1e3;
+    state.counters["ratio"] = gCifras.ratio();
+}
+
+BENCHMARK(BM_BucleConYSinCartel)->Unit(benchmark::kMillisecond)->Iterations(Pares)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
     benchmark::Initialize(&argc, argv);
-    ReporteConCociente reporte;
-    benchmark::RunSpecifiedBenchmarks(&reporte);
-    const auto sin = reporte.tiempos.find("BM_BucleSinCartel");
-    const auto con = reporte.tiempos.find("BM_BucleConCartel");
-    if (sin != reporte.tiempos.end() && con != reporte.tiempos.end() && sin->second > 0) {
-        const double cociente = con->second / sin->second;
-        std::printf("Cociente con/sin CartelMostrar en %d pasos: %.3f (limite 1.30) %s\n", Pasos, cociente,
-                    cociente <= 1.3 ? "OK" : "EXCEDIDO");
-    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gCifras.ratios.empty()) return 0;
+    std::printf("\n%d pasos, %zu pares, medianas:\n", Pasos, gCifras.ratios.size());
+    bench::printMilliseconds("bucle sin cartel", gCifras.floorMedian());
+    bench::printMilliseconds("bucle con CartelMostrar en cada paso", gCifras.programMedian());
+    bench::printRatio("progreso", gCifras.ratio());
     return 0;
 }

@@ -1,12 +1,13 @@
 // Reading 100,000 rows x 5 columns (int, varchar, money, datetime, bit) through Connection::Execute into
-// a Recordset, against a bare sqlite3 step loop reading the same columns of the same query in the same run.
-// Cases:
-//   BM_BareSqliteStep        prepare, step every row, read each column with sqlite3_column_*, finalize
-//   BM_RecordsetExecute      Connection::Execute (translation included) until the Recordset holds the rows
-//   BM_RecordsetReadEvery    the same, then every value of every row read through Recordset::operator[]
-// Each iteration is timed by hand (the result's release is left out of Execute's figure and counted in
-// the read-every figure); the summary at the end gives each case's median run, which other work on the
-// machine disturbs less than the mean, and its ratio to the bare loop.
+// a Recordset, against a hand-written sqlite3 loop that keeps every value of every row in memory, as a
+// consumer of the rows must (fields by position; texts copied into one buffer, numbers as numbers; its
+// buffers reused from run to run, as a careful program reuses them).
+// The two run as pairs in the same process, their order alternating; the ratio is the median of the
+// pairs' ratios. The result's release is left out of both figures (each side frees its rows outside the
+// timed part); Execute includes the translation of the statement. A third, untimed-against-the-floor
+// case reads every value of the recordset as well, for information.
+// Prints: RATIO recordset_execute <value>   (goal: at most 1.2)
+#include "PairedRuns.h"
 #include "platform/data/Connection.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 
@@ -15,15 +16,16 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 100'000;
-constexpr int kIterations = 15;
+constexpr int kPairs = 21;
 const char* const kQuery = "SELECT ID, NOMBRE, IMPORTE, FECHA, ACTIVO FROM FILAS";
 
 struct Fixture {
@@ -49,82 +51,142 @@ Fixture& fixture()
     return f;
 }
 
-using Clock = std::chrono::steady_clock;
+// The floor's kept rows: texts live in one buffer and rows point into it by offset and length.
+struct KeptText {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+struct KeptRow {
+    std::int64_t id = 0;
+    KeptText nombre;
+    double importe = 0;
+    KeptText fecha;
+    int activo = 0;
+    bool nombreNull = false, importeNull = false, fechaNull = false, activoNull = false;
+};
+struct KeptRows {
+    std::vector<KeptRow> rows;
+    std::string texts;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+    KeptText keep(sqlite3_stmt* stmt, int column)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const int length = sqlite3_column_bytes(stmt, column);
+        const KeptText kept{static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(length)};
+        texts.append(text, static_cast<std::size_t>(length));
+        return kept;
+    }
+};
 
-// Median seconds per iteration of each case, for the closing summary.
-double bareSeconds = 0;
-double executeSeconds = 0;
-double readEverySeconds = 0;
+class Floor {
+public:
+    // The rows' storage is sized once, as the first run would leave it, so the floor's own growth does
+    // not change how the allocator treats the program's memory.
+    Floor() : db_(fixture().dir.path() + QStringLiteral("/BENCH.sqlite"), false)
+    {
+        kept_.rows.reserve(kRows);
+        kept_.texts.reserve(std::size_t{48} * kRows);
+    }
 
-double median(std::vector<double> runs)
-{
-    if (runs.empty()) return 0;
-    std::sort(runs.begin(), runs.end());
-    const std::size_t middle = runs.size() / 2;
-    return runs.size() % 2 ? runs[middle] : (runs[middle - 1] + runs[middle]) / 2;
-}
-
-void finish(benchmark::State& state, const std::vector<double>& runs, double& summary)
-{
-    summary = median(runs);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void BM_BareSqliteStep(benchmark::State& state)
-{
-    ado::sqlite::Database db(fixture().dir.path() + QStringLiteral("/BENCH.sqlite"), false);
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    // One run: prepare, step every row keeping each value by position, finalize.
+    double run()
+    {
+        kept_.rows.clear();  // capacity stays: the next run reuses it
+        kept_.texts.clear();
+        const auto start = bench::Clock::now();
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db.handle(), kQuery, -1, &stmt, nullptr);
-        std::int64_t sum = 0;
+        sqlite3_prepare_v2(db_.handle(), kQuery, -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(stmt, 0);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            benchmark::DoNotOptimize(text);
-            sum += static_cast<std::int64_t>(sqlite3_column_double(stmt, 2) * 10000);
-            const auto* date = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
-            benchmark::DoNotOptimize(date);
-            sum += sqlite3_column_int(stmt, 4);
+            KeptRow row;
+            row.id = sqlite3_column_int64(stmt, 0);
+            row.nombreNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
+            if (!row.nombreNull) row.nombre = kept_.keep(stmt, 1);
+            row.importeNull = sqlite3_column_type(stmt, 2) == SQLITE_NULL;
+            row.importe = sqlite3_column_double(stmt, 2);
+            row.fechaNull = sqlite3_column_type(stmt, 3) == SQLITE_NULL;
+            if (!row.fechaNull) row.fecha = kept_.keep(stmt, 3);
+            row.activoNull = sqlite3_column_type(stmt, 4) == SQLITE_NULL;
+            row.activo = sqlite3_column_int(stmt, 4);
+            kept_.rows.push_back(row);
         }
         sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(sum);
-        const double elapsed = secondsSince(start);
-        state.SetIterationTime(elapsed);
-        runs.push_back(elapsed);
+        const double seconds = bench::secondsSince(start);
+        benchmark::DoNotOptimize(kept_.rows.data());
+        if (kept_.rows.size() != static_cast<std::size_t>(kRows)) wrong_ = true;
+        return seconds;
     }
-    finish(state, runs, bareSeconds);
+    bool wrong() const { return wrong_; }
+
+private:
+    ado::sqlite::Database db_;
+    KeptRows kept_;
+    bool wrong_ = false;
+};
+
+class Program {
+public:
+    Program() { cn_.Open(fixture().connectionString); }
+
+    // One run: Execute until the Recordset holds the rows; the previous result is released first,
+    // outside the timed part, as the floor clears its rows outside it.
+    double run()
+    {
+        rs_ = ado::Recordset();
+        const long faultsBefore = minorFaults();
+        const auto start = bench::Clock::now();
+        rs_ = cn_.Execute(query_);
+        const double seconds = bench::secondsSince(start);
+        faults_.push_back(static_cast<double>(minorFaults() - faultsBefore));
+        if (rs_.RecordCount() != kRows) wrong_ = true;
+        return seconds;
+    }
+    bool wrong() const { return wrong_; }
+    // Pages the process faulted in during a run, median over the runs after the first.
+    double faultsPerRun() const
+    {
+        return faults_.size() > 1 ? bench::median({faults_.begin() + 1, faults_.end()}) : 0;
+    }
+
+private:
+    static long minorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+
+    std::vector<double> faults_;
+    ado::Connection cn_;
+    const QString query_ = QString::fromLatin1(kQuery);
+    ado::Recordset rs_;
+    bool wrong_ = false;
+};
+
+bench::PairedFigures gExecute;
+std::vector<double> gReadEvery;
+
+void BM_ExecuteAgainstKeptLoop(benchmark::State& state)
+{
+    Floor floor;
+    Program program;
+    int pair = 0;
+    for (auto _ : state) {
+        bench::runPair(gExecute, pair++, [&] { return program.run(); }, [&] { return floor.run(); });
+        state.SetIterationTime(gExecute.program.back());
+    }
+    if (floor.wrong() || program.wrong()) state.SkipWithError("wrong row count");
+    state.counters["floor_ms"] = gExecute.floorMedian() * 1e3;
+    state.counters["ratio"] = gExecute.ratio();
+    state.counters["faults_per_run"] = program.faultsPerRun();
 }
 
-void BM_RecordsetExecute(benchmark::State& state)
+void BM_ExecuteAndReadEvery(benchmark::State& state)
 {
     ado::Connection cn;
     cn.Open(fixture().connectionString);
     const QString query = QString::fromLatin1(kQuery);
-    std::vector<double> runs;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        ado::Recordset rs = cn.Execute(query);
-        benchmark::DoNotOptimize(rs.RecordCount());
-        const double elapsed = secondsSince(start);
-        state.SetIterationTime(elapsed);
-        runs.push_back(elapsed);
-        if (rs.RecordCount() != kRows) state.SkipWithError("wrong row count");
-    }
-    finish(state, runs, executeSeconds);
-}
-
-void BM_RecordsetReadEvery(benchmark::State& state)
-{
-    ado::Connection cn;
-    cn.Open(fixture().connectionString);
-    const QString query = QString::fromLatin1(kQuery);
-    std::vector<double> runs;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+        const auto start = bench::Clock::now();
         {
             ado::Recordset rs = cn.Execute(query);
             const int columns = rs.FieldCount();
@@ -134,16 +196,13 @@ void BM_RecordsetReadEvery(benchmark::State& state)
                     benchmark::DoNotOptimize(&value);
                 }
         }
-        const double elapsed = secondsSince(start);
-        state.SetIterationTime(elapsed);
-        runs.push_back(elapsed);
+        gReadEvery.push_back(bench::secondsSince(start));
+        state.SetIterationTime(gReadEvery.back());
     }
-    finish(state, runs, readEverySeconds);
 }
 
-BENCHMARK(BM_BareSqliteStep)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_RecordsetExecute)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
-BENCHMARK(BM_RecordsetReadEvery)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
+BENCHMARK(BM_ExecuteAgainstKeptLoop)->Unit(benchmark::kMillisecond)->Iterations(kPairs)->UseManualTime();
+BENCHMARK(BM_ExecuteAndReadEvery)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 }  // namespace
 
@@ -153,15 +212,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (bareSeconds <= 0) return 0;
-    std::printf("\n%d rows x 5 columns, median of %d runs each\n", kRows, kIterations);
-    std::printf("  bare sqlite3 step loop            %8.1f ms\n", bareSeconds * 1e3);
-    if (executeSeconds > 0)
-        std::printf("  Execute into a Recordset          %8.1f ms   ratio %.2fx  (target <= 1.50x: %s)\n",
-                    executeSeconds * 1e3, executeSeconds / bareSeconds,
-                    executeSeconds / bareSeconds <= 1.5 ? "met" : "NOT met");
-    if (readEverySeconds > 0)
-        std::printf("  Execute + every value via rs[i]   %8.1f ms   ratio %.2fx  (no target)\n",
-                    readEverySeconds * 1e3, readEverySeconds / bareSeconds);
+    if (gExecute.ratios.empty()) return 0;
+    std::printf("\n%d rows x 5 columns, %zu paired runs, medians:\n", kRows, gExecute.ratios.size());
+    bench::printMilliseconds("sqlite3 loop keeping every value", gExecute.floorMedian());
+    bench::printMilliseconds("Execute into a Recordset", gExecute.programMedian());
+    if (!gReadEvery.empty()) bench::printMilliseconds("Execute + every value read (no goal)", bench::median(gReadEvery));
+    bench::printRatio("recordset_execute", gExecute.ratio());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Lbf_CtrlDisplay.h"
 
+#include <ctime>
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -128,6 +130,7 @@ void Lbf_CtrlDisplay::Form_Load()
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     CmdDisplayCancelar->setText(TextoCancelar);
+    cancelacionPedida_ = false;
     contador_ = 0;
     MuestraCuadro(1);
     setWindowOpacity(OpacidadCapa / 255.0);
@@ -141,17 +144,29 @@ void Lbf_CtrlDisplay::MuestraCuadro(int numero)
 
 bool Lbf_CtrlDisplay::CancelacionPedida() const
 {
-    return CmdDisplayCancelar->text() == TextoAbortado;
+    return cancelacionPedida_;
 }
 
 bool Lbf_CtrlDisplay::TocaRefrescar(int intervaloMs) const
 {
-    return !ultimoRefresco_.isValid() || ultimoRefresco_.elapsed() >= intervaloMs;
+    return ultimoRefrescoMs_ == SinRefresco || RelojGruesoMs() - ultimoRefrescoMs_ >= intervaloMs;
+}
+
+std::int64_t Lbf_CtrlDisplay::RelojGruesoMs()
+{
+    timespec ahora{};
+#ifdef CLOCK_MONOTONIC_COARSE
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ahora);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &ahora);
+#endif
+    return static_cast<std::int64_t>(ahora.tv_sec) * 1000 + ahora.tv_nsec / 1'000'000;
 }
 
 void Lbf_CtrlDisplay::CmdDisplayCancelar_Click()
 {
     CmdDisplayCancelar->setText(TextoAbortado);
+    cancelacionPedida_ = true;
 }
 
 void Lbf_CtrlDisplay::Timer1_Timer()

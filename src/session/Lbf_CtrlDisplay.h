@@ -4,10 +4,10 @@
 // is kept in the button's caption ("Abortado"), as every caller of the family expects.
 #include "session/Twips.h"
 
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 
 class QLabel;
 class QPushButton;
@@ -23,7 +23,10 @@ class EtiquetaDisplay : public QWidget {
 public:
     explicit EtiquetaDisplay(QWidget* parent = nullptr);
     const QString& text() const { return texto_; }
-    void setText(const QString& texto) { texto_ = texto; }
+    void setText(const QString& texto)
+    {
+        if (!texto_.isSharedWith(texto)) texto_ = texto;  // a loop often passes the same text again
+    }
     Qt::Alignment alignment() const { return Qt::AlignCenter; }
 
 protected:
@@ -57,8 +60,8 @@ public:
     // True when the last repaint and event processing lie far enough back for another one; a new
     // window has never been painted, so its first display always is.
     bool TocaRefrescar(int intervaloMs) const;
-    void MarcaRefresco() { ultimoRefresco_.start(); }
-    void PideRefresco() { ultimoRefresco_.invalidate(); }
+    void MarcaRefresco() { ultimoRefrescoMs_ = RelojGruesoMs(); }
+    void PideRefresco() { ultimoRefrescoMs_ = SinRefresco; }
 
 public slots:
     void CmdDisplayCancelar_Click();
@@ -70,7 +73,14 @@ private:
     void MuestraCuadro(int numero);
 
     int contador_ = 0;  // frame counter of the animation
-    QElapsedTimer ultimoRefresco_;
+    // The request as the caption shows it ("Abortado"): only the load and the click set the caption,
+    // and both set this too, so a loop's check on every step reads a flag instead of copying the text.
+    bool cancelacionPedida_ = false;
+    // Milliseconds of a coarse monotonic clock: the display asks it on every call of a tight loop,
+    // and a few milliseconds of resolution are plenty for spacing repaints tens of milliseconds apart.
+    static std::int64_t RelojGruesoMs();
+    static constexpr std::int64_t SinRefresco = -1;
+    std::int64_t ultimoRefrescoMs_ = SinRefresco;
 };
 
 // The twelve frames of the animation: a short arc turning by 30 degrees a frame.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace ado {
 
@@ -75,11 +76,77 @@ CellReading ResultSet::reading(int column) const
     return col < fields.size() ? readingOfType(fields[col].Type) : CellReading::AsStored;
 }
 
+namespace {
+
+constexpr std::size_t kLargestTextBlock = 64 * 1024;
+// Spares kept at most, per kind of block: about 48 MB of cells and 64 MB of text, a few large results.
+constexpr std::size_t kMostSpareBlocks = 1024;
+
+// Spare blocks of one kind, shared by every result of the process (results may be released on any
+// thread). A block is kept only at its full size, emptied; anything else is freed as usual.
+template <typename Block>
+class SpareBlocks {
+public:
+    // A spare block when there is one, else a new one of `capacity`.
+    Block take(std::size_t capacity)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!spares_.empty()) {
+                Block block = std::move(spares_.back());
+                spares_.pop_back();
+                return block;
+            }
+        }
+        Block block;
+        block.reserve(capacity);
+        return block;
+    }
+
+    void giveBack(std::vector<Block>& blocks, std::size_t capacity) noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        for (Block& block : blocks) {
+            if (block.capacity() != capacity || spares_.size() >= kMostSpareBlocks) continue;
+            block.clear();
+            try {
+                spares_.push_back(std::move(block));
+            } catch (...) {
+                return;  // out of memory for the list itself: the rest is simply freed
+            }
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Block> spares_;
+};
+
+}  // namespace
+
+template <typename Block>
+static SpareBlocks<Block>& spareBlocks()
+{
+    static auto* const spares = new SpareBlocks<Block>();  // never destroyed: results may outlive statics
+    return *spares;
+}
+
+ResultSet::~ResultSet() { releaseStorage(); }
+
+void ResultSet::releaseStorage() noexcept
+{
+    spareBlocks<std::vector<Cell>>().giveBack(chunks_, kChunkCells);
+    spareBlocks<std::vector<char>>().giveBack(textBlocks_, kLargestTextBlock);
+}
+
 void ResultSet::addChunk()
 {
-    // The first chunk grows with the result (most results have a few rows); later ones are made whole.
+    // The first chunk grows with the result (most results have a few rows); later ones are whole.
     constexpr std::size_t kFirstCells = 16;
-    chunks_.emplace_back().reserve(chunks_.empty() ? kFirstCells : kChunkCells);
+    if (chunks_.empty())
+        chunks_.emplace_back().reserve(kFirstCells);
+    else
+        chunks_.push_back(spareBlocks<std::vector<Cell>>().take(kChunkCells));
 }
 
 // Blocks start small (most results have a few rows) and double up to a size the allocator serves from
@@ -87,9 +154,13 @@ void ResultSet::addChunk()
 void ResultSet::startTextBlock(std::size_t atLeast)
 {
     constexpr std::size_t kFirstBlock = 1024;
-    constexpr std::size_t kLargestBlock = 64 * 1024;
-    const std::size_t doubled = textBlocks_.empty() ? kFirstBlock : std::min(2 * textBlocks_.back().capacity(), kLargestBlock);
-    textBlocks_.emplace_back().reserve(std::max(doubled, atLeast));
+    const std::size_t doubled =
+        textBlocks_.empty() ? kFirstBlock : std::min(2 * textBlocks_.back().capacity(), kLargestTextBlock);
+    const std::size_t capacity = std::max(doubled, atLeast);
+    if (capacity == kLargestTextBlock)
+        textBlocks_.push_back(spareBlocks<std::vector<char>>().take(kLargestTextBlock));
+    else
+        textBlocks_.emplace_back().reserve(capacity);
 }
 
 void ResultSet::appendText(const char* utf8, int length)

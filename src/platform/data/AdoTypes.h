@@ -73,9 +73,19 @@ enum class CellReading : std::uint8_t {
 // A client-side, static result: the columns and the rows. Cells are kept compact (a small record per
 // cell, text as UTF-8 in a few large blocks per result) and become rt::Variant values only when read,
 // so a large result costs no allocation per cell. Cells are appended row-major, rowCount * fields.size().
+// Full-size storage blocks of a released result go back to a process-wide store of spares (up to a
+// bound) and serve the next large result, so memory once faulted in is not handed back to the system
+// and faulted in again by every statement that reads many rows.
 struct ResultSet {
     std::vector<FieldInfo> fields;
     long rowCount = 0;
+
+    ResultSet() = default;
+    ResultSet(const ResultSet&) = default;
+    ResultSet& operator=(const ResultSet&) = default;
+    ResultSet(ResultSet&&) noexcept = default;
+    ResultSet& operator=(ResultSet&&) noexcept = default;
+    ~ResultSet();
 
     int fieldIndex(const QString& name) const;  // case-insensitive, -1 when absent
     void buildIndex();                           // call once after filling `fields`
@@ -156,6 +166,7 @@ private:
         return chunks_.back().emplace_back();
     }
     void addChunk();
+    void releaseStorage() noexcept;
     const Cell& cellAt(long row, int column) const;
     const char* textData(const Cell& cell) const;
     QString textOf(const Cell& cell) const;
