@@ -66,6 +66,12 @@ public:
                            const QString& Campo, const rt::Variant& Tipodato, const QString& Condicion,
                            bool UsaTrim, bool IgnoraError);
 
+    // The literal of a searched value by its type code (8 text, 7 date, 3/4/5 numbers, else any):
+    // text quoted as it stands with inner quotes doubled, a date in the ISO form (a text that is no
+    // date raises 13), a number with a point, anything else a plain number or a quoted text. A value
+    // typed outside never stands bare in a statement.
+    QString LiteralBuscado(const rt::Variant& Tipodato, const QString& ValorBuscado) const;
+
     // ---- Opening -----------------------------------------------------------------------------
     // Success or failure is read from gOpenFlag (and gCnn.State()).
     void OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString& ConnString, bool ValidaAdmin,

@@ -57,6 +57,16 @@ QString literalNoTexto(const DB_Dll& base, Clase clase, const QString& valor)
     }
 }
 
+}  // namespace
+
+QString DB_Dll::LiteralBuscado(const rt::Variant& Tipodato, const QString& ValorBuscado) const
+{
+    const Clase clase = claseDe(Tipodato);
+    return clase == Clase::Texto ? SQLValue(ValorBuscado, QStringLiteral("'")) : literalNoTexto(*this, clase, ValorBuscado);
+}
+
+namespace {
+
 QString uneCondicion(const QString& condicion)
 {
     return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")

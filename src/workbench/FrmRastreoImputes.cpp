@@ -7,6 +7,7 @@
 #include "platform/VbText.h"
 #include "session/Textos.h"
 #include "grid/VxDbGridUDB.h"
+#include "platform/controls/FlexGrid.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
@@ -289,13 +290,8 @@ void FrmRastreoImputes::CreaPestanaConsulta(QWidget& pagina)
     CmdCargarConsulta = Boton(QStringLiteral("&Cargar"), pagina, izquierda + 200, 540, 1300);
     lbl1 = Etiqueta(QStringLiteral("Comprobantes a los que Afecta"), pagina, 120, 1050, 6400);
     lbl2 = Etiqueta(QStringLiteral("Comprobantes que lo Afectan"), pagina, 6700, 1050, 6400);
-    MSFlexGrid1 = new QTableWidget(&pagina);
-    MSFlexGrid2 = new QTableWidget(&pagina);
-    for (QTableWidget* grilla : {MSFlexGrid1, MSFlexGrid2}) {
-        grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grilla->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grilla->verticalHeader()->setVisible(false);
-    }
+    MSFlexGrid1 = new ctl::FlexGrid(&pagina);
+    MSFlexGrid2 = new ctl::FlexGrid(&pagina);
     Coloca(MSFlexGrid1, 120, 1350, 6400, 4300);
     Coloca(MSFlexGrid2, 6700, 1350, 6400, 4300);
     LblDetalle = Etiqueta(QString(), pagina, 120, 5750, 9500, 600);
@@ -423,8 +419,8 @@ void FrmRastreoImputes::CreaPestanaAplicacion(QWidget& pagina)
                            especial, 150, 1100, 8100, 500);
     aviso->setObjectName(QStringLiteral("Label3"));
     aviso->setWordWrap(true);
-    auto* estado = Etiqueta(QString(), especial, 150, 1650, 8100, 300);
-    estado->setObjectName(QStringLiteral("lblapeestado"));
+    lblapeestado = Etiqueta(QStringLiteral("..."), especial, 150, 1650, 8100, 300);
+    lblapeestado->setObjectName(QStringLiteral("lblapeestado"));
     cmdAPEAplicar = Boton(QStringLiteral("Aplicar"), especial, 5200, 2100, 1400);
     cmdSalir = Boton(QStringLiteral("Cerrar"), especial, 6750, 2100, 1400);
     frameAplicacionEspecial->hide();
@@ -487,14 +483,14 @@ void FrmRastreoImputes::ConectaEventos()
     connect(Lvw2, &ctl::ListView::ColumnClick, this, &FrmRastreoImputes::Lvw2_ColumnClick);
     connect(Lvw1, &ctl::ListView::ItemCheck, this, &FrmRastreoImputes::Lvw1_ItemCheck);
     connect(Lvw2, &ctl::ListView::ItemCheck, this, &FrmRastreoImputes::Lvw2_ItemCheck);
-    connect(btnAplicacionEspecial, &QPushButton::clicked, this, [this] {
-        frameAplicacionEspecial->show();
-        frameAplicacionEspecial->raise();
-    });
-    connect(cmdSalir, &QPushButton::clicked, frameAplicacionEspecial, &QWidget::hide);
-    // Commands whose work comes later say so instead of acting.
-    for (QPushButton* pendiente : {CmdCargarConsulta, cmdEliminar, CmdCBNP, cmdAPEAplicar})
-        connect(pendiente, &QPushButton::clicked, this, &FrmRastreoImputes::AvisaNoDisponible);
+    connect(CmdCargarConsulta, &QPushButton::clicked, this, &FrmRastreoImputes::CmdCargarConsulta_Click);
+    connect(MSFlexGrid1, &ctl::FlexGrid::RowColChange, this, &FrmRastreoImputes::MSFlexGrid1_RowColChange);
+    connect(MSFlexGrid2, &ctl::FlexGrid::RowColChange, this, &FrmRastreoImputes::MSFlexGrid2_RowColChange);
+    connect(cmdEliminar, &QPushButton::clicked, this, [this] { cmdEliminar_Click(0); });
+    connect(btnAplicacionEspecial, &QPushButton::clicked, this, &FrmRastreoImputes::btnAplicacionEspecial_Click);
+    connect(cmdAPEAplicar, &QPushButton::clicked, this, &FrmRastreoImputes::cmdAPEAplicar_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &FrmRastreoImputes::cmdSalir_Click);
+    connect(CmdCBNP, &QPushButton::clicked, this, &FrmRastreoImputes::CmdCBNP_Click);
 }
 
 QLineEdit* FrmRastreoImputes::Campo(const QString& dataField) const
@@ -599,21 +595,6 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
     Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setEnabled(true);
 }
 
-void FrmRastreoImputes::InicializaGrids()
-{
-    for (QTableWidget* grilla : {MSFlexGrid1, MSFlexGrid2}) {
-        grilla->clear();
-        grilla->setRowCount(0);
-        grilla->setColumnCount(0);
-    }
-    LblDetalle->clear();
-}
-
-void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString&, const QString&, const QString&)
-{
-    AvisaNoDisponible();
-}
-
 void FrmRastreoImputes::ActualizarDesdeOTRM() { AvisaNoDisponible(); }
 void FrmRastreoImputes::ActualizarDesdeVentas() { AvisaNoDisponible(); }
 void FrmRastreoImputes::ActualizarDesdeCompras() { AvisaNoDisponible(); }
@@ -648,7 +629,10 @@ void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
             AvisaNoDisponible();  // saving the applications comes with its own work
     } else if (MismoTexto(key, "Salir")) {
         Form_Unload();
-    } else if (MismoTexto(key, "AutoAplicacion") || MismoTexto(key, "CargaManual")) {
+    } else if (MismoTexto(key, "AutoAplicacion")) {
+        if (!cargando_)
+            AplicacionAutomatica();
+    } else if (MismoTexto(key, "CargaManual")) {
         AvisaNoDisponible();
     }
 }

@@ -66,8 +66,8 @@ public:
     QPushButton* CmdCargarConsulta = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
-    QTableWidget* MSFlexGrid2 = nullptr;
+    ctl::FlexGrid* MSFlexGrid1 = nullptr;
+    ctl::FlexGrid* MSFlexGrid2 = nullptr;
     QLabel* LblDetalle = nullptr;
     QPushButton* cmdEliminar = nullptr;
     // "Aplicación"
@@ -97,6 +97,7 @@ public:
     QGroupBox* frameAplicacionEspecial = nullptr;
     QPushButton* cmdAPEAplicar = nullptr;
     QPushButton* cmdSalir = nullptr;
+    QLabel* lblapeestado = nullptr;
     // "Historial de Movimientos"
     QPushButton* CmdCargarHistorial = nullptr;
     grid::VxDbGridUDB* VxDbGrid1 = nullptr;
@@ -106,6 +107,9 @@ public:
     short CampoActual = 0;
     bool ErrorValidacion = false;
     bool LadoCompras = false;
+    // Row of the application selected in the "Consulta" grids; 0 (the header row) when none. Any
+    // change of the grids forgets it, so a stale row never names another application.
+    short FilaSeleccionada = 0;
 
     // ---- Public operations --------------------------------------------------------------------
     // The window's load: opens the session, styles the window, fills the status bar, resets the
@@ -154,6 +158,18 @@ public:
     const Partida* PartidaDe(const ctl::ListView& lista, int indice) const;
     // What the lists were last loaded with; nothing when they hold no load (reset, another account).
     const std::optional<ParametrosCarga>& CargaDeListas() const { return cargaDeListas_; }
+
+    // ---- One voucher's applications, matching, special application, order link ----------------
+    void CmdCargarConsulta_Click();
+    void MSFlexGrid1_RowColChange();
+    void MSFlexGrid2_RowColChange();
+    void cmdEliminar_Click(int Index);
+    void AplicacionAutomatica();
+    void OrdenaListas();
+    void btnAplicacionEspecial_Click();
+    void cmdAPEAplicar_Click();
+    void cmdSalir_Click();
+    void CmdCBNP_Click();
 
     // The staff-account prefix read at start-up (untrimmed).
     const QString& PrefijoPersonal() const { return prefijoPersonal_; }
@@ -233,6 +249,14 @@ private:
 
     // F5: the voucher picker for the voucher group of a field.
     void ConsultaComprobanteDelCampo(QLineEdit& campo);
+    // The "Consulta" grids.
+    void AgregaFilaAplicacion(const ado::Recordset& rs);
+    void CeldaCambiada(const ctl::FlexGrid& grilla);
+    void OlvidaSeleccion();
+
+    // Automatic matching: one list item checked as its check handler would, totals left for later.
+    void MarcaEmparejado(ctl::ListView& lista, int indice);
+    rt::Currency ImporteDe(const ctl::ListView& lista, int indice) const;
 
     // Commands that later work adds.
     void AvisaNoDisponible();

@@ -1,0 +1,163 @@
+// Automatic matching in the real window (offscreen): 5,000 x 5,000 and 10,000 x 10,000 items, where
+// every left item has its pair on the right in reverse order (the worst case for a search by list
+// order). The figure is the work of one run (lists filled outside it); the ratio of the larger to the
+// smaller shows the run grows linearly. And showing the applications of one voucher that has 10,000
+// of them among 1,000,000 application rows, in the "Consulta" grids.
+// Prints: RATIO automatica_10k_vs_5k <value>   (goal: at most 2.5; 5,000 x 5,000 under 0.5 s)
+#include "PairedRuns.h"
+#include "SchemaLoader.h"
+#include "db/DB_Dll.h"
+#include "platform/Dialogs.h"
+#include "platform/Regional.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
+#include "session/Dll_Display.h"
+#include "session/SessionState.h"
+#include "workbench/FrmRastreoImputes.h"
+#include "workbench/ServiciosSesion.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRepeticiones = 5;
+constexpr int kAplicacionesTotales = 1'000'000;
+constexpr int kAplicacionesDelComprobante = 10'000;
+
+struct Datos {
+    QTemporaryDir carpeta;
+    QString base = QStringLiteral("BENCH");
+};
+std::unique_ptr<Datos> gDatos;
+std::map<int, std::vector<double>> gSegundos;  // items per list -> seconds of each run
+std::vector<double> gConsulta;
+
+void AbreSesion()
+{
+    db::DB_Dll& objeto = db::gDB();
+    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
+    objeto.gDBName = gDatos->base;
+    objeto.gUsuario = gDatos->base;
+    objeto.gUserPassWord = gDatos->base;
+    objeto.OpenServerADODB(false, 3, QString(), false, false);
+    sesion::SessionState& s = sesion::session();
+    s.gUsuarioActual = QStringLiteral("DEMO");
+    s.gTituloClientes = QStringLiteral("CLI");
+    s.gTituloProveedores = QStringLiteral("PRO");
+    s.gCantidadDecimales = QStringLiteral("2");
+    workbench::ServiciosSesion& servicios = workbench::servicios();
+    servicios.VerificaConexion = [] {};
+    servicios.AplicaEstilo = [](QWidget&) {};
+    servicios.FinalizaAplicacion = [] {};
+}
+
+// n items a side; left item i has amount i, right items carry the same amounts in reverse order.
+void LlenaListas(workbench::FrmRastreoImputes& ventana, int n)
+{
+    ventana.InicializaListas();
+    const auto llena = [n, &ventana](ctl::ListView& lista, const QString& tc, bool alReves) {
+        for (int i = 1; i <= n; ++i) {
+            const int monto = alReves ? n + 1 - i : i;
+            workbench::Partida p;
+            p.Comprobante = QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0'));
+            p.Clave = QStringLiteral("A") + p.Comprobante + QString::number(i);
+            p.TC = tc;
+            p.Importe = rt::Currency::fromRaw(static_cast<std::int64_t>(monto) * 10000 + 2500);
+            p.TextoImporte = QStringLiteral("%1,25").arg(monto);
+            ventana.AgregaPartida(lista, std::move(p));
+        }
+        lista.Refresh();
+    };
+    llena(*ventana.Lvw1, QStringLiteral("FC"), false);
+    llena(*ventana.Lvw2, QStringLiteral("CB"), true);
+}
+
+void BM_AplicacionAutomatica(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    workbench::FrmRastreoImputes ventana;
+    ventana.Form_Load();
+    ventana.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LlenaListas(ventana, n);
+        state.ResumeTiming();
+        const auto inicio = bench::Clock::now();
+        ventana.Toolbar1_ButtonClick(QStringLiteral("AutoAplicacion"));
+        gSegundos[n].push_back(bench::secondsSince(inicio));
+        state.SetIterationTime(gSegundos[n].back());
+    }
+    if (!ventana.Lvw2->Checked(n)) state.SkipWithError("the last pair was not made");
+}
+
+// 1,000,000 application rows, 10,000 of them with the voucher FC 0001 00001234 A as origin.
+void LlenaAplicaciones()
+{
+    ado::sqlite::Database archivo(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false);
+    const QString total = QString::number(kAplicacionesTotales);
+    const QString cada = QString::number(kAplicacionesTotales / kAplicacionesDelComprobante);
+    archivo.execScript(
+        QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ") + total +
+        QStringLiteral(") INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,SUCURSAL_ORIGEN,"
+                       "NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) SELECT 'CLI' || (i % 500), 'CB', '0001', printf('%08d', i), "
+                       "'X', 'FC', CASE WHEN i % ") +
+        cada + QStringLiteral(" = 0 THEN '0001' ELSE '0002' END, CASE WHEN i % ") + cada +
+        QStringLiteral(" = 0 THEN '00001234' ELSE printf('%08d', i % 90000) END, 'A', (i % 1000) + 0.5 FROM c;"));
+}
+
+void BM_AplicacionesDelComprobante(benchmark::State& state)
+{
+    workbench::FrmRastreoImputes ventana;
+    ventana.Form_Load();
+    ventana.show();
+    for (auto _ : state) {
+        const auto inicio = bench::Clock::now();
+        ventana.MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("000100001234A"), QStringLiteral("0"));
+        gConsulta.push_back(bench::secondsSince(inicio));
+        state.SetIterationTime(gConsulta.back());
+    }
+    state.counters["filas"] = ventana.MSFlexGrid1->Rows() - 2;
+    if (ventana.MSFlexGrid1->Rows() - 2 != kAplicacionesDelComprobante) state.SkipWithError("wrong number of rows");
+}
+
+BENCHMARK(BM_AplicacionAutomatica)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(kRepeticiones)->UseManualTime();
+BENCHMARK(BM_AplicacionesDelComprobante)->Unit(benchmark::kMillisecond)->Iterations(kRepeticiones)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    gDatos = std::make_unique<Datos>();
+    schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
+    std::printf("Writing %d application rows...\n", kAplicacionesTotales);
+    LlenaAplicaciones();
+    AbreSesion();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sesion::gDisplay().CartelCerrar();
+    db::releaseGDB();
+    gDatos.reset();
+
+    const double cinco = bench::median(gSegundos[5000]);
+    const double diez = bench::median(gSegundos[10000]);
+    std::printf("\nmedians of %d runs:\n", kRepeticiones);
+    bench::printMilliseconds("matching 5,000 x 5,000 (goal < 500 ms)", cinco);
+    bench::printMilliseconds("matching 10,000 x 10,000", diez);
+    if (!gConsulta.empty())
+        bench::printMilliseconds("10,000 applications of 1,000,000 shown (< 100)", bench::median(gConsulta));
+    if (cinco > 0) bench::printRatio("automatica_10k_vs_5k", diez / cinco);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "AplicacionesComprobante.h"
+
+#include "platform/VbText.h"
+#include "session/Formatos.h"
+
+#include <QDateTime>
+
+namespace workbench {
+
+namespace {
+
+const QString kTexto = QStringLiteral("'");
+
+QString Sentencia(const db::DB_Dll& base, const ComprobanteConsulta& cpte, const QString& tc, const QString& sucursal,
+                  const QString& numero, const QString& letra)
+{
+    const QString& id = cpte.idComprobante;
+    return QStringLiteral("SELECT * FROM MV_APLICACION  WHERE MV_APLICACION.") + tc + QStringLiteral(" = ") +
+           base.SQLValue(cpte.tc, kTexto) + QStringLiteral(" AND MV_APLICACION.") + sucursal + QStringLiteral(" = ") +
+           base.SQLValue(id.mid(0, 4), kTexto) + QStringLiteral(" AND MV_APLICACION.") + numero +
+           QStringLiteral(" = ") + base.SQLValue(id.mid(4, 8), kTexto) + QStringLiteral(" AND MV_APLICACION.") + letra +
+           QStringLiteral(" = ") + base.SQLValue(id.mid(12, 1), kTexto);
+}
+
+QString Texto(const ado::Recordset& rs, const char* campo) { return rs[QString::fromLatin1(campo)].toString(); }
+
+QString Importe(const ado::Recordset& rs)
+{
+    return sesion::FmtMoneda(rs[QStringLiteral("importe")], -1, false, 0);
+}
+
+}  // namespace
+
+QString SentenciaAplicacionesOrigen(const db::DB_Dll& base, const ComprobanteConsulta& cpte)
+{
+    return Sentencia(base, cpte, QStringLiteral("TCO_ORIGEN"), QStringLiteral("SUCURSAL_ORIGEN"),
+                     QStringLiteral("NUMERO_ORIGEN"), QStringLiteral("LETRA_ORIGEN"));
+}
+
+QString SentenciaAplicacionesDestino(const db::DB_Dll& base, const ComprobanteConsulta& cpte)
+{
+    return Sentencia(base, cpte, QStringLiteral("TC"), QStringLiteral("SUCURSAL"), QStringLiteral("NUMERO"),
+                     QStringLiteral("LETRA"));
+}
+
+FilaAplicacion CeldasAplicacion(const ado::Recordset& rs)
+{
+    const QString importe = Importe(rs);
+    const QString id = Texto(rs, "ID");
+    return {{Texto(rs, "Tco_Origen"), Texto(rs, "SUCURSAL_ORIGEN"), Texto(rs, "numero_Origen"), Texto(rs, "LETRA_ORIGEN"),
+             importe, QString(), id},
+            {Texto(rs, "TC"), Texto(rs, "Sucursal"), Texto(rs, "Numero"), Texto(rs, "Letra"), importe, QString(), id}};
+}
+
+QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derecha)
+{
+    const auto celda = [](const QStringList& fila, int i) { return i < fila.size() ? fila[i] : QString(); };
+    QString texto;
+    for (int i = 0; i < 4; ++i) texto += celda(izquierda, i) + (i < 3 ? QStringLiteral(" ") : QString());
+    texto += QStringLiteral(" -> ");
+    for (int i = 0; i < 4; ++i) texto += (i > 0 ? QStringLiteral(" ") : QString()) + celda(derecha, i);
+    if (rt::Trim(texto) == QStringLiteral("->")) return {};
+    return texto + QStringLiteral(" Importe: ") + celda(derecha, 4);
+}
+
+QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
+                        const QDateTime& ahora)
+{
+    const auto texto = [&](const char* campo) { return base.SQLValue(Texto(aplicacion, campo), kTexto); };
+    const QString auditoria =
+        QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, "
+                       "IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES (") +
+        texto("Cuenta") + u',' + texto("TC") + u',' + texto("IdComprobante") + u',' + texto("Tco_Origen") + u',' +
+        texto("IDCOMPROBANTE_ORIGEN") + u',' +
+        base.SQLValue(aplicacion[QStringLiteral("importe")].toCurrency(), QStringLiteral("@")) + u',' +
+        base.SQLValue(usuario, kTexto) + u',' + base.SQLValue(rt::Variant(ahora), QString()) +
+        QStringLiteral(",'B')");
+    return QStringLiteral("BEGIN TRANSACTION\r\n") + auditoria + QStringLiteral("\r\nDELETE MV_APLICACION WHERE ID=") +
+           base.SQLValue(aplicacion[QStringLiteral("ID")], QString());
+}
+
+ResultadoEliminacion EliminaAplicacion(db::DB_Dll& base, long long id, const QString& usuario)
+{
+    ado::Recordset aplicacion;
+    base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ID=") + QString::number(id), aplicacion);
+    // Deleted by another workstation since it was shown: nothing to delete and nothing to record.
+    if (!aplicacion.isOpen() || aplicacion.Bof()) return {ResultadoEliminacion::Estado::NoExiste, {}};
+    const QString lote = LoteEliminacion(base, aplicacion, usuario, QDateTime::currentDateTime());
+    base.CierraRecordset(aplicacion);
+    base.EjecutaConsultaSQL(lote);
+    // The commit or the rollback follows from this very call's errors, before anything is shown.
+    if (base.gCnn.Errors().Count() > 0) {
+        const QString error = base.gCnn.Errors().Item(0).Description;
+        base.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        return {ResultadoEliminacion::Estado::Fallo, error};
+    }
+    base.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    if (base.gCnn.Errors().Count() > 0)
+        return {ResultadoEliminacion::Estado::Fallo, base.gCnn.Errors().Item(0).Description};
+    return {ResultadoEliminacion::Estado::Eliminada, {}};
+}
+
+}  // namespace workbench

@@ -1,0 +1,50 @@
+#pragma once
+// The applications that touch one voucher, without the window: the two statements that find them
+// (the voucher as origin, then as destination), one application row as the cells of both grids, the
+// selected application in words, and the deletion with its "B" audit row in one transaction.
+#include "db/DB_Dll.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace workbench {
+
+// The voucher of the "Consulta" tab: its type as typed and its 13-character identity.
+struct ComprobanteConsulta {
+    QString tc;
+    QString idComprobante;  // branch 1-4, number 5-12, letter 13
+};
+
+// The rows where the voucher is the origin, and where it is the destination; values as literals.
+QString SentenciaAplicacionesOrigen(const db::DB_Dll& base, const ComprobanteConsulta& cpte);
+QString SentenciaAplicacionesDestino(const db::DB_Dll& base, const ComprobanteConsulta& cpte);
+
+// One application row as the grids show it: the origin voucher on the left, the destination on the
+// right, each "TC, Sucursal, Numero, Letra, Importe, Fecha (empty), ID".
+struct FilaAplicacion {
+    QStringList izquierda;
+    QStringList derecha;
+};
+FilaAplicacion CeldasAplicacion(const ado::Recordset& rs);
+
+// "FC 0001 00001234 A -> CB 0001 00000077 X Importe: 10,00" from the four voucher cells of each side
+// and the amount; empty for the empty last row.
+QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derecha);
+
+// The deletion of the application with ID `id` (the text of the grid's cell, a whole number above 0):
+// reads the row again, then sends BEGIN TRANSACTION, the "B" audit row and the DELETE as one batch and
+// commits or rolls back on that call's error list. `usuario` is the audit row's USUARIO text.
+struct ResultadoEliminacion {
+    enum class Estado { Eliminada, NoExiste, Fallo } estado = Estado::Fallo;
+    QString error;  // the first error's description, for Fallo
+};
+ResultadoEliminacion EliminaAplicacion(db::DB_Dll& base, long long id, const QString& usuario);
+
+// The batch that deletes one application row (read from MV_APLICACION) with its audit row, dated `ahora`.
+QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
+                        const QDateTime& ahora);
+
+}  // namespace workbench

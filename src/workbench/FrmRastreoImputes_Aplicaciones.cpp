@@ -1,0 +1,156 @@
+// The "Consulta" tab: the applications of one voucher in two row-aligned grids, the selected one
+// in words, and its deletion with an audit row.
+#include "workbench/AplicacionesComprobante.h"
+#include "workbench/FrmRastreoImputes.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Dialogs.h"
+#include "platform/Pasos.h"
+#include "platform/VbText.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/maker/Equipo.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/SessionState.h"
+#include "workbench/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace workbench {
+
+namespace {
+
+constexpr int kColumnaId = 6;
+
+struct ColumnaGrilla {
+    const char* titulo;
+    int equis;  // width as a run of this many capital X letters
+};
+constexpr std::array<ColumnaGrilla, 7> kColumnasGrilla = {{
+    {"TC", 5}, {"Sucursal", 8}, {"Numero", 10}, {"Letra", 8}, {"Importe", 10}, {"Fecha", 10}, {"ID", 0},
+}};
+
+QStringList FilaDe(const ctl::FlexGrid& grilla, int fila)
+{
+    QStringList celdas;
+    if (fila < 0 || fila >= grilla.Rows()) return celdas;
+    for (int c = 0; c < grilla.Cols(); ++c) celdas << grilla.TextMatrix(fila, c);
+    return celdas;
+}
+
+void EscribeFila(ctl::FlexGrid& grilla, const QStringList& celdas)
+{
+    const int fila = grilla.Rows() - 1;
+    for (int c = 0; c < celdas.size(); ++c) grilla.setTextMatrix(fila, c, celdas[c]);
+    grilla.setRows(grilla.Rows() + 1);
+}
+
+QString UsuarioAuditoria()
+{
+    const zz::Equipo& equipo = zz::gEquipo();
+    return sesion::session().gUsuarioActual + u'|' + equipo.ObtieneUsuarioWindows() + u'|' +
+           equipo.ObtieneNombreEquipo();
+}
+
+}  // namespace
+
+void FrmRastreoImputes::OlvidaSeleccion()
+{
+    FilaSeleccionada = 0;
+    LblDetalle->clear();
+}
+
+void FrmRastreoImputes::InicializaGrids()
+{
+    const QFontMetrics medidas(font());
+    for (ctl::FlexGrid* grilla : {MSFlexGrid1, MSFlexGrid2}) {
+        grilla->Clear();
+        grilla->setFixedCols(0);
+        grilla->setCols(static_cast<int>(kColumnasGrilla.size()));
+        grilla->setRows(2);
+        for (int c = 0; c < grilla->Cols(); ++c) {
+            const ColumnaGrilla& columna = kColumnasGrilla[static_cast<std::size_t>(c)];
+            grilla->setColWidth(c, columna.equis == 0 ? 0 : Tw(medidas.horizontalAdvance(QString(columna.equis, u'X'))));
+            grilla->setTextMatrix(0, c, QString::fromLatin1(columna.titulo));
+        }
+        // The current cell goes back to the header, so the first cell the user picks is a change.
+        grilla->setRow(0);
+        grilla->setCol(0);
+    }
+    OlvidaSeleccion();
+}
+
+void FrmRastreoImputes::AgregaFilaAplicacion(const ado::Recordset& rs)
+{
+    const FilaAplicacion fila = CeldasAplicacion(rs);
+    EscribeFila(*MSFlexGrid1, fila.izquierda);
+    EscribeFila(*MSFlexGrid2, fila.derecha);
+}
+
+void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QString& idComprobante,
+                                                     const QString& /*complemento*/)
+{
+    db::DB_Dll& base = db::gDB();
+    const ComprobanteConsulta cpte{tc, idComprobante};
+    ado::Recordset rs;
+    const auto llena = [&] {
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) AgregaFilaAplicacion(rs);
+    };
+    const std::vector<rt::pasos::Paso> pasos = {
+        [&] { InicializaGrids(); },
+        [&] { base.AbrirRecordset(SentenciaAplicacionesOrigen(base, cpte), rs); },
+        llena,
+        [&] { base.AbrirRecordset(SentenciaAplicacionesDestino(base, cpte), rs); },
+        llena,
+    };
+    rt::pasos::ejecuta(pasos, [](const rt::RuntimeError& error) {
+        return rt::pasos::segunRespuesta(
+            zz::gUtil().InformaError(error, QStringLiteral("MostrarDetalleDelComprobante")));
+    });
+    OlvidaSeleccion();  // the grids changed: no earlier selection stands
+}
+
+void FrmRastreoImputes::CmdCargarConsulta_Click() { CampoValida(Campo(QStringLiteral("Letra"))); }
+
+void FrmRastreoImputes::CeldaCambiada(const ctl::FlexGrid& grilla)
+{
+    FilaSeleccionada = static_cast<short>(grilla.Row());
+    LblDetalle->setText(DetalleAplicacion(FilaDe(*MSFlexGrid1, FilaSeleccionada), FilaDe(*MSFlexGrid2, FilaSeleccionada)));
+}
+
+void FrmRastreoImputes::MSFlexGrid1_RowColChange() { CeldaCambiada(*MSFlexGrid1); }
+void FrmRastreoImputes::MSFlexGrid2_RowColChange() { CeldaCambiada(*MSFlexGrid2); }
+
+void FrmRastreoImputes::cmdEliminar_Click(int /*Index*/)
+{
+    const QString titulo = QStringLiteral("Aviso al operador!!!");
+    const auto avisa = [&](const char* mensaje) { ui::MsgBox(QString::fromUtf8(mensaje), ui::vbInformation, titulo); };
+    const QStringList fila = FilaDe(*MSFlexGrid1, FilaSeleccionada);
+    const QString id = fila.size() > kColumnaId ? fila[kColumnaId] : QString();
+    if (rt::Trim(id).isEmpty() || rt::Trim(id).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return avisa("1: Debe seleccionar el comprobante");
+    if (rt::Trim(LblDetalle->text()).isEmpty()) return avisa("2: Debe seleccionar el comprobante");
+    bool entero = false;
+    const long long numero = rt::Trim(id).toLongLong(&entero);
+    if (zz::gUtil().ConvierteAMoneda(id) <= rt::Currency() || !entero || numero <= 0)
+        return avisa("3: Debe seleccionar el comprobante");
+    if (ui::MsgBox(QStringLiteral("¿Está seguro de eliminar la aplicación seleccionada?\r\n") + LblDetalle->text(),
+                   ui::vbYesNo + ui::vbQuestion, QStringLiteral("ATENCIÓN")) != ui::vbYes)
+        return;
+
+    const ResultadoEliminacion resultado = EliminaAplicacion(db::gDB(), numero, UsuarioAuditoria());
+    switch (resultado.estado) {
+    case ResultadoEliminacion::Estado::Eliminada:
+        ui::MsgBox(QStringLiteral("Aplicación Eliminada!!!"), ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        break;
+    case ResultadoEliminacion::Estado::NoExiste:
+        ui::MsgBox(QStringLiteral("La aplicación seleccionada ya no existe: otro usuario la eliminó. No se "
+                                  "modificó nada."),
+                   ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+        break;
+    case ResultadoEliminacion::Estado::Fallo: ui::MsgBox(resultado.error, ui::vbOKOnly); break;
+    }
+    Inicializa(false);
+}
+
+}  // namespace workbench

@@ -1,0 +1,105 @@
+// Automatic matching: pairs of a left and a right item of the same amount are checked, the lists
+// re-sorted with the checked items first. The right items are found through a map from amount to
+// their queue, so a run is linear in the lists' length.
+#include "workbench/AplicacionAutomatica.h"
+#include "workbench/FrmRastreoImputes.h"
+
+#include "platform/Variant.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/Dll_Display.h"
+
+#include <QLabel>
+
+namespace workbench {
+
+namespace {
+
+constexpr int kColumnaClave = 0;
+constexpr int kColumnaTC = 2;
+constexpr int kColumnaNumero = 3;
+constexpr int kColumnaImporte = 4;
+constexpr int kColumnaGrabado = 6;
+const QString kClaveMarcado = QString(19, u' ') + u'1';
+const QString kTitulo = QStringLiteral("Aplicación Automática");
+
+// "50 %", "33,3333333333333 %": the share as the run time writes a number, in the regional form.
+QString Porcentaje(int posicion, int cantidad)
+{
+    return rt::Variant(static_cast<double>(posicion) * 100.0 / cantidad).toString() + QStringLiteral(" %");
+}
+
+QString Comprobante(const ctl::ListView& lista, int indice)
+{
+    return lista.SubItem(indice, kColumnaTC) + u' ' + lista.SubItem(indice, kColumnaNumero);
+}
+
+}  // namespace
+
+// Both lists ordered by the check key, descending (checked items first), after a first pass by the
+// amount's text, as the saves walk them.
+void FrmRastreoImputes::OrdenaListas()
+{
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) {
+        lista->setSorted(true);
+        lista->setSortKey(kColumnaImporte);
+        lista->setSortOrder(ctl::ListSortOrder::Ascending);
+        lista->setSorted(true);
+        lista->setSortKey(kColumnaClave);
+        lista->setSortOrder(ctl::ListSortOrder::Descending);
+    }
+}
+
+// The item's amount: its own value, or its text read as money for an item the loaders did not add.
+rt::Currency FrmRastreoImputes::ImporteDe(const ctl::ListView& lista, int indice) const
+{
+    if (const Partida* partida = PartidaDe(lista, indice)) return partida->Importe;
+    return zz::gUtil().ConvierteAMoneda(lista.SubItem(indice, kColumnaImporte));
+}
+
+// What the check handler does for a checked item, but the totals: they are summed once at the end.
+void FrmRastreoImputes::MarcaEmparejado(ctl::ListView& lista, int indice)
+{
+    const QSignalBlocker sinManejadores(lista);
+    lista.setChecked(indice, true);
+    if (lista.SubItem(indice, kColumnaGrabado).compare(QStringLiteral("Si"), Qt::CaseInsensitive) == 0) return;
+    lista.SelectItem(indice);
+    lista.setText(indice, kClaveMarcado);
+}
+
+void FrmRastreoImputes::AplicacionAutomatica()
+{
+    // Nothing may reload or drop the lists while the loop yields.
+    struct Guarda {
+        FrmRastreoImputes& ventana;
+        ~Guarda() { ventana.EstadoCarga(false); }
+    } guarda{*this};
+    EstadoCarga(true);
+
+    sesion::Dll_Display& cartel = sesion::gDisplay();
+    cartel.CartelInicio(kTitulo, true);
+    std::vector<EmparejadorImportes::ItemDerecho> derecha;
+    derecha.reserve(static_cast<std::size_t>(Lvw2->Count()));
+    for (int j = 1; j <= Lvw2->Count(); ++j) derecha.push_back({ImporteDe(*Lvw2, j), Lvw2->Checked(j)});
+    EmparejadorImportes emparejador(derecha);
+
+    const int cantidad = Lvw1->Count();
+    bool cancelado = false;
+    for (int i = 1; i <= cantidad && i <= Lvw1->Count() && !cancelado; ++i) {
+        const std::optional<int> par = emparejador.Toma(ImporteDe(*Lvw1, i));
+        if (!par) {
+            bool ignorado = false;
+            cartel.CartelMostrar(ignorado);  // yields now and then; a cancel is taken at the next pair
+            continue;
+        }
+        const int j = *par + 1;
+        MarcaEmparejado(*Lvw1, i);
+        MarcaEmparejado(*Lvw2, j);
+        cartel.CartelMostrar(cancelado, kTitulo, Comprobante(*Lvw1, i) + QStringLiteral(" - ") + Comprobante(*Lvw2, j),
+                             Porcentaje(i, Lvw1->Count()));
+    }
+    CalculaTotales();
+    OrdenaListas();
+    cartel.CartelCerrar();
+}
+
+}  // namespace workbench

@@ -1,0 +1,92 @@
+// The two one-off tools of the "Aplicación" tab: the special manual application frame and the
+// order-to-collection link.
+#include "workbench/AplicacionEspecial.h"
+#include "workbench/FrmRastreoImputes.h"
+#include "workbench/PedidoCobranza.h"
+
+#include "db/DB_Dll.h"
+#include "lookup/BusquedaRegistros.h"
+#include "platform/Dialogs.h"
+#include "platform/Pasos.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/SessionState.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace workbench {
+
+namespace {
+
+const std::array<const char*, 8> kCamposEspecial = {"APESUCURSAL", "APENUMERO",    "APELETRA",   "APETC",
+                                                    "APEDSUCURSAL", "APEDNUMERO", "APEDLETRA", "APEDTC"};
+
+}  // namespace
+
+void FrmRastreoImputes::btnAplicacionEspecial_Click()
+{
+    const QString cuenta = rt::Trim(Campo(QStringLiteral("CUENTA"))->text());
+    QString codigo = cuenta;  // a copy: the field keeps what was typed
+    ado::Recordset fila;
+    bool porOpcional = false;
+    if (lookup::ExisteCuenta(codigo, fila, true, porOpcional) && !cuenta.isEmpty()) {
+        for (const char* dataField : kCamposEspecial) Campo(QString::fromLatin1(dataField))->clear();
+        frameAplicacionEspecial->show();
+        frameAplicacionEspecial->raise();
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Debe informar una cuenta correcta"), ui::vbInformation, QStringLiteral("Aviso"));
+}
+
+void FrmRastreoImputes::cmdSalir_Click() { frameAplicacionEspecial->hide(); }
+
+void FrmRastreoImputes::cmdAPEAplicar_Click()
+{
+    const auto texto = [this](const char* dataField) { return rt::Trim(Campo(QString::fromLatin1(dataField))->text()); };
+    EntradaAplicacionEspecial entrada;
+    entrada.cuenta = Campo(QStringLiteral("CUENTA"))->text();
+    // The side of this application's own account; the loaded lists keep theirs.
+    entrada.ladoCompras = EsLadoCompras(entrada.cuenta);
+    entrada.tcOrigen = texto("APETC");
+    entrada.idOrigen = texto("APESUCURSAL") + texto("APENUMERO") + texto("APELETRA");
+    entrada.tcDestino = texto("APEDTC");
+    entrada.idDestino = texto("APEDSUCURSAL") + texto("APEDNUMERO") + texto("APEDLETRA");
+    entrada.unegocio = sesion::session().gUnegocio;
+    AplicaEspecial(db::gDB(), entrada, [this](const QString& estado) {
+        lblapeestado->setText(estado);
+        lblapeestado->repaint();
+    });
+}
+
+void FrmRastreoImputes::CmdCBNP_Click()
+{
+    ResultadoVinculo resultado;
+    QString tc;
+    const auto texto = [this](const char* dataField) { return Campo(QString::fromLatin1(dataField))->text(); };
+    const std::vector<rt::pasos::Paso> pasos = {
+        [&] {
+            if (rt::Trim(CmbTc->currentText()).isEmpty()) CmbTc->setCurrentIndex(0);
+            tc = rt::Trim(CmbTc->currentText());
+        },
+        [&] {
+            resultado = VinculaPedidoCobranza(db::gDB(), tc, texto("CBSUCURSAL") + texto("CBNUMERO") + texto("CBLETRA"),
+                                              texto("NPSUCURSAL") + texto("NPNUMERO") + texto("NPLETRA"));
+        },
+        [&] {
+            if (!resultado.mensaje.isEmpty()) ui::MsgBox(resultado.mensaje, ui::vbOKOnly);
+        },
+        [&] {
+            if (!resultado.grabado) return;
+            Campo(QStringLiteral("NPNUMERO"))->clear();
+            Campo(QStringLiteral("CBNUMERO"))->clear();
+        },
+    };
+    rt::pasos::ejecuta(pasos, [](const rt::RuntimeError& error) {
+        return rt::pasos::segunRespuesta(zz::gUtil().InformaError(error));
+    });
+}
+
+}  // namespace workbench
