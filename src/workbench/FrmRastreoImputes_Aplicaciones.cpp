@@ -87,17 +87,67 @@ void FrmRastreoImputes::AgregaFilaAplicacion(const ado::Recordset& rs)
     EscribeFila(*MSFlexGrid2, fila.derecha);
 }
 
+namespace {
+
+// The grids' cells gathered row by row and handed to each grid in one piece: a voucher with
+// thousands of applications is not laid out once per added row.
+class CeldasGrillas {
+public:
+    explicit CeldasGrillas(const ctl::FlexGrid& grilla) : columnas_(grilla.Cols())
+    {
+        for (int c = 0; c < columnas_; ++c) {
+            izquierda_.push_back(grilla.TextMatrix(0, c));
+            derecha_.push_back(grilla.TextMatrix(0, c));
+        }
+    }
+    void agrega(const FilaAplicacion& fila)
+    {
+        for (int c = 0; c < columnas_; ++c) {
+            izquierda_.push_back(fila.izquierda.value(c));
+            derecha_.push_back(fila.derecha.value(c));
+        }
+        ++filas_;
+    }
+    // Header, the rows gathered and the empty last row.
+    void entrega(ctl::FlexGrid& grillaIzquierda, ctl::FlexGrid& grillaDerecha)
+    {
+        const auto una = [this](ctl::FlexGrid& grilla, std::vector<QString> celdas) {
+            celdas.resize(static_cast<std::size_t>(filas_ + 2) * static_cast<std::size_t>(columnas_));
+            const int fila = grilla.Row();
+            const int columna = grilla.Col();
+            grilla.setContents(filas_ + 2, columnas_, std::move(celdas));
+            const QSignalBlocker sinEventos(grilla);
+            grilla.setRow(std::min(fila, filas_ + 1));
+            grilla.setCol(columna);
+        };
+        una(grillaIzquierda, izquierda_);
+        una(grillaDerecha, derecha_);
+    }
+
+private:
+    int columnas_;
+    int filas_ = 0;
+    std::vector<QString> izquierda_;
+    std::vector<QString> derecha_;
+};
+
+}  // namespace
+
 void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QString& idComprobante,
                                                      const QString& /*complemento*/)
 {
     db::DB_Dll& base = db::gDB();
     const ComprobanteConsulta cpte{tc, idComprobante};
     ado::Recordset rs;
+    std::optional<CeldasGrillas> celdas;
     const auto llena = [&] {
-        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) AgregaFilaAplicacion(rs);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) celdas->agrega(CeldasAplicacion(rs));
     };
     const std::vector<rt::pasos::Paso> pasos = {
-        [&] { InicializaGrids(); },
+        [&] {
+            InicializaGrids();
+            celdas.emplace(*MSFlexGrid1);
+        },
         [&] { base.AbrirRecordset(SentenciaAplicacionesOrigen(base, cpte), rs); },
         llena,
         [&] { base.AbrirRecordset(SentenciaAplicacionesDestino(base, cpte), rs); },
@@ -107,6 +157,8 @@ void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QS
         return rt::pasos::segunRespuesta(
             zz::gUtil().InformaError(error, QStringLiteral("MostrarDetalleDelComprobante")));
     });
+    // The rows read so far, also when the display ended early.
+    if (celdas) celdas->entrega(*MSFlexGrid1, *MSFlexGrid2);
     OlvidaSeleccion();  // the grids changed: no earlier selection stands
 }
 
