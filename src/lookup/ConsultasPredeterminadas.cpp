@@ -1,16 +1,19 @@
 #include "ConsultasPredeterminadas.h"
 
+#include "ArchivoAnchos.h"
+#include "ArchivosConsulta.h"
 #include "Lib_ClsCons3.h"
 #include "platform/RuntimeError.h"
 #include "platform/Windows1252.h"
+#include "platform/maker/Utilidades.h"
+#include "session/SessionState.h"
 
 #include <QFile>
 #include <array>
+#include <vector>
 
 namespace lookup {
 namespace {
-
-constexpr long ErrorAccesoArchivo = 75;  // path/file access error
 
 QByteArray Campo(const QString& texto, int ancho)
 {
@@ -44,14 +47,49 @@ constexpr std::array<Predeterminada, 11> kPredeterminadas{{
     {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|"},
 }};
 
-// Writes the record after the file's whole records, so a partial record at the end is replaced.
-void AgregaRegistro(QFile& archivo, const MascaraConsulta& mascara)
+// The path of the query-definition file: the service's when the start-up set it, else the canonical one.
+QString RutaMascaras()
 {
-    const qint64 numero = archivo.size() / MascaraConsulta::LargoRegistro;
-    const QByteArray registro = mascara.Registro();
-    if (!archivo.seek(numero * MascaraConsulta::LargoRegistro) || archivo.write(registro) != registro.size())
-        throw rt::RuntimeError(ErrorAccesoArchivo, QStringLiteral("Error de acceso a la ruta o el archivo"),
-                               archivo.fileName());
+    const QString ruta = gCons().gRutaMascaraConsultas;
+    return ruta.trimmed().isEmpty() ? RutaArchivoConsulta(NombreArchivoMascaras) : ruta;
+}
+
+struct DefinicionTropa {
+    const char* tabla;
+    const char* titulo;
+    const char* campos;
+    const char* anchos;
+};
+
+constexpr std::array<DefinicionTropa, 2> kTropas{{
+    {"v_mv_tropa", "TROPA", "|FechaDte|Dte|IdTropa|Patente|Chofer|NroGuia|CuitVendedor|",
+     "1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|"},
+    {"V_MV_TROPA_STOCK", "TROPA_STOCK", "|idTropa|categoria|secuencia|lado|kg|comprador|fecha|idPlanilla|id|",
+     "1354.115|1079.327|1004.539|659.4944|1603.976|1575.081|1679.898|419.8328|419.8328|"},
+}};
+
+// One record's field list as a SELECT list.
+QString ExpandeCampos(const MascaraConsulta& registro, const QString& tabla)
+{
+    const zz::Utilidades util;
+    QString campos = registro.Campos;
+    const bool articulos = tabla.compare(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive) == 0 ||
+                           tabla.compare(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0;
+    if (articulos) {
+        campos = util.LimpiaTextoFijo(campos);
+        if (campos.endsWith(QLatin1Char('|')))
+            campos.chop(1);
+        campos.replace(QLatin1Char('|'), QLatin1Char(',') + tabla.toUpper() + QLatin1Char('.'));
+        campos = campos.trimmed();
+    } else {
+        campos.replace(QLatin1Char('|'), QLatin1Char(','));
+        campos = campos.trimmed();
+    }
+    if (campos.startsWith(QLatin1Char(',')))
+        campos.remove(0, 1);
+    if (campos.endsWith(QLatin1Char(',')))
+        campos.chop(1);
+    return campos;
 }
 
 }  // namespace
@@ -84,13 +122,64 @@ MascaraConsulta MascaraConsulta::DesdeRegistro(const QByteArray& registro)
 
 void InicializaConsultasPredeterminadas()
 {
-    QFile archivo(gCons().gRutaMascaraConsultas);
-    if (!archivo.open(QIODevice::ReadWrite))
-        throw rt::RuntimeError(ErrorAccesoArchivo, QStringLiteral("Error de acceso a la ruta o el archivo"),
-                               archivo.fileName());
+    std::vector<MascaraConsulta> registros;
     for (const Predeterminada& p : kPredeterminadas)
-        AgregaRegistro(archivo, MascaraConsulta{QString::fromLatin1(p.titulo), QString::fromLatin1(p.tabla),
-                                                QString::fromLatin1(p.campos), QString()});
+        registros.push_back(MascaraConsulta{QString::fromLatin1(p.titulo), QString::fromLatin1(p.tabla),
+                                            QString::fromLatin1(p.campos), QString()});
+    AgregaMascaras(RutaMascaras(), registros);
+}
+
+void RegistraConsultaPredeterminada(const QString& Tabla)
+{
+    for (const DefinicionTropa& tropa : kTropas) {
+        if (Tabla.compare(QLatin1String(tropa.tabla), Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            AgregaMascaras(RutaMascaras(), {MascaraConsulta{QString::fromLatin1(tropa.titulo), Tabla,
+                                                            QString::fromLatin1(tropa.campos), QString()}});
+        } catch (const rt::RuntimeError&) {
+            return;
+        }
+        GrabaAnchosConsulta(Tabla, QString::fromLatin1(tropa.anchos));
+    }
+}
+
+void ArmaCamposArticulos(const QString& Tabla, QString& Campos, QString& CampoFiltro)
+{
+    CampoFiltro.clear();
+    Campos.clear();
+    const auto registros = LeeMascaras(RutaMascaras());
+    const bool pideStock = Tabla.compare(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive) == 0;
+    if (registros) {
+        for (const MascaraConsulta& registro : *registros) {
+            if (EsRegistroDe(registro, Tabla)) {
+                Campos = ExpandeCampos(registro, Tabla);
+                break;
+            }
+            if (pideStock && EsRegistroDe(registro, QStringLiteral("V_MA_ARTICULOS"))) {
+                Campos = ExpandeCampos(registro, QStringLiteral("STK_MA_ARTICULOS"));
+                Campos += sesion::session().gMostrarStockEnConsultas ? QStringLiteral(",Deposito,Stock,PuntoPedido")
+                                                                     : QStringLiteral(",Deposito");
+                break;
+            }
+        }
+    }
+    if (Campos.trimmed().isEmpty()) {
+        Campos = QStringLiteral("*");
+        return;
+    }
+    const qsizetype coma = Campos.indexOf(QLatin1Char(','));
+    CampoFiltro = coma < 0 ? Campos.trimmed() : Campos.left(coma);
+}
+
+void GrabaAnchosConsulta(const QString& Tabla, const QString& Anchos)
+{
+    try {
+        ReescribeAnchos(RutaArchivoConsulta(NombreArchivoAnchos), RutaArchivoConsulta(NombreArchivoAnchosAux), Tabla,
+                        Anchos);
+    } catch (const rt::RuntimeError&) {
+        // passed over: the old width file stays as it was
+    }
 }
 
 }  // namespace lookup

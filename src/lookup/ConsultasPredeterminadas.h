@@ -27,4 +27,18 @@ struct MascaraConsulta {
 // (created when missing). No trap: raises 75 when the file cannot be opened or written.
 void InicializaConsultasPredeterminadas();
 
+// For the two troop views, appends the view's definition and stores its default column widths;
+// any other name writes nothing. Every failure is passed over (the widths only follow a stored
+// definition).
+void RegistraConsultaPredeterminada(const QString& Tabla);
+
+// The definition of `Tabla` as a SELECT list in `Campos` ("*" when there is none) and its first
+// column in `CampoFiltro`. A list of one column is its own first column. Raises 75 when the file
+// exists and cannot be read.
+void ArmaCamposArticulos(const QString& Tabla, QString& Campos, QString& CampoFiltro);
+
+// Replaces the line of `Tabla` in the column-width file by one holding `Anchos`. Errors are passed
+// over.
+void GrabaAnchosConsulta(const QString& Tabla, const QString& Anchos);
+
 }  // namespace lookup

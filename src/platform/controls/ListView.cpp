@@ -288,6 +288,24 @@ void ListView::setCheckboxes(bool on)
     model_->headersChanged();
 }
 
+void ListView::setColumnWidthPixels(int column, int widthPixels)
+{
+    if (column < 0 || column >= ColumnCount())
+        raiseOutOfBounds(QStringLiteral("ListView"));
+    model_->columns[static_cast<size_t>(column)].width = widthPixels;
+    setColumnWidth(column, std::max(0, widthPixels));
+}
+
+int ListView::ColumnLeftPixels(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        raiseOutOfBounds(QStringLiteral("ListView"));
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += columnWidth(c);
+    return left;
+}
+
 int ListView::ColumnCount() const { return static_cast<int>(model_->columns.size()); }
 
 QString ListView::ColumnText(int column) const
@@ -337,6 +355,24 @@ int ListView::Add(const QString& key, const QString& text)
         model_->keyAdded(key, r);
     scheduleFlush();
     return r + 1;
+}
+
+int ListView::AddRow(std::vector<QString>&& texts)
+{
+    Item item;
+    item.texts = std::move(texts);
+    if (item.texts.empty())
+        item.texts.emplace_back();
+    model_->items.push_back(std::move(item));
+    scheduleFlush();
+    return Count();
+}
+
+void ListView::EnsureVisible(int index)
+{
+    const int r = row(index);
+    flush();
+    scrollTo(model_->index(r, 0));
 }
 
 QString ListView::Key(int index) const { return model_->items[static_cast<size_t>(row(index))].key; }

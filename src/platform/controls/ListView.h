@@ -37,6 +37,9 @@ public:
     int ColumnCount() const;
     QString ColumnText(int column) const;  // 0-based
     int ColumnWidthPixels(int column) const;
+    void setColumnWidthPixels(int column, int widthPixels);
+    // The column's left edge in the list's coordinates (scrolling aside).
+    int ColumnLeftPixels(int column) const;
     // The column's sort kind (Text unless set; kept until the columns are cleared).
     void setColumnSortKind(int column, ListSortKind kind);
     ListSortKind ColumnSortKind(int column) const;
@@ -52,6 +55,10 @@ public:
     // Appends an unchecked item with an empty text; returns its 1-based index. A key that is
     // already in the list raises error 35602 (key not unique).
     int Add(const QString& key, const QString& text = {});
+    // Appends an item with its text and sub-items at once (no key); returns its 1-based index.
+    int AddRow(std::vector<QString>&& texts);
+    // Scrolls the item into view.
+    void EnsureVisible(int index);
     QString Key(int index) const;
     int IndexOfKey(const QString& key) const;  // 0 when absent
     QString Text(int index) const;

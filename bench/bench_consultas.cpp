@@ -1,0 +1,178 @@
+// The lookup list window opened over 50,000 rows against reading the same rows through the database
+// object alone (every value as text, as the list shows it); one keystroke of the typing search over
+// those rows; and the families tree of 5,000 families.
+#include "SchemaLoader.h"
+#include "db/DB_Dll.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
+#include "platform/Dialogs.h"
+#include "platform/Regional.h"
+#include "platform/controls/ListView.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
+#include "platform/maker/Utilidades.h"
+#include "session/SessionState.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kFilas = 50000;
+constexpr int kFamilias = 5000;
+const QString kSentencia = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Precio, IdFamilia FROM V_MA_ARTICULOS");
+
+struct Datos {
+    QTemporaryDir carpeta;
+    QString base = QStringLiteral("BENCH");
+};
+std::unique_ptr<Datos> gDatos;
+
+void Prepara()
+{
+    schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
+    ado::Connection c;
+    c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=%2;Pwd=%2;").arg(gDatos->carpeta.path(), gDatos->base));
+    // Many rows per statement, a thousand statements' worth at a time.
+    for (int desde = 1; desde <= kFilas; desde += 1000) {
+        QStringList filas;
+        for (int i = desde; i < desde + 1000 && i <= kFilas; ++i)
+            filas << QStringLiteral("('%1', 'ARTICULO %2 DE PRUEBA', %3, '%4')")
+                         .arg(i, 25)
+                         .arg((i * 7919) % kFilas, 6, 10, QLatin1Char('0'))
+                         .arg(i * 1.25, 0, 'f', 2)
+                         .arg(i % 900, 4, 10, QLatin1Char('0'));
+        c.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, Precio, IdFamilia) VALUES ") + filas.join(QLatin1Char(',')));
+    }
+    // Families: 50 of two characters, each with 99 of four characters below it.
+    QStringList familias;
+    for (int i = 0; i < kFamilias; ++i)
+        familias << (i % 100 == 0 ? QStringLiteral("('%1', 'FAMILIA %2')").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i)
+                                  : QStringLiteral("('%1%2', 'FAMILIA %3')").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0')).arg(i));
+    for (int desde = 0; desde < kFamilias; desde += 1000)
+        c.Execute(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ") + familias.mid(desde, 1000).join(QLatin1Char(',')));
+    c.Close();
+    db::DB_Dll& objeto = db::gDB();
+    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
+    objeto.gDBName = gDatos->base;
+    objeto.gUsuario = gDatos->base;
+    objeto.gUserPassWord = gDatos->base;
+    objeto.OpenServerADODB(false, 3, QString(), false, false);
+}
+
+void BM_VentanaConsulta50k(benchmark::State& state)
+{
+    long filas = 0;
+    for (auto _ : state) {
+        lookup::Lib_FrmCons3 ventana;
+        ventana.sql = kSentencia;
+        ventana.OrdenarPorLwv = false;
+        ventana.Form_Load();
+        ventana.show();
+        ventana.ListView1->Refresh();
+        filas = ventana.ListView1->Count();
+    }
+    state.counters["filas"] = static_cast<double>(filas);
+}
+
+// The same statement through the database object, every value read as the text the list shows.
+void BM_SoloBaseDeDatos50k(benchmark::State& state)
+{
+    long filas = 0;
+    for (auto _ : state) {
+        filas = 0;
+        ado::Recordset rs;
+        db::gDB().AbrirRecordset(kSentencia, rs);
+        const int campos = rs.FieldCount();
+        std::vector<std::vector<QString>> guardadas;
+        guardadas.reserve(kFilas);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::vector<QString> textos;
+            textos.reserve(static_cast<size_t>(campos));
+            for (int i = 0; i < campos; ++i)
+                textos.push_back(rs[i].toString().trimmed());
+            guardadas.push_back(std::move(textos));
+            ++filas;
+        }
+        benchmark::DoNotOptimize(guardadas.data());
+    }
+    state.counters["filas"] = static_cast<double>(filas);
+}
+
+// One keystroke: the typed text matches only the last rows of the list.
+void BM_TeclaBusqueda50k(benchmark::State& state)
+{
+    lookup::Lib_FrmCons3 ventana;
+    ventana.sql = kSentencia;
+    ventana.Form_Load();
+    ventana.show();
+    ventana.ListView1->Refresh();
+    int i = 0;
+    for (auto _ : state) {
+        ventana.CmbSearch[1]->setEditText(i++ % 2 ? QStringLiteral("ARTICULO 04999") : QStringLiteral("ARTICULO 04998"));
+        benchmark::DoNotOptimize(ventana.ListView1->SelectedIndex());
+    }
+}
+
+void BM_ArbolFamilias5000(benchmark::State& state)
+{
+    int nodos = 0;
+    for (auto _ : state) {
+        lookup::Lib_FrmCons3Tree arbol;
+        arbol.sql = QStringLiteral("SELECT * FROM V_TA_FAMILIAS");
+        arbol.Form_Load();
+        nodos = arbol.CantidadNodos();
+    }
+    state.counters["nodos"] = nodos;
+}
+
+BENCHMARK(BM_VentanaConsulta50k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_SoloBaseDeDatos50k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_TeclaBusqueda50k)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_ArbolFamilias5000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// Keeps the median of every benchmark's repetitions.
+class Medianas : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                medianas[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medianas;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    gDatos = std::make_unique<Datos>();
+    std::printf("Building %d articles and %d families...\n", kFilas, kFamilias);
+    Prepara();
+
+    benchmark::Initialize(&argc, argv);
+    Medianas reporte;
+    benchmark::RunSpecifiedBenchmarks(&reporte);
+    benchmark::Shutdown();
+    const double ventana = reporte.medianas["BM_VentanaConsulta50k"];
+    const double base = reporte.medianas["BM_SoloBaseDeDatos50k"];
+    std::printf("Lista 50000 filas: ventana %.1f ms, solo base %.1f ms\n", ventana, base);
+    std::printf("Tecla de busqueda 50000 filas: %.2f ms\n", reporte.medianas["BM_TeclaBusqueda50k"]);
+    std::printf("Arbol de %d familias: %.1f ms\n", kFamilias, reporte.medianas["BM_ArbolFamilias5000"]);
+    if (base > 0)
+        std::printf("RATIO consulta_50k %.2f\n", ventana / base);
+    db::releaseGDB();
+    gDatos.reset();
+    return 0;
+}

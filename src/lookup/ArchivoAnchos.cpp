@@ -1,0 +1,114 @@
+#include "lookup/ArchivoAnchos.h"
+
+#include "lookup/ArchivosConsulta.h"
+#include "platform/Regional.h"
+#include "platform/RuntimeError.h"
+#include "platform/Windows1252.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace lookup {
+namespace {
+
+QString SinComillas(QString campo)
+{
+    campo = campo.trimmed();
+    if (campo.startsWith(QLatin1Char('"')))
+        campo.remove(0, 1);
+    if (campo.endsWith(QLatin1Char('"')))
+        campo.chop(1);
+    return campo;
+}
+
+// Splits at the first comma outside quotes; false when there is no second field.
+bool PartirLinea(const QString& linea, LineaAnchos& salida)
+{
+    bool enComillas = false;
+    for (qsizetype i = 0; i < linea.size(); ++i) {
+        const QChar c = linea.at(i);
+        if (c == QLatin1Char('"'))
+            enComillas = !enComillas;
+        else if (c == QLatin1Char(',') && !enComillas) {
+            salida.Tabla = SinComillas(linea.left(i));
+            salida.Anchos = SinComillas(linea.mid(i + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray LineaArchivo(const QString& tabla, const QString& anchos)
+{
+    return rt::toWindows1252(QLatin1Char('"') + tabla + QStringLiteral("\",\"") + anchos + QLatin1Char('"')) + "\r\n";
+}
+
+}  // namespace
+
+std::vector<LineaAnchos> LeeArchivoAnchos(const QString& ruta)
+{
+    std::vector<LineaAnchos> lineas;
+    QFile archivo(ruta);
+    if (!archivo.exists())
+        return lineas;
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw rt::RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo"), ruta);
+    const QList<QByteArray> crudas = archivo.readAll().split('\n');
+    for (QByteArray cruda : crudas) {
+        if (cruda.endsWith('\r'))
+            cruda.chop(1);
+        if (cruda.trimmed().isEmpty())
+            continue;
+        LineaAnchos linea;
+        if (!PartirLinea(rt::fromWindows1252(cruda), linea))
+            break;
+        lineas.push_back(std::move(linea));
+    }
+    return lineas;
+}
+
+void ReescribeAnchos(const QString& ruta, const QString& rutaAuxiliar, const QString& tabla, const QString& anchos)
+{
+    std::vector<LineaAnchos> lineas;
+    try {
+        lineas = LeeArchivoAnchos(ruta);
+    } catch (const rt::RuntimeError&) {
+        lineas.clear();  // an unreadable file counts as empty
+    }
+    QByteArray contenido;
+    for (const LineaAnchos& linea : lineas)
+        if (QString::compare(linea.Tabla, tabla, Qt::CaseInsensitive) != 0)
+            contenido += LineaArchivo(linea.Tabla, linea.Anchos);
+    contenido += LineaArchivo(tabla, anchos);
+    GrabaArchivoAtomico(ruta, rutaAuxiliar, contenido);
+}
+
+QString TextoAnchos(const std::vector<double>& anchosTwips)
+{
+    QString texto;
+    for (const double ancho : anchosTwips) {
+        // Whole twips, so the text reads back the same under any regional setting.
+        texto += QString::number(static_cast<long long>(std::llround(ancho)));
+        texto += QLatin1Char('|');
+    }
+    return texto;
+}
+
+bool TomaPrimerAncho(QString& anchos, double& ancho)
+{
+    const qsizetype barra = anchos.indexOf(QLatin1Char('|'));
+    if (barra < 0)
+        return false;
+    QString texto = anchos.left(barra).trimmed();
+    // Files written on other machines carry a fraction with either separator ("1529.188"); a width
+    // in twips never needs a thousands separator, so both read as the decimal separator.
+    texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    ancho = texto.toDouble(&ok);
+    if (!ok)
+        ancho = 0;
+    anchos.remove(0, barra + 1);
+    return true;
+}
+
+}  // namespace lookup

@@ -1,0 +1,123 @@
+#include "lookup/ArchivosConsulta.h"
+
+#include "platform/RuntimeError.h"
+#include "platform/maker/AuxiliarInicio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace lookup {
+namespace {
+
+constexpr long ErrorAccesoArchivo = 75;
+
+[[noreturn]] void ErrorDeArchivo(const QString& ruta)
+{
+    throw rt::RuntimeError(ErrorAccesoArchivo, QStringLiteral("Error de acceso a la ruta o el archivo"), ruta);
+}
+
+QString ConBarra(QString carpeta)
+{
+    if (!carpeta.endsWith(QLatin1Char('/')))
+        carpeta += QLatin1Char('/');
+    return carpeta;
+}
+
+}  // namespace
+
+QString CarpetaArchivosConsulta()
+{
+    const QString programa = zz::AuxiliarInicio::CarpetaPrograma();
+    const QFileInfo info(programa);
+    if (info.isDir() && info.isWritable())
+        return ConBarra(programa);
+    QString usuario = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (usuario.isEmpty())
+        usuario = QDir::homePath() + QStringLiteral("/.local/share/imputaciones");
+    QDir().mkpath(usuario);
+    return ConBarra(usuario);
+}
+
+QString RutaArchivoConsulta(const QString& nombre)
+{
+    // File names match without regard to case: an existing file in another letter case is the one.
+    const QString carpeta = CarpetaArchivosConsulta();
+    const QStringList existentes = QDir(carpeta).entryList({nombre}, QDir::Files);
+    return carpeta + (existentes.isEmpty() ? nombre : existentes.first());
+}
+
+void GrabaArchivoAtomico(const QString& ruta, const QString& rutaTemporal, const QByteArray& contenido)
+{
+    {
+        QFile temporal(rutaTemporal);
+        if (!temporal.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            temporal.write(contenido) != contenido.size() || !temporal.flush()) {
+            temporal.close();
+            QFile::remove(rutaTemporal);
+            ErrorDeArchivo(rutaTemporal);
+        }
+    }
+    // rename(2) replaces the old file in one step; QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(rutaTemporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+        QFile::remove(rutaTemporal);
+        ErrorDeArchivo(ruta);
+    }
+}
+
+QString TablaLimpia(const QString& campo)
+{
+    QString limpio = campo;
+    limpio.remove(QChar(0));
+    limpio.remove(QChar(0xFF));
+    return limpio.trimmed();
+}
+
+bool EsRegistroDe(const MascaraConsulta& registro, const QString& tabla)
+{
+    return QString::compare(TablaLimpia(registro.Tabla), tabla.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<std::vector<MascaraConsulta>> LeeMascaras(const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.exists())
+        return std::nullopt;
+    if (!archivo.open(QIODevice::ReadOnly))
+        ErrorDeArchivo(ruta);
+    const QByteArray bytes = archivo.readAll();
+    std::vector<MascaraConsulta> registros;
+    const qsizetype largo = MascaraConsulta::LargoRegistro;
+    registros.reserve(static_cast<size_t>(bytes.size() / largo));
+    for (qsizetype desde = 0; desde + largo <= bytes.size(); desde += largo)
+        registros.push_back(MascaraConsulta::DesdeRegistro(bytes.mid(desde, largo)));
+    return registros;
+}
+
+std::optional<MascaraConsulta> BuscaMascara(const std::vector<MascaraConsulta>& registros, const QString& tabla)
+{
+    for (const MascaraConsulta& registro : registros)
+        if (EsRegistroDe(registro, tabla))
+            return registro;
+    return std::nullopt;
+}
+
+void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& registros)
+{
+    QByteArray contenido;
+    QFile archivo(ruta);
+    if (archivo.exists()) {
+        if (!archivo.open(QIODevice::ReadOnly))
+            ErrorDeArchivo(ruta);
+        contenido = archivo.readAll();
+        archivo.close();
+        contenido.truncate(contenido.size() - contenido.size() % MascaraConsulta::LargoRegistro);
+    }
+    for (const MascaraConsulta& registro : registros)
+        contenido += registro.Registro();
+    GrabaArchivoAtomico(ruta, ruta + QStringLiteral(".tmp"), contenido);
+}
+
+}  // namespace lookup

@@ -1,0 +1,424 @@
+#include "lookup/Lib_FrmCons3.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Dialogs.h"
+#include "platform/Pasos.h"
+#include "platform/controls/ListView.h"
+#include "platform/data/Recordset.h"
+#include "platform/maker/Utilidades.h"
+#include "session/Configuracion.h"
+#include "session/ModErrores.h"
+#include "session/SessionState.h"
+#include "session/Twips.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace lookup {
+namespace {
+
+bool Contiene(const QString& texto, const QString& buscado) { return texto.contains(buscado, Qt::CaseInsensitive); }
+
+const char* const kPropiedadCampo = "DataField";
+
+QColor ColorDeNumero(const rt::Variant& valor)
+{
+    const auto n = static_cast<unsigned long>(valor.toLong());
+    return QColor(static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), static_cast<int>((n >> 16) & 0xFF));
+}
+
+}  // namespace
+
+db::DB_Dll& gDBConsultas()
+{
+    static std::unique_ptr<db::DB_Dll> instancia;
+    if (!instancia) {
+        static const bool enganchado = [] {
+            sesion::onResetSession([] { instancia.reset(); });
+            return true;
+        }();
+        (void)enganchado;
+        instancia = std::make_unique<db::DB_Dll>();
+    }
+    return *instancia;
+}
+
+Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::make_unique<ado::Recordset>())
+{
+    setObjectName(QStringLiteral("Lib_FrmCons3"));
+    setWindowTitle(QStringLiteral("Consulta..."));
+    QFont calibri(QStringLiteral("Calibri"));
+
+    Label1 = new QLabel(QStringLiteral("CONSULTA"), this);
+    Label1->setFont(calibri);
+    CmdNuevo = new QPushButton(QStringLiteral("N&uevo"), this);
+    CmdNuevo->setFont(calibri);
+    CmdNuevo->setAutoDefault(false);
+    CmdTodos = new QPushButton(QStringLiteral("&Marcar"), this);
+    CmdTodos->setFont(calibri);
+    CmdTodos->setAutoDefault(false);
+
+    picFields = new QWidget(this);
+    lblFieldName = new QLabel(picFields);
+    lblFieldName->setFont(QFont(QStringLiteral("Tahoma")));
+    lblFieldName->hide();
+    ListView1 = new ctl::ListView(picFields);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // row texts are never edited
+    CreaCajaBusqueda(0);
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    Frame1 = new QFrame(this);
+    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
+    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
+    CmdAceptar->setDefault(true);
+    cmdCancelar->setAutoDefault(false);
+    CmdNueva->setAutoDefault(false);
+    Frame1->setFixedHeight(Pixeles(615));
+    for (QPushButton* b : {CmdAceptar, cmdCancelar, CmdNueva})
+        b->resize(Pixeles(1695), Pixeles(495));
+
+    connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdAceptar_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3::cmdCancelar_Click);
+    connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNueva_Click);
+    connect(CmdTodos, &QPushButton::clicked, this, &Lib_FrmCons3::CmdTodos_Click);
+    connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNuevo_Click);
+    connect(ListView1, &QAbstractItemView::doubleClicked, this, &Lib_FrmCons3::ListView1_DblClick);
+    connect(ListView1, &ctl::ListView::ColumnClick, this, &Lib_FrmCons3::ListView1_ColumnClick);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int valor) {
+        picFields->move(-Pixeles(valor), picFields->y());
+    });
+    ListView1->installEventFilter(this);
+    resize(Pixeles(7245), Pixeles(5115));
+}
+
+Lib_FrmCons3::~Lib_FrmCons3() = default;
+
+int Lib_FrmCons3::Pixeles(int twips) const { return sesion::TwipsAPixeles(twips, sesion::DpiLogicoPantalla()); }
+int Lib_FrmCons3::Twips(int pixeles) const { return sesion::PixelesATwips(pixeles, sesion::DpiLogicoPantalla()); }
+
+db::DB_Dll& Lib_FrmCons3::BaseDatos() { return UsarUDBC ? gDBConsultas() : db::gDB(); }
+
+void Lib_FrmCons3::CreaCajaBusqueda(int indice)
+{
+    auto* caja = new QComboBox(picFields);
+    caja->setEditable(true);
+    caja->setInsertPolicy(QComboBox::NoInsert);
+    caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
+    caja->setProperty("Index", indice);
+    caja->installEventFilter(this);
+    caja->lineEdit()->installEventFilter(this);
+    connect(caja, &QComboBox::editTextChanged, this, [this, indice] { CmbSearch_Change(indice); });
+    if (static_cast<size_t>(indice) >= CmbSearch.size())
+        CmbSearch.resize(static_cast<size_t>(indice) + 1, nullptr);
+    CmbSearch[static_cast<size_t>(indice)] = caja;
+    caja->show();
+}
+
+QComboBox* Lib_FrmCons3::Caja(int indice) const
+{
+    if (indice < 0 || static_cast<size_t>(indice) >= CmbSearch.size() || !CmbSearch[static_cast<size_t>(indice)])
+        throw rt::RuntimeError(340, QStringLiteral("El elemento de la matriz de controles no existe"), QStringLiteral("CmbSearch"));
+    return CmbSearch[static_cast<size_t>(indice)];
+}
+
+// ---- Load -------------------------------------------------------------------------------------
+
+void Lib_FrmCons3::Form_Load()
+{
+    cargada_ = true;
+    const zz::Utilidades util;
+    bool terminado = false;
+    const std::vector<rt::pasos::Paso> pasos{
+        [&] { esConsultaArticulos_ = Contiene(sql, QStringLiteral("articulos")); },
+        [&] {
+            Valores = NuevaColeccion();
+            Cantidades = NuevaColeccion();
+            ListView1->Clear();
+            QFont fuente = ListView1->font();
+            fuente.setBold(true);
+            fuente.setPointSize(10);
+            ListView1->setFont(fuente);
+        },
+        [&] {
+            if (sql.trimmed().isEmpty()) {
+                util.InicializaFormulario(*this, false);
+                terminado = true;
+            }
+        },
+        [&] { sql += QLatin1Char(' '); },
+        [&] {
+            const qsizetype f = sql.indexOf(QStringLiteral("from"), 0, Qt::CaseInsensitive);
+            if (f < 0) {
+                tablaConsulta_.clear();
+                return;
+            }
+            const qsizetype e = sql.indexOf(QLatin1Char(' '), f + 5);
+            tablaConsulta_ = sql.mid(f + 4, e < 0 ? -1 : e - (f + 4)).trimmed();
+        },
+        [&] {
+            if (sqlInicial_.isEmpty())
+                sqlInicial_ = sql;
+        },
+        [&] { sqlSinOrden_ = sql; },
+        [&] { BaseDatos().AbrirRecordset(sql, *rsConsulta_, nullptr, 0, 1, -1, true); },
+        [&] { ListView1->setCheckboxes(CheckBoxes); },
+        [&] {
+            Encolumnar();
+            Leer(1, 0);
+        },
+        [&] {
+            if (OrdenarPorLwv)
+                ListView1->setSorted(true);
+            else
+                ListView1->setSorted(false);
+        },
+        [&] {
+            if (!FiltroInicial.trimmed().isEmpty())
+                Caja(0)->setEditText(FiltroInicial);
+        },
+        [&] {
+            if (rsConsulta_->isOpen())
+                BaseDatos().CierraRecordset(*rsConsulta_);
+        },
+        [&] { LeerAnchosColumnas(); },
+        [&] { CalcularAncho(); },
+        [&] { util.InicializaFormulario(*this, false); },
+    };
+    rt::pasos::ejecuta(
+        pasos,
+        [](const rt::RuntimeError& e) {
+            return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("FORM_LOAD")));
+        },
+        terminado);
+    ListView1->Refresh();
+}
+
+void Lib_FrmCons3::Encolumnar()
+{
+    ListView1->ClearColumns();
+    const bool articulos = Contiene(sql, QStringLiteral("V_MA_ARTICULOS")) || Contiene(sql, QStringLiteral("STK_MA_ARTICULOS"));
+    const bool ancho10 = ValoresDefault.compare(QStringLiteral("@10"), Qt::CaseInsensitive) == 0;
+    const QFontMetrics medida(ListView1->font());
+    try {
+        if (!rsConsulta_->isOpen())
+            throw rt::RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."),
+                                   QStringLiteral("Encolumnar"));
+        for (int i = 0; i < rsConsulta_->FieldCount(); ++i) {
+            const ado::Field campo = rsConsulta_->Fields(i);
+            long ancho = campo.DefinedSize();
+            if (campo.Type() == ado::adCurrency || campo.Type() == ado::adNumeric)
+                ancho = 12;
+            if (i > 0 && (static_cast<size_t>(i) >= CmbSearch.size() || !CmbSearch[static_cast<size_t>(i)]))
+                CreaCajaBusqueda(i);
+            Caja(i)->setProperty(kPropiedadCampo, campo.Name());
+            Caja(i)->setVisible(true);
+            if (ancho > 60)
+                ancho = 60;
+            QString encabezado = campo.Name();
+            if (articulos) {
+                for (int p = 1; p <= 8; ++p)
+                    if (encabezado.compare(QStringLiteral("PRECIO%1").arg(p), Qt::CaseInsensitive) == 0)
+                        encabezado = sesion::Cfg(QStringLiteral("NOM_PCLASE%1").arg(p), QStringLiteral("DATOS"));
+            } else if (ancho10) {
+                ancho += 10;
+            }
+            ListView1->AddColumn(encabezado, medida.horizontalAdvance(QString(static_cast<int>(std::max(0L, ancho)), QLatin1Char('X'))));
+        }
+    } catch (const rt::RuntimeError& e) {
+        ui::MsgBox(e.Description);
+    }
+}
+
+void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
+{
+    ado::Recordset& rs = *rsConsulta_;
+    if (!rs.isOpen())
+        throw rt::RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."),
+                               QStringLiteral("Leer"));
+    if (rs.Bof() && rs.Eof())
+        return;
+    const zz::Utilidades util;
+    const int campos = rs.FieldCount();
+    const bool colorea = esConsultaArticulos_ && MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+    const bool hayStock = rs.hasField(QStringLiteral("PUNTOPEDIDO")) && rs.hasField(QStringLiteral("Stock"));
+    const bool marcaDefault = CheckBoxes && rs.hasField(CampoDevuelto);
+    rt::Variant color;
+    int fila = 0;
+    // The steps of one row; a failing step is reported and retried, passed over or ends the reading.
+    const auto paso = [&](int numero) {
+        switch (numero) {
+        case 0:
+            color = rt::Variant(QString());
+            if (esConsultaArticulos_ && hayStock) {
+                const rt::Currency punto = util.ObtieneMonedaCampo(rs[QStringLiteral("PUNTOPEDIDO")]);
+                const rt::Currency stock = util.ObtieneMonedaCampo(rs[QStringLiteral("Stock")]);
+                const rt::Currency cero;
+                if (punto == cero && stock > cero)
+                    color = StkNivel1;
+                else if (punto > cero && stock > punto)
+                    color = StkNivel2;
+                else if (punto > cero && stock < punto)
+                    color = StkNivel3;
+                else
+                    color = StkNivel4;
+            }
+            break;
+        case 1: {
+            std::vector<QString> textos;
+            textos.reserve(static_cast<size_t>(campos));
+            const rt::Variant& primero = rs[0];
+            textos.push_back(primero.isNull() || primero.isEmpty() ? QString() : primero.toString().trimmed());
+            for (int i = 1; i < campos; ++i) {
+                const rt::Variant& valor = rs[i];
+                textos.push_back(valor.isNull() || valor.isEmpty() ? QString() : util.FormateaCodigo(valor.toString()));
+            }
+            fila = ListView1->AddRow(std::move(textos));
+            break;
+        }
+        case 2:
+            if (marcaDefault) {
+                const QString valor = util.ObtieneValorCampo(rs[CampoDevuelto]).toString().trimmed();
+                if (ValoresDefault.contains(valor, Qt::CaseInsensitive))
+                    ListView1->setChecked(fila, true);
+            }
+            break;
+        case 3:
+            if (colorea && !color.toString().trimmed().isEmpty()) {
+                try {
+                    // The first cell and every further cell, bold in the row colour.
+                    for (int c = 0; c < campos; ++c)
+                        ListView1->setSubItemStyle(fila, c, true, ColorDeNumero(color));
+                } catch (const rt::RuntimeError&) {
+                    // a colour that cannot be applied is passed over
+                }
+            }
+            break;
+        default:
+            rs.MoveNext();
+            break;
+        }
+    };
+    constexpr int kPasosFila = 5;
+    while (!rs.Eof()) {
+        int numero = 0;
+        while (numero < kPasosFila) {
+            try {
+                paso(numero);
+                ++numero;
+            } catch (const rt::RuntimeError& e) {
+                switch (rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("FORM_LOAD")))) {
+                case rt::pasos::Seguir::Reintentar: break;
+                case rt::pasos::Seguir::Siguiente: ++numero; break;
+                case rt::pasos::Seguir::Salir: return;
+                }
+            }
+        }
+    }
+}
+
+short Lib_FrmCons3::IndiceColumna(const QString& Columna)
+{
+    const QString buscada = Columna.trimmed();
+    for (int c = 0; c < ListView1->ColumnCount(); ++c)
+        if (ListView1->ColumnText(c).trimmed().compare(buscada, Qt::CaseInsensitive) == 0)
+            return static_cast<short>(c + 1);
+    return 0;
+}
+
+// ---- Accept and cancel ------------------------------------------------------------------------
+
+QString Lib_FrmCons3::ValorColumna(int fila, const QString& encabezado, QString& ultimo)
+{
+    const short k = IndiceColumna(encabezado);
+    if (k == 1)
+        ultimo = ListView1->Text(fila);
+    else if (k > 1)
+        ultimo = ListView1->SubItem(fila, k - 1);
+    return ultimo;
+}
+
+void Lib_FrmCons3::CmdAceptar_Click()
+{
+    QString ultimo;
+    const auto alFallar = [](const rt::RuntimeError& e) {
+        return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("CmdAceptar_Click")));
+    };
+    if (CheckBoxes) {
+        std::vector<rt::pasos::Paso> pasos{[&] {
+            if (CampoDevuelto.isEmpty() && ListView1->ColumnCount() > 0)
+                CampoDevuelto = ListView1->ColumnText(0);
+        }};
+        for (int fila = 1; fila <= ListView1->Count(); ++fila)
+            pasos.push_back([&, fila] {
+                if (ListView1->Checked(fila)) {
+                    if (!Valores)
+                        Valores = NuevaColeccion();
+                    Valores->push_back(ValorColumna(fila, CampoDevuelto, ultimo));
+                }
+            });
+        if (rt::pasos::ejecuta(pasos, alFallar))
+            hide();
+        return;
+    }
+    const int fila = ListView1->SelectedIndex();
+    if (fila == 0) {
+        hide();
+        return;
+    }
+    std::vector<rt::pasos::Paso> pasos;
+    if (CmpsDevueltos)
+        for (const rt::Variant& nombre : *CmpsDevueltos)
+            pasos.push_back([&, nombre] {
+                if (!Valores)
+                    Valores = NuevaColeccion();
+                Valores->push_back(ValorColumna(fila, nombre.toString(), ultimo));
+            });
+    pasos.push_back([&] {
+        if (!CampoDevuelto.trimmed().isEmpty())
+            ValorColumna(fila, CampoDevuelto, ultimo);
+    });
+    pasos.push_back([&] { ValorDevuelto = ultimo; });
+    if (rt::pasos::ejecuta(pasos, alFallar))
+        hide();
+}
+
+void Lib_FrmCons3::ListView1_DblClick() { CmdAceptar_Click(); }
+
+void Lib_FrmCons3::cmdCancelar_Click()
+{
+    ValorDevuelto = QString();
+    CmpsDevueltos.reset();
+    Valores.reset();
+    hide();
+}
+
+void Lib_FrmCons3::reject() { cmdCancelar_Click(); }
+
+void Lib_FrmCons3::closeEvent(QCloseEvent* evento)
+{
+    // The close box only hides the window: the results stay as the load left them.
+    QWidget::closeEvent(evento);
+    hide();
+}
+
+void Lib_FrmCons3::Form_Unload()
+{
+    UsarUDBC = false;
+    try {
+        GrabarAnchosColumnas();
+        ListView1->Clear();
+    } catch (const rt::RuntimeError& e) {
+        ui::MsgBox(e.Description, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+    }
+}
+
+}  // namespace lookup

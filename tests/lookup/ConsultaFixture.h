@@ -1,0 +1,53 @@
+#pragma once
+// Shared set-up of the lookup tests: scripted dialogs, a clean session, the shared database object
+// on a temporary embedded database, and a program folder of its own for the lookup files.
+#include "db/DB_Dll.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/Dialogs.h"
+#include "platform/Regional.h"
+#include "platform/maker/AuxiliarInicio.h"
+#include "session/SessionState.h"
+#include "support/TempDatabase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace consultatest {
+
+class ConBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sesion::resetSession();
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
+        qputenv("TEMP", programa.path().toUtf8());
+        db::DB_Dll& objeto = db::gDB();
+        objeto.gServidor = base.server();
+        objeto.gDBName = base.database();
+        objeto.gUsuario = objeto.gDBName;
+        objeto.gUserPassWord = objeto.gDBName;
+        objeto.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+        ASSERT_TRUE(objeto.gOpenFlag);
+    }
+    void TearDown() override
+    {
+        db::releaseGDB();
+        sesion::resetSession();
+        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
+        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+    }
+    static void ejecuta(const QString& sql) { db::gDB().gCnn.Execute(sql); }
+    static ado::Recordset consulta(const QString& sql) { return db::gDB().gCnn.Execute(sql); }
+    static long cuenta(const QString& sql) { return static_cast<long>(consulta(sql)[0].toLong()); }
+    QString rutaPrograma(const QString& nombre) const { return QDir(programa.path()).filePath(nombre); }
+
+    testsupport::TempDatabase base;
+    QTemporaryDir programa;
+    std::shared_ptr<ui::ScriptedDialogs> dialogos;
+};
+
+}  // namespace consultatest

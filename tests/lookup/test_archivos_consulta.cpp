@@ -1,0 +1,184 @@
+// The query-definition file's on-demand definitions and column lists, and the column-width file:
+// canonical names, rewrites that keep the other tables' lines in order, and damaged files.
+#include "lookup/ArchivoAnchos.h"
+#include "lookup/ArchivosConsulta.h"
+#include "lookup/ConsultasPredeterminadas.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "platform/RuntimeError.h"
+#include "platform/maker/AuxiliarInicio.h"
+#include "session/SessionState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using lookup::MascaraConsulta;
+
+namespace {
+
+class ArchivosConsulta : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sesion::resetSession();
+        zz::AuxiliarInicio().FijaCarpetaPrograma(carpeta_.path());
+        lookup::gCons().gRutaMascaraConsultas = ruta(QStringLiteral("consultas.qrx"));
+    }
+    void TearDown() override
+    {
+        sesion::resetSession();
+        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
+    }
+    QString ruta(const QString& nombre) const { return QDir(carpeta_.path()).filePath(nombre); }
+    QByteArray lee(const QString& nombre) const
+    {
+        QFile f(ruta(nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void escribe(const QString& nombre, const QByteArray& bytes) const
+    {
+        QFile f(ruta(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    std::string campos(const QString& tabla, std::string* filtro = nullptr) const
+    {
+        QString c, f;
+        lookup::ArmaCamposArticulos(tabla, c, f);
+        if (filtro)
+            *filtro = f.toStdString();
+        return c.toStdString();
+    }
+
+    QTemporaryDir carpeta_;
+};
+
+TEST_F(ArchivosConsulta, LaCarpetaEsLaDelProgramaYSusArchivosTienenUnNombre)
+{
+    EXPECT_EQ(lookup::CarpetaArchivosConsulta(), carpeta_.path() + QLatin1Char('/'));
+    EXPECT_EQ(lookup::RutaArchivoConsulta(lookup::NombreArchivoAnchos), ruta(QStringLiteral("CONSULTASLEN.QRX")));
+}
+
+TEST_F(ArchivosConsulta, CarpetaDelProgramaDeSoloLecturaUsaLaDelUsuario)
+{
+    QFile::setPermissions(carpeta_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(carpeta_.path()).isWritable())
+        GTEST_SKIP() << "running as a user that writes anywhere";
+    QTemporaryDir datos;
+    qputenv("XDG_DATA_HOME", datos.path().toUtf8());
+    const QString carpeta = lookup::CarpetaArchivosConsulta();
+    QFile::setPermissions(carpeta_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(carpeta, carpeta_.path() + QLatin1Char('/'));
+    EXPECT_TRUE(carpeta.startsWith(datos.path())) << carpeta.toStdString();
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ArchivosConsulta, TropasSeRegistranConSusAnchosYOtrasTablasNo)
+{
+    const struct {
+        const char* tabla;
+        int registros;
+        const char* anchos;
+    } casos[] = {
+        {"V_MV_TROPA", 1, "1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|"},
+        {"v_mv_tropa_stock", 2, "1354.115|1079.327|1004.539|659.4944|1603.976|1575.081|1679.898|419.8328|419.8328|"},
+        {"V_MA_ARTICULOS", 2, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        lookup::RegistraConsultaPredeterminada(QString::fromLatin1(c.tabla));
+        const auto registros = lookup::LeeMascaras(ruta(QStringLiteral("consultas.qrx")));
+        ASSERT_TRUE(registros);
+        ASSERT_EQ(static_cast<int>(registros->size()), c.registros);
+        if (!c.anchos)
+            continue;
+        EXPECT_EQ(registros->back().Tabla.trimmed(), QString::fromLatin1(c.tabla));  // the caller's letter case
+        const auto lineas = lookup::LeeArchivoAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")));
+        ASSERT_FALSE(lineas.empty());
+        EXPECT_EQ(lineas.back().Anchos.toStdString(), std::string(c.anchos));
+    }
+}
+
+TEST_F(ArchivosConsulta, ArmaCamposDeLasDefinicionesPorDefecto)
+{
+    lookup::InicializaConsultasPredeterminadas();
+    std::string filtro;
+    EXPECT_EQ(campos(QStringLiteral("V_MA_ARTICULOS"), &filtro), "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO");
+    EXPECT_EQ(filtro, "V_MA_ARTICULOS.DESCRIPCION");
+    EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES"), &filtro), "RAZON_SOCIAL,CODIGO,CONTACTO");
+    EXPECT_EQ(filtro, "RAZON_SOCIAL");
+    sesion::session().gMostrarStockEnConsultas = true;
+    EXPECT_EQ(campos(QStringLiteral("stk_ma_articulos"), &filtro),
+              "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido");
+    EXPECT_EQ(filtro, "STK_MA_ARTICULOS.DESCRIPCION");
+    sesion::session().gMostrarStockEnConsultas = false;
+    EXPECT_EQ(campos(QStringLiteral("STK_MA_ARTICULOS")), "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito");
+    EXPECT_EQ(campos(QStringLiteral("NO_DEFINIDA"), &filtro), "*");
+    EXPECT_EQ(filtro, "");
+}
+
+TEST_F(ArchivosConsulta, SinArchivoOConRegistroAMediasLosCamposSonTodos)
+{
+    std::string filtro = "x";
+    EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES"), &filtro), "*");
+    EXPECT_EQ(filtro, "");
+    // A record cut short is not read; a one-column definition is its own search column.
+    QByteArray bytes = MascaraConsulta{QStringLiteral("U"), QStringLiteral("MA_CUENTAS"), QStringLiteral("|CODIGO|"), {}}.Registro();
+    bytes += MascaraConsulta{QStringLiteral("V"), QStringLiteral("VT_CLIENTES"), QStringLiteral("|A|B|"), {}}.Registro().left(700);
+    escribe(QStringLiteral("consultas.qrx"), bytes);
+    EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES")), "*");
+    EXPECT_EQ(campos(QStringLiteral("MA_CUENTAS"), &filtro), "CODIGO");
+    EXPECT_EQ(filtro, "CODIGO");
+}
+
+TEST_F(ArchivosConsulta, ReescribirAnchosConservaElOrdenDeLasOtrasTablas)
+{
+    escribe(QStringLiteral("CONSULTASLEN.QRX"), "\"UNO\",\"1|2|\"\r\n\"V_TA_RUBROS\",\"3|4|\"\r\n\"TRES\",\"5|\"\r\n");
+    lookup::GrabaAnchosConsulta(QStringLiteral("v_ta_rubros"), QStringLiteral("10|20|30|"));
+    EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")),
+              QByteArray("\"UNO\",\"1|2|\"\r\n\"TRES\",\"5|\"\r\n\"v_ta_rubros\",\"10|20|30|\"\r\n"));
+    EXPECT_FALSE(QFile::exists(ruta(QStringLiteral("CONSULTASLEN.AUX"))));
+}
+
+TEST_F(ArchivosConsulta, AnchosSinArchivoOConLineaRota)
+{
+    lookup::GrabaAnchosConsulta(QStringLiteral("MA_CUENTAS"), QStringLiteral("1440|"));
+    EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")), QByteArray("\"MA_CUENTAS\",\"1440|\"\r\n"));
+    // A line without its second field ends the reading; the lines before it count.
+    escribe(QStringLiteral("CONSULTASLEN.QRX"), "\"A\",\"1|\"\r\n\"ROTA\r\n\"B\",\"2|\"\r\n");
+    const auto lineas = lookup::LeeArchivoAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")));
+    ASSERT_EQ(lineas.size(), 1u);
+    EXPECT_EQ(lineas[0].Tabla, QStringLiteral("A"));
+}
+
+TEST_F(ArchivosConsulta, AnchosNoSeEscribenEnUnaCarpetaQueNoSePuedeEscribir)
+{
+    escribe(QStringLiteral("CONSULTASLEN.QRX"), "\"A\",\"1|\"\r\n");
+    EXPECT_THROW(lookup::ReescribeAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")), ruta(QStringLiteral("no/hay/CONSULTASLEN.AUX")),
+                                         QStringLiteral("B"), QStringLiteral("2|")),
+                 rt::RuntimeError);
+    EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")), QByteArray("\"A\",\"1|\"\r\n"));  // the old file stays
+}
+
+TEST_F(ArchivosConsulta, PrimerAnchoLeeAmbosSeparadoresDecimales)
+{
+    const struct {
+        const char* lista;
+        double ancho;
+        const char* resto;
+    } casos[] = {{"1529.188|2|", 1529.188, "2|"}, {"659,4944|", 659.4944, ""}, {"x|", 0, ""}, {"1440|", 1440, ""}};
+    for (const auto& c : casos) {
+        QString lista = QString::fromLatin1(c.lista);
+        double ancho = -1;
+        ASSERT_TRUE(lookup::TomaPrimerAncho(lista, ancho)) << c.lista;
+        EXPECT_DOUBLE_EQ(ancho, c.ancho) << c.lista;
+        EXPECT_EQ(lista, QString::fromLatin1(c.resto));
+    }
+    QString vacia;
+    double ancho = 0;
+    EXPECT_FALSE(lookup::TomaPrimerAncho(vacia, ancho));
+    EXPECT_EQ(lookup::TextoAnchos({1440.0, 2879.6}), QStringLiteral("1440|2880|"));
+}
+
+}  // namespace
