@@ -5,7 +5,7 @@
 // refuses others with error 18456), SQL batches and attention. Each batch runs on an embedded
 // database through the project's own T-SQL translation, and the answer carries the tokens a SQL
 // Server sends: column metadata with SQL Server types, rows, DONE with row counts, ERROR with the
-// native number, ENVCHANGE for the database. The wire format is the protocol's public specification.
+// native number, ENVCHANGE for the database. The wire format is the protocol's published documentation.
 #include <QByteArray>
 #include <QString>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "AplicacionEspecial.h"
+#include "AplicacionAPE.h"
 
 #include "lookup/BusquedaRegistros.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
 // The two one-off tools of the "Aplicación" tab: the special manual application frame and the
 // order-to-collection link.
-#include "workbench/AplicacionEspecial.h"
+#include "workbench/AplicacionAPE.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/PedidoCobranza.h"
 
