@@ -41,7 +41,12 @@ QString describe(const std::vector<Step>& steps) {
     return parts.join(QStringLiteral(" ; "));
 }
 
-TranslatorContext mainIsCentral() { return TranslatorContext{QStringLiteral("Central")}; }
+// F, FECHA and [FECHA DESDE] hold date-times in the cases' tables.
+TranslatorContext mainIsCentral() {
+    return TranslatorContext{QStringLiteral("Central"), [](const QString& column) {
+                                 return QStringList{"F", "FECHA", "FECHA DESDE"}.contains(column, Qt::CaseInsensitive);
+                             }};
+}
 
 QString translated(const QString& tsql) { return describe(ado::sqlite::translate(tsql, mainIsCentral()).steps); }
 
@@ -103,7 +108,7 @@ const Case kCases[] = {
      "SELECT CUENTA, tsql_convert('NVARCHAR', FECHAHORA) AS FECHAHORA, tsql_convert('varchar(10)', F, 103) FROM MV"},
     {"convert_like", "SELECT * FROM T WHERE CONVERT(NVARCHAR,[NOMBRE]) LIKE '%abc%'",
      "SELECT * FROM T WHERE tsql_convert('NVARCHAR', \"NOMBRE\") LIKE '%abc%'"},
-    {"convert_date_style", "SELECT CONVERT(datetime, '31/12/2024', 103)", "SELECT tsql_convert('datetime', '2024-12-31 00:00:00', 103)"},
+    {"convert_date_style", "SELECT CONVERT(datetime, '31/12/2024', 103)", "SELECT tsql_convert('datetime', '31/12/2024', 103)"},
     {"cast", "SELECT CAST(A AS decimal(18, 4)), cast(isnull(B, 0) as int) FROM T",
      "SELECT tsql_convert('decimal(18,4)', A), tsql_convert('int', ifnull(B, 0)) FROM T"},
     {"identity_rowcount", "SELECT @@IDENTITY, SCOPE_IDENTITY(), IDENT_CURRENT('T'), @@ROWCOUNT",
@@ -121,6 +126,19 @@ const Case kCases[] = {
      "SELECT A FROM T WHERE LTRIM(RTRIM(B)) COLLATE CI_AS NOT IN ('x', 'y') AND C IN ('z')"},
     {"date_text_compared_as_text", "SELECT A FROM T WHERE CONVERT(varchar(10), F, 103) = '31/12/2024' AND F >= '01/12/2024'",
      "SELECT A FROM T WHERE tsql_convert('varchar(10)', F, 103) = '31/12/2024' COLLATE CI_AS AND F >= '2024-12-01 00:00:00'"},
+    // A text written as a date becomes the stored form only where it meets a date column or a date function.
+    {"date_text_into_text_column", "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('K', '31/12/2024')",
+     "INSERT INTO TA_CONFIGURACION(CLAVE, VALOR) VALUES ('K', '31/12/2024')"},
+    {"date_text_into_date_column", "INSERT INTO T (A, FECHA) VALUES ('31/12/2024', '31/12/2024'), ('1/2/24', '2024-02-01')",
+     "INSERT INTO T(A, FECHA) VALUES ('31/12/2024', '2024-12-31 00:00:00'), ('1/2/24', '2024-02-01 00:00:00')"},
+    {"date_text_set", "UPDATE T SET FECHA = '31/12/2024', A = '31/12/2024'",
+     "UPDATE T SET FECHA = '2024-12-31 00:00:00', A = '31/12/2024' COLLATE CI_AS"},
+    {"date_text_between", "SELECT A FROM T WHERE T.F BETWEEN '01/12/2024' AND '31/12/2024 23:59'",
+     "SELECT A FROM T WHERE T.F BETWEEN '2024-12-01 00:00:00' AND '2024-12-31 23:59:00'"},
+    {"date_text_against_date_functions", "SELECT A FROM T WHERE DATEADD(day, 1, A) > '31/12/2024' AND '1/1/2025' < GETDATE()",
+     "SELECT A FROM T WHERE DATEADD('day', 1, A) > '2024-12-31 00:00:00' AND '2025-01-01 00:00:00' < getdate()"},
+    {"date_text_against_text", "SELECT A FROM T WHERE A = '31/12/2024' OR MAX(F) < '2024-12-31'",
+     "SELECT A FROM T WHERE A = '31/12/2024' COLLATE CI_AS OR MAX(F) < '2024-12-31 00:00:00'"},
     {"plus_calls_case_qualified",
      "SELECT LTRIM(T.A) + ' ' + CASE WHEN B IS NULL THEN C ELSE B + 'x' END + U.D FROM T, U",
      "SELECT tsql_add(tsql_add(tsql_add(LTRIM(T.A), ' '), CASE WHEN B IS NULL THEN C ELSE tsql_add(B, 'x') END), U.D) FROM T, U"},

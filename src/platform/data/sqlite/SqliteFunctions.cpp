@@ -663,25 +663,28 @@ void leftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
 void leftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, true); }
 void rightFunction(sqlite3_context* ctx, int, sqlite3_value** argv) { leftRight(ctx, argv, false); }
 
-void repeatText(sqlite3_context* ctx, const QByteArray& unit, std::int64_t times)
+// The server's character results stop at 8,000 characters (REPLICATE cuts there, SPACE and STR give
+// no more); a count as large as an int is never multiplied out.
+constexpr std::int64_t kLargoMaximoTexto = 8000;
+
+void repeatText(sqlite3_context* ctx, const QString& unit, std::int64_t times)
 {
     if (times < 0) return sqlite3_result_null(ctx);
-    if (unit.size() * times > 100'000'000) return sqlite3_result_error_toobig(ctx);
-    const QByteArray out = unit.repeated(static_cast<qsizetype>(times));
-    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    if (unit.isEmpty() || times == 0) return resultText(ctx, QString());
+    const std::int64_t needed = std::min<std::int64_t>(times, kLargoMaximoTexto / unit.size() + 1);
+    resultText(ctx, unit.repeated(static_cast<qsizetype>(needed)).left(kLargoMaximoTexto));
 }
 
 void replicateFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (anyNull(2, argv)) return sqlite3_result_null(ctx);
-    const QByteArray unit(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
-    repeatText(ctx, unit, sqlite3_value_int64(argv[1]));
+    repeatText(ctx, argText(argv[0]), sqlite3_value_int64(argv[1]));
 }
 
 void spaceFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    repeatText(ctx, QByteArray(" "), sqlite3_value_int64(argv[0]));
+    repeatText(ctx, QStringLiteral(" "), sqlite3_value_int64(argv[0]));
 }
 
 void strFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -689,9 +692,10 @@ void strFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     double d = 0;
     if (!numericValue(argv[0], d)) return resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
-    const int length = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
-    const int decimals = std::clamp(argc > 2 ? sqlite3_value_int(argv[2]) : 0, 0, 16);
-    if (length <= 0) return sqlite3_result_null(ctx);
+    const std::int64_t largo = argc > 1 ? sqlite3_value_int64(argv[1]) : 10;
+    const int decimals = static_cast<int>(std::clamp<std::int64_t>(argc > 2 ? sqlite3_value_int64(argv[2]) : 0, 0, 16));
+    if (largo <= 0 || largo > kLargoMaximoTexto) return sqlite3_result_null(ctx);
+    const int length = static_cast<int>(largo);
     QString text = QString::number(d, 'f', decimals);
     if (text.size() > length) {
         // Fewer decimals when only they do not fit; stars when the whole part does not.
@@ -756,12 +760,22 @@ void dateaddFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (anyNull(3, argv)) return sqlite3_result_null(ctx);
     const auto date = argDate(argv[2]);
     if (!date) return resultError(ctx, kDateConversionFailed);
-    const auto n = static_cast<int>(sqlite3_value_int64(argv[1]));
+    // The number is an int on the server; the result must stay within the date-time range (years
+    // 1753 to 9999). Counts beyond that range are refused before any arithmetic can overflow.
+    const std::int64_t n = sqlite3_value_int64(argv[1]);
+    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+        return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+    const QString overflow = QStringLiteral("Adding a value to a 'datetime' column caused an overflow.");
+    constexpr std::int64_t maximoMeses = 12LL * 10000;
+    const DatePart part = datePartOf(argv[0]);
+    if ((part == DatePart::Year && std::abs(n) > 10000) || (part == DatePart::Quarter && std::abs(n) > maximoMeses / 3) ||
+        (part == DatePart::Month && std::abs(n) > maximoMeses))
+        return resultError(ctx, overflow);
     QDateTime r;
-    switch (datePartOf(argv[0])) {
-    case DatePart::Year: r = date->addYears(n); break;
-    case DatePart::Quarter: r = date->addMonths(3 * n); break;
-    case DatePart::Month: r = date->addMonths(n); break;
+    switch (part) {
+    case DatePart::Year: r = date->addYears(static_cast<int>(n)); break;
+    case DatePart::Quarter: r = date->addMonths(static_cast<int>(3 * n)); break;
+    case DatePart::Month: r = date->addMonths(static_cast<int>(n)); break;
     case DatePart::DayOfYear:
     case DatePart::Day: r = date->addDays(n); break;
     case DatePart::Week: r = date->addDays(7LL * n); break;
@@ -772,6 +786,7 @@ void dateaddFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     case DatePart::Unknown:
         return resultError(ctx, QStringLiteral("'%1' is not a recognized dateadd option.").arg(argText(argv[0])));
     }
+    if (!r.isValid() || r.date().year() < 1753 || r.date().year() > 9999) return resultError(ctx, overflow);
     resultText(ctx, formatStoredDateTime(r));
 }
 

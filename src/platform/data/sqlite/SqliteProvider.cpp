@@ -391,7 +391,11 @@ public:
     {
         sqlite::Translation translation;
         try {
-            translation = sqlite::translate(text, sqlite::TranslatorContext{database_});
+            refreshDateColumns();
+            translation = sqlite::translate(
+                text, sqlite::TranslatorContext{database_, [this](const QString& column) {
+                                                    return dateColumns_.count(column.toUpper()) > 0;
+                                                }});
         } catch (const sqlite::TranslationError& e) {
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"), e.message));
         }
@@ -402,6 +406,7 @@ public:
         bool writes = false;
         const bool atomic = countWork(translation.steps, controlsTransactions, writes) > 1 &&
                             !controlsTransactions && writes;
+        if (writes || controlsTransactions) failIfFileMoved();
         const int startLevel = tranCount_;
         try {
             if (atomic) {
@@ -423,6 +428,7 @@ public:
 
     void beginTransaction() override
     {
+        failIfFileMoved();
         abandonedTransaction_ = false;
         if (tranCount_ == 0) exec("BEGIN IMMEDIATE");
         ++tranCount_;
@@ -475,6 +481,7 @@ public:
         db_ = openFile(*file, database);
         database_ = database;
         attached_.clear();
+        schemaVersion_ = -1;
     }
 
     QString defaultDatabase() const override { return database_; }
@@ -506,6 +513,51 @@ private:
             abandonedTransaction_ = true;
         }
         return failureOf(mapSqliteError(code, message, sql));
+    }
+
+    // The names of the date-time columns of the open databases (tables and views), read again only
+    // when a schema changed. The translator turns a date-like literal into the stored form only
+    // where it meets one of them.
+    void refreshDateColumns()
+    {
+        int version = 0;
+        {
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db_->handle(), "PRAGMA main.schema_version", -1, &raw, nullptr) != SQLITE_OK) return;
+            const Statement stmt(raw);
+            if (sqlite3_step(stmt.get()) == SQLITE_ROW) version = sqlite3_column_int(stmt.get(), 0);
+        }
+        if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
+        dateColumns_.clear();
+        for (const auto& [catalog, alias] : catalogs()) {
+            (void)catalog;
+            const QString sql =
+                QStringLiteral("SELECT DISTINCT upper(p.name) FROM \"%1\".sqlite_master AS m, pragma_table_info(m.name, '%1') AS p "
+                               "WHERE m.type IN ('table', 'view') AND (upper(p.type) LIKE '%DATE%' OR upper(p.type) LIKE '%TIME%')")
+                    .arg(alias);
+            const QByteArray bytes = sql.toUtf8();
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(db_->handle(), bytes.constData(), static_cast<int>(bytes.size()), &raw, nullptr) != SQLITE_OK)
+                continue;
+            const Statement stmt(raw);
+            while (sqlite3_step(stmt.get()) == SQLITE_ROW)
+                dateColumns_.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))));
+        }
+        schemaVersion_ = version;
+        dateColumnsAttached_ = attached_.size();
+    }
+
+    // A file deleted or replaced while open keeps taking writes into the unlinked copy, which nobody
+    // will read again: a write is refused instead of being reported as saved.
+    void failIfFileMoved()
+    {
+        int moved = 0;
+        if (sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved) return;
+        throw failureOf(providerError(
+            rt::err::CommandError, 0, QStringLiteral("HY000"),
+            QStringLiteral("El archivo de la base de datos %1 fue borrado o reemplazado mientras estaba abierto: "
+                           "no se grabó nada. Vuelva a abrir la conexión.")
+                .arg(database_)));
     }
 
     void exec(const char* sql)
@@ -602,7 +654,10 @@ private:
             Statement stmt(raw);
             const QString statementText = QString::fromUtf8(tail, static_cast<qsizetype>((next ? next : end) - tail));
             if (rc != SQLITE_OK) throw currentFailure(sqlite3_extended_errcode(db_->handle()), statementText);
-            tail = next ? next : end;
+            // A text SQLite stops reading early (a NUL, which the translator refuses) would otherwise be
+            // prepared again forever.
+            const bool stuck = !next || next <= tail;
+            tail = stuck ? end : next;
             if (stmt) runStatement(stmt.get(), statementText, out);
         }
     }
@@ -682,7 +737,10 @@ private:
     std::set<QString> attached_;         // lower-case schema names
     std::vector<QString> attachedNames_;  // their database names, as the files spell them
     int tranCount_ = 0;
-    bool abandonedTransaction_ = false;  // a failure ended the open transaction; the caller's ROLLBACK finds none
+    bool abandonedTransaction_ = false;
+    std::set<QString> dateColumns_;  // upper-case names
+    int schemaVersion_ = -1;
+    std::size_t dateColumnsAttached_ = 0;  // a failure ended the open transaction; the caller's ROLLBACK finds none
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------

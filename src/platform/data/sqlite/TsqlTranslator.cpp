@@ -25,7 +25,6 @@ struct Token {
     TokKind kind = TokKind::Word;
     QString text;  // Name: unquoted; String: the content with quotes undone; Raw: rendered as it stands
     bool lineBreakBefore = false;
-    QString written;  // String read as a date and brought to the stored form: the text as written
 };
 
 [[noreturn]] void reject(const QString& construct) {
@@ -46,38 +45,13 @@ bool isOp(const Token& token, const char* op) {
     return token.kind == TokKind::Op && token.text == QLatin1String(op);
 }
 
-// Date-time values are stored as 'YYYY-MM-DD HH:MM:SS'; literals written day-first or in ISO form are
-// brought to that form so comparisons on the stored text order correctly.
-std::optional<QString> normalisedDate(const QString& text) {
-    static const QRegularExpression dayFirst(QStringLiteral(
-        R"(^(\d{1,2})/(\d{1,2})/(\d{2}|\d{4})(?: (\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d{1,3})?)?)?$)"));
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d{1,3})?)?)?$)"));
-    int year = 0, month = 0, day = 0;
-    QRegularExpressionMatch match = dayFirst.match(text);
-    if (match.hasMatch()) {
-        day = match.captured(1).toInt();
-        month = match.captured(2).toInt();
-        year = match.captured(3).toInt();
-        if (match.captured(3).size() == 2) year += year < 50 ? 2000 : 1900;  // two-digit year cutoff
-    } else {
-        match = iso.match(text);
-        if (!match.hasMatch()) return std::nullopt;
-        year = match.captured(1).toInt();
-        month = match.captured(2).toInt();
-        day = match.captured(3).toInt();
-    }
-    const QDate date(year, month, day);
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return formatStoredDateTime(rt::makeDate(date, time));
-}
-
 class Lexer {
 public:
     explicit Lexer(const QString& text) : s_(text) {}
 
     std::vector<Token> run() {
+        // SQLite ends a statement's text at a NUL: whatever followed would be dropped unseen.
+        if (s_.contains(QChar(0))) reject(QStringLiteral("carácter NUL en la instrucción"));
         while (i_ < s_.size()) step();
         return std::move(tokens_);
     }
@@ -86,7 +60,7 @@ private:
     QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
 
     void push(TokKind kind, QString text) {
-        tokens_.push_back(Token{kind, std::move(text), lineBreak_, QString()});
+        tokens_.push_back(Token{kind, std::move(text), lineBreak_});
         lineBreak_ = false;
     }
 
@@ -126,10 +100,7 @@ private:
             i_ = end + 2;
         } else if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
             i_ += c == QLatin1Char('\'') ? 1 : 2;
-            const QString content = readQuoted(QLatin1Char('\''), "literal de texto sin cerrar");
-            const std::optional<QString> date = normalisedDate(content);
-            push(TokKind::String, date.value_or(content));
-            if (date) tokens_.back().written = content;
+            push(TokKind::String, readQuoted(QLatin1Char('\''), "literal de texto sin cerrar"));
         } else if (c == QLatin1Char('[')) {
             ++i_;
             push(TokKind::Name, readQuoted(QLatin1Char(']'), "nombre [ sin cerrar"));
@@ -165,6 +136,10 @@ private:
         if (c == QLatin1Char(')')) return single(TokKind::RParen);
         if (c == QLatin1Char(',')) return single(TokKind::Comma);
         if (c == QLatin1Char(';')) return single(TokKind::Semicolon);
+        // Only T-SQL's operator characters pass: SQLite would read a backtick as a name quote and
+        // "?", ":" or "$" as parameters, turning a value into code.
+        static const QString operators = QStringLiteral("=<>!+-*/%&|^~.{}");
+        if (!operators.contains(c)) reject(QStringLiteral("carácter %1 no válido en la instrucción").arg(c));
         static const QStringList twoChar{QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
                                          QStringLiteral("!="), QStringLiteral("!<"), QStringLiteral("!>")};
         const QString pair = QString(c) + next;
@@ -202,7 +177,7 @@ struct Node {
 };
 using Seq = std::vector<Node>;
 
-Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false, QString()}, {}}; }
+Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false}, {}}; }
 Node word(const char* text) { return leaf(TokKind::Word, QString::fromLatin1(text)); }
 Node group(Seq kids) { return Node{Node::Kind::Group, {}, std::move(kids)}; }
 
@@ -356,7 +331,12 @@ QString render(const Seq& seq) {
                                (cur.isGroup() && isCallee(prev)) || isUnarySign(seq, k - 1);
             if (!tight) out += QLatin1Char(' ');
         }
-        out += render(seq[k]);
+        const QString piece = render(seq[k]);
+        // "- -5" written tight would become the comment "--5" (and "/ *" a block comment).
+        if ((out.endsWith(QLatin1Char('-')) && piece.startsWith(QLatin1Char('-'))) ||
+            (out.endsWith(QLatin1Char('/')) && piece.startsWith(QLatin1Char('*'))))
+            out += QLatin1Char(' ');
+        out += piece;
         if (comparedLiteral(seq, k) || expressionBeforeTextList(seq, k)) out += QStringLiteral(" COLLATE CI_AS");
     }
     return out;
@@ -460,18 +440,23 @@ bool isHintGroup(const Node& node) {
 }
 
 void dropTableHints(Seq& seq) {
-    for (size_t k = 1; k < seq.size(); ++k) {
-        if (!isHintGroup(seq[k])) continue;
+    size_t k = 1;
+    while (k < seq.size()) {
+        if (!isHintGroup(seq[k])) {
+            ++k;
+            continue;
+        }
         const Node& before = seq[k - 1];
         const auto at = seq.begin() + static_cast<std::ptrdiff_t>(k);
         if (isWord(before, "WITH")) {
             seq.erase(at - 1, at + 1);
-            k -= 2;
+            k = std::max<size_t>(1, k - 1);
         } else if (before.isLeaf() && !isKeyword(before) &&
                    (before.tok.kind == TokKind::Word || before.tok.kind == TokKind::Name || before.tok.kind == TokKind::Raw)) {
             // "FROM T (nolock)": after a table name or its alias; no call takes a lone lock hint as argument
             seq.erase(at);
-            k -= 1;
+        } else {
+            ++k;
         }
     }
 }
@@ -621,26 +606,108 @@ void translateFunctions(Seq& seq) {
     }
 }
 
-// A date literal compared with a date converted to text ("CONVERT(varchar(10), Fecha, 103) = '31/12/2024'")
-// is compared as text, so it keeps the text as written.
-bool isConversionToText(const Seq& seq, size_t callee) {
-    if (callee + 1 >= seq.size() || !isWord(seq[callee], "tsql_convert") || !seq[callee + 1].isGroup()) return false;
-    const Seq& args = seq[callee + 1].kids;
-    if (args.empty() || !args[0].isLeaf() || args[0].tok.kind != TokKind::String) return false;
-    const QString type = args[0].tok.text.toLower();
-    return type.startsWith(QLatin1String("varchar")) || type.startsWith(QLatin1String("char")) ||
-           type.startsWith(QLatin1String("nvarchar")) || type.startsWith(QLatin1String("nchar"));
+// ---- date literals: brought to the stored form only where they meet a date ----
+
+// The stored form of a literal written as a date ('31/12/2024', '2024-12-31 10:05', ...), if it is one.
+std::optional<QString> storedDateOf(const Node& node) {
+    if (!node.isLeaf() || node.tok.kind != TokKind::String) return std::nullopt;
+    const auto date = parseDateText(node.tok.text);
+    if (!date) return std::nullopt;
+    return formatStoredDateTime(*date);
 }
 
-void keepDateTextComparedWithText(Seq& seq) {
-    for (size_t k = 0; k < seq.size(); ++k) {
-        Node& n = seq[k];
-        if (!n.isLeaf() || n.tok.kind != TokKind::String || n.tok.written.isEmpty()) continue;
-        const bool textBefore = k >= 3 && isComparison(seq[k - 1]) && isConversionToText(seq, k - 3);
-        const bool textAfter = k + 2 < seq.size() && isComparison(seq[k + 1]) && isConversionToText(seq, k + 2);
-        if (textBefore || textAfter) n.tok.text = n.tok.written;
+class DateLiterals {
+public:
+    explicit DateLiterals(const TranslatorContext& context) : context_(context) {}
+
+    void operator()(Seq& seq) const {
+        for (size_t k = 0; k < seq.size(); ++k) {
+            if (meetsDate(seq, k)) normalise(seq[k]);
+            // Col IN ('31/12/2024', ...)
+            if (isWord(seq[k], "IN") && k > 0 && k + 1 < seq.size() && seq[k + 1].isGroup() && dateEndingAt(seq, k - 1 - notBefore(seq, k)))
+                for (Node& item : seq[k + 1].kids) normalise(item);
+        }
+        insertValues(seq);
     }
-}
+
+private:
+    static void normalise(Node& node) {
+        if (const auto stored = storedDateOf(node)) node.tok.text = *stored;
+    }
+
+    static size_t notBefore(const Seq& seq, size_t in) { return in >= 2 && isWord(seq[in - 1], "NOT") ? 1 : 0; }
+
+    bool meetsDate(const Seq& seq, size_t k) const {
+        if (!storedDateOf(seq[k])) return false;
+        if (k >= 2 && isComparison(seq[k - 1]) && dateEndingAt(seq, k - 2)) return true;
+        if (k + 2 < seq.size() && isComparison(seq[k + 1]) && dateStartingAt(seq, k + 2)) return true;
+        // Col BETWEEN 'a' AND 'b'
+        if (k >= 2 && isWord(seq[k - 1], "BETWEEN") && dateEndingAt(seq, k - 2)) return true;
+        return k >= 4 && isWord(seq[k - 1], "AND") && isWord(seq[k - 3], "BETWEEN") && dateEndingAt(seq, k - 4);
+    }
+
+    bool isDateName(const Node& node) const {
+        if (!node.isLeaf() || !context_.isDateColumn) return false;
+        if (node.tok.kind != TokKind::Word && node.tok.kind != TokKind::Name && node.tok.kind != TokKind::Raw) return false;
+        if (node.tok.kind == TokKind::Word && isKeyword(node)) return false;
+        QString name = node.tok.text;
+        if (node.tok.kind == TokKind::Raw) {
+            name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+            if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2)
+                name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+        }
+        return context_.isDateColumn(name);
+    }
+
+    // A call whose value is a date-time: GETDATE(), DATEADD(...), CONVERT(datetime, ...), or MAX/MIN/
+    // ISNULL/COALESCE of a date column.
+    bool isDateCall(const Node& callee, const Node& args) const {
+        if (!callee.isLeaf() || !args.isGroup()) return false;
+        const QString name = callee.tok.text.toLower();
+        if (name == QLatin1String("getdate") || name == QLatin1String("dateadd")) return true;
+        if (args.kids.empty()) return false;
+        if (name == QLatin1String("tsql_convert")) {
+            const QString type = args.kids[0].isLeaf() ? args.kids[0].tok.text.toLower() : QString();
+            return type.startsWith(QLatin1String("date")) || type.startsWith(QLatin1String("smalldatetime"));
+        }
+        if (name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("ifnull") ||
+            name == QLatin1String("coalesce"))
+            return dateStartingAt(args.kids, 0);
+        return false;
+    }
+
+    bool dateEndingAt(const Seq& seq, size_t end) const {
+        if (end >= seq.size()) return false;
+        if (seq[end].isGroup()) return end > 0 && isDateCall(seq[end - 1], seq[end]);
+        return isDateName(seq[end]);
+    }
+
+    bool dateStartingAt(const Seq& seq, size_t start) const {
+        if (start >= seq.size()) return false;
+        if (start + 1 < seq.size() && seq[start + 1].isGroup() && isCallee(seq[start]))
+            return isDateCall(seq[start], seq[start + 1]);
+        return isDateName(seq[start]);
+    }
+
+    // INSERT INTO T (A, FECHA) VALUES ('x', '31/12/2024'), (...): by position against the column list.
+    void insertValues(Seq& seq) const {
+        if (seq.size() < 5 || !isWord(seq[0], "INSERT")) return;
+        size_t k = isWord(seq[1], "INTO") ? 2 : 1;
+        if (k + 1 >= seq.size() || !seq[k + 1].isGroup()) return;
+        const std::vector<Seq> columns = splitAtCommas(seq[k + 1].kids);
+        k += 2;
+        if (k >= seq.size() || !isWord(seq[k], "VALUES")) return;
+        for (++k; k < seq.size(); ++k) {
+            if (!seq[k].isGroup()) continue;
+            std::vector<Seq> values = splitAtCommas(seq[k].kids);
+            for (size_t c = 0; c < values.size() && c < columns.size(); ++c)
+                if (columns[c].size() == 1 && isDateName(columns[c][0]) && values[c].size() == 1) normalise(values[c][0]);
+            seq[k].kids = joinWithCommas(values);
+        }
+    }
+
+    const TranslatorContext& context_;
+};
 
 // TOP n becomes LIMIT n at the end of its SELECT (or of the branch of a compound select).
 bool isSetOperator(const Node& node) {
@@ -811,7 +878,8 @@ std::vector<FromItem> readJoins(const Seq& clause) {
     while (k < clause.size()) {
         if (!items.empty()) {
             if (isWord(clause[k], "INNER")) ++k;
-            if (k >= clause.size() || !isWord(clause[k], "JOIN")) reject(QStringLiteral("UPDATE ... FROM con ") + render(clause[k]));
+            if (k >= clause.size()) reject(QStringLiteral("UPDATE ... FROM con JOIN incompleto"));
+            if (!isWord(clause[k], "JOIN")) reject(QStringLiteral("UPDATE ... FROM con ") + render(clause[k]));
             ++k;
         }
         if (k >= clause.size() || nameText(clause[k]).isEmpty() || isKeyword(clause[k])) reject(QStringLiteral("UPDATE ... FROM"));
@@ -859,6 +927,7 @@ void translateUpdate(Seq& seq) {
     if (set != 2) reject(QStringLiteral("UPDATE con alias"));
     const Node target = seq[1];
     const Seq clause(seq.begin() + static_cast<std::ptrdiff_t>(from + 1), seq.begin() + static_cast<std::ptrdiff_t>(std::max(where, from + 1)));
+    if (clause.empty()) reject(QStringLiteral("UPDATE ... FROM sin tabla"));
     std::vector<FromItem> items = readJoins(clause);
     const FromItem& first = items.front();
     const bool targetFirst = sameName(target, first.name) || (first.alias && sameName(target, *first.alias));
@@ -905,7 +974,7 @@ void rejectSelectInto(const Seq& seq) {
 class Parser {
 public:
     Parser(std::vector<Token> tokens, const TranslatorContext& context, std::vector<QString>& attached)
-        : t_(std::move(tokens)), names_(context, attached) {}
+        : t_(std::move(tokens)), names_(context, attached), dates_(context) {}
 
     std::vector<Step> parseBatch() { return parseList(false); }
 
@@ -1099,7 +1168,7 @@ private:
             seq = Seq{word("DELETE"), word("FROM"), seq[2]};
         }
         forEachLevel(seq, translateFunctions);
-        forEachLevel(seq, keepDateTextComparedWithText);
+        forEachLevel(seq, dates_);
         forEachLevel(seq, translateTop);
         forEachLevel(seq, translatePlus);
         if (first == QLatin1String("DELETE")) translateDelete(seq);
@@ -1110,6 +1179,7 @@ private:
     std::vector<Token> t_;
     size_t pos_ = 0;
     NameResolver names_;
+    DateLiterals dates_;
 };
 
 }  // namespace

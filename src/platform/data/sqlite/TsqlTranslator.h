@@ -3,6 +3,7 @@
 // literals, quoted names and comments are never rewritten. A construct it cannot translate raises
 // TranslationError naming it, so nothing runs half-translated.
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace ado::sqlite {
@@ -30,6 +31,10 @@ struct Step {
 
 struct TranslatorContext {
     QString mainDatabase;  // the connection's database: "[db].dbo.T" with this name is the main schema
+    // Whether a column of that name (any letter case, without table) holds date-times. A text literal
+    // written as a date is brought to the stored form only where it meets such a column or a date
+    // function; anywhere else it stays exactly as written. Without it no column counts as a date.
+    std::function<bool(const QString& column)> isDateColumn;
 };
 
 struct Translation {
@@ -56,4 +61,6 @@ Translation translate(const QString& tsql, const TranslatorContext& context);
 //   SUBSTRING -> substr, ISNULL -> ifnull, @@IDENTITY / SCOPE_IDENTITY() -> last_insert_rowid(),
 //   @@ROWCOUNT -> changes()
 // Date-time values are stored as 'YYYY-MM-DD HH:MM:SS' text; string literals written as day-first dates
-// ('31/12/2024', '31/12/24 10:05') or ISO dates ('2024-12-31', '2024-12-31T10:05:00') are rewritten to that form.
+// ('31/12/2024', '31/12/24 10:05') or ISO dates ('2024-12-31', '2024-12-31T10:05:00') are rewritten to that
+// form where they are compared with, stored into or listed against a date column or a date function's
+// result; the date functions read such texts themselves.
