@@ -8,11 +8,19 @@
 
 #include <QByteArray>
 #include <QString>
+#ifdef IMPUTACIONES_SQLITE_EXTENSION
+// Built into the loadable extension (schema/sqlite_extension): the calls go through the routines of
+// the program that loads it.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
