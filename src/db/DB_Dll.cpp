@@ -160,6 +160,7 @@ void DB_Dll::DecideAdministrador(bool ValidaAdmin, bool MuestraError)
     }
     if (rt::Trim(gDBName).isEmpty()) return;
     gCnn.setDefaultDatabase(gDBName);
+    // The shared object is asked, as the opening's administrator check does for every object.
     if (!gDB().ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) return;
     if (!MuestraError) {
         gEsAdmin = true;
@@ -217,6 +218,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             const ado::Error& primero = gCnn.Errors().Item(0);
             const QString CR = QStringLiteral("\r");
             const QString CRLF = rt::CRLF();
+            // The advice names the shared object's server and login, as the message always has.
             const QString texto =
                 QStringLiteral(" Estado de Sql: ") + primero.SQLState + CR + QStringLiteral("Numero de Error: ") +
                 QString::number(primero.Number) + CR + QStringLiteral("Descripcion: ") + primero.Description + CR +
@@ -369,14 +371,15 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::
         },
     };
     const auto alFallar = [&](const rt::RuntimeError&) -> Seguir {
-        ado::ErrorList& errores = gDB().gCnn.Errors();
+        // This object's own error list: the statistics object's failures are not the main connection's.
+        ado::ErrorList& errores = gCnn.Errors();
         if (errores.empty() || contieneSinCaso(SentenciaSQL, QStringLiteral("TRANS"))) return Seguir::Salir;
         const long nativo = errores.Item(0).NativeError;
         if (nativo == 11) {
             // A reconnection clears the list; a statement given up on must still read as failed.
             const ado::ErrorList fallo = errores;
             if (ReintentoPorRed(intentosRed)) return Seguir::Reintentar;
-            gDB().gCnn.Errors() = fallo;
+            gCnn.Errors() = fallo;
             return Seguir::Salir;
         }
         // A value too long for its column (8152) stays reported: nothing was written, so clearing it

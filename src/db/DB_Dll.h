@@ -189,7 +189,7 @@ private:
     // Network-error retry: true when the failed step is to run again, false for the ordinary path.
     bool ReintentoPorRed(int& intentos);
     bool ReintentoPorRedPreguntando(int& intentos);
-    static bool ErrorDeRed();
+    bool ErrorDeRed() const;
     // "Se perdio la conexion ...": returns on Yes, ends the program on No.
     void PreguntaConexionPerdida();
 

@@ -154,7 +154,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
                             ? inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"))
                             : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
         },
-        [&] { existe = ExisteEnTablaComun(sentencia, gDB().gCnn, Lrcs, SoloLectura, false); },
+        [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, false); },
     };
     const auto alFallar = [&](const rt::RuntimeError& error) {
         if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;

@@ -148,6 +148,7 @@ int DB_Dll::ClasificaErrorConexion(long numero, int& contador, const QString& ru
     int respuesta = 0;
     {
         const PreguntaEnCurso enCurso(preguntando_);
+        // The question names the shared object's server, as the operator knows it.
         respuesta = ui::MsgBox(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gDB().gServidor +
                                    QStringLiteral(") ") + rt::CRLF() + rt::CRLF() +
                                    QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + rt::CRLF() +
@@ -193,15 +194,16 @@ bool DB_Dll::ReconectaConDialogo(int intentos, const QString& rutina)
     }
 }
 
-bool DB_Dll::ErrorDeRed()
+bool DB_Dll::ErrorDeRed() const
 {
-    const ado::ErrorList& errores = gDB().gCnn.Errors();
+    const ado::ErrorList& errores = gCnn.Errors();
     return !errores.empty() && errores.Item(0).NativeError == 11;
 }
 
 void DB_Dll::PreguntaConexionPerdida()
 {
     const QString CRLF = rt::CRLF();
+    // The question names the shared object's database and server, as the operator knows them.
     const QString texto = CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ") +
                           gDB().gDBName + CRLF + QStringLiteral(" Servidor ") + gDB().gServidor + CRLF + CRLF +
                           QStringLiteral("Elija SI para reintentar conectarse") + CRLF +

@@ -53,6 +53,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla)
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
 {
+    // The shared object's provider decides, as the family's other programs expect.
     if (gDB().gProveedor.contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive)) return true;
     bool existe = false;
     ado::Recordset filas;

@@ -128,6 +128,26 @@ TEST_F(Reconexion, ReintentaConectarConservaLaConfiguracionDeLaSesion)
     EXPECT_TRUE(o().gCnn.ConnectionString().endsWith(QStringLiteral(";Connect Timeout=5")));
 }
 
+// A second object (the statistics one) recovers from a lost connection by its own error list and
+// never reads or rewrites the shared object's.
+TEST_F(Reconexion, OtroObjetoSeReconectaConSuPropiaListaDeErrores)
+{
+    const auto falla = [] { db::gDB().gCnn.Execute(QStringLiteral("SELECT * FROM NO_EXISTE")); };
+    EXPECT_THROW(falla(), rt::RuntimeError);
+    const int erroresPrincipales = o().gCnn.Errors().Count();
+    ASSERT_GT(erroresPrincipales, 0);
+
+    db::DB_Dll otro;
+    abre(otro);
+    otro.gCnn.simulateConnectionLoss(0);
+    long filas = 0;
+    otro.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('7', 'Siete')"), filas);
+    EXPECT_EQ(o().gCnn.Errors().Count(), erroresPrincipales) << "the shared object's list is left alone";
+    EXPECT_TRUE(otro.gCnn.Errors().empty());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS = '7'")), 1);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(Reconexion, SinCadenaNoReconecta)
 {
     db::DB_Dll vacio;

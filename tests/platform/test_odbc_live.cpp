@@ -4,6 +4,7 @@
 #include "platform/data/Connection.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,10 +13,24 @@ using namespace ado;
 
 namespace {
 
+// The driver as unixODBC registers it ("odbcinst -q -d -n SQLite3"), wherever the system put it: a
+// registered absolute path must exist; a bare file name is the driver manager's to find.
 bool sqliteOdbcDriverPresent()
 {
-    return QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))
-           && QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        return false;
+    QProcess odbcinst;
+    odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("-n"),
+                                                QStringLiteral("SQLite3")});
+    if (!odbcinst.waitForFinished(10000) || odbcinst.exitStatus() != QProcess::NormalExit || odbcinst.exitCode() != 0)
+        return false;
+    for (const QString& linea : QString::fromLocal8Bit(odbcinst.readAllStandardOutput()).split(u'\n')) {
+        if (!linea.trimmed().startsWith(QStringLiteral("Driver="), Qt::CaseInsensitive))
+            continue;
+        const QString driver = linea.section(u'=', 1).trimmed();
+        return !driver.isEmpty() && (!QFileInfo(driver).isAbsolute() || QFileInfo::exists(driver));
+    }
+    return false;
 }
 
 class OdbcLive : public ::testing::Test {
