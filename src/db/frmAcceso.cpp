@@ -32,6 +32,14 @@ namespace {
 
 const QString kDireccionFabricante = QStringLiteral("www.mirkkor.com");
 const QString kPuertoPredeterminado = QStringLiteral("1433");
+const QString kPlataformaSqlServer = QStringLiteral("SQL Server");
+const QString kPlataformaEmbebida = QStringLiteral("Base incorporada (SQLite)");
+
+// "sqlite:FOLDER": the embedded provider's server form, which has no port and no platform choice.
+bool EsServidorEmbebido(const QString& servidor)
+{
+    return rt::Trim(servidor).startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
+}
 constexpr std::int32_t kColorAyuda = ui::ColorRGB(2, 0, 0);
 
 QLineEdit* cajaTexto(QWidget* padre, const QString& nombre, const QString& ayuda)
@@ -110,7 +118,7 @@ void frmAcceso::ArmaControles()
     TxtPuerto->setText(kPuertoPredeterminado);
     CboPlataformaDB = new QComboBox(this);
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
-    CboPlataformaDB->addItems({QStringLiteral("SQL Server"), QStringLiteral("ORACLE")});
+    CboPlataformaDB->addItems({kPlataformaSqlServer, QStringLiteral("ORACLE")});
     CboPlataformaDB->setCurrentIndex(0);
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
@@ -194,6 +202,7 @@ void frmAcceso::ConectaEventos()
     connect(lstBases, &QListWidget::itemDoubleClicked, this, &frmAcceso::lstBases_DblClick);
     for (QLineEdit* caja : {TxtDbName, TxtServidor, TxtUserPassword})
         connect(caja, &QLineEdit::textChanged, this, [this, caja] { MensajeInicial(*caja); });
+    connect(TxtServidor, &QLineEdit::textChanged, this, &frmAcceso::MuestraPlataforma);
     for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
         caja->installEventFilter(this);
     lstBases->installEventFilter(this);
@@ -210,6 +219,22 @@ void frmAcceso::Form_Load()
     for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
         MensajeInicial(*caja);
     ui::AplicaEstilo(*this, true, -1);
+}
+
+// The embedded provider's folder is shown as what it is: its own platform entry (the statements
+// still take the SQL Server path) and no port; any other server gets SQL Server and its port back.
+void frmAcceso::MuestraPlataforma()
+{
+    const bool embebido = EsServidorEmbebido(TxtServidor->text());
+    CboPlataformaDB->setItemText(0, embebido ? kPlataformaEmbebida : kPlataformaSqlServer);
+    if (embebido)
+        CboPlataformaDB->setCurrentIndex(0);
+    CboPlataformaDB->setEnabled(!embebido);
+    TxtPuerto->setEnabled(!embebido);
+    if (embebido)
+        TxtPuerto->clear();
+    else if (TxtPuerto->text().isEmpty())
+        TxtPuerto->setText(puerto_.isEmpty() ? kPuertoPredeterminado : puerto_);
 }
 
 // ---- Hints and keys --------------------------------------------------------------------------
@@ -325,7 +350,8 @@ void frmAcceso::AsignarDatosBase()
         return;
     DatosBase(rt::Trim(lstBases->currentItem()->text()));
     QString servidor = encontrado_.Servidor;
-    if (const qsizetype dosPuntos = servidor.indexOf(u':'); dosPuntos >= 0) {
+    const qsizetype dosPuntos = EsServidorEmbebido(servidor) ? -1 : servidor.indexOf(u':');
+    if (dosPuntos >= 0) {
         puerto_ = servidor.mid(dosPuntos + 1);
         servidor = rt::UCase(rt::Trim(servidor.left(dosPuntos)));
     }
@@ -333,7 +359,7 @@ void frmAcceso::AsignarDatosBase()
     TxtUserId->clear();
     TxtUserPassword->clear();
     TxtDbName->setText(encontrado_.DbName);
-    TxtPuerto->setText(puerto_);
+    TxtPuerto->setText(EsServidorEmbebido(servidor) ? QString() : puerto_);
 }
 
 void frmAcceso::lstBases_Click() { AsignarDatosBase(); }

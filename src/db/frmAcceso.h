@@ -57,6 +57,8 @@ public:
     // Copies the list's current entry into the boxes: server (port split off), database, port;
     // user and password emptied.
     void AsignarDatosBase();
+    // The platform and port shown for the server typed: the embedded provider for "sqlite:FOLDER".
+    void MuestraPlataforma();
     // The box's hint in place of an empty text (or of the hint itself), selected so typing replaces it.
     void MensajeInicial(QLineEdit& ObjTxt);
     // Registers the typed connection when BASES.TXT exists.

@@ -8,6 +8,7 @@
 #include "Textos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
+#include "platform/Dialogs.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
@@ -149,6 +150,10 @@ void EscribeClave(db::DB_Dll& base, const Escritura& e)
         [&] {
             base.EjecutaConsultaSQL(SentenciaEscritura(e.tabla, rs, e.Clave, e.valor, e.valorAux, e.escribeAux,
                                                        e.PoliticaNegocio, e.Grupo));
+            // A value that could not be written (the database held by another process, a read-only
+            // file) is reported, never lost in silence.
+            if (const auto fallo = FalloPendiente(base, QStringLiteral("GrabaDfg")))
+                MuestraError(*fallo, ui::vbOKOnly | ui::vbCritical, QStringLiteral("GrabaDfg"));
         },
         [&] { base.CierraRecordset(rs); },
     });

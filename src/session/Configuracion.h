@@ -18,7 +18,7 @@ QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo);
 // The same when the second value is not wanted.
 QString Cfg(const QString& Clave, const QString& Grupo = QStringLiteral("DATOS"));
 
-// Writes (adds or updates) the row of `Clave`; failures are passed over silently.
+// Writes (adds or updates) the row of `Clave`; a write that fails is reported through MuestraError.
 void GrabaDfg(const QString& Clave, const rt::Variant& Valor, const QString& ValorAux, bool PoliticaNegocio,
               const QString& Grupo, bool Recortar);
 

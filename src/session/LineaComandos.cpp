@@ -1,6 +1,8 @@
 #include "LineaComandos.h"
 
 #include "SessionState.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <array>
 
 namespace sesion {
 namespace {
@@ -61,6 +65,48 @@ std::optional<QString> LeeArchivoDeClave(const QString& ruta)
     return QString::fromUtf8(linea);
 }
 
+const std::array<QString, 8>& ClavesConocidas()
+{
+    // Longer keys first, so "@UsuarioLogeado" is named as itself rather than as "@Usuario".
+    static const std::array<QString, 8> claves{ClaveParametroAdicional, ClaveUsuarioLogeado, ClavePassword,
+                                               ClaveUsuario, ClaveServer, ClaveDbName, ClaveCaja, ClaveMenu};
+    return claves;
+}
+
+bool ClaveSeguidaDeIgual(QStringView texto, const QString& clave)
+{
+    for (qsizetype donde = texto.indexOf(clave, 0, Qt::CaseInsensitive); donde >= 0;
+         donde = texto.indexOf(clave, donde + 1, Qt::CaseInsensitive))
+        if (texto.mid(donde + clave.size()).trimmed().startsWith(QLatin1Char('=')))
+            return true;
+    return false;
+}
+
+// A pair typed without its closing ";" swallows the next one: "@Usuario=x@Password=y" would put the
+// password into the user name, shown on screen and stored in audit rows. A value holding another
+// known key followed by "=" is such a pair and the line is refused, naming the keys but never the
+// values; a key merely mentioned in a value ("ver @Caja") is text.
+void RechazaParesUnidos(const QString& linea)
+{
+    for (const QStringView par : QStringView(linea).split(QLatin1Char(';'))) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            continue;
+        const QString clave = NombreDelPar(par.left(igual));
+        const QStringView resto = par.mid(igual + 1);
+        for (const QString& otra : ClavesConocidas()) {
+            if (!ClaveSeguidaDeIgual(resto, otra))
+                continue;
+            const QString mensaje =
+                QStringLiteral("El valor de %1 de la línea de comandos contiene la clave %2: separe cada par "
+                               "clave=valor con \";\".")
+                    .arg(clave, otra);
+            ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Atencion!"));
+            throw rt::RuntimeError(rt::err::ApplicationBase1, mensaje, QStringLiteral("InterpretaLineaComandos"));
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<QString> ClaveFueraDeLinea()
@@ -94,6 +140,7 @@ std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clav
 
 ParametrosConexion InterpretaLineaComandos(const QString& linea)
 {
+    RechazaParesUnidos(linea);
     SessionState& s = session();
     const auto valor = [&linea](const QString& clave) { return ValorClaveLinea(linea, clave); };
 

@@ -35,9 +35,11 @@ struct ParametrosConexion {
 std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clave);
 
 // Reads the line: sets gParametroAdicional, gMenu, gUsuarioActual, gClaveUsuario and gCaja of the
-// session and returns the connection values. Never fails: missing or unreadable pairs give the
-// defaults (empty texts, the cash register "1", the signed-in user taken from "@Usuario"). A line
-// without "@Password" takes the password given outside it (ClaveFueraDeLinea), if any.
+// session and returns the connection values. Missing or unreadable pairs give the defaults (empty
+// texts, the cash register "1", the signed-in user taken from "@Usuario"). A line without
+// "@Password" takes the password given outside it (ClaveFueraDeLinea), if any. A value that holds
+// another known key followed by "=" (pairs typed without ";") is refused: a message box, then a
+// run-time error, and nothing of the line is taken.
 ParametrosConexion InterpretaLineaComandos(const QString& linea);
 
 // The password can reach the program without standing in its arguments (which every user of the

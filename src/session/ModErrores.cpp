@@ -159,6 +159,13 @@ int MensajeErrorConversion(const rt::RuntimeError& ErrObj, const QString& Campo)
     return (respuesta == ui::vbRetry || respuesta == ui::vbIgnore || respuesta == ui::vbAbort) ? respuesta : 0;
 }
 
+std::optional<rt::RuntimeError> FalloPendiente(const db::DB_Dll& base, const QString& rutina)
+{
+    if (base.gCnn.Errors().Count() == 0) return std::nullopt;
+    const ado::Error primero = base.gCnn.Errors().Item(0);
+    return rt::RuntimeError(primero.Number, primero.Description, rutina);
+}
+
 void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
                         bool EsModificacion, bool /*Reservado*/, const QString& Detalle, const QString& Cuenta,
                         bool EsError)
@@ -191,11 +198,7 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const Q
         ArmaValues(sentencia, campos, true);
         base.EjecutaConsultaSQL(sentencia);
         session().gCampos.reset();
-        // The statement runner keeps a failed write in the connection's error list instead of raising.
-        if (base.gCnn.Errors().Count() > 0) {
-            const ado::Error primero = base.gCnn.Errors().Item(0);
-            throw rt::RuntimeError(primero.Number, primero.Description, QStringLiteral("RegistraAccionCpte"));
-        }
+        if (const auto fallo = FalloPendiente(base, QStringLiteral("RegistraAccionCpte"))) throw *fallo;
     } catch (const rt::RuntimeError& error) {
         // An audit row that could not be written is reported (box and log line), never passed over.
         session().gCampos.reset();

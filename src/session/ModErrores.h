@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+namespace db {
+class DB_Dll;
+}
+
 namespace sesion {
 
 // Shows the error (default buttons 18: abort, retry, ignore with the critical icon), appends one line
@@ -26,6 +30,10 @@ void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long 
 int MensajeErrorConversion(const rt::RuntimeError& ErrObj, const QString& Campo);
 
 // Adds one V_MV_CPTEACCIONES audit row. `Reservado` is accepted and not used. Never raises.
+// The first error a statement left on the object's connection (the statement runner keeps a failed
+// write there instead of raising), as a run-time error of `rutina`; nullopt when there is none.
+std::optional<rt::RuntimeError> FalloPendiente(const db::DB_Dll& base, const QString& rutina);
+
 void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
                         bool EsAlta, bool EsModificacion, bool Reservado, const QString& Detalle,
                         const QString& Cuenta, bool EsError);

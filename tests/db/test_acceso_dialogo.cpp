@@ -197,6 +197,37 @@ TEST_F(Acceso, ElegirUnaConexionRegistradaLlenaLasCajas)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// An embedded database folder is shown as the embedded provider, with no SQL Server port; a server
+// typed afterwards gets SQL Server and its port back. A registered folder keeps its whole path.
+TEST_F(Acceso, UnaCarpetaEmbebidaMuestraElProveedorIncorporadoYNingunPuerto)
+{
+    escribeBases(linea("DEMO / SQLITE", "EMPRESA", "sqlite:/datos/demo", "uno"));
+    db::frmAcceso dialogo;
+    const struct {
+        const char* servidor;
+        const char* plataforma;
+        const char* puerto;
+        bool editable;
+    } casos[] = {
+        {nullptr, "Base incorporada (SQLite)", "", false},  // as the registered entry fills it
+        {"SRV01", "SQL Server", "1433", true},
+        {"  SQLite:/otra/carpeta", "Base incorporada (SQLite)", "", false},
+        {"SRV02\\SQL2019", "SQL Server", "1433", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.servidor ? c.servidor : "registered");
+        if (c.servidor)
+            llena(dialogo, QStringLiteral("EMPRESA"), QString::fromUtf8(c.servidor), QStringLiteral("DEMO"), QString());
+        else
+            EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("sqlite:/datos/demo"));
+        EXPECT_EQ(dialogo.CboPlataformaDB->currentText(), QString::fromUtf8(c.plataforma));
+        EXPECT_EQ(dialogo.CboPlataformaDB->currentIndex(), 0) << "the statements keep the SQL Server path";
+        EXPECT_EQ(dialogo.TxtPuerto->text(), QString::fromUtf8(c.puerto));
+        EXPECT_EQ(dialogo.TxtPuerto->isEnabled(), c.editable);
+        EXPECT_EQ(dialogo.CboPlataformaDB->isEnabled(), c.editable);
+    }
+}
+
 TEST_F(Acceso, DobleClicConectaConLaConexionElegidaYAvisaQueYaEstaRegistrada)
 {
     escribeBases(linea("GESTION1 / SRV1", "GESTION1", "SRV1") + linea("VENTAS / SRV2", "VENTAS", "SRV2"));

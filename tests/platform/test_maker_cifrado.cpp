@@ -84,8 +84,41 @@ TEST_F(Cifrado, DamagedKeyFileRaisesInsteadOfEncryptingWithAnUnknownKey)
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.write("corta");
     archivo.close();
+    ASSERT_TRUE(QFile::setPermissions(roto, QFile::ReadOwner | QFile::WriteOwner));
     Utilidades::FijaArchivoClave(roto);
     EXPECT_THROW(util.Encripta(QStringLiteral("x")), rt::RuntimeError);
+}
+
+// A key file that group or others can read is refused with a message naming the fix, as ssh does;
+// one only its owner can read is used.
+TEST_F(Cifrado, KeyFileReadableByOthersIsRefused)
+{
+    const struct {
+        mode_t modo;
+        bool aceptado;
+    } casos[] = {{0644, false}, {0640, false}, {0604, false}, {0660, false}, {0600, true}, {0400, true}};
+    const QString almacenado = util.Encripta(QStringLiteral("secreto"));
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modo);
+        // A path of its own each time: the key is read once per path.
+        const QString copia = carpeta.filePath(QStringLiteral("copia%1.key").arg(n++));
+        ASSERT_TRUE(QFile::copy(archivoClave, copia));
+        ASSERT_EQ(::chmod(QFile::encodeName(copia).constData(), c.modo), 0);
+        Utilidades::FijaArchivoClave(copia);
+        if (c.aceptado) {
+            EXPECT_EQ(util.Desencripta(almacenado), QStringLiteral("secreto"));
+            continue;
+        }
+        try {
+            util.Encripta(QStringLiteral("x"));
+            ADD_FAILURE() << "a key readable by others was used";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("chmod 600"))) << e.Description.toStdString();
+            EXPECT_TRUE(e.Description.contains(copia));
+        }
+        EXPECT_THROW(util.Desencripta(almacenado), rt::RuntimeError) << "nothing is decrypted with it either";
+    }
 }
 
 TEST_F(Cifrado, PasswordsMatchWithoutRegardToCaseInBothStoredForms)

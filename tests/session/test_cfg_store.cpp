@@ -101,11 +101,48 @@ TEST_F(Store, GrabaDfgAddsAndUpdates)
     EXPECT_EQ(filaDe("NOTA").RecordCount(), 2);
     EXPECT_EQ(Cfg(QStringLiteral("NOTA"), QStringLiteral("OTRO")), QStringLiteral("g"));
 
-    // Beyond the database object's own report of the failed open, failures are passed over silently.
+    // The database object reports the failed read; given up there, nothing is written or reported again.
     ejecuta(QStringLiteral("DROP TABLE TA_CONFIGURACION"));
     dialogos->answer(ui::vbAbort);
     sesion::GrabaDfg(QStringLiteral("X"), rt::Variant(1), QString(), false, QStringLiteral("DATOS"), true);
     EXPECT_EQ(dialogos->shown().size(), 1U);
+}
+
+// A value that cannot be written because another process holds the database is reported, not lost
+// in silence; once the other process lets go the same call writes it.
+TEST_F(Store, GrabaDfgReportsAWriteRefusedByAnotherProcess)
+{
+    sesion::session().gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    db::gDB().gCnn.setCommandTimeout(1);
+    ado::Connection otro;
+    otro.Open(base.connectionString());
+    otro.BeginTrans();
+    otro.Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
+
+    dialogos->answer(ui::vbOK);
+    sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QStringLiteral("v")), QString(), false, QStringLiteral("DATOS"), true);
+    ASSERT_EQ(dialogos->shown().size(), 1U);
+    EXPECT_TRUE(dialogos->shown()[0].title.contains(QStringLiteral("GrabaDfg"))) << dialogos->shown()[0].title.toStdString();
+    otro.RollbackTrans();
+    EXPECT_EQ(filaDe("K").RecordCount(), 0);
+
+    sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QStringLiteral("v")), QString(), false, QStringLiteral("DATOS"), true);
+    EXPECT_EQ(filaDe("K")[2].toString(), QStringLiteral("v"));
+    EXPECT_EQ(dialogos->shown().size(), 1U);
+}
+
+// Text that looks like a date is stored exactly as written in the text column; only date columns and
+// date functions turn it into a date.
+TEST_F(Store, GrabaDfgKeepsATextThatLooksLikeADate)
+{
+    sesion::session().gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    for (const char* texto : {"31/12/2024", "2024-12-31", "1/2/24 10:05", "20241231"}) {
+        SCOPED_TRACE(texto);
+        sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QString::fromUtf8(texto)), QString(), false, QStringLiteral("DATOS"), true);
+        EXPECT_EQ(filaDe("K")[2].toString(), QString::fromUtf8(texto));
+        EXPECT_EQ(Cfg(QStringLiteral("K")), QString::fromUtf8(texto));
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 TEST_F(Store, StatisticsTwinsUseTheirOwnDatabase)

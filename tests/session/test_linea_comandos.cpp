@@ -2,6 +2,11 @@
 // and the three lines the family builds, read back by the same parser.
 #include "session/LineaComandos.h"
 #include "session/SessionState.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+
+#include <QStringList>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinea{"KeyWrittenWithNonAsciiLettersIsNotTheKey", "@Usuarío=ANA; @Cajá=3;", V, V, V, V, V,
                   ClaveAnterior, "1", V, V}),
     [](const ::testing::TestParamInfo<CasoLinea>& caso) { return std::string(caso.param.nombre); });
+
+// Pairs typed without ";" are refused with a message that names the keys, never the password (a key
+// only mentioned in a value, without "=", stays text: see ValueHoldingAnotherKeyDoesNotHideIt).
+TEST(LineaComandosRechazo, UnValorConOtraClaveSeRechazaConUnMensaje)
+{
+    const struct {
+        const char* linea;
+        const char* claves;  // the two keys the message names
+    } casos[] = {
+        {"@Server=srv; @DbName=EMPRESA; @Usuario=x@Password=secreta;", "@Usuario @Password"},
+        {"@Server=srv @DbName=EMPRESA; @Usuario=x; @Password=secreta;", "@Server @DbName"},
+        {"@Usuario=x; @Password=secreta @Caja=2;", "@Password @Caja"},
+        {"@Usuario=x; @ParametroAdicional=a@usuariologeado=b;", "@ParametroAdicional @UsuarioLogeado"},
+        {"@Usuario=ver @Caja y luego @Password = secreta;", "@Usuario @Password"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linea);
+        sesion::resetSession();
+        const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        dialogos->answer(ui::vbOK);
+        EXPECT_THROW(sesion::InterpretaLineaComandos(QString::fromUtf8(c.linea)), rt::RuntimeError);
+        ASSERT_EQ(dialogos->shown().size(), 1U);
+        const QString texto = dialogos->shown()[0].prompt;
+        for (const QString& clave : QString::fromUtf8(c.claves).split(u' '))
+            EXPECT_TRUE(texto.contains(clave, Qt::CaseInsensitive)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("secreta")));
+        EXPECT_TRUE(sesion::session().gUsuarioActual.isEmpty()) << "nothing of the line is taken";
+        EXPECT_TRUE(sesion::session().gClaveUsuario.isEmpty());
+    }
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+    sesion::resetSession();
+}
 
 TEST(LineasDeLaFamilia, AreWrittenExactly)
 {

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -230,6 +231,15 @@ ClaveSecreta leeArchivoClave(const QString& ruta)
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         errorClave(ruta, archivo.errorString());
+    // As ssh does with its keys: a key that others can read (or that is no plain file) is refused, since
+    // whoever reads it can decrypt every stored password.
+    struct stat estado {};
+    if (::fstat(archivo.handle(), &estado) != 0 || !S_ISREG(estado.st_mode))
+        errorClave(ruta, QStringLiteral("no es un archivo común"));
+    if ((estado.st_mode & 077) != 0)
+        errorClave(ruta, QStringLiteral("los permisos %1 lo dejan leer por otros usuarios; debe leerlo sólo su dueño "
+                                        "(chmod 600)")
+                             .arg(estado.st_mode & 0777, 4, 8, QLatin1Char('0')));
     QByteArray datos = archivo.read(crypto_secretbox_KEYBYTES + 1);
     if (datos.size() != static_cast<qsizetype>(crypto_secretbox_KEYBYTES)) {
         sodium_memzero(datos.data(), static_cast<size_t>(datos.size()));
