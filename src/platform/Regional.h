@@ -21,6 +21,16 @@ struct Regional {
     static Regional fromLocale(const QLocale& locale);
 };
 
+// The one two-digit-year rule of the program, the run time's window: 00-29 are 2000-2029, 30-99 are
+// 1930-1999. A year written with more than two digits is taken as written. Every reader of dates
+// (values, the maker library, the embedded database's date texts) uses it.
+constexpr int FullYear(int year, qsizetype digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
 const Regional& regional();               // current settings (from QLocale::system() on first use)
 void setRegional(const Regional& settings);
 void pinRegional(const QLocale& locale);  // setRegional(Regional::fromLocale(locale))

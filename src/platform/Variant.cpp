@@ -144,12 +144,7 @@ std::optional<bool> parseBoolText(QStringView text)
     return std::nullopt;
 }
 
-int expandYear(int year, qsizetype digits)
-{
-    if (digits > 2)
-        return year;
-    return year < 30 ? 2000 + year : 1900 + year;  // the run time's two-digit window: 1930..2029
-}
+int expandYear(int year, qsizetype digits) { return FullYear(year, digits); }
 
 std::optional<QTime> parseTimeText(QStringView t)
 {

@@ -127,12 +127,7 @@ std::optional<double> leeDoble(const QString& texto)
 
 // ---- Dates ---------------------------------------------------------------------------------------
 
-int anioCompleto(int anio, qsizetype digitos)
-{
-    if (digitos > 2)
-        return anio;
-    return anio < 30 ? 2000 + anio : 1900 + anio;  // the run time's two-digit window 1930..2029
-}
+int anioCompleto(int anio, qsizetype digitos) { return rt::FullYear(anio, digitos); }
 
 // A date (and optional time) written as ISO or in the regional day/month/year order.
 std::optional<QDateTime> leeFecha(const QString& texto)

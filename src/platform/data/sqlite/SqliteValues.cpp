@@ -1,5 +1,6 @@
 #include "SqliteValues.h"
 
+#include "../../Regional.h"
 #include "../../Variant.h"
 
 #include <cmath>
@@ -126,7 +127,7 @@ std::optional<QDateTime> parseDateText(QStringView text)
     int y = pieces[2].toInt(&okY);
     if (!okD || !okM || !okY || pieces[2].size() > 4 || pieces[0].size() > 2 || pieces[1].size() > 2)
         return std::nullopt;
-    if (pieces[2].size() <= 2) y += y < 50 ? 2000 : 1900;  // SQL Server's two-digit year cut-off (2049)
+    y = rt::FullYear(y, pieces[2].size());  // the program's one two-digit-year rule
     int hh = 0, mi = 0, ss = 0, ms = 0;
     if (!parseTime(timePart, hh, mi, ss, ms)) return std::nullopt;
     return build(y, m, d, hh, mi, ss, ms);
