@@ -11,6 +11,7 @@
 #include "platform/maker/Utilidades.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -207,5 +208,9 @@ DB_Dll& gDB();
 void releaseGDB();
 // Puts a prepared instance in the shared place (tests, or a start-up that builds its own).
 void fijaGDB(std::unique_ptr<DB_Dll> instancia);
+
+// The pause between two attempts of the reconnection window (500 ms); tests hand in one that does
+// not sleep. An empty function restores the real pause.
+void FijaEsperaReconexion(std::function<void(int milisegundos)> espera);
 
 }  // namespace db

@@ -19,6 +19,20 @@
 
 namespace db {
 
+namespace {
+std::function<void(int)>& esperaReconexion()
+{
+    static std::function<void(int)> espera = rt::Sleep;
+    return espera;
+}
+}  // namespace
+
+void FijaEsperaReconexion(std::function<void(int milisegundos)> espera)
+{
+    esperaReconexion() = espera ? std::move(espera) : std::function<void(int)>(rt::Sleep);
+}
+
+
 using rt::pasos::ejecuta;
 using rt::pasos::Paso;
 using rt::pasos::Seguir;
@@ -185,7 +199,7 @@ bool DB_Dll::ReconectaConDialogo(int intentos, const QString& rutina)
                 reconecto = true;
                 break;
             }
-            rt::Sleep(500);
+            esperaReconexion()(500);
             rt::DoEvents();
         }
         if (ventana->Cancelar) return reconecto;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace dbtest {
 
@@ -19,15 +20,19 @@ protected:
     {
         sesion::resetSession();
         sesion::EnlazaCapasInferiores();
+        // The reconnection window's pauses are counted, not slept.
+        db::FijaEsperaReconexion([this](int ms) { esperas.push_back(ms); });
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
     }
     void TearDown() override
     {
         db::releaseGDB();
+        db::FijaEsperaReconexion({});
         ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
     }
     std::shared_ptr<ui::ScriptedDialogs> dialogos;
+    std::vector<int> esperas;  // the reconnection window's pauses, in milliseconds
 };
 
 class ConBase : public ConDialogos {

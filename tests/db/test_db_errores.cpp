@@ -217,6 +217,7 @@ TEST_F(Reconexion, LaVentanaEmpiezaOtraSerieHastaReconectar)
     o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs);
     EXPECT_TRUE(rs.isOpen());
     EXPECT_TRUE(o().gOpenFlag);
+    EXPECT_EQ(esperas, std::vector<int>(11, 500)) << "half a second after each failed attempt of the window";
 }
 
 TEST_F(Reconexion, ErrorQueNoEsDeConexionNoSeClasifica)
