@@ -10,7 +10,9 @@ CREATE TABLE V_TA_CPTE (
     SISTEMA     VARCHAR(10) NOT NULL COLLATE CI_AS CHECK (length(SISTEMA) <= 10),
     DESCRIPCION VARCHAR(50) COLLATE CI_AS CHECK (length(DESCRIPCION) <= 50),
     DebeHaber   CHAR(1)     COLLATE CI_AS CHECK (length(DebeHaber) <= 1),
-    PRIMARY KEY (CODIGO, SISTEMA)
+    -- A type may number from several booklets; the booklet columns are added with the numbering.
+    TALONARIO   INT         NOT NULL DEFAULT 1,
+    PRIMARY KEY (CODIGO, SISTEMA, TALONARIO)
 );
 
 CREATE VIEW VT_TA_CPTE AS

@@ -1,0 +1,99 @@
+#include "vouchers/Ast.h"
+
+#include "vouchers/PasosNumeracion.h"
+#include "vouchers/Stock.h"
+
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+
+namespace vouchers {
+
+using detalle::Guardado;
+using detalle::HayFila;
+
+QString RegistroComun() { return rt::Chr(255) + QStringLiteral("RS"); }
+
+QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base)
+{
+    const QString rutina = QStringLiteral("ObtieneTipoRegCont$");
+    QString resultado;
+    try {
+        ado::Recordset rs;
+        bool hay = false;
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = ") +
+                                    base.SQLValue(zz::gUtil().FormateaCodigo(rt::Trim(TC)), QStringLiteral("'")),
+                                rs);
+            hay = HayFila(rs);
+        });
+        if (!hay) return QStringLiteral("    ");
+        QString subdiario;
+        Guardado(base, rutina, [&] { subdiario = zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Subdiario")]).text(); });
+        ado::Recordset sub;
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") +
+                                    base.SQLValue(subdiario, QStringLiteral("'")),
+                                sub);
+            hay = HayFila(sub);
+        });
+        // A type whose subdiary row holds no code posts to the ordinary register.
+        resultado = hay && !rt::Trim(subdiario).isEmpty() ? subdiario : QStringLiteral("    ");
+    } catch (const detalle::Abandona&) {
+    }
+    return resultado;
+}
+
+long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, const rt::Variant& TipoReg,
+                          db::DB_Dll& base)
+{
+    const QString rutina = QStringLiteral("ProximoNumeroAsiento");
+    long resultado = 0;
+    try {
+        QString mes;
+        QString periodo;
+        QString registro;
+        Guardado(base, rutina, [&] {
+            mes = base.SQLValue(rt::Variant(static_cast<long>(ValorDe(Mes.text()))), QStringLiteral("@"));
+            periodo = base.SQLValue(rt::Variant(ValorDe(Periodo.text())), QStringLiteral("@"));
+            registro = rt::Trim(TipoReg.text());
+        });
+        const QString condicion =
+            registro.isEmpty()
+                ? QStringLiteral(" AND (TIPO_REG = ") + base.SQLValue(RegistroComun(), QStringLiteral("'")) +
+                      QStringLiteral(" OR TIPO_REG = '')")
+                : QStringLiteral(" AND TIPO_REG = ") + base.SQLValue(registro, QStringLiteral("'"));
+        const QString clave = QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes + condicion +
+                              QStringLiteral(" AND PERIODO = ") + periodo;
+        ado::Recordset rs;
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS") + clave, rs,
+                                &base.gCnn);
+            resultado = HayFila(rs) && !rs[QStringLiteral("Nro_Asiento")].isNull()
+                            ? static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1
+                            : 1;
+        });
+        base.CierraRecordset(rs);
+        ado::Recordset costo;
+        bool usado = false;
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") + clave +
+                                    QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(resultado),
+                                costo, &base.gCnn);
+            usado = HayFila(costo) && !costo[QStringLiteral("Nro_Asiento")].isNull();
+        });
+        if (usado) {
+            Guardado(base, rutina, [&] {
+                base.AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") +
+                                        clave,
+                                    costo, &base.gCnn);
+                if (HayFila(costo) && !costo[QStringLiteral("Nro_Asiento")].isNull())
+                    resultado = static_cast<long>(costo[QStringLiteral("Nro_Asiento")].toLong()) + 1;
+            });
+        }
+        base.CierraRecordset(costo);
+    } catch (const detalle::Abandona&) {
+    }
+    return resultado;
+}
+
+}  // namespace vouchers

@@ -1,0 +1,39 @@
+#pragma once
+// The trap of the numbering routines: a guarded statement runs again while the reporter answers
+// Retry, is passed over on Ignore, and any other answer leaves the routine (Abandona is caught at
+// the routine's top).
+#include "db/DB_Dll.h"
+#include "platform/Pasos.h"
+
+#include <QString>
+#include <utility>
+
+namespace vouchers::detalle {
+
+struct Abandona {};
+
+// Runs `paso` under the database object's reporter; true when it ran, false when it was ignored.
+template <typename Paso>
+bool Guardado(db::DB_Dll& base, const QString& rutina, Paso&& paso)
+{
+    for (;;) {
+        try {
+            std::forward<Paso>(paso)();
+            return true;
+        } catch (const rt::RuntimeError& error) {
+            switch (rt::pasos::segunRespuesta(base.TratamientoErrores(error, std::nullopt, rutina))) {
+            case rt::pasos::Seguir::Reintentar: continue;
+            case rt::pasos::Seguir::Siguiente: return false;
+            case rt::pasos::Seguir::Salir: throw Abandona{};
+            }
+        }
+    }
+}
+
+// True when an opened recordset holds a row.
+inline bool HayFila(const ado::Recordset& rs) { return rs.isOpen() && !rs.Bof() && !rs.Eof(); }
+
+// Raises the first error a statement left on the connection (EjecutaConsultaSQL reports nothing).
+void LanzaErrorPendiente(db::DB_Dll& base);
+
+}  // namespace vouchers::detalle

@@ -1,0 +1,196 @@
+// Registration of used voucher numbers: the booklet position moves past the number, and in
+// statement mode a numbering control row goes with the caller's batch.
+#include "vouchers/PasosNumeracion.h"
+#include "vouchers/Stock.h"
+
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/Formatos.h"
+
+namespace vouchers {
+
+using detalle::Guardado;
+using detalle::HayFila;
+
+namespace detalle {
+
+void LanzaErrorPendiente(db::DB_Dll& base)
+{
+    if (base.gCnn.Errors().Count() == 0) return;
+    const ado::Error& error = base.gCnn.Errors()[0];
+    throw rt::RuntimeError(error.Number, error.Description, error.Source);
+}
+
+}  // namespace detalle
+
+namespace {
+
+struct Registro {
+    db::DB_Dll& base;
+    QString tipo;       // the aliased type
+    QString sistema;
+    QString sucursal;
+    QString numero;
+    QString letra;      // checked, upper case
+    bool devolverSentencia;
+    QString& sentencia;
+    bool forzarControl;
+    bool omitirActualizacion;
+    QString rutina = QStringLiteral("RegistraNumeroComprobante");
+
+    QString Literal(const QString& texto) const { return base.SQLValue(texto, QStringLiteral("'")); }
+    QString NumeroSQL() const { return base.SQLValue(zz::gUtil().ConvierteAMoneda(numero), QStringLiteral("@")); }
+    QString Posicion() const { return letra + QStringLiteral("_ULTIMO_NRO"); }
+
+    // The position moves only forward: a station that read an older position can never move it back.
+    QString CondicionAvance() const
+    {
+        return QStringLiteral(" AND (") + Posicion() + QStringLiteral(" IS NULL OR ") + Posicion() + QStringLiteral(" < ") +
+               NumeroSQL() + u')';
+    }
+
+    QString SentenciaPosicion(const QString& tabla, const QString& claveExtra, bool conFecha) const
+    {
+        QString sql = u' ' + QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + Posicion() + QStringLiteral(" = ") +
+                      NumeroSQL();
+        if (conFecha)
+            sql += QStringLiteral(", FechaHora_Modificacion = ") +
+                   Literal(rt::Format(rt::Variant(QDateTime::currentDateTime()), sesion::FormatoFechaHora()));
+        return sql + QStringLiteral(" WHERE CODIGO = ") + Literal(zz::gUtil().FormateaCodigo(tipo, 4)) + claveExtra +
+               QStringLiteral(" AND TALONARIO=") + QString::number(gTalonarioActual()) + CondicionAvance();
+    }
+
+    bool MismaSucursal(const ado::Recordset& rs) const
+    {
+        return zz::gUtil().ConvierteADoble(sucursal) == NumeroCampo(rs[letra + QStringLiteral("_SUC_DEFAULT")]);
+    }
+
+    void Ejecuta(const QString& sql) const
+    {
+        base.gCnn.Errors().Clear();
+        base.EjecutaConsultaSQL(sql);
+        detalle::LanzaErrorPendiente(base);
+    }
+
+    void FilaControl(const QString& sistemaLibro)
+    {
+        const bool contable = sistemaLibro.compare(QStringLiteral("Contable"), Qt::CaseInsensitive) == 0;
+        if (!contable && !forzarControl && rt::Trim(tipo).compare(QStringLiteral("OC"), Qt::CaseInsensitive) != 0) return;
+        const rt::Currency numeroUsado = zz::gUtil().ConvierteAMoneda(numero) - rt::Currency::fromInt(1);
+        sentencia += rt::CRLF() + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (") +
+                     Literal(zz::gUtil().FormateaCodigo(tipo, 4)) + u',' +
+                     Literal(rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(sucursal)), QStringLiteral("0000"))) + u',' +
+                     Literal(rt::Format(rt::Variant(numeroUsado), QStringLiteral("00000000"))) + u',' + Literal(letra) + u')' +
+                     rt::CRLF();
+    }
+
+    void CaminoPrincipal(const ado::Recordset& libro)
+    {
+        bool seguir = true;
+        Guardado(base, rutina, [&] { seguir = MismaSucursal(libro); });
+        if (!seguir) return;
+        bool avanza = true;
+        Guardado(base, rutina, [&] {
+            const rt::Variant ultimo = libro[Posicion()];
+            if (!ultimo.isNull() && zz::gUtil().ObtieneMonedaCampo(ultimo) + rt::Currency::fromInt(1) >
+                                        zz::gUtil().ConvierteAMoneda(numero))
+                avanza = false;
+        });
+        if (devolverSentencia) {
+            if (avanza && !omitirActualizacion) sentencia = SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), false);
+            QString sistemaLibro;
+            Guardado(base, rutina, [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
+            FilaControl(sistemaLibro);
+            return;
+        }
+        if (avanza) Guardado(base, rutina, [&] { Ejecuta(SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), true)); });
+    }
+
+    // The booklet exists only in the general voucher-type table: that table is the one updated.
+    void CaminoAlternativo(const ado::Recordset& libro)
+    {
+        bool seguir = true;
+        Guardado(base, rutina, [&] { seguir = MismaSucursal(libro); });
+        if (!seguir) return;
+        const QString claveSistema = QStringLiteral(" AND SISTEMA = ") + Literal(rt::Trim(sistema));
+        if (devolverSentencia) {
+            sentencia = SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, false);
+            QString sistemaLibro;
+            Guardado(base, rutina, [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
+            FilaControl(sistemaLibro);
+            return;
+        }
+        Guardado(base, rutina, [&] { Ejecuta(SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, true)); });
+    }
+
+    void SinLibro()
+    {
+        ado::Recordset tipoRs;
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
+                                    Literal(Codigo4(tipo)),
+                                tipoRs);
+        });
+        if (HayFila(tipoRs)) {
+            const rt::Variant externo = tipoRs[QStringLiteral("EXTERNO")];
+            if (!externo.isNull() && sesion::ValorBooleano(externo.text(), true)) sentencia.clear();
+        } else {
+            ui::MsgBox(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el comprobante configurado"),
+                       ui::vbCritical, QStringLiteral("ATENCION"));
+        }
+        base.CierraRecordset(tipoRs);
+    }
+
+    void Registra()
+    {
+        QString mensaje;
+        QString letraValidada = letra;
+        Guardado(base, rutina, [&] { ValidaNumeroComprobante(tipo, sucursal, numero, letraValidada, mensaje, QString(), base); });
+        const QString talonario = QString::number(gTalonarioActual());
+        ado::Recordset libro;
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Literal(Codigo4(tipo)) +
+                                    QStringLiteral(" AND TALONARIO =") + talonario,
+                                libro);
+        });
+        if (HayFila(libro)) {
+            CaminoPrincipal(libro);
+            base.CierraRecordset(libro);
+            return;
+        }
+        Guardado(base, rutina, [&] {
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + Literal(Codigo4(tipo)) +
+                                    QStringLiteral(" AND SISTEMA = ") + Literal(rt::Trim(sistema)) +
+                                    QStringLiteral(" AND TALONARIO = ") + talonario,
+                                libro);
+        });
+        if (HayFila(libro))
+            CaminoAlternativo(libro);
+        else
+            SinLibro();
+        base.CierraRecordset(libro);
+    }
+};
+
+}  // namespace
+
+void RegistraNumeroComprobante(QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
+                               QString& Letra, bool DevolverSentencia, QString& Sentencia, bool ForzarControl,
+                               bool OmitirActualizacion, db::DB_Dll& base)
+{
+    const QString tipoOriginal = TC;
+    // A letter outside the accepted set would name a column that does not exist: nothing is registered.
+    const std::optional<QString> letra = LetraComprobante(Letra);
+    if (!letra) return;
+    if (rt::Trim(Letra).isEmpty()) Letra = QStringLiteral("X");
+    Registro registro{base,          AliasNumeracion(TC, base), Sistema,   Sucursal, Numero, *letra, DevolverSentencia,
+                      Sentencia,     ForzarControl,             OmitirActualizacion};
+    try {
+        registro.Registra();
+    } catch (const detalle::Abandona&) {
+    }
+    TC = tipoOriginal;
+}
+
+}  // namespace vouchers
