@@ -633,7 +633,8 @@ void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
         if (!cargando_)
             AplicacionAutomatica();
     } else if (MismoTexto(key, "CargaManual")) {
-        AvisaNoDisponible();
+        if (!cargando_)
+            CargaManual();
     }
 }
 

@@ -133,6 +133,8 @@ public:
     // The shutdown asked from outside (a termination signal): at once, or when the running load ends.
     void PideSalida();
     void Toolbar1_ButtonClick(const QString& key);
+    // The manual accounting entry for the difference (the "CargaManual" button).
+    void CargaManual();
 
     // ---- History tab ----------------------------------------------------------------------------
     void CmdCargarHistorial_Click();

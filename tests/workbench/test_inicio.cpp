@@ -90,7 +90,7 @@ TEST_F(Inicio, LosComandosQueFaltanLoAvisanEnLaBarraSinActuar)
 {
     const QString aplicaciones = QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION");
     const long antes = cuenta(aplicaciones);
-    for (const char* clave : {"Guardar", "CargaManual"}) {
+    for (const char* clave : {"Guardar"}) {
         ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
         ventana->Toolbar1_ButtonClick(QString::fromLatin1(clave));
         EXPECT_EQ(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible) << clave;

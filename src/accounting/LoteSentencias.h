@@ -1,0 +1,25 @@
+#pragma once
+// A batch of statements run as one transaction on the shared connection: split into statements
+// at line breaks outside string literals (a concept may hold line breaks), stopped at the first
+// error, committed or rolled back whole. A lost link is never reconnected silently in between, so
+// nothing is ever half-posted.
+#include "db/DB_Dll.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace accounting {
+
+struct ResultadoLote {
+    bool ok = true;
+    QString descripcion;  // the first error's
+    long nativo = 0;      // its native number (2627: duplicate key)
+};
+
+// The statements of a text, split at CR/LF outside single-quoted literals; blank ones dropped.
+QStringList SeparaSentencias(const QString& texto);
+
+ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentencias);
+
+}  // namespace accounting

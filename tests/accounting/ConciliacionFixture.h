@@ -1,0 +1,65 @@
+#pragma once
+// The reconciliation tests' company: a fiscal year, an operative range, accounts of every kind, a
+// voucher type with a booklet the user may renumber, a user with a business unit.
+#include "vouchers/NumeracionFixture.h"
+
+#include "accounting/FrmConciliacion.h"
+
+#include <QDate>
+
+namespace conciliaciontest {
+
+class ConEmpresa : public numeraciontest::ConBase {
+protected:
+    void SetUp() override
+    {
+        ConBase::SetUp();
+        sesion::session().gUsuarioActual = QStringLiteral("ANA");
+        sesion::session().gCaja = QStringLiteral("3");
+        config(QStringLiteral("PERIODO"), QStringLiteral("2024"));
+        config(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2024"));
+        config(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2099"));
+        const int anio = QDate::currentDate().year();
+        ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA]) VALUES (%1, '%1-01-01', '%1-12-31')")
+                    .arg(anio));
+        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, Titulo, MedioDePago, TipoVista) VALUES "
+                               "('C001', 'Cliente uno', NULL, 0, 0, 'CLIENTE'), ('5101', 'Diferencias', 'DIF', 0, 0, NULL), "
+                               "('1101', 'Caja', NULL, 0, 1, NULL), ('51', 'Resultados', NULL, 1, 0, NULL)"));
+        ejecuta(QStringLiteral("INSERT INTO V_TA_UnidadNegocio (codigo, Descripcion) VALUES ('   1', 'Central'), ('A2', 'Anexo')"));
+        ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Unegocio) VALUES ('ANA', '   1')"));
+        talonario(QStringLiteral("AJ"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 99999, 2627}, {}, QStringLiteral("SI"), {},
+                  QStringLiteral("Contable"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET DESCRIPCION = 'Ajuste contable' WHERE CODIGO = 'AJ'"));
+    }
+    // A dialog as the workbench opens it.
+    std::unique_ptr<accounting::FrmConciliacion> abreDialogo(const QString& importe = QStringLiteral("-200,00"),
+                                                             const QString& cuenta = QStringLiteral("C001"))
+    {
+        auto d = std::make_unique<accounting::FrmConciliacion>();
+        d->TC_DEFAULT = QStringLiteral("AJ");
+        d->CUENTA_DEFAULT = cuenta;
+        d->importe = importe;
+        d->FijaCampo(QStringLiteral("Fecha"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        d->FijaCampo(QStringLiteral("CuentaContra"), QStringLiteral("5101"));
+        return d;
+    }
+    static QString hoy() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    long lineas() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")); }
+    long controles() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")); }
+    long posicion() { return cuenta(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AJ'")); }
+    // Another workstation posts the number first.
+    void otraEstacionPosta(const QString& numero)
+    {
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
+                               "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('%1', %2, 900, '5101', 1, 'D', 1, %3, "
+                               "'AJ', '0001', '%4', 'A', '')")
+                    .arg(hoy())
+                    .arg(QDate::currentDate().month())
+                    .arg(QDate::currentDate().year())
+                    .arg(numero));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', '%1', 'A')").arg(numero));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = %1 + 1 WHERE CODIGO = 'AJ'").arg(numero.toInt()));
+    }
+};
+
+}  // namespace conciliaciontest

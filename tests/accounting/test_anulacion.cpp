@@ -1,0 +1,168 @@
+// The calculation-sheet controls window and the reversal of a control.
+#include "ConciliacionFixture.h"
+
+#include "accounting/ContrasientoControl.h"
+#include "accounting/frmAnulPlanilla.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace conciliaciontest;
+
+namespace {
+
+class Anulacion : public ConEmpresa {
+protected:
+    void SetUp() override
+    {
+        ConEmpresa::SetUp();
+        sesion::session().gPeriodo = 2024;
+        ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA], Cerrado) VALUES (2024, '2024-01-01', "
+                               "'2024-12-31', 0)"));
+        // Entry 3-125: three lines; a line of the same number in another register is left alone.
+        linea(125, 1, "1101", "D", 100, "");
+        linea(125, 2, "5101", "H", 60, "");
+        linea(125, 3, "5102", "H", 40, "");
+        linea(125, 4, "9999", "D", 1, "VEN");
+        ejecuta(QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
+                               "[numero asiento], ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '1101', 3, 125, 0), "
+                               "(18, 2024, '2024-03-31', 'ANA', '1101', 3, 999, 1)"));
+        ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
+    }
+    static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe, const char* registro)
+    {
+        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
+                               "Importe, CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES "
+                               "('2024-03-31', 3, %1, '%2', %3, '%4', %5, 100, 2024, 'AJ', '0007', '00000050', 'A', '%6', 'planilla', "
+                               "'CALC')")
+                    .arg(asiento)
+                    .arg(QString::fromLatin1(cuenta))
+                    .arg(secuencia)
+                    .arg(QString::fromLatin1(lado))
+                    .arg(importe)
+                    .arg(QString::fromLatin1(registro)));
+    }
+};
+
+TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
+{
+    accounting::Lbc_Asiento asiento;
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    const ado::Recordset rs = consulta(QStringLiteral(
+        "SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, [NUMERO ASIENTO], Sucursal, Numero, Letra, Tipo_Reg, Detalle, "
+        "USUARIO_LOGEADO FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 125 ORDER BY Secuencia"));
+    QStringList filas;
+    for (ado::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+        QStringList celdas;
+        for (int i = 0; i < 11; ++i) celdas << r[i].text();
+        filas << celdas.join(u'|');
+    }
+    // Booklet of AJ: branch 1, position 2627; the entry number follows the highest of March.
+    const QString resto = QStringLiteral("|126|0001|00002627|A|    |Anulación Asiento AJ 03-00000125|CALC");
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("1|5102|D|40") + resto, QStringLiteral("2|5101|D|60") + resto,
+                                  QStringLiteral("3|1101|H|100") + resto}));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_CALCULO_BIENES")), 1);
+    EXPECT_EQ(posicion(), 2628);
+    // A second reversal of the same control is refused and writes nothing.
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::YaAnulado);
+    EXPECT_EQ(lineas(), 7);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Anulacion, TipoDeEntradaConservaSuComprobante)
+{
+    ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'FCC'"));
+    accounting::Lbc_Asiento asiento;
+    accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126 AND Sucursal = '0007' AND "
+                                    "Numero = '00000050'")),
+              3);
+    EXPECT_EQ(posicion(), 2627);
+}
+
+TEST_F(Anulacion, FallaQueSeAbandonaDejaTodoComoEstaba)
+{
+    ado::Connection& conexion = db::gDB().gCnn;
+    accounting::Lbc_Asiento asiento;
+    // Count a run's statements on a copy of the state, then fail each one in turn.
+    const long inicio = numeraciontest::Enviadas(conexion);
+    accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+    const long total = numeraciontest::Enviadas(conexion) - inicio;
+    ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+    ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
+    ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2)"));
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    for (long k = 1; k <= total; ++k) {
+        for (int i = 0; i < 6; ++i) dialogos->answer(ui::vbAbort);
+        numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
+        const accounting::ResultadoContrasiento r = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+        numeraciontest::Desarma();
+        const long anulado = cuenta(QStringLiteral("SELECT ANULADO FROM CONTROL_MV_CALCULO WHERE ID = 17"));
+        const long nuevas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+        if (r == accounting::ResultadoContrasiento::Abandonado) {
+            EXPECT_EQ(anulado, 0) << k;
+            EXPECT_EQ(nuevas, 0) << k;
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_CALCULO_BIENES")), 3) << k;
+            EXPECT_EQ(posicion(), 2627) << k;
+        } else {
+            EXPECT_NE(anulado, 0) << k;
+        }
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+        ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
+        ejecuta(QStringLiteral("DELETE FROM MV_CALCULO_BIENES"));
+        ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+    }
+}
+
+TEST_F(Anulacion, VentanaListaAnulaYNoRepite)
+{
+    accounting::frmAnulPlanilla v;
+    ASSERT_EQ(v.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* raiz = v.TreeView1->topLevelItem(0);
+    QStringList nodos;
+    for (int i = 0; i < raiz->childCount(); ++i) nodos << raiz->child(i)->text(0);
+    nodos.sort();
+    EXPECT_EQ(nodos, (QStringList{QStringLiteral("17"), QStringLiteral("18- Anulado")}));
+    EXPECT_FALSE(v.CmdAnular->isEnabled());
+    QTreeWidgetItem* diecisiete = raiz->child(0)->text(0) == u"17" ? raiz->child(0) : raiz->child(1);
+    v.TreeView1->setCurrentItem(diecisiete);
+    v.TreeView1_NodeClick(diecisiete);
+    ASSERT_EQ(v.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(v.ListView1->topLevelItem(0)->text(4), QStringLiteral("03-0000125"));
+    EXPECT_TRUE(v.CmdAnular->isEnabled());
+    dialogos->answer(ui::vbYes);
+    v.CmdAnular_Click();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126")), 3);
+    EXPECT_FALSE(v.CmdAnular->isEnabled());
+    // The reloaded tree marks it; clicking it again offers nothing.
+    raiz = v.TreeView1->topLevelItem(0);
+    for (int i = 0; i < raiz->childCount(); ++i) EXPECT_TRUE(raiz->child(i)->text(0).endsWith(QStringLiteral("- Anulado")));
+    v.TreeView1->setCurrentItem(raiz->child(0));
+    dialogos->answer(ui::vbOK);
+    v.CmdAnular_Click();
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("El control de la planilla seleccionado ya fue anulado "));
+    // Closing the window closes only the window.
+    v.show();
+    v.CmdCerrar->click();
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_F(Anulacion, EjercicioCerradoNoSeAnula)
+{
+    ejecuta(QStringLiteral("UPDATE MV_EJERCICIOS SET Cerrado = 1 WHERE PERIODO = 2024"));
+    accounting::frmAnulPlanilla v;
+    QTreeWidgetItem* raiz = v.TreeView1->topLevelItem(0);
+    for (int i = 0; i < raiz->childCount(); ++i)
+        if (raiz->child(i)->text(0) == u"17") v.TreeView1->setCurrentItem(raiz->child(i));
+    dialogos->answer(ui::vbOK);
+    v.CmdAnular_Click();
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("No pueden modificarse estos datos puesto que el Ejercicio de estos datos está cerrado"));
+    EXPECT_EQ(lineas(), 4);
+}
+
+}  // namespace

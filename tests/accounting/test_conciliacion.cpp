@@ -1,0 +1,310 @@
+// The reconciliation entry window driven offscreen, and its posting against the embedded database.
+#include "ConciliacionFixture.h"
+
+#include "accounting/LoteSentencias.h"
+#include "platform/controls/Toolbar.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace conciliaciontest;
+
+namespace {
+
+class Dialogo : public ConEmpresa {};
+
+TEST_F(Dialogo, DefaultsSignoYNumeroPropuesto)
+{
+    struct Caso {
+        const char* importe;
+        const char* lado;
+        const char* monto;
+    };
+    const Caso casos[] = {{"-1500,00", "DEBE", "1500"}, {"1500,00", "HABER", "1500"}, {"0", "HABER", "0"}};
+    for (const Caso& c : casos) {
+        auto d = abreDialogo(QString::fromUtf8(c.importe));
+        EXPECT_EQ(d->CmbDebe->currentText(), QString::fromUtf8(c.lado)) << c.importe;
+        EXPECT_EQ(d->Campo(QStringLiteral("Importe")), QString::fromUtf8(c.monto)) << c.importe;
+        EXPECT_EQ(d->Campo(QStringLiteral("TC")), QStringLiteral("AJ"));
+        EXPECT_EQ(d->lblTC->text(), QStringLiteral("Ajuste contable"));
+        EXPECT_EQ(d->lblcuenta->text(), QStringLiteral("Cliente uno"));
+        EXPECT_EQ(d->Campo(QStringLiteral("Observaciones")), QStringLiteral("Conciliacion manual"));
+        EXPECT_EQ(d->Campo(QStringLiteral("SUCURSAL")) + d->Campo(QStringLiteral("NUMERO")) + d->Campo(QStringLiteral("LETRA")),
+                  QStringLiteral("000100002627A"));
+        EXPECT_TRUE(d->txtFields(d->IndiceCampo(QStringLiteral("NUMERO")))->isEnabled());
+        EXPECT_EQ(d->cboUNegocio->currentText(), QStringLiteral("   1 Central"));
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Dialogo, TecleoDeFechaYRellenoDeSucursal)
+{
+    auto d = abreDialogo();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    auto* fecha = static_cast<QLineEdit*>(d->txtFields(d->IndiceCampo(QStringLiteral("Fecha"))));
+    fecha->clear();
+    fecha->setFocus();
+    QTest::keyClicks(fecha, QStringLiteral("311224"));
+    EXPECT_EQ(fecha->text(), QStringLiteral("31/12/24"));
+    auto* sucursal = static_cast<QLineEdit*>(d->txtFields(d->IndiceCampo(QStringLiteral("SUCURSAL"))));
+    sucursal->setFocus();
+    sucursal->clear();
+    QTest::keyClicks(sucursal, QStringLiteral("7"));
+    QTest::keyClick(sucursal, Qt::Key_Return);
+    EXPECT_EQ(sucursal->text(), QStringLiteral("0007"));
+    auto* numero = static_cast<QLineEdit*>(d->txtFields(d->IndiceCampo(QStringLiteral("NUMERO"))));
+    EXPECT_TRUE(numero->hasFocus());
+    numero->setText(QStringLiteral("123"));
+    QTest::keyClick(numero, Qt::Key_Return);
+    EXPECT_EQ(numero->text(), QStringLiteral("00000123"));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Dialogo, MensajesDeCadaCampo)
+{
+    struct Caso {
+        const char* campo;
+        QString valor;
+        const char* mensaje;  // nullptr: accepted
+        const char* queda;    // the field's text afterwards (accepted cases)
+    };
+    const QString manana = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+    const Caso casos[] = {
+        {"Fecha", QStringLiteral("31/02/2024"), "Debe ingresar un formato de fecha válido.", nullptr},
+        {"Fecha", QStringLiteral("31/12/2023"), "La fecha ingresada no respeta los rangos informados en la configuración", nullptr},
+        {"Fecha", manana, "La fecha puede ser superior a la fecha de conciliacion", nullptr},
+        {"Cuenta", QStringLiteral(" "), "Debe ingresar una cuenta", nullptr},
+        {"Cuenta", QStringLiteral("9999"), "La cuenta ingresada es incorrecta.", nullptr},
+        {"Cuenta", QStringLiteral("1101"), "La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago", nullptr},
+        {"Cuenta", QStringLiteral("DIF"), nullptr, "5101"},
+        {"Cuenta", QStringLiteral("C001' OR '1'='1"), "La cuenta ingresada es incorrecta.", nullptr},
+        {"Importe", QStringLiteral("doce"), "Debe ingresar un valor numerico", nullptr},
+        {"Importe", QStringLiteral("12,5"), nullptr, "12,500"},
+        {"TC", QStringLiteral(""), "Debe ingresar un tipo de comprobante", nullptr},
+        {"TC", QStringLiteral("ZZ"), "El TC ingresado no es válido", nullptr},
+        {"SUCURSAL", QStringLiteral(""), "Debe ingresar un número de comprobante", nullptr},
+        {"SUCURSAL", QStringLiteral("1a"), "Debe ingresar un número de comprobante", nullptr},
+        {"NUMERO", QStringLiteral("123"), nullptr, "00000123"},
+        {"LETRA", QStringLiteral(""), "Debe ingresar un número de comprobante", nullptr},
+        {"LETRA", QStringLiteral("Q"), " La letra Informada no es Valida, la misma debe ser A,B,C,E,R,X,M", nullptr},
+        {"LETRA", QStringLiteral("b"), nullptr, "B"},
+        {"CuentaContra", QStringLiteral(""), "Debe ingresar una cuenta de contra partida", nullptr},
+        {"CuentaContra", QStringLiteral("9999"), "La cuenta ingresada no es válida", nullptr},
+        {"CuentaContra", QStringLiteral("C001"),
+         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores", nullptr},
+        {"CuentaContra", QStringLiteral("51"),
+         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores", nullptr},
+        {"CuentaContra", QStringLiteral("1101"),
+         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores", nullptr},
+        {"CuentaContra", QStringLiteral("dif"), nullptr, "5101"},
+    };
+    auto d = abreDialogo();
+    for (const Caso& c : casos) {
+        const int i = d->IndiceCampo(QString::fromLatin1(c.campo));
+        d->FijaCampo(QString::fromLatin1(c.campo), c.valor);
+        if (c.mensaje) dialogos->answer(ui::vbOK);
+        const std::size_t antes = dialogos->shown().size();
+        d->CampoValida(i);
+        EXPECT_EQ(d->HayError, c.mensaje != nullptr) << c.campo << " " << c.valor.toStdString();
+        if (c.mensaje) {
+            ASSERT_EQ(dialogos->shown().size(), antes + 1) << c.campo;
+            EXPECT_EQ(dialogos->shown().back().prompt, QString::fromUtf8(c.mensaje)) << c.campo << " " << c.valor.toStdString();
+            EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("VX - Aviso al Usuario"));
+        } else {
+            EXPECT_EQ(d->Campo(QString::fromLatin1(c.campo)), QString::fromUtf8(c.queda)) << c.campo;
+        }
+    }
+}
+
+TEST_F(Dialogo, TeclasDeLaVentana)
+{
+    auto d = abreDialogo();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    // F5 in a field without lookup checks it and moves on.
+    auto* monto = d->txtFields(d->IndiceCampo(QStringLiteral("Importe")));
+    monto->setFocus();
+    QTest::keyClick(monto, Qt::Key_F5);
+    EXPECT_EQ(d->Campo(QStringLiteral("Importe")), QStringLiteral("200,000"));
+    EXPECT_FALSE(monto->hasFocus());
+    // Esc leaves without posting.
+    QTest::keyClick(d->txtFields(0), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->Aceptar);
+    EXPECT_EQ(lineas(), 0);
+    // F2 posts.
+    d->show();
+    QTest::keyClick(d->txtFields(0), Qt::Key_F2);
+    EXPECT_TRUE(d->Aceptar);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(lineas(), 2);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// ---- Posting -----------------------------------------------------------------------------------------------
+
+class Posteo : public ConEmpresa {};
+
+TEST_F(Posteo, DosLineasBalanceadasConSusColumnas)
+{
+    ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOS (CODIGO) VALUES ('AJU')"));
+    ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('AJ', 'AJU')"));
+    auto d = abreDialogo(QStringLiteral("-200,00"));
+    d->FijaCampo(QStringLiteral("Observaciones"), QStringLiteral("Diferencia\r\nde 'redondeo'"));
+    d->EjecutarAccion(QStringLiteral("grabar"));
+    EXPECT_TRUE(d->Aceptar);
+    const ado::Recordset rs = consulta(QStringLiteral(
+        "SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, CabImporte, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, IdCajas, "
+        "UNegocio, USUARIO_LOGEADO, [NUMERO ASIENTO], MES_OPERATIVO, Periodo, Fecha FROM MV_ASIENTOS ORDER BY Secuencia"));
+    QStringList filas;
+    for (ado::Recordset r = rs; !r.Eof(); r.MoveNext()) {
+        QStringList celdas;
+        for (int i = 0; i < 18; ++i) celdas << r[i].text();
+        // The concept keeps its line break (the dialect may store it as LF alone).
+        filas << celdas.join(u'|').replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(vouchers::FechaCampo(r[18])->date(), QDate::currentDate());
+    }
+    const QString mes = QString::number(QDate::currentDate().month());
+    const QString anio = QString::number(QDate::currentDate().year());
+    const QString comun = QStringLiteral("|AJ|0001|00002627|A|AJU|Diferencia\nde redondeo|   1|   3|   1|ANA|1|") + mes + u'|' + anio;
+    // The amount field holds the difference without its sign, which the side carries.
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("1|C001|D|200|200") + comun, QStringLiteral("2|5101|H|200|200") + comun}))
+        << filas.join(u'\n').toStdString();
+    EXPECT_EQ(posicion(), 2628);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'AJ' AND NUMERO = '00002627'")), 1);
+}
+
+TEST_F(Posteo, CualquierTextoQueNoSeaDebeEsHaber)
+{
+    auto d = abreDialogo(QStringLiteral("200"));
+    d->CmbDebe->setCurrentText(QStringLiteral("debe"));
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT [DEBE-HABER] FROM MV_ASIENTOS WHERE Secuencia = 1")), QStringLiteral("D"));
+    auto e = abreDialogo(QStringLiteral("200"));
+    e->CmbDebe->setCurrentText(QStringLiteral("Debito"));
+    e->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(e->Aceptar);
+    EXPECT_EQ(texto(QStringLiteral("SELECT [DEBE-HABER] FROM MV_ASIENTOS WHERE Secuencia = 1 AND Numero = '00002628'")), QStringLiteral("H"));
+}
+
+TEST_F(Posteo, NumeroDuplicadoTomaElSiguienteYAvisa)
+{
+    auto d = abreDialogo();
+    EXPECT_EQ(d->Campo(QStringLiteral("NUMERO")), QStringLiteral("00002627"));
+    otraEstacionPosta(QStringLiteral("00002627"));
+    dialogos->answer(ui::vbOK);
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(d->Aceptar);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("El numero asignado es: 0001 00002628A"));
+    EXPECT_EQ(d->Campo(QStringLiteral("NUMERO")), QStringLiteral("00002628"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Numero = '00002628'")), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Numero = '00002627'")), 1);
+    EXPECT_EQ(posicion(), 2629);
+}
+
+TEST_F(Posteo, CincoDuplicadosTerminanSinGuardarNada)
+{
+    {
+        // Every control row of AJ collides with one already there.
+        ado::sqlite::Database directa(base.folder() + QStringLiteral("/EMPRESA.sqlite"), false);
+        ASSERT_EQ(sqlite3_exec(directa.handle(), "CREATE UNIQUE INDEX UX_PRUEBA ON V_MV_CTROL_CPTE (TC)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0009', '00000001', 'A')"));
+    auto d = abreDialogo();
+    dialogos->answer(ui::vbOK);
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(d->Aceptar);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!"));
+    EXPECT_EQ(lineas(), 0);
+    EXPECT_EQ(posicion(), 2627);
+}
+
+TEST_F(Posteo, FallaEnCadaSentenciaNoDejaNadaAMedias)
+{
+    ado::Connection& conexion = db::gDB().gCnn;
+    long sentencias = 0;
+    {
+        auto d = abreDialogo();
+        const long inicio = numeraciontest::Enviadas(conexion);
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        sentencias = numeraciontest::Enviadas(conexion) - inicio;
+        ASSERT_TRUE(d->Aceptar);
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    }
+    ASSERT_GE(sentencias, 8);
+    for (long k = 1; k <= sentencias; ++k) {
+        auto d = abreDialogo();
+        for (int i = 0; i < 8; ++i) dialogos->answer(ui::vbAbort);
+        numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        numeraciontest::Desarma();
+        const long n = lineas();
+        // Both lines, the control row and the position, or nothing at all; stored means accepted.
+        if (n == 0) {
+            EXPECT_FALSE(d->Aceptar) << k;
+            EXPECT_EQ(controles(), 0) << k;
+            EXPECT_EQ(posicion(), 2627) << k;
+            EXPECT_FALSE(dialogos->shown().empty()) << k;
+        } else {
+            // A read the user gave up on is passed over as its step says; the lines still go together.
+            EXPECT_EQ(n, 2) << k;
+            EXPECT_TRUE(d->Aceptar) << k;
+        }
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+    }
+}
+
+TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
+{
+    ado::Connection& conexion = db::gDB().gCnn;
+    // Count one posting's statements; the batch is its last four (two lines, position, control row).
+    long total = 0;
+    {
+        auto prueba = abreDialogo();
+        const long inicio = numeraciontest::Enviadas(conexion);
+        prueba->EjecutarAccion(QStringLiteral("GRABAR"));
+        total = numeraciontest::Enviadas(conexion) - inicio;
+        ASSERT_TRUE(prueba->Aceptar);
+    }
+    ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+    ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    auto d = abreDialogo();
+    // The link breaks at the batch's second line.
+    numeraciontest::FallaEnSentencia(conexion, static_cast<int>(total - 2),
+                             {rt::err::Unspecified, QStringLiteral("Communication link failure"), QStringLiteral("SQLite"),
+                              QStringLiteral("08S01"), 11});
+    dialogos->answer(ui::vbOK);
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(d->Aceptar);
+    EXPECT_EQ(lineas(), 0);
+    EXPECT_EQ(controles(), 0);
+    EXPECT_EQ(posicion(), 2627);
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Communication link failure"));
+}
+
+TEST(SeparaSentencias, SoloFueraDeLiterales)
+{
+    EXPECT_EQ(accounting::SeparaSentencias(QStringLiteral("A 'x\r\ny'\r\n\r\nB 'it''s'\nC")),
+              (QStringList{QStringLiteral("A 'x\r\ny'"), QStringLiteral("B 'it''s'"), QStringLiteral("C")}));
+}
+
+}  // namespace
