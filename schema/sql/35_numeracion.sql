@@ -162,14 +162,7 @@ CREATE TABLE MA_BIENES_novedades (
     PRIMARY KEY (CODIGO, ID)
 );
 
--- Stock movements and trips, as far as the numbering reads them.
-CREATE TABLE V_MV_STOCK (
-    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
-    TC            VARCHAR(4)  NOT NULL COLLATE CI_AS CHECK (length(TC) <= 4),
-    IDCOMPROBANTE VARCHAR(13) NOT NULL COLLATE CI_AS CHECK (length(IDCOMPROBANTE) <= 13),
-    Fecha         DATETIME
-);
-CREATE INDEX IX_V_MV_STOCK_ID ON V_MV_STOCK (TC, IDCOMPROBANTE);
+-- Trips, as far as the numbering reads them (stock movements come with the voucher picker).
 CREATE TABLE MV_VIAJES (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,
     TC            VARCHAR(4)  NOT NULL COLLATE CI_AS CHECK (length(TC) <= 4),
