@@ -100,7 +100,9 @@ CREATE TABLE MA_SUBDIARIOSCOMPROBANTES (
 );
 CREATE INDEX IX_MA_SUBDIARIOSCOMPROBANTES_TC ON MA_SUBDIARIOSCOMPROBANTES (TC);
 
--- Fiscal years. A NULL in the three flags is read as the rules say (not closed, or counting as closed).
+-- Fiscal years, for the entry rules and the period lookup. A NULL in the three flags is read as the
+-- rules say (not closed, or counting as closed). The column keeps integer affinity without being the
+-- row id, so a period stored with decimals reads back as stored and the lookup rounds it.
 CREATE TABLE MV_EJERCICIOS (
     PERIODO       INT      NOT NULL PRIMARY KEY,
     [FECHA DESDE] DATETIME NOT NULL,

@@ -83,11 +83,7 @@ CREATE TABLE V_MV_FALTANTES (
     Usuario     VARCHAR(50) COLLATE CI_AS CHECK (length(Usuario) <= 50)
 );
 
-CREATE TABLE MV_EJERCICIOS (
-    [FECHA DESDE] DATETIME NOT NULL,
-    [FECHA HASTA] DATETIME NOT NULL,
-    Periodo       FLOAT NOT NULL
-);
+-- MV_EJERCICIOS (the period lookup reads it) is defined with the numbering tables, 35_numeracion.sql.
 
 CREATE TABLE stk_despachos (
     NroLote       VARCHAR(20) NOT NULL COLLATE CI_AS CHECK (length(NroLote) <= 20),

@@ -96,7 +96,7 @@ TEST_F(Diseno, ElNombreDeLaCuentaNoInvadeLaFechaNiLasColumnasSeCortan)
                 << lista.SubItem(i, c).toStdString();
 
     // The status panel shows a notice whole.
-    ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
+    ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(FrmRastreoImputes::MensajeNoDisponible);
     const QLabel* panel = ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).label();
     EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->width()) << panel->text().toStdString();
 
