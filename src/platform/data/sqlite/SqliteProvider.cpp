@@ -12,8 +12,12 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <string>
+#include <string_view>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -347,6 +351,13 @@ bool isDataStatement(sqlite3_stmt* s)
     return verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE" || verb == u"WITH";
 }
 
+bool changesSchema(sqlite3_stmt* s)
+{
+    if (sqlite3_stmt_readonly(s)) return false;
+    const QString verb = firstWord(QString::fromUtf8(sqlite3_sql(s)));
+    return verb == u"CREATE" || verb == u"ALTER" || verb == u"DROP" || verb == u"ATTACH";
+}
+
 int countWork(const std::vector<Step>& steps, bool& controlsTransactions, bool& writes)
 {
     int count = 0;
@@ -392,10 +403,7 @@ public:
         sqlite::Translation translation;
         try {
             refreshDateColumns();
-            translation = sqlite::translate(
-                text, sqlite::TranslatorContext{database_, [this](const QString& column) {
-                                                    return dateColumns_.count(column.toUpper()) > 0;
-                                                }});
+            translation = translated(text);
         } catch (const sqlite::TranslationError& e) {
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"), e.message));
         }
@@ -478,6 +486,7 @@ public:
         if (tranCount_ > 0)
             throw failureOf(providerError(rt::err::CommandError, 574, QStringLiteral("42000"),
                                           QStringLiteral("USE statement is not allowed inside a transaction.")));
+        forgetPrepared();
         db_ = openFile(*file, database);
         database_ = database;
         attached_.clear();
@@ -520,14 +529,27 @@ private:
     // where it meets one of them.
     void refreshDateColumns()
     {
+        // The pager's data version moves with every change this handle has seen, its own and other
+        // connections'; while it stands still no schema changed and no statement needs to be sent.
+        unsigned dataVersion = 0;
+        const bool knowsVersion =
+            sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+        if (knowsVersion && schemaVersion_ >= 0 && dataVersion == dataVersion_ && attached_.size() == dateColumnsAttached_)
+            return;
+        dataVersion_ = dataVersion;
         int version = 0;
         {
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db_->handle(), "PRAGMA main.schema_version", -1, &raw, nullptr) != SQLITE_OK) return;
-            const Statement stmt(raw);
-            if (sqlite3_step(stmt.get()) == SQLITE_ROW) version = sqlite3_column_int(stmt.get(), 0);
+            if (!schemaVersionQuery_) {
+                sqlite3_stmt* raw = nullptr;
+                if (sqlite3_prepare_v2(db_->handle(), "PRAGMA main.schema_version", -1, &raw, nullptr) != SQLITE_OK) return;
+                schemaVersionQuery_.reset(raw);
+            }
+            sqlite3_stmt* stmt = schemaVersionQuery_.get();
+            if (sqlite3_step(stmt) == SQLITE_ROW) version = sqlite3_column_int(stmt, 0);
+            sqlite3_reset(stmt);
         }
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
+        translations_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
             (void)catalog;
@@ -642,9 +664,73 @@ private:
         throw currentFailure(rc, select);
     }
 
+    // A declared column type read once: the same few types come back with every statement.
+    Column declaredColumn(const char* declared)
+    {
+        if (!declared) return {};
+        const std::string_view key(declared);
+        if (const auto kept = declaredTypes_.find(key); kept != declaredTypes_.end()) return kept->second;
+        const Column c = columnFromDeclaredType(declared);
+        declaredTypes_.emplace(std::string(key), c);
+        return c;
+    }
+
+    // The T-SQL text as SQLite statements. The same text comes back often (configuration, booklet and
+    // numbering reads), so its translation is kept until a schema changes, which may change it.
+    sqlite::Translation translated(const QString& text)
+    {
+        if (const auto kept = translations_.find(text); kept != translations_.end()) return kept->second;
+        sqlite::Translation translation = sqlite::translate(
+            text, sqlite::TranslatorContext{database_, [this](const QString& column) {
+                                                return dateColumns_.count(column.toUpper()) > 0;
+                                            }});
+        if (translations_.size() >= kKeptTexts) translations_.clear();
+        translations_.emplace(text, translation);
+        return translation;
+    }
+
+    // Statements of one SQLite statement each are kept prepared and run again when the same text comes
+    // back, as a hand-written program keeps its statements; SQLite prepares one again by itself when the
+    // schema it was prepared against changed.
+    void forgetPrepared()
+    {
+        prepared_.clear();
+        schemaVersionQuery_.reset();
+    }
+
+    static bool onlyBlanks(const char* from, const char* end)
+    {
+        for (; from < end; ++from)
+            if (!std::isspace(static_cast<unsigned char>(*from)) && *from != ';') return false;
+        return true;
+    }
+
+    // Runs a kept statement and keeps it again, whatever the outcome.
+    void runPrepared(Statement stmt, const QByteArray& key, const QString& sql, BatchOutput& out)
+    {
+        struct Keep {
+            SqliteSession& session;
+            Statement& stmt;
+            const QByteArray& key;
+            ~Keep()
+            {
+                sqlite3_reset(stmt.get());
+                if (session.prepared_.size() >= kKeptTexts) session.prepared_.clear();
+                session.prepared_.emplace(key, std::move(stmt));
+            }
+        } keep{*this, stmt, key};
+        runStatement(stmt.get(), sql, out);
+    }
+
     void runSql(const QString& sql, BatchOutput& out)
     {
         const QByteArray bytes = sql.toUtf8();
+        if (auto kept = prepared_.find(bytes); kept != prepared_.end()) {
+            Statement stmt = std::move(kept->second);
+            prepared_.erase(kept);
+            runPrepared(std::move(stmt), bytes, sql, out);
+            return;
+        }
         const char* tail = bytes.constData();
         const char* const end = tail + bytes.size();
         while (tail < end) {
@@ -657,7 +743,12 @@ private:
             // A text SQLite stops reading early (a NUL, which the translator refuses) would otherwise be
             // prepared again forever.
             const bool stuck = !next || next <= tail;
+            const bool whole = tail == bytes.constData() && !stuck && onlyBlanks(next, end);
             tail = stuck ? end : next;
+            if (stmt && whole) {
+                runPrepared(std::move(stmt), bytes, statementText, out);
+                return;
+            }
             if (stmt) runStatement(stmt.get(), statementText, out);
         }
     }
@@ -674,7 +765,7 @@ private:
             result->fields.reserve(static_cast<std::size_t>(columns));
             plan.reserve(static_cast<std::size_t>(columns));
             for (int i = 0; i < columns; ++i) {
-                const Column c = columnFromDeclaredType(sqlite3_column_decltype(stmt, i));
+                const Column c = declaredColumn(sqlite3_column_decltype(stmt, i));
                 plan.push_back(c);
                 undecided.push_back(c.reader == Reader::Undeclared);
                 undecidedCount += c.reader == Reader::Undeclared ? 1 : 0;
@@ -697,6 +788,9 @@ private:
             out.results.push_back(std::move(result));
         }
         if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
+        // A table made or changed inside an open transaction moves no data version yet: its date
+        // columns are read again before the next statement.
+        if (columns == 0 && changesSchema(stmt)) schemaVersion_ = -1;
     }
 
     // Exactly 'YYYY-MM-DD HH:MM:SS', the form every date-time value takes in the database.
@@ -741,6 +835,13 @@ private:
     std::set<QString> dateColumns_;  // upper-case names
     int schemaVersion_ = -1;
     std::size_t dateColumnsAttached_ = 0;  // a failure ended the open transaction; the caller's ROLLBACK finds none
+    unsigned dataVersion_ = 0;
+    static constexpr std::size_t kKeptTexts = 128;
+    std::map<std::string, Column, std::less<>> declaredTypes_;
+    std::map<QString, sqlite::Translation> translations_;
+    // Declared after the handle, so they are finalized before it closes.
+    std::map<QByteArray, Statement> prepared_;
+    Statement schemaVersionQuery_;
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------
