@@ -130,17 +130,15 @@ void Connection::Close()
 
 ObjectStateEnum Connection::State() const { return session_ ? adStateOpen : adStateClosed; }
 
-Recordset Connection::Execute(const QString& text, long* recordsAffected, long /*options*/)
+void Connection::runFaultHook(const QString& text)
 {
-    errors_.Clear();
-    if (!session_) raise({unusableError()});
-    failIfLost();
     if (faultHook_)
         if (std::optional<Error> fault = faultHook_(text))
             raise({std::move(*fault)});
-    long affected = -1;
-    std::vector<ResultSetPtr> results = throughProvider([&] { return session_->execute(text, affected); });
-    if (recordsAffected) *recordsAffected = affected;
+}
+
+Recordset Connection::firstResultOf(std::vector<ResultSetPtr> results)
+{
     Recordset rs;
     for (auto& result : results)
         if (result && result->rowCount > 0) {
@@ -150,6 +148,32 @@ Recordset Connection::Execute(const QString& text, long* recordsAffected, long /
     // A statement whose results all come back empty still gives the first one (open, at EOF).
     if (!rs.isOpen() && !results.empty() && results.front()) rs.attach(results.front());
     return rs;
+}
+
+Recordset Connection::Execute(const QString& text, long* recordsAffected, long /*options*/)
+{
+    errors_.Clear();
+    if (!session_) raise({unusableError()});
+    failIfLost();
+    runFaultHook(text);
+    long affected = -1;
+    std::vector<ResultSetPtr> results = throughProvider([&] { return session_->execute(text, affected); });
+    if (recordsAffected) *recordsAffected = affected;
+    return firstResultOf(std::move(results));
+}
+
+Recordset Connection::ExecuteProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
+                                       long* recordsAffected)
+{
+    errors_.Clear();
+    if (!session_) raise({unusableError()});
+    failIfLost();
+    runFaultHook(throughProvider([&] { return procedureCallText(name, arguments); }));
+    long affected = -1;
+    std::vector<ResultSetPtr> results =
+        throughProvider([&] { return session_->callProcedure(name, arguments, affected); });
+    if (recordsAffected) *recordsAffected = affected;
+    return firstResultOf(std::move(results));
 }
 
 long Connection::BeginTrans()

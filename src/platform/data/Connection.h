@@ -18,6 +18,7 @@
 namespace ado {
 
 class ProviderSession;
+struct ProcedureArgument;
 
 class Connection {
 public:
@@ -33,6 +34,9 @@ public:
 
     // Runs a statement or a batch. Returns the first result that has rows (closed recordset when none).
     Recordset Execute(const QString& text, long* recordsAffected = nullptr, long options = -1);
+    // Runs a stored procedure with its input arguments (ADO's command of type adCmdStoredProc).
+    Recordset ExecuteProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
+                               long* recordsAffected = nullptr);
     long BeginTrans();  // nesting level
     void CommitTrans();
     void RollbackTrans();
@@ -75,6 +79,8 @@ private:
     // Runs a call into the provider; its failure fills the error list and raises the run-time error.
     template <typename Call>
     decltype(auto) throughProvider(Call&& call);
+    Recordset firstResultOf(std::vector<ResultSetPtr> results);
+    void runFaultHook(const QString& text);
 
     std::unique_ptr<ProviderSession> session_;
     ErrorList errors_;

@@ -13,6 +13,19 @@ struct ProviderFailure {
     std::vector<Error> errors;
 };
 
+// One input argument of a stored procedure call: its name ("@Campo"), type, size and value.
+struct ProcedureArgument {
+    QString name;
+    DataTypeEnum type = adVarChar;
+    long size = 0;  // characters of a text argument; 0 leaves the text as it is
+    rt::Variant value;
+};
+
+// "EXEC name @a = literal, ..." with each value a literal of its kind (text quoted, quotes doubled;
+// a fixed-length text cut to its size). Raises ProviderFailure when the name is no plain object name.
+QString procedureArgumentLiteral(const ProcedureArgument& argument);
+QString procedureCallText(const QString& name, const std::vector<ProcedureArgument>& arguments);
+
 class ProviderSession {
 public:
     virtual ~ProviderSession() = default;
@@ -29,6 +42,13 @@ public:
     virtual void setIsolationLevel(IsolationLevelEnum level) = 0;
     virtual void setDefaultDatabase(const QString& database) = 0;
     virtual QString defaultDatabase() const = 0;
+    // Runs a stored procedure. A server runs it by name; the embedded database answers the
+    // procedures it knows with the statement that reads the same rows.
+    virtual std::vector<ResultSetPtr> callProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
+                                                    long& recordsAffected)
+    {
+        return execute(procedureCallText(name, arguments), recordsAffected);
+    }
 };
 
 // Factories, one per provider (each in its own folder). They throw ProviderFailure when the

@@ -434,6 +434,27 @@ public:
         return std::move(out.results);
     }
 
+    // The stored procedures the program calls on the server, answered with the statement that reads
+    // the same rows from the embedded database.
+    std::vector<ResultSetPtr> callProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
+                                            long& recordsAffected) override
+    {
+        const auto argument = [&](const QString& wanted) {
+            for (const ProcedureArgument& a : arguments)
+                if (a.name.compare(wanted, Qt::CaseInsensitive) == 0) return procedureArgumentLiteral(a);
+            throw failureOf(providerError(rt::err::CommandError, 201, QStringLiteral("42000"),
+                                          QStringLiteral("Procedure or function '%1' expects parameter '%2', which "
+                                                         "was not supplied.").arg(name, wanted)));
+        };
+        if (name.compare(QLatin1String("sp1_getCfg"), Qt::CaseInsensitive) == 0)
+            return execute(QStringLiteral("SELECT TOP 1 VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION "
+                                          "WHERE CLAVE = ") + argument(QStringLiteral("@Campo")) +
+                               QStringLiteral(" ORDER BY CASE WHEN GRUPO = 'DATOS' THEN 0 ELSE 1 END"),
+                           recordsAffected);
+        throw failureOf(providerError(rt::err::CommandError, 2812, QStringLiteral("42000"),
+                                      QStringLiteral("Could not find stored procedure '%1'.").arg(name)));
+    }
+
     void beginTransaction() override
     {
         failIfFileMoved();
