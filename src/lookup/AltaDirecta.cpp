@@ -59,13 +59,6 @@ bool esViolacionDeClave(const ado::Connection& conexion)
     return false;
 }
 
-bool esConexionPerdida(const ado::Connection& conexion)
-{
-    for (const ado::Error& e : conexion.Errors())
-        if (e.NativeError == 11 || e.SQLState == u"08S01") return true;
-    return false;
-}
-
 QString sentenciaInsert(const db::DB_Dll& literales, const PedidoAlta& p, const TablaAltaDirecta& tabla,
                         const QString& codigo, const QString& descripcion)
 {
@@ -93,6 +86,13 @@ void deshaceSilenciosamente(ado::Connection& conexion)
 }
 
 }  // namespace
+
+bool EsConexionPerdida(const ado::Connection& conexion)
+{
+    for (const ado::Error& e : conexion.Errors())
+        if (e.NativeError == 11 || e.SQLState == u"08S01") return true;
+    return false;
+}
 
 const TablaAltaDirecta* TablaDeAlta(const QString& Tabla)
 {
@@ -191,7 +191,7 @@ ResultadoAlta EjecutaAlta(ado::Connection& conexion, const db::DB_Dll& literales
             return r;
         } catch (const rt::RuntimeError& error) {
             const bool otraVez = intento == 0 && esViolacionDeClave(conexion);
-            r.conexionPerdida = esConexionPerdida(conexion);
+            r.conexionPerdida = EsConexionPerdida(conexion);
             if (enTransaccion) deshaceSilenciosamente(conexion);
             if (otraVez) continue;
             r.estado = ResultadoAlta::Estado::Fallo;

@@ -59,6 +59,9 @@ struct ResultadoAlta {
     bool conexionPerdida = false;
 };
 
+// True when the connection's last failure was a lost link (as the network error of SQL Server).
+bool EsConexionPerdida(const ado::Connection& conexion);
+
 // The add: duplicate check, largest code, insert and, for motives, the eight VAT rows, all in one
 // write transaction on `conexion`. A key violation (another workstation took the code) rolls back
 // and runs once more with the next code; any other failure rolls back and writes nothing.

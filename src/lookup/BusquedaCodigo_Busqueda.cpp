@@ -24,13 +24,6 @@ namespace {
 constexpr int kRolCodigo = Qt::UserRole;
 constexpr int kRolDescripcion = Qt::UserRole + 1;
 
-bool esConexionPerdida(const ado::Connection& conexion)
-{
-    for (const ado::Error& e : conexion.Errors())
-        if (e.NativeError == 11 || e.SQLState == u"08S01") return true;
-    return false;
-}
-
 }  // namespace
 
 bool BusquedaCodigo::BusquedaDisponible(const QString& TB)
@@ -104,7 +97,7 @@ ado::Recordset BusquedaCodigo::lee(const QString& sentencia)
     try {
         return conexion_.Execute(sentencia);
     } catch (const rt::RuntimeError&) {
-        if (!esConexionPerdida(conexion_)) throw;
+        if (!EsConexionPerdida(conexion_)) throw;
     }
     // The link was lost: open the control's connection again and read once more.
     olvidaConexionPerdida();

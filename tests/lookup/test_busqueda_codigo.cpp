@@ -175,6 +175,30 @@ TEST_F(BusquedaCodigoTest, TecleaListaFlechasYEnterDevuelveElCodigoEntero)
     EXPECT_EQ(control->LstBusqueda->count(), 0);
 }
 
+TEST_F(BusquedaCodigoTest, ImagenesYRetrocesoEnLaLista)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
+    ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
+    teclea(QStringLiteral("nor"));
+    ASSERT_EQ(control->LstBusqueda->count(), 2);
+    tecla(Qt::Key_Down);  // NORESTE, the first by description
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("NORESTE"));
+    // Backspace released in the list takes the last character off and searches again.
+    QTest::keyRelease(control->LstBusqueda, Qt::Key_Backspace);
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("NOREST"));
+    EXPECT_EQ(codigosDeLaLista(), QStringList{QStringLiteral("   2")});
+    control->LstBusqueda->setCurrentRow(0);
+    control->IMGOK->click();  // a line is selected: its code
+    EXPECT_EQ(control->codigo, QStringLiteral("2"));
+    control->ImgX->click();
+    EXPECT_TRUE(control->codigo.isEmpty());
+    EXPECT_TRUE(control->TxtBusqueda->text().isEmpty());
+    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    teclea(QStringLiteral("SUR"));
+    control->IMGOK->click();  // no line: as Enter in the text box
+    EXPECT_EQ(control->codigo, QStringLiteral("SUR"));
+}
+
 TEST_F(BusquedaCodigoTest, ReglaDeEnterYOfertaDeAlta)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE')"));

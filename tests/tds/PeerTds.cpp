@@ -4,6 +4,7 @@
 #include "platform/Variant.h"
 #include "platform/data/AdoTypes.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Provider.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/Recordset.h"
 
@@ -15,10 +16,43 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tdstest {
 
 namespace {
+
+// "EXEC name @a = 'text', @b = 12, @c = NULL": a stored procedure the server has, answered by the
+// embedded database's own procedures.
+struct Llamada {
+    QString nombre;
+    std::vector<ado::ProcedureArgument> argumentos;
+};
+
+std::optional<Llamada> llamadaAProcedimiento(const QString& texto)
+{
+    static const QRegularExpression exec(QStringLiteral("^EXEC(?:UTE)?\\s+([A-Za-z_][A-Za-z0-9_.]*)\\s*(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression argumento(
+        QStringLiteral("\\G\\s*(@[A-Za-z0-9_]+)\\s*=\\s*(?:'((?:[^']|'')*)'|(NULL)|(-?[0-9]+))\\s*(?:,|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = exec.match(texto);
+    if (!m.hasMatch()) return std::nullopt;
+    Llamada llamada{m.captured(1), {}};
+    const QString resto = m.captured(2).trimmed();
+    qsizetype desde = 0;
+    while (desde < resto.size()) {
+        const QRegularExpressionMatch a = argumento.match(resto, desde);
+        if (!a.hasMatch()) return std::nullopt;
+        rt::Variant valor = rt::Null;
+        if (a.capturedStart(2) >= 0) valor = a.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        else if (a.capturedStart(4) >= 0) valor = a.captured(4).toLongLong();
+        llamada.argumentos.push_back({a.captured(1), ado::adVarChar, 0, valor});
+        desde = a.capturedEnd(0);
+    }
+    return llamada;
+}
 
 // Packet types and tokens of the protocol.
 constexpr quint8 kPaqueteLote = 0x01;
@@ -460,7 +494,9 @@ private:
             // Built apart, so a value that fails half-way leaves no partial row on the wire.
             Escritor r;
             long filas = 0;
-            ado::Recordset rs = s.base->Execute(texto, &filas);
+            const std::optional<Llamada> llamada = llamadaAProcedimiento(recortado);
+            ado::Recordset rs = llamada ? s.base->ExecuteProcedure(llamada->nombre, llamada->argumentos, &filas)
+                                        : s.base->Execute(texto, &filas);
             if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
                 std::vector<std::pair<QString, TipoTds>> columnas;
                 for (int i = 0; i < rs.FieldCount(); ++i)

@@ -8,6 +8,7 @@
 #include "platform/RuntimeError.h"
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
+#include "platform/data/Command.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "support/TempDatabase.h"
@@ -62,6 +63,30 @@ TEST_F(ViaTds, LoginSentenciasYValores)
 
     c.Execute(QStringLiteral("UPDATE PRUEBA_TDS SET NOMBRE = 'x'"), &filas);
     EXPECT_EQ(filas, 2);
+}
+
+// The code-lookup control's configuration procedure travels as a call to the server's procedure,
+// its key a literal (a quote in it stays inside).
+TEST_F(ViaTds, ProcedimientoAlmacenadoPorSuNombre)
+{
+    ado::Connection c;
+    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
+    c.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('Deshabilita''Algo', 'SI', 'x')"));
+    ado::Command comando(c);
+    comando.CommandType = ado::adCmdStoredProc;
+    comando.CommandText = QStringLiteral("sp1_getCfg");
+    comando.Append(ado::Command::CreateParameter(QStringLiteral("@Campo"), ado::adChar, ado::adParamInput, 50,
+                                                 QStringLiteral("Deshabilita'Algo")));
+    ado::Recordset rs = comando.Execute();
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[QStringLiteral("Valor")].toString(), QStringLiteral("SI"));
+    EXPECT_EQ(rs[QStringLiteral("ValorAux")].toString(), QStringLiteral("x"));
+
+    ado::Command otro(c);
+    otro.CommandType = ado::adCmdStoredProc;
+    otro.CommandText = QStringLiteral("sp1_noExiste");
+    EXPECT_THROW(otro.Execute(), rt::RuntimeError);
+    EXPECT_EQ(c.Errors().Item(0).NativeError, 2812);
 }
 
 TEST_F(ViaTds, ClaveEquivocadaDaElErrorDeLoginDelServidor)
