@@ -1,7 +1,10 @@
-// Loading one account's open items into the main window's two check lists, against running the same
-// two statements and reading their rows without the window; and marking a whole list at once. The
-// account is the busiest customer of the large demo data set, given further open vouchers so that
-// the two lists hold about 20,000 items together.
+// Loading one account's open items into the main window's two check lists, shown, against the same
+// two statements run through the database object with the shown fields read by position and kept:
+// paired runs, the median of the pairs' ratios. Then the same load with 100,000 items, and marking a
+// whole list at once. The account is the busiest customer of the large demo data set, given further
+// open vouchers so that the two lists hold about 20,000 items together.
+// Prints: RATIO carga_20k <value>   (goal: at most 1.2; 100,000 items in under 1 s)
+#include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
@@ -24,7 +27,8 @@
 
 namespace {
 
-constexpr int kPartidasBuscadas = 20000;
+constexpr long kPartidasBuscadas = 20000;
+constexpr long kPartidasCien = 100000;
 
 struct Datos {
     QTemporaryDir carpeta;
@@ -55,7 +59,7 @@ void AbreSesion()
 
 // The busiest customer, then other customers' sales vouchers moved onto it (their applications stay
 // with their old account, so each moved voucher is open for its whole amount).
-void PreparaCuenta()
+void PreparaCuenta(long buscadas)
 {
     ado::Connection c;
     c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=%2;Pwd=%2;")
@@ -69,7 +73,7 @@ void PreparaCuenta()
                                                .arg(gDatos->cuenta))[0]
                                      .toLong());
     };
-    const long faltan = kPartidasBuscadas - abiertas();
+    const long faltan = buscadas - abiertas();
     if (faltan > 0)
         c.Execute(QStringLiteral("UPDATE V_MV_CPTE SET Cuenta = '%1' WHERE rowid IN (SELECT v.rowid FROM V_MV_CPTE v "
                                  "JOIN V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D','H') "
@@ -81,42 +85,85 @@ void PreparaCuenta()
     c.Close();
 }
 
-void BM_CargaEnLaVentana(benchmark::State& state)
+QStringList SentenciasDeLaCarga()
+{
+    const QString cuenta = db::gDB().SQLValue(gDatos->cuenta, QStringLiteral("'"));
+    return {QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA =") + cuenta +
+                QStringLiteral("  and Saldo > 0  Order by Fecha "),
+            QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA =") + cuenta +
+                QStringLiteral("  and Saldo < 0  Order by Fecha ")};
+}
+
+// The floor: the load's two statements through the database object, the shown fields of every row
+// read by position and kept as the texts a list shows.
+double CargaSoloConsultas(long& filas)
+{
+    const QStringList sentencias = SentenciasDeLaCarga();
+    std::vector<QString> textos;
+    textos.reserve(8 * 25000);
+    const auto inicio = bench::Clock::now();
+    filas = 0;
+    for (const QString& sql : sentencias) {
+        ado::Recordset rs;
+        db::gDB().AbrirRecordset(sql, rs);
+        std::vector<int> posiciones;
+        for (const char* campo : {"TC", "Sucursal", "Numero", "Letra", "Cuenta", "Saldo", "fecha"})
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                if (rs.Fields(i).Name().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                    posiciones.push_back(i);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            for (const int posicion : posiciones)
+                textos.push_back(rs[posicion].toString());
+            ++filas;
+        }
+    }
+    const double segundos = bench::secondsSince(inicio);
+    benchmark::DoNotOptimize(textos.data());
+    return segundos;
+}
+
+double CargaEnLaVentana(workbench::FrmRastreoImputes& ventana, long& partidas)
+{
+    const auto inicio = bench::Clock::now();
+    ventana.cmdCargar_Click();
+    const double segundos = bench::secondsSince(inicio);
+    partidas = ventana.Lvw1->Count() + ventana.Lvw2->Count();
+    return segundos;
+}
+
+bench::PairedFigures gCarga;
+double gCien = 0;
+long gPartidasCien = 0;
+
+void BM_CargaPareada(benchmark::State& state)
 {
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();
     ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
+    long partidas = 0;
+    long filas = 0;
+    int par = 0;
     for (auto _ : state) {
-        ventana.cmdCargar_Click();
-        benchmark::DoNotOptimize(ventana.Lvw1->Count());
+        bench::runPair(gCarga, par++, [&] { return CargaEnLaVentana(ventana, partidas); },
+                       [&] { return CargaSoloConsultas(filas); });
+        state.SetIterationTime(gCarga.program.back());
     }
-    state.counters["partidas"] = ventana.Lvw1->Count() + ventana.Lvw2->Count();
+    if (partidas != filas) state.SkipWithError("the window and the floor disagree on the items");
+    state.counters["partidas"] = static_cast<double>(partidas);
 }
 
-// The same two statements through the shared database object, every row's shown fields read as text.
-void BM_SoloConsultas(benchmark::State& state)
+// The same load with about 100,000 items: the median of three runs.
+void MideCargaDeCien()
 {
-    const QString cuenta = db::gDB().SQLValue(gDatos->cuenta, QStringLiteral("'"));
-    const QStringList sentencias = {
-        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA =") + cuenta +
-            QStringLiteral("  and Saldo > 0  Order by Fecha "),
-        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA =") + cuenta +
-            QStringLiteral("  and Saldo < 0  Order by Fecha ")};
-    long filas = 0;
-    for (auto _ : state) {
-        filas = 0;
-        for (const QString& sql : sentencias) {
-            ado::Recordset rs;
-            db::gDB().AbrirRecordset(sql, rs);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                for (const char* campo : {"TC", "Sucursal", "Numero", "Letra", "Cuenta", "Saldo", "fecha"})
-                    benchmark::DoNotOptimize(rs[QString::fromLatin1(campo)].toString());
-                ++filas;
-            }
-        }
-    }
-    state.counters["partidas"] = static_cast<double>(filas);
+    workbench::FrmRastreoImputes ventana;
+    ventana.Form_Load();
+    ventana.show();
+    ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
+    std::vector<double> tiempos;
+    for (int i = 0; i < 3; ++i)
+        tiempos.push_back(CargaEnLaVentana(ventana, gPartidasCien));
+    gCien = bench::median(tiempos);
 }
 
 // What the load's yield to the event loop costs by itself, once per row, with the window shown.
@@ -147,8 +194,7 @@ void BM_MarcaTodos(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_CargaEnLaVentana)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SoloConsultas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CargaPareada)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 BENCHMARK(BM_CederEventos20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MarcaTodos)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(2500, 20000)->Complexity(benchmark::oN);
 
@@ -164,13 +210,25 @@ int main(int argc, char** argv)
     std::printf("Building the large demo data set (200000 vouchers)...\n");
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
     schema::fillDemoData(gDatos->carpeta.path(), gDatos->base, {.vouchers = 200000, .seed = 20261212});
-    PreparaCuenta();
+    PreparaCuenta(kPartidasBuscadas);
     std::printf("Account %s with %ld open items\n", qPrintable(gDatos->cuenta), gDatos->partidas);
     AbreSesion();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    db::releaseGDB();
+    PreparaCuenta(kPartidasCien);
+    std::printf("Account %s with %ld open items\n", qPrintable(gDatos->cuenta), gDatos->partidas);
+    AbreSesion();
+    MideCargaDeCien();
+    if (!gCarga.ratios.empty()) {
+        std::printf("\n%zu paired runs, medians:\n", gCarga.ratios.size());
+        bench::printMilliseconds("the two statements, fields kept", gCarga.floorMedian());
+        bench::printMilliseconds("loaded into the shown lists", gCarga.programMedian());
+        std::printf("  %ld items loaded in %.0f ms\n", gPartidasCien, gCien * 1e3);
+        bench::printRatio("carga_20k", gCarga.ratio());
+    }
     sesion::gDisplay().CartelCerrar();
     db::releaseGDB();
     gDatos.reset();

@@ -1,6 +1,7 @@
 #include "frmAcceso.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
@@ -82,17 +83,9 @@ QString AyudaDe(const QString& nombreCaja)
 // run the step again (4), go on (5) or end the listing (false).
 bool PasoListado(const std::function<void()>& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const rt::RuntimeError& error) {
-            const int respuesta = enlacesSesion().MuestraError(error, QStringLiteral("FormLoad"));
-            if (respuesta == ui::vbRetry)
-                continue;
-            return respuesta == ui::vbIgnore;
-        }
-    }
+    return rt::pasos::ejecutaPaso(paso, [](const rt::RuntimeError& error) {
+        return rt::pasos::segunRespuesta(enlacesSesion().MuestraError(error, QStringLiteral("FormLoad")));
+    });
 }
 
 }  // namespace

@@ -23,6 +23,26 @@ inline Seguir segunRespuesta(int respuesta)
 using Paso = std::function<void()>;
 using AlFallar = std::function<Seguir(const rt::RuntimeError&)>;
 
+// One trapped step: runs it again while the handler says retry; true when it ended or the handler
+// chose to go on, false when it chose to leave. A template, so a loop that traps every row's steps
+// builds no std::function per step.
+template <class UnPaso, class Manejador>
+bool ejecutaPaso(UnPaso&& paso, Manejador&& alFallar)
+{
+    for (;;) {
+        try {
+            paso();
+            return true;
+        } catch (const rt::RuntimeError& error) {
+            switch (alFallar(error)) {
+            case Seguir::Reintentar: continue;
+            case Seguir::Siguiente: return true;
+            case Seguir::Salir: return false;
+            }
+        }
+    }
+}
+
 // Runs the steps in order until the last one ends or `terminado` becomes true (a step that ends the
 // procedure early sets it); false when the handler chose to leave.
 inline bool ejecuta(const std::vector<Paso>& lista, const AlFallar& alFallar, const bool& terminado)

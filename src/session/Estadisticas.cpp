@@ -87,17 +87,12 @@ int TimeOutDeTexto(const QString& texto)
 // other answer ends the routine (false).
 bool PasoRemoto(const std::function<void()>& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const rt::RuntimeError& e) {
-            if (e.Number == rt::err::AdoObjectClosed)
-                return true;
-            if (MuestraError(e, ui::vbRetryCancel, RutinaRemota) != ui::vbRetry)
-                return false;
-        }
-    }
+    return rt::pasos::ejecutaPaso(paso, [](const rt::RuntimeError& e) {
+        if (e.Number == rt::err::AdoObjectClosed)
+            return rt::pasos::Seguir::Siguiente;
+        return MuestraError(e, ui::vbRetryCancel, RutinaRemota) == ui::vbRetry ? rt::pasos::Seguir::Reintentar
+                                                                               : rt::pasos::Seguir::Salir;
+    });
 }
 
 struct DatosRemotos {

@@ -1,5 +1,7 @@
 #include "workbench/FechaCampo.h"
 
+#include "platform/Regional.h"
+
 #include <QRegularExpression>
 
 namespace workbench {
@@ -10,9 +12,7 @@ std::optional<QDate> LeeFecha(const QString& texto)
     const QRegularExpressionMatch m = forma.match(texto.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
-    int anio = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        anio += anio < 50 ? 2000 : 1900;
+    const int anio = rt::FullYear(m.captured(3).toInt(), m.captured(3).size());
     const QDate fecha(anio, m.captured(2).toInt(), m.captured(1).toInt());
     if (!fecha.isValid())
         return std::nullopt;

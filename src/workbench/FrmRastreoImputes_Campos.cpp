@@ -24,7 +24,6 @@ using sesion::MismoTexto;
 
 namespace {
 
-constexpr int kRespuestaReintentar = 4;
 
 
 // The leading whole number of a text, with at least `digitos` digits ("12" -> "0012"); a text that
@@ -365,16 +364,15 @@ bool FrmRastreoImputes::ValidaCampos()
 
 QString FrmRastreoImputes::FNTC()
 {
-    for (;;) {
-        try {
-            return rt::Trim(Campo(QStringLiteral("TC"))->text());
-        } catch (const rt::RuntimeError& error) {
-            const int respuesta = zz::gUtil().InformaError(error, QStringLiteral("FNTC$"));
-            if (respuesta == kRespuestaReintentar)
-                continue;
-            return {};
-        }
-    }
+    // Going on after an error leaves the function with its empty result, as leaving does.
+    QString tipo;
+    rt::pasos::ejecutaPaso([&] { tipo = rt::Trim(Campo(QStringLiteral("TC"))->text()); },
+                           [](const rt::RuntimeError& error) {
+                               const auto seguir =
+                                   rt::pasos::segunRespuesta(zz::gUtil().InformaError(error, QStringLiteral("FNTC$")));
+                               return seguir == rt::pasos::Seguir::Reintentar ? seguir : rt::pasos::Seguir::Salir;
+                           });
+    return tipo;
 }
 
 // ---- The account edit lock --------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "db/DB_Dll.h"
 #include "platform/App.h"
+#include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
@@ -27,8 +28,6 @@ using sesion::MismoTexto;
 
 namespace {
 
-constexpr int kRespuestaReintentar = 4;
-constexpr int kRespuestaIgnorar = 5;
 // The load yields to the event loop this often, not on every row (the cancel button is still read
 // on every row by the progress window).
 constexpr int kCederCadaMs = 30;
@@ -38,17 +37,9 @@ constexpr int kCederCadaMs = 30;
 template <class Paso>
 bool Ejecuta(Paso&& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const rt::RuntimeError& error) {
-            const int respuesta = zz::gUtil().InformaError(error);
-            if (respuesta == kRespuestaReintentar)
-                continue;
-            return respuesta == kRespuestaIgnorar;
-        }
-    }
+    return rt::pasos::ejecutaPaso(paso, [](const rt::RuntimeError& error) {
+        return rt::pasos::segunRespuesta(zz::gUtil().InformaError(error));
+    });
 }
 
 struct Columna {

@@ -1,6 +1,7 @@
 #include "workbench/PartidasAbiertas.h"
 
 #include "db/DB_Dll.h"
+#include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/data/Recordset.h"
@@ -18,8 +19,6 @@ using sesion::MismoTexto;
 
 namespace {
 
-constexpr int kRespuestaReintentar = 4;
-constexpr int kRespuestaIgnorar = 5;
 
 bool EmpiezaCon(const QString& texto, const QString& prefijo)
 {
@@ -32,17 +31,9 @@ rt::Currency Absoluto(rt::Currency valor) { return valor < rt::Currency() ? -val
 template <class Paso>
 bool Ejecuta(const LecturaPartidas& llamadas, Paso&& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return true;
-        } catch (const rt::RuntimeError& error) {
-            const int respuesta = llamadas.informa ? llamadas.informa(error) : 0;
-            if (respuesta == kRespuestaReintentar)
-                continue;
-            return respuesta == kRespuestaIgnorar;
-        }
-    }
+    return rt::pasos::ejecutaPaso(paso, [&llamadas](const rt::RuntimeError& error) {
+        return rt::pasos::segunRespuesta(llamadas.informa ? llamadas.informa(error) : 0);
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/maker/SharedObjects.h"
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,31 +17,14 @@
 
 namespace dbtest {
 
-class ConCarpetaPrograma : public ::testing::Test {
+class ConCarpetaPrograma : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
+        EntornoPrueba::SetUp();
         sesion::EnlazaCapasInferiores();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
-        rutaPrograma_ = rt::App().Path;
-        rt::App().Path = programa.path();
-        zz::gAuxInicio().FijaCarpetaPrograma(programa.path());
-        teniaTemp_ = qEnvironmentVariableIsSet("TEMP");
-        temp_ = qgetenv("TEMP");
-        qputenv("TEMP", temporal.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        rt::App().Path = rutaPrograma_;
-        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
-        if (teniaTemp_)
-            qputenv("TEMP", temp_);
-        else
-            qunsetenv("TEMP");
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
-        sesion::resetSession();
+        usaCarpetaPrograma(programa.path());
+        usaTemp(temporal.path());
     }
 
     QString rutaBases() const { return programa.filePath(QStringLiteral("BASES.TXT")); }
@@ -65,12 +49,6 @@ protected:
 
     QTemporaryDir programa;
     QTemporaryDir temporal;
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
-
-private:
-    QString rutaPrograma_;
-    QByteArray temp_;
-    bool teniaTemp_ = false;
 };
 
 }  // namespace dbtest

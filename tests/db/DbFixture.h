@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,20 @@
 
 namespace dbtest {
 
-class ConDialogos : public ::testing::Test {
+class ConDialogos : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
+        EntornoPrueba::SetUp();
         sesion::EnlazaCapasInferiores();
         // The reconnection window's pauses are counted, not slept.
         db::FijaEsperaReconexion([this](int ms) { esperas.push_back(ms); });
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
     }
     void TearDown() override
     {
-        db::releaseGDB();
         db::FijaEsperaReconexion({});
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+        EntornoPrueba::TearDown();
     }
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
     std::vector<int> esperas;  // the reconnection window's pauses, in milliseconds
 };
 
@@ -45,12 +42,7 @@ protected:
     // Opens an object on the temporary database as the start-up does.
     void abre(db::DB_Dll& objeto)
     {
-        objeto.gServidor = base.server();
-        objeto.gDBName = base.database();
-        objeto.gUsuario = base.database();
-        objeto.gUserPassWord = base.database();
-        objeto.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(objeto.gOpenFlag);
+        EntornoPrueba::abre(objeto, base);
         ASSERT_EQ(objeto.gCnn.State(), ado::adStateOpen);
     }
     long cuenta(const QString& sql)

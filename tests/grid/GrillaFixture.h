@@ -9,6 +9,7 @@
 #include "platform/maker/Equipo.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 
 #include <QStringList>
@@ -25,13 +26,11 @@ inline QString Historial(const QString& cuenta)
            cuenta + QStringLiteral("' ORDER BY FECHAHORA");
 }
 
-class ConBase : public ::testing::Test {
+class ConBase : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
+        EntornoPrueba::SetUp();
         zz::Equipo::FijaLanzador({[this](const QUrl& url) {
                                       abiertos << url.toLocalFile();
                                       return true;
@@ -40,13 +39,7 @@ protected:
         grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA; @password=secreta;"));
         directa.Open(base.connectionString());
         // The session's own connection, open as the start-up leaves it.
-        db::DB_Dll& compartida = db::gDB();
-        compartida.gServidor = base.server();
-        compartida.gDBName = base.database();
-        compartida.gUsuario = base.database();
-        compartida.gUserPassWord = base.database();
-        compartida.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(compartida.gOpenFlag);
+        abre(db::gDB(), base);
     }
     void TearDown() override
     {
@@ -55,9 +48,7 @@ protected:
         zz::Equipo::RestableceLanzador();
         grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
         grid::FijaCarpetaExportacion(QString());
-        db::releaseGDB();
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
-        sesion::resetSession();
+        EntornoPrueba::TearDown();
     }
 
     grid::ParametrosConexionGrilla parametros() const
@@ -129,7 +120,6 @@ protected:
 
     testsupport::TempDatabase base;
     ado::Connection directa;
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
     std::unique_ptr<grid::VxDbGridUDB> grilla;
     QStringList abiertos;
 };

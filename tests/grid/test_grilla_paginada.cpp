@@ -195,11 +195,9 @@ TEST_F(Grilla, StatementsWithJoinOrGroupByAreRefusedAndNothingChanges)
     grilla = nuevaGrilla();
     grilla->setSql(QStringLiteral("SELECT CUENTA, IMPORTE FROM MV_APLICACION_CTROL\r\nJOIN\r\nMA_CUENTAS ON CODIGO = CUENTA"));
     const std::size_t antes = dialogos->shown().size();
-    dialogos->answer(ui::vbAbort);  // the database refuses what the check let through
-    dialogos->answer(ui::vbAbort);
     grilla->LoadVxDBGrid();
     EXPECT_TRUE(grilla->isEnabled());
-    EXPECT_GE(dialogos->shown().size(), antes);
+    EXPECT_EQ(dialogos->shown().size(), antes);
 }
 
 TEST_F(Grilla, AConnectionThatFailsIsReportedOnceAndLoadsNothing)

@@ -7,6 +7,7 @@
 #include "platform/Regional.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
@@ -16,29 +17,14 @@
 
 namespace consultatest {
 
-class ConBase : public ::testing::Test {
+class ConBase : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
+        EntornoPrueba::SetUp();
         zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
-        qputenv("TEMP", programa.path().toUtf8());
-        db::DB_Dll& objeto = db::gDB();
-        objeto.gServidor = base.server();
-        objeto.gDBName = base.database();
-        objeto.gUsuario = objeto.gDBName;
-        objeto.gUserPassWord = objeto.gDBName;
-        objeto.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(objeto.gOpenFlag);
-    }
-    void TearDown() override
-    {
-        db::releaseGDB();
-        sesion::resetSession();
-        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+        usaTemp(programa.path());
+        abre(db::gDB(), base);
     }
     static void ejecuta(const QString& sql) { db::gDB().gCnn.Execute(sql); }
     static ado::Recordset consulta(const QString& sql) { return db::gDB().gCnn.Execute(sql); }
@@ -47,7 +33,6 @@ protected:
 
     testsupport::TempDatabase base;
     QTemporaryDir programa;
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
 };
 
 }  // namespace consultatest

@@ -11,6 +11,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 
 #include <QLineEdit>
@@ -23,29 +24,21 @@ namespace iniciotest {
 
 inline const QString Estadisticas = QStringLiteral("VX_ESTADISTICAS");
 
-class Inicio : public ::testing::Test {
+class Inicio : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
+        EntornoPrueba::SetUp();
         sesion::EnlazaCapasInferiores();
         lookup::EnlazaConSesion();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
-        appGuardada_ = rt::App();
-        rt::App().Path = programa.path();
+        usaCarpetaPrograma(programa.path());
         rt::App().EXEName = QStringLiteral("imputaciones");
-        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
         base.addDatabase(Estadisticas);
     }
     void TearDown() override
     {
-        sesion::resetSession();
-        db::releaseGDB();
+        EntornoPrueba::TearDown();
         sesion::LiberaDisplay();
-        rt::App() = appGuardada_;
-        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
     }
 
     QString linea(const QString& usuario, const QString& clave) const
@@ -108,10 +101,6 @@ protected:
 
     testsupport::TempDatabase base{true};
     QTemporaryDir programa;
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
-
-private:
-    rt::AppInfo appGuardada_;
 };
 
 }  // namespace iniciotest

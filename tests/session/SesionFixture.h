@@ -9,6 +9,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 
 #include <QByteArray>
@@ -19,41 +20,15 @@
 
 namespace sesiontest {
 
-class ConBase : public ::testing::Test {
+class ConBase : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
+        EntornoPrueba::SetUp();
         sesion::EnlazaCapasInferiores();
         lookup::EnlazaConSesion();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
-        temp_ = qgetenv("TEMP");
-        teniaTemp_ = qEnvironmentVariableIsSet("TEMP");
-        qputenv("TEMP", carpetaLog.path().toUtf8());
-        exeName_ = rt::App().EXEName;
+        usaTemp(carpetaLog.path());
         abre(db::gDB(), base);
-    }
-    void TearDown() override
-    {
-        db::releaseGDB();
-        sesion::resetSession();
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
-        rt::App().EXEName = exeName_;
-        if (teniaTemp_)
-            qputenv("TEMP", temp_);
-        else
-            qunsetenv("TEMP");
-    }
-    static void abre(db::DB_Dll& objeto, const testsupport::TempDatabase& donde,
-                     const std::optional<QString>& baseDatos = std::nullopt)
-    {
-        objeto.gServidor = donde.server();
-        objeto.gDBName = baseDatos.value_or(donde.database());
-        objeto.gUsuario = objeto.gDBName;
-        objeto.gUserPassWord = objeto.gDBName;
-        objeto.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-        ASSERT_TRUE(objeto.gOpenFlag);
     }
     // Runs a statement on the shared connection, bypassing the code under test.
     static void ejecuta(const QString& sql) { db::gDB().gCnn.Execute(sql); }
@@ -71,12 +46,6 @@ protected:
 
     testsupport::TempDatabase base;
     QTemporaryDir carpetaLog;
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
-
-private:
-    QByteArray temp_;
-    bool teniaTemp_ = false;
-    QString exeName_;
 };
 
 }  // namespace sesiontest

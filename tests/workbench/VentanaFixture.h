@@ -8,6 +8,7 @@
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
+#include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/ServiciosSesion.h"
@@ -23,13 +24,11 @@ namespace wbtest {
 
 using workbench::FrmRastreoImputes;
 
-class Ventana : public ::testing::Test {
+class Ventana : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override
     {
-        sesion::resetSession();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
+        EntornoPrueba::SetUp();
         abreBase(db::gDB());
         IniciaSesion(QStringLiteral("ANA"));
         workbench::ServiciosSesion& s = workbench::servicios();
@@ -44,20 +43,10 @@ protected:
         ventana.reset();
         sesion::gDisplay().CartelCerrar();
         workbench::servicios() = workbench::serviciosPredeterminados();
-        db::releaseGDB();
-        sesion::resetSession();
-        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+        EntornoPrueba::TearDown();
     }
 
-    void abreBase(db::DB_Dll& objeto) const
-    {
-        objeto.gServidor = base.server();
-        objeto.gDBName = base.database();
-        objeto.gUsuario = base.database();
-        objeto.gUserPassWord = base.database();
-        objeto.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(objeto.gOpenFlag);
-    }
+    void abreBase(db::DB_Dll& objeto) const { abre(objeto, base); }
     // The session values the sign-in and the configuration load would leave.
     static void IniciaSesion(const QString& usuario)
     {
@@ -110,7 +99,6 @@ protected:
     }
 
     testsupport::TempDatabase base{true};
-    std::shared_ptr<ui::ScriptedDialogs> dialogos;
     std::unique_ptr<FrmRastreoImputes> ventana;
     int finalizaciones = 0;
 };

@@ -47,12 +47,12 @@ TEST_F(ConsultasF5, ComprobanteDeLaConsultaSeLlenaYSeValida)
     ASSERT_EQ(id.size(), 13);
     teclea(campo("TC"), QStringLiteral("FC"));
     responde(true);
-    dialogos->answer(ui::vbOK);  // whatever the check of the voucher says
     f5En("Numero");
     EXPECT_EQ(campo("Sucursal")->text(), id.left(4));
     EXPECT_EQ(campo("Numero")->text(), id.mid(4, 8));
     EXPECT_EQ(campo("Letra")->text(), id.right(1));
-    ASSERT_GE(dialogos->shown().size(), 1u);
+    // The picker and nothing else: the voucher it filled passes the check without a word.
+    ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].kind, ui::ShownBox::Kind::Modal);
 }
 

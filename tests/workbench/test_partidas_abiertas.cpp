@@ -5,6 +5,7 @@
 #include "platform/maker/SharedObjects.h"
 #include "session/SessionState.h"
 #include "support/TempDatabase.h"
+#include "workbench/FechaCampo.h"
 #include "workbench/PartidasAbiertas.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,25 @@ struct Lado {
     const char* personal;
     bool compras;
 };
+
+// The date fields take the program's one two-digit-year rule (they once had a cut-off of their own,
+// so "15/03/35" was 2035 here and 1935 in the database).
+TEST(FechaDeCampo, DiaPrimeroConLaReglaDeAniosDelPrograma)
+{
+    struct Caso {
+        const char* texto;
+        QDate fecha;
+    };
+    const std::vector<Caso> casos = {
+        {"15/03/35", QDate(1935, 3, 15)}, {"31/12/29", QDate(2029, 12, 31)}, {"1/1/30", QDate(1930, 1, 1)},
+        {"29/02/2024", QDate(2024, 2, 29)}, {" 7/8/2026 ", QDate(2026, 8, 7)}, {"29/02/2023", QDate()},
+        {"2024-01-31", QDate()}, {"31/12", QDate()}, {"", QDate()}, {"1/1/123", QDate()},
+    };
+    for (const Caso& c : casos) {
+        const std::optional<QDate> leida = workbench::LeeFecha(QString::fromLatin1(c.texto));
+        EXPECT_EQ(leida.value_or(QDate()), c.fecha) << c.texto;
+    }
+}
 
 TEST(LadoDeCuenta, PorLosPrefijosSinDistinguirMayusculas)
 {
