@@ -189,6 +189,14 @@ TEST_F(SentenciaBusquedaCodigo, CadaEntradaBuscaYListaSusFilas)
         {"FIS_TA_ZONAS", "TA_ZONAS", "CODIGO", "DESCRIPCION"},
         {"V_TA_VENDEDORES", "V_TA_VENDEDORES", "idvendedor", "NOMBRE"},
         {"V_TA_UNIDADNEGOCIO", "V_TA_UNIDADNEGOCIO", "CODIGO", "DESCRIPCION"},
+        {"P_MA_Clientes", "P_MA_Clientes", "IDCLIENTE", "RAZON_SOCIAL"},
+        {"MA_ARTICULOS", "MA_ARTICULOS", "IDARTICULO", "DESCRIPCION"},
+        {"MA_CHOFERES", "MA_CHOFERES", "CODIGO", "APELLIDO"},
+        {"V_MA_MANTENIMIENTOS", "V_MA_MANTENIMIENTOS", "CODIGO", "DESCRIPCION"},
+        {"V_TA_Tecnicos", "V_TA_Tecnicos", "IDTecnico", "NOMBRE"},
+        {"V_TA_Cajas", "V_TA_Cajas", "IDCajas", "DESCRIPCION"},
+        {"V_TA_MotivoVta", "V_TA_MotivoVta", "IDMotivoVta", "DESCRIPCION"},
+        {"V_TA_CPRA_VTA", "V_TA_CPRA_VTA", "IDCOND_CPRA_VTA", "DESCRIPCION"},
     };
     for (const Simple& t : tablas) {
         SCOPED_TRACE(t.argumento);
