@@ -207,7 +207,8 @@ TEST(OdbcErrors, NumbersFollowTheSqlState)
     const std::pair<const char*, long> cases[] = {
         {"23000", rt::err::IntegrityViolation}, {"42S02", rt::err::NoSuchTable}, {"08S01", rt::err::Unspecified},
         {"08001", rt::err::Unspecified},        {"22001", rt::err::DataTruncated}, {"42000", rt::err::CommandError},
-        {"HY000", rt::err::CommandError},       {"HYT00", rt::err::Timeout}};
+        {"HY000", rt::err::CommandError},       {"HYT00", rt::err::Timeout},
+        {"S1T00", rt::err::Timeout}};
     for (const auto& [state, number] : cases)
         EXPECT_EQ(adoNumberForState(QString::fromLatin1(state)), number) << state;
     // SQL Server numbers fill in a missing state; other drivers' numbers mean nothing here.

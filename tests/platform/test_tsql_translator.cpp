@@ -311,4 +311,20 @@ TEST(TsqlTranslatorDatabases, OtherDatabasesAreReportedOnceInFirstSeenOrder) {
               std::string("SELECT * FROM \"estad\".A INNER JOIN B ON 1 = 1 INNER JOIN \"estad\".C ON 1 = 1 INNER JOIN \"otra\".\"D\" ON 1 = 1"));
 }
 
+// Each statement of a batch keeps the text it was written as, so a server that runs a batch one
+// statement at a time can send each on its own.
+TEST(TsqlTranslatorSources, EachTopLevelStepKeepsItsText) {
+    const QString batch = QStringLiteral(
+        "BEGIN TRANSACTION\r\nINSERT INTO T (A) VALUES ('x;y')\r\n  UPDATE T SET A = 'z' -- note\r\n"
+        "IF NOT EXISTS (SELECT 1 FROM T) DELETE T;SELECT A FROM T;\r\nCOMMIT TRAN");
+    const auto steps = ado::sqlite::translate(batch, TranslatorContext{}).steps;
+    std::vector<QString> sources;
+    for (const Step& step : steps) sources.push_back(step.source);
+    const std::vector<QString> expected{QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("INSERT INTO T (A) VALUES ('x;y')"),
+                                        QStringLiteral("UPDATE T SET A = 'z'"),
+                                        QStringLiteral("IF NOT EXISTS (SELECT 1 FROM T) DELETE T"),
+                                        QStringLiteral("SELECT A FROM T"), QStringLiteral("COMMIT TRAN")};
+    EXPECT_EQ(sources, expected);
+}
+
 }  // namespace

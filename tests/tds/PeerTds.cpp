@@ -7,6 +7,7 @@
 #include "platform/data/Provider.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/sqlite/TsqlTranslator.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -65,6 +66,7 @@ constexpr quint8 kFinDeMensaje = 0x01;
 
 constexpr quint8 kTokenColumnas = 0x81;
 constexpr quint8 kTokenError = 0xAA;
+constexpr quint8 kTokenInfo = 0xAB;
 constexpr quint8 kTokenLoginAck = 0xAD;
 constexpr quint8 kTokenFila = 0xD1;
 constexpr quint8 kTokenEntorno = 0xE3;
@@ -75,6 +77,11 @@ constexpr quint16 kDoneMas = 0x0001;
 constexpr quint16 kDoneError = 0x0002;
 constexpr quint16 kDoneCuenta = 0x0010;
 constexpr quint16 kDoneAtencion = 0x0020;
+
+// ENVCHANGE kinds of a transaction.
+constexpr quint8 kEntornoComienzo = 8;
+constexpr quint8 kEntornoConfirma = 9;
+constexpr quint8 kEntornoDeshace = 10;
 
 // Latin1_General_CI_AS, the collation of the text columns.
 const QByteArray kCollation = QByteArray::fromHex("0904D00034");
@@ -154,20 +161,31 @@ void done(Escritor& e, quint16 estado, quint64 filas, quint8 token = kTokenDone)
     e.u64(filas);
 }
 
-void error(Escritor& e, long numero, quint8 clase, const QString& mensaje)
+void mensaje(Escritor& e, quint8 token, long numero, quint8 clase, const QString& texto)
 {
     Escritor cuerpo;
     cuerpo.u32(static_cast<quint32>(numero));
     cuerpo.u8(1);
     cuerpo.u8(clase);
-    cuerpo.usVarchar(mensaje);
+    cuerpo.usVarchar(texto);
     cuerpo.bVarchar(QStringLiteral("PEER"));
     cuerpo.bVarchar(QString());
     cuerpo.u32(1);
-    e.u8(kTokenError);
+    e.u8(token);
     e.u16(static_cast<quint16>(cuerpo.datos.size()));
     e.datos += cuerpo.datos;
 }
+
+// Every statement's DONE says more follows; the batch's last one is cleared (its status is the
+// 12th byte from the end: token, status, command, row count).
+void ultimoDone(Escritor& e)
+{
+    const qsizetype estado = e.datos.size() - 12;
+    e.datos[estado] = static_cast<char>(static_cast<quint8>(e.datos[estado]) & ~kDoneMas);
+}
+
+void error(Escritor& e, long numero, quint8 clase, const QString& texto) { mensaje(e, kTokenError, numero, clase, texto); }
+void informa(Escritor& e, long numero, const QString& texto) { mensaje(e, kTokenInfo, numero, 0, texto); }
 
 // ---- Result sets ---------------------------------------------------------------------------------
 
@@ -308,6 +326,8 @@ private:
         QByteArray mensaje;  // packets of one message until its last
         std::unique_ptr<ado::Connection> base;
         QString nombreBase;
+        int transacciones = 0;           // @@TRANCOUNT of the session
+        quint64 numeroTransaccion = 0;   // descriptor of the last transaction begun
     };
 
     void lee(Sesion& s)
@@ -490,37 +510,163 @@ private:
             envia(s, e.datos);
             return;
         }
+        static const QRegularExpression cuentaTransacciones(QStringLiteral("^SELECT\\s+@@TRANCOUNT$"),
+                                                            QRegularExpression::CaseInsensitiveOption);
+        if (cuentaTransacciones.match(recortado).hasMatch()) {
+            metadatos(e, {{QString(), TipoTds::Entero}});
+            e.u8(kTokenFila);
+            valor(e, TipoTds::Entero, rt::Variant(s.transacciones));
+            done(e, kDoneCuenta, 1);
+            envia(s, e.datos);
+            return;
+        }
+        if (const std::optional<Llamada> llamada = llamadaAProcedimiento(recortado)) {
+            procedimiento(s, *llamada, e);
+            ultimoDone(e);
+            envia(s, e.datos);
+            return;
+        }
+        // The whole batch is compiled first, as the server does: a batch that does not compile runs
+        // no statement at all.
+        std::vector<ado::sqlite::Step> pasos;
         try {
-            // Built apart, so a value that fails half-way leaves no partial row on the wire.
-            Escritor r;
-            long filas = 0;
-            const std::optional<Llamada> llamada = llamadaAProcedimiento(recortado);
-            ado::Recordset rs = llamada ? s.base->ExecuteProcedure(llamada->nombre, llamada->argumentos, &filas)
-                                        : s.base->Execute(texto, &filas);
-            if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
-                std::vector<std::pair<QString, TipoTds>> columnas;
-                for (int i = 0; i < rs.FieldCount(); ++i)
-                    columnas.push_back({rs.Fields(i).Name(), tipoDe(rs.Fields(i).Type())});
-                metadatos(r, columnas);
-                quint64 enviadas = 0;
-                for (; !rs.Eof(); rs.MoveNext(), ++enviadas) {
-                    r.u8(kTokenFila);
-                    for (std::size_t i = 0; i < columnas.size(); ++i)
-                        valor(r, columnas[i].second, rs[static_cast<int>(i)]);
-                }
-                done(r, kDoneCuenta, enviadas);
-            } else {
-                done(r, kDoneCuenta, static_cast<quint64>(std::max(filas, 0L)));
+            pasos = ado::sqlite::translate(texto, ado::sqlite::TranslatorContext{s.nombreBase, {}}).steps;
+        } catch (const ado::sqlite::TranslationError& falla) {
+            error(e, 102, 15, falla.message);
+            done(e, kDoneError, 0);
+            envia(s, e.datos);
+            return;
+        }
+        for (const ado::sqlite::Step& paso : pasos)
+            if (sentencia(s, paso, e) != Fin::Sigue)
+                break;  // the batch ends here, whatever follows in it
+        if (pasos.empty())
+            done(e, 0, 0);
+        ultimoDone(e);
+        envia(s, e.datos);
+    }
+
+    // A statement's answer: its rows, or the count of rows it changed (none for statements that
+    // change no rows), then DONE saying more may follow.
+    static void resultado(Escritor& r, ado::Recordset& rs, long filas)
+    {
+        if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
+            std::vector<std::pair<QString, TipoTds>> columnas;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                columnas.push_back({rs.Fields(i).Name(), tipoDe(rs.Fields(i).Type())});
+            metadatos(r, columnas);
+            quint64 enviadas = 0;
+            for (; !rs.Eof(); rs.MoveNext(), ++enviadas) {
+                r.u8(kTokenFila);
+                for (std::size_t i = 0; i < columnas.size(); ++i)
+                    valor(r, columnas[i].second, rs[static_cast<int>(i)]);
             }
+            done(r, kDoneCuenta | kDoneMas, enviadas);
+        } else if (filas >= 0) {
+            done(r, kDoneCuenta | kDoneMas, static_cast<quint64>(filas));
+        } else {
+            done(r, kDoneMas, 0);
+        }
+    }
+
+    // "EXEC name @a = ..." alone: the embedded database's own procedure answers it.
+    void procedimiento(Sesion& s, const Llamada& llamada, Escritor& e)
+    {
+        try {
+            Escritor r;
+            long filas = -1;
+            ado::Recordset rs = s.base->ExecuteProcedure(llamada.nombre, llamada.argumentos, &filas);
+            resultado(r, rs, filas);
             e.datos += r.datos;
         } catch (const rt::RuntimeError& falla) {
             const ado::ErrorList& errores = s.base->Errors();
-            const long nativo = errores.empty() ? 50000 : errores.Item(0).NativeError;
-            const QString texto_ = errores.empty() ? falla.Description : errores.Item(0).Description;
-            error(e, nativo, 16, texto_);
+            error(e, errores.empty() ? 50000 : errores.Item(0).NativeError, 16,
+                  errores.empty() ? falla.Description : errores.Item(0).Description);
             done(e, kDoneError, 0);
         }
-        envia(s, e.datos);
+    }
+
+    // How the batch goes on after a statement: on with the next, ended with the transaction kept
+    // (errors found when a statement is compiled), or ended with the transaction rolled back.
+    enum class Fin { Sigue, TerminaLote, TerminaLoteYDeshace };
+
+    static Fin finSegunError(long nativo)
+    {
+        switch (nativo) {
+        case 102: case 156: case 207: case 208: case 4104: return Fin::TerminaLote;
+        case 245: case 8114: case 1205: return Fin::TerminaLoteYDeshace;
+        default: return Fin::Sigue;  // constraint, truncation and most other errors end the statement only
+        }
+    }
+
+    static bool terminaSoloLaSentencia(long nativo)
+    {
+        return nativo == 2627 || nativo == 2601 || nativo == 547 || nativo == 515 || nativo == 8152;
+    }
+
+    void transaccion(Sesion& s, Escritor& e, quint8 tipo)
+    {
+        Escritor cuerpo;
+        cuerpo.u8(tipo);
+        if (tipo == kEntornoComienzo) {
+            ++s.numeroTransaccion;
+            cuerpo.u8(8);
+            cuerpo.u64(s.numeroTransaccion);
+            cuerpo.u8(0);
+        } else {
+            cuerpo.u8(0);
+            cuerpo.u8(8);
+            cuerpo.u64(s.numeroTransaccion);
+        }
+        e.u8(kTokenEntorno);
+        e.u16(static_cast<quint16>(cuerpo.datos.size()));
+        e.datos += cuerpo.datos;
+    }
+
+    Fin sentencia(Sesion& s, const ado::sqlite::Step& paso, Escritor& e)
+    {
+        using Kind = ado::sqlite::Step::Kind;
+        try {
+            // Built apart, so a value that fails half-way leaves no partial row on the wire.
+            Escritor r;
+            long filas = -1;
+            ado::Recordset rs = s.base->Execute(paso.source, &filas);
+            switch (paso.kind) {
+            case Kind::BeginTransaction:
+                if (s.transacciones++ == 0)
+                    transaccion(s, r, kEntornoComienzo);
+                break;
+            case Kind::CommitTransaction:
+                if (--s.transacciones == 0)
+                    transaccion(s, r, kEntornoConfirma);
+                break;
+            case Kind::RollbackTransaction:
+                s.transacciones = 0;
+                transaccion(s, r, kEntornoDeshace);
+                break;
+            default: break;
+            }
+            resultado(r, rs, filas);
+            e.datos += r.datos;
+            return Fin::Sigue;
+        } catch (const rt::RuntimeError& falla) {
+            const ado::ErrorList& errores = s.base->Errors();
+            const long nativo = errores.empty() ? 50000 : errores.Item(0).NativeError;
+            error(e, nativo, 16, errores.empty() ? falla.Description : errores.Item(0).Description);
+            if (terminaSoloLaSentencia(nativo))
+                informa(e, 3621, QStringLiteral("The statement has been terminated."));
+            const Fin fin = finSegunError(nativo);
+            if (fin == Fin::TerminaLoteYDeshace && s.transacciones > 0) {
+                try {
+                    s.base->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                } catch (const rt::RuntimeError&) {
+                }
+                s.transacciones = 0;
+                transaccion(s, e, kEntornoDeshace);
+            }
+            done(e, kDoneError | kDoneMas, 0);
+            return fin;
+        }
     }
 
     PeerTds& peer_;

@@ -2,10 +2,17 @@
 // A small SQL Server peer for the tests: it speaks TDS 7.x on 127.0.0.1 (a free port) on a thread of
 // its own, so a client that blocks in its socket calls (FreeTDS under QODBC) can talk to it from the
 // test's thread. Pre-login (no encryption), login (checks the user and password it was given and
-// refuses others with error 18456), SQL batches and attention. Each batch runs on an embedded
-// database through the project's own T-SQL translation, and the answer carries the tokens a SQL
-// Server sends: column metadata with SQL Server types, rows, DONE with row counts, ERROR with the
-// native number, ENVCHANGE for the database. The wire format is the protocol's published documentation.
+// refuses others with error 18456), SQL batches and attention. A batch is compiled whole by the
+// project's own T-SQL translation (one that does not compile runs nothing, error 102) and then run
+// on an embedded database one statement at a time, as the server does: each statement's answer
+// carries the tokens a SQL Server sends (column metadata with SQL Server types, rows, DONE with its
+// row count and "more" flag, ERROR with the native number, INFO 3621 after a statement ended by a
+// constraint or truncation, ENVCHANGE for the database and for a transaction's begin, commit and
+// rollback). A failing statement ends the batch as its error class does on the server: constraint,
+// truncation and most errors end only the statement; a missing table or column ends the batch and
+// keeps the transaction; a conversion error or deadlock ends the batch and rolls the transaction
+// back. A batch of "SELECT @@TRANCOUNT" alone reads the session's count. The wire format is the
+// protocol's published documentation.
 #include <QByteArray>
 #include <QString>
 #include <QThread>

@@ -40,6 +40,7 @@ protected:
         c.Execute(QStringLiteral("CREATE TABLE TIPOS (ID INT PRIMARY KEY, GRANDE BIGINT, ACTIVO BIT, IMPORTE MONEY, "
                                  "TASA DECIMAL(18,4), ALTA DATETIME, NOMBRE NVARCHAR(40) NOT NULL, NOTA VARCHAR(20))"));
     }
+    long cuenta(const QString& sql) { return static_cast<long>(c.Execute(sql)[0].toLong()); }
     long ejecuta(const QString& sql)
     {
         long filas = 0;
@@ -105,21 +106,83 @@ TEST_P(DosCaminos, NumerosDeErrorDelServidor)
     EXPECT_EQ(ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (2, N'dos')")), 1);
 }
 
-TEST_P(DosCaminos, LoteEnUnaTransaccionSeDeshaceEntero)
+// A statement that fails ends the batch as its error class does on SQL Server: a constraint ends the
+// statement only, a missing table ends the batch, a conversion error ends it and rolls back the
+// transaction. The embedded database runs a batch of several writes as one: nothing of it stays.
+// Either way the caller learns of the failure, and only an explicit rollback is safe on both roads.
+TEST_P(DosCaminos, FinDelLoteSegunLaClaseDeError)
 {
-    const QString lote = QStringLiteral(
-        "BEGIN TRANSACTION\r\nINSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')\r\n"
-        "INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'repetido')\r\nCOMMIT TRANSACTION");
-    EXPECT_THROW(c.Execute(lote), rt::RuntimeError);
-    ASSERT_FALSE(c.Errors().empty());
-    EXPECT_EQ(c.Errors().Item(0).NativeError, 2627);
-    // Nothing of the failed transaction stays (a rollback after the failure finds none to undo).
-    try {
-        c.Execute(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
-    } catch (const rt::RuntimeError&) {
+    struct Caso {
+        const char* falla;
+        long nativo;
+        long quedanSinTransaccion;  // rows 2 and 3 left on SQL Server by the batch without a transaction
+        long quedanAlConfirmar;     // rows left on SQL Server when the caller then commits
+        bool confirmarFalla;        // SQL Server has no transaction left to commit
+    };
+    const Caso casos[] = {
+        {"INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'otra vez')", 2627, 2, 2, false},
+        {"INSERT INTO TIPOS (ID) VALUES (5)", 515, 2, 2, false},
+        {"SELECT * FROM NO_EXISTE", 208, 1, 1, false},
+        {"SELECT CONVERT(INT, 'abc') AS X", 245, 1, 0, true},
+    };
+    const bool servidor = GetParam() == Camino::FreeTds;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.falla);
+        for (const bool conTransaccion : {false, true}) {
+            SCOPED_TRACE(conTransaccion ? "con transaccion" : "sin transaccion");
+            ejecuta(QStringLiteral("DELETE FROM TIPOS"));
+            ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')"));
+            const QString lote = QString::fromLatin1(conTransaccion ? "BEGIN TRANSACTION\r\n" : "") +
+                                 QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (2, N'dos')\r\n") +
+                                 QString::fromUtf8(caso.falla) +
+                                 QStringLiteral("\r\nINSERT INTO TIPOS (ID, NOMBRE) VALUES (3, N'tres')");
+            EXPECT_THROW(c.Execute(lote), rt::RuntimeError);
+            ASSERT_FALSE(c.Errors().empty());
+            EXPECT_EQ(c.Errors().Item(0).NativeError, caso.nativo);
+            if (conTransaccion) {
+                const bool confirmarFalla = !servidor || caso.confirmarFalla;
+                if (confirmarFalla) {
+                    EXPECT_THROW(c.Execute(QStringLiteral("COMMIT TRANSACTION")), rt::RuntimeError);
+                    EXPECT_EQ(c.Errors().Item(0).NativeError, 3902);
+                } else {
+                    EXPECT_NO_THROW(c.Execute(QStringLiteral("COMMIT TRANSACTION")));
+                }
+            }
+            const long esperadas = !servidor ? 0 : conTransaccion ? caso.quedanAlConfirmar : caso.quedanSinTransaccion;
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS WHERE ID > 1")), esperadas);
+        }
     }
-    ado::Recordset rs = c.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS"));
-    EXPECT_EQ(rs[QStringLiteral("N")].toLong(), 0);
+}
+
+// A transaction begun in one batch spans the next ones until a later batch ends it.
+TEST_P(DosCaminos, TransaccionEntreLotes)
+{
+    for (const char* fin : {"ROLLBACK TRANSACTION", "COMMIT TRANSACTION"}) {
+        SCOPED_TRACE(fin);
+        ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        EXPECT_EQ(ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')")), 1);
+        EXPECT_EQ(ejecuta(QStringLiteral("UPDATE TIPOS SET NOTA = 'x' WHERE ID = 1")), 1);
+        ejecuta(QString::fromLatin1(fin));
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS")), 1);
+    EXPECT_THROW(c.Execute(QStringLiteral("COMMIT TRANSACTION")), rt::RuntimeError);
+    EXPECT_EQ(c.Errors().Item(0).NativeError, 3902);
+}
+
+// A batch with a write and two result sets: the first result comes back, the write's count is
+// given, and the rest is drained so the connection goes on.
+TEST_P(DosCaminos, VariosResultadosEnUnLote)
+{
+    ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')"));
+    long filas = 0;
+    ado::Recordset rs = c.Execute(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (2, N'dos')\r\n"
+                                                 "SELECT NOMBRE FROM TIPOS WHERE ID = 2\r\n"
+                                                 "SELECT COUNT(*) AS N FROM TIPOS"),
+                                  &filas);
+    EXPECT_EQ(filas, 1);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("dos"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, DosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);

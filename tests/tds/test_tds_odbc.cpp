@@ -148,6 +148,49 @@ TEST_F(ViaTds, PeerQueCierraCallaOContestaBasuraDaUnErrorClaroATiempo)
     }
 }
 
+// A peer that falls silent in the middle of a statement: the command time-out ends the wait with a
+// time-out error, whether it was given before the opening or changed on the open connection.
+TEST_F(ViaTds, PeerQueCallaAMitadDeSentenciaTerminaPorTiempo)
+{
+    for (const bool antesDeAbrir : {true, false}) {
+        SCOPED_TRACE(antesDeAbrir ? "fijado antes de abrir" : "cambiado con la conexion abierta");
+        peer.fijaModo(tdstest::PeerTds::Modo::Responde);
+        ado::Connection c;
+        if (antesDeAbrir)
+            c.setCommandTimeout(1);
+        c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
+        if (!antesDeAbrir)
+            c.setCommandTimeout(1);
+        c.Execute(QStringLiteral("SELECT 1 AS UNO"));
+
+        peer.fijaModo(tdstest::PeerTds::Modo::Calla);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_THROW(c.Execute(QStringLiteral("SELECT 2 AS DOS")), rt::RuntimeError);
+        EXPECT_LT(reloj.elapsed(), 15000);
+        ASSERT_FALSE(c.Errors().empty());
+        EXPECT_EQ(c.Errors().Item(0).Number, rt::err::Timeout);
+        EXPECT_FALSE(c.Errors().Item(0).Description.isEmpty());
+    }
+}
+
+// A new time-out needs a new login on this road; it is never taken at the cost of an open transaction.
+TEST_F(ViaTds, NuevoTiempoDeEsperaNoPierdeLaTransaccionAbierta)
+{
+    ado::Connection c;
+    c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
+    c.Execute(QStringLiteral("CREATE TABLE ESPERA (ID INT)"));
+    c.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    c.Execute(QStringLiteral("INSERT INTO ESPERA VALUES (1)"));
+    c.setCommandTimeout(7);
+    c.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(c.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM ESPERA"))[0].toLong(), 1);
+    // With no transaction open the new login keeps the session's database and settings.
+    c.setIsolationLevel(ado::adXactReadUncommitted);
+    c.setCommandTimeout(9);
+    EXPECT_EQ(c.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM ESPERA"))[0].toLong(), 1);
+}
+
 // The database object over the SQL Server road: a connection dropped in the middle of a batch is
 // reopened silently and the statement runs again, as against a real server.
 class ObjetoViaTds : public ViaTds {

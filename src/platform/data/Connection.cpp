@@ -103,7 +103,7 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
                                        "existe un proveedor para bases Access en este sistema)")
                             .arg(cs.value(QStringLiteral("Provider"))))});
     session_ = throughProvider([&] {
-        return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_) : openOdbcProvider(cs, connectionTimeout_);
+        return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_) : openOdbcProvider(cs, connectionTimeout_, commandTimeout_);
     });
     transactionLevel_ = 0;
     lost_ = false;

@@ -54,7 +54,9 @@ public:
 // Factories, one per provider (each in its own folder). They throw ProviderFailure when the
 // database cannot be opened.
 std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, int connectTimeoutSeconds);
-std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds);
+// The ODBC session starts with the connection's command time-out (0: none).
+std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds,
+                                                  int commandTimeoutSeconds);
 
 // The string's server: its "Server" value, else its "Data Source".
 QString serverOf(const ConnectionString& cs);

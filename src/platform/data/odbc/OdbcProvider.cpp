@@ -132,17 +132,16 @@ public:
     OdbcSession(const OdbcSession&) = delete;
     OdbcSession& operator=(const OdbcSession&) = delete;
 
-    void open(int connectTimeoutSeconds)
+    void open(int connectTimeoutSeconds, int commandTimeoutSeconds)
     {
+        commandTimeout_ = commandTimeoutSeconds;
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
         if (!db_.isValid())
             odbc::throwProviderNotAvailable(QStringLiteral("ODBC"));
-        db_.setDatabaseName(odbc::qtDatabaseNameFor(target_.connectionString));
         const int timeout = target_.connectTimeoutSeconds >= 0 ? target_.connectTimeoutSeconds : connectTimeoutSeconds;
         if (timeout > 0)
             db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
-        if (!db_.open())
-            throw ProviderFailure{odbc::toAdoErrors(openingDiagnostics(), target_.dialect, source())};
+        login();
     }
 
     QString name() const override { return target_.providerName; }
@@ -196,17 +195,34 @@ public:
         return schema == adSchemaColumns ? columnsRowset(restrictions) : tablesRowset(restrictions);
     }
 
-    // Nothing to apply: Qt 6.4's QODBC has no per-statement time-out (its statements are allocated
-    // inside exec), so a statement runs until the server ends it.
-    void setCommandTimeout(int /*seconds*/) override {}
+    // Qt 6.4's QODBC allocates each statement inside exec, so no per-statement time-out can be set;
+    // FreeTDS takes one per login ("Timeout", seconds a reply may take; 0 waits without limit). A
+    // new value therefore needs a new login: taken at once when the server reports no transaction
+    // open (nothing would be lost), else from the next opening.
+    void setCommandTimeout(int seconds) override
+    {
+        if (seconds == commandTimeout_)
+            return;
+        commandTimeout_ = seconds;
+        if (target_.dialect != Dialect::SqlServer || !db_.isOpen() || inTransaction_ || !serverHasNoTransaction())
+            return;
+        db_.close();
+        login();
+        if (database_.compare(target_.database, Qt::CaseInsensitive) != 0 && !database_.isEmpty())
+            runSilently(QStringLiteral("USE ") + bracketed(database_));
+        if (!isolation_.isEmpty())
+            runSilently(isolation_);
+    }
 
     // Only SQL Server takes the level as a statement; other drivers keep their own default.
     void setIsolationLevel(IsolationLevelEnum level) override
     {
         if (target_.dialect != Dialect::SqlServer)
             return;
-        if (const QString statement = isolationStatement(level); !statement.isEmpty())
+        if (const QString statement = isolationStatement(level); !statement.isEmpty()) {
             runSilently(statement);
+            isolation_ = statement;
+        }
     }
 
     void setDefaultDatabase(const QString& database) override
@@ -226,6 +242,27 @@ private:
     }
 
     QString source() const { return errorSourceFor(target_.dialect); }
+
+    void login()
+    {
+        QString odbcString = target_.connectionString;
+        if (target_.dialect == Dialect::SqlServer && commandTimeout_ > 0)
+            odbcString += QStringLiteral(";Timeout=%1").arg(commandTimeout_);
+        db_.setDatabaseName(odbc::qtDatabaseNameFor(odbcString));
+        if (!db_.open())
+            throw ProviderFailure{odbc::toAdoErrors(openingDiagnostics(), target_.dialect, source())};
+    }
+
+    bool serverHasNoTransaction()
+    {
+        try {
+            long ignored = 0;
+            const std::vector<ResultSetPtr> results = execute(QStringLiteral("SELECT @@TRANCOUNT"), ignored);
+            return !results.empty() && results.front()->rowCount == 1 && results.front()->value(0, 0).toLong() == 0;
+        } catch (const ProviderFailure&) {
+            return false;
+        }
+    }
 
     // Qt has freed the connection handle by now, so its summary is all there is.
     std::vector<Diagnostic> openingDiagnostics() const
@@ -370,14 +407,17 @@ private:
     QSqlDatabase db_;
     QString database_;
     bool inTransaction_ = false;
+    int commandTimeout_ = 0;
+    QString isolation_;  // the level's statement, given again after a new login
 };
 
 }  // namespace
 
-std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds)
+std::unique_ptr<ProviderSession> openOdbcProvider(const ConnectionString& cs, int connectTimeoutSeconds,
+                                                  int commandTimeoutSeconds)
 {
     auto session = std::make_unique<OdbcSession>(odbc::translateConnectionString(cs, odbc::systemDsnExists));
-    session->open(connectTimeoutSeconds);
+    session->open(connectTimeoutSeconds, commandTimeoutSeconds);
     return session;
 }
 

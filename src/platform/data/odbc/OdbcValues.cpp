@@ -219,7 +219,8 @@ long adoNumberForState(const QString& sqlState)
         return rt::err::Unspecified;
     if (sqlState == QLatin1String("22001"))
         return rt::err::DataTruncated;
-    if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01"))
+    // FreeTDS gives a query time-out the ODBC 2 state S1T00.
+    if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01") || sqlState == QLatin1String("S1T00"))
         return rt::err::Timeout;
     return rt::err::CommandError;
 }

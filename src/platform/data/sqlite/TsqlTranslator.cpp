@@ -25,6 +25,8 @@ struct Token {
     TokKind kind = TokKind::Word;
     QString text;  // Name: unquoted; String: the content with quotes undone; Raw: rendered as it stands
     bool lineBreakBefore = false;
+    qsizetype begin = 0;  // where the token stands in the source text
+    qsizetype end = 0;
 };
 
 [[noreturn]] void reject(const QString& construct) {
@@ -52,7 +54,15 @@ public:
     std::vector<Token> run() {
         // SQLite ends a statement's text at a NUL: whatever followed would be dropped unseen.
         if (s_.contains(QChar(0))) reject(QStringLiteral("carácter NUL en la instrucción"));
-        while (i_ < s_.size()) step();
+        while (i_ < s_.size()) {
+            const qsizetype start = i_;
+            const std::size_t before = tokens_.size();
+            step();
+            if (tokens_.size() > before) {
+                tokens_.back().begin = start;
+                tokens_.back().end = i_;
+            }
+        }
         return std::move(tokens_);
     }
 
@@ -60,7 +70,7 @@ private:
     QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
 
     void push(TokKind kind, QString text) {
-        tokens_.push_back(Token{kind, std::move(text), lineBreak_});
+        tokens_.push_back(Token{kind, std::move(text), lineBreak_, 0, 0});
         lineBreak_ = false;
     }
 
@@ -177,7 +187,7 @@ struct Node {
 };
 using Seq = std::vector<Node>;
 
-Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false}, {}}; }
+Node leaf(TokKind kind, QString text) { return Node{Node::Kind::Leaf, Token{kind, std::move(text), false, 0, 0}, {}}; }
 Node word(const char* text) { return leaf(TokKind::Word, QString::fromLatin1(text)); }
 Node group(Seq kids) { return Node{Node::Kind::Group, {}, std::move(kids)}; }
 
@@ -973,10 +983,17 @@ void rejectSelectInto(const Seq& seq) {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, const TranslatorContext& context, std::vector<QString>& attached)
-        : t_(std::move(tokens)), names_(context, attached), dates_(context) {}
+    Parser(const QString& source, std::vector<Token> tokens, const TranslatorContext& context,
+           std::vector<QString>& attached)
+        : source_(source), t_(std::move(tokens)), names_(context, attached), dates_(context) {}
 
     std::vector<Step> parseBatch() { return parseList(false); }
+
+    // The source text from token `from` up to (not including) token `to`, without a closing ";".
+    QString sourceOf(size_t from, size_t to) const {
+        while (to > from + 1 && t_[to - 1].kind == TokKind::Semicolon) --to;
+        return source_.mid(t_[from].begin, t_[to - 1].end - t_[from].begin);
+    }
 
 private:
     bool atEnd() const { return pos_ >= t_.size(); }
@@ -999,7 +1016,9 @@ private:
                 ++pos_;
                 return steps;
             }
+            const size_t first = pos_;
             std::vector<Step> more = parseStatement();
+            if (more.size() == 1 && pos_ > first) more.front().source = sourceOf(first, pos_);
             steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
     }
@@ -1176,6 +1195,7 @@ private:
         return render(seq);
     }
 
+    const QString& source_;
     std::vector<Token> t_;
     size_t pos_ = 0;
     NameResolver names_;
@@ -1186,7 +1206,7 @@ private:
 
 Translation translate(const QString& tsql, const TranslatorContext& context) {
     Translation result;
-    Parser parser(Lexer(tsql).run(), context, result.attachedDatabases);
+    Parser parser(tsql, Lexer(tsql).run(), context, result.attachedDatabases);
     result.steps = parser.parseBatch();
     return result;
 }

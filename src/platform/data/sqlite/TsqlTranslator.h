@@ -27,6 +27,7 @@ struct Step {
     bool negate = false; // Conditional: IF NOT EXISTS
     std::vector<Step> thenSteps;
     std::vector<Step> elseSteps;
+    QString source;      // the T-SQL text of the statement this step came from, as written
 };
 
 struct TranslatorContext {
