@@ -195,6 +195,7 @@ private:
 
 // Key codes of the window-level keys.
 constexpr int kEscape = 27;
+constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 constexpr int kF9 = 120;
 
@@ -568,8 +569,8 @@ void FrmRastreoImputes::Form_Load()
 
 void FrmRastreoImputes::Inicializa(bool SoloDetalle)
 {
-    if (cargando_)
-        return;  // a load is running; the reset waits for its end
+    if (cargando_ || grabando_)
+        return;  // a load or a save is running; the reset waits for its end
     LblNombre->clear();
     LiberaBloqueo();
     SSTab1->setTab(0);
@@ -595,9 +596,6 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
     Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setEnabled(true);
 }
 
-void FrmRastreoImputes::ActualizarDesdeOTRM() { AvisaNoDisponible(); }
-void FrmRastreoImputes::ActualizarDesdeVentas() { AvisaNoDisponible(); }
-void FrmRastreoImputes::ActualizarDesdeCompras() { AvisaNoDisponible(); }
 
 // ---- Keys and toolbar ------------------------------------------------------------------------------
 
@@ -606,6 +604,10 @@ void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
     switch (KeyCode) {
     case kEscape:
         Toolbar1_ButtonClick(QStringLiteral("Salir"));
+        break;
+    case kF2:
+        // The toolbar advertises "[F2] Guardar": the key does what its tooltip says.
+        Toolbar1_ButtonClick(QStringLiteral("Guardar"));
         break;
     case kF5:
         Toolbar1_ButtonClick(QStringLiteral("Consultar"));
@@ -625,8 +627,7 @@ void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
     } else if (MismoTexto(key, "Refresh")) {
         Inicializa(false);
     } else if (MismoTexto(key, "Guardar")) {
-        if (!cargando_)
-            AvisaNoDisponible();  // saving the applications comes with its own work
+        GrabaAplicaciones();
     } else if (MismoTexto(key, "Salir")) {
         Form_Unload();
     } else if (MismoTexto(key, "AutoAplicacion")) {
@@ -750,8 +751,8 @@ void FrmRastreoImputes::Form_Resize()
 
 void FrmRastreoImputes::closeEvent(QCloseEvent* evento)
 {
-    if (cargando_) {
-        evento->ignore();  // the running load owns the lists; closing waits for its end
+    if (cargando_ || grabando_) {
+        evento->ignore();  // the running load or save owns the lists; closing waits for its end
         return;
     }
     evento->accept();
@@ -760,7 +761,7 @@ void FrmRastreoImputes::closeEvent(QCloseEvent* evento)
 
 void FrmRastreoImputes::PideSalida()
 {
-    if (cargando_) {
+    if (cargando_ || grabando_) {
         salidaPedida_ = true;  // the load stops at its next row and the shutdown follows it
         return;
     }
@@ -769,7 +770,7 @@ void FrmRastreoImputes::PideSalida()
 
 void FrmRastreoImputes::Form_Unload()
 {
-    if (cargando_ || cerrando_)
+    if (cargando_ || grabando_ || cerrando_)
         return;
     cerrando_ = true;
     LiberaBloqueo();

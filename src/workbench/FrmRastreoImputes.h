@@ -9,6 +9,7 @@
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/FechaCampo.h"
 #include "workbench/PartidasAbiertas.h"
+#include "workbench/RepartoAplicaciones.h"
 
 #include <QDate>
 #include <QHash>
@@ -179,6 +180,10 @@ public:
     const std::optional<BloqueoCuenta>& Bloqueo() const { return bloqueo_; }
     // True while a load runs (the commands that would re-enter it are disabled meanwhile).
     bool Cargando() const { return cargando_; }
+    // True while a save runs.
+    bool Grabando() const { return grabando_; }
+    // The Guardar command: sorts the lists, saves the marks by the loaded mode and side, reloads.
+    void GrabaAplicaciones();
     // Element of `txtFields` with that DataField (letter case ignored).
     QLineEdit* Campo(const QString& dataField) const;
     // The current text of the message panel of the status bar.
@@ -238,6 +243,7 @@ private:
     ParametrosCarga LeeParametrosCarga() const;
     void LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma);
     void EstadoCarga(bool cargando);
+    void BloqueaEntradaDeCarga(bool bloquea);
     // Empties both lists, their kept values and the totals (the lists no longer hold any load).
     void LimpiaListas();
     QHash<QString, Partida>& PartidasDe(const ctl::ListView& lista);
@@ -260,6 +266,11 @@ private:
     void MarcaEmparejado(ctl::ListView& lista, int indice);
     rt::Currency ImporteDe(const ctl::ListView& lista, int indice) const;
 
+    // Saving.
+    void EstadoGrabacion(bool grabando);
+    QString MotivoParaNoGrabar() const;
+    void Actualiza(ModoGrabacion modo);
+
     // Commands that later work adds.
     void AvisaNoDisponible();
 
@@ -271,6 +282,7 @@ private:
     QHash<QString, Partida> partidasIzq_;
     QHash<QString, Partida> partidasDer_;
     bool cargando_ = false;
+    bool grabando_ = false;
     bool cerrando_ = false;
     bool salidaPedida_ = false;
     bool disenoAplicado_ = false;

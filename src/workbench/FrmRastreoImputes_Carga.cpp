@@ -74,12 +74,18 @@ void FrmRastreoImputes::EstadoCarga(bool cargando)
     cmdCargar->setEnabled(!cargando);
     for (const char* clave : {"Guardar", "Refresh", "Salir"})
         Toolbar1->Buttons(QString::fromLatin1(clave))->setEnabled(!cargando);
-    // The fields that feed a load take no input while it runs: what it reads was read before it began.
+    BloqueaEntradaDeCarga(cargando);
+}
+
+// The fields that feed a load take no input while a load or a save runs: what they feed was read
+// before it began.
+void FrmRastreoImputes::BloqueaEntradaDeCarga(bool bloquea)
+{
     for (const char* dataField : {"CUENTA", "FECHAD", "FECHAH", "TCD", "SucursalD", "NumeroD", "LetraD", "TCH",
                                   "SucursalH", "NumeroH", "LetraH"})
-        Campo(QString::fromLatin1(dataField))->setReadOnly(cargando);
-    cmbUnegocio->setEnabled(!cargando);
-    chkOtRM->setEnabled(!cargando);
+        Campo(QString::fromLatin1(dataField))->setReadOnly(bloquea);
+    cmbUnegocio->setEnabled(!bloquea);
+    chkOtRM->setEnabled(!bloquea);
 }
 
 ParametrosCarga FrmRastreoImputes::LeeParametrosCarga() const
@@ -99,8 +105,8 @@ ParametrosCarga FrmRastreoImputes::LeeParametrosCarga() const
 
 void FrmRastreoImputes::cmdCargar_Click()
 {
-    if (cargando_)
-        return;  // the running load is not entered again from its own yields
+    if (cargando_ || grabando_)
+        return;  // the running load is not entered again from its own yields, nor a save's lists dropped
     if (!ValidaCampos())
         return;
     // Everything that would re-enter the load or drop the lists under it waits until it ends.

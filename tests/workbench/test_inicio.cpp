@@ -86,21 +86,20 @@ TEST_F(Inicio, ElReinicioVaciaCamposYListasYCambiaLasEtiquetasDeBusqueda)
     EXPECT_EQ(campo("Letra")->property("Tag").toString(), QStringLiteral("V_TA_COMPROBANTES"));
 }
 
-TEST_F(Inicio, LosComandosQueFaltanLoAvisanEnLaBarraSinActuar)
+TEST_F(Inicio, F5SinConsultaNoActuaYF2Graba)
 {
     const QString aplicaciones = QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION");
     const long antes = cuenta(aplicaciones);
-    for (const char* clave : {"Guardar"}) {
-        ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
-        ventana->Toolbar1_ButtonClick(QString::fromLatin1(clave));
-        EXPECT_EQ(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible) << clave;
-    }
     ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
     ventana->CampoActual = static_cast<short>(ventana->txtFields.size() - 1);  // a field with no lookup
     ventana->Form_KeyDown(116, 0);  // F5
     EXPECT_EQ(ventana->MensajeBarra(), QString());
-    ventana->Form_KeyDown(113, 0);  // F2 does nothing at window level
     EXPECT_TRUE(dialogos->shown().empty());
+    // F2 saves, as its tooltip says; with nothing loaded it says so and saves nothing.
+    dialogos->answer(ui::vbNo);
+    ventana->Form_KeyDown(113, 0);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("No hay comprobantes cargados")));
     EXPECT_EQ(cuenta(aplicaciones), antes);
 }
 

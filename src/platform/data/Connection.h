@@ -40,6 +40,8 @@ public:
     long BeginTrans();  // nesting level
     void CommitTrans();
     void RollbackTrans();
+    // Transactions open on this connection now; 0 after a reopening (the provider rolled them back).
+    int TransactionLevel() const { return transactionLevel_; }
 
     ErrorList& Errors() { return errors_; }
     const ErrorList& Errors() const { return errors_; }

@@ -1,0 +1,114 @@
+#include "vouchers/SaldoComprobante.h"
+
+#include "db/DB_Dll.h"
+#include "platform/VbText.h"
+#include "platform/data/Recordset.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/CamposSQL.h"
+#include "session/Textos.h"
+
+namespace vouchers {
+
+using sesion::LiteralTexto;
+using sesion::MismoTexto;
+
+namespace {
+
+constexpr int kTipoTexto = 8;
+
+// "D", "H" or neither: the type's side within its system.
+QString LadoDelTipo(db::DB_Dll& base, const QString& codigo, const char* sistema)
+{
+    return base
+        .DatosTabla(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("DebeHaber"), QStringLiteral("CODIGO"),
+                    rt::Variant(kTipoTexto),
+                    QStringLiteral(" CODIGO = ") + LiteralTexto(codigo) + QStringLiteral(" AND SISTEMA = '") +
+                        QLatin1String(sistema) + u'\'',
+                    true, false)
+        .text();
+}
+
+// The Saldo of the statement's first row; 0 when it returns none. One recordset serves every read of
+// a call (opening the next closes the previous).
+rt::Currency SaldoDe(db::DB_Dll& base, ado::Recordset& filas, const QString& sentencia)
+{
+    base.AbrirRecordset(sentencia, filas);
+    if (filas.Bof())
+        return {};
+    filas.MoveFirst();
+    const rt::Variant& saldo = filas[QStringLiteral("Saldo")];
+    return saldo.isNull() ? rt::Currency() : saldo.toCurrency();
+}
+
+// Closes the call's recordset however the call ends.
+struct CierraAlSalir {
+    db::DB_Dll& base;
+    ado::Recordset& filas;
+    ~CierraAlSalir()
+    {
+        try {
+            base.CierraRecordset(filas);
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+};
+
+}  // namespace
+
+rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
+                                    const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
+    const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
+    const QString lado = LadoDelTipo(base, codigo, "VENTAS");
+    const auto sentencia = [&](const QString& sucursal, const QString& numero, const QString& letra,
+                               const QString& cierre) {
+        return QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ") + LiteralTexto(rt::Trim(Cuenta)) +
+               QStringLiteral(" ") + QStringLiteral(" AND TC = ") + LiteralTexto(codigo) +
+               QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(sucursal) + QStringLiteral(" ") +
+               QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
+               QStringLiteral(" AND LETRA = ") + LiteralTexto(letra) + cierre;
+    };
+    const QString noCero = sentencia(rt::Trim(Sucursal), rt::Trim(Numero), rt::Trim(Letra),
+                                     QStringLiteral(" and saldo <> 0 "));
+    const QString positivo = sentencia(Sucursal, Numero, Letra, QStringLiteral(" and saldo > 0"));
+
+    ado::Recordset filas;
+    const CierraAlSalir cierra{base, filas};
+    if (MismoTexto(lado, "H")) {
+        const rt::Currency saldo = SaldoDe(base, filas, noCero);
+        if (saldo == rt::Currency() && (MismoTexto(TC, "CBCT") || MismoTexto(TC, "CBFP")))
+            return SaldoDe(base, filas, positivo);
+        return saldo;
+    }
+    if (MismoTexto(lado, "D"))
+        return SaldoDe(base, filas, positivo);
+    const rt::Currency saldo = SaldoDe(base, filas, noCero);
+    return saldo == rt::Currency() ? SaldoDe(base, filas, positivo) : saldo;
+}
+
+rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
+                                     const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
+    const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
+    const QString lado = LadoDelTipo(base, codigo, "COMPRAS");
+    const auto sentencia = [&](const char* cabeza) {
+        return QLatin1String(cabeza) + LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") +
+               QStringLiteral(" AND TC = ") + LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") +
+               LiteralTexto(rt::Trim(Sucursal)) + QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") +
+               LiteralTexto(rt::Trim(Numero)) + QStringLiteral(" ") + QStringLiteral(" AND LETRA = ") +
+               LiteralTexto(rt::Trim(Letra)) + QStringLiteral(" ");
+    };
+    const QString creditos = sentencia("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ");
+    const QString impagos = sentencia("Select * from CO_Cptes_Impagos where Cuenta = ");
+
+    ado::Recordset filas;
+    const CierraAlSalir cierra{base, filas};
+    if (MismoTexto(lado, "D"))
+        return SaldoDe(base, filas, creditos);
+    if (MismoTexto(lado, "H"))
+        return SaldoDe(base, filas, impagos);
+    const rt::Currency saldo = SaldoDe(base, filas, creditos);
+    return saldo == rt::Currency() ? SaldoDe(base, filas, impagos) : saldo;
+}
+
+}  // namespace vouchers

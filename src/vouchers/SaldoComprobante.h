@@ -1,0 +1,23 @@
+#pragma once
+// The pending balance of one voucher at this moment in the database, as the workbench's saves read it
+// for every item they are about to allocate to: the side of its type from the voucher-type table,
+// then one or two balance views in the order that side asks.
+#include "platform/Currency.h"
+
+#include <QString>
+
+namespace db {
+class DB_Dll;
+}
+
+namespace vouchers {
+
+// A sales voucher of a customer account. Zero means nothing is pending; any other value, sign
+// included, as the view stores it.
+rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
+                                    const QString& Sucursal, const QString& Numero, const QString& Letra);
+// A purchase voucher of a supplier or staff account.
+rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
+                                     const QString& Sucursal, const QString& Numero, const QString& Letra);
+
+}  // namespace vouchers

@@ -1,0 +1,156 @@
+// The Guardar command: the lists sorted marked-first, the save of the loaded mode and side through
+// the allocation walk (RepartoAplicaciones), and the reload. This file does the widgets: it hands
+// the walk the items in list order and shows what it reports.
+#include "workbench/FrmRastreoImputes.h"
+
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/VbText.h"
+#include "platform/controls/StatusBar.h"
+#include "platform/controls/Toolbar.h"
+#include "session/Formatos.h"
+#include "workbench/RepartoAplicaciones.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace workbench {
+
+namespace {
+
+constexpr int kColumnaOrden = 0;
+constexpr int kColumnaImporte = 4;
+constexpr int kColumnaAplicado = 7;
+constexpr int kCederCadaMs = 30;
+
+std::vector<ItemAplicacion> ItemsDe(const FrmRastreoImputes& ventana, const ctl::ListView& lista)
+{
+    std::vector<ItemAplicacion> items;
+    items.reserve(static_cast<size_t>(lista.Count()));
+    for (int i = 1; i <= lista.Count(); ++i) {
+        ItemAplicacion item;
+        item.Cuenta = lista.SubItem(i, 1);
+        item.TC = lista.SubItem(i, 2);
+        item.Comprobante = lista.SubItem(i, 3);
+        const Partida* partida = ventana.PartidaDe(lista, i);
+        item.Importe = partida ? partida->Importe : rt::Currency();
+        item.Marcado = lista.Checked(i);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace
+
+// Marked items first; within one mark, by the amount's text, as the list's two sorts leave them.
+void FrmRastreoImputes::OrdenaListas()
+{
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) {
+        lista->SortOnce(kColumnaImporte, ctl::ListSortOrder::Ascending, ctl::ListSortKind::Text);
+        lista->SortOnce(kColumnaOrden, ctl::ListSortOrder::Descending, ctl::ListSortKind::Text);
+        lista->setSortKey(kColumnaOrden);
+        lista->setSortOrder(ctl::ListSortOrder::Descending);
+    }
+}
+
+void FrmRastreoImputes::EstadoGrabacion(bool grabando)
+{
+    grabando_ = grabando;
+    cmdCargar->setEnabled(!grabando);
+    for (const char* clave : {"Guardar", "Refresh", "Salir"})
+        Toolbar1->Buttons(QString::fromLatin1(clave))->setEnabled(!grabando);
+    for (ctl::ListView* lista : {Lvw1, Lvw2})
+        lista->setEnabled(!grabando);
+    for (QPushButton* boton : {CmdMarcaIzq, CmdMarcaDer})
+        boton->setEnabled(!grabando);
+    BloqueaEntradaDeCarga(grabando);
+}
+
+// Why the lists cannot be saved as they stand; empty when they can.
+QString FrmRastreoImputes::MotivoParaNoGrabar() const
+{
+    if (!cargaDeListas_)
+        return QStringLiteral("No hay comprobantes cargados para grabar. Cargue la cuenta con F9.");
+    const BloqueoCuenta deLasListas = BloqueoCuenta::DeCuenta(cargaDeListas_->Cuenta);
+    if (!bloqueo_ || !bloqueo_->MismaCuenta(deLasListas) ||
+        rt::Trim(Campo(QStringLiteral("CUENTA"))->text()).compare(rt::Trim(cargaDeListas_->Cuenta), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("Las listas no son de la cuenta que esta ventana tiene tomada. Cargue la cuenta con F9.");
+    if (chkOtRM->isChecked() != cargaDeListas_->OrdenesTrabajo ||
+        EsLadoCompras(cargaDeListas_->Cuenta) != cargaDeListas_->LadoCompras)
+        return QStringLiteral("Las listas se cargaron con otro modo (OT y Remitos) u otro lado de la cuenta.");
+    return {};
+}
+
+void FrmRastreoImputes::GrabaAplicaciones()
+{
+    if (cargando_ || grabando_)
+        return;
+    if (const QString motivo = MotivoParaNoGrabar(); !motivo.isEmpty()) {
+        // Nothing is saved under a rule the lists were not loaded with.
+        if (ui::MsgBox(motivo + QStringLiteral("\r\nNo se grabó nada. ¿Desea cargar los comprobantes de nuevo?"),
+                       ui::vbYesNo + ui::vbExclamation, TituloAviso) == ui::vbYes)
+            cmdCargar_Click();
+        return;
+    }
+    OrdenaListas();
+    {
+        struct Guarda {
+            FrmRastreoImputes& ventana;
+            ~Guarda() { ventana.EstadoGrabacion(false); }
+        } guarda{*this};
+        EstadoGrabacion(true);
+        // The mode and side are those the lists were loaded with (checked above to be the current ones).
+        if (cargaDeListas_->OrdenesTrabajo)
+            ActualizarDesdeOTRM();
+        else if (cargaDeListas_->LadoCompras)
+            ActualizarDesdeCompras();
+        else
+            ActualizarDesdeVentas();
+    }
+    if (salidaPedida_) {
+        Form_Unload();
+        return;
+    }
+    cmdCargar_Click();
+}
+
+void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
+{
+    std::vector<ItemAplicacion> izquierda = ItemsDe(*this, *Lvw1);
+    const std::vector<ItemAplicacion> derecha = ItemsDe(*this, *Lvw2);
+    QElapsedTimer desdeCesion;
+    desdeCesion.start();
+    // The panel's text changes with every item; it is handed to the panel when the window can paint
+    // it (at each yield and at the end), not thousands of times in between.
+    QString mensaje;
+    const auto muestra = [this, &mensaje] { sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(mensaje); };
+    AvisosReparto avisos;
+    avisos.mensaje = [&mensaje](const QString& texto) { mensaje = texto; };
+    avisos.cede = [&desdeCesion, &muestra] {
+        // The window keeps painting; the commands that would disturb the walk are disabled meanwhile.
+        if (desdeCesion.elapsed() >= kCederCadaMs) {
+            muestra();
+            rt::DoEvents();
+            desdeCesion.restart();
+        }
+    };
+    avisos.falla = [](const QString& texto, int botones, const QString& titulo) { ui::MsgBox(texto, botones, titulo); };
+    const QString impresion = NumeroImpresion(sesion::FechaServidor().date(), QTime::currentTime());
+    Reparte(db::gDB(), modo, izquierda, derecha, impresion, avisos);
+    muestra();
+    // Column 7 shows what the run applied to each left item (the reload replaces it).
+    if (static_cast<size_t>(Lvw1->Count()) != izquierda.size())
+        return;
+    for (size_t i = 0; i < izquierda.size(); ++i)
+        if (izquierda[i].Aplicado != rt::Currency())
+            Lvw1->setSubItem(static_cast<int>(i) + 1, kColumnaAplicado, izquierda[i].Aplicado.toRegionalString());
+}
+
+void FrmRastreoImputes::ActualizarDesdeVentas() { Actualiza(ModoGrabacion::Ventas); }
+void FrmRastreoImputes::ActualizarDesdeCompras() { Actualiza(ModoGrabacion::Compras); }
+void FrmRastreoImputes::ActualizarDesdeOTRM() { Actualiza(ModoGrabacion::OrdenesTrabajo); }
+
+}  // namespace workbench

@@ -1,0 +1,316 @@
+#include "workbench/RepartoAplicaciones.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+#include "platform/VbText.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/CamposSQL.h"
+#include "session/SessionState.h"
+#include "session/Textos.h"
+#include "vouchers/SaldoComprobante.h"
+
+namespace workbench {
+
+using sesion::LiteralTexto;
+using sesion::MismoTexto;
+
+namespace {
+
+constexpr int kAnchoUsuarioAuditoria = 150;
+
+// The first error of the connection's list as a run-time error: writes through the database object
+// do not raise, they leave their errors there.
+void FallaSiHuboError(db::DB_Dll& base)
+{
+    const ado::ErrorList& errores = base.gCnn.Errors();
+    if (errores.empty())
+        return;
+    const ado::Error& primero = errores.Item(0);
+    throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
+}
+
+// One allocation's writes in one transaction. A reopened connection (the database object reconnects
+// by itself after a lost link) has lost the transaction: what follows is refused, never run outside it.
+class Transaccion {
+public:
+    explicit Transaccion(db::DB_Dll& base) : base_(base)
+    {
+        base_.gCnn.BeginTrans();
+        nivel_ = base_.gCnn.TransactionLevel();
+        // On SQL Server a reading inside a transaction takes no lock that keeps the balance: an
+        // exclusive lock on the account, held until the commit, serialises the saves of one account.
+        if (base_.gCnn.Provider().compare(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive) == 0)
+            Ejecuta(QStringLiteral("EXEC sp_getapplock @Resource = 'MV_APLICACION', @LockMode = 'Exclusive', "
+                                   "@LockOwner = 'Transaction'"));
+    }
+    ~Transaccion()
+    {
+        if (abierta_)
+            Deshace();
+    }
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    void Vigente() const
+    {
+        if (base_.gCnn.TransactionLevel() < nivel_)
+            throw rt::RuntimeError(rt::err::Unspecified,
+                                   QStringLiteral("Se perdió la conexión con la base durante la grabación"));
+    }
+    void Ejecuta(const QString& sentencia)
+    {
+        Vigente();
+        base_.EjecutaConsultaSQL(sentencia);
+        FallaSiHuboError(base_);
+        Vigente();
+    }
+    void Confirma()
+    {
+        Vigente();
+        base_.gCnn.CommitTrans();
+        abierta_ = false;
+    }
+
+private:
+    void Deshace()
+    {
+        abierta_ = false;
+        try {
+            if (base_.gCnn.TransactionLevel() >= nivel_)
+                base_.gCnn.RollbackTrans();
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+
+    db::DB_Dll& base_;
+    int nivel_ = 0;
+    bool abierta_ = true;
+};
+
+FilaAplicacion Fila(const QString& cuenta, const ItemAplicacion& destino, const ItemAplicacion& origen,
+                    rt::Currency importe, const QString& numeroImpresion, bool recortaDestino)
+{
+    FilaAplicacion f;
+    f.Cuenta = cuenta;
+    f.Destino = Comprobante::De(destino.TC, recortaDestino ? rt::Trim(destino.Comprobante) : destino.Comprobante);
+    f.Origen = Comprobante::De(origen.TC, origen.Comprobante);
+    f.Importe = importe;
+    f.NumeroImpresion = numeroImpresion;
+    return f;
+}
+
+rt::Currency SaldoPendiente(db::DB_Dll& base, ModoGrabacion modo, const ItemAplicacion& item)
+{
+    const QString cuenta = rt::Trim(item.Cuenta);
+    const QString sucursal = rt::Mid(item.Comprobante, 1, 4);
+    const QString numero = rt::Mid(item.Comprobante, 5, 8);
+    const QString letra = rt::Mid(item.Comprobante, 13, 1);
+    return modo == ModoGrabacion::Compras
+               ? vouchers::SaldoComprobanteCompras(base, cuenta, item.TC, sucursal, numero, letra)
+               : vouchers::SaldoComprobanteVentas(base, cuenta, item.TC, sucursal, numero, letra);
+}
+
+// The allocation: the remaining amount, capped by the pending balance, the listed amount and the
+// remaining amount again.
+rt::Currency Asignacion(rt::Currency restante, rt::Currency saldo, rt::Currency listado)
+{
+    rt::Currency asignado = restante;
+    if (saldo < asignado)
+        asignado = saldo;
+    if (listado < asignado)
+        asignado = listado;
+    if (asignado > restante)
+        asignado = restante;
+    return asignado;
+}
+
+}  // namespace
+
+Comprobante Comprobante::De(const QString& tc, const QString& idComprobante)
+{
+    return {tc, rt::Mid(idComprobante, 1, 4), rt::Mid(idComprobante, 5, 8), rt::Mid(idComprobante, 13, 1)};
+}
+
+QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo)
+{
+    return fechaServidor.toString(QStringLiteral("yyMMdd")) + QString::number(horaEquipo.hour());
+}
+
+QString SentenciaAplicacion(const FilaAplicacion& fila)
+{
+    using sesion::TipoNumero;
+    using sesion::TipoTexto;
+    sesion::AgregaCampo(QStringLiteral("Cuenta"), fila.Cuenta, TipoTexto, true);
+    sesion::AgregaCampo(QStringLiteral("TC"), fila.Destino.TC, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("Sucursal"), fila.Destino.Sucursal, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("Numero"), fila.Destino.Numero, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("Letra"), fila.Destino.Letra, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("Tco_Origen"), fila.Origen.TC, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("Sucursal_Origen"), fila.Origen.Sucursal, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("numero_Origen"), fila.Origen.Numero, TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("Letra_Origen"), fila.Origen.Letra, TipoTexto, false);
+    // The amount as the workstation writes it; the literal writer turns it into a number with a point.
+    sesion::AgregaCampo(QStringLiteral("Importe"), fila.Importe.toRegionalString(), TipoNumero, false);
+    sesion::AgregaCampo(QStringLiteral("TC_PRINT"), QStringLiteral("CMNL"), TipoTexto, false);
+    sesion::AgregaCampo(QStringLiteral("IdComprobante_PRINT"), fila.NumeroImpresion, TipoTexto, false);
+    std::vector<QString> lista{QString()};
+    sesion::ArmaSentenciaSQL(sesion::session().gCampos, lista, QStringLiteral("MV_APLICACION"), false, QString(),
+                             false);
+    return lista.at(1);
+}
+
+QString SentenciaAuditoria(const FilaAplicacion& fila, const QString& usuario, const QDateTime& fechaHora,
+                           const QString& accion)
+{
+    const db::DB_Dll& base = db::gDB();
+    return QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, IDCOMPROBANTE_ORIGEN,"
+                          "IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES (") +
+           LiteralTexto(fila.Cuenta) + u',' + LiteralTexto(fila.Destino.TC) + u',' + LiteralTexto(fila.Destino.Id()) +
+           u',' + LiteralTexto(fila.Origen.TC) + u',' + LiteralTexto(fila.Origen.Id()) + u',' +
+           base.SQLValue(rt::Variant(fila.Importe), sesion::TipoNumero) + u',' +
+           LiteralTexto(rt::Left(usuario, kAnchoUsuarioAuditoria)) + u',' + base.SQLValue(rt::Variant(fechaHora), QString()) +
+           u',' + LiteralTexto(accion) + u')';
+}
+
+QString SentenciaBorraCeros(const QString& cuenta)
+{
+    return QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA=") + LiteralTexto(cuenta) +
+           QStringLiteral(" AND IMPORTE=0 AND TC <> 'VJ'");
+}
+
+QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion& izquierdo)
+{
+    const auto finaliza = [](const char* tabla, const char* columna, const ItemAplicacion& item) {
+        return QStringLiteral("UPDATE %1 SET %2=1 WHERE TC=").arg(QLatin1String(tabla), QLatin1String(columna)) +
+               LiteralTexto(item.TC) + QStringLiteral(" AND IDCOMPROBANTE=") + LiteralTexto(item.Comprobante) +
+               QStringLiteral(" AND CUENTA=") + LiteralTexto(rt::Trim(item.Cuenta));
+    };
+    if (MismoTexto(derecho.TC, "RMC") || MismoTexto(derecho.TC, "OC"))
+        return finaliza("C_MV_CPTE", "FINALIZADo", derecho);
+    return finaliza("V_MV_CPTE", "FINALIZADA", derecho) + QStringLiteral("\r\n") +
+           finaliza("V_MV_CPTE", "FINALIZADA", izquierdo);
+}
+
+QString UsuarioAuditoria()
+{
+    const zz::Equipo& equipo = zz::gEquipo();
+    return sesion::session().gUsuarioActual + u'|' + equipo.ObtieneUsuarioWindows() + u'|' + equipo.ObtieneNombreEquipo();
+}
+
+ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
+                         const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
+                         const AvisosReparto& avisos)
+{
+    ResultadoReparto resultado;
+    const auto mensaje = [&avisos](const QString& texto) {
+        if (avisos.mensaje)
+            avisos.mensaje(texto);
+    };
+    const auto cede = [&avisos, modo] {
+        if (avisos.cede && modo != ModoGrabacion::Compras)  // the supplier save never yields
+            avisos.cede();
+    };
+    const auto falla = [&](const QString& texto, int botones, const QString& titulo) {
+        ++resultado.fallidas;
+        if (avisos.falla)
+            avisos.falla(texto, botones, titulo);
+    };
+    const QString usuario = modo == ModoGrabacion::Compras ? UsuarioAuditoria() : QString();
+    const int n = static_cast<int>(derecha.size());
+    const int m = static_cast<int>(izquierda.size());
+
+    for (int r = 0; r < n; ++r) {
+        const ItemAplicacion& der = derecha[static_cast<size_t>(r)];
+        if (!der.Marcado)
+            continue;
+        const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
+                                  rt::Mid(der.Comprobante, 13, 1);
+        if (modo == ModoGrabacion::Compras)
+            mensaje(idDerecho + QStringLiteral("... Actualizando..."));
+        else
+            mensaje(idDerecho + QStringLiteral(" ¦") + QString::number(r + 1) + QStringLiteral(" de ") +
+                    QString::number(n) + QStringLiteral("... Actualizando..."));
+        rt::Currency restante = der.Importe;
+        bool cerosBorrados = false;
+
+        for (int j = 0; j < m; ++j) {
+            ItemAplicacion& izq = izquierda[static_cast<size_t>(j)];
+            cede();
+            if (modo != ModoGrabacion::Compras)
+                mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" ¦ ") +
+                        QString::number(j + 1) + QStringLiteral(" de ") + QString::number(m) + QStringLiteral(" / ") +
+                        idDerecho);
+            if (!izq.Marcado)
+                continue;
+            if (modo != ModoGrabacion::OrdenesTrabajo &&
+                (izq.Importe <= rt::Currency() || izq.Aplicado >= izq.Importe))
+                continue;
+
+            // The customer side removes the account's zero-amount links once per right item, before
+            // its first allocation, as a statement of its own.
+            if (modo == ModoGrabacion::Ventas && !cerosBorrados) {
+                cerosBorrados = true;
+                base.EjecutaConsultaSQL(SentenciaBorraCeros(rt::Trim(izq.Cuenta)));
+                if (!base.gCnn.Errors().empty())
+                    falla(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso"));
+            }
+
+            try {
+                Transaccion transaccion(base);
+                rt::Currency asignado;
+                if (modo == ModoGrabacion::OrdenesTrabajo) {
+                    asignado = restante;
+                    if (rt::Currency() < asignado)
+                        asignado = rt::Currency();
+                    if (izq.Importe < asignado)
+                        asignado = izq.Importe;
+                } else {
+                    const rt::Currency saldo = SaldoPendiente(base, modo, izq);
+                    if (saldo == rt::Currency()) {
+                        transaccion.Confirma();
+                        if (restante <= rt::Currency())
+                            break;
+                        continue;
+                    }
+                    asignado = Asignacion(restante, saldo, izq.Importe);
+                    if (asignado <= rt::Currency()) {
+                        transaccion.Confirma();
+                        if (restante <= rt::Currency())
+                            break;
+                        continue;
+                    }
+                }
+                // The run goes on as if it were written, also when the write fails: the amount is not
+                // offered to another item (the reload shows what the database holds).
+                izq.Aplicado += asignado;
+                restante -= asignado;
+                const FilaAplicacion fila =
+                    modo == ModoGrabacion::Compras
+                        ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion, true)
+                        : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion, false);
+                QString lote = QStringLiteral("\r\n") + SentenciaAplicacion(fila) + QStringLiteral("\r\n\r\n");
+                if (modo == ModoGrabacion::OrdenesTrabajo)
+                    lote += QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
+                transaccion.Ejecuta(lote);
+                if (modo == ModoGrabacion::Compras) {
+                    FilaAplicacion auditada = fila;
+                    auditada.Destino = Comprobante::De(rt::Trim(izq.TC), rt::Trim(izq.Comprobante));
+                    auditada.Origen = Comprobante::De(der.TC, der.Comprobante);
+                    transaccion.Ejecuta(SentenciaAuditoria(auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
+                }
+                transaccion.Confirma();
+                ++resultado.aplicaciones;
+            } catch (const rt::RuntimeError& error) {
+                falla(error.Description, ui::vbOKOnly, QString());
+            }
+            if (restante <= rt::Currency())
+                break;
+        }
+        cede();
+    }
+    mensaje(QString());
+    return resultado;
+}
+
+}  // namespace workbench

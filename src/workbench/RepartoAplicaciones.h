@@ -1,0 +1,87 @@
+#pragma once
+// Turning the marks of the two lists into application rows: the statements of an application row, an
+// audit row, the removal of zero-amount rows and the finishing of linked vouchers, and the walk that
+// spreads each marked right item over the marked left items. No widgets: the window hands over its
+// items in list order and shows what the walk reports.
+#include "platform/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace db {
+class DB_Dll;
+}
+
+namespace workbench {
+
+// The three saves: customer balances, supplier and staff balances, work orders and delivery notes.
+enum class ModoGrabacion { Ventas, Compras, OrdenesTrabajo };
+
+// One list item as a save reads it.
+struct ItemAplicacion {
+    QString Cuenta;       // column 1
+    QString TC;           // column 2
+    QString Comprobante;  // column 3: branch (1-4), number (5-12), letter (13)
+    rt::Currency Importe; // the listed amount
+    bool Marcado = false;
+    rt::Currency Aplicado;  // column 7: raised by every allocation of the run
+};
+
+// The voucher identity in an application row.
+struct Comprobante {
+    QString TC;
+    QString Sucursal;
+    QString Numero;
+    QString Letra;
+    static Comprobante De(const QString& tc, const QString& idComprobante);  // characters 1-4, 5-12, 13
+    QString Id() const { return Sucursal + Numero + Letra; }
+};
+
+// An application row of a save: destination, origin, account, amount and print number.
+struct FilaAplicacion {
+    QString Cuenta;
+    Comprobante Destino;
+    Comprobante Origen;
+    rt::Currency Importe;
+    QString NumeroImpresion;
+};
+
+// The print number: the server's date as YYMMDD, then the workstation's hour without a leading zero.
+QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo);
+// The INSERT of an application row, built through the session's field list (quotes removed).
+QString SentenciaAplicacion(const FilaAplicacion& fila);
+// The audit row ("A" saved, "B" deleted); the date and time as an ISO literal.
+QString SentenciaAuditoria(const FilaAplicacion& fila, const QString& usuario, const QDateTime& fechaHora,
+                           const QString& accion);
+// The removal of the account's zero-amount applications other than type VJ.
+QString SentenciaBorraCeros(const QString& cuenta);
+// The statements that mark a linked delivery note and work order (or purchase invoice) finished,
+// each narrowed to its own account.
+QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion& izquierdo);
+// The audit rows' user text: signed-in user | system user | computer.
+QString UsuarioAuditoria();
+
+// What the walk tells the window while it runs.
+struct AvisosReparto {
+    std::function<void(const QString&)> mensaje;  // the status panel's text
+    std::function<void()> cede;                    // a chance for the event loop
+    // A failed write: its text, the message box buttons and title (empty: the program's own).
+    std::function<void(const QString& texto, int botones, const QString& titulo)> falla;
+};
+
+struct ResultadoReparto {
+    int aplicaciones = 0;  // rows written (with their audit and finishing statements)
+    int fallidas = 0;      // allocations rolled back
+};
+
+// The save of `modo` over items in list order. Each allocation is one transaction: the pending
+// balance read again inside it (BEGIN IMMEDIATE on the embedded database, an exclusive application
+// lock on the account on SQL Server), the application row and, by mode, its audit row or its
+// finishing statements. A failure rolls the whole allocation back and is reported; the walk goes on.
+ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
+                         const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
+                         const AvisosReparto& avisos);
+
+}  // namespace workbench

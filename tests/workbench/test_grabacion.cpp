@@ -1,0 +1,400 @@
+// Saving the marks: the allocation walk without a window (the worked example, the statements
+// compared whole, every mode), a fault at each statement of each save, two processes saving one
+// account at once, and the window driven through a whole round with keys and clicks.
+#include "VentanaFixture.h"
+
+#include "platform/controls/Toolbar.h"
+#include "session/SessionState.h"
+#include "workbench/RepartoAplicaciones.h"
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+
+namespace wbtest {
+namespace {
+
+using workbench::ItemAplicacion;
+using workbench::ModoGrabacion;
+
+rt::Currency Pesos(const char* texto) { return *rt::Currency::parseRegional(QString::fromLatin1(texto)); }
+
+class Grabacion : public Ventana {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('CLI9001', 'Cliente de prueba', 0)"));
+        consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('PRO9001', 'Proveedor de prueba', 0)"));
+    }
+    void venta(const char* tc, const char* numero, const char* letra, const char* importe,
+               const char* fecha = "2024-03-01") const
+    {
+        consulta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                "('%1', '0901', '%2', '%3', 'CLI9001', '%4', %5)")
+                     .arg(QLatin1String(tc), QLatin1String(numero), QLatin1String(letra), QLatin1String(fecha),
+                          QLatin1String(importe)));
+    }
+    void compra(const char* tc, const char* numero, const char* importe) const
+    {
+        consulta(QStringLiteral("INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                "('%1', '0902', '%2', 'A', 'PRO9001', '2024-03-01', %3)")
+                     .arg(QLatin1String(tc), QLatin1String(numero), QLatin1String(importe)));
+    }
+    static ItemAplicacion item(const char* cuenta, const char* tc, const char* id, const char* importe, bool marcado = true)
+    {
+        ItemAplicacion i;
+        i.Cuenta = QString::fromLatin1(cuenta);
+        i.TC = QString::fromLatin1(tc);
+        i.Comprobante = QString::fromLatin1(id);
+        i.Importe = Pesos(importe);
+        i.Marcado = marcado;
+        return i;
+    }
+    // The rows written: "TC Id <- TCO IdOrigen importe".
+    QStringList aplicaciones(const char* cuenta = "CLI9001") const
+    {
+        QStringList filas;
+        for (ado::Recordset rs = consulta(QStringLiteral("SELECT TC, IdComprobante, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                                                         "IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1' ORDER BY ID")
+                                              .arg(QLatin1String(cuenta)));
+             !rs.Eof(); rs.MoveNext())
+            filas << QStringLiteral("%1 %2 <- %3 %4 %5")
+                         .arg(rs[0].text(), rs[1].text(), rs[2].text(), rs[3].text(), rs[4].toCurrency().toString());
+        return filas;
+    }
+    // Runs the walk, keeping every statement sent and every failure reported.
+    workbench::ResultadoReparto reparte(ModoGrabacion modo, std::vector<ItemAplicacion>& izq,
+                                        const std::vector<ItemAplicacion>& der)
+    {
+        db::gDB().gCnn.setFaultHook([this](const QString& texto) -> std::optional<ado::Error> {
+            enviadas << texto;
+            if (!fallaCon.isEmpty() && texto.contains(fallaCon, Qt::CaseInsensitive) && fallasPendientes > 0) {
+                --fallasPendientes;
+                return ado::Error{rt::err::CommandError, QStringLiteral("falla inyectada"), QStringLiteral("SQLite"),
+                                  QStringLiteral("HY000"), 1};
+            }
+            return std::nullopt;
+        });
+        workbench::AvisosReparto avisos;
+        avisos.falla = [this](const QString& texto, int, const QString&) { fallas << texto; };
+        const auto r = workbench::Reparte(db::gDB(), modo, izq, der, QStringLiteral("2403059"), avisos);
+        db::gDB().gCnn.setFaultHook({});
+        return r;
+    }
+    QStringList enviadas;
+    QStringList fallas;
+    QString fallaCon;
+    int fallasPendientes = 0;
+};
+
+TEST(NumeroDeImpresion, FechaDelServidorYHoraDelEquipoSinCeroAdelante)
+{
+    const QDate dia(2024, 3, 5);
+    EXPECT_EQ(workbench::NumeroImpresion(dia, QTime(0, 30)), QStringLiteral("2403050"));
+    EXPECT_EQ(workbench::NumeroImpresion(dia, QTime(9, 40)), QStringLiteral("2403059"));
+    EXPECT_EQ(workbench::NumeroImpresion(dia, QTime(10, 5)), QStringLiteral("24030510"));
+}
+
+// The worked example: a receipt of 150 over invoices of 100 and 80 writes 100 and 50; a second
+// receipt of 60 passes over the first invoice and writes 30. The statements are the field list's.
+TEST_F(Grabacion, ElReciboDe150Sobre100y80YLuegoUnoDe60)
+{
+    venta("FC", "00000001", "A", "100");
+    venta("FC", "00000002", "A", "80");
+    venta("CB", "00000010", "X", "150");
+    venta("CB", "00000011", "X", "60");
+    std::vector<ItemAplicacion> izq = {item("CLI9001", "FC", "090100000001A", "100"),
+                                       item("CLI9001", "FC", "090100000002A", "80")};
+    const std::vector<ItemAplicacion> der = {item("CLI9001", "CB", "090100000010X", "150"),
+                                             item("CLI9001", "CB", "090100000011X", "60")};
+    const auto r = reparte(ModoGrabacion::Ventas, izq, der);
+
+    EXPECT_EQ(r.aplicaciones, 3);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
+    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50",
+                                           "CB 090100000011X <- FC 090100000002A 30"}));
+    EXPECT_EQ(izq[0].Aplicado, Pesos("100"));
+    EXPECT_EQ(izq[1].Aplicado, Pesos("80"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+        "Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES ('CLI9001','CB','0901','00000010','X','FC','0901',"
+        "'00000002','A',50,'CMNL','2403059')");
+    EXPECT_TRUE(enviadas.contains(QStringLiteral("\r\n") + insert + QStringLiteral("\r\n\r\n")))
+        << enviadas.join(u'\n').toStdString();
+    // The zero-amount links go once per receipt, before its first allocation.
+    EXPECT_EQ(enviadas.count(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA='CLI9001' AND IMPORTE=0 AND TC <> 'VJ'")), 2);
+    // The balance statements as the voucher services send them.
+    EXPECT_TRUE(enviadas.contains(QStringLiteral(
+        "Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = 'CLI9001'  AND TC = 'FC' AND SUCURSAL = '0901'  AND "
+        "NUMERO = '00000002'  AND LETRA = 'A' and saldo > 0")))
+        << enviadas.join(u'\n').toStdString();
+}
+
+// A listed amount above the balance is capped by the balance; an amount with four decimals is
+// written exactly; a voucher gone since the load gets nothing.
+TEST_F(Grabacion, ElSaldoLimitaYCuatroDecimalesSeEscribenExactos)
+{
+    venta("FC", "00000001", "A", "100.1234");
+    venta("CB", "00000010", "X", "500");
+    std::vector<ItemAplicacion> izq = {item("CLI9001", "FC", "090100000001A", "150"),
+                                       item("CLI9001", "FC", "090100000099A", "40")};  // deleted meanwhile
+    const std::vector<ItemAplicacion> der = {item("CLI9001", "CB", "090100000010X", "500")};
+    reparte(ModoGrabacion::Ventas, izq, der);
+    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100.1234"}));
+    EXPECT_TRUE(fallas.isEmpty());
+}
+
+// The supplier save: the left item is the destination, and its audit row "A" goes in the same
+// transaction as the application, with the date as an ISO literal.
+TEST_F(Grabacion, ProveedorConFilaDeAuditoriaEnLaMismaTransaccion)
+{
+    compra("OP", "00000005", "120");
+    compra("FCC", "00000007", "200");
+    std::vector<ItemAplicacion> izq = {item("PRO9001", "OP", "090200000005A", "120")};
+    const std::vector<ItemAplicacion> der = {item("PRO9001", "FCC", "090200000007A", "200")};
+    const auto r = reparte(ModoGrabacion::Compras, izq, der);
+    EXPECT_EQ(r.aplicaciones, 1);
+    EXPECT_EQ(aplicaciones("PRO9001"), (QStringList{"OP 090200000005A <- FCC 090200000007A 120"}));
+    const ado::Recordset a = consulta(QStringLiteral(
+        "SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001'"));
+    ASSERT_FALSE(a.Eof());
+    EXPECT_EQ((QStringList{a[0].text(), a[1].text(), a[2].text(), a[3].text(), a[4].text(), a[5].toCurrency().toString(),
+                           a[6].text()}),
+              (QStringList{"PRO9001", "OP", "090200000005A", "FCC", "090200000007A", "120", "A"}));
+    const auto it = std::find_if(enviadas.begin(), enviadas.end(),
+                                 [](const QString& s) { return s.startsWith(QStringLiteral("INSERT INTO MV_APLICACION_CTROL")); });
+    ASSERT_NE(it, enviadas.end());
+    const QString esperado = QStringLiteral(
+        "INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,"
+        "FECHAHORA,TIPO_ACCION) VALUES ('PRO9001','OP','090200000005A','FCC','090200000007A',120,'%1','");
+    EXPECT_TRUE(it->startsWith(esperado.arg(workbench::UsuarioAuditoria()))) << it->toStdString();
+    EXPECT_TRUE(it->endsWith(QStringLiteral("','A')")));
+    EXPECT_TRUE(it->contains(QRegularExpression(QStringLiteral("'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d'"))));
+}
+
+// Work orders: every marked work order gets a link of 0 with its delivery note, and both are finished
+// only on their own account.
+TEST_F(Grabacion, OrdenesDeTrabajoSeVinculanEnCeroYSeFinalizanSoloEnSuCuenta)
+{
+    venta("RM", "00000020", "R", "500");
+    venta("OT", "00000030", "X", "300");
+    venta("OT", "00000031", "X", "200");
+    consulta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                            "('OT', '0001', '00000030', 'X', 'CLI0002', '2024-03-01', 1)"));
+    // Another party's voucher with the same number differs in complement.
+    std::vector<ItemAplicacion> izq = {item("CLI9001", "OT", "090100000030X", "300"),
+                                       item("CLI9001", "OT", "090100000031X", "200")};
+    const std::vector<ItemAplicacion> der = {item("CLI9001", "RM", "090100000020R", "500")};
+    reparte(ModoGrabacion::OrdenesTrabajo, izq, der);
+    EXPECT_EQ(aplicaciones(), (QStringList{"RM 090100000020R <- OT 090100000030X 0", "RM 090100000020R <- OT 090100000031X 0"}));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI9001' AND Finalizada = 1")), 3);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI0002' AND Finalizada = 1")), 0);
+}
+
+// A fault at each statement of each save: the allocation it hits leaves nothing (no row, no audit
+// row, no finished voucher), it is reported, and the walk goes on with the next item.
+struct FallaEn {
+    const char* nombre;
+    ModoGrabacion modo;
+    const char* sentencia;
+    int cajasDeLaBase;  // error boxes the database object shows before the save sees the failure
+};
+
+class FallaEnCadaSentencia : public Grabacion, public ::testing::WithParamInterface<FallaEn> {};
+
+TEST_P(FallaEnCadaSentencia, NoDejaAsignacionAMedias)
+{
+    const FallaEn& caso = GetParam();
+    std::vector<ItemAplicacion> izq;
+    std::vector<ItemAplicacion> der;
+    const char* cuentaDelCaso = "CLI9001";
+    if (caso.modo == ModoGrabacion::Compras) {
+        cuentaDelCaso = "PRO9001";
+        compra("OP", "00000005", "100");
+        compra("OP", "00000006", "100");
+        compra("FCC", "00000007", "150");
+        izq = {item("PRO9001", "OP", "090200000005A", "100"), item("PRO9001", "OP", "090200000006A", "100")};
+        der = {item("PRO9001", "FCC", "090200000007A", "150")};
+    } else if (caso.modo == ModoGrabacion::OrdenesTrabajo) {
+        venta("RM", "00000020", "R", "500");
+        venta("OT", "00000030", "X", "300");
+        venta("OT", "00000031", "X", "200");
+        izq = {item("CLI9001", "OT", "090100000030X", "300"), item("CLI9001", "OT", "090100000031X", "200")};
+        der = {item("CLI9001", "RM", "090100000020R", "500")};
+    } else {
+        venta("FC", "00000001", "A", "100");
+        venta("FC", "00000002", "A", "100");
+        venta("CB", "00000010", "X", "150");
+        izq = {item("CLI9001", "FC", "090100000001A", "100"), item("CLI9001", "FC", "090100000002A", "100")};
+        der = {item("CLI9001", "CB", "090100000010X", "150")};
+    }
+    fallaCon = QString::fromLatin1(caso.sentencia);
+    fallasPendientes = 1;
+    for (int i = 0; i < caso.cajasDeLaBase; ++i)
+        dialogos->answer(ui::vbAbort);
+
+    reparte(caso.modo, izq, der);
+
+    EXPECT_EQ(fallasPendientes, 0) << "no statement matched " << caso.sentencia;
+    ASSERT_EQ(fallas.size(), 1) << fallas.join(u'\n').toStdString();
+    const QStringList filas = aplicaciones(cuentaDelCaso);
+    // Only the second allocation stays, whole.
+    ASSERT_EQ(filas.size(), 1) << filas.join(u'\n').toStdString();
+    EXPECT_TRUE(filas[0].contains(QString::fromLatin1(caso.modo == ModoGrabacion::OrdenesTrabajo ? "090100000031X"
+                                                      : caso.modo == ModoGrabacion::Compras     ? "090200000006A"
+                                                                                                : "090100000002A")))
+        << filas[0].toStdString();
+    if (caso.modo == ModoGrabacion::Compras) {
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE IDCOMPROBANTE = '090200000006A'")), 1);
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE IDCOMPROBANTE = '090200000005A'")), 0);
+    if (caso.modo == ModoGrabacion::OrdenesTrabajo) {
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT Finalizada FROM V_MV_CPTE WHERE TC = 'OT' AND Numero = '00000030'")), 0);
+    }
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentencias, FallaEnCadaSentencia,
+    ::testing::Values(FallaEn{"VentasSaldo", ModoGrabacion::Ventas, "Select * from VE_CPTES_SALDOS_TODOS_UNEG", 1},
+                      FallaEn{"VentasAplicacion", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", 0},
+                      FallaEn{"ComprasSaldo", ModoGrabacion::Compras, "Select * from CO_Cptes", 1},
+                      FallaEn{"ComprasAplicacion", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION (", 0},
+                      FallaEn{"ComprasAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL", 0},
+                      FallaEn{"OrdenesVinculo", ModoGrabacion::OrdenesTrabajo, "INSERT INTO MV_APLICACION (", 0}),
+    [](const ::testing::TestParamInfo<FallaEn>& caso) { return std::string(caso.param.nombre); });
+
+// The window, driven as the clerk does it: the account, F9, both mark buttons, F2; the reloaded lists
+// show the old balances less what was applied.
+TEST_F(Grabacion, LaVentanaHaceUnaVueltaEntera)
+{
+    venta("FC", "00000001", "A", "100", "2024-03-01");
+    venta("FC", "00000002", "A", "80", "2024-03-02");
+    venta("CB", "00000010", "X", "150", "2024-03-03");
+    teclea(campo("CUENTA"), QStringLiteral("CLI9001"));
+    ASSERT_FALSE(ventana->ErrorValidacion);
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
+    ASSERT_EQ(ventana->Lvw1->Count(), 2);
+    ASSERT_EQ(ventana->Lvw2->Count(), 1);
+    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
+    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("30,00"));
+
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
+
+    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50"}));
+    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    EXPECT_EQ(ventana->Lvw1->SubItem(1, 3), QStringLiteral("090100000002A"));
+    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("30"));
+    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
+    EXPECT_TRUE(ventana->MensajeBarra().isEmpty());
+    EXPECT_FALSE(ventana->Grabando());
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// Lists loaded in one mode are not saved under the other: the clerk is told and may reload.
+TEST_F(Grabacion, OtroModoQueElDeLaCargaNoGraba)
+{
+    venta("FC", "00000001", "A", "100");
+    venta("CB", "00000010", "X", "150");
+    teclea(campo("CUENTA"), QStringLiteral("CLI9001"));
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
+    ventana->CmdMarcaIzq_Click();
+    ventana->CmdMarcaDer_Click();
+    ventana->chkOtRM->setChecked(true);
+    dialogos->answer(ui::vbNo);
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Las listas se cargaron con otro modo")));
+    EXPECT_TRUE(aplicaciones().isEmpty());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI9001' AND Finalizada = 1")), 0);
+}
+
+// ---- Two processes saving one account ----------------------------------------------------------------
+
+const char* const kCarpetaGraba = "WB_GRABA_CARPETA";
+const char* const kPrimerRecibo = "WB_GRABA_RECIBO";
+constexpr int kFacturas = 20;
+constexpr int kVueltas = 20;
+
+// One program instance: each round spreads one receipt of 100 over every invoice as it was listed at
+// the start (100 each, stale after the first round): only the balances re-read inside the writes
+// keep the invoices from being over-applied.
+TEST(GrabacionHija, Graba)
+{
+    if (!qEnvironmentVariableIsSet(kCarpetaGraba))
+        GTEST_SKIP() << "sólo como proceso hijo";
+    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    db::DB_Dll& base = db::gDB();
+    base.gServidor = QStringLiteral("sqlite:") + qEnvironmentVariable(kCarpetaGraba);
+    base.gDBName = QStringLiteral("EMPRESA");
+    base.gUsuario = base.gDBName;
+    base.gUserPassWord = base.gDBName;
+    base.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(base.gOpenFlag);
+    std::vector<ItemAplicacion> izq;
+    for (int i = 1; i <= kFacturas; ++i) {
+        ItemAplicacion f;
+        f.Cuenta = QStringLiteral("CLI9001");
+        f.TC = QStringLiteral("FC");
+        f.Comprobante = QStringLiteral("0901%1A").arg(i, 8, 10, QLatin1Char('0'));
+        f.Importe = rt::Currency::fromInt(100);
+        f.Marcado = true;
+        izq.push_back(f);
+    }
+    const int primero = qEnvironmentVariable(kPrimerRecibo).toInt();
+    int fallidas = 0;
+    for (int v = 0; v < kVueltas; ++v) {
+        ItemAplicacion recibo;
+        recibo.Cuenta = QStringLiteral("CLI9001");
+        recibo.TC = QStringLiteral("CB");
+        recibo.Comprobante = QStringLiteral("0901%1X").arg(primero + v, 8, 10, QLatin1Char('0'));
+        recibo.Importe = rt::Currency::fromInt(100);
+        recibo.Marcado = true;
+        for (ItemAplicacion& f : izq)
+            f.Aplicado = rt::Currency();
+        fallidas += workbench::Reparte(base, ModoGrabacion::Ventas, izq, {recibo}, QStringLiteral("2403059"), {}).fallidas;
+    }
+    std::printf("FALLIDAS %d\n", fallidas);
+}
+
+TEST_F(Grabacion, DosProcesosGrabandoLaMismaCuentaNuncaAplicanDeMas)
+{
+    for (int i = 1; i <= kFacturas; ++i)
+        venta("FC", QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')).toLatin1().constData(), "A", "100");
+    for (int i = 1; i <= 2 * kVueltas; ++i)
+        venta("CB", QStringLiteral("%1").arg(100 + i, 8, 10, QLatin1Char('0')).toLatin1().constData(), "X", "100");
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (const int primero : {101, 101 + kVueltas}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(kCarpetaGraba), base.folder());
+        entorno.insert(QString::fromLatin1(kPrimerRecibo), QString::number(primero));
+        p->setProcessEnvironment(entorno);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=GrabacionHija.*")});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        hijos.push_back(std::move(p));
+    }
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QByteArray salida = p->readAllStandardOutput();
+        EXPECT_TRUE(salida.contains("FALLIDAS")) << salida.toStdString() << p->readAllStandardError().toStdString();
+    }
+    // No invoice and no receipt applied beyond its amount; every invoice fully applied.
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT TCO_ORIGEN, NUMERO_ORIGEN, SUM(IMPORTE) s FROM "
+                                    "MV_APLICACION WHERE CUENTA = 'CLI9001' GROUP BY TCO_ORIGEN, NUMERO_ORIGEN) WHERE s > 100")),
+              0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT TC, NUMERO, SUM(IMPORTE) s FROM MV_APLICACION WHERE "
+                                    "CUENTA = 'CLI9001' GROUP BY TC, NUMERO) WHERE s > 100")),
+              0);
+    EXPECT_EQ(primerValor(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE CUENTA = 'CLI9001'")).toDouble(),
+              100.0 * kFacturas);
+}
+
+}  // namespace
+}  // namespace wbtest
