@@ -35,6 +35,20 @@ QString Comprobante(const ctl::ListView& lista, int indice)
 
 }  // namespace
 
+// Both lists ordered by the check key, descending (checked items first), after a first pass by the
+// amount's text, as the saves walk them.
+void FrmRastreoImputes::OrdenaListas()
+{
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) {
+        lista->setSorted(true);
+        lista->setSortKey(kColumnaImporte);
+        lista->setSortOrder(ctl::ListSortOrder::Ascending);
+        lista->setSorted(true);
+        lista->setSortKey(kColumnaClave);
+        lista->setSortOrder(ctl::ListSortOrder::Descending);
+    }
+}
+
 // The item's amount: its own value, or its text read as money for an item the loaders did not add.
 rt::Currency FrmRastreoImputes::ImporteDe(const ctl::ListView& lista, int indice) const
 {

@@ -45,17 +45,6 @@ std::vector<ItemAplicacion> ItemsDe(const FrmRastreoImputes& ventana, const ctl:
 
 }  // namespace
 
-// Marked items first; within one mark, by the amount's text, as the list's two sorts leave them.
-void FrmRastreoImputes::OrdenaListas()
-{
-    for (ctl::ListView* lista : {Lvw1, Lvw2}) {
-        lista->SortOnce(kColumnaImporte, ctl::ListSortOrder::Ascending, ctl::ListSortKind::Text);
-        lista->SortOnce(kColumnaOrden, ctl::ListSortOrder::Descending, ctl::ListSortKind::Text);
-        lista->setSortKey(kColumnaOrden);
-        lista->setSortOrder(ctl::ListSortOrder::Descending);
-    }
-}
-
 void FrmRastreoImputes::EstadoGrabacion(bool grabando)
 {
     grabando_ = grabando;

@@ -88,13 +88,13 @@ private:
     bool abierta_ = true;
 };
 
-FilaAplicacion Fila(const QString& cuenta, const ItemAplicacion& destino, const ItemAplicacion& origen,
+AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, const ItemAplicacion& origen,
                     rt::Currency importe, const QString& numeroImpresion, bool recortaDestino)
 {
-    FilaAplicacion f;
+    AplicacionAGrabar f;
     f.Cuenta = cuenta;
-    f.Destino = Comprobante::De(destino.TC, recortaDestino ? rt::Trim(destino.Comprobante) : destino.Comprobante);
-    f.Origen = Comprobante::De(origen.TC, origen.Comprobante);
+    f.Destino = IdentidadComprobante::De(destino.TC, recortaDestino ? rt::Trim(destino.Comprobante) : destino.Comprobante);
+    f.Origen = IdentidadComprobante::De(origen.TC, origen.Comprobante);
     f.Importe = importe;
     f.NumeroImpresion = numeroImpresion;
     return f;
@@ -127,7 +127,7 @@ rt::Currency Asignacion(rt::Currency restante, rt::Currency saldo, rt::Currency 
 
 }  // namespace
 
-Comprobante Comprobante::De(const QString& tc, const QString& idComprobante)
+IdentidadComprobante IdentidadComprobante::De(const QString& tc, const QString& idComprobante)
 {
     return {tc, rt::Mid(idComprobante, 1, 4), rt::Mid(idComprobante, 5, 8), rt::Mid(idComprobante, 13, 1)};
 }
@@ -137,7 +137,7 @@ QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo)
     return fechaServidor.toString(QStringLiteral("yyMMdd")) + QString::number(horaEquipo.hour());
 }
 
-QString SentenciaAplicacion(const FilaAplicacion& fila)
+QString SentenciaAplicacion(const AplicacionAGrabar& fila)
 {
     using sesion::TipoNumero;
     using sesion::TipoTexto;
@@ -160,7 +160,7 @@ QString SentenciaAplicacion(const FilaAplicacion& fila)
     return lista.at(1);
 }
 
-QString SentenciaAuditoria(const FilaAplicacion& fila, const QString& usuario, const QDateTime& fechaHora,
+QString SentenciaAuditoria(const AplicacionAGrabar& fila, const QString& usuario, const QDateTime& fechaHora,
                            const QString& accion)
 {
     const db::DB_Dll& base = db::gDB();
@@ -192,7 +192,7 @@ QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion&
            finaliza("V_MV_CPTE", "FINALIZADA", izquierdo);
 }
 
-QString UsuarioAuditoria()
+QString UsuarioDeAuditoria()
 {
     const zz::Equipo& equipo = zz::gEquipo();
     return sesion::session().gUsuarioActual + u'|' + equipo.ObtieneUsuarioWindows() + u'|' + equipo.ObtieneNombreEquipo();
@@ -216,7 +216,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
         if (avisos.falla)
             avisos.falla(texto, botones, titulo);
     };
-    const QString usuario = modo == ModoGrabacion::Compras ? UsuarioAuditoria() : QString();
+    const QString usuario = modo == ModoGrabacion::Compras ? UsuarioDeAuditoria() : QString();
     const int n = static_cast<int>(derecha.size());
     const int m = static_cast<int>(izquierda.size());
 
@@ -285,7 +285,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                 // offered to another item (the reload shows what the database holds).
                 izq.Aplicado += asignado;
                 restante -= asignado;
-                const FilaAplicacion fila =
+                const AplicacionAGrabar fila =
                     modo == ModoGrabacion::Compras
                         ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion, true)
                         : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion, false);
@@ -294,9 +294,9 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                     lote += QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
                 transaccion.Ejecuta(lote);
                 if (modo == ModoGrabacion::Compras) {
-                    FilaAplicacion auditada = fila;
-                    auditada.Destino = Comprobante::De(rt::Trim(izq.TC), rt::Trim(izq.Comprobante));
-                    auditada.Origen = Comprobante::De(der.TC, der.Comprobante);
+                    AplicacionAGrabar auditada = fila;
+                    auditada.Destino = IdentidadComprobante::De(rt::Trim(izq.TC), rt::Trim(izq.Comprobante));
+                    auditada.Origen = IdentidadComprobante::De(der.TC, der.Comprobante);
                     transaccion.Ejecuta(SentenciaAuditoria(auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
                 }
                 transaccion.Confirma();

@@ -30,20 +30,20 @@ struct ItemAplicacion {
 };
 
 // The voucher identity in an application row.
-struct Comprobante {
+struct IdentidadComprobante {
     QString TC;
     QString Sucursal;
     QString Numero;
     QString Letra;
-    static Comprobante De(const QString& tc, const QString& idComprobante);  // characters 1-4, 5-12, 13
+    static IdentidadComprobante De(const QString& tc, const QString& idComprobante);  // characters 1-4, 5-12, 13
     QString Id() const { return Sucursal + Numero + Letra; }
 };
 
 // An application row of a save: destination, origin, account, amount and print number.
-struct FilaAplicacion {
+struct AplicacionAGrabar {
     QString Cuenta;
-    Comprobante Destino;
-    Comprobante Origen;
+    IdentidadComprobante Destino;
+    IdentidadComprobante Origen;
     rt::Currency Importe;
     QString NumeroImpresion;
 };
@@ -51,9 +51,9 @@ struct FilaAplicacion {
 // The print number: the server's date as YYMMDD, then the workstation's hour without a leading zero.
 QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo);
 // The INSERT of an application row, built through the session's field list (quotes removed).
-QString SentenciaAplicacion(const FilaAplicacion& fila);
+QString SentenciaAplicacion(const AplicacionAGrabar& fila);
 // The audit row ("A" saved, "B" deleted); the date and time as an ISO literal.
-QString SentenciaAuditoria(const FilaAplicacion& fila, const QString& usuario, const QDateTime& fechaHora,
+QString SentenciaAuditoria(const AplicacionAGrabar& fila, const QString& usuario, const QDateTime& fechaHora,
                            const QString& accion);
 // The removal of the account's zero-amount applications other than type VJ.
 QString SentenciaBorraCeros(const QString& cuenta);
@@ -61,7 +61,7 @@ QString SentenciaBorraCeros(const QString& cuenta);
 // each narrowed to its own account.
 QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion& izquierdo);
 // The audit rows' user text: signed-in user | system user | computer.
-QString UsuarioAuditoria();
+QString UsuarioDeAuditoria();
 
 // What the walk tells the window while it runs.
 struct AvisosReparto {

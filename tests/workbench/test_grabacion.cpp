@@ -168,7 +168,7 @@ TEST_F(Grabacion, ProveedorConFilaDeAuditoriaEnLaMismaTransaccion)
     const QString esperado = QStringLiteral(
         "INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,"
         "FECHAHORA,TIPO_ACCION) VALUES ('PRO9001','OP','090200000005A','FCC','090200000007A',120,'%1','");
-    EXPECT_TRUE(it->startsWith(esperado.arg(workbench::UsuarioAuditoria()))) << it->toStdString();
+    EXPECT_TRUE(it->startsWith(esperado.arg(workbench::UsuarioDeAuditoria()))) << it->toStdString();
     EXPECT_TRUE(it->endsWith(QStringLiteral("','A')")));
     EXPECT_TRUE(it->contains(QRegularExpression(QStringLiteral("'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d'"))));
 }
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Grabacion, LaVentanaHaceUnaVueltaEntera)
 {
     venta("FC", "00000001", "A", "100", "2024-03-01");
-    venta("FC", "00000002", "A", "80", "2024-03-02");
+    venta("FC", "00000002", "A", "180", "2024-03-02");
     venta("CB", "00000010", "X", "150", "2024-03-03");
     teclea(campo("CUENTA"), QStringLiteral("CLI9001"));
     ASSERT_FALSE(ventana->ErrorValidacion);
@@ -280,7 +280,7 @@ TEST_F(Grabacion, LaVentanaHaceUnaVueltaEntera)
     ASSERT_EQ(ventana->Lvw2->Count(), 1);
     QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
     QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
-    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("30,00"));
+    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("130,00"));
 
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
@@ -288,7 +288,7 @@ TEST_F(Grabacion, LaVentanaHaceUnaVueltaEntera)
     EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50"}));
     ASSERT_EQ(ventana->Lvw1->Count(), 1);
     EXPECT_EQ(ventana->Lvw1->SubItem(1, 3), QStringLiteral("090100000002A"));
-    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("30"));
+    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("130"));
     EXPECT_EQ(ventana->Lvw2->Count(), 0);
     EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
     EXPECT_TRUE(ventana->MensajeBarra().isEmpty());
