@@ -357,6 +357,8 @@ ado::Recordset DB_Dll::EjecutaEnConexion(const QString& texto, long& filasAfecta
 void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs)
 {
     int intentosRed = 0;
+    // A transaction dies with its connection: a statement of one is never run again outside it.
+    const bool enTransaccion = gCnn.TransactionLevel() > 0;
     bool oracle = false;
     const std::vector<Paso> pasos = {
         [&] { SentenciaSQL = PreparaSentencia(SentenciaSQL); },
@@ -378,7 +380,7 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::
         if (nativo == 11) {
             // A reconnection clears the list; a statement given up on must still read as failed.
             const ado::ErrorList fallo = errores;
-            if (ReintentoPorRed(intentosRed)) return Seguir::Reintentar;
+            if (ReintentoPorRed(intentosRed) && !enTransaccion) return Seguir::Reintentar;
             gCnn.Errors() = fallo;
             return Seguir::Salir;
         }

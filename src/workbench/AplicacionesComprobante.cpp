@@ -1,4 +1,5 @@
 #include "AplicacionesComprobante.h"
+#include "RepartoAplicaciones.h"
 
 #include "platform/VbText.h"
 #include "session/Formatos.h"
@@ -66,17 +67,14 @@ QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derec
 QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
                         const QDateTime& ahora)
 {
-    const auto texto = [&](const char* campo) { return base.SQLValue(Texto(aplicacion, campo), kTexto); };
-    const QString auditoria =
-        QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, "
-                       "IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES (") +
-        texto("Cuenta") + u',' + texto("TC") + u',' + texto("IdComprobante") + u',' + texto("Tco_Origen") + u',' +
-        texto("IDCOMPROBANTE_ORIGEN") + u',' +
-        base.SQLValue(aplicacion[QStringLiteral("importe")].toCurrency(), QStringLiteral("@")) + u',' +
-        base.SQLValue(usuario, kTexto) + u',' + base.SQLValue(rt::Variant(ahora), QString()) +
-        QStringLiteral(",'B')");
-    return QStringLiteral("BEGIN TRANSACTION\r\n") + auditoria + QStringLiteral("\r\nDELETE MV_APLICACION WHERE ID=") +
-           base.SQLValue(aplicacion[QStringLiteral("ID")], QString());
+    // The "B" row names the deleted row's own vouchers, as the "A" row of its save did.
+    AplicacionAGrabar borrada;
+    borrada.Cuenta = Texto(aplicacion, "Cuenta");
+    borrada.Destino = IdentidadComprobante::De(Texto(aplicacion, "TC"), Texto(aplicacion, "IdComprobante"));
+    borrada.Origen = IdentidadComprobante::De(Texto(aplicacion, "Tco_Origen"), Texto(aplicacion, "IDCOMPROBANTE_ORIGEN"));
+    borrada.Importe = aplicacion[QStringLiteral("importe")].toCurrency();
+    return QStringLiteral("BEGIN TRANSACTION\r\n") + SentenciaAuditoria(base, borrada, usuario, ahora, QStringLiteral("B")) +
+           QStringLiteral("\r\nDELETE MV_APLICACION WHERE ID=") + base.SQLValue(aplicacion[QStringLiteral("ID")], QString());
 }
 
 ResultadoEliminacion EliminaAplicacion(db::DB_Dll& base, long long id, const QString& usuario)

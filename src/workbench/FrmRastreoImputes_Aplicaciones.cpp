@@ -2,15 +2,14 @@
 // in words, and its deletion with an audit row.
 #include "workbench/AplicacionesComprobante.h"
 #include "workbench/FrmRastreoImputes.h"
+#include "workbench/RepartoAplicaciones.h"
 
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/controls/FlexGrid.h"
-#include "platform/maker/Equipo.h"
 #include "platform/maker/SharedObjects.h"
-#include "session/SessionState.h"
 #include "workbench/Twips.h"
 
 #include <QLabel>
@@ -43,13 +42,6 @@ void EscribeFila(ctl::FlexGrid& grilla, const QStringList& celdas)
     const int fila = grilla.Rows() - 1;
     for (int c = 0; c < celdas.size(); ++c) grilla.setTextMatrix(fila, c, celdas[c]);
     grilla.setRows(grilla.Rows() + 1);
-}
-
-QString UsuarioAuditoria()
-{
-    const zz::Equipo& equipo = zz::gEquipo();
-    return sesion::session().gUsuarioActual + u'|' + equipo.ObtieneUsuarioWindows() + u'|' +
-           equipo.ObtieneNombreEquipo();
 }
 
 }  // namespace
@@ -190,7 +182,7 @@ void FrmRastreoImputes::cmdEliminar_Click(int /*Index*/)
                    ui::vbYesNo + ui::vbQuestion, QStringLiteral("ATENCIÓN")) != ui::vbYes)
         return;
 
-    const ResultadoEliminacion resultado = EliminaAplicacion(db::gDB(), numero, UsuarioAuditoria());
+    const ResultadoEliminacion resultado = EliminaAplicacion(db::gDB(), numero, UsuarioDeAuditoria());
     switch (resultado.estado) {
     case ResultadoEliminacion::Estado::Eliminada:
         ui::MsgBox(QStringLiteral("Aplicación Eliminada!!!"), ui::vbInformation, QStringLiteral("Aviso al Usuario"));

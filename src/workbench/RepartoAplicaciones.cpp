@@ -160,17 +160,16 @@ QString SentenciaAplicacion(const AplicacionAGrabar& fila)
     return lista.at(1);
 }
 
-QString SentenciaAuditoria(const AplicacionAGrabar& fila, const QString& usuario, const QDateTime& fechaHora,
-                           const QString& accion)
+QString SentenciaAuditoria(const db::DB_Dll& base, const AplicacionAGrabar& fila, const QString& usuario,
+                           const QDateTime& fechaHora, const QString& accion)
 {
-    const db::DB_Dll& base = db::gDB();
+    const auto texto = [&base](const QString& valor) { return base.SQLValue(rt::Variant(valor), sesion::TipoTexto); };
     return QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, IDCOMPROBANTE_ORIGEN,"
                           "IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES (") +
-           LiteralTexto(fila.Cuenta) + u',' + LiteralTexto(fila.Destino.TC) + u',' + LiteralTexto(fila.Destino.Id()) +
-           u',' + LiteralTexto(fila.Origen.TC) + u',' + LiteralTexto(fila.Origen.Id()) + u',' +
-           base.SQLValue(rt::Variant(fila.Importe), sesion::TipoNumero) + u',' +
-           LiteralTexto(rt::Left(usuario, kAnchoUsuarioAuditoria)) + u',' + base.SQLValue(rt::Variant(fechaHora), QString()) +
-           u',' + LiteralTexto(accion) + u')';
+           texto(fila.Cuenta) + u',' + texto(fila.Destino.TC) + u',' + texto(fila.Destino.Id()) + u',' +
+           texto(fila.Origen.TC) + u',' + texto(fila.Origen.Id()) + u',' +
+           base.SQLValue(rt::Variant(fila.Importe), sesion::TipoNumero) + u',' + texto(usuario) + u',' +
+           base.SQLValue(rt::Variant(fechaHora), QString()) + u',' + texto(accion) + u')';
 }
 
 QString SentenciaBorraCeros(const QString& cuenta)
@@ -216,7 +215,9 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
         if (avisos.falla)
             avisos.falla(texto, botones, titulo);
     };
-    const QString usuario = modo == ModoGrabacion::Compras ? UsuarioDeAuditoria() : QString();
+    // Cut to its column: an over-wide user text must not cost the clerk the whole save.
+    const QString usuario =
+        modo == ModoGrabacion::Compras ? rt::Left(UsuarioDeAuditoria(), kAnchoUsuarioAuditoria) : QString();
     const int n = static_cast<int>(derecha.size());
     const int m = static_cast<int>(izquierda.size());
 
@@ -297,7 +298,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                     AplicacionAGrabar auditada = fila;
                     auditada.Destino = IdentidadComprobante::De(rt::Trim(izq.TC), rt::Trim(izq.Comprobante));
                     auditada.Origen = IdentidadComprobante::De(der.TC, der.Comprobante);
-                    transaccion.Ejecuta(SentenciaAuditoria(auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
+                    transaccion.Ejecuta(SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
                 }
                 transaccion.Confirma();
                 ++resultado.aplicaciones;

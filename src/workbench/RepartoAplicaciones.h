@@ -52,9 +52,9 @@ struct AplicacionAGrabar {
 QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo);
 // The INSERT of an application row, built through the session's field list (quotes removed).
 QString SentenciaAplicacion(const AplicacionAGrabar& fila);
-// The audit row ("A" saved, "B" deleted); the date and time as an ISO literal.
-QString SentenciaAuditoria(const AplicacionAGrabar& fila, const QString& usuario, const QDateTime& fechaHora,
-                           const QString& accion);
+// The audit row ("A" saved, "B" deleted) of every writer; the date and time as an ISO literal.
+QString SentenciaAuditoria(const db::DB_Dll& base, const AplicacionAGrabar& fila, const QString& usuario,
+                           const QDateTime& fechaHora, const QString& accion);
 // The removal of the account's zero-amount applications other than type VJ.
 QString SentenciaBorraCeros(const QString& cuenta);
 // The statements that mark a linked delivery note and work order (or purchase invoice) finished,

@@ -8,6 +8,7 @@
 #include "workbench/RepartoAplicaciones.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 
@@ -264,6 +265,179 @@ INSTANTIATE_TEST_SUITE_P(
                       FallaEn{"ComprasAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL", 0},
                       FallaEn{"OrdenesVinculo", ModoGrabacion::OrdenesTrabajo, "INSERT INTO MV_APLICACION (", 0}),
     [](const ::testing::TestParamInfo<FallaEn>& caso) { return std::string(caso.param.nombre); });
+
+// The ways a write fails half-way in use, each met where it hurts most: the application row of the
+// first allocation (the audit row on the supplier side, after its application row went in). A lost
+// link drops that allocation only (its statement is not run again outside its transaction); a file
+// made read-only, deleted, or held by another instance's save refuses every write: nothing is
+// written, every allocation is reported, none as saved.
+enum class Averia { ConexionPerdida, SoloLectura, ArchivoBorrado, Ocupada };
+
+struct AveriaEn {
+    const char* nombre;
+    ModoGrabacion modo;
+    const char* sentencia;
+    Averia averia;
+};
+
+class AveriaAlGrabar : public Grabacion, public ::testing::WithParamInterface<AveriaEn> {
+protected:
+    QString archivo() const { return base.folder() + u'/' + base.database() + QStringLiteral(".sqlite"); }
+};
+
+TEST_P(AveriaAlGrabar, NadaQuedaAMediasNiSeDaPorGrabado)
+{
+    const AveriaEn& caso = GetParam();
+    const bool compras = caso.modo == ModoGrabacion::Compras;
+    const char* cuentaDelCaso = compras ? "PRO9001" : "CLI9001";
+    std::vector<ItemAplicacion> izq;
+    std::vector<ItemAplicacion> der;
+    if (compras) {
+        compra("OP", "00000005", "100");
+        compra("OP", "00000006", "100");
+        compra("FCC", "00000007", "150");
+        izq = {item("PRO9001", "OP", "090200000005A", "100"), item("PRO9001", "OP", "090200000006A", "100")};
+        der = {item("PRO9001", "FCC", "090200000007A", "150")};
+    } else {
+        venta("FC", "00000001", "A", "100");
+        venta("FC", "00000002", "A", "100");
+        venta("CB", "00000010", "X", "150");
+        izq = {item("CLI9001", "FC", "090100000001A", "100"), item("CLI9001", "FC", "090100000002A", "100")};
+        der = {item("CLI9001", "CB", "090100000010X", "150")};
+    }
+    ado::Connection otraInstancia;
+    if (caso.averia == Averia::Ocupada) {
+        // Another instance is in the middle of its own save for as long as this one runs.
+        otraInstancia.Open(base.connectionString());
+        otraInstancia.BeginTrans();
+        otraInstancia.Execute(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = 'NADIE'"));
+        db::gDB().gCnn.setCommandTimeout(1);
+    }
+    bool averiada = false;
+    ado::Connection& cnn = db::gDB().gCnn;
+    cnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
+        enviadas << texto;
+        if (averiada || !texto.contains(QString::fromLatin1(caso.sentencia), Qt::CaseInsensitive))
+            return std::nullopt;
+        averiada = true;
+        switch (caso.averia) {
+        case Averia::ConexionPerdida:
+            cnn.simulateConnectionLoss(0);
+            return ado::Error{rt::err::Unspecified, QStringLiteral("Communication link failure"), QStringLiteral("ODBC"),
+                              QStringLiteral("08S01"), 11};
+        case Averia::SoloLectura:
+            cnn.Execute(QStringLiteral("PRAGMA query_only = 1"));
+            break;
+        case Averia::ArchivoBorrado:
+            EXPECT_TRUE(QFile::rename(archivo(), archivo() + QStringLiteral(".movido")));
+            break;
+        case Averia::Ocupada: break;
+        }
+        return std::nullopt;
+    });
+    workbench::AvisosReparto avisos;
+    avisos.falla = [this](const QString& texto, int, const QString&) { fallas << texto; };
+    const auto r = workbench::Reparte(db::gDB(), caso.modo, izq, der, QStringLiteral("2403059"), avisos);
+    cnn.setFaultHook({});
+    if (caso.averia == Averia::SoloLectura)
+        cnn.Execute(QStringLiteral("PRAGMA query_only = 0"));
+    if (caso.averia == Averia::ArchivoBorrado) {
+        ASSERT_TRUE(QFile::rename(archivo() + QStringLiteral(".movido"), archivo()));
+    }
+    if (caso.averia == Averia::Ocupada)
+        otraInstancia.RollbackTrans();
+
+    EXPECT_TRUE(averiada || caso.averia == Averia::Ocupada) << "no statement matched " << caso.sentencia;
+    const QStringList filas = aplicaciones(cuentaDelCaso);
+    const long auditadas =
+        cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = '%1'").arg(QLatin1String(cuentaDelCaso)));
+    EXPECT_EQ(r.aplicaciones, filas.size()) << "only what the database holds counts as saved";
+    if (caso.averia == Averia::ConexionPerdida) {
+        // The allocation that lost its link is gone whole; the next one is saved on the new link.
+        ASSERT_EQ(filas.size(), 1) << filas.join(u'\n').toStdString();
+        EXPECT_TRUE(filas[0].contains(QLatin1String(compras ? "090200000006A" : "090100000002A"))) << filas[0].toStdString();
+        EXPECT_EQ(auditadas, compras ? 1 : 0);
+        EXPECT_EQ(fallas.size(), 1) << fallas.join(u'\n').toStdString();
+    } else {
+        EXPECT_TRUE(filas.isEmpty()) << filas.join(u'\n').toStdString();
+        EXPECT_EQ(auditadas, 0);
+        EXPECT_EQ(r.fallidas, 2) << fallas.join(u'\n').toStdString();
+    }
+    for (const QString& falla : fallas) {
+        EXPECT_FALSE(falla.trimmed().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Averias, AveriaAlGrabar,
+    ::testing::Values(
+        AveriaEn{"VentasConexionPerdida", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", Averia::ConexionPerdida},
+        AveriaEn{"ComprasConexionPerdidaEnLaAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL",
+                 Averia::ConexionPerdida},
+        AveriaEn{"VentasSoloLectura", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", Averia::SoloLectura},
+        AveriaEn{"ComprasSoloLecturaEnLaAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL",
+                 Averia::SoloLectura},
+        AveriaEn{"VentasArchivoBorrado", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", Averia::ArchivoBorrado},
+        AveriaEn{"ComprasArchivoBorradoEnLaAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL",
+                 Averia::ArchivoBorrado},
+        AveriaEn{"ComprasOcupada", ModoGrabacion::Compras, "", Averia::Ocupada}),
+    [](const ::testing::TestParamInfo<AveriaEn>& caso) { return std::string(caso.param.nombre); });
+
+// The window with a fault at the first allocation's row: one message, the walk goes on (the failed
+// amount is not offered to another invoice), and the reloaded lists are what the database holds:
+// the first invoice open in full, the second less 50, the receipt with its 100 unapplied.
+TEST_F(Grabacion, LaVentanaConUnaFallaRecargaLoQueLaBaseTiene)
+{
+    venta("FC", "00000001", "A", "100", "2024-03-01");
+    venta("FC", "00000002", "A", "180", "2024-03-02");
+    venta("CB", "00000010", "X", "150", "2024-03-03");
+    cargaCuenta(QStringLiteral("CLI9001"));
+    ASSERT_EQ(ventana->Lvw1->Count(), 2);
+    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
+    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    bool fallada = false;
+    db::gDB().gCnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
+        if (fallada || !texto.contains(QStringLiteral("INSERT INTO MV_APLICACION (")))
+            return std::nullopt;
+        fallada = true;
+        return ado::Error{rt::err::CommandError, QStringLiteral("falla inyectada"), QStringLiteral("SQLite"),
+                          QStringLiteral("HY000"), 1};
+    });
+    dialogos->answer(ui::vbOK);
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
+    db::gDB().gCnn.setFaultHook({});
+
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("falla inyectada"));
+    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000002A 50"}));
+    ASSERT_EQ(ventana->Lvw1->Count(), 2);
+    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe + ventana->PartidaDe(*ventana->Lvw1, 2)->Importe,
+              Pesos("230"));
+    ASSERT_EQ(ventana->Lvw2->Count(), 1);
+    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw2, 1)->Importe, Pesos("100"));
+    EXPECT_FALSE(ventana->Grabando());
+}
+
+// Lists that no longer belong to the account this window holds (another account typed into the field
+// after the load) are not saved: the clerk is told, nothing is written.
+TEST_F(Grabacion, ListasDeOtraCuentaQueLaTomadaNoSeGraban)
+{
+    venta("FC", "00000001", "A", "100");
+    venta("CB", "00000010", "X", "150");
+    cargaCuenta(QStringLiteral("CLI9001"));
+    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    ventana->CmdMarcaIzq_Click();
+    ventana->CmdMarcaDer_Click();
+    const long antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION"));
+    campo("CUENTA")->setText(QStringLiteral("CLI0002"));
+    dialogos->answer(ui::vbNo);
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Las listas no son de la cuenta")))
+        << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION")), antes);
+}
 
 // The window, driven as the clerk does it: the account, F9, both mark buttons, F2; the reloaded lists
 // show the old balances less what was applied.
