@@ -125,9 +125,8 @@ bool EsFechaOHora(const QString& texto)
 
 QString FmtMoneda(const rt::Variant& Valor, int Decimales, bool Miles, int Ancho)
 {
-    const QString texto = Valor.toString();
     if (Decimales == -3)
-        return texto;
+        return Valor.toString();
 
     int decimales = Decimales == -1 ? DecimalesConfigurados() : Decimales;
     if (decimales == 0)
@@ -138,7 +137,10 @@ QString FmtMoneda(const rt::Variant& Valor, int Decimales, bool Miles, int Ancho
         throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("Llamada a procedimiento no válida"),
                                QStringLiteral("FmtMoneda"));
 
-    QString resultado = TextoImporte(zz::gUtil().ConvierteAMoneda(texto), decimales, Miles);
+    // An amount already held as money is formatted as it is: reading its text back gives the same value.
+    const rt::Currency importe =
+        Valor.kind() == rt::Variant::Kind::Currency ? Valor.toCurrency() : zz::gUtil().ConvierteAMoneda(Valor.toString());
+    QString resultado = TextoImporte(importe, decimales, Miles);
     if (Ancho > 0)
         resultado = zz::gUtil().RellenaTexto(resultado, std::min(Ancho, AnchoMaximoMoneda));
     return resultado;

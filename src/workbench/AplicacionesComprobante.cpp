@@ -25,10 +25,6 @@ QString Sentencia(const db::DB_Dll& base, const ComprobanteConsulta& cpte, const
 
 QString Texto(const ado::Recordset& rs, const char* campo) { return rs[QString::fromLatin1(campo)].toString(); }
 
-QString Importe(const ado::Recordset& rs)
-{
-    return sesion::FmtMoneda(rs[QStringLiteral("importe")], -1, false, 0);
-}
 
 }  // namespace
 
@@ -44,13 +40,36 @@ QString SentenciaAplicacionesDestino(const db::DB_Dll& base, const ComprobanteCo
                      QStringLiteral("LETRA"));
 }
 
+LectorAplicaciones::LectorAplicaciones(const ado::Recordset& rs)
+{
+    const auto columna = [&rs](const char* nombre) {
+        const QString campo = QString::fromLatin1(nombre);
+        rs.Fields(campo);  // raises 3265, as reading it by name would, for a column the result lacks
+        return rs.data()->fieldIndex(campo);
+    };
+    origen_ = {columna("Tco_Origen"), columna("SUCURSAL_ORIGEN"), columna("numero_Origen"), columna("LETRA_ORIGEN")};
+    destino_ = {columna("TC"), columna("Sucursal"), columna("Numero"), columna("Letra")};
+    importe_ = columna("importe");
+    id_ = columna("ID");
+}
+
+void LectorAplicaciones::Agrega(const ado::Recordset& rs, std::vector<QString>& izquierda,
+                                std::vector<QString>& derecha) const
+{
+    const QString importe = sesion::FmtMoneda(rs[importe_], -1, false, 0);
+    const QString id = rs[id_].toString();
+    for (const int c : origen_) izquierda.push_back(rs[c].toString());
+    izquierda.insert(izquierda.end(), {importe, QString(), id});
+    for (const int c : destino_) derecha.push_back(rs[c].toString());
+    derecha.insert(derecha.end(), {importe, QString(), id});
+}
+
 FilaAplicacion CeldasAplicacion(const ado::Recordset& rs)
 {
-    const QString importe = Importe(rs);
-    const QString id = Texto(rs, "ID");
-    return {{Texto(rs, "Tco_Origen"), Texto(rs, "SUCURSAL_ORIGEN"), Texto(rs, "numero_Origen"), Texto(rs, "LETRA_ORIGEN"),
-             importe, QString(), id},
-            {Texto(rs, "TC"), Texto(rs, "Sucursal"), Texto(rs, "Numero"), Texto(rs, "Letra"), importe, QString(), id}};
+    std::vector<QString> izquierda;
+    std::vector<QString> derecha;
+    LectorAplicaciones(rs).Agrega(rs, izquierda, derecha);
+    return {QStringList(izquierda.begin(), izquierda.end()), QStringList(derecha.begin(), derecha.end())};
 }
 
 QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derecha)

@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace workbench {
 
@@ -29,6 +31,20 @@ struct FilaAplicacion {
     QStringList derecha;
 };
 FilaAplicacion CeldasAplicacion(const ado::Recordset& rs);
+
+// The cells of every row of one result, for a voucher with thousands of applications: the columns are
+// found by name once per result, then each row's cells are read by position and appended, seven a side.
+class LectorAplicaciones {
+public:
+    explicit LectorAplicaciones(const ado::Recordset& rs);
+    void Agrega(const ado::Recordset& rs, std::vector<QString>& izquierda, std::vector<QString>& derecha) const;
+
+private:
+    std::array<int, 4> origen_{};   // Tco_Origen, SUCURSAL_ORIGEN, numero_Origen, LETRA_ORIGEN
+    std::array<int, 4> destino_{};  // TC, Sucursal, Numero, Letra
+    int importe_ = -1;
+    int id_ = -1;
+};
 
 // "FC 0001 00001234 A -> CB 0001 00000077 X Importe: 10,00" from the four voucher cells of each side
 // and the amount; empty for the empty last row.

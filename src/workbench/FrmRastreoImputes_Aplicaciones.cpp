@@ -92,13 +92,18 @@ public:
             derecha_.push_back(grilla.TextMatrix(0, c));
         }
     }
-    void agrega(const FilaAplicacion& fila)
+    // Every row of the result from its current one on.
+    void agregaTodas(ado::Recordset& rs)
     {
-        for (int c = 0; c < columnas_; ++c) {
-            izquierda_.push_back(fila.izquierda.value(c));
-            derecha_.push_back(fila.derecha.value(c));
+        if (!rs.isOpen() || rs.Eof()) return;
+        const LectorAplicaciones lector(rs);
+        const std::size_t filas = static_cast<std::size_t>(std::max(0L, rs.RecordCount()));
+        izquierda_.reserve(izquierda_.size() + filas * static_cast<std::size_t>(columnas_));
+        derecha_.reserve(derecha_.size() + filas * static_cast<std::size_t>(columnas_));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            lector.Agrega(rs, izquierda_, derecha_);
+            ++filas_;
         }
-        ++filas_;
     }
     // Header, the rows gathered and the empty last row.
     void entrega(ctl::FlexGrid& grillaIzquierda, ctl::FlexGrid& grillaDerecha)
@@ -133,7 +138,7 @@ void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QS
     ado::Recordset rs;
     std::optional<CeldasGrillas> celdas;
     const auto llena = [&] {
-        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) celdas->agrega(CeldasAplicacion(rs));
+        celdas->agregaTodas(rs);
     };
     const std::vector<rt::pasos::Paso> pasos = {
         [&] {

@@ -137,27 +137,20 @@ QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo)
     return fechaServidor.toString(QStringLiteral("yyMMdd")) + QString::number(horaEquipo.hour());
 }
 
+// The column list of the field list, values through the literal writer. The field list would drop
+// every apostrophe: an account or number holding one would be written as another party's, whose
+// balance the row then does not lower, and the voucher could be applied again.
 QString SentenciaAplicacion(const AplicacionAGrabar& fila)
 {
-    using sesion::TipoNumero;
-    using sesion::TipoTexto;
-    sesion::AgregaCampo(QStringLiteral("Cuenta"), fila.Cuenta, TipoTexto, true);
-    sesion::AgregaCampo(QStringLiteral("TC"), fila.Destino.TC, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("Sucursal"), fila.Destino.Sucursal, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("Numero"), fila.Destino.Numero, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("Letra"), fila.Destino.Letra, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("Tco_Origen"), fila.Origen.TC, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("Sucursal_Origen"), fila.Origen.Sucursal, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("numero_Origen"), fila.Origen.Numero, TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("Letra_Origen"), fila.Origen.Letra, TipoTexto, false);
-    // The amount as the workstation writes it; the literal writer turns it into a number with a point.
-    sesion::AgregaCampo(QStringLiteral("Importe"), fila.Importe.toRegionalString(), TipoNumero, false);
-    sesion::AgregaCampo(QStringLiteral("TC_PRINT"), QStringLiteral("CMNL"), TipoTexto, false);
-    sesion::AgregaCampo(QStringLiteral("IdComprobante_PRINT"), fila.NumeroImpresion, TipoTexto, false);
-    std::vector<QString> lista{QString()};
-    sesion::ArmaSentenciaSQL(sesion::session().gCampos, lista, QStringLiteral("MV_APLICACION"), false, QString(),
-                             false);
-    return lista.at(1);
+    const db::DB_Dll& base = db::gDB();
+    const auto texto = [&base](const QString& valor) { return base.SQLValue(rt::Variant(valor), sesion::TipoTexto); };
+    return QStringLiteral("INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,"
+                          "numero_Origen,Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES (") +
+           texto(fila.Cuenta) + u',' + texto(fila.Destino.TC) + u',' + texto(fila.Destino.Sucursal) + u',' +
+           texto(fila.Destino.Numero) + u',' + texto(fila.Destino.Letra) + u',' + texto(fila.Origen.TC) + u',' +
+           texto(fila.Origen.Sucursal) + u',' + texto(fila.Origen.Numero) + u',' + texto(fila.Origen.Letra) + u',' +
+           base.SQLValue(rt::Variant(fila.Importe), sesion::TipoNumero) + u',' + texto(QStringLiteral("CMNL")) + u',' +
+           texto(fila.NumeroImpresion) + u')';
 }
 
 QString SentenciaAuditoria(const db::DB_Dll& base, const AplicacionAGrabar& fila, const QString& usuario,

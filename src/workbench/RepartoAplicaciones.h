@@ -50,7 +50,7 @@ struct AplicacionAGrabar {
 
 // The print number: the server's date as YYMMDD, then the workstation's hour without a leading zero.
 QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo);
-// The INSERT of an application row, built through the session's field list (quotes removed).
+// The INSERT of an application row, every value as a literal (apostrophes kept).
 QString SentenciaAplicacion(const AplicacionAGrabar& fila);
 // The audit row ("A" saved, "B" deleted) of every writer; the date and time as an ISO literal.
 QString SentenciaAuditoria(const db::DB_Dll& base, const AplicacionAGrabar& fila, const QString& usuario,

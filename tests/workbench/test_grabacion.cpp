@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <tuple>
+
 namespace wbtest {
 namespace {
 
@@ -174,6 +176,37 @@ TEST_F(Grabacion, ProveedorConFilaDeAuditoriaEnLaMismaTransaccion)
     EXPECT_TRUE(it->contains(QRegularExpression(QStringLiteral("'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d'"))));
 }
 
+// An account holding an apostrophe, a blank and letters outside Latin-1 is written as it is: the row
+// lowers that account's balance (a stripped account would leave the invoice open to be applied again).
+TEST_F(Grabacion, ApostrofosBlancosYLetrasNoLatinasSeGrabanTalCual)
+{
+    const QString cuenta = QStringLiteral("CLI'Ñ ŁŻ9");
+    const auto literal = [](QString c) { return c.replace(u'\'', QStringLiteral("''")); };
+    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', 'x', 0)").arg(literal(cuenta)));
+    for (const auto& [tc, numero, importe] : {std::tuple{"FC", "00000001", 100}, std::tuple{"CB", "00000010", 60}})
+        consulta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                "('%1', '0901', '%2', 'A', '%3', '2024-03-01', %4)")
+                     .arg(QLatin1String(tc), QLatin1String(numero), literal(cuenta), QString::number(importe)));
+    const auto itemDe = [&cuenta](const char* tc, const char* id, const char* importe) {
+        ItemAplicacion i = item("", tc, id, importe);
+        i.Cuenta = cuenta;
+        return i;
+    };
+    std::vector<ItemAplicacion> izq = {itemDe("FC", "090100000001A", "100")};
+    reparte(ModoGrabacion::Ventas, izq, {itemDe("CB", "090100000010A", "60")});
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
+
+    const auto importe = [this](const QString& sql) {
+        const ado::Recordset rs = consulta(sql);
+        return rs.Eof() ? QString() : rs[0].toCurrency().toString();
+    };
+    EXPECT_EQ(importe(QStringLiteral("SELECT IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1'").arg(literal(cuenta))),
+              QStringLiteral("60"));
+    EXPECT_EQ(importe(QStringLiteral("SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND TC = 'FC'")
+                          .arg(literal(cuenta))),
+              QStringLiteral("40"));
+}
+
 // Work orders: every marked work order gets a link of 0 with its delivery note, and both are finished
 // only on their own account.
 TEST_F(Grabacion, OrdenesDeTrabajoSeVinculanEnCeroYSeFinalizanSoloEnSuCuenta)
@@ -191,6 +224,19 @@ TEST_F(Grabacion, OrdenesDeTrabajoSeVinculanEnCeroYSeFinalizanSoloEnSuCuenta)
     EXPECT_EQ(aplicaciones(), (QStringList{"RM 090100000020R <- OT 090100000030X 0", "RM 090100000020R <- OT 090100000031X 0"}));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI9001' AND Finalizada = 1")), 3);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI0002' AND Finalizada = 1")), 0);
+    // One batch per link: the row, then the finishing statements, each narrowed to the account.
+    const QString lote = QStringLiteral(
+        "\r\nINSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+        "Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES ('CLI9001','RM','0901','00000020','R','OT','0901',"
+        "'00000031','X',0,'CMNL','2403059')\r\n\r\n\r\n"
+        "UPDATE V_MV_CPTE SET FINALIZADA=1 WHERE TC='RM' AND IDCOMPROBANTE='090100000020R' AND CUENTA='CLI9001'\r\n"
+        "UPDATE V_MV_CPTE SET FINALIZADA=1 WHERE TC='OT' AND IDCOMPROBANTE='090100000031X' AND CUENTA='CLI9001'");
+    EXPECT_TRUE(enviadas.contains(lote)) << enviadas.join(u'\n').toStdString();
+    // A purchase delivery note finishes itself only, in the purchase table.
+    ItemAplicacion remito = item("PRO9001", "RMC", "090200000008A", "10");
+    EXPECT_EQ(workbench::SentenciasFinalizan(remito, item("PRO9001", "FCC", "090200000007A", "10")),
+              QStringLiteral("UPDATE C_MV_CPTE SET FINALIZADo=1 WHERE TC='RMC' AND IDCOMPROBANTE='090200000008A' AND "
+                             "CUENTA='PRO9001'"));
 }
 
 // A fault at each statement of each save: the allocation it hits leaves nothing (no row, no audit
