@@ -201,16 +201,11 @@ const QHash<QString, Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView
 
 void FrmRastreoImputes::AgregaPartida(ctl::ListView& lista, Partida partida)
 {
-    const int indice = lista.Add(partida.Clave);
-    lista.setSubItem(indice, 1, partida.Cuenta);
-    lista.setSubItem(indice, 2, partida.TC);
-    lista.setSubItem(indice, 3, partida.Comprobante);
-    lista.setSubItem(indice, 4, partida.TextoImporte);
-    lista.setSubItem(indice, 5, partida.TextoFecha);
-    lista.setSubItem(indice, 6, QStringLiteral("No"));
-    lista.setSubItem(indice, 7, QStringLiteral("0"));
-    const QString clave = partida.Clave;
-    PartidasDe(lista).insert(clave, std::move(partida));
+    // The row's texts in one call; the item itself moves into the list's items.
+    lista.AddRow(partida.Clave, {QString(), partida.Cuenta, partida.TC, partida.Comprobante, partida.TextoImporte,
+                                 partida.TextoFecha, QStringLiteral("No"), QStringLiteral("0")});
+    QString clave = partida.Clave;
+    PartidasDe(lista).emplace(std::move(clave), std::move(partida));
 }
 
 const Partida* FrmRastreoImputes::PartidaDe(const ctl::ListView& lista, int indice) const

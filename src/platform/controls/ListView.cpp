@@ -357,15 +357,23 @@ int ListView::Add(const QString& key, const QString& text)
     return r + 1;
 }
 
-int ListView::AddRow(std::vector<QString>&& texts)
+int ListView::AddRow(std::vector<QString>&& texts) { return AddRow(QString(), std::move(texts)); }
+
+int ListView::AddRow(const QString& key, std::vector<QString>&& texts)
 {
+    if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
+        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"), QStringLiteral("ListItems"));
     Item item;
+    item.key = key;
     item.texts = std::move(texts);
     if (item.texts.empty())
         item.texts.emplace_back();
     model_->items.push_back(std::move(item));
+    const int r = Count() - 1;
+    if (!key.isEmpty())
+        model_->keyAdded(key, r);
     scheduleFlush();
-    return Count();
+    return r + 1;
 }
 
 void ListView::EnsureVisible(int index)

@@ -57,6 +57,8 @@ public:
     int Add(const QString& key, const QString& text = {});
     // Appends an item with its text and sub-items at once (no key); returns its 1-based index.
     int AddRow(std::vector<QString>&& texts);
+    // The same with a key, checked as Add checks it: a long load fills a row in one call.
+    int AddRow(const QString& key, std::vector<QString>&& texts);
     // Scrolls the item into view.
     void EnsureVisible(int index);
     QString Key(int index) const;
