@@ -1,4 +1,5 @@
-// Statements, recordsets and the one-value lookups on a real embedded database.
+// Statements, recordsets and the one-value lookups on a real embedded database (the cases that must
+// hold over the SQL Server road too are in tests/tds/test_dos_caminos_objeto.cpp).
 #include "DbFixture.h"
 
 namespace {
@@ -29,15 +30,6 @@ TEST_F(Sentencias, InsertOrdinarioVaALaTablaYSeDevuelveSinMarca)
     o().AbrirRecordset(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1'"), rs);
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs[0].toString(), QStringLiteral("O'Neil @Admin_x"));
-}
-
-TEST_F(Sentencias, ClaveDuplicadaQuedaEnLaListaDeErrores)
-{
-    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
-    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Otra')"));
-    ASSERT_EQ(o().gCnn.Errors().Count(), 1);
-    EXPECT_EQ(o().gCnn.Errors().Item(0).NativeError, 2627);
-    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 // A value too long for its column writes nothing, so the failure stays in the list for the caller.
@@ -107,54 +99,6 @@ TEST_F(Sentencias, ClavesDeFechaYDeOtraClaseSonLiterales)
     EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("0 OR 1=1"), QStringLiteral("ID"),
                                    nullptr, rt::Variant(2), QString(), true));
     EXPECT_TRUE(dialogos->shown().empty());
-}
-
-TEST_F(Sentencias, LoteQueFallaNoSeDaPorHecho)
-{
-    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
-    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', 'Dos')\r\n"
-                                          "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Repetida')"));
-    EXPECT_FALSE(o().gCnn.Errors().empty());
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")), 1);
-}
-
-TEST_F(Sentencias, RecordsetDevueltoPorLaSentencia)
-{
-    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
-    long filas = 0;
-    ado::Recordset rs;
-    o().EjecutaConsultaSQL(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), filas, rs);
-    ASSERT_TRUE(rs.isOpen());
-    EXPECT_EQ(rs[0].toString(), QStringLiteral("1"));
-}
-
-TEST_F(Sentencias, AbrirRecordsetSustituyeYCierraElAnterior)
-{
-    insertaCuenta(QStringLiteral("1"), QStringLiteral("Uno"));
-    o().gEsAdmin = false;
-    ado::Recordset rs;
-    o().AbrirRecordset(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE 1=1"), rs);
-    ASSERT_TRUE(rs.isOpen());
-    QString sql = QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1'");
-    o().AbrirRecordset(sql, rs);
-    EXPECT_EQ(sql, QStringLiteral("SELECT DESCRIPCION FROM SS_MA_CUENTAS WHERE CODIGO = '1'"));
-    ASSERT_FALSE(rs.Eof());
-    EXPECT_EQ(rs[0].toString(), QStringLiteral("Uno"));
-    o().CierraRecordset(rs);
-    EXPECT_FALSE(rs.isOpen());
-    o().CierraRecordset(rs);  // a closed recordset: nothing happens
-    EXPECT_TRUE(dialogos->shown().empty());
-}
-
-TEST_F(Sentencias, AbrirRecordsetConErrorMuestraElDialogoDelFabricante)
-{
-    dialogos->answer(ui::vbAbort);
-    ado::Recordset rs;
-    o().AbrirRecordset(QStringLiteral("SELECT * FROM NO_EXISTE"), rs);
-    EXPECT_FALSE(rs.isOpen());
-    ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")));
-    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AbrirRecordset"));
 }
 
 TEST_F(Sentencias, AbrirRecordsetSobreConexionCerradaLaReabre)

@@ -1,6 +1,7 @@
-// The account lock's statements without a window: take, meet another owner, take over, release only
-// one's own, and a write that fails raises instead of passing unlocked. Two processes racing for one
-// account while a third holds the database's write lock never both get it.
+// The account lock's statements without a window (taking, meeting another owner, taking over and
+// releasing only one's own run over both roads in tests/tds): a write that fails raises instead of
+// passing unlocked, and two processes racing for one account while a third holds the database's
+// write lock never both get it.
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
 #include "platform/data/Connection.h"
@@ -51,34 +52,6 @@ protected:
     }
     testsupport::TempDatabase base{false};
 };
-
-TEST_F(BloqueoSolo, TomaEncuentraAlDuenioReemplazaYLiberaSoloElPropio)
-{
-    db::DB_Dll& o = db::gDB();
-    const BloqueoCuenta ana = BloqueoCuenta::DeCuenta(QStringLiteral(" CLI000012345XYZ "), QStringLiteral("PC1|ANA"));
-    EXPECT_EQ(ana.Sucursal, QStringLiteral("CLI0"));
-    EXPECT_EQ(ana.Numero, QStringLiteral("00012345"));
-    BloqueoCuenta luis = ana;
-    luis.Usuario = QStringLiteral("PC2|LUIS");
-
-    EXPECT_FALSE(workbench::LeeDuenioBloqueo(o, ana).has_value());
-    EXPECT_TRUE(workbench::TomaBloqueo(o, ana, false));
-    EXPECT_FALSE(workbench::TomaBloqueo(o, luis, false));  // the row is Ana's
-    EXPECT_EQ(workbench::LeeDuenioBloqueo(o, luis), QStringLiteral("PC1|ANA"));
-    workbench::BorraBloqueo(o, luis);  // not his: stays
-    EXPECT_EQ(filas(), 1);
-    EXPECT_TRUE(workbench::TomaBloqueo(o, luis, true));  // an administrator's take-over
-    EXPECT_EQ(workbench::LeeDuenioBloqueo(o, ana), QStringLiteral("PC2|LUIS"));
-    workbench::BorraBloqueo(o, luis);
-    EXPECT_EQ(filas(), 0);
-
-    // Quotes and letters outside Latin-1 are values, never code.
-    const BloqueoCuenta rara = BloqueoCuenta::DeCuenta(QStringLiteral("O'BŻ1234'5678"), QStringLiteral("PC'3|ŁUKASZ"));
-    EXPECT_TRUE(workbench::TomaBloqueo(o, rara, false));
-    EXPECT_EQ(workbench::LeeDuenioBloqueo(o, rara), QStringLiteral("PC'3|ŁUKASZ"));
-    workbench::BorraBloqueo(o, rara);
-    EXPECT_EQ(filas(), 0);
-}
 
 TEST_F(BloqueoSolo, UnaEscrituraQueFallaLevantaSuErrorYNoDejaFila)
 {
