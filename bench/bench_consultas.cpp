@@ -1,6 +1,7 @@
 // The lookup list window opened over 50,000 rows against reading the same rows through the database
-// object alone (every value as text, as the list shows it); one keystroke of the typing search over
-// those rows; and the families tree of 5,000 families.
+// object alone (every value as the text the list shows, rows kept), in paired runs; one keystroke of
+// the typing search over those rows; and the families tree of 5,000 families.
+#include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
 #include "lookup/Lib_FrmCons3.h"
@@ -65,43 +66,53 @@ void Prepara()
     objeto.OpenServerADODB(false, 3, QString(), false, false);
 }
 
-void BM_VentanaConsulta50k(benchmark::State& state)
+constexpr int kPares = 15;
+bench::PairedFigures gLista;
+
+// The window as a user gets it: loaded over the statement, shown, every row handed to the view.
+double VentanaConsulta()
 {
-    long filas = 0;
-    for (auto _ : state) {
-        lookup::Lib_FrmCons3 ventana;
-        ventana.sql = kSentencia;
-        ventana.OrdenarPorLwv = false;
-        ventana.Form_Load();
-        ventana.show();
-        ventana.ListView1->Refresh();
-        filas = ventana.ListView1->Count();
-    }
-    state.counters["filas"] = static_cast<double>(filas);
+    const auto inicio = bench::Clock::now();
+    lookup::Lib_FrmCons3 ventana;
+    ventana.sql = kSentencia;
+    ventana.OrdenarPorLwv = false;
+    ventana.Form_Load();
+    ventana.show();
+    ventana.ListView1->Refresh();
+    const double segundos = bench::secondsSince(inicio);
+    if (ventana.ListView1->Count() != kFilas)
+        std::printf("la ventana listo %d filas\n", ventana.ListView1->Count());
+    return segundos;
 }
 
-// The same statement through the database object, every value read as the text the list shows.
-void BM_SoloBaseDeDatos50k(benchmark::State& state)
+// The same statement through the database object, fields by position, each value kept as the text
+// the list shows (blanks trimmed), one record of texts per row.
+double SoloBaseDeDatos()
 {
-    long filas = 0;
-    for (auto _ : state) {
-        filas = 0;
-        ado::Recordset rs;
-        db::gDB().AbrirRecordset(kSentencia, rs);
-        const int campos = rs.FieldCount();
-        std::vector<std::vector<QString>> guardadas;
-        guardadas.reserve(kFilas);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            std::vector<QString> textos;
-            textos.reserve(static_cast<size_t>(campos));
-            for (int i = 0; i < campos; ++i)
-                textos.push_back(rs[i].toString().trimmed());
-            guardadas.push_back(std::move(textos));
-            ++filas;
-        }
-        benchmark::DoNotOptimize(guardadas.data());
+    const auto inicio = bench::Clock::now();
+    ado::Recordset rs;
+    db::gDB().AbrirRecordset(kSentencia, rs);
+    const int campos = rs.FieldCount();
+    std::vector<std::vector<QString>> guardadas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<QString> textos;
+        textos.reserve(static_cast<size_t>(campos));
+        for (int i = 0; i < campos; ++i)
+            textos.push_back(rs[i].toString().trimmed());
+        guardadas.push_back(std::move(textos));
     }
-    state.counters["filas"] = static_cast<double>(filas);
+    db::gDB().CierraRecordset(rs);
+    benchmark::DoNotOptimize(guardadas.data());
+    return bench::secondsSince(inicio);
+}
+
+void BM_VentanaConsultaVsBase50k(benchmark::State& state)
+{
+    int par = 0;
+    for (auto _ : state) {
+        bench::runPair(gLista, par++, VentanaConsulta, SoloBaseDeDatos);
+        state.SetIterationTime(gLista.program.back());
+    }
 }
 
 // One keystroke: the typed text matches only the last rows of the list.
@@ -131,8 +142,7 @@ void BM_ArbolFamilias5000(benchmark::State& state)
     state.counters["nodos"] = nodos;
 }
 
-BENCHMARK(BM_VentanaConsulta50k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_SoloBaseDeDatos50k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_VentanaConsultaVsBase50k)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
 BENCHMARK(BM_TeclaBusqueda50k)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 BENCHMARK(BM_ArbolFamilias5000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
@@ -165,13 +175,12 @@ int main(int argc, char** argv)
     Medianas reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
-    const double ventana = reporte.medianas["BM_VentanaConsulta50k"];
-    const double base = reporte.medianas["BM_SoloBaseDeDatos50k"];
-    std::printf("Lista 50000 filas: ventana %.1f ms, solo base %.1f ms\n", ventana, base);
+    std::printf("Lista %d filas (mediana de %d pares):\n", kFilas, kPares);
+    bench::printMilliseconds("ventana de consulta", gLista.programMedian());
+    bench::printMilliseconds("solo la base de datos", gLista.floorMedian());
     std::printf("Tecla de busqueda 50000 filas: %.2f ms\n", reporte.medianas["BM_TeclaBusqueda50k"]);
     std::printf("Arbol de %d familias: %.1f ms\n", kFamilias, reporte.medianas["BM_ArbolFamilias5000"]);
-    if (base > 0)
-        std::printf("RATIO consulta_50k %.2f\n", ventana / base);
+    bench::printRatio("consulta_50k", gLista.ratio());
     db::releaseGDB();
     gDatos.reset();
     return 0;

@@ -69,6 +69,7 @@ std::vector<LineaAnchos> LeeArchivoAnchos(const QString& ruta)
 
 void ReescribeAnchos(const QString& ruta, const QString& rutaAuxiliar, const QString& tabla, const QString& anchos)
 {
+    const CerrojoArchivo cerrojo(ruta);
     std::vector<LineaAnchos> lineas;
     try {
         lineas = LeeArchivoAnchos(ruta);

@@ -6,13 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <cstdio>
 
 namespace lookup {
 namespace {
 
 constexpr long ErrorAccesoArchivo = 75;
+// How long a writer waits for another instance's rewrite of the same file.
+constexpr int kEsperaCerrojoMs = 5000;
 
 [[noreturn]] void ErrorDeArchivo(const QString& ruta)
 {
@@ -51,21 +55,26 @@ QString RutaArchivoConsulta(const QString& nombre)
 
 void GrabaArchivoAtomico(const QString& ruta, const QString& rutaTemporal, const QByteArray& contenido)
 {
-    {
-        QFile temporal(rutaTemporal);
-        if (!temporal.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            temporal.write(contenido) != contenido.size() || !temporal.flush()) {
-            temporal.close();
-            QFile::remove(rutaTemporal);
-            ErrorDeArchivo(rutaTemporal);
-        }
-    }
+    QTemporaryFile temporal(rutaTemporal + QStringLiteral(".XXXXXX"));
+    temporal.setAutoRemove(true);
+    if (!temporal.open() || temporal.write(contenido) != contenido.size() || !temporal.flush())
+        ErrorDeArchivo(rutaTemporal);
+    // Readable by the other users of the folder, as a file written in place would be.
+    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
     // rename(2) replaces the old file in one step; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(rutaTemporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
-        QFile::remove(rutaTemporal);
+    if (std::rename(QFile::encodeName(temporal.fileName()).constData(), QFile::encodeName(ruta).constData()) != 0)
         ErrorDeArchivo(ruta);
-    }
+    temporal.setAutoRemove(false);
 }
+
+CerrojoArchivo::CerrojoArchivo(const QString& ruta) : cerrojo_(std::make_unique<QLockFile>(ruta + QStringLiteral(".lock")))
+{
+    if (!cerrojo_->tryLock(kEsperaCerrojoMs))
+        ErrorDeArchivo(ruta);
+}
+
+CerrojoArchivo::~CerrojoArchivo() = default;
 
 QString TablaLimpia(const QString& campo)
 {
@@ -104,11 +113,14 @@ std::optional<MascaraConsulta> BuscaMascara(const std::vector<MascaraConsulta>& 
     return std::nullopt;
 }
 
-void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& registros)
+void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& registros, bool soloSiFalta)
 {
+    const CerrojoArchivo cerrojo(ruta);
     QByteArray contenido;
     QFile archivo(ruta);
     if (archivo.exists()) {
+        if (soloSiFalta)
+            return;
         if (!archivo.open(QIODevice::ReadOnly))
             ErrorDeArchivo(ruta);
         contenido = archivo.readAll();

@@ -8,8 +8,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QLockFile;
 
 namespace lookup {
 
@@ -23,9 +26,24 @@ QString CarpetaArchivosConsulta();
 // The folder followed by the file's name (an existing file of that name in any letter case).
 QString RutaArchivoConsulta(const QString& nombre);
 
-// Writes `contenido` to `ruta` through `rutaTemporal` and an atomic rename. Raises 75 when a step fails;
-// the old file then stays as it was.
+// Writes `contenido` to `ruta` through a temporary file named after `rutaTemporal` and an atomic rename.
+// Each writer has a temporary of its own, so two instances writing at once never share one. Raises 75
+// when a step fails; the old file then stays as it was and no temporary is left behind.
 void GrabaArchivoAtomico(const QString& ruta, const QString& rutaTemporal, const QByteArray& contenido);
+
+// Held while a lookup file is read, changed and written back: another instance rewriting the same
+// file waits for it, so neither loses the other's change. Raises 75 when the file stays held by
+// another program for longer than a few seconds.
+class CerrojoArchivo {
+public:
+    explicit CerrojoArchivo(const QString& ruta);
+    ~CerrojoArchivo();
+    CerrojoArchivo(const CerrojoArchivo&) = delete;
+    CerrojoArchivo& operator=(const CerrojoArchivo&) = delete;
+
+private:
+    std::unique_ptr<QLockFile> cerrojo_;
+};
 
 // The record key rule: `Tabla` without the characters 0 and 255, trimmed, equals `tabla` trimmed,
 // letter case ignored.
@@ -39,7 +57,8 @@ std::optional<std::vector<MascaraConsulta>> LeeMascaras(const QString& ruta);
 std::optional<MascaraConsulta> BuscaMascara(const std::vector<MascaraConsulta>& registros, const QString& tabla);
 
 // Appends records after the file's whole records (a partial record at the end is replaced), through
-// a temporary file and a rename. The file is created when missing.
-void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& registros);
+// a temporary file and a rename. The file is created when missing; with `soloSiFalta` nothing is
+// written when the file exists (another instance may have created it meanwhile).
+void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& registros, bool soloSiFalta = false);
 
 }  // namespace lookup

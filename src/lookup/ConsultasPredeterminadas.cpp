@@ -120,14 +120,22 @@ MascaraConsulta MascaraConsulta::DesdeRegistro(const QByteArray& registro)
     return m;
 }
 
-void InicializaConsultasPredeterminadas()
+namespace {
+
+void EscribePredeterminadas(bool soloSiFalta)
 {
     std::vector<MascaraConsulta> registros;
     for (const Predeterminada& p : kPredeterminadas)
         registros.push_back(MascaraConsulta{QString::fromLatin1(p.titulo), QString::fromLatin1(p.tabla),
                                             QString::fromLatin1(p.campos), QString()});
-    AgregaMascaras(RutaMascaras(), registros);
+    AgregaMascaras(RutaMascaras(), registros, soloSiFalta);
 }
+
+}  // namespace
+
+void InicializaConsultasPredeterminadas() { EscribePredeterminadas(false); }
+
+void CreaConsultasPredeterminadasSiFaltan() { EscribePredeterminadas(true); }
 
 void RegistraConsultaPredeterminada(const QString& Tabla)
 {

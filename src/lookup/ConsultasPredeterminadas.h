@@ -26,6 +26,9 @@ struct MascaraConsulta {
 // Appends the eleven default definitions to the file named by gCons().gRutaMascaraConsultas
 // (created when missing). No trap: raises 75 when the file cannot be opened or written.
 void InicializaConsultasPredeterminadas();
+// The same, but only when the file is still missing once this instance holds it: two instances
+// starting at once on a fresh folder write the defaults once.
+void CreaConsultasPredeterminadasSiFaltan();
 
 // For the two troop views, appends the view's definition and stores its default column widths;
 // any other name writes nothing. Every failure is passed over (the widths only follow a stored

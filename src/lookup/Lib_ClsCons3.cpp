@@ -332,7 +332,7 @@ void EnlazaConSesion()
         // The canonical file: the program folder's, or the user's when the program folder is read-only.
         cons.gRutaMascaraConsultas = RutaArchivoConsulta(NombreArchivoMascaras);
         if (!QFile::exists(cons.gRutaMascaraConsultas))
-            InicializaConsultasPredeterminadas();
+            CreaConsultasPredeterminadasSiFaltan();
     });
 }
 

@@ -255,8 +255,12 @@ private:
     void OrdenaLista(ctl::ListView& lista, int columna);
     void ItemCheck(ctl::ListView& lista, int indice);
 
-    // F5: the voucher picker for the voucher group of a field.
+    // F5: the voucher picker for the voucher group of a field; the list lookups of accounts,
+    // collections and voucher types as steps of CmdConsultar.
     void ConsultaComprobanteDelCampo(QLineEdit& campo);
+    std::vector<std::function<void()>> PasosConsultaCuenta(QLineEdit& campo, bool& terminado);
+    std::vector<std::function<void()>> PasosConsultaCobranza(bool& terminado);
+    std::vector<std::function<void()>> PasosConsultaTipo(QLineEdit& campo);
     // The "Consulta" grids.
     void AgregaFilaAplicacion(const ado::Recordset& rs);
     void CeldaCambiada(const ctl::FlexGrid& grilla);

@@ -1,11 +1,18 @@
 // F5 on the main window's fields: the voucher picker fills branch, number and letter of the field's
-// group and, for the "Consulta" voucher, checks it at once; fields without a lookup do nothing.
+// group and, for the "Consulta" voucher, checks it at once; the account, collection and type fields
+// open the lookup list; fields without a lookup do nothing.
 #include "VentanaFixture.h"
 
+#include "lookup/Lib_ClsCons3.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/StatusBar.h"
+#include "platform/maker/AuxiliarInicio.h"
 #include "vouchers/FrmConsComprobantes.h"
 
+#include <QComboBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -93,15 +100,210 @@ TEST_F(ConsultasF5, CamposSinConsultaNoHacenNada)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-// Until the list lookups exist, the account and type fields say so in the message panel.
-TEST_F(ConsultasF5, ListasDeCuentasYTiposAvisanQueFaltan)
-{
-    for (const char* dataField : {"CUENTA", "CUENTAhistorial", "TC", "TCH"}) {
-        ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
-        f5En(dataField);
-        EXPECT_EQ(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible) << dataField;
+// The account, collection and type fields open the lookup list window; `elige` picks the row whose
+// first column is the given code (or cancels with an empty code).
+class ListasF5 : public ConsultasF5 {
+protected:
+    void SetUp() override
+    {
+        ConsultasF5::SetUp();
+        // The lookup list keeps its width file in the program folder: one of the test's own.
+        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
+        cliente = primerValor(QStringLiteral("SELECT c.CODIGO FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = "
+                                             "c.CODIGO WHERE c.CODIGO LIKE 'CLI%' AND c.Titulo = 0 ORDER BY c.CODIGO "
+                                             "LIMIT 1"));
+        ASSERT_FALSE(cliente.isEmpty());
     }
-    EXPECT_TRUE(dialogos->shown().empty());
+    void TearDown() override
+    {
+        zz::AuxiliarInicio::OlvidaCarpetaPrograma();
+        ConsultasF5::TearDown();
+    }
+    void elige(const QString& codigo)
+    {
+        dialogos->handleModal([this, codigo](QDialog& d) {
+            auto& v = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+            filasListadas = v.ListView1->Count();
+            encabezados.clear();
+            for (int c = 0; c < v.ListView1->ColumnCount(); ++c)
+                encabezados << v.ListView1->ColumnText(c);
+            if (codigo.isEmpty()) {
+                QTest::keyClick(v.ListView1, Qt::Key_Escape);
+                return 0;
+            }
+            for (int i = 1; i <= v.ListView1->Count(); ++i)
+                if (v.ListView1->Text(i) == codigo)
+                    v.ListView1->SelectItem(i);
+            QTest::keyClick(v.ListView1, Qt::Key_Return);
+            return 0;
+        });
+    }
+    QString duenio(const QString& cuenta) const
+    {
+        return primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = '%1' "
+                                          "AND NUMERO = '%2'")
+                               .arg(cuenta.left(4), cuenta.mid(4, 8)));
+    }
+
+    QTemporaryDir programa;
+    QString cliente;
+    int filasListadas = -1;
+    QStringList encabezados;
+};
+
+TEST_F(ListasF5, CuentaSeLlenaYSeValida)
+{
+    elige(cliente);
+    f5En("CUENTA");
+
+    EXPECT_EQ(encabezados, (QStringList{"CODIGO", "DESCRIPCION", "ZONA", "CALLE", "LOCALIDAD"}));
+    EXPECT_EQ(filasListadas, cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTASADIC")));
+    EXPECT_EQ(campo("CUENTA")->text(), cliente);
+    EXPECT_FALSE(ventana->ErrorValidacion);
+    EXPECT_EQ(ventana->LblNombre->text(),
+              primerValor(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '%1'").arg(cliente)));
+    // The lock is taken as for a typed account, and the focus has moved on.
+    EXPECT_EQ(duenio(cliente), zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA"));
+    EXPECT_NE(QApplication::focusWidget(), campo("CUENTA"));
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
+TEST_F(ListasF5, CuentaDespuesDeDejarElCampoSigueSiendoLaCuenta)
+{
+    campo("CUENTA")->setFocus();
+    ventana->setFocus();  // the focus goes elsewhere; the last field stays the one F5 acts on
+    elige(cliente);
+    ventana->CmdConsultar();
+    EXPECT_EQ(campo("CUENTA")->text(), cliente);
+    EXPECT_EQ(duenio(cliente), zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA"));
+}
+
+TEST_F(ListasF5, CuentaConLaListaCerradaQuedaComoEstaba)
+{
+    campo("CUENTA")->setText(QStringLiteral("ABC"));
+    elige(QString());
+    f5En("CUENTA");
+    EXPECT_EQ(campo("CUENTA")->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(duenio(cliente), QString());
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
+// The lock cannot be taken: the picked account is refused and the field left empty.
+TEST_F(ListasF5, CuentaSinBloqueoQuedaVacia)
+{
+    db::gDB().gCnn.setFaultHook([](const QString& texto) -> std::optional<ado::Error> {
+        if (texto.contains(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE"), Qt::CaseInsensitive))
+            return ado::Error{rt::err::CommandError, QStringLiteral("database is locked"), QStringLiteral("SQLite"),
+                              QStringLiteral("HY000"), 5};
+        return std::nullopt;
+    });
+    elige(cliente);
+    dialogos->answer(ui::vbOK);
+    f5En("CUENTA");
+    db::gDB().gCnn.setFaultHook({});
+
+    ASSERT_EQ(dialogos->shown().size(), 2u);
+    EXPECT_TRUE(dialogos->shown()[1].prompt.startsWith(QStringLiteral("No se pudo tomar el bloqueo de la cuenta: ")))
+        << dialogos->shown()[1].prompt.toStdString();
+    EXPECT_TRUE(ventana->ErrorValidacion);
+    EXPECT_EQ(campo("CUENTA")->text(), QString());
+    EXPECT_EQ(ventana->LblNombre->text(), QString());
+    EXPECT_EQ(duenio(cliente), QString());
+}
+
+// Another user holds the account: the picked account is refused as a typed one is.
+TEST_F(ListasF5, CuentaDeOtroUsuarioQuedaVacia)
+{
+    ado::Connection otra;
+    otra.Open(base.connectionString());
+    otra.Execute(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO, FECHAHORA) "
+                                "VALUES ('APLI', '%1', '%2', '', 'OTRA|PEDRO', '2026-01-01T10:00:00')")
+                     .arg(cliente.left(4), cliente.mid(4, 8)));
+    elige(cliente);
+    dialogos->answer(ui::vbOK);
+    f5En("CUENTA");
+    ASSERT_EQ(dialogos->shown().size(), 2u);
+    EXPECT_EQ(dialogos->shown()[1].prompt,
+              QStringLiteral("El usuario: OTRA|PEDRO, esta modificando esta Cuenta!\r\nNo puede modificarlo!"));
+    EXPECT_EQ(campo("CUENTA")->text(), QString());
+    EXPECT_EQ(duenio(cliente), QStringLiteral("OTRA|PEDRO"));
+}
+
+TEST_F(ListasF5, CuentaDelHistorialSoloSeLlena)
+{
+    elige(cliente);
+    f5En("CUENTAhistorial");
+    EXPECT_EQ(campo("CUENTAhistorial")->text(), cliente);
+    EXPECT_EQ(duenio(cliente), QString());
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
+TEST_F(ListasF5, TipoSeEscribeSinValidarse)
+{
+    const QString tipo = primerValor(QStringLiteral("SELECT CODIGO FROM VT_TA_CPTE ORDER BY SISTEMA, CODIGO LIMIT 1"));
+    const QString leyenda = ventana->lblTC->text();
+    for (const char* dataField : {"TC", "TCD", "TCH"}) {
+        campo(dataField)->setText(QStringLiteral("ZZ"));
+        elige(tipo);
+        f5En(dataField);
+        EXPECT_EQ(campo(dataField)->text(), tipo) << dataField;
+        EXPECT_EQ(encabezados, (QStringList{"CODIGO", "DESCRIPCION", "SISTEMA"}));
+        EXPECT_EQ(filasListadas, cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_TA_CPTE")));
+    }
+    EXPECT_EQ(ventana->lblTC->text(), leyenda);
+    EXPECT_EQ(dialogos->shown().size(), 3u);
+}
+
+// With a collection kind chosen, the "Consulta" voucher fields list the vouchers of the TC field's
+// type from the accounting entries; a pick fills branch, number and letter and checks the voucher.
+TEST_F(ListasF5, CobranzaLlenaElComprobanteYLoValida)
+{
+    const ado::Recordset asiento = consulta(QStringLiteral(
+        "SELECT Sucursal, Numero, Letra FROM MV_ASIENTOS WHERE TC = 'CB' ORDER BY ID LIMIT 1"));
+    ASSERT_FALSE(asiento.Eof());
+    const QString sucursal = asiento[0].text(), numero = asiento[1].text(), letra = asiento[2].text();
+    for (int i = 0; i < ventana->CmbCpte->count(); ++i)
+        if (ventana->CmbCpte->itemText(i).startsWith(QStringLiteral("COBRANZAS ")))
+            ventana->CmbCpte->setCurrentIndex(i);
+    ventana->Inicializa(true);
+    ASSERT_EQ(campo("Numero")->property("Tag").toString(), QStringLiteral("COBRANZAS"));
+    teclea(campo("TC"), QStringLiteral("CB"));
+
+    dialogos->handleModal([&](QDialog& d) {
+        auto& v = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+        filasListadas = v.ListView1->Count();
+        for (int i = 1; i <= v.ListView1->Count(); ++i)
+            if (v.ListView1->SubItem(i, 1) == sucursal && v.ListView1->SubItem(i, 2) == numero &&
+                v.ListView1->SubItem(i, 3) == letra)
+                v.ListView1->SelectItem(i);
+        QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
+        return 0;
+    });
+    dialogos->answer(ui::vbOK);  // whatever the check of the voucher says
+    f5En("Sucursal");
+
+    EXPECT_EQ(filasListadas,
+              cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT TC,SUCURSAL,NUMERO,LETRA,DETALLE FROM "
+                                    "MV_ASIENTOS WHERE TC = 'CB')")));
+    EXPECT_EQ(campo("Sucursal")->text(), sucursal);
+    EXPECT_EQ(campo("Numero")->text(), numero);
+    EXPECT_EQ(campo("Letra")->text(), letra);
+    EXPECT_TRUE(lookup::gCons().CmpsDevueltos && lookup::gCons().CmpsDevueltos->empty());
+}
+
+// A type typed with a quote reaches the statement as a literal: an empty list, no failing statement.
+TEST_F(ListasF5, CobranzaConTipoConComillaListaNada)
+{
+    for (int i = 0; i < ventana->CmbCpte->count(); ++i)
+        if (ventana->CmbCpte->itemText(i).startsWith(QStringLiteral("COBRANZAS ")))
+            ventana->CmbCpte->setCurrentIndex(i);
+    ventana->Inicializa(true);
+    campo("TC")->setText(QStringLiteral("C'B"));
+    elige(QString());
+    f5En("Letra");
+    EXPECT_EQ(filasListadas, 0);
+    EXPECT_EQ(campo("Letra")->text(), QString());
+    EXPECT_EQ(dialogos->shown().size(), 1u);
 }
 
 }  // namespace
