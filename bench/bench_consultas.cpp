@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -94,6 +95,7 @@ double SoloBaseDeDatos()
     db::gDB().AbrirRecordset(kSentencia, rs);
     const int campos = rs.FieldCount();
     std::vector<std::vector<QString>> guardadas;
+    guardadas.reserve(static_cast<size_t>(std::max(0L, rs.RecordCount())));
     for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<QString> textos;
         textos.reserve(static_cast<size_t>(campos));

@@ -249,24 +249,29 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
     const zz::Utilidades util;
     const int campos = rs.FieldCount();
     const bool colorea = esConsultaArticulos_ && MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
-    const bool hayStock = rs.hasField(QStringLiteral("PUNTOPEDIDO")) && rs.hasField(QStringLiteral("Stock"));
-    const bool marcaDefault = CheckBoxes && rs.hasField(CampoDevuelto);
+    // The reorder point and stock by position, looked up once for the whole reading.
+    const int puntoPedido = rs.hasField(QStringLiteral("PUNTOPEDIDO")) ? rs.data()->fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1;
+    const int stock = rs.hasField(QStringLiteral("Stock")) ? rs.data()->fieldIndex(QStringLiteral("Stock")) : -1;
+    const bool hayStock = esConsultaArticulos_ && puntoPedido >= 0 && stock >= 0;
+    const int devuelto = CheckBoxes && rs.hasField(CampoDevuelto) ? rs.data()->fieldIndex(CampoDevuelto) : -1;
+    ListView1->Reserve(ListView1->Count() + static_cast<int>(std::max(0L, rs.RecordCount())));
+    const rt::Variant sinColor{QString()};
     rt::Variant color;
     int fila = 0;
     // The steps of one row; a failing step is reported and retried, passed over or ends the reading.
     const auto paso = [&](int numero) {
         switch (numero) {
         case 0:
-            color = rt::Variant(QString());
-            if (esConsultaArticulos_ && hayStock) {
-                const rt::Currency punto = util.ObtieneMonedaCampo(rs[QStringLiteral("PUNTOPEDIDO")]);
-                const rt::Currency stock = util.ObtieneMonedaCampo(rs[QStringLiteral("Stock")]);
+            color = sinColor;
+            if (hayStock) {
+                const rt::Currency punto = util.ObtieneMonedaCampo(rs[puntoPedido]);
+                const rt::Currency existencia = util.ObtieneMonedaCampo(rs[stock]);
                 const rt::Currency cero;
-                if (punto == cero && stock > cero)
+                if (punto == cero && existencia > cero)
                     color = StkNivel1;
-                else if (punto > cero && stock > punto)
+                else if (punto > cero && existencia > punto)
                     color = StkNivel2;
-                else if (punto > cero && stock < punto)
+                else if (punto > cero && existencia < punto)
                     color = StkNivel3;
                 else
                     color = StkNivel4;
@@ -285,8 +290,8 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
             break;
         }
         case 2:
-            if (marcaDefault) {
-                const QString valor = util.ObtieneValorCampo(rs[CampoDevuelto]).toString().trimmed();
+            if (devuelto >= 0) {
+                const QString valor = util.ObtieneValorCampo(rs[devuelto]).toString().trimmed();
                 if (ValoresDefault.contains(valor, Qt::CaseInsensitive))
                     ListView1->setChecked(fila, true);
             }

@@ -279,7 +279,6 @@ TEST_F(ListasF5, CobranzaLlenaElComprobanteYLoValida)
         QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
         return 0;
     });
-    dialogos->answer(ui::vbOK);  // whatever the check of the voucher says
     f5En("Sucursal");
 
     EXPECT_EQ(filasListadas,
@@ -289,6 +288,8 @@ TEST_F(ListasF5, CobranzaLlenaElComprobanteYLoValida)
     EXPECT_EQ(campo("Numero")->text(), numero);
     EXPECT_EQ(campo("Letra")->text(), letra);
     EXPECT_TRUE(lookup::gCons().CmpsDevueltos && lookup::gCons().CmpsDevueltos->empty());
+    // The list and nothing else: the voucher it filled passes the check without a word.
+    EXPECT_EQ(dialogos->shown().size(), 1u);
 }
 
 // A type typed with a quote reaches the statement as a literal: an empty list, no failing statement.

@@ -376,6 +376,12 @@ int ListView::AddRow(const QString& key, std::vector<QString>&& texts)
     return r + 1;
 }
 
+void ListView::Reserve(int count)
+{
+    if (count > 0)
+        model_->items.reserve(static_cast<size_t>(count));
+}
+
 void ListView::EnsureVisible(int index)
 {
     const int r = row(index);

@@ -59,6 +59,8 @@ public:
     int AddRow(std::vector<QString>&& texts);
     // The same with a key, checked as Add checks it: a long load fills a row in one call.
     int AddRow(const QString& key, std::vector<QString>&& texts);
+    // Room for `count` items in all, so a loop that knows how many rows come does not regrow the list.
+    void Reserve(int count);
     // Scrolls the item into view.
     void EnsureVisible(int index);
     QString Key(int index) const;
