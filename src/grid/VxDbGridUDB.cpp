@@ -108,7 +108,15 @@ VxDbGridUDB::VxDbGridUDB(QWidget* parent) : QWidget(parent)
     resize(8265 / kTwipsPorPixel, 5370 / kTwipsPorPixel);
 }
 
-VxDbGridUDB::~VxDbGridUDB() = default;
+// Qt deletes the child controls after this part of the object is gone; a focus change while
+// they go must not reach this object's slots or event filter any more.
+VxDbGridUDB::~VxDbGridUDB()
+{
+    for (QObject* hijo : findChildren<QObject*>()) {
+        hijo->removeEventFilter(this);
+        hijo->disconnect(this);
+    }
+}
 
 void VxDbGridUDB::Coloca(QWidget* control, const CajaTwips& caja)
 {
