@@ -64,14 +64,6 @@ void LectorAplicaciones::Agrega(const ado::Recordset& rs, std::vector<QString>& 
     derecha.insert(derecha.end(), {importe, QString(), id});
 }
 
-FilaAplicacion CeldasAplicacion(const ado::Recordset& rs)
-{
-    std::vector<QString> izquierda;
-    std::vector<QString> derecha;
-    LectorAplicaciones(rs).Agrega(rs, izquierda, derecha);
-    return {QStringList(izquierda.begin(), izquierda.end()), QStringList(derecha.begin(), derecha.end())};
-}
-
 QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derecha)
 {
     const auto celda = [](const QStringList& fila, int i) { return i < fila.size() ? fila[i] : QString(); };

@@ -1,6 +1,6 @@
 #pragma once
 // The applications that touch one voucher, without the window: the two statements that find them
-// (the voucher as origin, then as destination), one application row as the cells of both grids, the
+// (the voucher as origin, then as destination), the application rows as the cells of both grids, the
 // selected application in words, and the deletion with its "B" audit row in one transaction.
 #include "db/DB_Dll.h"
 
@@ -24,16 +24,10 @@ struct ComprobanteConsulta {
 QString SentenciaAplicacionesOrigen(const db::DB_Dll& base, const ComprobanteConsulta& cpte);
 QString SentenciaAplicacionesDestino(const db::DB_Dll& base, const ComprobanteConsulta& cpte);
 
-// One application row as the grids show it: the origin voucher on the left, the destination on the
-// right, each "TC, Sucursal, Numero, Letra, Importe, Fecha (empty), ID".
-struct FilaAplicacion {
-    QStringList izquierda;
-    QStringList derecha;
-};
-FilaAplicacion CeldasAplicacion(const ado::Recordset& rs);
-
-// The cells of every row of one result, for a voucher with thousands of applications: the columns are
-// found by name once per result, then each row's cells are read by position and appended, seven a side.
+// The cells of every application row of one result as the grids show them: the origin voucher on the
+// left, the destination on the right, each "TC, Sucursal, Numero, Letra, Importe, Fecha (empty), ID".
+// For a voucher with thousands of applications the columns are found by name once per result, then
+// each row's cells are read by position and appended, seven a side.
 class LectorAplicaciones {
 public:
     explicit LectorAplicaciones(const ado::Recordset& rs);

@@ -262,7 +262,6 @@ private:
     std::vector<std::function<void()>> PasosConsultaCobranza(bool& terminado);
     std::vector<std::function<void()>> PasosConsultaTipo(QLineEdit& campo);
     // The "Consulta" grids.
-    void AgregaFilaAplicacion(const ado::Recordset& rs);
     void CeldaCambiada(const ctl::FlexGrid& grilla);
     void OlvidaSeleccion();
 

@@ -37,13 +37,6 @@ QStringList FilaDe(const ctl::FlexGrid& grilla, int fila)
     return celdas;
 }
 
-void EscribeFila(ctl::FlexGrid& grilla, const QStringList& celdas)
-{
-    const int fila = grilla.Rows() - 1;
-    for (int c = 0; c < celdas.size(); ++c) grilla.setTextMatrix(fila, c, celdas[c]);
-    grilla.setRows(grilla.Rows() + 1);
-}
-
 }  // namespace
 
 void FrmRastreoImputes::OlvidaSeleccion()
@@ -70,13 +63,6 @@ void FrmRastreoImputes::InicializaGrids()
         grilla->setCol(0);
     }
     OlvidaSeleccion();
-}
-
-void FrmRastreoImputes::AgregaFilaAplicacion(const ado::Recordset& rs)
-{
-    const FilaAplicacion fila = CeldasAplicacion(rs);
-    EscribeFila(*MSFlexGrid1, fila.izquierda);
-    EscribeFila(*MSFlexGrid2, fila.derecha);
 }
 
 namespace {
