@@ -68,7 +68,9 @@ rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, con
                QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
                QStringLiteral(" AND LETRA = ") + LiteralTexto(letra) + cierre;
     };
-    const QString noCero = sentencia(rt::Trim(Sucursal), rt::Trim(Numero), rt::Trim(Letra),
+    // Trailing blanks only: the comparison ignores them, while a leading one is part of the key, and
+    // cutting it would read another voucher's balance (or none) for this one.
+    const QString noCero = sentencia(rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
                                      QStringLiteral(" and saldo <> 0 "));
     const QString positivo = sentencia(Sucursal, Numero, Letra, QStringLiteral(" and saldo > 0"));
 
@@ -91,12 +93,13 @@ rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, co
 {
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const QString lado = LadoDelTipo(base, codigo, "COMPRAS");
+    // Branch, number and letter lose trailing blanks only, as in the sales reads.
     const auto sentencia = [&](const char* cabeza) {
         return QLatin1String(cabeza) + LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") +
                QStringLiteral(" AND TC = ") + LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") +
-               LiteralTexto(rt::Trim(Sucursal)) + QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") +
-               LiteralTexto(rt::Trim(Numero)) + QStringLiteral(" ") + QStringLiteral(" AND LETRA = ") +
-               LiteralTexto(rt::Trim(Letra)) + QStringLiteral(" ");
+               LiteralTexto(rt::RTrim(Sucursal)) + QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") +
+               LiteralTexto(rt::RTrim(Numero)) + QStringLiteral(" ") + QStringLiteral(" AND LETRA = ") +
+               LiteralTexto(rt::RTrim(Letra)) + QStringLiteral(" ");
     };
     const QString creditos = sentencia("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ");
     const QString impagos = sentencia("Select * from CO_Cptes_Impagos where Cuenta = ");

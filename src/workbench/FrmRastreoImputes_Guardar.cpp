@@ -128,8 +128,14 @@ void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
     };
     avisos.falla = [](const QString& texto, int botones, const QString& titulo) { ui::MsgBox(texto, botones, titulo); };
     const QString impresion = NumeroImpresion(sesion::FechaServidor().date(), QTime::currentTime());
-    Reparte(db::gDB(), modo, izquierda, derecha, impresion, avisos);
+    const ResultadoReparto resultado = Reparte(db::gDB(), modo, izquierda, derecha, impresion, avisos);
     muestra();
+    if (resultado.sinSaldo > 0)
+        ui::MsgBox(QStringLiteral("%1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente "
+                                  "ya es cero (otro usuario los aplicó o los borró después de la carga).\r\n"
+                                  "Las listas se cargan de nuevo con lo que la base tiene.")
+                       .arg(resultado.sinSaldo),
+                   ui::vbInformation, TituloAviso);
     // Column 7 shows what the run applied to each left item (the reload replaces it).
     if (static_cast<size_t>(Lvw1->Count()) != izquierda.size())
         return;

@@ -88,12 +88,14 @@ private:
     bool abierta_ = true;
 };
 
+// The voucher numbers are cut as listed: trimming a 13-character number before cutting it would move
+// a leading blank's characters into the next part and name a voucher that does not exist.
 AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, const ItemAplicacion& origen,
-                    rt::Currency importe, const QString& numeroImpresion, bool recortaDestino)
+                    rt::Currency importe, const QString& numeroImpresion)
 {
     AplicacionAGrabar f;
     f.Cuenta = cuenta;
-    f.Destino = IdentidadComprobante::De(destino.TC, recortaDestino ? rt::Trim(destino.Comprobante) : destino.Comprobante);
+    f.Destino = IdentidadComprobante::De(destino.TC, destino.Comprobante);
     f.Origen = IdentidadComprobante::De(origen.TC, origen.Comprobante);
     f.Importe = importe;
     f.NumeroImpresion = numeroImpresion;
@@ -213,6 +215,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
         modo == ModoGrabacion::Compras ? rt::Left(UsuarioDeAuditoria(), kAnchoUsuarioAuditoria) : QString();
     const int n = static_cast<int>(derecha.size());
     const int m = static_cast<int>(izquierda.size());
+    std::vector<bool> sinSaldo(izquierda.size(), false);
 
     for (int r = 0; r < n; ++r) {
         const ItemAplicacion& der = derecha[static_cast<size_t>(r)];
@@ -261,6 +264,10 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                         asignado = izq.Importe;
                 } else {
                     const rt::Currency saldo = SaldoPendiente(base, modo, izq);
+                    // Listed as open, nothing applied to it by this run, and nothing left to apply:
+                    // another user applied or deleted it since the load. Counted, so the clerk is told.
+                    if (saldo <= rt::Currency() && izq.Aplicado == rt::Currency())
+                        sinSaldo[static_cast<size_t>(j)] = true;
                     if (saldo == rt::Currency()) {
                         transaccion.Confirma();
                         if (restante <= rt::Currency())
@@ -279,18 +286,17 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                 // offered to another item (the reload shows what the database holds).
                 izq.Aplicado += asignado;
                 restante -= asignado;
-                const AplicacionAGrabar fila =
-                    modo == ModoGrabacion::Compras
-                        ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion, true)
-                        : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion, false);
+                const AplicacionAGrabar fila = modo == ModoGrabacion::Compras
+                                                   ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion)
+                                                   : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion);
                 QString lote = QStringLiteral("\r\n") + SentenciaAplicacion(fila) + QStringLiteral("\r\n\r\n");
                 if (modo == ModoGrabacion::OrdenesTrabajo)
                     lote += QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
                 transaccion.Ejecuta(lote);
                 if (modo == ModoGrabacion::Compras) {
+                    // The same vouchers as the application row, so the "B" row of its deletion matches.
                     AplicacionAGrabar auditada = fila;
-                    auditada.Destino = IdentidadComprobante::De(rt::Trim(izq.TC), rt::Trim(izq.Comprobante));
-                    auditada.Origen = IdentidadComprobante::De(der.TC, der.Comprobante);
+                    auditada.Destino.TC = rt::Trim(izq.TC);
                     transaccion.Ejecuta(SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
                 }
                 transaccion.Confirma();
@@ -304,6 +310,9 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
         cede();
     }
     mensaje(QString());
+    for (size_t j = 0; j < izquierda.size(); ++j)
+        if (sinSaldo[j] && izquierda[j].Aplicado == rt::Currency())
+            ++resultado.sinSaldo;
     return resultado;
 }
 

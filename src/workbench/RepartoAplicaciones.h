@@ -74,6 +74,7 @@ struct AvisosReparto {
 struct ResultadoReparto {
     int aplicaciones = 0;  // rows written (with their audit and finishing statements)
     int fallidas = 0;      // allocations rolled back
+    int sinSaldo = 0;      // marked left items that got nothing because their balance read zero or less
 };
 
 // The save of `modo` over items in list order. Each allocation is one transaction: the pending

@@ -90,13 +90,15 @@ TEST_F(Saldo, LasSentenciasCompletasYElValorDeLaVista)
                   .arg(abierto[0].text(), abierto[2].text(), abierto[3].text(), abierto[4].text())
                   .toStdString());
 
+    // The account trimmed; of branch, number and letter only the trailing blanks go (a leading one is
+    // part of the voucher's key).
     leidas.clear();
-    vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral(" PRO0001 "), QStringLiteral("OP"), QStringLiteral("0001 "),
+    vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral(" PRO0001 "), QStringLiteral("OP"), QStringLiteral(" 001 "),
                                       QStringLiteral("00000001"), QStringLiteral("A"));
     ASSERT_EQ(leidas.size(), 1);
     EXPECT_EQ(leidas[0].toStdString(),
               std::string("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
-                          "SUCURSAL = '0001'  AND NUMERO = '00000001'  AND LETRA = 'A' "));
+                          "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A' "));
 
     // A quote in a value is data, never code.
     leidas.clear();

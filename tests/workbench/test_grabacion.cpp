@@ -143,9 +143,10 @@ TEST_F(Grabacion, ElSaldoLimitaYCuatroDecimalesSeEscribenExactos)
     std::vector<ItemAplicacion> izq = {item("CLI9001", "FC", "090100000001A", "150"),
                                        item("CLI9001", "FC", "090100000099A", "40")};  // deleted meanwhile
     const std::vector<ItemAplicacion> der = {item("CLI9001", "CB", "090100000010X", "500")};
-    reparte(ModoGrabacion::Ventas, izq, der);
+    const auto r = reparte(ModoGrabacion::Ventas, izq, der);
     EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100.1234"}));
     EXPECT_TRUE(fallas.isEmpty());
+    EXPECT_EQ(r.sinSaldo, 1) << "the deleted voucher is counted, so the clerk is told";
 }
 
 // The supplier save: the left item is the destination, and its audit row "A" goes in the same
@@ -176,35 +177,155 @@ TEST_F(Grabacion, ProveedorConFilaDeAuditoriaEnLaMismaTransaccion)
     EXPECT_TRUE(it->contains(QRegularExpression(QStringLiteral("'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d'"))));
 }
 
-// An account holding an apostrophe, a blank and letters outside Latin-1 is written as it is: the row
-// lowers that account's balance (a stripped account would leave the invoice open to be applied again).
-TEST_F(Grabacion, ApostrofosBlancosYLetrasNoLatinasSeGrabanTalCual)
-{
-    const QString cuenta = QStringLiteral("CLI'Ñ ŁŻ9");
-    const auto literal = [](QString c) { return c.replace(u'\'', QStringLiteral("''")); };
-    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', 'x', 0)").arg(literal(cuenta)));
-    for (const auto& [tc, numero, importe] : {std::tuple{"FC", "00000001", 100}, std::tuple{"CB", "00000010", 60}})
-        consulta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
-                                "('%1', '0901', '%2', 'A', '%3', '2024-03-01', %4)")
-                     .arg(QLatin1String(tc), QLatin1String(numero), literal(cuenta), QString::number(importe)));
-    const auto itemDe = [&cuenta](const char* tc, const char* id, const char* importe) {
-        ItemAplicacion i = item("", tc, id, importe);
-        i.Cuenta = cuenta;
+// Codes holding apostrophes, blanks and letters outside Latin-1 (in the account, the voucher number
+// and the user's name), on every side: each save writes its rows under the codes as they are, lowers
+// the balance the views show, finishes the linked vouchers of that account and, on the supplier side,
+// keeps the user's name in the audit row. A save that writes nothing is never counted as saved.
+struct CodigoRaro {
+    const char* nombre;
+    ModoGrabacion modo;
+    const char* cuenta;
+    const char* sucursal;  // 4 characters
+    const char* usuario;
+};
+
+class CodigosRaros : public Grabacion, public ::testing::WithParamInterface<CodigoRaro> {
+protected:
+    static QString literal(QString texto) { return u'\'' + texto.replace(u'\'', QStringLiteral("''")) + u'\''; }
+    void comprobante(const char* tabla, const char* tc, const QString& sucursal, const char* numero,
+                     const QString& cuenta, int importe) const
+    {
+        consulta(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                "('%2', %3, '%4', 'A', %5, '2024-03-01', %6)")
+                     .arg(QLatin1String(tabla), QLatin1String(tc), literal(sucursal), QLatin1String(numero),
+                          literal(cuenta), QString::number(importe)));
+    }
+    ItemAplicacion itemDe(const char* tc, const QString& sucursal, const char* numero, int importe) const
+    {
+        ItemAplicacion i;
+        i.Cuenta = QString::fromUtf8(GetParam().cuenta);
+        i.TC = QString::fromLatin1(tc);
+        i.Comprobante = sucursal + QLatin1String(numero) + u'A';
+        i.Importe = rt::Currency::fromInt(importe);
+        i.Marcado = true;
         return i;
-    };
-    std::vector<ItemAplicacion> izq = {itemDe("FC", "090100000001A", "100")};
-    reparte(ModoGrabacion::Ventas, izq, {itemDe("CB", "090100000010A", "60")});
+    }
+};
+
+TEST_P(CodigosRaros, SeGrabanTalCualYBajanElSaldo)
+{
+    const CodigoRaro& caso = GetParam();
+    const QString codigo = QString::fromUtf8(caso.cuenta);
+    const QString sucursal = QString::fromUtf8(caso.sucursal);
+    ASSERT_EQ(sucursal.size(), 4);
+    sesion::session().gUsuarioActual = QString::fromUtf8(caso.usuario);
+    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES (%1, 'x', 0)").arg(literal(codigo)));
+    const bool compras = codigo.startsWith(QLatin1String("PRO"), Qt::CaseInsensitive);
+    const char* tabla = compras ? "C_MV_CPTE" : "V_MV_CPTE";
+    // Left item 100, right item 60; balance views and link types by side and mode.
+    const char* izquierdo = "FC";
+    const char* derecho = "CB";
+    if (caso.modo == ModoGrabacion::Compras) {
+        izquierdo = "OP";
+        derecho = "FCC";
+    } else if (caso.modo == ModoGrabacion::OrdenesTrabajo) {
+        izquierdo = compras ? "FCC" : "OT";
+        derecho = compras ? "RMC" : "RM";
+    }
+    comprobante(tabla, izquierdo, sucursal, "00000001", codigo, 100);
+    comprobante(tabla, derecho, sucursal, "00000010", codigo, 60);
+    std::vector<ItemAplicacion> izq = {itemDe(izquierdo, sucursal, "00000001", 100)};
+    const auto r = reparte(caso.modo, izq, {itemDe(derecho, sucursal, "00000010", 60)});
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
 
-    const auto importe = [this](const QString& sql) {
-        const ado::Recordset rs = consulta(sql);
-        return rs.Eof() ? QString() : rs[0].toCurrency().toString();
-    };
-    EXPECT_EQ(importe(QStringLiteral("SELECT IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1'").arg(literal(cuenta))),
-              QStringLiteral("60"));
-    EXPECT_EQ(importe(QStringLiteral("SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND TC = 'FC'")
-                          .arg(literal(cuenta))),
+    const QString deLaCuenta = QStringLiteral(" WHERE CUENTA = ") + literal(codigo);
+    EXPECT_EQ(r.aplicaciones, 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta), r.aplicaciones)
+        << "only what the database holds counts as saved";
+    const ado::Recordset fila = consulta(QStringLiteral("SELECT CUENTA, SUCURSAL, SUCURSAL_ORIGEN, IMPORTE FROM MV_APLICACION") + deLaCuenta);
+    ASSERT_FALSE(fila.Eof());
+    EXPECT_EQ(fila[0].text(), codigo.trimmed());
+    EXPECT_EQ(fila[1].text(), sucursal);
+    EXPECT_EQ(fila[2].text(), sucursal);
+    if (caso.modo == ModoGrabacion::OrdenesTrabajo) {
+        EXPECT_EQ(fila[3].toCurrency(), rt::Currency());
+        const char* finalizado = compras ? "Finalizado" : "Finalizada";
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1 AND Cuenta = %3")
+                             .arg(QLatin1String(tabla), QLatin1String(finalizado), literal(codigo))),
+                  compras ? 1 : 2);
+        return;
+    }
+    EXPECT_EQ(fila[3].toCurrency(), rt::Currency::fromInt(60));
+    const QString vista = compras ? QStringLiteral("CO_Cptes_Creditos_Pendientes") : QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG");
+    EXPECT_EQ(primerValor(QStringLiteral("SELECT Saldo FROM %1 WHERE Cuenta = %2 AND TC = '%3' AND Sucursal = %4")
+                              .arg(vista, literal(codigo), QLatin1String(izquierdo), literal(sucursal))),
               QStringLiteral("40"));
+    if (compras) {
+        const ado::Recordset a = consulta(QStringLiteral("SELECT USUARIO, IDCOMPROBANTE FROM MV_APLICACION_CTROL") + deLaCuenta);
+        ASSERT_FALSE(a.Eof());
+        EXPECT_TRUE(a[0].text().startsWith(QString::fromUtf8(caso.usuario) + u'|')) << a[0].text().toStdString();
+        EXPECT_EQ(a[1].text(), sucursal + QStringLiteral("00000001A"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codigos, CodigosRaros,
+    ::testing::Values(CodigoRaro{"Cliente", ModoGrabacion::Ventas, "CLI'Ñ ŁŻ9", "0'Ő1", "O'Brien Łukasz"},
+                      CodigoRaro{"ClienteSoloLatin1", ModoGrabacion::Ventas, "CLI'Ñ 9", "09'1", "ANA"},
+                      CodigoRaro{"Proveedor", ModoGrabacion::Compras, "PRO'Ő 9", "0'Ő1", "O'Brien Łukasz"},
+                      CodigoRaro{"ProveedorSoloLatin1", ModoGrabacion::Compras, "PRO'Ñ 9", "09'1", "José Núñez"},
+                      CodigoRaro{"ProveedorCirilico", ModoGrabacion::Compras, "PROЖ 'ж", "0901", "Иван"},
+                      CodigoRaro{"ProveedorDe15Letras", ModoGrabacion::Compras, "PRO'ŐŐŐŐŐŐŐŐŐ 9", "0'Ő1", "ANA"},
+                      CodigoRaro{"ProveedorEnMinusculas", ModoGrabacion::Compras, "pro'ő 9", "0'ő1", "ana"},
+                      CodigoRaro{"ProveedorBlancoEnLaSucursal", ModoGrabacion::Compras, "PRO'Ő 9", " 'Ő1", "ANA"},
+                      CodigoRaro{"ProveedorBlancoAlFinal", ModoGrabacion::Compras, "PRO'Ő 9 ", "0'Ő1", "ANA"},
+                      CodigoRaro{"ClienteBlancoEnLaSucursal", ModoGrabacion::Ventas, "CLI'Ő 9", " 'Ő1", "ANA"},
+                      CodigoRaro{"OrdenesCliente", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", "0'Ő1", "ANA"},
+                      CodigoRaro{"OrdenesProveedor", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", "0'Ő1", "ANA"}),
+    [](const ::testing::TestParamInfo<CodigoRaro>& caso) { return std::string(caso.param.nombre); });
+
+// The window's whole round with such an account, typed by the clerk: F9 (with "OT y Remitos" set for
+// the work-order cases), both mark buttons, F2, and the reloaded lists show what was applied or linked.
+TEST_P(CodigosRaros, LaVentanaHaceLaVuelta)
+{
+    const CodigoRaro& caso = GetParam();
+    const QString codigo = QString::fromUtf8(caso.cuenta);
+    const QString sucursal = QString::fromUtf8(caso.sucursal);
+    sesion::session().gUsuarioActual = QString::fromUtf8(caso.usuario);
+    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES (%1, 'x', 0)").arg(literal(codigo)));
+    const bool compras = codigo.startsWith(QLatin1String("PRO"), Qt::CaseInsensitive);
+    const bool ordenes = caso.modo == ModoGrabacion::OrdenesTrabajo;
+    const char* tabla = compras ? "C_MV_CPTE" : "V_MV_CPTE";
+    const char* izquierdo = ordenes ? (compras ? "FCC" : "OT") : (compras ? "OP" : "FC");
+    const char* derecho = ordenes ? (compras ? "RMC" : "RM") : (compras ? "FCC" : "CB");
+    comprobante(tabla, izquierdo, sucursal, "00000001", codigo, 100);
+    comprobante(tabla, derecho, sucursal, "00000010", codigo, 60);
+    ventana->chkOtRM->setChecked(ordenes);
+    // Letters outside ASCII have no key of their own in the test tool: the text is put (in small
+    // letters, as a clerk may type it), Enter typed.
+    campo("CUENTA")->setFocus();
+    campo("CUENTA")->setText(codigo.toLower());
+    QTest::keyClick(campo("CUENTA"), Qt::Key_Return);
+    ASSERT_FALSE(ventana->ErrorValidacion) << campo("CUENTA")->text().toStdString();
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
+    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    ASSERT_EQ(ventana->Lvw2->Count(), 1);
+    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
+    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
+    for (const auto& caja : dialogos->shown())
+        ADD_FAILURE() << caja.prompt.toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = ") + literal(codigo)), 1);
+    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    if (ordenes) {
+        // A purchase delivery note finishes itself only; a work order and its delivery note both.
+        EXPECT_EQ(ventana->Lvw1->Count(), compras ? 1 : 0);
+        return;
+    }
+    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, rt::Currency::fromInt(40));
 }
 
 // Work orders: every marked work order gets a link of 0 with its delivery note, and both are finished
@@ -463,6 +584,31 @@ TEST_F(Grabacion, LaVentanaConUnaFallaRecargaLoQueLaBaseTiene)
     ASSERT_EQ(ventana->Lvw2->Count(), 1);
     EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw2, 1)->Importe, Pesos("100"));
     EXPECT_FALSE(ventana->Grabando());
+}
+
+// An invoice deleted by another workstation between the load and Guardar: the receipt goes to the
+// other invoice, the clerk is told that the deleted one got nothing, and the lists show the database.
+TEST_F(Grabacion, UnComprobanteBorradoDesdeLaCargaSeAvisa)
+{
+    venta("FC", "00000001", "A", "100", "2024-03-01");
+    venta("FC", "00000002", "A", "180", "2024-03-02");
+    venta("CB", "00000010", "X", "150", "2024-03-03");
+    cargaCuenta(QStringLiteral("CLI9001"));
+    ASSERT_EQ(ventana->Lvw1->Count(), 2);
+    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
+    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    consulta(QStringLiteral("DELETE FROM V_MV_CPTE WHERE TC = 'FC' AND Numero = '00000001' AND Cuenta = 'CLI9001'"));
+    dialogos->answer(ui::vbOK);
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
+
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("1 comprobante(s) marcado(s) de la izquierda no se aplicaron")))
+        << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000002A 150"}));
+    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("30"));
+    EXPECT_EQ(ventana->Lvw2->Count(), 0);
 }
 
 // Lists that no longer belong to the account this window holds (another account typed into the field
