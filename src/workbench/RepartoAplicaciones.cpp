@@ -34,15 +34,14 @@ void FallaSiHuboError(db::DB_Dll& base)
 // by itself after a lost link) has lost the transaction: what follows is refused, never run outside it.
 class Transaccion {
 public:
-    explicit Transaccion(db::DB_Dll& base) : base_(base)
+    Transaccion(db::DB_Dll& base, const QString& cuenta) : base_(base)
     {
         base_.gCnn.BeginTrans();
         nivel_ = base_.gCnn.TransactionLevel();
         // On SQL Server a reading inside a transaction takes no lock that keeps the balance: an
         // exclusive lock on the account, held until the commit, serialises the saves of one account.
         if (base_.gCnn.Provider().compare(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive) == 0)
-            Ejecuta(QStringLiteral("EXEC sp_getapplock @Resource = 'MV_APLICACION', @LockMode = 'Exclusive', "
-                                   "@LockOwner = 'Transaction'"));
+            Ejecuta(SentenciaBloqueoCuenta(base_, cuenta));
     }
     ~Transaccion()
     {
@@ -173,6 +172,17 @@ QString SentenciaBorraCeros(const QString& cuenta)
            QStringLiteral(" AND IMPORTE=0 AND TC <> 'VJ'");
 }
 
+QString SentenciaBloqueoCuenta(const db::DB_Dll& base, const QString& cuenta)
+{
+    // The resource name is compared byte for byte; the account is compared without case.
+    const QString recurso = QStringLiteral("MV_APLICACION ") + rt::Trim(cuenta).toUpper();
+    return QStringLiteral("DECLARE @Bloqueo int\r\nEXEC @Bloqueo = sp_getapplock @Resource = ") +
+           base.SQLValue(rt::Variant(recurso), sesion::TipoTexto) +
+           QStringLiteral(", @LockMode = 'Exclusive', @LockOwner = 'Transaction'\r\n"
+                          "IF @Bloqueo < 0 RAISERROR('La cuenta está tomada por otra grabación; no se grabó esta "
+                          "aplicación.', 16, 1)");
+}
+
 QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion& izquierdo)
 {
     const auto finaliza = [](const char* tabla, const char* columna, const ItemAplicacion& item) {
@@ -254,7 +264,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
             }
 
             try {
-                Transaccion transaccion(base);
+                Transaccion transaccion(base, izq.Cuenta);
                 rt::Currency asignado;
                 if (modo == ModoGrabacion::OrdenesTrabajo) {
                     asignado = restante;

@@ -57,6 +57,9 @@ QString SentenciaAuditoria(const db::DB_Dll& base, const AplicacionAGrabar& fila
                            const QDateTime& fechaHora, const QString& accion);
 // The removal of the account's zero-amount applications other than type VJ.
 QString SentenciaBorraCeros(const QString& cuenta);
+// SQL Server: the batch that takes the account's exclusive application lock until the transaction
+// ends. A lock not granted (time-out, deadlock) raises an error, so nothing is written without it.
+QString SentenciaBloqueoCuenta(const db::DB_Dll& base, const QString& cuenta);
 // The statements that mark a linked delivery note and work order (or purchase invoice) finished,
 // each narrowed to its own account.
 QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion& izquierdo);

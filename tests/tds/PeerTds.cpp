@@ -16,6 +16,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,7 @@ constexpr quint8 kPaqueteLote = 0x01;
 constexpr quint8 kPaqueteRpc = 0x03;
 constexpr quint8 kPaqueteRespuesta = 0x04;
 constexpr quint8 kPaqueteAtencion = 0x06;
+constexpr quint8 kPaqueteTransaccion = 0x0E;
 constexpr quint8 kPaqueteLogin = 0x10;
 constexpr quint8 kPaquetePrelogin = 0x12;
 constexpr quint8 kFinDeMensaje = 0x01;
@@ -82,6 +84,11 @@ constexpr quint16 kDoneAtencion = 0x0020;
 constexpr quint8 kEntornoComienzo = 8;
 constexpr quint8 kEntornoConfirma = 9;
 constexpr quint8 kEntornoDeshace = 10;
+
+// Transaction manager requests.
+constexpr quint16 kPedidoComienza = 5;
+constexpr quint16 kPedidoConfirma = 7;
+constexpr quint16 kPedidoDeshace = 8;
 
 // Latin1_General_CI_AS, the collation of the text columns.
 const QByteArray kCollation = QByteArray::fromHex("0904D00034");
@@ -313,6 +320,7 @@ protected:
                 auto sesion = std::make_shared<Sesion>();
                 sesion->socket = s;
                 QObject::connect(s, &QTcpSocket::readyRead, s, [this, sesion] { lee(*sesion); });
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, sesion] { liberaBloqueos(*sesion, true); });
             }
         });
         puerto_.set_value(servidor.serverPort());
@@ -385,6 +393,7 @@ private:
         case kPaquetePrelogin: envia(s, prelogin()); break;
         case kPaqueteLogin: login(s, m); break;
         case kPaqueteLote: lote(s, m); break;
+        case kPaqueteTransaccion: pedidoTransaccion(s, m); break;
         case kPaqueteRpc: {
             // No stored procedures here: the server cursors a client may ask for get SQL Server's
             // "not found" answer, as from a server without them.
@@ -470,6 +479,131 @@ private:
         envia(s, e.datos);
     }
 
+    // ---- Application locks ----
+    // sp_getapplock as the server grants it: one holder per resource (names compared exactly), owned
+    // by the holder's transaction (released when it ends) or by its session (released on request or
+    // when the session goes). The peer answers one request at a time on one thread, so it cannot keep
+    // a request waiting: a resource held by another session answers at once as a time-out (-1).
+    struct Bloqueo {
+        const Sesion* sesion;
+        bool deLaTransaccion;
+    };
+
+    static QString argumento(const Llamada& llamada, const char* nombre)
+    {
+        for (const ado::ProcedureArgument& a : llamada.argumentos)
+            if (a.name.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+                return a.value.toString();
+        return {};
+    }
+
+    int tomaBloqueo(const Sesion& s, const Llamada& llamada)
+    {
+        const QString recurso = argumento(llamada, "@Resource");
+        const bool deLaTransaccion = argumento(llamada, "@LockOwner").compare(QLatin1String("Session"), Qt::CaseInsensitive) != 0;
+        if (recurso.isEmpty() || (deLaTransaccion && s.transacciones == 0))
+            return -999;
+        const auto it = bloqueos_.find(recurso);
+        if (it != bloqueos_.end() && it->second.sesion != &s)
+            return -1;
+        bloqueos_[recurso] = {&s, deLaTransaccion};
+        return 0;
+    }
+
+    void sueltaBloqueo(const Sesion& s, const Llamada& llamada)
+    {
+        const auto it = bloqueos_.find(argumento(llamada, "@Resource"));
+        if (it != bloqueos_.end() && it->second.sesion == &s)
+            bloqueos_.erase(it);
+    }
+
+    void liberaBloqueos(const Sesion& s, bool tambienLosDeSesion)
+    {
+        std::erase_if(bloqueos_, [&](const auto& par) {
+            return par.second.sesion == &s && (tambienLosDeSesion || par.second.deLaTransaccion);
+        });
+    }
+
+    // "DECLARE @r int EXEC @r = sp_getapplock ... IF @r < 0 RAISERROR('text', 16, 1)": the lock taken,
+    // or the batch's own error when it is not granted.
+    bool loteDeBloqueo(Sesion& s, const QString& texto, Escritor& e)
+    {
+        static const QRegularExpression forma(
+            QStringLiteral("^DECLARE\\s+(@\\w+)\\s+INT\\s+EXEC\\s+\\1\\s*=\\s*(sp_getapplock\\s+.*?)\\s+IF\\s+\\1\\s*<\\s*0\\s+"
+                           "RAISERROR\\s*\\(\\s*'((?:[^']|'')*)'\\s*,\\s*16\\s*,\\s*1\\s*\\)$"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = forma.match(texto);
+        if (!m.hasMatch())
+            return false;
+        const std::optional<Llamada> llamada = llamadaAProcedimiento(QStringLiteral("EXEC ") + m.captured(2));
+        if (llamada && tomaBloqueo(s, *llamada) >= 0) {
+            done(e, 0, 0);
+        } else {
+            error(e, 50000, 16, m.captured(3).replace(QStringLiteral("''"), QStringLiteral("'")));
+            done(e, kDoneError, 0);
+        }
+        return true;
+    }
+
+    // ---- Transaction manager requests ----
+    // A client's own begin, commit and rollback (what an ODBC driver sends when autocommit is switched
+    // off and on, and on SQLEndTran), run on the session's embedded connection.
+    void comienza(Sesion& s, Escritor& e)
+    {
+        s.base->Execute(QStringLiteral("BEGIN TRANSACTION"));
+        if (s.transacciones++ == 0)
+            transaccion(s, e, kEntornoComienzo);
+    }
+
+    void termina(Sesion& s, Escritor& e, bool confirma)
+    {
+        s.base->Execute(QLatin1String(confirma ? "COMMIT TRANSACTION" : "ROLLBACK TRANSACTION"));
+        s.transacciones = 0;
+        transaccion(s, e, confirma ? kEntornoConfirma : kEntornoDeshace);
+        liberaBloqueos(s, false);
+    }
+
+    void pedidoTransaccion(Sesion& s, const QByteArray& m)
+    {
+        const quint32 cabeceras = m.size() >= 4 ? qFromLittleEndian<quint32>(m.constData()) : 0;
+        if (!s.base || cabeceras + 2 > static_cast<quint32>(m.size())) {
+            s.socket->abort();
+            return;
+        }
+        int p = static_cast<int>(cabeceras);
+        const quint16 pedido = leeU16(m, p);
+        p += 2;
+        bool comienzaOtra = false;
+        if (pedido == kPedidoConfirma || pedido == kPedidoDeshace) {
+            // The transaction's name, then the flag that begins a new one at once.
+            const int nombre = p < m.size() ? static_cast<quint8>(m[p]) : 0;
+            p += 1 + 2 * nombre;
+            comienzaOtra = p < m.size() && (static_cast<quint8>(m[p]) & 1) != 0;
+        }
+        Escritor e;
+        try {
+            switch (pedido) {
+            case kPedidoComienza: comienza(s, e); break;
+            case kPedidoConfirma:
+            case kPedidoDeshace:
+                if (s.transacciones > 0)
+                    termina(s, e, pedido == kPedidoConfirma);
+                else if (pedido == kPedidoConfirma)
+                    error(e, 3902, 16,
+                          QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+                break;
+            default: error(e, 50000, 16, QStringLiteral("Unsupported transaction manager request."));
+            }
+            if (comienzaOtra)
+                comienza(s, e);
+            done(e, 0, 0);
+        } catch (const rt::RuntimeError& falla) {
+            error(e, 50000, 16, falla.Description);
+            done(e, kDoneError, 0);
+        }
+        envia(s, e.datos);
+    }
+
     void lote(Sesion& s, const QByteArray& m)
     {
         ++peer_.lotes_;
@@ -517,6 +651,10 @@ private:
             e.u8(kTokenFila);
             valor(e, TipoTds::Entero, rt::Variant(s.transacciones));
             done(e, kDoneCuenta, 1);
+            envia(s, e.datos);
+            return;
+        }
+        if (loteDeBloqueo(s, recortado, e)) {
             envia(s, e.datos);
             return;
         }
@@ -572,6 +710,17 @@ private:
     // "EXEC name @a = ..." alone: the embedded database's own procedure answers it.
     void procedimiento(Sesion& s, const Llamada& llamada, Escritor& e)
     {
+        if (llamada.nombre.compare(QLatin1String("sp_getapplock"), Qt::CaseInsensitive) == 0) {
+            if (tomaBloqueo(s, llamada) < 0)
+                informa(e, 1222, QStringLiteral("Lock request time out period exceeded."));
+            done(e, 0, 0, kTokenDoneProc);
+            return;
+        }
+        if (llamada.nombre.compare(QLatin1String("sp_releaseapplock"), Qt::CaseInsensitive) == 0) {
+            sueltaBloqueo(s, llamada);
+            done(e, 0, 0, kTokenDoneProc);
+            return;
+        }
         try {
             Escritor r;
             long filas = -1;
@@ -637,12 +786,15 @@ private:
                     transaccion(s, r, kEntornoComienzo);
                 break;
             case Kind::CommitTransaction:
-                if (--s.transacciones == 0)
+                if (--s.transacciones == 0) {
                     transaccion(s, r, kEntornoConfirma);
+                    liberaBloqueos(s, false);
+                }
                 break;
             case Kind::RollbackTransaction:
                 s.transacciones = 0;
                 transaccion(s, r, kEntornoDeshace);
+                liberaBloqueos(s, false);
                 break;
             default: break;
             }
@@ -663,6 +815,7 @@ private:
                 }
                 s.transacciones = 0;
                 transaccion(s, e, kEntornoDeshace);
+                liberaBloqueos(s, false);
             }
             done(e, kDoneError | kDoneMas, 0);
             return fin;
@@ -671,6 +824,7 @@ private:
 
     PeerTds& peer_;
     std::promise<quint16> puerto_;
+    std::map<QString, Bloqueo> bloqueos_;
 };
 
 PeerTds::PeerTds(QString servidorEmbebido, QString baseDatos, QString usuario, QString clave)

@@ -11,8 +11,13 @@
 // rollback). A failing statement ends the batch as its error class does on the server: constraint,
 // truncation and most errors end only the statement; a missing table or column ends the batch and
 // keeps the transaction; a conversion error or deadlock ends the batch and rolls the transaction
-// back. A batch of "SELECT @@TRANCOUNT" alone reads the session's count. The wire format is the
-// protocol's published documentation.
+// back. A batch of "SELECT @@TRANCOUNT" alone reads the session's count. Transaction manager requests
+// (a client's own begin, commit and rollback, as an ODBC driver sends them) run on the session's
+// connection. Application locks (sp_getapplock, sp_releaseapplock, and the checked form "DECLARE @r
+// int EXEC @r = sp_getapplock ... IF @r < 0 RAISERROR(...)") are kept per resource and session and
+// released with their transaction or session; a lock held by another session is refused at once as
+// a time-out, since the peer cannot keep one session waiting while it answers the others. The wire
+// format is the protocol's published documentation.
 #include <QByteArray>
 #include <QString>
 #include <QThread>
