@@ -281,7 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CodigoRaro{"ProveedorBlancoAlFinal", ModoGrabacion::Compras, "PRO'Ő 9 ", "0'Ő1", "ANA"},
                       CodigoRaro{"ClienteBlancoEnLaSucursal", ModoGrabacion::Ventas, "CLI'Ő 9", " 'Ő1", "ANA"},
                       CodigoRaro{"OrdenesCliente", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", "0'Ő1", "ANA"},
-                      CodigoRaro{"OrdenesProveedor", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", "0'Ő1", "ANA"}),
+                      CodigoRaro{"OrdenesProveedor", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", "0'Ő1", "ANA"},
+                      CodigoRaro{"OrdenesClienteBlancoEnLaSucursal", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", " 'Ő1", "ANA"},
+                      CodigoRaro{"OrdenesProveedorBlancoEnLaSucursal", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", " 'Ő1",
+                                 "ANA"}),
     [](const ::testing::TestParamInfo<CodigoRaro>& caso) { return std::string(caso.param.nombre); });
 
 // The window's whole round with such an account, typed by the clerk: F9 (with "OT y Remitos" set for
