@@ -6,7 +6,7 @@ CREATE TABLE MA_CUENTAS (
     DESCRIPCION    VARCHAR(60) NOT NULL COLLATE CI_AS CHECK (length(DESCRIPCION) <= 60),
     CodigoOpcional VARCHAR(15) COLLATE CI_AS CHECK (length(CodigoOpcional) <= 15),
     Titulo         BIT NOT NULL DEFAULT 0,
-    MedioDePago    BIT NOT NULL DEFAULT 0,
+    MedioDePago    VARCHAR(2) COLLATE CI_AS CHECK (length(MedioDePago) <= 2),
     TipoVista      VARCHAR(10) COLLATE CI_AS CHECK (length(TipoVista) <= 10)
 );
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CodigoOpcional);

@@ -103,7 +103,7 @@ CREATE TABLE TA_CCOSTO (
 );
 
 CREATE TABLE V_TA_RUBROS (
-    Codigo      VARCHAR(4)  NOT NULL PRIMARY KEY COLLATE CI_AS CHECK (length(Codigo) <= 4),
+    IDRubro     VARCHAR(4)  NOT NULL PRIMARY KEY COLLATE CI_AS CHECK (length(IDRubro) <= 4),
     Descripcion VARCHAR(50) COLLATE CI_AS CHECK (length(Descripcion) <= 50),
     Fecha       DATETIME
 );

@@ -23,8 +23,8 @@ protected:
         ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA]) VALUES (%1, '%1-01-01', '%1-12-31')")
                     .arg(anio));
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, Titulo, MedioDePago, TipoVista) VALUES "
-                               "('C001', 'Cliente uno', NULL, 0, 0, 'CLIENTE'), ('5101', 'Diferencias', 'DIF', 0, 0, NULL), "
-                               "('1101', 'Caja', NULL, 0, 1, NULL), ('51', 'Resultados', NULL, 1, 0, NULL)"));
+                               "('C001', 'Cliente uno', NULL, 0, NULL, 'CLIENTE'), ('5101', 'Diferencias', 'DIF', 0, '', NULL), "
+                               "('1101', 'Caja', NULL, 0, 'EF', NULL), ('51', 'Resultados', NULL, 1, NULL, NULL)"));
         ejecuta(QStringLiteral("INSERT INTO V_TA_UnidadNegocio (codigo, Descripcion) VALUES ('   1', 'Central'), ('A2', 'Anexo')"));
         ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Unegocio) VALUES ('ANA', '   1')"));
         talonario(QStringLiteral("AJ"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 99999, 2627}, {}, QStringLiteral("SI"), {},

@@ -114,11 +114,11 @@ TEST_F(ConcurrenciaConsulta, DosInstanciasCreanLasDefinicionesUnaSolaVez)
 TEST_F(ConcurrenciaConsulta, AnchosQueNoSePuedenGrabarSeInformanAlCerrar)
 {
     ASSERT_TRUE(QDir(programa.path()).mkdir(QStringLiteral("CONSULTASLEN.QRX")));
-    ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (Codigo, Descripcion) VALUES ('1', 'MESA')"));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('1', 'MESA')"));
     dialogos->answer(ui::vbOK);
     {
         Lib_FrmCons3 w;
-        w.sql = QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_RUBROS");
+        w.sql = QStringLiteral("SELECT IDRubro, Descripcion FROM V_TA_RUBROS");
         w.GrabarCfg = true;
         w.Form_Load();
         EXPECT_EQ(w.ListView1->Count(), 1);
@@ -164,7 +164,7 @@ TEST_F(ConcurrenciaConsulta, FaltanteConLaBaseOcupadaNoRompeLaVentana)
 TEST_F(ConcurrenciaConsulta, SentenciaRechazadaSeReintentaOSeAbandona)
 {
     for (const char* c : {"1", "2", "3"})
-        ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (Codigo, Descripcion) VALUES ('%1', 'R%1')").arg(QLatin1String(c)));
+        ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('%1', 'R%1')").arg(QLatin1String(c)));
     const struct {
         const char* nombre;
         std::vector<int> respuestas;
@@ -185,7 +185,7 @@ TEST_F(ConcurrenciaConsulta, SentenciaRechazadaSeReintentaOSeAbandona)
         for (const int r : caso.respuestas)
             dialogos->answer(r);
         Lib_FrmCons3 w;
-        w.sql = QStringLiteral("SELECT Codigo, Descripcion FROM V_TA_RUBROS");
+        w.sql = QStringLiteral("SELECT IDRubro, Descripcion FROM V_TA_RUBROS");
         w.Form_Load();
         db::gDB().gCnn.setFaultHook({});
         EXPECT_EQ(w.ListView1->Count(), caso.filas) << caso.nombre;

@@ -28,7 +28,7 @@ protected:
                                   {"3", "MESA AZUL", "2024-01-15"}, {"4", "O'BRIEN 50%_X", "2022-06-30"},
                                   {"10", "ARMARIO", "2025-02-02"}};
         for (const auto& f : filas)
-            ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (Codigo, Descripcion, Fecha) VALUES ('%1', '%2', '%3T00:00:00')")
+            ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion, Fecha) VALUES ('%1', '%2', '%3T00:00:00')")
                         .arg(QString::fromLatin1(f[0]), QString::fromLatin1(f[1]).replace(QStringLiteral("'"), QStringLiteral("''")),
                              QString::fromLatin1(f[2])));
     }
@@ -62,11 +62,11 @@ protected:
     }
 };
 
-const QString kRubros = QStringLiteral("SELECT Codigo, Descripcion, Fecha FROM V_TA_RUBROS");
+const QString kRubros = QStringLiteral("SELECT IDRubro, Descripcion, Fecha FROM V_TA_RUBROS");
 
 TEST_F(VentanaConsulta, EscribirBuscaYEnterDevuelveElCodigo)
 {
-    lookup::gCons().CampoDevuelto = QStringLiteral("Codigo");
+    lookup::gCons().CampoDevuelto = QStringLiteral("IDRubro");
     abre(kRubros, [&](Lib_FrmCons3& w) {
         EXPECT_EQ(w.ListView1->Count(), 5);
         EXPECT_EQ(w.TablaConsulta(), QStringLiteral("V_TA_RUBROS"));
@@ -126,7 +126,7 @@ TEST_F(VentanaConsulta, F5NarrowsWithQuotesAndWildcardsAsTyped)
         // A second condition joins with "and"; a new search brings the first statement back.
         teclea(w, 0, QStringLiteral("9"));
         f5(w, 0);
-        EXPECT_TRUE(w.sql.contains(QStringLiteral(" and Codigo like ")));
+        EXPECT_TRUE(w.sql.contains(QStringLiteral(" and IDRubro like ")));
         w.CmdNueva_Click();
         EXPECT_EQ(w.ListView1->Count(), 5);
     }
@@ -174,9 +174,9 @@ TEST_F(VentanaConsulta, OrdenarPorFechaOrdenaComoFechasYLaBusquedaSigueFuncionan
 
 TEST_F(VentanaConsulta, CancelarDejaValoresEnNadaYCierreConLaCruzUnaColeccionVacia)
 {
-    lookup::gCons().CampoDevuelto = QStringLiteral("Codigo");
+    lookup::gCons().CampoDevuelto = QStringLiteral("IDRubro");
     lookup::Coleccion campos = lookup::NuevaColeccion();
-    campos->push_back(rt::Variant(QStringLiteral("Codigo")));
+    campos->push_back(rt::Variant(QStringLiteral("IDRubro")));
     abre(kRubros, [&](Lib_FrmCons3& w) {
         w.ListView1->SelectItem(1);
         QTest::keyClick(w.ListView1, Qt::Key_Escape);
@@ -193,9 +193,9 @@ TEST_F(VentanaConsulta, CancelarDejaValoresEnNadaYCierreConLaCruzUnaColeccionVac
 TEST_F(VentanaConsulta, VariasColumnasDevueltasYMarcasConCheckBoxes)
 {
     lookup::Coleccion campos = lookup::NuevaColeccion();
-    campos->push_back(rt::Variant(QStringLiteral("Codigo")));
+    campos->push_back(rt::Variant(QStringLiteral("IDRubro")));
     campos->push_back(rt::Variant(QStringLiteral("Descripcion")));
-    abre(kRubros + QStringLiteral(" ORDER BY Codigo"), [&](Lib_FrmCons3& w) {
+    abre(kRubros + QStringLiteral(" ORDER BY IDRubro"), [&](Lib_FrmCons3& w) {
         w.ListView1->SelectItem(2);
         w.CmdAceptar_Click();
     }, campos);
@@ -205,11 +205,11 @@ TEST_F(VentanaConsulta, VariasColumnasDevueltasYMarcasConCheckBoxes)
     EXPECT_EQ(lookup::gCons().ValorDevuelto.toString(), QStringLiteral("ARMARIO"));
 
     lookup::gCons().Checks = true;
-    abre(kRubros + QStringLiteral(" ORDER BY Codigo"), [&](Lib_FrmCons3& w) {
+    abre(kRubros + QStringLiteral(" ORDER BY IDRubro"), [&](Lib_FrmCons3& w) {
         w.CmdTodos_Click();
         w.ListView1->setChecked(1, false);
         w.CmdAceptar_Click();
-        EXPECT_EQ(w.CampoDevuelto, QStringLiteral("Codigo"));
+        EXPECT_EQ(w.CampoDevuelto, QStringLiteral("IDRubro"));
     });
     EXPECT_FALSE(lookup::gCons().Checks);
     ASSERT_TRUE(lookup::gCons().Valores);
@@ -219,7 +219,7 @@ TEST_F(VentanaConsulta, VariasColumnasDevueltasYMarcasConCheckBoxes)
 TEST_F(VentanaConsulta, CantidadesConInsertYSuprimir)
 {
     Lib_FrmCons3 w;
-    w.sql = QStringLiteral("SELECT Codigo, '2.5' AS [**Cantidad**] FROM V_TA_RUBROS ORDER BY Codigo");
+    w.sql = QStringLiteral("SELECT IDRubro, '2.5' AS [**Cantidad**] FROM V_TA_RUBROS ORDER BY IDRubro");
     w.UsaCantidades = true;
     w.Form_Load();
     w.show();
@@ -300,7 +300,7 @@ TEST_F(VentanaConsulta, SentenciaQueFallaOTablaInexistenteDejaLaListaVacia)
     dialogos->answer(ui::vbAbort);   // the database object's report of the statement
     dialogos->answer(ui::vbOK);      // the column building's message
     dialogos->answer(ui::vbIgnore);  // reading the rows of the unopened recordset
-    abre(QStringLiteral("SELECT Codigo FROM NO_EXISTE"), [&](Lib_FrmCons3& w) {
+    abre(QStringLiteral("SELECT IDRubro FROM NO_EXISTE"), [&](Lib_FrmCons3& w) {
         EXPECT_EQ(w.ListView1->Count(), 0);
         w.cmdCancelar_Click();
     });

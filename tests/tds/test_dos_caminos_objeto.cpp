@@ -297,4 +297,59 @@ TEST_P(SentenciasDosCaminos, AbrirRecordsetConErrorMuestraElDialogoDelFabricante
 INSTANTIATE_TEST_SUITE_P(Caminos, SentenciasDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
                          nombreCamino);
 
+// ---- Lookups by key and the schema questions --------------------------------------------------------
+
+using BusquedasDosCaminos = SentenciasDosCaminos;
+
+// A typed key is a value on both roads: quotes, blanks and a date key find their row, and a text that
+// reads as a condition finds nothing.
+TEST_P(BusquedasDosCaminos, ExisteEnTablaYDatosTablaConClavesDeCadaClase)
+{
+    insertaCuenta(QStringLiteral("  7"), QStringLiteral("Siete"));
+    insertaCuenta(QStringLiteral("O'Ñ 9"), QStringLiteral("Peña d'Or"));
+    ejecuta(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('PC', 'ANA', '2024-12-31T10:05:00')"));
+    o().gEsAdmin = true;
+    const auto datos = [](const QString& valor, bool trim) {
+        return o().DatosTabla(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"),
+                              8, QString(), trim, false);
+    };
+    EXPECT_EQ(datos(QStringLiteral("7"), true).toString(), QStringLiteral("Siete"));
+    EXPECT_EQ(datos(QStringLiteral("7"), false).toString(), QString()) << "sin trim la clave con blancos no es 7";
+    EXPECT_EQ(datos(QStringLiteral("O'Ñ 9"), true).toString(), QStringLiteral("Peña d'Or"));
+    EXPECT_EQ(datos(QStringLiteral("x' OR '1'='1"), true).toString(), QString());
+    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("O'Ñ 9"), QStringLiteral("CODIGO"), nullptr,
+                                  8, QString(), true));
+    EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("x' OR '1'='1"), QStringLiteral("CODIGO"),
+                                   nullptr, 8, QString(), true));
+    EXPECT_EQ(o().DatosTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"), QStringLiteral("Usuario"),
+                             QStringLiteral("Ingreso"), rt::Variant(7), QString(), true, false)
+                  .toString(),
+              QStringLiteral("ANA"));
+    EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("0 OR 1=1"), QStringLiteral("ID"),
+                                   nullptr, rt::Variant(2), QString(), true));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_P(BusquedasDosCaminos, TablasVistasYCampos)
+{
+    EXPECT_TRUE(o().ExisteTablaDB(QStringLiteral("  ta_usuarios ")));
+    EXPECT_TRUE(o().ExisteTablaDB(QStringLiteral("ss_ma_cuentas"))) << "una vista tambien cuenta";
+    EXPECT_FALSE(o().ExisteTablaDB(QStringLiteral("NO_EXISTE")));
+    EXPECT_TRUE(o().ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral(" descripcion ")));
+    EXPECT_FALSE(o().ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral("NO_EXISTE")));
+    EXPECT_FALSE(o().ExisteCampoDB(QStringLiteral("NO_EXISTE"), QStringLiteral("CODIGO")));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', 'Caja')"));
+    o().AddField(QStringLiteral("V_TA_CAJAS"), QStringLiteral("ACTIVO"), QStringLiteral("int"), false, rt::Variant(1));
+    EXPECT_TRUE(o().gCnn.Errors().empty());
+    EXPECT_TRUE(o().ExisteCampoDB(QStringLiteral("V_TA_CAJAS"), QStringLiteral("ACTIVO")));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT ACTIVO FROM V_TA_CAJAS")), 1);
+    o().AddField(QStringLiteral("V_TA_CAJAS"), QStringLiteral("OBLIGATORIO"), QStringLiteral("int"), false);
+    EXPECT_FALSE(o().gCnn.Errors().empty()) << "NOT NULL sin valor sobre filas existentes";
+    EXPECT_FALSE(o().ExisteCampoDB(QStringLiteral("V_TA_CAJAS"), QStringLiteral("OBLIGATORIO")));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, BusquedasDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
+                         nombreCamino);
+
 }  // namespace
