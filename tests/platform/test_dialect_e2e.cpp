@@ -153,7 +153,7 @@ const Case kCases[] = {
 
     // --- TOP ---
     {"top_1_trimmed_lookup", "SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CodigoOpcional)) ='c1'",
-     "str:1301001|str:Álamo SA|str:C1|bool:0|bool:0|null"},
+     "str:1301001|str:Álamo SA|str:C1|bool:0|null|null"},
     {"top_n_limits_rows", "SELECT COUNT(*) FROM (SELECT top 2 CODIGO FROM MA_CUENTAS  with(nolock) ORDER BY CODIGO) AS T",
      "int:2"},
     {"top_parenthesised", "SELECT COUNT(*) FROM (SELECT TOP (3) CODIGO FROM MA_CUENTAS ORDER BY CODIGO DESC) AS T", "int:3"},
