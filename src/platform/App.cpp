@@ -71,10 +71,29 @@ void setEndHandler(std::function<void(int)> handler)
     endHandler() = std::move(handler);
 }
 
+namespace {
+
+// When this thread's event loop last ran through DoEvents.
+std::chrono::steady_clock::time_point& lastYield()
+{
+    thread_local std::chrono::steady_clock::time_point moment;
+    return moment;
+}
+
+}  // namespace
+
 void DoEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents();
+    lastYield() = std::chrono::steady_clock::now();
+}
+
+void DoEventsIfDue(std::chrono::milliseconds interval)
+{
+    if (std::chrono::steady_clock::now() - lastYield() >= interval)
+        DoEvents();
 }
 
 void Sleep(int milliseconds)

@@ -2,6 +2,7 @@
 // The application object of the original run time: program folder, executable name, title,
 // version, and the ways a procedure ends the program or yields to the event loop.
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace rt {
@@ -28,6 +29,10 @@ void setEndHandler(std::function<void(int)> handler);  // handler must not retur
 
 // "DoEvents": lets the event loop run once (nothing without an application object).
 void DoEvents();
+// DoEvents for a yield that follows every short step: the loop runs only when it has not run for
+// `interval`, so a string of quick steps does not pass through it after each one, while what was
+// queued during a longer step is still handled before the caller goes on.
+void DoEventsIfDue(std::chrono::milliseconds interval);
 
 // Sleep in milliseconds (kernel32 Sleep); keeps the event loop alive only when asked.
 void Sleep(int milliseconds);

@@ -336,6 +336,44 @@ QString formatDate(const QDateTime& dt, const QString& pattern)
     return out;
 }
 
+// The zero-padded whole number ("0000", "00000000"), the most frequent pattern by far, without
+// parsing the pattern: what the general path gives for a whole value, with a minus sign before the zeros.
+std::optional<QString> zeroPadded(const Variant& value, const QString& pattern)
+{
+    constexpr qsizetype widest = 18;
+    if (pattern.size() > widest ||
+        !std::all_of(pattern.begin(), pattern.end(), [](QChar c) { return c == QLatin1Char('0'); }))
+        return std::nullopt;
+    std::int64_t whole = 0;
+    switch (value.kind()) {
+    case Variant::Kind::Long:
+    case Variant::Kind::Boolean:
+    case Variant::Kind::Empty: whole = value.toLong(); break;
+    case Variant::Kind::Currency: {
+        const Currency c = value.toCurrency();
+        if (c.raw() % Currency::Scale != 0)
+            return std::nullopt;
+        whole = c.raw() / Currency::Scale;
+        break;
+    }
+    case Variant::Kind::Double: {
+        const double d = value.toDouble();
+        if (!(std::fabs(d) < 1e15) || d != std::trunc(d))
+            return std::nullopt;
+        whole = static_cast<std::int64_t>(d);
+        break;
+    }
+    default: return std::nullopt;
+    }
+    const std::uint64_t magnitude = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    QString digits = QString::number(magnitude);
+    if (digits.size() < pattern.size())
+        digits.prepend(QString(pattern.size() - digits.size(), QLatin1Char('0')));
+    if (whole < 0)
+        digits.prepend(QLatin1Char('-'));
+    return digits;
+}
+
 std::optional<QString> namedFormat(const Variant& value, const QString& pattern)
 {
     const Regional& r = regional();
@@ -557,6 +595,8 @@ QString Format(const Variant& value, const QString& pattern)
     if (pattern.isEmpty())
         return value.text();
     try {
+        if (auto padded = zeroPadded(value, pattern))
+            return *padded;
         if (auto named = namedFormat(value, pattern))
             return *named;
         if (looksLikeDatePattern(pattern))

@@ -259,6 +259,35 @@ TEST_F(DataConnection, TwoConnectionsShareOneFile)
     EXPECT_EQ(count(), 2);
 }
 
+// The same text runs again on a kept statement; when its columns changed meanwhile (here or on
+// another connection) the result describes the new columns, not the ones first seen.
+TEST_F(DataConnection, SameTextAfterItsColumnsChangedDescribesTheNewOnes)
+{
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO) VALUES ('A1', 'Uno', 12.5)"));
+    const QString sql = QStringLiteral("SELECT * FROM V_CUENTAS");
+    const auto lee = [&] { return cn.Execute(sql); };
+    ado::Recordset rs = lee();
+    ASSERT_EQ(rs.FieldCount(), 3);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Saldo")).Type(), ado::adCurrency);
+
+    ado::Connection other;
+    other.Open(connectionString());
+    // Same names, same count: only the declared types tell the columns apart.
+    other.Execute(QStringLiteral("DROP VIEW V_CUENTAS"));
+    other.Execute(QStringLiteral("CREATE VIEW V_CUENTAS AS SELECT CUENTA, SALDO AS NOMBRE, NOMBRE AS SALDO FROM CUENTAS"));
+    rs = lee();
+    EXPECT_EQ(rs.Fields(QStringLiteral("saldo")).Type(), ado::adVarChar);
+    EXPECT_EQ(rs[QStringLiteral("SALDO")].toString(), QStringLiteral("Uno"));
+    EXPECT_EQ(rs[QStringLiteral("nombre")].toCurrency(), Currency::fromRaw(125000));
+
+    cn.Execute(QStringLiteral("DROP VIEW V_CUENTAS"));
+    cn.Execute(QStringLiteral("CREATE VIEW V_CUENTAS AS SELECT CUENTA, NOMBRE, SALDO, ORDEN AS POSICION FROM CUENTAS"));
+    rs = lee();
+    ASSERT_EQ(rs.FieldCount(), 4);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Posicion")).Type(), ado::adInteger);
+    EXPECT_EQ(rs[QStringLiteral("Saldo")].toCurrency(), Currency::fromRaw(125000));
+}
+
 // --- schema rowsets ----------------------------------------------------------------------------------------
 
 TEST_F(DataConnection, SchemaRowsetsListTablesViewsAndColumns)

@@ -131,6 +131,21 @@ std::shared_ptr<ResultSet> repeatingRows(const char* firstDate = "2024-01-01 00:
     return rs;
 }
 
+// Names are found in any letter case, accented ones too, and the first of two equal names wins.
+TEST(ResultSetStore, FieldsAreFoundByNameInAnyLetterCase)
+{
+    ResultSet rs;
+    for (const char* name : {"Nro_Asiento", "AÑO", "nro_asiento", "NUMERO ASIENTO"})
+        rs.fields.push_back({QString::fromUtf8(name), ado::adInteger, 4});
+    rs.buildIndex();
+    struct Case {
+        const char* name;
+        int index;
+    } const cases[] = {{"NRO_ASIENTO", 0}, {"nro_Asiento", 0}, {"año", 1}, {"Año", 1},
+                       {"numero asiento", 3}, {"NUMERO", -1}, {"", -1}};
+    for (const Case& c : cases) EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(c.name)), c.index) << c.name;
+}
+
 TEST(RecordsetValues, ReferencesHoldForTheRowAndMovesReadTheNewRow)
 {
     ado::Recordset rs;

@@ -2,6 +2,7 @@
 #include "platform/App.h"
 #include "platform/Regional.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(RuntimeRegional, DerivesSeparatorsAndDateOrder)
@@ -46,4 +47,16 @@ TEST(RuntimeApp, KnowsItsFolderAndName)
     EXPECT_FALSE(rt::App().Path.endsWith(QLatin1Char('/')));
     EXPECT_EQ(rt::App().EXEName, QStringLiteral("test_platform"));
     EXPECT_FALSE(rt::TempFolder().endsWith(QLatin1Char('/')));
+}
+
+// The yield after every short step runs the event loop only once it has not run for the interval.
+TEST(RuntimeApp, DoEventsIfDueRunsTheLoopOnlyAfterTheInterval)
+{
+    int atendidos = 0;
+    rt::DoEvents();
+    QTimer::singleShot(0, [&] { ++atendidos; });
+    rt::DoEventsIfDue(std::chrono::hours(1));
+    EXPECT_EQ(atendidos, 0);
+    rt::DoEventsIfDue(std::chrono::milliseconds(0));
+    EXPECT_EQ(atendidos, 1);
 }

@@ -27,7 +27,20 @@ int ResultSet::fieldIndex(const QString& name) const
             if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
         return -1;
     }
-    const auto it = index_.constFind(name.toUpper());
+    // Names are looked up often (a few per row read): a short ASCII name is upper-cased on the stack.
+    constexpr qsizetype shortName = 64;
+    const qsizetype n = name.size();
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii || n > shortName) {
+        const auto it = index_.constFind(name.toUpper());
+        return it == index_.constEnd() ? -1 : it.value();
+    }
+    std::array<QChar, shortName> upper;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name[i].unicode();
+        upper[static_cast<std::size_t>(i)] = QChar(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
+    }
+    const auto it = index_.constFind(QString::fromRawData(upper.data(), n));
     return it == index_.constEnd() ? -1 : it.value();
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #if defined(__x86_64__)
@@ -384,6 +385,40 @@ int countWork(const std::vector<Step>& steps, bool& controlsTransactions, bool& 
     return count;
 }
 
+// The result's columns as the statement describes them: their fields with readings and the index by
+// name, and how each column's cells are read. A kept statement keeps its description until SQLite
+// prepares it again (a schema change), which its count of new preparations tells.
+struct Shape {
+    ResultSet empty;  // no rows
+    std::vector<Column> plan;
+    int undeclared = 0;  // columns without a declared type, typed by their first value
+    int preparations = 0;
+};
+
+// A statement kept prepared, with the description of its result.
+struct Prepared {
+    Statement statement;
+    std::shared_ptr<const Shape> shape;
+};
+// Statement texts are long and looked up twice per statement: the standard library's unseeded hash
+// of the UTF-16 text is several times quicker than qHash's seeded one.
+struct TextHash {
+    std::size_t operator()(const QString& text) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    }
+};
+using KeptStatements = std::unordered_map<QString, Prepared, TextHash>;
+
+// A translated text with what its steps do, worked out once.
+struct KeptTranslation {
+    sqlite::Translation translation;
+    int work = 0;  // statements to run
+    bool controlsTransactions = false;
+    bool writes = false;
+};
+
 class SqliteSession final : public ProviderSession {
 public:
     SqliteSession(QString folder, QString database, std::unique_ptr<Database> db)
@@ -400,21 +435,19 @@ public:
 
     std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
     {
-        sqlite::Translation translation;
+        std::shared_ptr<const KeptTranslation> kept;
         try {
             refreshDateColumns();
-            translation = translated(text);
+            kept = translated(text);
         } catch (const sqlite::TranslationError& e) {
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"), e.message));
         }
+        const sqlite::Translation& translation = kept->translation;
         for (const QString& other : translation.attachedDatabases) attach(other);
 
         BatchOutput out;
-        bool controlsTransactions = false;
-        bool writes = false;
-        const bool atomic = countWork(translation.steps, controlsTransactions, writes) > 1 &&
-                            !controlsTransactions && writes;
-        if (writes || controlsTransactions) failIfFileMoved();
+        const bool atomic = kept->work > 1 && !kept->controlsTransactions && kept->writes;
+        if (kept->writes || kept->controlsTransactions) failIfFileMoved();
         const int startLevel = tranCount_;
         try {
             if (atomic) {
@@ -698,16 +731,17 @@ private:
 
     // The T-SQL text as SQLite statements. The same text comes back often (configuration, booklet and
     // numbering reads), so its translation is kept until a schema changes, which may change it.
-    sqlite::Translation translated(const QString& text)
+    std::shared_ptr<const KeptTranslation> translated(const QString& text)
     {
         if (const auto kept = translations_.find(text); kept != translations_.end()) return kept->second;
-        sqlite::Translation translation = sqlite::translate(
-            text, sqlite::TranslatorContext{database_, [this](const QString& column) {
-                                                return dateColumns_.count(column.toUpper()) > 0;
-                                            }});
+        auto kept = std::make_shared<KeptTranslation>();
+        kept->translation = sqlite::translate(text, sqlite::TranslatorContext{database_, [this](const QString& column) {
+                                                  return dateColumns_.count(column.toUpper()) > 0;
+                                              }});
+        kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
         if (translations_.size() >= kKeptTexts) translations_.clear();
-        translations_.emplace(text, translation);
-        return translation;
+        translations_.emplace(text, kept);
+        return kept;
     }
 
     // Statements of one SQLite statement each are kept prepared and run again when the same text comes
@@ -727,31 +761,30 @@ private:
     }
 
     // Runs a kept statement and keeps it again, whatever the outcome.
-    void runPrepared(Statement stmt, const QByteArray& key, const QString& sql, BatchOutput& out)
+    void runPrepared(KeptStatements::node_type kept, const QString& sql, BatchOutput& out)
     {
         struct Keep {
             SqliteSession& session;
-            Statement& stmt;
-            const QByteArray& key;
+            KeptStatements::node_type& kept;
             ~Keep()
             {
-                sqlite3_reset(stmt.get());
+                sqlite3_reset(kept.mapped().statement.get());
                 if (session.prepared_.size() >= kKeptTexts) session.prepared_.clear();
-                session.prepared_.emplace(key, std::move(stmt));
+                session.prepared_.insert(std::move(kept));
             }
-        } keep{*this, stmt, key};
-        runStatement(stmt.get(), sql, out);
+        } keep{*this, kept};
+        Prepared& prepared = kept.mapped();
+        runStatement(prepared.statement.get(), sql, out, &prepared.shape);
     }
 
     void runSql(const QString& sql, BatchOutput& out)
     {
-        const QByteArray bytes = sql.toUtf8();
-        if (auto kept = prepared_.find(bytes); kept != prepared_.end()) {
-            Statement stmt = std::move(kept->second);
-            prepared_.erase(kept);
-            runPrepared(std::move(stmt), bytes, sql, out);
+        if (auto kept = prepared_.find(sql); kept != prepared_.end()) {
+            // Taken out while it runs, so that the same text met again meanwhile is prepared anew.
+            runPrepared(prepared_.extract(kept), sql, out);
             return;
         }
+        const QByteArray bytes = sql.toUtf8();
         const char* tail = bytes.constData();
         const char* const end = tail + bytes.size();
         while (tail < end) {
@@ -767,45 +800,71 @@ private:
             const bool whole = tail == bytes.constData() && !stuck && onlyBlanks(next, end);
             tail = stuck ? end : next;
             if (stmt && whole) {
-                runPrepared(std::move(stmt), bytes, statementText, out);
+                KeptStatements one;
+                one.emplace(sql, Prepared{std::move(stmt), nullptr});
+                runPrepared(one.extract(one.begin()), statementText, out);
                 return;
             }
             if (stmt) runStatement(stmt.get(), statementText, out);
         }
     }
 
-    void runStatement(sqlite3_stmt* stmt, const QString& text, BatchOutput& out)
+    static int preparationsOf(sqlite3_stmt* stmt) { return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
+    std::shared_ptr<const Shape> describe(sqlite3_stmt* stmt, int columns)
     {
+        auto shape = std::make_shared<Shape>();
+        const auto count = static_cast<std::size_t>(columns);
+        shape->empty.fields.reserve(count);
+        shape->plan.reserve(count);
+        for (int i = 0; i < columns; ++i) {
+            const Column c = declaredColumn(sqlite3_column_decltype(stmt, i));
+            shape->plan.push_back(c);
+            shape->undeclared += c.reader == Reader::Undeclared ? 1 : 0;
+            shape->empty.fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
+            shape->empty.setReading(i, readingOf(c.reader));
+        }
+        shape->empty.buildIndex();
+        shape->preparations = preparationsOf(stmt);
+        return shape;
+    }
+
+    void runStatement(sqlite3_stmt* stmt, const QString& text, BatchOutput& out,
+                      std::shared_ptr<const Shape>* keptShape = nullptr)
+    {
+        clearUpperVectorState();
+        // The columns are read after the first step: a statement that SQLite had to prepare again
+        // (its schema changed) describes its new columns only from then on.
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), text);
         const int columns = sqlite3_column_count(stmt);
         std::shared_ptr<ResultSet> result;
-        std::vector<Column> plan;
-        std::vector<bool> undecided;  // columns without a declared type, typed by their first value
+        std::shared_ptr<const Shape> shape;
+        std::vector<bool> undecided;  // columns without a declared type not typed yet
         int undecidedCount = 0;
         if (columns > 0) {
-            result = std::make_shared<ResultSet>();
-            result->fields.reserve(static_cast<std::size_t>(columns));
-            plan.reserve(static_cast<std::size_t>(columns));
-            for (int i = 0; i < columns; ++i) {
-                const Column c = declaredColumn(sqlite3_column_decltype(stmt, i));
-                plan.push_back(c);
-                undecided.push_back(c.reader == Reader::Undeclared);
-                undecidedCount += c.reader == Reader::Undeclared ? 1 : 0;
-                result->fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
-                result->setReading(i, readingOf(c.reader));
+            if (keptShape && *keptShape && (*keptShape)->preparations == preparationsOf(stmt) &&
+                (*keptShape)->plan.size() == static_cast<std::size_t>(columns)) {
+                shape = *keptShape;
+            } else {
+                shape = describe(stmt, columns);
+                if (keptShape) *keptShape = shape;
             }
+            result = std::make_shared<ResultSet>(shape->empty);
+            undecidedCount = shape->undeclared;
+            if (undecidedCount > 0)
+                for (const Column& c : shape->plan) undecided.push_back(c.reader == Reader::Undeclared);
         }
-        clearUpperVectorState();
-        int rc = SQLITE_OK;
         long rows = 0;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
             if (undecidedCount > 0) typeUndecidedColumns(stmt, *result, undecided, undecidedCount);
-            for (int i = 0; i < columns; ++i) appendCell(*result, stmt, i, plan[static_cast<std::size_t>(i)].reader);
+            for (int i = 0; i < columns; ++i)
+                appendCell(*result, stmt, i, shape->plan[static_cast<std::size_t>(i)].reader);
             ++rows;
         }
         if (rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), text);
         if (result) {
             result->rowCount = rows;
-            result->buildIndex();
             out.results.push_back(std::move(result));
         }
         if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
@@ -859,9 +918,9 @@ private:
     unsigned dataVersion_ = 0;
     static constexpr std::size_t kKeptTexts = 128;
     std::map<std::string, Column, std::less<>> declaredTypes_;
-    std::map<QString, sqlite::Translation> translations_;
+    std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> translations_;
     // Declared after the handle, so they are finalized before it closes.
-    std::map<QByteArray, Statement> prepared_;
+    KeptStatements prepared_;
     Statement schemaVersionQuery_;
 };
 
