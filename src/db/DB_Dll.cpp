@@ -13,7 +13,9 @@
 #include "platform/data/ConnectionString.h"
 
 #include <QComboBox>
+#include <QStringMatcher>
 #include <QLineEdit>
+#include <algorithm>
 #include <array>
 
 namespace db {
@@ -27,6 +29,7 @@ using detalle::TextoSQL;
 namespace {
 
 const QString kMarcaAdmin = QStringLiteral("@Admin_");
+constexpr std::chrono::milliseconds kCesionTrasAbrir{10};
 const QString kProveedorOracle = QStringLiteral("OraOLEDB.Oracle.1");
 
 // Programs of the family for which the deposit and the family tables stay unrestricted.
@@ -52,6 +55,26 @@ void sustituyeTabla(TextoSQL& s, const QString& tabla, const QString& vista)
 bool contieneSinCaso(const QString& texto, const QString& buscado)
 {
     return texto.contains(buscado, Qt::CaseInsensitive);
+}
+
+// Whether the text names anywhere a table that the restricted views replace (every one of them holds
+// one of these names). Asked for every statement, so the searches are prepared once.
+bool nombraTablaRestringida(const QString& texto)
+{
+    static const std::array<QStringMatcher, 6> nombres = {
+        QStringMatcher(QStringLiteral("MA_CUENTAS"), Qt::CaseInsensitive),
+        QStringMatcher(QStringLiteral("V_TA_DEPOSITO"), Qt::CaseInsensitive),
+        QStringMatcher(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive),
+        QStringMatcher(QStringLiteral("V_TA_FAMILIAS"), Qt::CaseInsensitive),
+        QStringMatcher(QStringLiteral("V_TA_CAJAS"), Qt::CaseInsensitive),
+        QStringMatcher(QStringLiteral("AC_CUENTASDIARIO"), Qt::CaseInsensitive)};
+    return std::any_of(nombres.begin(), nombres.end(), [&](const QStringMatcher& m) { return m.indexIn(texto) >= 0; });
+}
+
+bool llevaMarcaAdmin(const QString& texto)
+{
+    static const QStringMatcher marca(kMarcaAdmin, Qt::CaseInsensitive);
+    return marca.indexIn(texto) >= 0;
 }
 
 }  // namespace
@@ -303,13 +326,17 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
 
 QString DB_Dll::SS_TSinonimos(const QString& s) const
 {
+    // Most statements carry no marker and name none of the restricted tables: they pass unchanged.
+    const bool conMarca = llevaMarcaAdmin(s);
+    if (!conMarca && (gEsAdmin || !nombraTablaRestringida(s))) return s;
     TextoSQL texto(s);
     const auto sinMarca = [&] {
         texto.reemplaza(kMarcaAdmin, QString());
         return texto.texto();
     };
     if (gEsAdmin) return sinMarca();
-    if (texto.contiene(QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad()) return sinMarca();
+    if (texto.contiene(QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad())
+        return conMarca ? sinMarca() : s;
 
     sustituyeTabla(texto, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
     texto.reemplaza(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."));
@@ -342,8 +369,14 @@ QString DB_Dll::PreparaSentencia(const QString& s) const
 
 bool DB_Dll::ConexionOracle(bool desdeSegundoCaracter) const
 {
+    // Asked before every statement: the search is made again only when the connection string changed.
+    thread_local QString buscada;
+    thread_local qsizetype posicion = -1;
     const QString cadena = gCnn.ConnectionString();
-    const qsizetype posicion = cadena.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive);
+    if (!cadena.isSharedWith(buscada)) {
+        posicion = cadena.indexOf(QStringLiteral("ORACLE"), 0, Qt::CaseInsensitive);
+        buscada = cadena;
+    }
     return desdeSegundoCaracter ? posicion > 0 : posicion >= 0;
 }
 
@@ -480,7 +513,10 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
             Lrcs.Open(texto, Conexionactiva ? *Conexionactiva : gCnn, static_cast<ado::CursorTypeEnum>(CursorType),
                       static_cast<ado::LockTypeEnum>(LockType), Options);
         },
-        [&] { rt::DoEvents(); },
+        // The event loop runs after an opening once it has waited a while: input queued during a long
+        // query is handled before the caller goes on, and a run of quick readings does not pay a pass
+        // through the loop after each one.
+        [&] { rt::DoEventsIfDue(kCesionTrasAbrir); },
     };
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         switch (ClasificaErrorConexion(error.Number, contadorAbrir_, QStringLiteral("AbrirRecordset"))) {

@@ -2,6 +2,10 @@
 // hold over the SQL Server road too are in tests/tds/test_dos_caminos_objeto.cpp).
 #include "DbFixture.h"
 
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using dbtest::ConBase;
@@ -110,6 +114,17 @@ TEST_F(Sentencias, AbrirRecordsetSobreConexionCerradaLaReabre)
     ASSERT_TRUE(rs.isOpen());
     EXPECT_FALSE(rs.Eof());
     EXPECT_TRUE(o().gOpenFlag);
+}
+
+// Input queued while the loop waited (a long query) is handled before the caller goes on.
+TEST_F(Sentencias, AbrirRecordsetAtiendeLoEncoladoTrasUnaEspera)
+{
+    bool atendido = false;
+    QTimer::singleShot(0, [&] { atendido = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS"), rs);
+    EXPECT_TRUE(atendido);
 }
 
 TEST_F(Sentencias, DatosTabla)
