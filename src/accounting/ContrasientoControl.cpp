@@ -1,5 +1,6 @@
 #include "accounting/ContrasientoControl.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
@@ -15,9 +16,19 @@ namespace accounting {
 namespace {
 
 struct Abandona {};
+// The link broke inside the run's transaction: the server rolled it back, so the run can be neither
+// retried nor continued.
+struct EnlacePerdido {};
+// An entry number that could not be read: a guessed one is never posted.
+struct NumeroNoLeido {};
+
+void FallaSiSePerdioElEnlace()
+{
+    if (db::gDB().gCnn.TransactionLost()) throw EnlacePerdido{};
+}
 
 // The run's trap: the progress window closes, the user is asked; Retry runs the step again, Ignore
-// goes on, anything else rolls the whole run back.
+// goes on, anything else rolls the whole run back. A broken link is not asked about.
 template <typename Paso>
 void Paso_(Paso&& paso)
 {
@@ -27,6 +38,7 @@ void Paso_(Paso&& paso)
             return;
         } catch (const rt::RuntimeError& error) {
             sesion::gDisplay().CartelCerrar();
+            FallaSiSePerdioElEnlace();
             switch (rt::pasos::segunRespuesta(zz::gUtil().InformaError(error))) {
             case rt::pasos::Seguir::Reintentar: continue;
             case rt::pasos::Seguir::Siguiente: return;
@@ -121,10 +133,11 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
     // The control's number reaches the statements only as a number.
     const QString control = base.SQLValue(rt::Variant(vouchers::ValorDe(NroControl)), QStringLiteral("@"));
     bool enTransaccion = false;
+    QString aviso;
     ResultadoContrasiento resultado = ResultadoContrasiento::Hecho;
     try {
         Paso_([&] {
-            cnn.BeginTrans();
+            base.IniciaTransaccion();
             enTransaccion = true;
         });
         ado::Recordset filas;
@@ -171,6 +184,9 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 const std::optional<QDateTime> fecha = vouchers::FechaCampo(lineas[QStringLiteral("fecha")]);
                 const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
                 const long nuevo = asiento.UltimoNumeroAsiento(mesFecha, rt::Variant(QString()), lineas[QStringLiteral("Periodo")]);
+                // The rules' lookups trap their own errors: a broken link or an unread number ends the run here.
+                FallaSiSePerdioElEnlace();
+                if (nuevo <= 0) throw NumeroNoLeido{};
                 const QString detalle = DetalleContrasiento(tcComoEsta, mesFecha,
                                                             static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
                 int secuencia = 1;
@@ -187,6 +203,7 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                         tipo, QStringLiteral("CONTABLE"), voucher->sucursal,
                         QString::number(static_cast<long long>(vouchers::ValorDe(voucher->numero)) + 1), letraRegistro, false,
                         sentencia, false, false);
+                    FallaSiSePerdioElEnlace();
                 }
             }
             Paso_([&] { cnn.Execute(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET Anulado = 1 WHERE ID = ") + control); });
@@ -198,14 +215,24 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
             enTransaccion = false;
         });
     } catch (const Abandona&) {
+        resultado = ResultadoContrasiento::Abandonado;
+    } catch (const EnlacePerdido&) {
+        resultado = ResultadoContrasiento::Abandonado;
+        aviso = QStringLiteral("Se perdió la conexión con la base de datos. No se anuló nada; vuelva a intentarlo.");
+    } catch (const NumeroNoLeido&) {
+        resultado = ResultadoContrasiento::Abandonado;
+        aviso = QStringLiteral("No se pudo leer el próximo número de asiento. No se anuló nada.");
+    }
+    if (resultado == ResultadoContrasiento::Abandonado) {
         sesion::gDisplay().CartelCerrar();
         if (enTransaccion) {
             try {
                 cnn.RollbackTrans();
             } catch (const rt::RuntimeError&) {
+                // A broken link took the transaction with it; it is forgotten all the same.
             }
         }
-        resultado = ResultadoContrasiento::Abandonado;
+        if (!aviso.isEmpty()) ui::MsgBox(aviso, ui::vbCritical, QStringLiteral("Aviso al operador"));
     }
     return resultado;
 }

@@ -108,9 +108,12 @@ void FrmConciliacion::GrabarAsiento()
             asiento = vouchers::ProximoNumeroAsiento(fecha.date().month(), periodo, tipoReg);
             uneg = zz::gUtil().FormateaCodigo(rt::Left(cboUNegocio->currentText(), 4), 4);
         });
-        // An entry number that could not be read (the user gave up on its error) is never posted.
+        // An entry number that could not be read (its statement failed or gave no row) is never
+        // posted: a guessed 1 would collide with, or hide among, the month's entries.
         if (asiento <= 0) {
             HayError = true;
+            ui::MsgBox(QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."), ui::vbCritical,
+                       QStringLiteral("VX - Aviso al Usuario"));
             return;
         }
         const bool debe = CmbDebe->currentText().compare(QStringLiteral("DEBE"), Qt::CaseInsensitive) == 0;
@@ -175,7 +178,10 @@ void FrmConciliacion::GrabarAsiento()
         }
         // Any other failure keeps the window open: nothing was stored.
         HayError = true;
-        ui::MsgBox(resultado.descripcion, ui::vbCritical, QStringLiteral("VX - Aviso al Usuario"));
+        ui::MsgBox(resultado.enlacePerdido ? QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; "
+                                                            "vuelva a intentarlo.")
+                                           : resultado.descripcion,
+                   ui::vbCritical, QStringLiteral("VX - Aviso al Usuario"));
     } catch (const Abandona&) {
         HayError = true;
     }

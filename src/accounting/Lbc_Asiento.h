@@ -61,7 +61,7 @@ public:
                             const std::optional<rt::Variant>& Proveedor = std::nullopt, ado::Recordset* lrcsaux = nullptr);
     // 14. Checks a typed date: blank, not a date, outside the operative range.
     rt::Variant FechaValidada(const QString& Campo, QString& mensaje, bool& lHayError);
-    // 15. The next free entry number of the month, register type and period (0 when abandoned).
+    // 15. The next free entry number of the month, register type and period (0 when it could not be read).
     long UltimoNumeroAsiento(const rt::Variant& Mes, const std::optional<rt::Variant>& Tipo_Reg = std::nullopt,
                              const std::optional<rt::Variant>& Periodo = std::nullopt);
     // 16. "03-0000042" from a number and the entry date.

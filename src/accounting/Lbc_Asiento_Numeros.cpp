@@ -43,8 +43,10 @@ long Lbc_Asiento::UltimoNumeroAsiento(const rt::Variant& Mes, const std::optiona
         ado::Recordset rs;
         Guardado(QStringLiteral("UltimoNumeroAsiento"), [&] {
             base.AbrirRecordset(sql, rs, &base.gCnn);
-            const bool hay = rs.isOpen() && !rs.Bof() && !rs[QStringLiteral("Nro_Asiento")].isNull();
-            resultado = hay ? static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1 : 1;
+            // An aggregate always gives a row: none means the reading failed, and the number stays
+            // unread (0) rather than a guessed 1.
+            if (!rs.isOpen() || rs.Bof() || rs.Eof()) return;
+            resultado = rs[QStringLiteral("Nro_Asiento")].isNull() ? 1 : static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1;
         });
         base.CierraRecordset(rs);
     } catch (const detalle::Abandona&) {

@@ -70,7 +70,7 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
     bool cartel = false;
     try {
         Guardado(rutina, [&] {
-            base.gCnn.BeginTrans();
+            base.IniciaTransaccion();
             enTransaccion = true;
         });
         Guardado(rutina, [&] {
@@ -166,12 +166,16 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
             zz::gUtil().IndicaProceso(false);
             sesion::gDisplay().CartelCerrar();
         }
+        const bool enlacePerdido = base.gCnn.TransactionLost();
         if (enTransaccion) {
             try {
                 base.gCnn.RollbackTrans();
             } catch (const rt::RuntimeError&) {
             }
         }
+        if (enlacePerdido)
+            ui::MsgBox(QStringLiteral("Se perdió la conexión con la base de datos. El reporte no se generó; vuelva a intentarlo."),
+                       ui::vbCritical, QStringLiteral("Aviso al operador"));
     }
 }
 

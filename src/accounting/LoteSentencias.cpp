@@ -30,10 +30,11 @@ ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentenci
         resultado.ok = false;
         resultado.descripcion = error.Description;
         resultado.nativo = cnn.Errors().Count() > 0 ? cnn.Errors()[0].NativeError : 0;
+        resultado.enlacePerdido = base.ErrorDeRed() || cnn.TransactionLost();
     };
     try {
         cnn.Errors().Clear();
-        cnn.BeginTrans();
+        base.IniciaTransaccion();
     } catch (const rt::RuntimeError& error) {
         falla(error);
         return resultado;

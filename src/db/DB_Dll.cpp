@@ -411,9 +411,13 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::
         if (errores.empty() || contieneSinCaso(SentenciaSQL, QStringLiteral("TRANS"))) return Seguir::Salir;
         const long nativo = errores.Item(0).NativeError;
         if (nativo == 11) {
+            // Inside a transaction the link is not reopened: the server rolled the transaction back
+            // with it, and what follows of it must not run on a new link outside it. Its owner gives
+            // it up; the next transaction or statement outside one reconnects.
+            if (enTransaccion) return Seguir::Salir;
             // A reconnection clears the list; a statement given up on must still read as failed.
             const ado::ErrorList fallo = errores;
-            if (ReintentoPorRed(intentosRed) && !enTransaccion) return Seguir::Reintentar;
+            if (ReintentoPorRed(intentosRed)) return Seguir::Reintentar;
             gCnn.Errors() = fallo;
             return Seguir::Salir;
         }
@@ -522,10 +526,23 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         switch (ClasificaErrorConexion(error.Number, contadorAbrir_, QStringLiteral("AbrirRecordset"))) {
         case 1: return Seguir::Reintentar;
         case 2: rt::End();
+        case 3: PasaSiTransaccionPerdida(error); return Seguir::Salir;
         default: return segunRespuesta(util_.InformaError(error, QStringLiteral("AbrirRecordset")));
         }
     };
     ejecuta(pasos, alFallar);
+}
+
+long DB_Dll::IniciaTransaccion()
+{
+    if (gCnn.State() != ado::adStateOpen) AsegurarConexion();
+    try {
+        return gCnn.BeginTrans();
+    } catch (const rt::RuntimeError&) {
+        // A link lost inside an earlier transaction is reopened here, now that it was given up.
+        if (gCnn.TransactionLevel() > 0 || !ErrorDeRed() || !ReintentaConectar()) throw;
+    }
+    return gCnn.BeginTrans();
 }
 
 void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,

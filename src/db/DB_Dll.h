@@ -158,6 +158,12 @@ public:
                            const std::optional<QString>& Rutina = std::nullopt);
     bool AsegurarConexion();
     bool ReintentaConectar();
+    // Begins a transaction on the main connection. A link lost inside an earlier transaction (which
+    // is never reopened while that transaction lasts) is reopened here first. Raises what BeginTrans
+    // raises otherwise.
+    long IniciaTransaccion();
+    // The connection's first error is a broken link (native error 11).
+    bool ErrorDeRed() const;
 
 protected:
     // Runs one text on the connection; the single place where statement text reaches it.
@@ -184,13 +190,16 @@ private:
     bool ExisteEnTablaComun(const QString& sentencia, ado::Connection& conexion, ado::Recordset* Lrcs,
                             bool SoloLectura, bool aplicaOracle);
 
-    // Lost connections.
+    // Lost connections. The classification: 0 not a connection failure, 1 reconnected (run the step
+    // again), 2 the user chose to close the program, 3 the link took the open transaction.
     int ClasificaErrorConexion(long numero, int& contador, const QString& rutina);
     bool ReconectaConDialogo(int intentos, const QString& rutina);
-    // Network-error retry: true when the failed step is to run again, false for the ordinary path.
+    // A lookup's failure on a link that took the open transaction passes to the caller: neither a
+    // retry nor an empty answer can mend it.
+    void PasaSiTransaccionPerdida(const rt::RuntimeError& error) const;
+    // Network-error retry (never inside a transaction): true when the failed step is to run again, false for the ordinary path.
     bool ReintentoPorRed(int& intentos);
     bool ReintentoPorRedPreguntando(int& intentos);
-    bool ErrorDeRed() const;
     // "Se perdio la conexion ...": returns on Yes, ends the program on No.
     void PreguntaConexionPerdida();
 

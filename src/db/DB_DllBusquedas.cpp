@@ -127,6 +127,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
         [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, true); },
     };
     const auto alFallar = [&](const rt::RuntimeError& error) {
+        PasaSiTransaccionPerdida(error);
         if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
         return mensajeGeneral(error);
     };
@@ -157,6 +158,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, false); },
     };
     const auto alFallar = [&](const rt::RuntimeError& error) {
+        PasaSiTransaccionPerdida(error);
         if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
         return mensajeGeneral(error);
     };
@@ -210,6 +212,7 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
         },
     };
     const auto alFallar = [&](const rt::RuntimeError& error) {
+        PasaSiTransaccionPerdida(error);
         if (IgnoraError) {
             resultado = QString();
             return Seguir::Salir;

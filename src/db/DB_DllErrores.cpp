@@ -137,6 +137,7 @@ bool DB_Dll::AsegurarConexion()
         switch (ClasificaErrorConexion(error.Number, contadorAsegurar_, QStringLiteral("AsegurarConexion"))) {
         case 1: return Seguir::Reintentar;
         case 2: rt::End();
+        case 3: return Seguir::Salir;
         default:
             return util_.InformaError(error, QStringLiteral("AsegurarConexion")) == ui::vbRetry ? Seguir::Reintentar
                                                                                                 : Seguir::Salir;
@@ -151,6 +152,8 @@ int DB_Dll::ClasificaErrorConexion(long numero, int& contador, const QString& ru
     if (numero != rt::err::Unspecified && numero != rt::err::AdoConnectionUnusable &&
         numero != rt::err::AdoObjectClosed)
         return 0;
+    // A link lost inside a transaction is not reopened until the transaction is given up.
+    if (gCnn.TransactionLevel() > 0) return gCnn.TransactionLost() ? 3 : 0;
     if (contador < 2) {
         ++contador;
         if (ReintentaConectar()) {
@@ -225,8 +228,14 @@ void DB_Dll::PreguntaConexionPerdida()
     if (ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes) rt::End();
 }
 
+void DB_Dll::PasaSiTransaccionPerdida(const rt::RuntimeError& error) const
+{
+    if (gCnn.TransactionLost()) throw error;
+}
+
 bool DB_Dll::ReintentoPorRed(int& intentos)
 {
+    if (gCnn.TransactionLevel() > 0) return false;  // never inside a transaction
     if (ReintentaConectar()) return ++intentos < 3;
     while (!ReintentaConectar()) {
         if (++intentos >= 3) PreguntaConexionPerdida();
@@ -236,6 +245,7 @@ bool DB_Dll::ReintentoPorRed(int& intentos)
 
 bool DB_Dll::ReintentoPorRedPreguntando(int& intentos)
 {
+    if (gCnn.TransactionLevel() > 0) return false;  // never inside a transaction
     while (!ReintentaConectar()) PreguntaConexionPerdida();
     return ++intentos < 3;
 }

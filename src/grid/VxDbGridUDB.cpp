@@ -1270,7 +1270,7 @@ void VxDbGridUDB::GrabaCampos()
         u')';
     // The old choice goes only together with the new one.
     try {
-        base.gCnn.BeginTrans();
+        base.IniciaTransaccion();
     } catch (const rt::RuntimeError&) {
         return;
     }

@@ -103,6 +103,12 @@ int MuestraError(const rt::RuntimeError& ErrObj, std::optional<int> Botones, con
     const QString rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
     const QString titulo = origen + rutina + QStringLiteral(" Aviso al operador!!! - 2 ");
     if (numero == 0) return 0;
+    // A broken link took the main connection's open transaction: retrying or going on cannot mend it,
+    // so nothing is asked; the step leaves and the transaction's owner tells the user once.
+    if (db::gDB().gCnn.TransactionLost()) {
+        rt::AppendLogLine(RutaLog(), LineaLog(rutina, mensaje, ui::vbAbort));
+        return ui::vbAbort;
+    }
     const int respuesta = ui::MsgBox(mensaje, Botones.value_or(BotonesPorDefecto), titulo);
     rt::AppendLogLine(RutaLog(), LineaLog(rutina, mensaje, respuesta));
     return respuesta;

@@ -68,11 +68,13 @@ long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, co
         Guardado(base, rutina, [&] {
             base.AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS") + clave, rs,
                                 &base.gCnn);
-            resultado = HayFila(rs) && !rs[QStringLiteral("Nro_Asiento")].isNull()
-                            ? static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1
-                            : 1;
+            // An aggregate always gives a row: none means the reading failed, and the number stays
+            // unread (0) rather than a guessed 1.
+            if (!HayFila(rs)) return;
+            resultado = rs[QStringLiteral("Nro_Asiento")].isNull() ? 1 : static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1;
         });
         base.CierraRecordset(rs);
+        if (resultado <= 0) return 0;
         ado::Recordset costo;
         bool usado = false;
         Guardado(base, rutina, [&] {

@@ -14,7 +14,7 @@ QString RegistroComun();  // the character 255 followed by "RS"
 // The subdiary code of the voucher type, four blanks when it has none.
 QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base = db::gDB());
 // One more than the highest entry number of the month, period and register type (1 when none),
-// moved past the cost-centre lines when they already use that number.
+// moved past the cost-centre lines when they already use that number. 0 when it could not be read.
 long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, const rt::Variant& TipoReg,
                           db::DB_Dll& base = db::gDB());
 

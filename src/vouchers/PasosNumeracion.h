@@ -21,6 +21,8 @@ bool Guardado(db::DB_Dll& base, const QString& rutina, Paso&& paso)
             std::forward<Paso>(paso)();
             return true;
         } catch (const rt::RuntimeError& error) {
+            // A transaction the link took can be neither retried nor continued: leave without asking.
+            if (base.gCnn.TransactionLost()) throw Abandona{};
             switch (rt::pasos::segunRespuesta(base.TratamientoErrores(error, std::nullopt, rutina))) {
             case rt::pasos::Seguir::Reintentar: continue;
             case rt::pasos::Seguir::Siguiente: return false;

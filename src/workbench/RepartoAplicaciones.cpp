@@ -30,13 +30,14 @@ void FallaSiHuboError(db::DB_Dll& base)
     throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
 }
 
-// One allocation's writes in one transaction. A reopened connection (the database object reconnects
-// by itself after a lost link) has lost the transaction: what follows is refused, never run outside it.
+// One allocation's writes in one transaction. A link lost inside it takes the transaction: what
+// follows is refused, never run outside it, and the link is reopened only when the next allocation
+// begins its own transaction.
 class Transaccion {
 public:
     Transaccion(db::DB_Dll& base, const QString& cuenta) : base_(base)
     {
-        base_.gCnn.BeginTrans();
+        base_.IniciaTransaccion();
         nivel_ = base_.gCnn.TransactionLevel();
         // On SQL Server a reading inside a transaction takes no lock that keeps the balance: an
         // exclusive lock on the account, held until the commit, serialises the saves of one account.
@@ -53,7 +54,7 @@ public:
 
     void Vigente() const
     {
-        if (base_.gCnn.TransactionLevel() < nivel_)
+        if (base_.gCnn.TransactionLevel() < nivel_ || base_.gCnn.TransactionLost())
             throw rt::RuntimeError(rt::err::Unspecified,
                                    QStringLiteral("Se perdió la conexión con la base durante la grabación"));
     }

@@ -6,8 +6,36 @@
 #include "accounting/FrmConciliacion.h"
 
 #include <QDate>
+#include <memory>
+#include <optional>
 
 namespace conciliaciontest {
+
+// The link breaks at the n-th statement sent from now: that statement fails as a broken link does,
+// or, with `despues`, it still runs and the link breaks right after it (before the commit).
+inline void CortaEnlaceEn(ado::Connection& conexion, long n, bool despues = false)
+{
+    auto quedan = std::make_shared<long>(n);
+    conexion.setFaultHook([&conexion, quedan, despues](const QString&) -> std::optional<ado::Error> {
+        if (*quedan <= 0 || --*quedan > 0) return std::nullopt;
+        conexion.simulateConnectionLoss(0);
+        if (despues) return std::nullopt;
+        return ado::Error{rt::err::Unspecified, QStringLiteral("Communication link failure"), QStringLiteral("ODBC"),
+                          QStringLiteral("08S01"), 11};
+    });
+}
+
+// The first statement holding `texto` fails once (as a busy database does).
+inline void FallaUnaVezEn(ado::Connection& conexion, const QString& texto)
+{
+    auto hecha = std::make_shared<bool>(false);
+    conexion.setFaultHook([texto, hecha](const QString& sentencia) -> std::optional<ado::Error> {
+        if (*hecha || !sentencia.contains(texto, Qt::CaseInsensitive)) return std::nullopt;
+        *hecha = true;
+        return ado::Error{rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."), QStringLiteral("SQLite"),
+                          QStringLiteral("HYT00"), 1222};
+    });
+}
 
 class ConEmpresa : public numeraciontest::ConBase {
 protected:

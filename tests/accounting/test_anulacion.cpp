@@ -118,6 +118,61 @@ TEST_F(Anulacion, FallaQueSeAbandonaDejaTodoComoEstaba)
     }
 }
 
+// A link that breaks at any statement of the reversal (or right before its commit) leaves the
+// database as it was, says so without asking to retry, and the next reversal goes through.
+TEST_F(Anulacion, EnlacePerdidoEnCadaSentenciaNoDejaNadaYLaSiguienteAnula)
+{
+    ado::Connection& conexion = db::gDB().gCnn;
+    accounting::Lbc_Asiento asiento;
+    const long inicio = numeraciontest::Enviadas(conexion);
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    const long total = numeraciontest::Enviadas(conexion) - inicio;
+    conexion.setFaultHook({});
+    const auto restablece = [] {
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+        ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
+        ejecuta(QStringLiteral("DELETE FROM MV_CALCULO_BIENES"));
+        ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    };
+    restablece();
+    ASSERT_GE(total, 4);
+    for (long k = 1; k <= total + 1; ++k) {
+        const bool despues = k > total;  // the last statement runs, the link breaks before the commit
+        SCOPED_TRACE(testing::Message() << "sentencia " << k);
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        dialogos->answer(ui::vbOK);
+        CortaEnlaceEn(conexion, despues ? total : k, despues);
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Abandonado);
+        conexion.setFaultHook({});
+        ASSERT_EQ(dialogos->shown().size(), 1u);
+        EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("Se perdió la conexión con la base de datos. No se anuló nada; vuelva a intentarlo."));
+        // The next run reopens the link; nothing of the failed one is there.
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126")), 3);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 126")), 0);
+        EXPECT_EQ(posicion(), 2628);
+        restablece();
+    }
+}
+
+// An entry number the run cannot read stops it: nothing is reversed and the window says why.
+TEST_F(Anulacion, NumeroDeAsientoNoLeidoNoAnulaNada)
+{
+    accounting::Lbc_Asiento asiento;
+    FallaUnaVezEn(db::gDB().gCnn, QStringLiteral("SELECT MAX([NUMERO ASIENTO])"));
+    dialogos->answer(ui::vbAbort);
+    dialogos->answer(ui::vbOK);
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Abandonado);
+    db::gDB().gCnn.setFaultHook({});
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("No se pudo leer el próximo número de asiento. No se anuló nada."));
+    EXPECT_EQ(lineas(), 4);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT ANULADO FROM CONTROL_MV_CALCULO WHERE ID = 17")), 0);
+    EXPECT_EQ(posicion(), 2627);
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+}
+
 TEST_F(Anulacion, VentanaListaAnulaYNoRepite)
 {
     accounting::frmAnulPlanilla v;

@@ -298,7 +298,94 @@ TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
     EXPECT_EQ(controles(), 0);
     EXPECT_EQ(posicion(), 2627);
     ASSERT_FALSE(dialogos->shown().empty());
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Communication link failure"));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; vuelva a intentarlo."));
+}
+
+// A link that breaks at any statement of the posting's transaction (or right before its commit)
+// stores nothing, says so plainly, and the next posting goes through on a new link.
+TEST_F(Posteo, EnlacePerdidoEnCadaSentenciaDelLoteNoDejaNadaYLaSiguienteGraba)
+{
+    ado::Connection& conexion = db::gDB().gCnn;
+    long total = 0;
+    {
+        auto prueba = abreDialogo();
+        const long inicio = numeraciontest::Enviadas(conexion);
+        prueba->EjecutarAccion(QStringLiteral("GRABAR"));
+        total = numeraciontest::Enviadas(conexion) - inicio;
+        ASSERT_TRUE(prueba->Aceptar);
+    }
+    const auto limpia = [this] {
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    };
+    limpia();
+    // The batch is the posting's last four statements: two lines, the position and the control row.
+    struct Corte {
+        long sentencia;
+        bool despues;
+    };
+    const Corte cortes[] = {{total - 3, false}, {total - 2, false}, {total - 1, false}, {total, false}, {total, true}};
+    for (const Corte& corte : cortes) {
+        SCOPED_TRACE(testing::Message() << "sentencia " << corte.sentencia << (corte.despues ? " (despues)" : ""));
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        auto d = abreDialogo();
+        CortaEnlaceEn(conexion, corte.sentencia, corte.despues);
+        dialogos->answer(ui::vbOK);
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        conexion.setFaultHook({});
+        EXPECT_FALSE(d->Aceptar);
+        ASSERT_EQ(dialogos->shown().size(), 1u);
+        EXPECT_EQ(dialogos->shown()[0].prompt,
+                  QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; vuelva a intentarlo."));
+        // The next posting reopens the link first; until then nothing of the failed one is stored.
+        auto siguiente = abreDialogo();
+        EXPECT_EQ(lineas(), 0);
+        EXPECT_EQ(controles(), 0);
+        EXPECT_EQ(posicion(), 2627);
+        siguiente->EjecutarAccion(QStringLiteral("GRABAR"));
+        EXPECT_TRUE(siguiente->Aceptar);
+        EXPECT_EQ(lineas(), 2);
+        EXPECT_EQ(posicion(), 2628);
+        limpia();
+    }
+}
+
+// An entry number that cannot be read (its statement fails and the user gives up on it or passes it
+// over) is never guessed: nothing is stored and the window says why. A retry that reads it posts.
+TEST_F(Posteo, NumeroDeAsientoNoLeidoNoSeGraba)
+{
+    struct Caso {
+        int respuesta;
+        bool grabado;
+    };
+    const Caso casos[] = {{ui::vbAbort, false}, {ui::vbIgnore, false}, {ui::vbRetry, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respuesta);
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        auto d = abreDialogo();
+        FallaUnaVezEn(db::gDB().gCnn, QStringLiteral("SELECT MAX([NUMERO ASIENTO])"));
+        dialogos->answer(c.respuesta);
+        if (!c.grabado) dialogos->answer(ui::vbOK);
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        db::gDB().gCnn.setFaultHook({});
+        EXPECT_EQ(d->Aceptar, c.grabado);
+        EXPECT_EQ(lineas(), c.grabado ? 2 : 0);
+        EXPECT_EQ(posicion(), c.grabado ? 2628 : 2627);
+        if (c.grabado) {
+            EXPECT_EQ(cuenta(QStringLiteral("SELECT MIN([NUMERO ASIENTO]) FROM MV_ASIENTOS")), 1);
+        } else {
+            EXPECT_EQ(dialogos->shown().back().prompt,
+                      QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."));
+        }
+        EXPECT_TRUE(dialogos->allAnswersUsed());
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    }
 }
 
 TEST(SeparaSentencias, SoloFueraDeLiterales)

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -272,6 +273,66 @@ TEST_F(Reconexion, ErrorDeRedSinReconexionPreguntaYNoCierra)
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AVISO AL OPERADOR"));
     EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QStringLiteral("Se perdio la conexion con la base de datos EMPRESA")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), 1);
+}
+
+// A link lost inside a transaction is not reopened while the transaction lasts: the server rolled
+// it back, so what follows of it must not run on a new link. Each way a statement reaches the link
+// reports the failure without asking; the transaction is given up, and the next transaction (or
+// statement outside one) reconnects silently.
+TEST_F(Reconexion, EnlacePerdidoEnTransaccionNoSeReabreHastaAbandonarla)
+{
+    struct Via {
+        const char* nombre;
+        std::function<void(db::DB_Dll&)> sentencia;
+    };
+    const Via vias[] = {
+        {"EjecutaConsultaSQL",
+         [](db::DB_Dll& o) {
+             o.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('2', 'Dos')"));
+             EXPECT_EQ(o.gCnn.Errors().Item(0).NativeError, 11);
+         }},
+        {"AbrirRecordset",
+         [](db::DB_Dll& o) {
+             ado::Recordset rs;
+             EXPECT_THROW(o.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs), rt::RuntimeError);
+         }},
+        {"DatosTabla",
+         [](db::DB_Dll& o) {
+             EXPECT_THROW(o.DatosTabla(QStringLiteral("V_TA_CAJAS"), QStringLiteral("1"), QStringLiteral("DESCRIPCION"),
+                                       QStringLiteral("IDCAJAS"), rt::Variant(8), QString(), true, true),
+                          rt::RuntimeError);
+         }},
+    };
+    for (const Via& via : vias) {
+        SCOPED_TRACE(via.nombre);
+        o().gCnn.Execute(QStringLiteral("DELETE FROM V_TA_CAJAS"));
+        ASSERT_EQ(o().IniciaTransaccion(), 1);
+        o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('1', 'Uno')"));
+        o().gCnn.simulateConnectionLoss(0);
+        via.sentencia(o());
+        EXPECT_TRUE(o().gCnn.TransactionLost());
+        EXPECT_EQ(o().gCnn.TransactionLevel(), 1) << "the link was reopened inside the transaction";
+        // Nothing more of it runs, and it is never committed.
+        EXPECT_THROW(o().gCnn.CommitTrans(), rt::RuntimeError);
+        EXPECT_THROW(o().gCnn.RollbackTrans(), rt::RuntimeError);
+        EXPECT_EQ(o().gCnn.TransactionLevel(), 0) << "a rollback the link refuses still gives the transaction up";
+        EXPECT_FALSE(o().gCnn.TransactionLost());
+        // The next transaction reconnects first.
+        ASSERT_EQ(o().IniciaTransaccion(), 1);
+        o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('3', 'Tres')"));
+        o().gCnn.CommitTrans();
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS IN ('1', '2')")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS = '3'")), 1);
+    }
+    // A statement outside any transaction reconnects by itself, as before.
+    ASSERT_EQ(o().IniciaTransaccion(), 1);
+    o().gCnn.simulateConnectionLoss(0);
+    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('4', 'Cuatro')"));
+    EXPECT_THROW(o().gCnn.RollbackTrans(), rt::RuntimeError);
+    o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('5', 'Cinco')"));
+    EXPECT_TRUE(o().gCnn.Errors().empty());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS IN ('4', '5')")), 1);
+    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 TEST_F(Reconexion, AsegurarConexionReabreUnaConexionCerrada)

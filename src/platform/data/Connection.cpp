@@ -40,6 +40,12 @@ Error serverUnreachableError()
                  QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QStringLiteral("08001"), 17};
 }
 
+// The states and the native number under which a provider reports a broken link.
+bool isLinkFailure(const Error& e)
+{
+    return e.NativeError == 11 || e.SQLState.startsWith(QStringLiteral("08"));
+}
+
 bool namesJet(const ConnectionString& cs)
 {
     return cs.value(QStringLiteral("Provider")).contains(QStringLiteral("Jet"), Qt::CaseInsensitive);
@@ -67,10 +73,16 @@ void Connection::raise(std::vector<Error> errors)
     for (auto& e : errors) errors_.Add(std::move(e));
     if (errors_.empty()) errors_.Add(adoError(rt::err::Unspecified, QStringLiteral("Unspecified error")));
     const Error& first = errors_.Item(0);
+    if (transactionLevel_ > 0 && isLinkFailure(first)) transactionLost_ = true;
     throw rt::RuntimeError(first.Number, first.Description, first.Source);
 }
 
 void Connection::failIfLost()
+{
+    if (lost_ || transactionLost_) raise({networkLostError()});
+}
+
+void Connection::failIfLinkBroken()
 {
     if (lost_) raise({networkLostError()});
 }
@@ -106,6 +118,7 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
         return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_) : openOdbcProvider(cs, connectionTimeout_, commandTimeout_);
     });
     transactionLevel_ = 0;
+    transactionLost_ = false;
     lost_ = false;
     // Settings made before this opening (or kept from an earlier one) go to the new session.
     try {
@@ -125,6 +138,7 @@ void Connection::Close()
     if (!session_) raise({closedError()});
     session_.reset();  // the provider rolls back what is still open
     transactionLevel_ = 0;
+    transactionLost_ = false;
     lost_ = false;
 }
 
@@ -198,9 +212,20 @@ void Connection::RollbackTrans()
 {
     errors_.Clear();
     if (!session_) raise({closedError()});
-    failIfLost();
-    throughProvider([&] { session_->rollbackTransaction(); });
-    if (transactionLevel_ > 0) --transactionLevel_;
+    // The transaction is given up even when the rollback fails: a broken link already took it, and
+    // nothing of it could be continued anyway.
+    const auto forget = [this] {
+        if (transactionLevel_ > 0) --transactionLevel_;
+        if (transactionLevel_ == 0) transactionLost_ = false;
+    };
+    try {
+        failIfLinkBroken();
+        throughProvider([&] { session_->rollbackTransaction(); });
+    } catch (const rt::RuntimeError&) {
+        forget();
+        throw;
+    }
+    forget();
 }
 
 void Connection::setCommandTimeout(int seconds)

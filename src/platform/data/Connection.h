@@ -42,6 +42,11 @@ public:
     void RollbackTrans();
     // Transactions open on this connection now; 0 after a reopening (the provider rolled them back).
     int TransactionLevel() const { return transactionLevel_; }
+    // True from a call that failed on a broken link (state 08..., native 11) while a transaction was
+    // open: the server rolled that transaction back with the link, so nothing more of it may run and
+    // it is never committed. It lasts until the transaction is given up (RollbackTrans forgets it even
+    // when the dead link refuses the rollback) or the connection is opened again.
+    bool TransactionLost() const { return transactionLost_; }
 
     ErrorList& Errors() { return errors_; }
     const ErrorList& Errors() const { return errors_; }
@@ -77,7 +82,10 @@ public:
 
 private:
     [[noreturn]] void raise(std::vector<Error> errors);
+    // Fails when the link is broken or a broken link took the open transaction.
     void failIfLost();
+    // Fails only when the link itself is broken (a rollback may still reach the provider).
+    void failIfLinkBroken();
     // Runs a call into the provider; its failure fills the error list and raises the run-time error.
     template <typename Call>
     decltype(auto) throughProvider(Call&& call);
@@ -94,6 +102,7 @@ private:
     IsolationLevelEnum isolation_ = adXactReadCommitted;
     QString defaultDatabase_;
     int transactionLevel_ = 0;
+    bool transactionLost_ = false;
     bool lost_ = false;
     int failedReopens_ = 0;
     FaultHook faultHook_;
