@@ -1,8 +1,9 @@
 // Reversing a calculation-sheet control of 500 entries (2,000 lines): the program's reversal (the
 // rules class's lookups, the copy of every line through the database object, the booklet
-// registration, the control mark and the asset rows) against the same 2,000 inserts, the mark and
-// the delete sent by hand through sqlite3 in one transaction. Paired runs, median; prints
-// RATIO anulacion_500.
+// registration, the control mark and the asset rows, with its progress window) against a careful
+// hand-written reversal through sqlite3 in one transaction: the source lines read once, the same
+// 2,000 inserts through one prepared statement, the booklet, the mark and the delete. Paired runs,
+// median; prints RATIO anulacion_500.
 #include "SchemaLoader.h"
 #include "accounting/ContrasientoControl.h"
 #include "db/DB_Dll.h"
@@ -99,32 +100,65 @@ double programa(accounting::Lbc_Asiento& asiento)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
 }
 
-// The floor: the same 2,000 reversing lines, the mark and the delete, by hand in one transaction.
+// The floor: what a careful hand-written program does for the same reversal, in one transaction:
+// the control's source lines read once (fields by position), the same 2,000 reversing rows written
+// with one prepared INSERT that copies every column and sets the reversed ones, the mark and the
+// delete.
+constexpr const char* kColumnas =
+    "Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, CabImporte, FechaSubdiario, [DEBE-HABER], Importe, Periodo, TC, "
+    "Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, IdCajas, UNegocio, USUARIO_LOGEADO, Fechahora_Grabacion, Cotizacion, "
+    "CABCuenta, CABNombre, ESRESUMEN, TC_ORIGEN, CPTE_ORIGEN, EsAjuste, Ajuste_Hasta";
+constexpr int kNumeroAsiento = 2, kCuenta = 3, kSecuencia = 4, kLado = 7, kSucursal = 11, kNumero = 12, kLetra = 13, kTipoReg = 14,
+              kDetalle = 15, kTotalColumnas = 29;
+
 double piso()
 {
     restablece();
     ado::sqlite::Database db(ruta(), false);
     const auto inicio = std::chrono::steady_clock::now();
     ejecuta(db.handle(), "BEGIN IMMEDIATE");
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* fuente = nullptr;
     sqlite3_prepare_v2(db.handle(),
-                       "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], Importe, "
-                       "CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES "
-                       "('2024-03-31', 3, ?1, ?2, ?3, ?4, 25, 100, 2024, 'AJ', '0001', '00000010', 'A', '    ', ?5, 'CALC')",
-                       -1, &st, nullptr);
-    for (int e = 1; e <= Entradas; ++e) {
-        const QByteArray detalle = QStringLiteral("Anulación Asiento AJ 03-%1").arg(e, 8, 10, QLatin1Char('0')).toUtf8();
-        for (int s = LineasPorEntrada; s >= 1; --s) {
-            sqlite3_bind_int(st, 1, 500 + e);
-            sqlite3_bind_text(st, 2, s % 2 ? "1101" : "5101", -1, SQLITE_STATIC);
-            sqlite3_bind_int(st, 3, LineasPorEntrada - s + 1);
-            sqlite3_bind_text(st, 4, s % 2 ? "H" : "D", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 5, detalle.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
+                       (QByteArray("SELECT ") + kColumnas +
+                        " FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO ASIENTO] BETWEEN 1 AND 500 AND "
+                        "(TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA DESC")
+                           .constData(),
+                       -1, &fuente, nullptr);
+    QByteArray marcas;
+    for (int c = 1; c <= kTotalColumnas; ++c) marcas += (c > 1 ? ",?" : "?");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), (QByteArray("INSERT INTO MV_ASIENTOS (") + kColumnas + ") VALUES (" + marcas + ")").constData(), -1,
+                       &st, nullptr);
+    long entradaActual = -1;
+    int entrada = 0;
+    int secuencia = 0;
+    QByteArray detalle, numero;
+    while (sqlite3_step(fuente) == SQLITE_ROW) {
+        const long asientoFuente = sqlite3_column_int(fuente, kNumeroAsiento);
+        if (asientoFuente != entradaActual) {
+            entradaActual = asientoFuente;
+            ++entrada;
+            secuencia = 0;
+            detalle = QStringLiteral("Anulación Asiento AJ 03-%1").arg(asientoFuente, 8, 10, QLatin1Char('0')).toUtf8();
+            numero = QStringLiteral("%1").arg(9 + entrada, 8, 10, QLatin1Char('0')).toUtf8();
         }
+        for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
+        const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
+        sqlite3_bind_int(st, kNumeroAsiento + 1, 500 + entrada);
+        sqlite3_bind_text(st, kCuenta + 1, reinterpret_cast<const char*>(sqlite3_column_text(fuente, kCuenta)), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, kSecuencia + 1, ++secuencia);
+        sqlite3_bind_text(st, kLado + 1, lado && lado[0] == 'D' ? "H" : "D", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, kSucursal + 1, "0001", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, kNumero + 1, numero.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, kLetra + 1, "A", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, kTipoReg + 1, "    ", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, kDetalle + 1, detalle.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
     }
+    sqlite3_finalize(fuente);
     sqlite3_finalize(st);
+    ejecuta(db.handle(), "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 510 WHERE CODIGO = 'AJ'");
     ejecuta(db.handle(), "UPDATE CONTROL_MV_CALCULO SET ANULADO = 1 WHERE ID = 1");
     ejecuta(db.handle(), "DELETE FROM MV_CALCULO_BIENES WHERE IDCONTROL = 1");
     ejecuta(db.handle(), "COMMIT");

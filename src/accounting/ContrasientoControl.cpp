@@ -8,7 +8,11 @@
 #include "session/Formatos.h"
 #include "vouchers/Stock.h"
 
+#include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace accounting {
@@ -48,75 +52,267 @@ void Paso_(Paso&& paso)
     }
 }
 
-QString Numero(db::DB_Dll& base, const rt::Variant& valor)
-{
-    return base.SQLValue(valor.isNull() || valor.isEmpty() ? rt::Variant(0) : valor, QStringLiteral("@"));
-}
-
-// The literal of one copied column, by the column's type.
-QString ValorCopiado(db::DB_Dll& base, const ado::Field& campo)
-{
-    const rt::Variant& valor = campo.Value();
-    const long tipo = campo.Type();
-    const QString nombre = campo.Name();
-    if (base.ADOText(tipo)) {
-        // Text is copied as stored; an empty one is NULL, and an empty register type four blanks.
-        const QString texto = zz::gUtil().ObtieneValorCampo(valor).text();
-        if (rt::Trim(texto).isEmpty())
-            return nombre.compare(QStringLiteral("TIPO_REG"), Qt::CaseInsensitive) == 0 ? QStringLiteral("'    '")
-                                                                                         : QStringLiteral("NULL");
-        return base.SQLValue(texto, QStringLiteral("'"));
-    }
-    if (base.ADONumeric(tipo) || base.ADOCurrency(tipo)) return Numero(base, valor);
-    if (base.adodate(tipo)) return valor.isDate() ? base.SQLValue(valor, QString()) : QStringLiteral("NULL");
-    if (base.ADOBoolean(tipo))
-        return sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(valor).text(), true) ? QStringLiteral("1") : QStringLiteral("0");
-    return valor.isNull() ? QStringLiteral("NULL") : base.SQLValue(valor, QStringLiteral("'"));
-}
-
-bool Es(const QString& a, const char* b) { return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0; }
-
 struct Voucher {
     QString sucursal;
     QString numero;
     QString letra;
 };
 
-// INSERT of one reversing line: every column of the source line but the identity, then the overrides.
-QString LineaContraria(db::DB_Dll& base, const ado::Recordset& fuente, const std::optional<Voucher>& voucher, long asiento,
-                       int secuencia, const QString& detalle)
-{
-    QStringList columnas, valores;
-    for (int i = 0; i < fuente.FieldCount(); ++i) {
-        const ado::Field campo = fuente.Fields(i);
-        const QString nombre = campo.Name();
-        if (Es(nombre, "ID")) continue;  // filled by the database
-        QString valor = ValorCopiado(base, campo);
-        if (Es(nombre, "DEBE-HABER")) {
-            const QString lado = rt::Trim(zz::gUtil().ObtieneValorCampo(campo.Value()).text());
-            if (Es(lado, "D")) valor = QStringLiteral("'H'");
-            else if (Es(lado, "H")) valor = QStringLiteral("'D'");
-        } else if (voucher && Es(nombre, "Sucursal")) {
-            valor = base.SQLValue(voucher->sucursal, QStringLiteral("'"));
-        } else if (voucher && Es(nombre, "Numero")) {
-            valor = base.SQLValue(voucher->numero, QStringLiteral("'"));
-        } else if (voucher && Es(nombre, "Letra")) {
-            valor = base.SQLValue(voucher->letra, QStringLiteral("'"));
-        } else if (Es(nombre, "NUMERO ASIENTO")) {
-            valor = QString::number(asiento);
-        } else if (Es(nombre, "Detalle")) {
-            valor = base.SQLValue(detalle, QStringLiteral("'"));
-        } else if (Es(nombre, "Secuencia")) {
-            valor = QString::number(secuencia);
-        } else if (Es(nombre, "Cuenta")) {
-            valor = base.SQLValue(rt::Trim(zz::gUtil().ObtieneValorCampo(campo.Value()).text()), QStringLiteral("'"));
+// The INSERT of a reversing line for one layout of source lines: every column but the identity, each
+// value a parameter, so one prepared statement serves every line. What each column gets is decided
+// once, from its name and type.
+class LineaContraria {
+public:
+    LineaContraria(db::DB_Dll& base, const ado::Recordset& fuente)
+    {
+        QStringList nombres;
+        for (int i = 0; i < fuente.FieldCount(); ++i) {
+            const ado::Field campo = fuente.Fields(i);
+            const QString nombre = campo.Name();
+            if (Es(nombre, "ID")) continue;  // filled by the database
+            const long tipo = campo.Type();
+            const Clase clase = base.ADOText(tipo)                              ? Clase::Texto
+                                : base.ADONumeric(tipo) || base.ADOCurrency(tipo) ? Clase::Numero
+                                : base.adodate(tipo)                             ? Clase::Fecha
+                                : base.ADOBoolean(tipo)                          ? Clase::Booleano
+                                                                                 : Clase::Otra;
+            columnas_.push_back({i, clase, RolDe(nombre)});
+            nombres << (nombre.contains(u' ') || nombre.contains(u'-') ? u'[' + nombre + u']' : nombre);
         }
-        columnas << (nombre.contains(u' ') || nombre.contains(u'-') ? u'[' + nombre + u']' : nombre);
-        valores << valor;
+        QStringList marcas;
+        for (qsizetype i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
+        texto_ = QStringLiteral("INSERT INTO MV_ASIENTOS (") + nombres.join(u',') + QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
     }
-    return QStringLiteral("INSERT INTO MV_ASIENTOS (") + columnas.join(u',') + QStringLiteral(") VALUES (") + valores.join(u',') +
-           u')';
-}
+
+    const QString& Texto() const { return texto_; }
+
+    // The values of the current source line: each column copied by its type, then the overrides.
+    void Valores(const ado::Recordset& fuente, const std::optional<Voucher>& voucher, long asiento, int secuencia,
+                 const QString& detalle, std::vector<rt::Variant>& valores) const
+    {
+        valores.clear();
+        for (const Columna& c : columnas_) {
+            const rt::Variant& valor = fuente[c.indice];
+            switch (c.rol) {
+            case Rol::Lado: {
+                const QString lado = rt::Trim(zz::gUtil().ObtieneValorCampo(valor).text());
+                if (Es(lado, "D")) valores.emplace_back(QStringLiteral("H"));
+                else if (Es(lado, "H")) valores.emplace_back(QStringLiteral("D"));
+                else valores.push_back(Copia(c, valor));
+                break;
+            }
+            case Rol::Sucursal:
+            case Rol::Numero:
+            case Rol::Letra:
+                if (voucher) valores.emplace_back(c.rol == Rol::Sucursal ? voucher->sucursal
+                                                  : c.rol == Rol::Numero ? voucher->numero
+                                                                         : voucher->letra);
+                else valores.push_back(Copia(c, valor));
+                break;
+            case Rol::Asiento: valores.push_back(rt::Variant(asiento)); break;
+            case Rol::Detalle: valores.push_back(rt::Variant(detalle)); break;
+            case Rol::Secuencia: valores.push_back(rt::Variant(secuencia)); break;
+            case Rol::Cuenta: valores.push_back(rt::Variant(rt::Trim(zz::gUtil().ObtieneValorCampo(valor).text()))); break;
+            case Rol::TipoReg:
+            case Rol::Copia: valores.push_back(Copia(c, valor)); break;
+            }
+        }
+    }
+
+private:
+    enum class Clase { Texto, Numero, Fecha, Booleano, Otra };
+    enum class Rol { Copia, TipoReg, Lado, Sucursal, Numero, Letra, Asiento, Detalle, Secuencia, Cuenta };
+    struct Columna {
+        int indice;
+        Clase clase;
+        Rol rol;
+    };
+
+    static bool Es(const QString& a, const char* b) { return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0; }
+
+    static Rol RolDe(const QString& nombre)
+    {
+        static const std::pair<const char*, Rol> roles[] = {
+            {"TIPO_REG", Rol::TipoReg}, {"DEBE-HABER", Rol::Lado},        {"Sucursal", Rol::Sucursal},
+            {"Numero", Rol::Numero},    {"Letra", Rol::Letra},           {"NUMERO ASIENTO", Rol::Asiento},
+            {"Detalle", Rol::Detalle},  {"Secuencia", Rol::Secuencia},   {"Cuenta", Rol::Cuenta},
+        };
+        for (const auto& [n, rol] : roles)
+            if (Es(nombre, n)) return rol;
+        return Rol::Copia;
+    }
+
+    // One copied value by the column's type: text as stored (empty gives NULL, an empty register type
+    // four blanks), numbers as money (empty gives 0), dates only when they are dates, Booleans as 1 or 0.
+    static rt::Variant Copia(const Columna& c, const rt::Variant& valor)
+    {
+        switch (c.clase) {
+        case Clase::Texto: {
+            QString texto = zz::gUtil().ObtieneValorCampo(valor).text();
+            if (!rt::Trim(texto).isEmpty()) return rt::Variant(std::move(texto));
+            if (c.rol == Rol::TipoReg) return rt::Variant(QStringLiteral("    "));
+            return rt::Variant(rt::Null);
+        }
+        case Clase::Numero: return valor.isNull() || valor.isEmpty() ? rt::Variant(0) : rt::Variant(valor.toCurrency());
+        case Clase::Fecha: return valor.isDate() ? valor : rt::Variant(rt::Null);
+        case Clase::Booleano: return rt::Variant(sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(valor).text(), true) ? 1 : 0);
+        case Clase::Otra: return valor.isNull() ? rt::Variant(rt::Null) : rt::Variant(valor.text());
+        }
+        return valor;
+    }
+
+    std::vector<Columna> columnas_;
+    QString texto_;
+};
+
+// The source lines of a control's entries, read once for each operative month and period the control
+// names (over the range of its entry numbers) instead of once per entry, and found by entry.
+class FuenteDeLineas {
+public:
+    struct Entrada {
+        ado::Recordset* lineas;  // positioned by the caller
+        long primera;            // 0-based rows of the entry, in SECUENCIA order
+        long ultima;
+    };
+
+    void Lee(db::DB_Dll& base, ado::Recordset& filas)
+    {
+        struct Rango {
+            long long desde;
+            long long hasta;
+        };
+        std::map<std::pair<long long, long long>, Rango> rangos;
+        for (filas.MoveFirst(); !filas.Eof(); filas.MoveNext()) {
+            const long long numero = Entero(filas[QStringLiteral("numero asiento")]);
+            const auto clave = std::make_pair(Entero(filas[QStringLiteral("Periodo")]), Entero(filas[QStringLiteral("Mes_Operativo")]));
+            auto [it, nuevo] = rangos.try_emplace(clave, Rango{numero, numero});
+            if (!nuevo) {
+                it->second.desde = std::min(it->second.desde, numero);
+                it->second.hasta = std::max(it->second.hasta, numero);
+            }
+        }
+        lecturas_.clear();
+        entradas_.clear();
+        for (const auto& [clave, rango] : rangos) {
+            ado::Recordset rs = base.gCnn.Execute(
+                QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") + QString::number(clave.first) +
+                QStringLiteral(" AND MES_OPERATIVO = ") + QString::number(clave.second) + QStringLiteral(" AND [NUMERO ASIENTO] BETWEEN ") +
+                QString::number(rango.desde) + QStringLiteral(" AND ") + QString::number(rango.hasta) +
+                QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA"));
+            if (!rs.isOpen()) continue;
+            lecturas_.push_back(std::make_unique<ado::Recordset>(std::move(rs)));
+            ado::Recordset& lineas = *lecturas_.back();
+            const int columna = Columna(lineas, QStringLiteral("NUMERO ASIENTO"));
+            long fila = 0;
+            for (lineas.MoveFirst(); !lineas.Eof(); lineas.MoveNext(), ++fila) {
+                const Clave entrada{clave.first, clave.second, Entero(lineas[columna])};
+                auto [it, nuevo] = entradas_.try_emplace(entrada, Entrada{&lineas, fila, fila});
+                if (!nuevo) it->second.ultima = fila;
+            }
+        }
+    }
+
+    std::optional<Entrada> Busca(const rt::Variant& periodo, const rt::Variant& mes, const rt::Variant& numero) const
+    {
+        const auto it = entradas_.find(Clave{Entero(periodo), Entero(mes), Entero(numero)});
+        if (it == entradas_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    using Clave = std::tuple<long long, long long, long long>;
+    static long long Entero(const rt::Variant& v) { return std::llround(vouchers::NumeroCampo(v)); }
+    static int Columna(const ado::Recordset& rs, const QString& nombre)
+    {
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            if (rs.Fields(i).Name().compare(nombre, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+
+    std::vector<std::unique_ptr<ado::Recordset>> lecturas_;
+    std::map<Clave, Entrada> entradas_;
+};
+
+// The numbers of one run. Inside its transaction nobody else takes them, so each is read once and
+// then counted on: the booklet's position per type and letter (registered once, at the end, with the
+// last number used), whether a type is an incoming one, and the next entry number per month and period.
+class Numeracion {
+public:
+    explicit Numeracion(Lbc_Asiento& asiento) : asiento_(asiento) {}
+
+    // The branch, number and letter of the reversing lines; none for an incoming type (its lines keep
+    // their own).
+    std::optional<Voucher> Comprobante(const QString& tc, const QString& letra)
+    {
+        const QString tipo = tc.toUpper();
+        auto entrada = entradas_.find(tipo);
+        if (entrada == entradas_.end()) {
+            entrada = entradas_.emplace(tipo, asiento_.ComprobanteEntrada(tc)).first;
+            FallaSiSePerdioElEnlace();
+        }
+        if (entrada->second) return std::nullopt;
+        const QString clave = tipo + u'|' + letra.toUpper();
+        auto libro = libros_.find(clave);
+        if (libro == libros_.end()) {
+            Libro nuevo{tc, {}, letra, 0, 0, false};
+            QString numero;
+            asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
+            FallaSiSePerdioElEnlace();
+            nuevo.conNumero = !numero.isEmpty();
+            nuevo.siguiente = static_cast<long long>(vouchers::ValorDe(numero));
+            nuevo.talonario = vouchers::gTalonarioActual();
+            libro = libros_.emplace(clave, nuevo).first;
+            orden_.push_back(clave);
+        } else if (libro->second.conNumero) {
+            ++libro->second.siguiente;
+        }
+        const Libro& l = libro->second;
+        return Voucher{l.sucursal, l.conNumero ? rt::Format(rt::Variant(static_cast<long>(l.siguiente)), QStringLiteral("00000000")) : QString(), l.letra};
+    }
+
+    long Asiento(int mes, const rt::Variant& periodo)
+    {
+        const auto clave = std::make_pair(mes, periodo.text());
+        auto it = asientos_.find(clave);
+        if (it != asientos_.end()) return ++it->second;
+        const long nuevo = asiento_.UltimoNumeroAsiento(mes, rt::Variant(QString()), periodo);
+        // The rules' lookups trap their own errors: a broken link or an unread number ends the run here.
+        FallaSiSePerdioElEnlace();
+        if (nuevo <= 0) throw NumeroNoLeido{};
+        asientos_.emplace(clave, nuevo);
+        return nuevo;
+    }
+
+    // Each booklet used moves past the last number the run took.
+    void Registra()
+    {
+        for (const QString& clave : orden_) {
+            const Libro& l = libros_.at(clave);
+            QString tipo = l.tc;
+            QString sentencia;
+            QString letra = l.letra;
+            vouchers::gTalonarioActual() = l.talonario;
+            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal, QString::number(l.siguiente + 1), letra,
+                                                false, sentencia, false, false);
+            FallaSiSePerdioElEnlace();
+        }
+    }
+
+private:
+    struct Libro {
+        QString tc;
+        QString sucursal;
+        QString letra;
+        long long siguiente;
+        short talonario;
+        bool conNumero;
+    };
+    Lbc_Asiento& asiento_;
+    std::map<QString, bool> entradas_;
+    std::map<QString, Libro> libros_;
+    std::vector<QString> orden_;
+    std::map<std::pair<int, QString>, long> asientos_;
+};
 
 }  // namespace
 
@@ -155,57 +351,42 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
         const bool hayFilas = filas.isOpen() && !filas.Eof();
         if (hayFilas) {
             sesion::gDisplay().CartelInicio(QStringLiteral("Contrasentando"), false);
-            for (; !filas.Eof(); filas.MoveNext()) {
+            FuenteDeLineas fuente;
+            Paso_([&] { fuente.Lee(base, filas); });
+            Numeracion numeracion(asiento);
+            // The insert prepared for the layout of the source lines being copied.
+            std::optional<std::pair<LineaContraria, const ado::Recordset*>> insercion;
+            std::vector<rt::Variant> valores;
+            for (filas.MoveFirst(); !filas.Eof(); filas.MoveNext()) {
                 const rt::Variant periodo = filas[QStringLiteral("Periodo")];
                 const rt::Variant mes = filas[QStringLiteral("Mes_Operativo")];
                 const rt::Variant numero = filas[QStringLiteral("numero asiento")];
                 bool cancelado = false;
                 sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Contrasentando ") + rt::Format(mes, QStringLiteral("00")) +
                                                                 u'-' + rt::Format(numero, QStringLiteral("00000000")));
-                ado::Recordset lineas;
-                Paso_([&] {
-                    lineas = cnn.Execute(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") + Numero(base, periodo) +
-                                         QStringLiteral(" AND MES_OPERATIVO = ") + Numero(base, mes) +
-                                         QStringLiteral(" AND [NUMERO ASIENTO] = ") + Numero(base, numero) +
-                                         QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA"));
-                });
-                if (!lineas.isOpen() || lineas.Eof()) continue;
-                lineas.MoveLast();
-                const QString tc = rt::Trim(zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("TC")]).text());
+                const std::optional<FuenteDeLineas::Entrada> entrada = fuente.Busca(periodo, mes, numero);
+                if (!entrada) continue;
+                ado::Recordset& lineas = *entrada->lineas;
+                lineas.MoveFirst();
+                lineas.Move(entrada->ultima);
                 const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("TC")]).text();
-                QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("Letra")]).text());
-                const bool entrada = asiento.ComprobanteEntrada(tc);
-                std::optional<Voucher> voucher;  // none: the lines keep their own branch, number and letter
-                if (!entrada) {
-                    QString sucursal, nro;
-                    asiento.DatosComprobante(tc, sucursal, nro, letra, QString());
-                    voucher = Voucher{sucursal, nro, letra};
-                }
+                const QString tc = rt::Trim(tcComoEsta);
+                const QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("Letra")]).text());
+                const std::optional<Voucher> voucher = numeracion.Comprobante(tc, letra);
                 const std::optional<QDateTime> fecha = vouchers::FechaCampo(lineas[QStringLiteral("fecha")]);
                 const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
-                const long nuevo = asiento.UltimoNumeroAsiento(mesFecha, rt::Variant(QString()), lineas[QStringLiteral("Periodo")]);
-                // The rules' lookups trap their own errors: a broken link or an unread number ends the run here.
-                FallaSiSePerdioElEnlace();
-                if (nuevo <= 0) throw NumeroNoLeido{};
+                const long nuevo = numeracion.Asiento(mesFecha, lineas[QStringLiteral("Periodo")]);
                 const QString detalle = DetalleContrasiento(tcComoEsta, mesFecha,
                                                             static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
+                if (!insercion || insercion->second != &lineas) insercion.emplace(LineaContraria(base, lineas), &lineas);
                 int secuencia = 1;
-                for (; !lineas.Bof(); lineas.MovePrevious()) {
-                    const QString insert = LineaContraria(base, lineas, voucher, nuevo, secuencia, detalle);
-                    Paso_([&] { cnn.Execute(insert); });
+                for (long fila = entrada->ultima; fila >= entrada->primera; --fila, lineas.MovePrevious()) {
+                    insercion->first.Valores(lineas, voucher, nuevo, secuencia, detalle, valores);
+                    Paso_([&] { cnn.Execute(insercion->first.Texto(), valores); });
                     ++secuencia;
                 }
-                if (voucher) {
-                    QString tipo = tc;
-                    QString sentencia;
-                    QString letraRegistro = voucher->letra;
-                    vouchers::RegistraNumeroComprobante(
-                        tipo, QStringLiteral("CONTABLE"), voucher->sucursal,
-                        QString::number(static_cast<long long>(vouchers::ValorDe(voucher->numero)) + 1), letraRegistro, false,
-                        sentencia, false, false);
-                    FallaSiSePerdioElEnlace();
-                }
             }
+            numeracion.Registra();
             Paso_([&] { cnn.Execute(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET Anulado = 1 WHERE ID = ") + control); });
             Paso_([&] { cnn.Execute(QStringLiteral("DELETE FROM MV_CALCULO_BIENES WHERE IDCONTROL = ") + control); });
         }

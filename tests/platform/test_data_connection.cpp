@@ -136,6 +136,55 @@ TEST_F(DataConnection, RecordsetNavigatesAndTypesValues)
     EXPECT_EQ(empty.RecordCount(), 0);
 }
 
+// A statement with "?" markers binds its values in order; they are stored exactly as the same values
+// written as literals, never read as statement text, and the prepared statement serves each call.
+TEST_F(DataConnection, ParameterisedStatementStoresValuesAsLiteralsWould)
+{
+    const QString insert = QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, NOTAS) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const QDateTime alta(QDate(2024, 12, 31), QTime(10, 5));
+    long affected = 0;
+    cn.Execute(insert,
+               {rt::Variant(QStringLiteral("P1")), rt::Variant(QStringLiteral("O'Brien'); DROP TABLE CUENTAS; --")),
+                rt::Variant(Currency::fromRaw(12345678)), rt::Variant(alta), rt::Variant(true), rt::Variant(7), rt::Variant(rt::Null)},
+               &affected);
+    EXPECT_EQ(affected, 1);
+    cn.Execute(insert, {rt::Variant(QStringLiteral("P2")), rt::Variant(), rt::Variant(Currency::fromRaw(-5)), rt::Variant(rt::Null),
+                        rt::Variant(false), rt::Variant(8L), rt::Variant(QStringLiteral("n"))});
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN) VALUES "
+                              "('L1', 'x', 1234.5678, '2024-12-31 10:05:00', 1, 7)"));
+    ado::Recordset rs = cn.Execute(QStringLiteral("SELECT CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, NOTAS FROM CUENTAS ORDER BY CUENTA"));
+    ASSERT_EQ(rs.RecordCount(), 3);
+    rs.MoveFirst();  // L1, written as literals
+    const rt::Variant saldoLiteral = rs[2];
+    const rt::Variant altaLiteral = rs[3];
+    rs.MoveNext();  // P1
+    EXPECT_EQ(rs[1].toString(), QStringLiteral("O'Brien'); DROP TABLE CUENTAS; --"));
+    EXPECT_TRUE(rs[2] == saldoLiteral);
+    EXPECT_EQ(rs[2].toCurrency(), Currency::fromRaw(12345678));
+    EXPECT_TRUE(rs[3] == altaLiteral);
+    EXPECT_TRUE(rs[4].toBool());
+    EXPECT_EQ(rs[5].toLong(), 7);
+    EXPECT_TRUE(rs[6].isNull());
+    rs.MoveNext();  // P2
+    EXPECT_TRUE(rs[1].isNull());
+    EXPECT_EQ(rs[2].toCurrency(), Currency::fromRaw(-5));
+    EXPECT_TRUE(rs[3].isNull());
+    EXPECT_FALSE(rs[4].toBool());
+    // A wrong number of values is refused with nothing written; a marker in plain text is refused.
+    expectError([&] { cn.Execute(insert, {rt::Variant(QStringLiteral("P3"))}); });
+    expectError([&] { cn.Execute(QStringLiteral("SELECT * FROM CUENTAS WHERE CUENTA = ?")); });
+    EXPECT_EQ(count(), 3);
+    // The fault hook sees it as any statement.
+    cn.setFaultHook([](const QString&) -> std::optional<ado::Error> {
+        return ado::Error{rt::err::Timeout, QStringLiteral("ocupada"), QStringLiteral("SQLite"), QStringLiteral("HYT00"), 1222};
+    });
+    expectError([&] { cn.Execute(QStringLiteral("SELECT * FROM CUENTAS WHERE CUENTA = ?"), {rt::Variant(QStringLiteral("P1"))}); });
+    cn.setFaultHook({});
+    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT NOMBRE FROM CUENTAS WHERE CUENTA = ?"), {rt::Variant(QStringLiteral("p2"))})
+                  .RecordCount(),
+              1);
+}
+
 TEST_F(DataConnection, StatementWithoutRowsGivesClosedRecordset)
 {
     long affected = 0;

@@ -35,6 +35,23 @@ TEST_P(ArchivoMovido, LaEscrituraFallaConUnErrorClaro)
     EXPECT_THROW(cn.BeginTrans(), rt::RuntimeError);
 }
 
+// A transaction whose parameterised writes began before the file went away is not committed into it.
+TEST_P(ArchivoMovido, LaTransaccionConParametrosNoSeConfirma)
+{
+    ado::Connection cn;
+    cn.Open(connectionString());
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES (?, ?)"), {rt::Variant(QStringLiteral("1")), rt::Variant(QStringLiteral("Uno"))});
+    const QString ruta = dir.path() + QStringLiteral("/EMPRESA.sqlite");
+    for (const char* sufijo : {"-wal", "-shm"})
+        QFile::remove(ruta + QLatin1String(sufijo));
+    GetParam().cambia(ruta, dir.path());
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES (?, ?)"), {rt::Variant(QStringLiteral("2")), rt::Variant(QStringLiteral("Dos"))});
+    const rt::RuntimeError e = expectError([&] { cn.CommitTrans(); });
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("borrado o reemplazado"))) << e.Description.toStdString();
+    cn.RollbackTrans();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Archivo, ArchivoMovido,
     ::testing::Values(CasoArchivo{"deleted", [](const QString& ruta, const QString&) { ASSERT_TRUE(QFile::remove(ruta)); }},

@@ -176,6 +176,19 @@ Recordset Connection::Execute(const QString& text, long* recordsAffected, long /
     return firstResultOf(std::move(results));
 }
 
+Recordset Connection::Execute(const QString& text, const std::vector<rt::Variant>& parameters, long* recordsAffected)
+{
+    errors_.Clear();
+    if (!session_) raise({unusableError()});
+    failIfLost();
+    runFaultHook(text);
+    long affected = -1;
+    std::vector<ResultSetPtr> results =
+        throughProvider([&] { return session_->executeWithParameters(text, parameters, affected); });
+    if (recordsAffected) *recordsAffected = affected;
+    return firstResultOf(std::move(results));
+}
+
 Recordset Connection::ExecuteProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
                                        long* recordsAffected)
 {

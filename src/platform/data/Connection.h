@@ -34,6 +34,9 @@ public:
 
     // Runs a statement or a batch. Returns the first result that has rows (closed recordset when none).
     Recordset Execute(const QString& text, long* recordsAffected = nullptr, long options = -1);
+    // Runs one statement whose values are marked "?", binding `parameters` in order (ADO's prepared
+    // command with parameters). The values never become statement text.
+    Recordset Execute(const QString& text, const std::vector<rt::Variant>& parameters, long* recordsAffected = nullptr);
     // Runs a stored procedure with its input arguments (ADO's command of type adCmdStoredProc).
     Recordset ExecuteProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
                                long* recordsAffected = nullptr);

@@ -34,6 +34,10 @@ public:
     // Runs a T-SQL text (one statement or a batch). Returns every result that has columns, in order.
     // recordsAffected receives the rows changed by the batch's data statements (-1 when none ran).
     virtual std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) = 0;
+    // Runs one statement whose values are marked "?" with `parameters` bound in order; a text that
+    // comes back often is kept prepared, as a hand-written program keeps its statements.
+    virtual std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
+                                                            long& recordsAffected) = 0;
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;

@@ -151,9 +151,14 @@ public:
         QSqlQuery query = newQuery();
         if (!query.exec(text))
             failWith(query);
+        return drainResults(query, recordsAffected);
+    }
+
+    // Every result is drained before the next statement, or FreeTDS loses its place.
+    std::vector<ResultSetPtr> drainResults(QSqlQuery& query, long& recordsAffected) const
+    {
         std::vector<ResultSetPtr> results;
         long affected = -1;
-        // Every result is drained before the next statement, or FreeTDS loses its place.
         do {
             if (query.record().count() > 0) {
                 results.push_back(readResult(query));
@@ -165,6 +170,30 @@ public:
             failWith(query);
         recordsAffected = affected;
         return results;
+    }
+
+    std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
+                                                    long& recordsAffected) override
+    {
+        QSqlQuery query = newQuery();
+        if (!query.prepare(text))
+            failWith(query);
+        for (const rt::Variant& value : parameters)
+            query.addBindValue(boundValue(value));
+        if (!query.exec())
+            failWith(query);
+        return drainResults(query, recordsAffected);
+    }
+
+    // Money goes as its exact decimal text (the server converts it), never through a double.
+    static QVariant boundValue(const rt::Variant& value)
+    {
+        switch (value.kind()) {
+        case rt::Variant::Kind::Empty:
+        case rt::Variant::Kind::Null: return QVariant(QMetaType::fromType<QString>());
+        case rt::Variant::Kind::Currency: return value.toCurrency().toString();
+        default: return value.toQVariant();
+        }
     }
 
     void beginTransaction() override

@@ -433,18 +433,25 @@ public:
 
     QString name() const override { return kProviderName; }
 
-    std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
+    // The text's translation, its other databases attached; a text that cannot be translated fails
+    // as the server refuses a statement.
+    std::shared_ptr<const KeptTranslation> translationOf(const QString& text, bool parameters)
     {
         std::shared_ptr<const KeptTranslation> kept;
         try {
             refreshDateColumns();
-            kept = translated(text);
+            kept = translated(text, parameters);
         } catch (const sqlite::TranslationError& e) {
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"), e.message));
         }
-        const sqlite::Translation& translation = kept->translation;
-        for (const QString& other : translation.attachedDatabases) attach(other);
+        for (const QString& other : kept->translation.attachedDatabases) attach(other);
+        return kept;
+    }
 
+    std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
+    {
+        const std::shared_ptr<const KeptTranslation> kept = translationOf(text, false);
+        const sqlite::Translation& translation = kept->translation;
         BatchOutput out;
         const bool atomic = kept->work > 1 && !kept->controlsTransactions && kept->writes;
         if (kept->writes || kept->controlsTransactions) failIfFileMoved();
@@ -465,6 +472,62 @@ public:
         }
         recordsAffected = out.affected;
         return std::move(out.results);
+    }
+
+    std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
+                                                    long& recordsAffected) override
+    {
+        const std::shared_ptr<const KeptTranslation> kept = translationOf(text, true);
+        const std::vector<sqlite::Step>& steps = kept->translation.steps;
+        if (steps.size() != 1 || steps.front().kind != sqlite::Step::Kind::Sql)
+            throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"),
+                                          QStringLiteral("Una instrucción con parámetros debe ser una sola instrucción")));
+        const QString& sql = steps.front().sql;
+        KeptStatements::node_type node;
+        if (auto found = prepared_.find(sql); found != prepared_.end()) {
+            node = prepared_.extract(found);
+        } else {
+            KeptStatements one;
+            one.emplace(sql, Prepared{prepare(sql), nullptr});
+            node = one.extract(one.begin());
+        }
+        sqlite3_stmt* stmt = node.mapped().statement.get();
+        if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(parameters.size()))
+            throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("07001"),
+                                          QStringLiteral("La instrucción espera %1 valores y recibió %2")
+                                              .arg(sqlite3_bind_parameter_count(stmt))
+                                              .arg(parameters.size())));
+        for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, parameters[i]);
+        // Inside a transaction the file is checked at its first write and again at its commit, not at
+        // every line a loop binds.
+        if (!sqlite3_stmt_readonly(stmt) && !(tranCount_ > 0 && fileCheckedInTransaction_)) {
+            failIfFileMoved();
+            fileCheckedInTransaction_ = tranCount_ > 0;
+        }
+        BatchOutput out;
+        runPrepared(std::move(node), sql, out);
+        recordsAffected = out.affected;
+        return std::move(out.results);
+    }
+
+    // A bound value is stored as the same value written as a literal would be: column affinity turns a
+    // number's text into the number, dates take the stored form.
+    static void bindValue(sqlite3_stmt* stmt, int index, const rt::Variant& value)
+    {
+        const auto text = [&](const QString& t) {
+            const QByteArray bytes = t.toUtf8();
+            sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        };
+        switch (value.kind()) {
+        case rt::Variant::Kind::Empty:
+        case rt::Variant::Kind::Null: sqlite3_bind_null(stmt, index); break;
+        case rt::Variant::Kind::Boolean: sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0); break;
+        case rt::Variant::Kind::Long: sqlite3_bind_int64(stmt, index, value.toLong()); break;
+        case rt::Variant::Kind::Double: sqlite3_bind_double(stmt, index, value.toDouble()); break;
+        case rt::Variant::Kind::Currency: text(value.toCurrency().toString()); break;
+        case rt::Variant::Kind::String: text(*value.stringIf()); break;
+        case rt::Variant::Kind::Date: text(sqlite::formatStoredDateTime(value.toDate())); break;
+        }
     }
 
     // The stored procedures the program calls on the server, answered with the statement that reads
@@ -492,6 +555,7 @@ public:
     {
         failIfFileMoved();
         abandonedTransaction_ = false;
+        if (tranCount_ == 0) fileCheckedInTransaction_ = false;
         if (tranCount_ == 0) exec("BEGIN IMMEDIATE");
         ++tranCount_;
     }
@@ -502,7 +566,12 @@ public:
             throw failureOf(providerError(rt::err::CommandError, 3902, QStringLiteral("25000"),
                                           QStringLiteral("The COMMIT TRANSACTION request has no corresponding "
                                                          "BEGIN TRANSACTION.")));
-        if (tranCount_ == 1) exec("COMMIT");
+        if (tranCount_ == 1) {
+            // Writes that skipped the per-statement check must not be committed into a moved file.
+            if (fileCheckedInTransaction_) failIfFileMoved();
+            fileCheckedInTransaction_ = false;
+            exec("COMMIT");
+        }
         --tranCount_;
     }
 
@@ -515,6 +584,7 @@ public:
                                           QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding "
                                                          "BEGIN TRANSACTION.")));
         tranCount_ = 0;
+        fileCheckedInTransaction_ = false;
         exec("ROLLBACK");
     }
 
@@ -604,6 +674,7 @@ private:
         }
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
+        parameterTranslations_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
             (void)catalog;
@@ -731,16 +802,17 @@ private:
 
     // The T-SQL text as SQLite statements. The same text comes back often (configuration, booklet and
     // numbering reads), so its translation is kept until a schema changes, which may change it.
-    std::shared_ptr<const KeptTranslation> translated(const QString& text)
+    std::shared_ptr<const KeptTranslation> translated(const QString& text, bool parameters)
     {
-        if (const auto kept = translations_.find(text); kept != translations_.end()) return kept->second;
+        auto& kepts = parameters ? parameterTranslations_ : translations_;
+        if (const auto found = kepts.find(text); found != kepts.end()) return found->second;
         auto kept = std::make_shared<KeptTranslation>();
-        kept->translation = sqlite::translate(text, sqlite::TranslatorContext{database_, [this](const QString& column) {
-                                                  return dateColumns_.count(column.toUpper()) > 0;
-                                              }});
+        sqlite::TranslatorContext context{database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
+        context.parameters = parameters;
+        kept->translation = sqlite::translate(text, context);
         kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
-        if (translations_.size() >= kKeptTexts) translations_.clear();
-        translations_.emplace(text, kept);
+        if (kepts.size() >= kKeptTexts) kepts.clear();
+        kepts.emplace(text, kept);
         return kept;
     }
 
@@ -911,6 +983,7 @@ private:
     std::set<QString> attached_;         // lower-case schema names
     std::vector<QString> attachedNames_;  // their database names, as the files spell them
     int tranCount_ = 0;
+    bool fileCheckedInTransaction_ = false;  // a parameterised write of the open transaction checked the file
     bool abandonedTransaction_ = false;
     std::set<QString> dateColumns_;  // upper-case names
     int schemaVersion_ = -1;
@@ -919,6 +992,7 @@ private:
     static constexpr std::size_t kKeptTexts = 128;
     std::map<std::string, Column, std::less<>> declaredTypes_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> translations_;
+    std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> parameterTranslations_;
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;

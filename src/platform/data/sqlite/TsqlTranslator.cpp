@@ -49,7 +49,7 @@ bool isOp(const Token& token, const char* op) {
 
 class Lexer {
 public:
-    explicit Lexer(const QString& text) : s_(text) {}
+    explicit Lexer(const QString& text, bool parameters = false) : s_(text), parameters_(parameters) {}
 
     std::vector<Token> run() {
         // SQLite ends a statement's text at a NUL: whatever followed would be dropped unseen.
@@ -142,6 +142,8 @@ private:
     }
 
     void lexPunctuation(QChar c, QChar next) {
+        // A parameter marker stands where a value does, and is kept as it is.
+        if (c == QLatin1Char('?') && parameters_) return single(TokKind::Number);
         if (c == QLatin1Char('(')) return single(TokKind::LParen);
         if (c == QLatin1Char(')')) return single(TokKind::RParen);
         if (c == QLatin1Char(',')) return single(TokKind::Comma);
@@ -167,6 +169,7 @@ private:
     }
 
     const QString& s_;
+    bool parameters_ = false;
     qsizetype i_ = 0;
     bool lineBreak_ = true;  // the start of the text counts as a line start
     std::vector<Token> tokens_;
@@ -1206,7 +1209,7 @@ private:
 
 Translation translate(const QString& tsql, const TranslatorContext& context) {
     Translation result;
-    Parser parser(tsql, Lexer(tsql).run(), context, result.attachedDatabases);
+    Parser parser(tsql, Lexer(tsql, context.parameters).run(), context, result.attachedDatabases);
     result.steps = parser.parseBatch();
     return result;
 }

@@ -36,6 +36,9 @@ struct TranslatorContext {
     // written as a date is brought to the stored form only where it meets such a column or a date
     // function; anywhere else it stays exactly as written. Without it no column counts as a date.
     std::function<bool(const QString& column)> isDateColumn;
+    // "?" marks a value the caller binds when the statement runs (a parameterised statement); in any
+    // other text it is refused.
+    bool parameters = false;
 };
 
 struct Translation {
