@@ -115,6 +115,8 @@ double piso()
 {
     restablece();
     ado::sqlite::Database db(ruta(), false);
+    // A warm connection, as the program's is: the schema is read before the clock starts.
+    ejecuta(db.handle(), "SELECT COUNT(*) FROM sqlite_master");
     const auto inicio = std::chrono::steady_clock::now();
     ejecuta(db.handle(), "BEGIN IMMEDIATE");
     sqlite3_stmt* fuente = nullptr;
@@ -212,7 +214,7 @@ int main(int argc, char** argv)
 
     accounting::Lbc_Asiento asiento;
     std::vector<double> p, f;
-    for (int ronda = 0; ronda < 5; ++ronda) {
+    for (int ronda = 0; ronda < 9; ++ronda) {
         p.push_back(programa(asiento));
         f.push_back(piso());
     }

@@ -58,6 +58,14 @@ struct Voucher {
     QString letra;
 };
 
+// The position of a column by name; -1 when the result has none.
+int Columna(const ado::Recordset& rs, const QString& nombre)
+{
+    for (int i = 0; i < rs.FieldCount(); ++i)
+        if (rs.Fields(i).Name().compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 // The INSERT of a reversing line for one layout of source lines: every column but the identity, each
 // value a parameter, so one prepared statement serves every line. What each column gets is decided
 // once, from its name and type.
@@ -222,12 +230,6 @@ public:
 private:
     using Clave = std::tuple<long long, long long, long long>;
     static long long Entero(const rt::Variant& v) { return std::llround(vouchers::NumeroCampo(v)); }
-    static int Columna(const ado::Recordset& rs, const QString& nombre)
-    {
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            if (rs.Fields(i).Name().compare(nombre, Qt::CaseInsensitive) == 0) return i;
-        return -1;
-    }
 
     std::vector<std::unique_ptr<ado::Recordset>> lecturas_;
     std::map<Clave, Entrada> entradas_;

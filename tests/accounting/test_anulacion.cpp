@@ -70,6 +70,27 @@ TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// Each reversing entry of one run takes the next entry number and the next booklet number after the
+// ones the run already took; the booklet ends past the last.
+TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
+{
+    linea(130, 1, "1101", "D", 10, "");
+    linea(130, 2, "5101", "H", 10, "");
+    ejecuta(QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
+                           "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
+    accounting::Lbc_Asiento asiento;
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    const ado::Recordset rs = consulta(QStringLiteral(
+        "SELECT [NUMERO ASIENTO], Numero, Detalle, COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130 "
+        "GROUP BY [NUMERO ASIENTO], Numero, Detalle ORDER BY [NUMERO ASIENTO]"));
+    QStringList entradas;
+    for (ado::Recordset r = rs; !r.Eof(); r.MoveNext()) entradas << QStringList{r[0].text(), r[1].text(), r[2].text(), r[3].text()}.join(u'|');
+    EXPECT_EQ(entradas, (QStringList{QStringLiteral("131|00002627|Anulación Asiento AJ 03-00000125|3"),
+                                     QStringLiteral("132|00002628|Anulación Asiento AJ 03-00000130|2")}));
+    EXPECT_EQ(posicion(), 2629);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 2);
+}
+
 TEST_F(Anulacion, TipoDeEntradaConservaSuComprobante)
 {
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'FCC'"));
