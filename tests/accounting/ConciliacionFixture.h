@@ -75,6 +75,25 @@ protected:
     long lineas() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")); }
     long controles() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")); }
     long posicion() { return cuenta(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AJ'")); }
+    // Removes what postings stored and puts the booklet back where it started.
+    static void borraAsientos()
+    {
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    }
+    // The statements one accepted posting sends from GRABAR on; what it stored is removed again.
+    long sentenciasDeUnaGrabacion()
+    {
+        ado::Connection& conexion = db::gDB().gCnn;
+        auto d = abreDialogo();
+        const long inicio = numeraciontest::Enviadas(conexion);
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        const long total = numeraciontest::Enviadas(conexion) - inicio;
+        EXPECT_TRUE(d->Aceptar);
+        borraAsientos();
+        return total;
+    }
     // Another workstation posts the number first.
     void otraEstacionPosta(const QString& numero)
     {

@@ -29,6 +29,26 @@ protected:
                                "(18, 2024, '2024-03-31', 'ANA', '1101', 3, 999, 1)"));
         ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
     }
+    // The rows of a query, each as its cells joined with "|".
+    static QStringList filasDe(const QString& sql)
+    {
+        QStringList filas;
+        for (ado::Recordset r = consulta(sql); !r.Eof(); r.MoveNext()) {
+            QStringList celdas;
+            for (int i = 0; i < r.FieldCount(); ++i) celdas << r[i].text();
+            filas << celdas.join(u'|');
+        }
+        return filas;
+    }
+    // Back to the state before control 17 was reversed.
+    static void deshaceAnulacion()
+    {
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+        ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
+        ejecuta(QStringLiteral("DELETE FROM MV_CALCULO_BIENES"));
+        ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
+        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    }
     static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe, const char* registro)
     {
         ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
@@ -48,15 +68,9 @@ TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
 {
     accounting::Lbc_Asiento asiento;
     EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
-    const ado::Recordset rs = consulta(QStringLiteral(
+    const QStringList filas = filasDe(QStringLiteral(
         "SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, [NUMERO ASIENTO], Sucursal, Numero, Letra, Tipo_Reg, Detalle, "
         "USUARIO_LOGEADO FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 125 ORDER BY Secuencia"));
-    QStringList filas;
-    for (ado::Recordset r = rs; !r.Eof(); r.MoveNext()) {
-        QStringList celdas;
-        for (int i = 0; i < 11; ++i) celdas << r[i].text();
-        filas << celdas.join(u'|');
-    }
     // Booklet of AJ: branch 1, position 2627; the entry number follows the highest of March.
     const QString resto = QStringLiteral("|126|0001|00002627|A|    |Anulación Asiento AJ 03-00000125|CALC");
     EXPECT_EQ(filas, (QStringList{QStringLiteral("1|5102|D|40") + resto, QStringLiteral("2|5101|D|60") + resto,
@@ -80,11 +94,9 @@ TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
                            "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
     accounting::Lbc_Asiento asiento;
     ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
-    const ado::Recordset rs = consulta(QStringLiteral(
+    const QStringList entradas = filasDe(QStringLiteral(
         "SELECT [NUMERO ASIENTO], Numero, Detalle, COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130 "
         "GROUP BY [NUMERO ASIENTO], Numero, Detalle ORDER BY [NUMERO ASIENTO]"));
-    QStringList entradas;
-    for (ado::Recordset r = rs; !r.Eof(); r.MoveNext()) entradas << QStringList{r[0].text(), r[1].text(), r[2].text(), r[3].text()}.join(u'|');
     EXPECT_EQ(entradas, (QStringList{QStringLiteral("131|00002627|Anulación Asiento AJ 03-00000125|3"),
                                      QStringLiteral("132|00002628|Anulación Asiento AJ 03-00000130|2")}));
     EXPECT_EQ(posicion(), 2629);
@@ -110,10 +122,7 @@ TEST_F(Anulacion, FallaQueSeAbandonaDejaTodoComoEstaba)
     const long inicio = numeraciontest::Enviadas(conexion);
     accounting::ContrasientaControl(asiento, QStringLiteral("17"));
     const long total = numeraciontest::Enviadas(conexion) - inicio;
-    ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
-    ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
-    ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2)"));
-    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    deshaceAnulacion();
     for (long k = 1; k <= total; ++k) {
         for (int i = 0; i < 6; ++i) dialogos->answer(ui::vbAbort);
         numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
@@ -129,11 +138,7 @@ TEST_F(Anulacion, FallaQueSeAbandonaDejaTodoComoEstaba)
         } else {
             EXPECT_NE(anulado, 0) << k;
         }
-        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
-        ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
-        ejecuta(QStringLiteral("DELETE FROM MV_CALCULO_BIENES"));
-        ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
-        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+        deshaceAnulacion();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
     }
@@ -149,14 +154,7 @@ TEST_F(Anulacion, EnlacePerdidoEnCadaSentenciaNoDejaNadaYLaSiguienteAnula)
     ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
     const long total = numeraciontest::Enviadas(conexion) - inicio;
     conexion.setFaultHook({});
-    const auto restablece = [] {
-        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
-        ejecuta(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET ANULADO = 0 WHERE ID = 17"));
-        ejecuta(QStringLiteral("DELETE FROM MV_CALCULO_BIENES"));
-        ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
-        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
-    };
-    restablece();
+    deshaceAnulacion();
     ASSERT_GE(total, 4);
     for (long k = 1; k <= total + 1; ++k) {
         const bool despues = k > total;  // the last statement runs, the link breaks before the commit
@@ -174,7 +172,7 @@ TEST_F(Anulacion, EnlacePerdidoEnCadaSentenciaNoDejaNadaYLaSiguienteAnula)
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126")), 3);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 126")), 0);
         EXPECT_EQ(posicion(), 2628);
-        restablece();
+        deshaceAnulacion();
     }
 }
 

@@ -233,17 +233,7 @@ TEST_F(Posteo, CincoDuplicadosTerminanSinGuardarNada)
 TEST_F(Posteo, FallaEnCadaSentenciaNoDejaNadaAMedias)
 {
     ado::Connection& conexion = db::gDB().gCnn;
-    long sentencias = 0;
-    {
-        auto d = abreDialogo();
-        const long inicio = numeraciontest::Enviadas(conexion);
-        d->EjecutarAccion(QStringLiteral("GRABAR"));
-        sentencias = numeraciontest::Enviadas(conexion) - inicio;
-        ASSERT_TRUE(d->Aceptar);
-        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
-        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
-        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
-    }
+    const long sentencias = sentenciasDeUnaGrabacion();
     ASSERT_GE(sentencias, 8);
     for (long k = 1; k <= sentencias; ++k) {
         auto d = abreDialogo();
@@ -263,9 +253,7 @@ TEST_F(Posteo, FallaEnCadaSentenciaNoDejaNadaAMedias)
             EXPECT_EQ(n, 2) << k;
             EXPECT_TRUE(d->Aceptar) << k;
         }
-        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
-        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
-        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+        borraAsientos();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
     }
@@ -275,17 +263,7 @@ TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
 {
     ado::Connection& conexion = db::gDB().gCnn;
     // Count one posting's statements; the batch is its last four (two lines, position, control row).
-    long total = 0;
-    {
-        auto prueba = abreDialogo();
-        const long inicio = numeraciontest::Enviadas(conexion);
-        prueba->EjecutarAccion(QStringLiteral("GRABAR"));
-        total = numeraciontest::Enviadas(conexion) - inicio;
-        ASSERT_TRUE(prueba->Aceptar);
-    }
-    ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
-    ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
-    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+    const long total = sentenciasDeUnaGrabacion();
     auto d = abreDialogo();
     // The link breaks at the batch's second line.
     numeraciontest::FallaEnSentencia(conexion, static_cast<int>(total - 2),
@@ -307,20 +285,7 @@ TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
 TEST_F(Posteo, EnlacePerdidoEnCadaSentenciaDelLoteNoDejaNadaYLaSiguienteGraba)
 {
     ado::Connection& conexion = db::gDB().gCnn;
-    long total = 0;
-    {
-        auto prueba = abreDialogo();
-        const long inicio = numeraciontest::Enviadas(conexion);
-        prueba->EjecutarAccion(QStringLiteral("GRABAR"));
-        total = numeraciontest::Enviadas(conexion) - inicio;
-        ASSERT_TRUE(prueba->Aceptar);
-    }
-    const auto limpia = [this] {
-        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
-        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
-        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
-    };
-    limpia();
+    const long total = sentenciasDeUnaGrabacion();
     // The batch is the posting's last four statements: two lines, the position and the control row.
     struct Corte {
         long sentencia;
@@ -349,7 +314,7 @@ TEST_F(Posteo, EnlacePerdidoEnCadaSentenciaDelLoteNoDejaNadaYLaSiguienteGraba)
         EXPECT_TRUE(siguiente->Aceptar);
         EXPECT_EQ(lineas(), 2);
         EXPECT_EQ(posicion(), 2628);
-        limpia();
+        borraAsientos();
     }
 }
 
@@ -382,9 +347,7 @@ TEST_F(Posteo, NumeroDeAsientoNoLeidoNoSeGraba)
                       QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."));
         }
         EXPECT_TRUE(dialogos->allAnswersUsed());
-        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
-        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
-        ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+        borraAsientos();
     }
 }
 
