@@ -85,6 +85,9 @@ TEST_P(DosCaminos, ValoresDeCadaTipoYNulos)
 TEST_P(DosCaminos, NumerosDeErrorDelServidor)
 {
     ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'uno')"));
+    // The embedded database keeps a column's width as a CHECK on its length, as the schema does.
+    ejecuta(QStringLiteral("CREATE TABLE HIJOS (ID INT PRIMARY KEY, TIPO INT NOT NULL REFERENCES TIPOS (ID), "
+                           "CORTO VARCHAR(3) CHECK (LEN(CORTO) <= 3), CANTIDAD INT CHECK (CANTIDAD > 0))"));
     struct Caso {
         const char* sql;
         long nativo;
@@ -92,6 +95,10 @@ TEST_P(DosCaminos, NumerosDeErrorDelServidor)
     const Caso casos[] = {
         {"INSERT INTO TIPOS (ID, NOMBRE) VALUES (1, N'otra vez')", 2627},
         {"INSERT INTO TIPOS (ID) VALUES (5)", 515},
+        {"INSERT INTO HIJOS (ID, TIPO) VALUES (1, 99)", 547},
+        {"INSERT INTO HIJOS (ID, TIPO, CANTIDAD) VALUES (1, 1, 0)", 547},
+        {"INSERT INTO HIJOS (ID, TIPO, CORTO) VALUES (1, 1, 'LARGO')", 8152},
+        {"INSERT INTO HIJOS (ID, TIPO, CORTO, CANTIDAD) VALUES (1, 1, 'ABC', 1)\r\nDELETE FROM TIPOS WHERE ID = 1", 547},
         {"SELECT * FROM NO_EXISTE", 208},
         {"SELECT NO_EXISTE FROM TIPOS", 207},
         {"SELEC * FROM TIPOS", 102},
@@ -104,6 +111,7 @@ TEST_P(DosCaminos, NumerosDeErrorDelServidor)
     }
     // The connection goes on working after each failure.
     EXPECT_EQ(ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, NOMBRE) VALUES (2, N'dos')")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS WHERE ID = 1")), 1);
 }
 
 // A statement that fails ends the batch as its error class does on SQL Server: a constraint ends the

@@ -135,7 +135,9 @@ Error mapSqliteError(int code, const QString& message, const QString& sql)
                                  .arg(column, table, verb == QLatin1String("UPDATE") ? verb : QStringLiteral("INSERT")));
     }
     case SQLITE_CONSTRAINT_CHECK: {
-        if (message.contains(QLatin1String("length("), Qt::CaseInsensitive))
+        // A column's width is kept as a CHECK on its length (written length() or T-SQL's LEN()).
+        if (message.contains(QLatin1String("length("), Qt::CaseInsensitive) ||
+            message.contains(QLatin1String("len("), Qt::CaseInsensitive))
             return providerError(rt::err::DataTruncated, 8152, QStringLiteral("22001"),
                                  QStringLiteral("String or binary data would be truncated."));
         return providerError(rt::err::IntegrityViolation, 547, integrity,
