@@ -74,6 +74,8 @@ constexpr quint8 kTokenFila = 0xD1;
 constexpr quint8 kTokenEntorno = 0xE3;
 constexpr quint8 kTokenDone = 0xFD;
 constexpr quint8 kTokenDoneProc = 0xFE;
+constexpr quint8 kTokenDoneEnProc = 0xFF;
+constexpr quint8 kTokenEstadoDeRetorno = 0x79;
 
 constexpr quint16 kDoneMas = 0x0001;
 constexpr quint16 kDoneError = 0x0002;
@@ -394,15 +396,7 @@ private:
         case kPaqueteLogin: login(s, m); break;
         case kPaqueteLote: lote(s, m); break;
         case kPaqueteTransaccion: pedidoTransaccion(s, m); break;
-        case kPaqueteRpc: {
-            // No stored procedures here: the server cursors a client may ask for get SQL Server's
-            // "not found" answer, as from a server without them.
-            Escritor e;
-            error(e, 2812, 16, QStringLiteral("Could not find stored procedure."));
-            done(e, kDoneError, 0, kTokenDoneProc);
-            envia(s, e.datos);
-            break;
-        }
+        case kPaqueteRpc: rpc(s, m); break;
         case kPaqueteAtencion: {
             Escritor e;
             done(e, kDoneAtencion, 0);
@@ -602,6 +596,214 @@ private:
             done(e, kDoneError, 0);
         }
         envia(s, e.datos);
+    }
+
+    // ---- Remote procedure calls: the catalogue procedures a driver calls for its table and column
+    // lists. Any other procedure (the server cursors a client may ask for) gets SQL Server's "not
+    // found" answer, as from a server without it.
+
+    struct PedidoRpc {
+        QString nombre;
+        std::map<QString, rt::Variant> parametros;  // by name in lower case, without the @
+    };
+
+    // ALL_HEADERS, the procedure's name (or a number for the built-in ones), option flags, then each
+    // parameter: name, status, type and value. Types other than text and integers end the reading.
+    static PedidoRpc leePedidoRpc(const QByteArray& m)
+    {
+        PedidoRpc pedido;
+        int p = m.size() >= 4 ? static_cast<int>(qFromLittleEndian<quint32>(m.constData())) : 0;
+        const auto quedan = [&](int n) { return p >= 0 && p + n <= m.size(); };
+        if (!quedan(2)) return pedido;
+        const quint16 largoNombre = leeU16(m, p);
+        p += 2;
+        if (largoNombre == 0xFFFF) {
+            p += 2;  // a built-in procedure's number: none of ours
+            return pedido;
+        }
+        pedido.nombre = leeUcs2(m, p, largoNombre);
+        p += largoNombre * 2 + 2;  // and the option flags
+        while (quedan(3)) {
+            const int largo = static_cast<quint8>(m[p]);
+            const QString nombre = leeUcs2(m, p + 1, largo).mid(1).toLower();
+            p += 1 + largo * 2 + 1;  // name and status
+            if (!quedan(1)) break;
+            const auto tipo = static_cast<quint8>(m[p++]);
+            rt::Variant valor;
+            if (tipo == 0xE7 || tipo == 0xA7 || tipo == 0xEF || tipo == 0xAF) {
+                p += 2 + 5;  // maximum length and collation
+                if (!quedan(2)) break;
+                const quint16 bytes = leeU16(m, p);
+                p += 2;
+                if (bytes != 0xFFFF) {
+                    if (!quedan(bytes)) break;
+                    QString texto = (tipo & 0x40) ? leeUcs2(m, p, bytes / 2) : QString::fromLatin1(m.constData() + p, bytes);
+                    // Some drivers count a closing NUL into the value: the text ends there.
+                    if (const qsizetype fin = texto.indexOf(QChar(0)); fin >= 0) texto.truncate(fin);
+                    valor = rt::Variant(texto);
+                    p += bytes;
+                }
+            } else if (tipo == 0x26) {
+                p += 1;  // maximum length
+                if (!quedan(1)) break;
+                const int bytes = static_cast<quint8>(m[p++]);
+                if (!quedan(bytes)) break;
+                qint64 n = 0;
+                for (int i = bytes - 1; i >= 0; --i) n = (n << 8) | static_cast<quint8>(m[p + i]);
+                if (bytes > 0) valor = rt::Variant(static_cast<long>(n));
+                p += bytes;
+            } else {
+                break;
+            }
+            pedido.parametros[nombre] = valor;
+        }
+        return pedido;
+    }
+
+    void rpc(Sesion& s, const QByteArray& m)
+    {
+        const PedidoRpc pedido = leePedidoRpc(m);
+        Escritor e;
+        if (!s.base) {
+            s.socket->abort();
+            return;
+        }
+        const QString nombre = pedido.nombre.toLower();
+        try {
+            if (nombre == u"sp_tables") {
+                catalogoDeTablas(s, pedido, e);
+            } else if (nombre == u"sp_columns") {
+                catalogoDeColumnas(s, pedido, e);
+            } else {
+                error(e, 2812, 16, QStringLiteral("Could not find stored procedure."));
+                done(e, kDoneError, 0, kTokenDoneProc);
+                envia(s, e.datos);
+                return;
+            }
+        } catch (const rt::RuntimeError& falla) {
+            e.datos.clear();
+            error(e, 50000, 16, falla.Description);
+            done(e, kDoneError, 0, kTokenDoneProc);
+            envia(s, e.datos);
+            return;
+        }
+        e.u8(kTokenEstadoDeRetorno);
+        e.u32(0);
+        done(e, 0, 0, kTokenDoneProc);
+        envia(s, e.datos);
+    }
+
+    static QString textoDe(const PedidoRpc& pedido, const char* nombre)
+    {
+        const auto it = pedido.parametros.find(QString::fromLatin1(nombre));
+        return it == pedido.parametros.end() || it->second.isNull() || it->second.isEmpty() ? QString()
+                                                                                          : it->second.toString();
+    }
+
+    // A name the driver sends may be a LIKE pattern with its wildcards escaped; the tests ask for
+    // whole names, so the escapes are dropped and "%" stands for any name.
+    static QString nombreBuscado(const QString& patron)
+    {
+        QString limpio = patron;
+        limpio.remove(QLatin1Char('['));
+        limpio.remove(QLatin1Char(']'));
+        limpio.remove(QLatin1Char('\\'));
+        return limpio == u"%" ? QString() : limpio;
+    }
+
+    void catalogoDeTablas(Sesion& s, const PedidoRpc& pedido, Escritor& e)
+    {
+        // "'TABLE','VIEW'": a list of quoted kinds (the driver may cut the last quote off).
+        QStringList tipos;
+        for (const QString& tipo : textoDe(pedido, "table_type").toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts))
+            tipos << tipo.trimmed().remove(QLatin1Char('\''));
+        const QString buscada = nombreBuscado(textoDe(pedido, "table_name"));
+        ado::Recordset filas = s.base->OpenSchema(ado::adSchemaTables);
+        metadatos(e, {{QStringLiteral("TABLE_QUALIFIER"), TipoTds::Texto},
+                      {QStringLiteral("TABLE_OWNER"), TipoTds::Texto},
+                      {QStringLiteral("TABLE_NAME"), TipoTds::Texto},
+                      {QStringLiteral("TABLE_TYPE"), TipoTds::Texto},
+                      {QStringLiteral("REMARKS"), TipoTds::Texto}});
+        quint64 enviadas = 0;
+        for (; !filas.Eof(); filas.MoveNext()) {
+            const QString tabla = filas[QStringLiteral("TABLE_NAME")].toString();
+            const QString tipo = filas[QStringLiteral("TABLE_TYPE")].toString().toUpper();
+            if (!tipos.isEmpty() && !tipos.contains(tipo)) continue;
+            if (!buscada.isEmpty() && tabla.compare(buscada, Qt::CaseInsensitive) != 0) continue;
+            e.u8(kTokenFila);
+            for (const rt::Variant& v : {rt::Variant(s.nombreBase), rt::Variant(QStringLiteral("dbo")), rt::Variant(tabla),
+                                         rt::Variant(tipo), rt::Variant(rt::Null)})
+                valor(e, TipoTds::Texto, v);
+            ++enviadas;
+        }
+        done(e, kDoneCuenta | kDoneMas, enviadas, kTokenDoneEnProc);
+    }
+
+    // The ODBC 3 type number of an embedded column's type, and its size.
+    static std::pair<int, long> tipoOdbc(long adoTipo, long largo)
+    {
+        switch (adoTipo) {
+        case ado::adInteger: return {4, 10};
+        case ado::adSmallInt: return {5, 5};
+        case ado::adTinyInt:
+        case ado::adUnsignedTinyInt: return {-6, 3};
+        case ado::adBigInt: return {-5, 19};
+        case ado::adBoolean: return {-7, 1};
+        case ado::adCurrency: return {3, 19};
+        case ado::adNumeric:
+        case ado::adDecimal: return {3, 18};
+        case ado::adDBTimeStamp:
+        case ado::adDate: return {93, 23};
+        case ado::adDouble: return {6, 15};
+        case ado::adSingle: return {7, 7};
+        case ado::adChar: return {1, largo};
+        case ado::adWChar: return {-8, largo};
+        case ado::adVarChar: return {12, largo};
+        case ado::adLongVarChar: return {-1, 2147483647};
+        case ado::adLongVarWChar: return {-10, 1073741823};
+        default: return {-9, largo > 0 ? largo : 4000};
+        }
+    }
+
+    void catalogoDeColumnas(Sesion& s, const PedidoRpc& pedido, Escritor& e)
+    {
+        const QString tabla = nombreBuscado(textoDe(pedido, "table_name"));
+        const QString columna = nombreBuscado(textoDe(pedido, "column_name"));
+        ado::Recordset filas = s.base->OpenSchema(ado::adSchemaColumns, {rt::Variant(rt::Null), rt::Variant(rt::Null),
+                                                                         rt::Variant(tabla), rt::Variant(rt::Null)});
+        const std::vector<std::pair<QString, TipoTds>> columnas{
+            {QStringLiteral("TABLE_QUALIFIER"), TipoTds::Texto}, {QStringLiteral("TABLE_OWNER"), TipoTds::Texto},
+            {QStringLiteral("TABLE_NAME"), TipoTds::Texto},      {QStringLiteral("COLUMN_NAME"), TipoTds::Texto},
+            {QStringLiteral("DATA_TYPE"), TipoTds::Entero},      {QStringLiteral("TYPE_NAME"), TipoTds::Texto},
+            {QStringLiteral("PRECISION"), TipoTds::Entero},      {QStringLiteral("LENGTH"), TipoTds::Entero},
+            {QStringLiteral("SCALE"), TipoTds::Entero},          {QStringLiteral("RADIX"), TipoTds::Entero},
+            {QStringLiteral("NULLABLE"), TipoTds::Entero},       {QStringLiteral("REMARKS"), TipoTds::Texto},
+            {QStringLiteral("COLUMN_DEF"), TipoTds::Texto},      {QStringLiteral("SQL_DATA_TYPE"), TipoTds::Entero},
+            {QStringLiteral("SQL_DATETIME_SUB"), TipoTds::Entero}, {QStringLiteral("CHAR_OCTET_LENGTH"), TipoTds::Entero},
+            {QStringLiteral("ORDINAL_POSITION"), TipoTds::Entero}, {QStringLiteral("IS_NULLABLE"), TipoTds::Texto},
+            {QStringLiteral("SS_DATA_TYPE"), TipoTds::Entero}};
+        metadatos(e, columnas);
+        quint64 enviadas = 0;
+        for (; !filas.Eof(); filas.MoveNext()) {
+            const QString nombre = filas[QStringLiteral("COLUMN_NAME")].toString();
+            if (!columna.isEmpty() && nombre.compare(columna, Qt::CaseInsensitive) != 0) continue;
+            const rt::Variant largoLeido = filas[QStringLiteral("CHARACTER_MAXIMUM_LENGTH")];
+            const long largo = largoLeido.isNull() ? 0 : largoLeido.toLong();
+            const auto [tipo, tamano] = tipoOdbc(filas[QStringLiteral("DATA_TYPE")].toLong(), largo);
+            const bool nulos = filas[QStringLiteral("IS_NULLABLE")].toBool();
+            const rt::Variant nulo(rt::Null);
+            const std::vector<rt::Variant> fila{
+                rt::Variant(s.nombreBase), rt::Variant(QStringLiteral("dbo")), filas[QStringLiteral("TABLE_NAME")],
+                rt::Variant(nombre), rt::Variant(tipo), rt::Variant(QString()), rt::Variant(tamano), rt::Variant(tamano),
+                nulo, nulo, rt::Variant(nulos ? 1 : 0), nulo, nulo, rt::Variant(tipo == 93 ? 9 : tipo), nulo,
+                tipo == 12 || tipo == 1 || tipo == -9 || tipo == -8 ? rt::Variant(tamano) : nulo,
+                filas[QStringLiteral("ORDINAL_POSITION")], rt::Variant(nulos ? QStringLiteral("YES") : QStringLiteral("NO")),
+                rt::Variant(0)};
+            e.u8(kTokenFila);
+            for (std::size_t i = 0; i < columnas.size(); ++i) valor(e, columnas[i].second, fila[i]);
+            ++enviadas;
+        }
+        done(e, kDoneCuenta | kDoneMas, enviadas, kTokenDoneEnProc);
     }
 
     void lote(Sesion& s, const QByteArray& m)

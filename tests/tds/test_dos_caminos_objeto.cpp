@@ -332,8 +332,6 @@ TEST_P(BusquedasDosCaminos, ExisteEnTablaYDatosTablaConClavesDeCadaClase)
 
 TEST_P(BusquedasDosCaminos, TablasVistasYCampos)
 {
-    // The driver answers these from the server's catalogue procedures, which the test peer lacks.
-    if (servidor()) GTEST_SKIP() << "the peer has no sp_tables / sp_columns";
     EXPECT_TRUE(o().ExisteTablaDB(QStringLiteral("  ta_usuarios ")));
     EXPECT_TRUE(o().ExisteTablaDB(QStringLiteral("ss_ma_cuentas"))) << "una vista tambien cuenta";
     EXPECT_FALSE(o().ExisteTablaDB(QStringLiteral("NO_EXISTE")));
