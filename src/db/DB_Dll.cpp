@@ -329,14 +329,15 @@ QString DB_Dll::SS_TSinonimos(const QString& s) const
     // Most statements carry no marker and name none of the restricted tables: they pass unchanged.
     const bool conMarca = llevaMarcaAdmin(s);
     if (!conMarca && (gEsAdmin || !nombraTablaRestringida(s))) return s;
+    const auto soloSinMarca = [&] { return conMarca ? detalle::QuitaFueraDeLiterales(s, kMarcaAdmin) : s; };
+    if (gEsAdmin) return soloSinMarca();
+    if (detalle::ContieneFueraDeLiterales(s, QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad())
+        return soloSinMarca();
     TextoSQL texto(s);
     const auto sinMarca = [&] {
         texto.reemplaza(kMarcaAdmin, QString());
         return texto.texto();
     };
-    if (gEsAdmin) return sinMarca();
-    if (texto.contiene(QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad())
-        return conMarca ? sinMarca() : s;
 
     sustituyeTabla(texto, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
     texto.reemplaza(QStringLiteral("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."));
@@ -504,6 +505,16 @@ void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL, long& RecordsAffect
 void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
                             long CursorType, long LockType, long Options, bool ConvOracle)
 {
+    struct Apertura {
+        const QString& sql;
+        ado::Recordset& rs;
+        ado::Connection& conexion;
+        ado::CursorTypeEnum cursor;
+        ado::LockTypeEnum bloqueo;
+        long opciones;
+        bool convOracle;
+    } const apertura{SentenciaSQL, Lrcs, Conexionactiva ? *Conexionactiva : gCnn, static_cast<ado::CursorTypeEnum>(CursorType),
+                     static_cast<ado::LockTypeEnum>(LockType), Options, ConvOracle};
     const std::vector<Paso> pasos = {
         [&] { CierraRecordset(Lrcs); },
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
@@ -512,10 +523,11 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
                 throw rt::RuntimeError(rt::err::ApplicationBase1, QStringLiteral("No hay conexión con la base de datos."),
                                        QStringLiteral("DB_Dll"));
         },
-        [&] {
-            const QString texto = ConexionOracle(true) && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
-            Lrcs.Open(texto, Conexionactiva ? *Conexionactiva : gCnn, static_cast<ado::CursorTypeEnum>(CursorType),
-                      static_cast<ado::LockTypeEnum>(LockType), Options);
+        // Held in one place, so the step keeps two references and its runner allocates nothing for it.
+        [this, &apertura] {
+            const QString& sql = apertura.sql;
+            const QString texto = ConexionOracle(true) && apertura.convOracle ? ORACLE_Dicc(sql) : sql;
+            apertura.rs.Open(texto, apertura.conexion, apertura.cursor, apertura.bloqueo, apertura.opciones);
         },
         // The event loop runs after an opening once it has waited a while: input queued during a long
         // query is handled before the caller goes on, and a run of quick readings does not pay a pass

@@ -89,7 +89,19 @@ QString DB_Dll::SQLValue(const rt::Variant& valor, const QString& Tipo) const
                                     QStringLiteral("."));
     }
     if (valor.isNull()) return QStringLiteral("NULL");
-    if (Tipo == u"'") return u'\'' + cuerpoLiteral(valor).replace(u'\'', QStringLiteral("''")) + u'\'';
+    if (Tipo == u"'") {
+        // Made in one piece: literals go into nearly every statement.
+        const QString cuerpo = cuerpoLiteral(valor);
+        QString literal;
+        literal.reserve(cuerpo.size() + 2 + cuerpo.count(u'\''));
+        literal += u'\'';
+        for (const QChar c : cuerpo) {
+            literal += c;
+            if (c == u'\'') literal += c;
+        }
+        literal += u'\'';
+        return literal;
+    }
     // Verbatim: the caller's own SQL text, numbers with a point; a date still needs its quotes.
     if (valor.isDate()) return u'\'' + fechaISO(valor) + u'\'';
     return cuerpoLiteral(valor);

@@ -2,9 +2,13 @@
 
 namespace db::detalle {
 
-TextoSQL::TextoSQL(const QString& texto)
+namespace {
+
+// Calls `tramo(inicio, largo, literal)` for each part of the text in order. A literal runs from a
+// quote to the next quote that is not doubled; an unclosed one runs to the end.
+template <class Tramo>
+void recorreTramos(const QString& texto, Tramo&& tramo)
 {
-    // A literal runs from a quote to the next quote that is not doubled; an unclosed one runs to the end.
     qsizetype inicio = 0;
     const qsizetype n = texto.size();
     qsizetype i = 0;
@@ -13,7 +17,7 @@ TextoSQL::TextoSQL(const QString& texto)
             ++i;
             continue;
         }
-        if (i > inicio) tramos_.push_back({texto.mid(inicio, i - inicio), false});
+        if (i > inicio) tramo(inicio, i - inicio, false);
         qsizetype fin = i + 1;
         while (fin < n) {
             if (texto[fin] == u'\'') {
@@ -26,10 +30,19 @@ TextoSQL::TextoSQL(const QString& texto)
             }
             ++fin;
         }
-        tramos_.push_back({texto.mid(i, fin - i), true});
+        tramo(i, fin - i, true);
         inicio = i = fin;
     }
-    if (inicio < n) tramos_.push_back({texto.mid(inicio), false});
+    if (inicio < n) tramo(inicio, n - inicio, false);
+}
+
+}  // namespace
+
+TextoSQL::TextoSQL(const QString& texto)
+{
+    recorreTramos(texto, [&](qsizetype inicio, qsizetype largo, bool literal) {
+        tramos_.push_back({texto.mid(inicio, largo), literal});
+    });
 }
 
 bool TextoSQL::contiene(const QString& buscado) const
@@ -50,6 +63,34 @@ QString TextoSQL::texto() const
     QString s;
     for (const Tramo& t : tramos_) s += t.texto;
     return s;
+}
+
+bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado)
+{
+    bool hallado = false;
+    recorreTramos(texto, [&](qsizetype inicio, qsizetype largo, bool literal) {
+        if (!hallado && !literal) hallado = QStringView(texto).mid(inicio, largo).contains(buscado, Qt::CaseInsensitive);
+    });
+    return hallado;
+}
+
+QString QuitaFueraDeLiterales(const QString& texto, const QString& buscado)
+{
+    QString resultado;
+    resultado.reserve(texto.size());
+    recorreTramos(texto, [&](qsizetype inicio, qsizetype largo, bool literal) {
+        const QStringView tramo = QStringView(texto).mid(inicio, largo);
+        if (literal) {
+            resultado += tramo;
+            return;
+        }
+        qsizetype desde = 0;
+        for (qsizetype hallado; (hallado = tramo.indexOf(buscado, desde, Qt::CaseInsensitive)) >= 0;
+             desde = hallado + buscado.size())
+            resultado += tramo.mid(desde, hallado - desde);
+        resultado += tramo.mid(desde);
+    });
+    return resultado;
 }
 
 }  // namespace db::detalle

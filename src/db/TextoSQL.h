@@ -24,4 +24,9 @@ private:
     std::vector<Tramo> tramos_;
 };
 
+// The same two operations on a text read once, for the statements that need nothing more: whether
+// `buscado` appears outside literals, and the text with every `buscado` outside literals removed.
+bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado);
+QString QuitaFueraDeLiterales(const QString& texto, const QString& buscado);
+
 }  // namespace db::detalle
