@@ -5,6 +5,8 @@
 #include "Windows1252.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -366,12 +368,17 @@ std::optional<QString> zeroPadded(const Variant& value, const QString& pattern)
     default: return std::nullopt;
     }
     const std::uint64_t magnitude = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-    QString digits = QString::number(magnitude);
-    if (digits.size() < pattern.size())
-        digits.prepend(QString(pattern.size() - digits.size(), QLatin1Char('0')));
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    const auto length = static_cast<qsizetype>(written.ptr - digits.data());
+    QString out;
+    out.reserve(std::max(length, pattern.size()) + 1);
     if (whole < 0)
-        digits.prepend(QLatin1Char('-'));
-    return digits;
+        out += QLatin1Char('-');
+    for (qsizetype i = length; i < pattern.size(); ++i)
+        out += QLatin1Char('0');
+    out += QLatin1String(digits.data(), length);
+    return out;
 }
 
 std::optional<QString> namedFormat(const Variant& value, const QString& pattern)

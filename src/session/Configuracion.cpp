@@ -12,6 +12,8 @@
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
+#include <QStringBuilder>
+
 
 namespace sesion {
 namespace {
@@ -38,7 +40,7 @@ QString TextoCampo(const ado::Recordset& rs, const QString& campo)
 // The read of one key. Keys and groups go in as literals, so a quote inside one cannot end the text.
 QString SentenciaLectura(const QString& tabla, const QString& Clave, const QString& Grupo, bool conGrupo)
 {
-    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") +
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") % tabla % QStringLiteral(" with(nolock)  WHERE CLAVE = ") %
                   LiteralTexto(rt::Trim(Clave));
     if (conGrupo) sql += QStringLiteral(" AND GRUPO =") + LiteralTexto(Grupo);
     if (EsUnoDe(rt::Trim(Clave), {"[FECHA HASTA]", "[FECHA DESDE]"}))

@@ -6,6 +6,8 @@
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
+#include <QStringBuilder>
+
 namespace vouchers {
 
 using detalle::Guardado;
@@ -43,6 +45,16 @@ QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base)
     return resultado;
 }
 
+namespace {
+
+// Val of the value's text; a whole number, the usual month and period, is itself without the reading.
+double ValorNumerico(const rt::Variant& valor)
+{
+    return valor.kind() == rt::Variant::Kind::Long ? static_cast<double>(valor.toLong()) : ValorDe(valor.text());
+}
+
+}  // namespace
+
 long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, const rt::Variant& TipoReg,
                           db::DB_Dll& base)
 {
@@ -53,21 +65,21 @@ long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, co
         QString periodo;
         QString registro;
         Guardado(base, rutina, [&] {
-            mes = base.SQLValue(rt::Variant(static_cast<long>(ValorDe(Mes.text()))), QStringLiteral("@"));
-            periodo = base.SQLValue(rt::Variant(ValorDe(Periodo.text())), QStringLiteral("@"));
+            mes = base.SQLValue(rt::Variant(static_cast<long>(ValorNumerico(Mes))), QStringLiteral("@"));
+            periodo = base.SQLValue(rt::Variant(ValorNumerico(Periodo)), QStringLiteral("@"));
             registro = rt::Trim(TipoReg.text());
         });
         const QString condicion =
             registro.isEmpty()
-                ? QStringLiteral(" AND (TIPO_REG = ") + base.SQLValue(RegistroComun(), QStringLiteral("'")) +
-                      QStringLiteral(" OR TIPO_REG = '')")
-                : QStringLiteral(" AND TIPO_REG = ") + base.SQLValue(registro, QStringLiteral("'"));
-        const QString clave = QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes + condicion +
-                              QStringLiteral(" AND PERIODO = ") + periodo;
+                ? QString(QStringLiteral(" AND (TIPO_REG = ") % base.SQLValue(RegistroComun(), QStringLiteral("'")) %
+                          QStringLiteral(" OR TIPO_REG = '')"))
+                : QString(QStringLiteral(" AND TIPO_REG = ") % base.SQLValue(registro, QStringLiteral("'")));
+        const QString clave = QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") % mes % condicion %
+                              QStringLiteral(" AND PERIODO = ") % periodo;
         ado::Recordset rs;
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS") + clave, rs,
-                                &base.gCnn);
+            base.AbrirRecordset(QString(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS") % clave),
+                                rs, &base.gCnn);
             // An aggregate always gives a row: none means the reading failed, and the number stays
             // unread (0) rather than a guessed 1.
             if (!HayFila(rs)) return;
@@ -78,8 +90,8 @@ long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, co
         ado::Recordset costo;
         bool usado = false;
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") + clave +
-                                    QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(resultado),
+            base.AbrirRecordset(QString(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") %
+                                        clave % QStringLiteral(" AND [NUMERO ASIENTO] = ") % QString::number(resultado)),
                                 costo, &base.gCnn);
             usado = HayFila(costo) && !costo[QStringLiteral("Nro_Asiento")].isNull();
         });

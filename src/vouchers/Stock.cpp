@@ -10,6 +10,8 @@
 #include "session/Formatos.h"
 #include "session/SessionState.h"
 
+#include <QStringBuilder>
+
 namespace vouchers {
 
 using detalle::Guardado;
@@ -69,9 +71,9 @@ void PorAsientos(db::DB_Dll& base, const QString& rutina, const QString& TC, con
 {
     ado::Recordset rs;
     Guardado(base, rutina, [&] {
-        base.AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") +
-                                Literal(base, TC) + QStringLiteral(" AND SUCURSAL= ") + Literal(base, Sucursal) +
-                                QStringLiteral(" AND LETRA = ") + Literal(base, Letra),
+        base.AbrirRecordset(QString(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") %
+                                    Literal(base, TC) % QStringLiteral(" AND SUCURSAL= ") % Literal(base, Sucursal) %
+                                    QStringLiteral(" AND LETRA = ") % Literal(base, Letra)),
                             rs);
         if (!HayFila(rs) || rs[QStringLiteral("Ultimo")].isNull()) {
             Numero = QStringLiteral("00000001");
@@ -203,10 +205,12 @@ bool ExisteAsientoComprobante(const QString& TC, const QString& Sucursal, const 
                               QString& Asiento, const QString& Cuenta, bool SinBloqueo, db::DB_Dll& base)
 {
     if (Es(TC, QStringLiteral("OC"))) return false;
-    QString sql = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
-                             : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ");
-    sql += Literal(base, zz::gUtil().FormateaCodigo(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") + Literal(base, Sucursal) +
-           QStringLiteral(" AND NUMERO = ") + Literal(base, Numero) + QStringLiteral(" AND LETRA = ") + Literal(base, Letra);
+    // Built in one piece (%): the numbering asks this for every number it proposes.
+    QString sql = (SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = ")
+                              : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ")) %
+                  Literal(base, zz::gUtil().FormateaCodigo(TC, 4)) % QStringLiteral(" AND SUCURSAL = ") %
+                  Literal(base, Sucursal) % QStringLiteral(" AND NUMERO = ") % Literal(base, Numero) %
+                  QStringLiteral(" AND LETRA = ") % Literal(base, Letra);
     if (!Cuenta.isEmpty()) sql += QStringLiteral(" AND CUENTA = ") + Literal(base, Cuenta);
     ado::Recordset rs;
     base.AbrirRecordset(sql, rs);

@@ -12,6 +12,7 @@
 #include "session/SessionState.h"
 
 #include <QRegularExpression>
+#include <QStringBuilder>
 
 namespace vouchers {
 
@@ -302,8 +303,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
         // 5. The booklet list, the unit's own booklets first.
         Guardado(base, rutina, [&] {
             if (rt::Trim(Uneg).isEmpty()) {
-                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") + Literal(base, code4) + filtro +
-                                        QStringLiteral(" ORDER BY TALONARIO"),
+                base.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") % Literal(base, code4) %
+                                            filtro % QStringLiteral(" ORDER BY TALONARIO")),
                                     lista);
             } else {
                 base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + Literal(base, code4) +
