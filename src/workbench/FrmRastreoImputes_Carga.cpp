@@ -247,17 +247,29 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
     desdeCesion.start();
     LecturaPartidas llamadas;
     llamadas.informa = [](const rt::RuntimeError& error) { return zz::gUtil().InformaError(error); };
+    long porcentajeMostrado = -1;
+    QString textoPorcentaje;
     llamadas.progreso = [&](long posicion, long total, const QString& comprobante) {
         if (desdeCesion.elapsed() >= kCederCadaMs) {
             rt::DoEvents();
             desdeCesion.restart();
         }
         bool cancelado = false;
+        // The percentage changes a hundred times in a load: its text is made again only then.
         const long porcentaje = total > 0 ? posicion * 100 / total : 0;
-        cartel.CartelMostrar(cancelado, titulo, comprobante, QString::number(porcentaje) + u'%');
+        if (porcentaje != porcentajeMostrado) {
+            porcentajeMostrado = porcentaje;
+            textoPorcentaje = QString::number(porcentaje) + u'%';
+        }
+        cartel.CartelMostrar(cancelado, titulo, comprobante, textoPorcentaje);
         return cancelado || salidaPedida_;
     };
     llamadas.agrega = [&](Partida&& partida) { return Ejecuta([&] { AgregaPartida(lista, std::move(partida)); }); };
+    llamadas.reserva = [&](long filas) {
+        QHash<QString, Partida>& partidas = PartidasDe(lista);
+        lista.Reserve(lista.Count() + static_cast<int>(filas));
+        partidas.reserve(partidas.size() + static_cast<qsizetype>(filas));
+    };
     if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada)
         return;  // the trap left the loader: the progress window stays until the next load
     Ejecuta([&] { cartel.CartelCerrar(); });

@@ -132,6 +132,8 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
         long total = 0;
         if (!paso([&] { total = filas.RecordCount(); }))
             return FinLectura::Abandonada;
+        if (llamadas.reserva && total > 0)
+            llamadas.reserva(total);
         // Columns are found by name once; each row then reads them by position.
         const auto campo = [&filas](const char* nombre) -> std::optional<ado::Field> {
             const QString n = QString::fromLatin1(nombre);

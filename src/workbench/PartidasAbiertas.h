@@ -76,6 +76,8 @@ struct LecturaPartidas {
     std::function<int(const rt::RuntimeError&)> informa;
     std::function<bool(long posicion, long total, const QString& comprobante)> progreso;
     std::function<bool(Partida&&)> agrega;
+    // Told once how many rows come, before the first is handed over, so the lists make room at once.
+    std::function<void(long filas)> reserva;
 };
 
 enum class FinLectura { Completa, Cancelada, Abandonada };

@@ -203,15 +203,15 @@ public:
     // Key lookups: built on first use, dropped whenever positions change.
     int rowOfKey(const QString& key) const
     {
-        if (keysDirty_) {
-            keys_.clear();
-            keys_.reserve(static_cast<qsizetype>(items.size()));
-            for (size_t i = 0; i < items.size(); ++i)
-                keys_.insert(items[i].key, static_cast<int>(i));
-            keysDirty_ = false;
-        }
+        refreshKeys();
         const auto it = keys_.constFind(key);
         return it == keys_.constEnd() ? -1 : it.value();
+    }
+    // Room for `count` keys, so that adding that many rows does not grow the index again and again.
+    void reserveKeys(int count)
+    {
+        refreshKeys();
+        keys_.reserve(count);
     }
     void keyAdded(const QString& key, int r)
     {
@@ -221,6 +221,17 @@ public:
     void keysMoved() { keysDirty_ = true; }
 
 private:
+    void refreshKeys() const
+    {
+        if (!keysDirty_)
+            return;
+        keys_.clear();
+        keys_.reserve(static_cast<qsizetype>(items.size()));
+        for (size_t i = 0; i < items.size(); ++i)
+            keys_.insert(items[i].key, static_cast<int>(i));
+        keysDirty_ = false;
+    }
+
     ListView& owner_;
     int published_ = 0;
     mutable QHash<QString, int> keys_;
@@ -378,8 +389,10 @@ int ListView::AddRow(const QString& key, std::vector<QString>&& texts)
 
 void ListView::Reserve(int count)
 {
-    if (count > 0)
-        model_->items.reserve(static_cast<size_t>(count));
+    if (count <= 0)
+        return;
+    model_->items.reserve(static_cast<size_t>(count));
+    model_->reserveKeys(count);
 }
 
 void ListView::EnsureVisible(int index)
