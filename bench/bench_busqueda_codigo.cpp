@@ -1,7 +1,8 @@
 // One keystroke of the code-lookup control over 100,000 articles (the top 100 whose description or
-// code holds the typed words, by description, into the list) against a careful hand-written search:
-// the same statement prepared once on the database file with the program's collation and functions,
-// the typed text bound, the rows read by position and put into a plain list widget.
+// code holds the typed words, by description, read on the search's thread and put into the list)
+// against a careful hand-written search: the same statement prepared once on the database file with
+// the program's collation and functions, the typed text bound, the rows read by position and put into
+// a plain list widget.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "lookup/BusquedaCodigo.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
             [&] {
                 const auto inicio = bench::Clock::now();
                 control.TxtBusqueda->setText(texto);
+                control.completaBusqueda();  // the statement runs on the search's thread
                 QCoreApplication::processEvents();
                 lineasControl = control.LstBusqueda->count();
                 return bench::secondsSince(inicio);

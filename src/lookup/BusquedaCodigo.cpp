@@ -1,4 +1,5 @@
 #include "BusquedaCodigo.h"
+#include "LectorBusqueda.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
@@ -61,18 +62,6 @@ const QStringList& clavesDeMensaje()
     return claves;
 }
 
-// The database name of a connection string: the text after the first "=" of its "database" part.
-QString baseDeDatos(const QString& conexion)
-{
-    const long desde = rt::InStr(conexion, QStringLiteral("database"), 1);
-    if (desde == 0)
-        throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
-    const long hasta = rt::InStr(desde, conexion, QStringLiteral(";"));
-    QString parte = hasta > 0 ? rt::Mid(conexion, desde, hasta - desde + 1) : rt::Mid(conexion, desde);
-    parte.remove(u';');
-    return parte.mid(parte.indexOf(u'=') + 1).trimmed();
-}
-
 }  // namespace
 
 BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent)
@@ -116,7 +105,9 @@ BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent)
     EstableceApariencia();
 }
 
-BusquedaCodigo::~BusquedaCodigo() = default;
+// The search's thread ends before the widgets go: a statement in flight is waited for, and its answer,
+// posted to this control, is dropped with it.
+BusquedaCodigo::~BusquedaCodigo() { lector_.reset(); }
 
 void BusquedaCodigo::setEsperaBusqueda(int milisegundos) { espera_->setInterval(std::max(0, milisegundos)); }
 
@@ -179,6 +170,7 @@ void BusquedaCodigo::AbrirConexion()
 {
     QString base;
     bool terminado = false;
+    conexionPerdida_ = false;  // this opening is the one a lost link waited for
     const std::vector<rt::pasos::Paso> pasos{
         [&] {
             if (connString_.trimmed().isEmpty()) {
@@ -186,7 +178,7 @@ void BusquedaCodigo::AbrirConexion()
                 terminado = true;
             }
         },
-        [&] { base = baseDeDatos(connString_); },
+        [&] { base = BaseDeDatosDeConexion(connString_); },
         [&] {
             // A connection found lost is opened afresh.
             if (conexion_.State() == ado::adStateOpen) conexion_.Close();

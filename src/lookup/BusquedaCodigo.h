@@ -11,6 +11,9 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -23,6 +26,9 @@ class QTimer;
 class QToolButton;
 
 namespace lookup {
+
+class LectorBusqueda;
+struct RespuestaLectura;
 
 // The date mask on a text of the form dd/mm/yyyy: a digit is written at the caret (skipping the
 // slashes), Backspace blanks the character before it, Enter empties a text that is no valid date,
@@ -99,6 +105,14 @@ public:
     bool ConexionAbierta() const { return conexionAbierta_; }
     // Typing runs one search after a pause of this many milliseconds (0: at every change).
     void setEsperaBusqueda(int milisegundos);
+    // The search's statement runs on a thread of its own, over a connection of its own, and the list
+    // is filled when its answer comes back to this thread (only the answer to the newest text is
+    // used). This runs a search still waiting for the pause and blocks until the list holds the
+    // answer to the text shown: Enter, Down and a host that reads the list right after `Busqueda`.
+    void completaBusqueda();
+    // Test seam: runs on the search's thread over the search's connection, once, before its next
+    // statement (fault hooks, a lost link).
+    void ajustaConexionBusqueda(std::function<void(ado::Connection&)> ajuste);
     int codigoAncho() const { return anchoCodigo_; }
     QString campoCodigo() const { return campoCodigo_; }
     QString campoDescripcion() const { return campoDescripcion_; }
@@ -121,6 +135,10 @@ private:
     // A read on the control's connection; a link found lost is opened again once, silently.
     ado::Recordset lee(const QString& sentencia);
     void olvidaConexionPerdida();
+    void reabreSiSePerdio();
+    LectorBusqueda& lector();
+    void pideLectura(const QString& sentencia);
+    void recibeRespuesta(const RespuestaLectura& respuesta);
     void pintaCelda(int indice, long color);
 
     // Handlers.
@@ -158,6 +176,9 @@ private:
     QString ultimaSentencia_;
     QTimer* espera_ = nullptr;
     QButtonGroup* grupoDias_ = nullptr;
+    std::uint64_t ultimoPedido_ = 0;
+    std::uint64_t pedidoVigente_ = 0;  // the search whose answer the list waits for; 0: none
+    std::unique_ptr<LectorBusqueda> lector_;  // made by the first search
 };
 
 }  // namespace lookup

@@ -3,6 +3,7 @@
 #include "AltaDirecta.h"
 #include "BusquedaCodigo.h"
 #include "CatalogoBusquedaCodigo.h"
+#include "LectorBusqueda.h"
 
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
@@ -34,6 +35,7 @@ bool BusquedaCodigo::BusquedaDisponible(const QString& TB)
 
 bool BusquedaCodigo::BusquedaDisponible(QString& TB)
 {
+    pedidoVigente_ = 0;  // an answer still coming belongs to the previous set-up
     bool resultado = false;
     bool terminado = false;
     const std::vector<rt::pasos::Paso> pasos{
@@ -93,7 +95,7 @@ void BusquedaCodigo::restriccionVendedor()
 ado::Recordset BusquedaCodigo::lee(const QString& sentencia)
 {
     ultimaSentencia_ = sentencia;
-    if (std::exchange(conexionPerdida_, false)) AbrirConexion();
+    reabreSiSePerdio();
     try {
         return conexion_.Execute(sentencia);
     } catch (const rt::RuntimeError&) {
@@ -101,9 +103,13 @@ ado::Recordset BusquedaCodigo::lee(const QString& sentencia)
     }
     // The link was lost: open the control's connection again and read once more.
     olvidaConexionPerdida();
-    conexionPerdida_ = false;
     AbrirConexion();
     return conexion_.Execute(sentencia);
+}
+
+void BusquedaCodigo::reabreSiSePerdio()
+{
+    if (conexionPerdida_) AbrirConexion();
 }
 
 void BusquedaCodigo::olvidaConexionPerdida()
@@ -137,6 +143,7 @@ void BusquedaCodigo::Busqueda()
     bool terminado = false;
     const std::vector<rt::pasos::Paso> pasos{
         [&] {
+            pedidoVigente_ = 0;
             LstBusqueda->clear();
             TextoIngresado = TxtBusqueda->text();
         },
@@ -153,28 +160,63 @@ void BusquedaCodigo::Busqueda()
             Buscar.replace(u' ', u'%');
         },
         [&] {
-            const QString sentencia = SentenciaBusqueda(
-                db::gDB(), PedidoBusqueda{tabla_, campoDescripcion_, campoCodigo_, filtroBusqueda_, idLista, tecleado});
-            ado::Recordset rs = lee(sentencia);
-            if (!rs.isOpen()) return;
-            LstBusqueda->setUpdatesEnabled(false);
-            while (!rs.Eof()) {
-                LstBusqueda->setVisible(true);
-                const QString descripcion = FieldVal(rs.Fields(campoDescripcion_).Value());
-                const QString codigoFila = FieldVal(rs.Fields(campoCodigo_).Value());
-                auto* linea = new QListWidgetItem(descripcion + QString(50, u' ') + codigoFila);
-                // The line keeps its code whole, whatever its width.
-                linea->setData(kRolCodigo, codigoFila);
-                linea->setData(kRolDescripcion, descripcion);
-                LstBusqueda->addItem(linea);
-                rs.MoveNext();
-            }
-            LstBusqueda->setUpdatesEnabled(true);
+            pideLectura(SentenciaBusqueda(
+                db::gDB(), PedidoBusqueda{tabla_, campoDescripcion_, campoCodigo_, filtroBusqueda_, idLista, tecleado}));
         },
     };
     rt::pasos::ejecuta(pasos, [](const rt::RuntimeError&) { return rt::pasos::Seguir::Siguiente; }, terminado);
-    LstBusqueda->setUpdatesEnabled(true);
     Buscar.clear();
+}
+
+LectorBusqueda& BusquedaCodigo::lector()
+{
+    if (!lector_)
+        lector_ = std::make_unique<LectorBusqueda>([this](RespuestaCompartida respuesta) {
+            QMetaObject::invokeMethod(
+                this, [this, respuesta] { recibeRespuesta(*respuesta); }, Qt::QueuedConnection);
+        });
+    return *lector_;
+}
+
+// The statement goes to the search's thread; the list is filled when its answer comes back.
+void BusquedaCodigo::pideLectura(const QString& sentencia)
+{
+    ultimaSentencia_ = sentencia;
+    // Searches run only once the control's own connection has been opened, as before a set-up
+    // nothing is searched; the search's connection is opened from the same string.
+    if (!conexionAbierta_ && !conexionPerdida_) return;
+    pedidoVigente_ = ++ultimoPedido_;
+    lector().pide({pedidoVigente_, connString_, sentencia, campoDescripcion_, campoCodigo_});
+}
+
+void BusquedaCodigo::recibeRespuesta(const RespuestaLectura& respuesta)
+{
+    // The answer to an older text, or to a text changed since, never replaces the list.
+    if (respuesta.numero != pedidoVigente_) return;
+    pedidoVigente_ = 0;
+    if (respuesta.filas.empty()) return;
+    LstBusqueda->setUpdatesEnabled(false);
+    LstBusqueda->setVisible(true);
+    for (const FilaBusqueda& fila : respuesta.filas) {
+        auto* linea = new QListWidgetItem(fila.descripcion + QString(50, u' ') + fila.codigo);
+        // The line keeps its code whole, whatever its width.
+        linea->setData(kRolCodigo, fila.codigo);
+        linea->setData(kRolDescripcion, fila.descripcion);
+        LstBusqueda->addItem(linea);
+    }
+    LstBusqueda->setUpdatesEnabled(true);
+}
+
+void BusquedaCodigo::completaBusqueda()
+{
+    buscaPendiente();
+    if (pedidoVigente_ == 0 || !lector_) return;
+    if (const RespuestaCompartida respuesta = lector_->espera(pedidoVigente_)) recibeRespuesta(*respuesta);
+}
+
+void BusquedaCodigo::ajustaConexionBusqueda(std::function<void(ado::Connection&)> ajuste)
+{
+    lector().ajustaConexion(std::move(ajuste));
 }
 
 void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
@@ -199,6 +241,7 @@ void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt)
 
 void BusquedaCodigo::TxtBusqueda_Change()
 {
+    pedidoVigente_ = 0;  // an answer still coming is for the text before this change
     Buscar = TxtBusqueda->text();
     CodigoNoConfirmado = TxtBusqueda->text();
     if (cargandoCalendario_) return;
@@ -233,7 +276,7 @@ void BusquedaCodigo::TxtBusqueda_GotFocus()
 void BusquedaCodigo::TxtBusqueda_KeyDown(int KeyCode)
 {
     if (KeyCode != 40 || Calendar->isVisibleTo(this)) return;
-    buscaPendiente();
+    completaBusqueda();  // the first line of the text shown, not of an older one
     LstBusqueda->setFocus();
     if (LstBusqueda->count() > 0) {
         LstBusqueda->setCurrentRow(0);
@@ -258,7 +301,7 @@ void BusquedaCodigo::TxtBusqueda_KeyPress(int KeyAscii)
 
 void BusquedaCodigo::TxtBusqueda_Enter()
 {
-    buscaPendiente();
+    completaBusqueda();  // the rule looks at the list of the text as typed
     const QString texto = TxtBusqueda->text().trimmed();
     if (imgMas->isHidden() || LstBusqueda->count() > 0 || texto.size() <= 4) {
         ObtieneCodigo(true);
@@ -313,12 +356,14 @@ void BusquedaCodigo::ImgX_Click()
 
 bool BusquedaCodigo::AltaDisponible()
 {
+    reabreSiSePerdio();
     return lookup::AltaDisponible(conexion_, db::gDB(), tabla_, Usuario, anchoCodigo_);
 }
 
 void BusquedaCodigo::imgMas_Click()
 {
     espera_->stop();
+    reabreSiSePerdio();
     PedidoAlta pedido{tabla_, campoCodigo_, campoDescripcion_, TxtBusqueda->text(), Cuenta, anchoCodigo_,
                       QDate::currentDate()};
     if (pedido.ancho <= 0) pedido.ancho = 4;

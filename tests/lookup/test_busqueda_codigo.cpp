@@ -1,6 +1,7 @@
 // The code-lookup control in a small host window, driven offscreen: its own connection and
-// configuration switches, typing and the list, the Enter rule, the event with the whole code, the
-// direct add (code tables, motives with their VAT rows) and the failures on its own connection.
+// configuration switches, typing and the list, the search on its own thread (slow statements, late
+// answers, closing mid-search), the Enter rule, the event with the whole code, the direct add (code
+// tables, motives with their VAT rows) and the failures on its own connection.
 #include "ConsultaFixture.h"
 #include "lookup/AltaDirecta.h"
 #include "lookup/BusquedaCodigo.h"
@@ -12,12 +13,76 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 
 namespace {
 
 using lookup::BusquedaCodigo;
+using namespace std::chrono_literals;
+
+// The search statements as the search's thread runs them: counted, and, when asked, each held at a
+// gate until the test lets it go (a slow query whose end the test decides) or made to sleep a while.
+class ConsultasDeBusqueda {
+public:
+    std::optional<ado::Error> paso(const QString& texto)
+    {
+        if (!texto.startsWith(QLatin1String("select top 100"))) return std::nullopt;
+        std::unique_lock lock(m_);
+        const int mia = ++empezadas_;
+        cv_.notify_all();
+        if (compuerta_) cv_.wait_for(lock, 10s, [&] { return !compuerta_ || liberadas_ >= mia; });
+        const auto pausa = pausa_;
+        lock.unlock();
+        std::this_thread::sleep_for(pausa);
+        lock.lock();
+        ++terminadas_;
+        cv_.notify_all();
+        return std::nullopt;
+    }
+    void cierraCompuerta() { fija([&] { compuerta_ = true; }); }
+    void abreCompuerta() { fija([&] { compuerta_ = false; }); }
+    void libera(int hasta) { fija([&] { liberadas_ = hasta; }); }
+    void pausa(std::chrono::milliseconds ms) { fija([&] { pausa_ = ms; }); }
+    // Waits (at most a few seconds, so a fault fails the test instead of hanging it) until `n`
+    // statements have started.
+    bool esperaEmpezadas(int n)
+    {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, 5s, [&] { return empezadas_ >= n; });
+    }
+    int empezadas()
+    {
+        const std::lock_guard lock(m_);
+        return empezadas_;
+    }
+    int terminadas()
+    {
+        const std::lock_guard lock(m_);
+        return terminadas_;
+    }
+
+private:
+    template <typename F>
+    void fija(F cambio)
+    {
+        {
+            const std::lock_guard lock(m_);
+            cambio();
+        }
+        cv_.notify_all();
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    int empezadas_ = 0;
+    int terminadas_ = 0;
+    int liberadas_ = 0;
+    bool compuerta_ = false;
+    std::chrono::milliseconds pausa_{0};
+};
 
 class BusquedaCodigoTest : public consultatest::ConBase {
 protected:
@@ -37,18 +102,33 @@ protected:
     }
     void TearDown() override
     {
+        consultas.abreCompuerta();
         host.reset();
         ConBase::TearDown();
     }
     void teclea(const QString& texto) { QTest::keyClicks(control->TxtBusqueda, texto); }
     void tecla(Qt::Key k, QWidget* w = nullptr) { QTest::keyClick(w ? w : control->TxtBusqueda, k); }
+    // The search statements of the control's search thread go through `consultas`.
+    void observaLaBusqueda()
+    {
+        control->ajustaConexionBusqueda([this](ado::Connection& c) {
+            c.setFaultHook([this](const QString& texto) { return consultas.paso(texto); });
+        });
+    }
+    // The list once the answer to the text shown is in.
     QStringList codigosDeLaLista() const
+    {
+        control->completaBusqueda();
+        return codigosMostrados();
+    }
+    QStringList codigosMostrados() const
     {
         QStringList codigos;
         for (int i = 0; i < control->LstBusqueda->count(); ++i)
             codigos << control->LstBusqueda->item(i)->data(Qt::UserRole).toString();
         return codigos;
     }
+    ConsultasDeBusqueda consultas;  // outlives the control and its search thread
     std::unique_ptr<QWidget> host;
     BusquedaCodigo* control = nullptr;
 };
@@ -111,7 +191,7 @@ TEST_F(BusquedaCodigoTest, CadenasDeConexionQueFallan)
     dialogos->answer(ui::vbAbort);  // the set-up tries to open it once
     EXPECT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
     teclea(QStringLiteral("ab"));
-    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    EXPECT_TRUE(codigosDeLaLista().isEmpty());
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
@@ -180,7 +260,7 @@ TEST_F(BusquedaCodigoTest, ImagenesYRetrocesoEnLaLista)
     ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
     teclea(QStringLiteral("nor"));
-    ASSERT_EQ(control->LstBusqueda->count(), 2);
+    ASSERT_EQ(codigosDeLaLista().size(), 2);
     tecla(Qt::Key_Down);  // NORESTE, the first by description
     EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("NORESTE"));
     // Backspace released in the list takes the last character off and searches again.
@@ -225,20 +305,17 @@ TEST_F(BusquedaCodigoTest, TecleoEnRafagaCorreUnaSolaBusqueda)
     ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE')"));
     control->setEsperaBusqueda(50);
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
-    int consultas = 0;
-    control->Conexion().setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
-        if (texto.startsWith(QLatin1String("select top 100"))) ++consultas;
-        return std::nullopt;
-    });
+    observaLaBusqueda();
     teclea(QStringLiteral("nort"));
     EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("nort"));  // every key shown at once
-    EXPECT_EQ(consultas, 0);
+    EXPECT_EQ(consultas.empezadas(), 0);
     QTRY_COMPARE(control->LstBusqueda->count(), 1);
-    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(consultas.empezadas(), 1);
     // Enter with a search still pending runs it first.
     teclea(QStringLiteral("e"));
     tecla(Qt::Key_Return);
-    EXPECT_EQ(consultas, 2);
+    EXPECT_EQ(consultas.empezadas(), 2);
+    EXPECT_EQ(control->LstBusqueda->count(), 1);
     EXPECT_EQ(control->codigo, QStringLiteral("norte"));
 }
 
@@ -282,19 +359,126 @@ TEST_F(BusquedaCodigoTest, TextoConComillasYComodinesNoRompeLaBusqueda)
     EXPECT_EQ(codigosDeLaLista(), QStringList{QStringLiteral("   2")});
     control->TxtBusqueda->clear();
     teclea(QStringLiteral("'; DROP TABLE V_TA_ORIGEN; --"));
-    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    EXPECT_TRUE(codigosDeLaLista().isEmpty());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_ORIGEN")), 3);
 }
 
-TEST_F(BusquedaCodigoTest, ConexionPropiaPerdidaSeReabreAlBuscar)
+TEST_F(BusquedaCodigoTest, ConexionDeLaBusquedaPerdidaSeReabreUnaVez)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE')"));
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
+    // The search reads over a connection of its own: the control's one lost does not stop it.
     control->Conexion().simulateConnectionLoss();
-    teclea(QStringLiteral("nor"));
+    teclea(QStringLiteral("n"));
     EXPECT_EQ(codigosDeLaLista(), QStringList{QStringLiteral("   1")});
-    EXPECT_TRUE(control->ConexionAbierta());
+
+    // The search's link lost: opened again once, silently, and the same search read again.
+    control->ajustaConexionBusqueda([](ado::Connection& c) { c.simulateConnectionLoss(); });
+    teclea(QStringLiteral("o"));
+    EXPECT_EQ(codigosDeLaLista(), QStringList{QStringLiteral("   1")});
+
+    // Opening it again fails too: that search finds nothing, the next one opens it.
+    control->ajustaConexionBusqueda([](ado::Connection& c) { c.simulateConnectionLoss(1); });
+    teclea(QStringLiteral("r"));
+    EXPECT_TRUE(codigosDeLaLista().isEmpty());
+    QTest::keyClick(control->TxtBusqueda, Qt::Key_Backspace);
+    EXPECT_EQ(codigosDeLaLista(), QStringList{QStringLiteral("   1")});
     EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(BusquedaCodigoTest, BusquedaLentaNoDetieneElTecleo)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'SUR')"));
+    ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
+    observaLaBusqueda();
+    consultas.cierraCompuerta();
+    teclea(QStringLiteral("n"));
+    ASSERT_TRUE(consultas.esperaEmpezadas(1));
+    // With that statement still held, the next keys are shown and handled, each a search of its own.
+    teclea(QStringLiteral("ort"));
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("nort"));
+    EXPECT_EQ(control->CodigoNoConfirmado, QStringLiteral("nort"));
+    EXPECT_EQ(control->TextoIngresado, QStringLiteral("nort"));
+    EXPECT_TRUE(control->Buscar.isEmpty());
+    EXPECT_EQ(consultas.terminadas(), 0);
+    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    // Once it ends, only the newest of the three waiting runs ("no" and "nor" are dropped).
+    consultas.abreCompuerta();
+    QTRY_COMPARE(codigosMostrados(), QStringList{QStringLiteral("   1")});
+    EXPECT_EQ(consultas.terminadas(), 2);
+}
+
+TEST_F(BusquedaCodigoTest, RespuestaTardiaNoReemplazaLaListaNueva)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
+    ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
+    observaLaBusqueda();
+    consultas.cierraCompuerta();
+    teclea(QStringLiteral("nor"));  // both rows
+    ASSERT_TRUE(consultas.esperaEmpezadas(1));
+    teclea(QStringLiteral("t"));  // only NORTE
+    // The answer for "nor" comes back (the thread posts it before it starts the next statement) and
+    // is left unused: the list stays as the newer text left it.
+    consultas.libera(1);
+    ASSERT_TRUE(consultas.esperaEmpezadas(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    consultas.libera(2);
+    QTRY_COMPARE(codigosMostrados(), QStringList{QStringLiteral("   1")});
+
+    // Cleared while a search is out: its answer, coming after the newer one, is left unused too.
+    teclea(QStringLiteral("e"));  // "norte", held at the gate
+    ASSERT_TRUE(consultas.esperaEmpezadas(3));
+    control->ImgX->click();
+    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    consultas.abreCompuerta();
+    teclea(QStringLiteral("z"));
+    EXPECT_TRUE(codigosDeLaLista().isEmpty());  // the thread answered "norte" before it read "z"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("z"));
+}
+
+TEST_F(BusquedaCodigoTest, EnterYFlechaAntesDeLaRespuestaLaEsperan)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
+    ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
+    ASSERT_FALSE(control->imgMas->isHidden());
+    observaLaBusqueda();
+    consultas.pausa(150ms);
+    QSignalSpy evento(control, &BusquedaCodigo::CodigoObtenido);
+    // More than four characters and a list still empty would offer the add; Enter waits for the
+    // answer of the text typed, finds the row and takes the text without asking.
+    teclea(QStringLiteral("norte"));
+    tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos->shown().empty());
+    ASSERT_EQ(evento.count(), 1);
+    EXPECT_EQ(control->codigo, QStringLiteral("norte"));
+    EXPECT_EQ(codigosMostrados(), QStringList{QStringLiteral("   1")});
+
+    // Down waits too and picks the first line of the text typed.
+    control->TxtBusqueda->clear();
+    teclea(QStringLiteral("nor"));
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(control->TxtBusqueda->text(), QStringLiteral("NORESTE"));
+    EXPECT_EQ(codigosMostrados(), (QStringList{QStringLiteral("   2"), QStringLiteral("   1")}));
+}
+
+TEST_F(BusquedaCodigoTest, CerrarElControlConUnaBusquedaEnCursoEsSeguro)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE')"));
+    ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
+    observaLaBusqueda();
+    consultas.pausa(200ms);
+    teclea(QStringLiteral("n"));
+    ASSERT_TRUE(consultas.esperaEmpezadas(1));
+    teclea(QStringLiteral("o"));  // waits behind the one in flight
+    // Closing waits for the statement in flight only; the one waiting never runs, and the answer
+    // posted to the closed control is dropped with it.
+    host.reset();
+    EXPECT_EQ(consultas.terminadas(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(consultas.empezadas(), 1);
 }
 
 // ---- Direct add -----------------------------------------------------------------------------------
@@ -416,12 +600,21 @@ TEST_F(AltaDeMotivo, FalloEnLaQuintaFilaNoDejaNada)
                        "V_TA_MotivoVta(IDMotivoVta,DESCRIPCION) VALUES ('   3','Venta mayorista')")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_MotivoVta")), 2);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Ventas")), 2);
-    EXPECT_FALSE(control->ConexionAbierta());  // the lost link is opened again by the next read
+    EXPECT_FALSE(control->ConexionAbierta());  // the lost link is opened again by the next use
 
+    // The search goes on over its own connection meanwhile.
     control->Conexion().setFaultHook({});
-    control->TxtBusqueda->setText(QStringLiteral("Venta"));
+    control->TxtBusqueda->setText(QStringLiteral("vent"));
+    EXPECT_TRUE(codigosDeLaLista().isEmpty());
+    control->TxtBusqueda->setText(QStringLiteral("A"));
+    EXPECT_EQ(codigosDeLaLista(), QStringList{QStringLiteral("   1")});
+    // The next add opens the control's connection again and writes the motive whole.
+    control->TxtBusqueda->setText(QStringLiteral("Venta mayorista"));
+    control->imgMas->click();
     EXPECT_TRUE(control->ConexionAbierta());
-    EXPECT_EQ(control->LstBusqueda->count(), 0);
+    EXPECT_EQ(control->codigo, QStringLiteral("3"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Ventas WHERE IdMotivoVta = '   3'")), 8);
+    EXPECT_EQ(dialogos->shown().size(), 1u);
 }
 
 TEST_F(BusquedaCodigoTest, BaseOcupadaAlInsertarNoEscribeNada)
