@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
+#include "platform/Windows1252.h"
 #include "platform/data/AdoTypes.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Provider.h"
@@ -10,6 +11,7 @@
 #include "platform/data/sqlite/TsqlTranslator.h"
 
 #include <QHostAddress>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -76,6 +78,7 @@ constexpr quint8 kTokenDone = 0xFD;
 constexpr quint8 kTokenDoneProc = 0xFE;
 constexpr quint8 kTokenDoneEnProc = 0xFF;
 constexpr quint8 kTokenEstadoDeRetorno = 0x79;
+constexpr quint8 kTokenValorDeRetorno = 0xAC;
 
 constexpr quint16 kDoneMas = 0x0001;
 constexpr quint16 kDoneError = 0x0002;
@@ -195,6 +198,195 @@ void ultimoDone(Escritor& e)
 
 void error(Escritor& e, long numero, quint8 clase, const QString& texto) { mensaje(e, kTokenError, numero, clase, texto); }
 void informa(Escritor& e, long numero, const QString& texto) { mensaje(e, kTokenInfo, numero, 0, texto); }
+
+// ---- Parameters of a remote procedure call -------------------------------------------------------
+
+// One parameter as a call carries it: its name (lower case, without the @; drivers may leave the
+// values of a prepared statement unnamed) and its value, both as the catalogue procedures read it
+// (text and integers) and written as the T-SQL literal that stands for it in a statement.
+struct ParametroRpc {
+    QString nombre;
+    rt::Variant valor;
+    QString literal = QStringLiteral("NULL");
+};
+
+// Reads the little-endian fields of a message; a read past its end leaves `bien` false.
+class Lector {
+public:
+    Lector(const QByteArray& datos, int desde) : d_(datos), p_(desde) {}
+    bool bien() const { return bien_; }
+    bool quedan() const { return bien_ && p_ < d_.size(); }
+    QByteArray bytes(qint64 n)
+    {
+        if (!bien_ || n < 0 || p_ + n > d_.size()) {
+            bien_ = false;
+            return {};
+        }
+        const QByteArray trozo = d_.mid(p_, static_cast<qsizetype>(n));
+        p_ += static_cast<int>(n);
+        return trozo;
+    }
+    quint64 entero(int n)  // unsigned, n bytes
+    {
+        const QByteArray b = bytes(n);
+        quint64 v = 0;
+        for (qsizetype i = b.size() - 1; i >= 0; --i) v = (v << 8) | static_cast<quint8>(b[i]);
+        return v;
+    }
+
+private:
+    const QByteArray& d_;
+    int p_;
+    bool bien_ = true;
+};
+
+qint64 conSigno(quint64 v, int bytes)
+{
+    if (bytes >= 8) return static_cast<qint64>(v);
+    const quint64 signo = quint64{1} << (bytes * 8 - 1);
+    return static_cast<qint64>((v ^ signo) - signo);
+}
+
+QString textoLiteral(const QString& texto)
+{
+    QString doblado = texto;
+    return QStringLiteral("N'") + doblado.replace(QLatin1Char('\''), QStringLiteral("''")) + u'\'';
+}
+
+QString fechaLiteral(const QDate& fecha, qint64 ms, bool conHora)
+{
+    QString texto = fecha.toString(QStringLiteral("yyyy-MM-dd"));
+    if (conHora) {
+        texto += QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(
+            ms % 1000 ? QStringLiteral("'T'HH:mm:ss.zzz") : QStringLiteral("'T'HH:mm:ss"));
+    }
+    return u'\'' + texto + u'\'';
+}
+
+// A parameter's type and value as the wire carries them, in the forms FreeTDS sends for the values
+// the program binds: text (money travels as its exact text), integers, bit, float, date and
+// datetime2. Any other type ends the reading (nullopt).
+std::optional<ParametroRpc> leeParametro(Lector& l)
+{
+    ParametroRpc par;
+    const auto largoNombre = static_cast<int>(l.entero(1));
+    par.nombre = leeUcs2(l.bytes(largoNombre * 2), 0, largoNombre).mid(1).toLower();
+    l.entero(1);  // status: by reference or not
+    const auto tipo = static_cast<quint8>(l.entero(1));
+    const bool unicode = (tipo & 0x40) != 0;
+    const auto texto = [&](const QByteArray& b) {
+        // Single-byte text comes in the code page of the server's collation.
+        QString t = unicode ? leeUcs2(b, 0, static_cast<int>(b.size() / 2)) : rt::fromWindows1252(b);
+        // Some drivers count a closing NUL into the value: the text ends there.
+        if (const qsizetype fin = t.indexOf(QChar(0)); fin >= 0) t.truncate(fin);
+        par.valor = rt::Variant(t);
+        par.literal = textoLiteral(t);
+    };
+    switch (tipo) {
+    case 0xE7: case 0xA7: case 0xEF: case 0xAF: {  // n/var/char: maximum length, collation, value
+        const quint64 maximo = l.entero(2);
+        l.bytes(5);
+        if (maximo != 0xFFFF) {
+            if (const quint64 bytes = l.entero(2); bytes != 0xFFFF) texto(l.bytes(static_cast<qint64>(bytes)));
+            break;
+        }
+        if (l.entero(8) == ~quint64{0}) break;  // (max): chunks, each with its length, up to an empty one
+        QByteArray todo;
+        while (const quint64 trozo = l.entero(4)) {
+            if (!l.bien()) break;
+            todo += l.bytes(static_cast<qint64>(trozo));
+        }
+        texto(todo);
+        break;
+    }
+    case 0x63: case 0x23: {  // ntext, text: maximum length, collation, value with a four-byte length
+        l.entero(4);
+        l.bytes(5);
+        if (const quint64 bytes = l.entero(4); bytes != 0xFFFFFFFF) texto(l.bytes(static_cast<qint64>(bytes)));
+        break;
+    }
+    case 0x26: case 0x68: case 0x6D: {  // intn, bitn, floatn
+        l.entero(1);
+        const auto bytes = static_cast<int>(l.entero(1));
+        if (bytes == 0) break;
+        const quint64 v = l.entero(bytes);
+        if (tipo == 0x26) {
+            const qint64 n = bytes == 1 ? static_cast<qint64>(v) : conSigno(v, bytes);
+            par.valor = rt::Variant(static_cast<long long>(n));
+            par.literal = QString::number(n);
+        } else if (tipo == 0x68) {
+            par.literal = v ? QStringLiteral("1") : QStringLiteral("0");
+        } else {
+            double d = 0;
+            if (bytes == 4) {
+                float f = 0;
+                const auto b32 = static_cast<quint32>(v);
+                std::memcpy(&f, &b32, sizeof f);
+                d = f;
+            } else {
+                std::memcpy(&d, &v, sizeof d);
+            }
+            par.literal = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        }
+        break;
+    }
+    case 0x28: case 0x2A: {  // date; datetime2 (scale): time in units of the scale, then the date
+        const int escala = tipo == 0x2A ? static_cast<int>(l.entero(1)) : 0;
+        const auto bytes = static_cast<int>(l.entero(1));
+        if (bytes == 0) break;
+        quint64 unidades = tipo == 0x2A ? l.entero(bytes - 3) : 0;
+        const QDate fecha = QDate(1, 1, 1).addDays(static_cast<qint64>(l.entero(3)));
+        for (int i = escala; i > 3; --i) unidades /= 10;
+        for (int i = escala; i < 3; ++i) unidades *= 10;
+        par.literal = fechaLiteral(fecha, static_cast<qint64>(unidades), tipo == 0x2A);
+        break;
+    }
+    default: return std::nullopt;
+    }
+    if (!l.bien()) return std::nullopt;
+    return par;
+}
+
+// The statement's text with each "@name" that names a value (outside quotes, bracketed names and
+// comments) replaced by the value's literal.
+QString conValores(const QString& texto, const std::map<QString, QString>& literales)
+{
+    QString salida;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = texto[i];
+        const auto hasta = [&](qsizetype fin) {
+            const qsizetype j = fin < 0 ? n : fin;
+            salida += texto.mid(i, j - i);
+            i = j;
+        };
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar cierre = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < n && texto[j] != cierre) ++j;  // a doubled quote reads as two quoted pieces
+            hasta(j < n ? j + 1 : n);
+        } else if (c == u'-' && i + 1 < n && texto[i + 1] == u'-') {
+            hasta(texto.indexOf(u'\n', i));
+        } else if (c == u'/' && i + 1 < n && texto[i + 1] == u'*') {
+            const qsizetype fin = texto.indexOf(QStringLiteral("*/"), i + 2);
+            hasta(fin < 0 ? n : fin + 2);
+        } else if (c == u'@') {
+            qsizetype j = i + 1;
+            while (j < n && (texto[j].isLetterOrNumber() || texto[j] == u'_' || texto[j] == u'@')) ++j;
+            const auto it = literales.find(texto.mid(i + 1, j - i - 1).toLower());
+            if (it == literales.end()) {
+                hasta(j);
+            } else {
+                salida += it->second;
+                i = j;
+            }
+        } else {
+            salida += c;
+            ++i;
+        }
+    }
+    return salida;
+}
 
 // ---- Result sets ---------------------------------------------------------------------------------
 
@@ -330,6 +522,12 @@ protected:
     }
 
 private:
+    // A statement prepared with bound values, kept by its handle until it is unprepared.
+    struct Preparada {
+        QString texto;
+        QStringList nombres;  // of the declared values, in order, lower case without the @
+    };
+
     struct Sesion {
         QTcpSocket* socket = nullptr;
         QByteArray entrada;
@@ -338,6 +536,8 @@ private:
         QString nombreBase;
         int transacciones = 0;           // @@TRANCOUNT of the session
         quint64 numeroTransaccion = 0;   // descriptor of the last transaction begun
+        std::map<qint64, Preparada> preparadas;  // by handle
+        qint32 siguientePreparada = 1;
     };
 
     void lee(Sesion& s)
@@ -461,6 +661,13 @@ private:
         s.nombreBase = base;
         entorno(e, 1, base, QStringLiteral("master"));
         entorno(e, 4, QString::number(kTamanoPaquete), QString::number(kTamanoPaquete));
+        // The server's collation, so a driver sends text it binds as varchar in that code page.
+        e.u8(kTokenEntorno);
+        e.u16(static_cast<quint16>(3 + kCollation.size()));
+        e.u8(7);
+        e.u8(static_cast<quint8>(kCollation.size()));
+        e.datos += kCollation;
+        e.u8(0);
         Escritor ack;
         ack.u8(1);
         ack.datos += QByteArray::fromHex("74000004");
@@ -599,83 +806,69 @@ private:
     }
 
     // ---- Remote procedure calls: the catalogue procedures a driver calls for its table and column
-    // lists. Any other procedure (the server cursors a client may ask for) gets SQL Server's "not
-    // found" answer, as from a server without it.
+    // lists, and the server's procedures for statements with bound values. Any other procedure (the
+    // server cursors a client may ask for) gets SQL Server's "not found" answer, as from a server
+    // without it.
 
     struct PedidoRpc {
-        QString nombre;
-        std::map<QString, rt::Variant> parametros;  // by name in lower case, without the @
+        QString nombre;  // lower case; a built-in procedure sent by its number is named here
+        std::vector<ParametroRpc> parametros;
+        bool leido = true;  // every parameter could be read
     };
 
+    static QString procedimientoDelNumero(quint64 numero)
+    {
+        switch (numero) {
+        case 10: return QStringLiteral("sp_executesql");
+        case 11: return QStringLiteral("sp_prepare");
+        case 12: return QStringLiteral("sp_execute");
+        case 13: return QStringLiteral("sp_prepexec");
+        case 15: return QStringLiteral("sp_unprepare");
+        default: return QStringLiteral("#%1").arg(numero);
+        }
+    }
+
     // ALL_HEADERS, the procedure's name (or a number for the built-in ones), option flags, then each
-    // parameter: name, status, type and value. Types other than text and integers end the reading.
+    // parameter: name, status, type and value.
     static PedidoRpc leePedidoRpc(const QByteArray& m)
     {
         PedidoRpc pedido;
-        int p = m.size() >= 4 ? static_cast<int>(qFromLittleEndian<quint32>(m.constData())) : 0;
-        const auto quedan = [&](int n) { return p >= 0 && p + n <= m.size(); };
-        if (!quedan(2)) return pedido;
-        const quint16 largoNombre = leeU16(m, p);
-        p += 2;
-        if (largoNombre == 0xFFFF) {
-            p += 2;  // a built-in procedure's number: none of ours
-            return pedido;
-        }
-        pedido.nombre = leeUcs2(m, p, largoNombre);
-        p += largoNombre * 2 + 2;  // and the option flags
-        while (quedan(3)) {
-            const int largo = static_cast<quint8>(m[p]);
-            const QString nombre = leeUcs2(m, p + 1, largo).mid(1).toLower();
-            p += 1 + largo * 2 + 1;  // name and status
-            if (!quedan(1)) break;
-            const auto tipo = static_cast<quint8>(m[p++]);
-            rt::Variant valor;
-            if (tipo == 0xE7 || tipo == 0xA7 || tipo == 0xEF || tipo == 0xAF) {
-                p += 2 + 5;  // maximum length and collation
-                if (!quedan(2)) break;
-                const quint16 bytes = leeU16(m, p);
-                p += 2;
-                if (bytes != 0xFFFF) {
-                    if (!quedan(bytes)) break;
-                    QString texto = (tipo & 0x40) ? leeUcs2(m, p, bytes / 2) : QString::fromLatin1(m.constData() + p, bytes);
-                    // Some drivers count a closing NUL into the value: the text ends there.
-                    if (const qsizetype fin = texto.indexOf(QChar(0)); fin >= 0) texto.truncate(fin);
-                    valor = rt::Variant(texto);
-                    p += bytes;
-                }
-            } else if (tipo == 0x26) {
-                p += 1;  // maximum length
-                if (!quedan(1)) break;
-                const int bytes = static_cast<quint8>(m[p++]);
-                if (!quedan(bytes)) break;
-                qint64 n = 0;
-                for (int i = bytes - 1; i >= 0; --i) n = (n << 8) | static_cast<quint8>(m[p + i]);
-                if (bytes > 0) valor = rt::Variant(static_cast<long>(n));
-                p += bytes;
-            } else {
+        Lector l(m, m.size() >= 4 ? static_cast<int>(qFromLittleEndian<quint32>(m.constData())) : 0);
+        const quint64 largoNombre = l.entero(2);
+        pedido.nombre = largoNombre == 0xFFFF
+                            ? procedimientoDelNumero(l.entero(2))
+                            : leeUcs2(l.bytes(static_cast<qint64>(largoNombre) * 2), 0, static_cast<int>(largoNombre)).toLower();
+        l.entero(2);  // option flags
+        while (l.quedan()) {
+            std::optional<ParametroRpc> parametro = leeParametro(l);
+            if (!parametro) {
+                pedido.leido = false;
                 break;
             }
-            pedido.parametros[nombre] = valor;
+            pedido.parametros.push_back(std::move(*parametro));
         }
+        pedido.leido = pedido.leido && l.bien();
         return pedido;
     }
 
     void rpc(Sesion& s, const QByteArray& m)
     {
-        const PedidoRpc pedido = leePedidoRpc(m);
-        Escritor e;
         if (!s.base) {
             s.socket->abort();
             return;
         }
-        const QString nombre = pedido.nombre.toLower();
+        const PedidoRpc pedido = leePedidoRpc(m);
+        Escritor e;
+        std::optional<qint32> manejador;  // of a statement prepared now, handed back as an output value
         try {
-            if (nombre == u"sp_tables") {
+            if (pedido.nombre == u"sp_tables") {
                 catalogoDeTablas(s, pedido, e);
-            } else if (nombre == u"sp_columns") {
+            } else if (pedido.nombre == u"sp_columns") {
                 catalogoDeColumnas(s, pedido, e);
+            } else if (esDeSentenciaPreparada(pedido.nombre)) {
+                manejador = sentenciaConValores(s, pedido, e);
             } else {
-                error(e, 2812, 16, QStringLiteral("Could not find stored procedure."));
+                error(e, 2812, 16, QStringLiteral("Could not find stored procedure '%1'.").arg(pedido.nombre));
                 done(e, kDoneError, 0, kTokenDoneProc);
                 envia(s, e.datos);
                 return;
@@ -689,15 +882,99 @@ private:
         }
         e.u8(kTokenEstadoDeRetorno);
         e.u32(0);
+        if (manejador)
+            valorDeRetorno(e, *manejador);
         done(e, 0, 0, kTokenDoneProc);
         envia(s, e.datos);
     }
 
+    // ---- Statements with bound values ----
+    // A driver sends a statement prepared with "?" marks (renamed @P1, @P2...) as calls to the
+    // server's procedures: sp_executesql (text, declarations, values), sp_prepexec (handle out,
+    // declarations, text, values), sp_prepare (the same without values), sp_execute (handle, values)
+    // and sp_unprepare (handle). Each value is written into the text as its literal and the text runs
+    // as a batch does, so it meets the same translation, answers and errors.
+    static bool esDeSentenciaPreparada(const QString& nombre)
+    {
+        return nombre == u"sp_executesql" || nombre == u"sp_prepare" || nombre == u"sp_prepexec" ||
+               nombre == u"sp_execute" || nombre == u"sp_unprepare";
+    }
+
+    // "@P1 int,@P2 nvarchar(4000),@P3 decimal(18,4)": the names, in order.
+    static QStringList nombresDeclarados(const QString& declaraciones)
+    {
+        static const QRegularExpression nombre(QStringLiteral("@(\\w+)"));
+        QStringList nombres;
+        for (const QRegularExpressionMatch& m : nombre.globalMatch(declaraciones)) nombres << m.captured(1).toLower();
+        return nombres;
+    }
+
+    static void valorDeRetorno(Escritor& e, qint32 manejador)
+    {
+        e.u8(kTokenValorDeRetorno);
+        e.u16(0);  // ordinal
+        e.bVarchar(QStringLiteral("@handle"));
+        e.u8(1);   // an output parameter
+        e.u32(0);  // user type
+        e.u16(0);  // flags
+        e.u8(0x26);
+        e.u8(4);
+        e.u8(4);
+        e.u32(static_cast<quint32>(manejador));
+    }
+
+    std::optional<qint32> sentenciaConValores(Sesion& s, const PedidoRpc& pedido, Escritor& e)
+    {
+        const std::vector<ParametroRpc>& p = pedido.parametros;
+        const QString& nombre = pedido.nombre;
+        const bool prepara = nombre == u"sp_prepare" || nombre == u"sp_prepexec";
+        if (!pedido.leido || p.size() < (prepara ? 3u : 1u)) {
+            error(e, 8016, 16, QStringLiteral("The incoming tabular data stream (TDS) remote procedure call (RPC) "
+                                              "protocol stream is incorrect."));
+            done(e, kDoneError | kDoneMas, 0, kTokenDoneEnProc);
+            return std::nullopt;
+        }
+        Preparada preparada;
+        std::size_t primerValor = 1;
+        std::optional<qint32> manejador;
+        if (nombre == u"sp_executesql") {
+            preparada = {p[0].valor.toString(), nombresDeclarados(p.size() > 1 ? p[1].valor.toString() : QString())};
+            primerValor = 2;
+        } else if (prepara) {
+            preparada = {p[2].valor.toString(), nombresDeclarados(p[1].valor.toString())};
+            manejador = s.siguientePreparada++;
+            s.preparadas[*manejador] = preparada;
+            primerValor = 3;
+            if (nombre == u"sp_prepare")
+                return manejador;
+        } else {
+            const auto it = s.preparadas.find(p[0].valor.isNull() || p[0].valor.isEmpty() ? 0 : p[0].valor.toLong());
+            if (it == s.preparadas.end()) {
+                error(e, 8179, 16, QStringLiteral("Could not find prepared statement with handle %1.").arg(p[0].literal));
+                done(e, kDoneError | kDoneMas, 0, kTokenDoneEnProc);
+                return std::nullopt;
+            }
+            if (nombre == u"sp_unprepare") {
+                s.preparadas.erase(it);
+                return std::nullopt;
+            }
+            preparada = it->second;
+        }
+        std::map<QString, QString> literales;
+        for (std::size_t i = primerValor; i < p.size(); ++i) {
+            const auto orden = static_cast<qsizetype>(i - primerValor);
+            literales[!p[i].nombre.isEmpty() ? p[i].nombre : preparada.nombres.value(orden)] = p[i].literal;
+        }
+        corre(s, conValores(preparada.texto, literales), e, kTokenDoneEnProc);
+        return nombre == u"sp_prepexec" ? manejador : std::nullopt;
+    }
+
     static QString textoDe(const PedidoRpc& pedido, const char* nombre)
     {
-        const auto it = pedido.parametros.find(QString::fromLatin1(nombre));
-        return it == pedido.parametros.end() || it->second.isNull() || it->second.isEmpty() ? QString()
-                                                                                          : it->second.toString();
+        for (const ParametroRpc& p : pedido.parametros)
+            if (p.nombre == QLatin1String(nombre))
+                return p.valor.isNull() || p.valor.isEmpty() ? QString() : p.valor.toString();
+        return {};
     }
 
     // A name the driver sends may be a LIKE pattern with its wildcards escaped; the tests ask for
@@ -866,29 +1143,34 @@ private:
             envia(s, e.datos);
             return;
         }
-        // The whole batch is compiled first, as the server does: a batch that does not compile runs
-        // no statement at all.
+        corre(s, texto, e, kTokenDone);
+        ultimoDone(e);
+        envia(s, e.datos);
+    }
+
+    // The whole text is compiled first, as the server compiles a batch: one that does not compile
+    // runs no statement at all. Then each statement runs until one ends the batch. Each DONE (or
+    // DONEINPROC inside a procedure) says more follows.
+    void corre(Sesion& s, const QString& texto, Escritor& e, quint8 tokenDone)
+    {
         std::vector<ado::sqlite::Step> pasos;
         try {
             pasos = ado::sqlite::translate(texto, ado::sqlite::TranslatorContext{s.nombreBase, {}}).steps;
         } catch (const ado::sqlite::TranslationError& falla) {
             error(e, 102, 15, falla.message);
-            done(e, kDoneError, 0);
-            envia(s, e.datos);
+            done(e, kDoneError | kDoneMas, 0, tokenDone);
             return;
         }
         for (const ado::sqlite::Step& paso : pasos)
-            if (sentencia(s, paso, e) != Fin::Sigue)
+            if (sentencia(s, paso, e, tokenDone) != Fin::Sigue)
                 break;  // the batch ends here, whatever follows in it
         if (pasos.empty())
-            done(e, 0, 0);
-        ultimoDone(e);
-        envia(s, e.datos);
+            done(e, kDoneMas, 0, tokenDone);
     }
 
     // A statement's answer: its rows, or the count of rows it changed (none for statements that
     // change no rows), then DONE saying more may follow.
-    static void resultado(Escritor& r, ado::Recordset& rs, long filas)
+    static void resultado(Escritor& r, ado::Recordset& rs, long filas, quint8 tokenDone = kTokenDone)
     {
         if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
             std::vector<std::pair<QString, TipoTds>> columnas;
@@ -901,11 +1183,11 @@ private:
                 for (std::size_t i = 0; i < columnas.size(); ++i)
                     valor(r, columnas[i].second, rs[static_cast<int>(i)]);
             }
-            done(r, kDoneCuenta | kDoneMas, enviadas);
+            done(r, kDoneCuenta | kDoneMas, enviadas, tokenDone);
         } else if (filas >= 0) {
-            done(r, kDoneCuenta | kDoneMas, static_cast<quint64>(filas));
+            done(r, kDoneCuenta | kDoneMas, static_cast<quint64>(filas), tokenDone);
         } else {
-            done(r, kDoneMas, 0);
+            done(r, kDoneMas, 0, tokenDone);
         }
     }
 
@@ -974,7 +1256,7 @@ private:
         e.datos += cuerpo.datos;
     }
 
-    Fin sentencia(Sesion& s, const ado::sqlite::Step& paso, Escritor& e)
+    Fin sentencia(Sesion& s, const ado::sqlite::Step& paso, Escritor& e, quint8 tokenDone)
     {
         using Kind = ado::sqlite::Step::Kind;
         try {
@@ -1000,7 +1282,7 @@ private:
                 break;
             default: break;
             }
-            resultado(r, rs, filas);
+            resultado(r, rs, filas, tokenDone);
             e.datos += r.datos;
             return Fin::Sigue;
         } catch (const rt::RuntimeError& falla) {
@@ -1019,7 +1301,7 @@ private:
                 transaccion(s, e, kEntornoDeshace);
                 liberaBloqueos(s, false);
             }
-            done(e, kDoneError | kDoneMas, 0);
+            done(e, kDoneError | kDoneMas, 0, tokenDone);
             return fin;
         }
     }

@@ -16,8 +16,12 @@
 // connection. Application locks (sp_getapplock, sp_releaseapplock, and the checked form "DECLARE @r
 // int EXEC @r = sp_getapplock ... IF @r < 0 RAISERROR(...)") are kept per resource and session and
 // released with their transaction or session; a lock held by another session is refused at once as
-// a time-out, since the peer cannot keep one session waiting while it answers the others. The wire
-// format is the protocol's published documentation.
+// a time-out, since the peer cannot keep one session waiting while it answers the others. Remote
+// procedure calls answer the catalogue procedures a driver asks for its table and column lists, and
+// the server's procedures that carry a statement with bound values (sp_executesql, sp_prepare,
+// sp_prepexec, sp_execute, sp_unprepare): each value is written into the statement as its T-SQL
+// literal and the statement runs as a batch, the handle of a prepared one coming back as an output
+// value. The wire format is the protocol's published documentation.
 #include <QByteArray>
 #include <QString>
 #include <QThread>

@@ -193,6 +193,65 @@ TEST_P(DosCaminos, VariosResultadosEnUnLote)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS")), 2);
 }
 
+// One insert prepared with "?" marks and run with bound values of each kind a reversal copies (text
+// with quotes and accented letters, integers, exact money and decimals, a binary fraction,
+// dates, nulls): every value reads back exactly, never becoming part of the statement, and a bound
+// insert that breaks the key fails with the server's number and leaves the connection working.
+TEST_P(DosCaminos, SentenciaConValoresEnlazados)
+{
+    const QString insercion = QStringLiteral(
+        "INSERT INTO TIPOS (ID, GRANDE, ACTIVO, IMPORTE, TASA, ALTA, NOMBRE, NOTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const rt::Variant nulo(rt::Null);
+    using rt::Currency;
+    const std::vector<std::vector<rt::Variant>> filas{
+        {1, 9000000000LL, true, Currency::fromRaw(-123456789012345LL), Currency::fromRaw(123456),
+         rt::makeDate(QDate(2024, 2, 29), QTime(13, 45, 10)), u"Ñandú O'Neil «ça» 5 €", "it''s"},
+        {2, -7, false, Currency::fromRaw(1), Currency::fromRaw(-50000), rt::makeDate(QDate(1899, 12, 30)), u"", u"?"},
+        {3, nulo, nulo, nulo, 0.25, nulo, u"'); DELETE FROM TIPOS --", nulo},
+    };
+    for (const std::vector<rt::Variant>& fila : filas) {
+        long escritas = 0;
+        c.Execute(insercion, fila, &escritas);
+        EXPECT_EQ(escritas, 1) << fila[0].toLong();
+    }
+
+    ado::Recordset rs = c.Execute(QStringLiteral("SELECT ID, GRANDE, ACTIVO, IMPORTE, TASA, ALTA, NOMBRE, NOTA FROM TIPOS ORDER BY ID"));
+    for (const std::vector<rt::Variant>& fila : filas) {
+        ASSERT_FALSE(rs.Eof());
+        SCOPED_TRACE(fila[0].toLong());
+        for (int i = 0; i < static_cast<int>(fila.size()); ++i) {
+            const rt::Variant& esperado = fila[static_cast<std::size_t>(i)];
+            const rt::Variant leido = rs[i];
+            SCOPED_TRACE(rs.Fields(i).Name().toStdString());
+            switch (esperado.kind()) {
+            case rt::Variant::Kind::Null: EXPECT_TRUE(leido.isNull()); break;
+            case rt::Variant::Kind::Boolean: EXPECT_EQ(leido.toBool(), esperado.toBool()); break;
+            case rt::Variant::Kind::Long: EXPECT_EQ(leido.toLong(), esperado.toLong()); break;
+            case rt::Variant::Kind::Double:
+            case rt::Variant::Kind::Currency: EXPECT_EQ(leido.toCurrency(), esperado.toCurrency()); break;
+            case rt::Variant::Kind::Date: EXPECT_EQ(leido.toDate(), esperado.toDate()); break;
+            default: EXPECT_EQ(leido.toString(), esperado.toString()); break;
+            }
+        }
+        rs.MoveNext();
+    }
+    EXPECT_TRUE(rs.Eof());
+
+    // A bound value also chooses rows.
+    ado::Recordset elegida = c.Execute(QStringLiteral("SELECT ID FROM TIPOS WHERE NOMBRE = ? AND GRANDE > ?"),
+                                       {filas[0][6], rt::Variant(0)});
+    ASSERT_FALSE(elegida.Eof());
+    EXPECT_EQ(elegida[0].toLong(), 1);
+
+    std::vector<rt::Variant> repetida = filas[1];
+    EXPECT_THROW(c.Execute(insercion, repetida), rt::RuntimeError);
+    ASSERT_FALSE(c.Errors().empty());
+    EXPECT_EQ(c.Errors().Item(0).NativeError, 2627);
+    repetida[0] = 4;
+    EXPECT_NO_THROW(c.Execute(insercion, repetida));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS")), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Caminos, DosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);
 
 }  // namespace
