@@ -7,6 +7,7 @@
 // and both grids given their cells in one piece.
 // Prints: RATIO automatica_10k_vs_5k <value>   (goal: at most 2.5; 5,000 x 5,000 under 0.5 s)
 //         RATIO aplicaciones_10k_de_1m <value> (the window against the floor; the window under 100 ms)
+#include "SesionBench.h"
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
@@ -44,24 +45,7 @@ std::unique_ptr<Datos> gDatos;
 std::map<int, std::vector<double>> gSegundos;  // items per list -> seconds of each run
 bench::PairedFigures gConsulta;
 
-void AbreSesion()
-{
-    db::DB_Dll& objeto = db::gDB();
-    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
-    objeto.gDBName = gDatos->base;
-    objeto.gUsuario = gDatos->base;
-    objeto.gUserPassWord = gDatos->base;
-    objeto.OpenServerADODB(false, 3, QString(), false, false);
-    sesion::SessionState& s = sesion::session();
-    s.gUsuarioActual = QStringLiteral("DEMO");
-    s.gTituloClientes = QStringLiteral("CLI");
-    s.gTituloProveedores = QStringLiteral("PRO");
-    s.gCantidadDecimales = QStringLiteral("2");
-    workbench::ServiciosSesion& servicios = workbench::servicios();
-    servicios.VerificaConexion = [] {};
-    servicios.AplicaEstilo = [](QWidget&) {};
-    servicios.FinalizaAplicacion = [] {};
-}
+void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
 
 // n items a side; left item i has amount i, right items carry the same amounts in reverse order.
 void LlenaListas(workbench::FrmRastreoImputes& ventana, int n)

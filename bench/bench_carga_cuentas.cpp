@@ -4,6 +4,7 @@
 // whole list at once. The account is the busiest customer of the large demo data set, given further
 // open vouchers so that the two lists hold about 20,000 items together.
 // Prints: RATIO carga_20k <value>   (goal: at most 1.2; 100,000 items in under 1 s)
+#include "SesionBench.h"
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
@@ -38,24 +39,7 @@ struct Datos {
 };
 std::unique_ptr<Datos> gDatos;
 
-void AbreSesion()
-{
-    db::DB_Dll& objeto = db::gDB();
-    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
-    objeto.gDBName = gDatos->base;
-    objeto.gUsuario = gDatos->base;
-    objeto.gUserPassWord = gDatos->base;
-    objeto.OpenServerADODB(false, 3, QString(), false, false);
-    sesion::SessionState& s = sesion::session();
-    s.gUsuarioActual = QStringLiteral("DEMO");
-    s.gTituloClientes = QStringLiteral("CLI");
-    s.gTituloProveedores = QStringLiteral("PRO");
-    s.gCantidadDecimales = QStringLiteral("2");
-    workbench::ServiciosSesion& servicios = workbench::servicios();
-    servicios.VerificaConexion = [] {};
-    servicios.AplicaEstilo = [](QWidget&) {};
-    servicios.FinalizaAplicacion = [] {};
-}
+void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
 
 // The busiest customer, then other customers' sales vouchers moved onto it (their applications stay
 // with their old account, so each moved voucher is open for its whole amount).

@@ -2,6 +2,7 @@
 // window's own save procedure with its status-bar messages, against the same balance reads and
 // inserts sent through the database object without the window, each allocation in its transaction.
 // Paired runs, the median ratio printed as RATIO guardar_1000.
+#include "SesionBench.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
@@ -58,24 +59,7 @@ void Prepara()
     c.CommitTrans();
 }
 
-void AbreSesion()
-{
-    db::DB_Dll& objeto = db::gDB();
-    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
-    objeto.gDBName = gDatos->base;
-    objeto.gUsuario = gDatos->base;
-    objeto.gUserPassWord = gDatos->base;
-    objeto.OpenServerADODB(false, 3, QString(), false, false);
-    sesion::SessionState& s = sesion::session();
-    s.gUsuarioActual = QStringLiteral("DEMO");
-    s.gTituloClientes = QStringLiteral("CLI");
-    s.gTituloProveedores = QStringLiteral("PRO");
-    s.gCantidadDecimales = QStringLiteral("2");
-    workbench::ServiciosSesion& servicios = workbench::servicios();
-    servicios.VerificaConexion = [] {};
-    servicios.AplicaEstilo = [](QWidget&) {};
-    servicios.FinalizaAplicacion = [] {};
-}
+void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
 
 void BorraAplicaciones() { db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = 'CLI9001'")); }
 

@@ -1,0 +1,33 @@
+// The session every workbench benchmark opens: the shared database object on an embedded database in
+// `carpeta`, signed in as DEMO with the demo account titles, and no window services to wait on.
+#pragma once
+
+#include "db/DB_Dll.h"
+#include "session/SessionState.h"
+#include "workbench/ServiciosSesion.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace bench {
+
+inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
+{
+    db::DB_Dll& objeto = db::gDB();
+    objeto.gServidor = QStringLiteral("sqlite:") + carpeta;
+    objeto.gDBName = base;
+    objeto.gUsuario = base;
+    objeto.gUserPassWord = base;
+    objeto.OpenServerADODB(false, 3, QString(), false, false);
+    sesion::SessionState& s = sesion::session();
+    s.gUsuarioActual = QStringLiteral("DEMO");
+    s.gTituloClientes = QStringLiteral("CLI");
+    s.gTituloProveedores = QStringLiteral("PRO");
+    s.gCantidadDecimales = QStringLiteral("2");
+    workbench::ServiciosSesion& servicios = workbench::servicios();
+    servicios.VerificaConexion = [] {};
+    servicios.AplicaEstilo = [](QWidget&) {};
+    servicios.FinalizaAplicacion = [] {};
+}
+
+}  // namespace bench
