@@ -3,8 +3,11 @@
 #include "Regional.h"
 #include "RuntimeError.h"
 
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -54,30 +57,38 @@ struct DecimalDigits {
     long long pointPos = 0;
 };
 
-// Reads [blanks][sign]digits[groupSep digits...][decimalSep digits][E[sign]digits][blanks].
-std::optional<DecimalDigits> readDecimal(QStringView text, QChar decimalSep, QChar groupSep)
+// The UTF-16 code of one character of either kind of text the reader takes.
+inline char16_t unitOf(QChar c) { return c.unicode(); }
+inline char16_t unitOf(char c) { return static_cast<unsigned char>(c); }
+inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Reads [blanks][sign]digits[groupSep digits...][decimalSep digits][E[sign]digits][blanks] from
+// Qt text or from the ASCII a number converter wrote.
+template <class Text>
+std::optional<DecimalDigits> readDecimalOf(Text t, QChar decimalSep, QChar groupSep)
 {
-    const QStringView t = text.trimmed();
     qsizetype i = 0;
-    const qsizetype n = t.size();
+    const qsizetype n = static_cast<qsizetype>(t.size());
+    const char16_t dec = decimalSep.unicode();
+    const char16_t group = groupSep.unicode();
     DecimalDigits out;
-    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        out.negative = t[i] == QLatin1Char('-');
+    if (i < n && (unitOf(t[i]) == u'-' || unitOf(t[i]) == u'+')) {
+        out.negative = unitOf(t[i]) == u'-';
         ++i;
     }
     bool anyDigit = false;
     bool inFraction = false;
     long long integerDigits = 0;
     for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            out.digits.push_back(static_cast<char>(c.unicode()));
+        const char16_t c = unitOf(t[i]);
+        if (isAsciiDigit(c)) {
+            out.digits.push_back(static_cast<char>(c));
             anyDigit = true;
             if (!inFraction)
                 ++integerDigits;
-        } else if (c == decimalSep && !inFraction) {
+        } else if (c == dec && !inFraction) {
             inFraction = true;
-        } else if (c == groupSep && !inFraction && anyDigit && i + 1 < n && t[i + 1].isDigit()) {
+        } else if (group != 0 && c == group && !inFraction && anyDigit && i + 1 < n && QChar(unitOf(t[i + 1])).isDigit()) {
             // grouping between digits carries no value
         } else {
             break;
@@ -86,18 +97,18 @@ std::optional<DecimalDigits> readDecimal(QStringView text, QChar decimalSep, QCh
     if (!anyDigit)
         return std::nullopt;
     long long exponent = 0;
-    if (i < n && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e'))) {
+    if (i < n && (unitOf(t[i]) == u'E' || unitOf(t[i]) == u'e')) {
         ++i;
         bool expNegative = false;
-        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-            expNegative = t[i] == QLatin1Char('-');
+        if (i < n && (unitOf(t[i]) == u'-' || unitOf(t[i]) == u'+')) {
+            expNegative = unitOf(t[i]) == u'-';
             ++i;
         }
         bool expDigit = false;
-        for (; i < n && t[i].isDigit() && t[i].unicode() < 128; ++i) {
+        for (; i < n && isAsciiDigit(unitOf(t[i])); ++i) {
             expDigit = true;
             if (exponent < 100000)
-                exponent = exponent * 10 + (t[i].unicode() - u'0');
+                exponent = exponent * 10 + (unitOf(t[i]) - u'0');
         }
         if (!expDigit)
             return std::nullopt;
@@ -117,6 +128,11 @@ std::optional<DecimalDigits> readDecimal(QStringView text, QChar decimalSep, QCh
         out.pointPos -= static_cast<long long>(firstNonZero);
     }
     return out;
+}
+
+std::optional<DecimalDigits> readDecimal(QStringView text, QChar decimalSep, QChar groupSep)
+{
+    return readDecimalOf(text.trimmed(), decimalSep, groupSep);
 }
 
 // The value in ten-thousandths, rounded half-even; Overflow when it does not fit.
@@ -155,8 +171,10 @@ Currency Currency::fromDouble(double value)
         raiseOverflow();
     // The shortest text that reads back as the same double is the value the user wrote, so
     // 2.50005 rounds as written rather than as its binary neighbour.
-    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const auto digits = readDecimal(text, QLatin1Char('.'), QChar());
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    const auto digits = readDecimalOf(std::string_view(text, static_cast<std::size_t>(written.ptr - text)),
+                                      QLatin1Char('.'), QChar());
     if (!digits)
         raiseOverflow();
     return fromRaw(toTenThousandths(*digits));
@@ -181,17 +199,31 @@ QString Currency::toString(QChar decimalSep) const
     const bool negative = raw_ < 0;
     // Unsigned magnitude so that the most negative value prints too.
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
-    QString out = negative ? QStringLiteral("-") : QString();
-    out += QString::number(magnitude / Scale);
+    // Written right to left into a buffer that holds the widest value, then made text once.
+    char16_t out[32];
+    char16_t* const end = out + std::size(out);
+    char16_t* p = end;
     std::uint64_t fraction = magnitude % Scale;
     if (fraction != 0) {
-        QString decimals = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        out += decimalSep;
-        out += decimals;
+        int places = 4;
+        while (fraction % 10 == 0) {  // trailing zeros of the decimals are not shown
+            fraction /= 10;
+            --places;
+        }
+        for (int k = 0; k < places; ++k) {
+            *--p = static_cast<char16_t>(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = decimalSep.unicode();
     }
-    return out;
+    std::uint64_t whole = magnitude / Scale;
+    do {
+        *--p = static_cast<char16_t>(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 QString Currency::toRegionalString() const

@@ -298,15 +298,86 @@ QString doubleText(double d)
     return out + digits.left(whole) + dec + digits.mid(whole);
 }
 
+// Two digits of a number below 100, written at p.
+char16_t* twoDigits(char16_t* p, int value)
+{
+    p[0] = static_cast<char16_t>(u'0' + value / 10);
+    p[1] = static_cast<char16_t>(u'0' + value % 10);
+    return p + 2;
+}
+
+// The regional short date, written directly when it has the settings' own shape (two-digit day
+// and month, four-digit year, one separator): lists show thousands of dates and Qt's format
+// interpreter costs more than the rest of a row. Any other format goes through Qt.
+QString shortDateText(const QDate& date, const Regional& r)
+{
+    const QString& format = r.shortDateFormat;
+    const auto hasShape = [&format, &r](const char* shape) {
+        for (qsizetype i = 0; i < 10; ++i)
+            if (shape[i] == '/' ? format[i] != r.dateSeparator : format[i] != QLatin1Char(shape[i]))
+                return false;
+        return true;
+    };
+    const int year = date.year();
+    if (format.size() != 10 || year < 1 || year > 9999)
+        return date.toString(format);
+    const char* shape = r.dateOrder == DateOrder::YearMonthDay  ? "yyyy/MM/dd"
+                        : r.dateOrder == DateOrder::MonthDayYear ? "MM/dd/yyyy"
+                                                                 : "dd/MM/yyyy";
+    if (!hasShape(shape))
+        return date.toString(format);
+    char16_t out[10];
+    char16_t* p = out;
+    const auto writeYear = [&p, year] { p = twoDigits(twoDigits(p, year / 100), year % 100); };
+    const char16_t sep = r.dateSeparator.unicode();
+    switch (r.dateOrder) {
+    case DateOrder::YearMonthDay:
+        writeYear();
+        *p++ = sep;
+        p = twoDigits(p, date.month());
+        *p++ = sep;
+        p = twoDigits(p, date.day());
+        break;
+    case DateOrder::MonthDayYear:
+        p = twoDigits(p, date.month());
+        *p++ = sep;
+        p = twoDigits(p, date.day());
+        *p++ = sep;
+        writeYear();
+        break;
+    case DateOrder::DayMonthYear:
+        p = twoDigits(p, date.day());
+        *p++ = sep;
+        p = twoDigits(p, date.month());
+        *p++ = sep;
+        writeYear();
+        break;
+    }
+    return QString(reinterpret_cast<const QChar*>(out), 10);
+}
+
+QString timeText(const QTime& time, const Regional& r)
+{
+    if (r.longTimeFormat != QLatin1String("HH:mm:ss"))
+        return time.toString(r.longTimeFormat);
+    char16_t out[8];
+    char16_t* p = twoDigits(out, time.hour());
+    *p++ = u':';
+    p = twoDigits(p, time.minute());
+    *p++ = u':';
+    twoDigits(p, time.second());
+    return QString(reinterpret_cast<const QChar*>(out), 8);
+}
+
 QString dateText(const QDateTime& d)
 {
     const Regional& r = regional();
     const bool midnight = d.time() == QTime(0, 0);
     if (d.date() == zeroDate() && !midnight)
-        return d.time().toString(r.longTimeFormat);
-    QString out = d.date().toString(r.shortDateFormat);
+        return timeText(d.time(), r);
+    QString out = shortDateText(d.date(), r);
     if (!midnight)
-        out += QLatin1Char(' ') + d.time().toString(r.longTimeFormat);
+        out += QLatin1Char(' ') + timeText(d.time(), r);
     return out;
 }
 

@@ -246,8 +246,8 @@ private:
     void BloqueaEntradaDeCarga(bool bloquea);
     // Empties both lists, their kept values and the totals (the lists no longer hold any load).
     void LimpiaListas();
-    QHash<QString, Partida>& PartidasDe(const ctl::ListView& lista);
-    const QHash<QString, Partida>& PartidasDe(const ctl::ListView& lista) const;
+    std::vector<Partida>& PartidasDe(const ctl::ListView& lista);
+    const std::vector<Partida>& PartidasDe(const ctl::ListView& lista) const;
 
     // Totals.
     rt::Currency SumaMarcados(const ctl::ListView& lista) const;
@@ -282,8 +282,9 @@ private:
     std::optional<BloqueoCuenta> bloqueo_;
     std::optional<ParametrosCarga> cargaDeListas_;
     ParametrosCarga cargaEnCurso_;
-    QHash<QString, Partida> partidasIzq_;
-    QHash<QString, Partida> partidasDer_;
+    // Each list's items' values, in the order they were added; an item carries its index here.
+    std::vector<Partida> partidasIzq_;
+    std::vector<Partida> partidasDer_;
     bool cargando_ = false;
     bool grabando_ = false;
     bool cerrando_ = false;

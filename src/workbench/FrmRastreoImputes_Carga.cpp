@@ -189,30 +189,33 @@ bool FrmRastreoImputes::EsLadoCompras(const QString& cuenta) const
     return workbench::EsLadoCompras(cuenta, sesion::session().gTituloProveedores, prefijoPersonal_);
 }
 
-QHash<QString, Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista)
+std::vector<Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista)
 {
     return &lista == Lvw1 ? partidasIzq_ : partidasDer_;
 }
 
-const QHash<QString, Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista) const
+const std::vector<Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista) const
 {
     return &lista == Lvw1 ? partidasIzq_ : partidasDer_;
 }
 
 void FrmRastreoImputes::AgregaPartida(ctl::ListView& lista, Partida partida)
 {
-    // The row's texts in one call; the item itself moves into the list's items.
-    lista.AddRow(partida.Clave, {QString(), partida.Cuenta, partida.TC, partida.Comprobante, partida.TextoImporte,
-                                 partida.TextoFecha, QStringLiteral("No"), QStringLiteral("0")});
-    QString clave = partida.Clave;
-    PartidasDe(lista).emplace(std::move(clave), std::move(partida));
+    // The row's texts in one call; the item carries where its values are kept.
+    std::vector<Partida>& partidas = PartidasDe(lista);
+    lista.AddRow(partida.Clave,
+                 {QString(), partida.Cuenta, partida.TC, partida.Comprobante, partida.TextoImporte, partida.TextoFecha,
+                  QStringLiteral("No"), QStringLiteral("0")},
+                 static_cast<qint64>(partidas.size()));
+    partidas.push_back(std::move(partida));
 }
 
 const Partida* FrmRastreoImputes::PartidaDe(const ctl::ListView& lista, int indice) const
 {
-    const QHash<QString, Partida>& partidas = PartidasDe(lista);
-    const auto it = partidas.constFind(lista.Key(indice));
-    return it == partidas.constEnd() ? nullptr : &it.value();
+    const std::vector<Partida>& partidas = PartidasDe(lista);
+    const qint64 posicion = lista.ItemData(indice);
+    return posicion >= 0 && posicion < static_cast<qint64>(partidas.size()) ? &partidas[static_cast<size_t>(posicion)]
+                                                                               : nullptr;
 }
 
 // ---- The loaders -------------------------------------------------------------------------------------
@@ -266,9 +269,9 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
     };
     llamadas.agrega = [&](Partida&& partida) { return Ejecuta([&] { AgregaPartida(lista, std::move(partida)); }); };
     llamadas.reserva = [&](long filas) {
-        QHash<QString, Partida>& partidas = PartidasDe(lista);
+        std::vector<Partida>& partidas = PartidasDe(lista);
         lista.Reserve(lista.Count() + static_cast<int>(filas));
-        partidas.reserve(partidas.size() + static_cast<qsizetype>(filas));
+        partidas.reserve(partidas.size() + static_cast<size_t>(filas));
     };
     if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada)
         return;  // the trap left the loader: the progress window stays until the next load

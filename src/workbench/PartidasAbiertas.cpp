@@ -10,6 +10,8 @@
 #include "session/Textos.h"
 #include "workbench/FechaCampo.h"
 
+#include <QStringBuilder>
+
 #include <optional>
 
 namespace workbench {
@@ -156,13 +158,14 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
                 break;
             bool cancelado = false;
             if (!paso([&] {
-                    const QString tc = valor(fTC, "TC").text();
+                    // Each text is built in one allocation: a load makes tens of thousands of them.
                     const QString voucher = forma.OrdenTrabajo ? valor(fId, "IdComprobante").text()
-                                                               : valor(fSucursal, "Sucursal").text() +
-                                                                     valor(fNumero, "Numero").text() +
+                                                               : valor(fSucursal, "Sucursal").text() %
+                                                                     valor(fNumero, "Numero").text() %
                                                                      valor(fLetra, "Letra").text();
                     if (llamadas.progreso)
-                        cancelado = llamadas.progreso(filas.AbsolutePosition(), total, tc + u' ' + voucher);
+                        cancelado = llamadas.progreso(filas.AbsolutePosition(), total,
+                                                      valor(fTC, "TC").text() % u' ' % voucher);
                 }))
                 return FinLectura::Abandonada;
             if (cancelado) {
@@ -171,9 +174,8 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
             }
             Partida partida;
             if (!paso([&] {
-                    partida.Clave = QStringLiteral("A") + valor(fSucursal, "Sucursal").text() +
-                                    valor(fNumero, "Numero").text() + valor(fLetra, "Letra").text() +
-                                    QString::number(filas.AbsolutePosition());
+                    partida.Clave = u'A' % valor(fSucursal, "Sucursal").text() % valor(fNumero, "Numero").text() %
+                                    valor(fLetra, "Letra").text() % QString::number(filas.AbsolutePosition());
                 }))
                 return FinLectura::Abandonada;
             // One step per column: a value that cannot become text leaves its column empty on ignore.
@@ -182,8 +184,8 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
                 paso([&] { partida.TC = valor(fTC, "TC").toString(); }) &&
                 paso([&] {
                     partida.Comprobante = forma.OrdenTrabajo ? valor(fId, "IdComprobante").toString()
-                                                             : util.RellenaTexto(valor(fSucursal, "Sucursal").toString(), 4) +
-                                                                   valor(fNumero, "Numero").toString() +
+                                                             : util.RellenaTexto(valor(fSucursal, "Sucursal").toString(), 4) %
+                                                                   valor(fNumero, "Numero").toString() %
                                                                    valor(fLetra, "Letra").toString();
                 }) &&
                 paso([&] {

@@ -59,6 +59,11 @@ TEST(RuntimeCurrency, WritesShortestText)
     EXPECT_EQ(Currency::fromRaw(12345000).toString(), QStringLiteral("1234.5"));
     EXPECT_EQ(Currency::fromRaw(-5).toString(), QStringLiteral("-0.0005"));
     EXPECT_EQ(Currency::fromRaw(70000).toString(), QStringLiteral("7"));
+    EXPECT_EQ(Currency::fromRaw(0).toString(), QStringLiteral("0"));
+    EXPECT_EQ(Currency::fromRaw(10).toString(), QStringLiteral("0.001"));
+    EXPECT_EQ(Currency::fromRaw(1000000012340).toString(), QStringLiteral("100000001.234"));
+    EXPECT_EQ(Currency::fromRaw(std::numeric_limits<std::int64_t>::max()).toString(),
+              QStringLiteral("922337203685477.5807"));
     EXPECT_EQ(Currency::fromRaw(12345000).toRegionalString(), QStringLiteral("1234,5"));
     EXPECT_EQ(Currency::fromRaw(std::numeric_limits<std::int64_t>::min()).toString(),
               QStringLiteral("-922337203685477.5808"));
@@ -71,6 +76,11 @@ TEST(RuntimeCurrency, FromDoubleRoundsAsWrittenHalfEven)
     EXPECT_EQ(Currency::fromDouble(-1.00005).raw(), -10000);
     EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).raw(), 3000);
     EXPECT_EQ(Currency::fromDouble(1e-9).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(5e-5).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(1.5e-4).raw(), 2);
+    EXPECT_EQ(Currency::fromDouble(-0.0).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(123456789.1234).raw(), 1234567891234);
+    EXPECT_EQ(Currency::fromDouble(-98765.4321).raw(), -987654321);
     EXPECT_EQ(errorNumberOf([] { Currency::fromDouble(1e15); }), rt::err::Overflow);
 }
 

@@ -1,4 +1,5 @@
 // The run time's value type: conversions in the pinned es_AR regional settings and comparison.
+#include "platform/Regional.h"
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
 #include "support/ErrorNumber.h"
@@ -38,6 +39,41 @@ TEST(RuntimeVariant, CStrFollowsRegionalSettings)
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
+}
+
+// Dates are written without Qt's format interpreter when the settings have their usual shape: the
+// text must be the one Qt writes for every order and separator, and any other format still works.
+TEST(RuntimeVariant, DateTextMatchesTheRegionalFormatInEveryShape)
+{
+    const rt::Regional pinned = rt::regional();
+    struct Caso {
+        QLocale locale;
+        QString otherFormat;  // set by hand, as a caller may
+    };
+    const Caso casos[] = {
+        {QLocale(QLocale::Spanish, QLocale::Argentina), {}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {}},
+        {QLocale(QLocale::German, QLocale::Germany), {}},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), {}},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("d/M/yy")},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("dd-MMM-yy")},
+    };
+    const QDateTime fechas[] = {at(2024, 12, 31), at(2024, 1, 5, 10, 5, 7), at(1, 2, 3), at(999, 11, 9, 23, 59, 59),
+                                at(9999, 12, 31, 0, 0, 1), at(1899, 12, 30, 8, 0)};
+    for (const Caso& caso : casos) {
+        rt::Regional r = rt::Regional::fromLocale(caso.locale);
+        if (!caso.otherFormat.isEmpty())
+            r.shortDateFormat = caso.otherFormat;
+        rt::setRegional(r);
+        for (const QDateTime& f : fechas) {
+            const bool midnight = f.time() == QTime(0, 0);
+            QString esperado = f.date() == QDate(1899, 12, 30) && !midnight ? QString() : f.date().toString(r.shortDateFormat);
+            if (!midnight)
+                esperado += (esperado.isEmpty() ? QString() : QStringLiteral(" ")) + f.time().toString(u"HH:mm:ss");
+            EXPECT_EQ(Variant(f).toString(), esperado) << r.shortDateFormat.toStdString() << " " << f.toString(Qt::ISODate).toStdString();
+        }
+    }
+    rt::setRegional(pinned);
 }
 
 TEST(RuntimeVariant, NullRaisesInvalidUseOfNullButJoinsAsEmptyText)

@@ -58,6 +58,7 @@ struct Item {
     QString key;
     std::vector<QString> texts;  // [0] the item's text, then its sub-items
     QString tag;
+    qint64 data = -1;  // the owner's own number for the item (an index into its values)
     bool checked = false;
     std::vector<CellStyle> styles;  // the few cells drawn apart, usually none
 
@@ -370,12 +371,15 @@ int ListView::Add(const QString& key, const QString& text)
 
 int ListView::AddRow(std::vector<QString>&& texts) { return AddRow(QString(), std::move(texts)); }
 
-int ListView::AddRow(const QString& key, std::vector<QString>&& texts)
+int ListView::AddRow(const QString& key, std::vector<QString>&& texts) { return AddRow(key, std::move(texts), -1); }
+
+int ListView::AddRow(const QString& key, std::vector<QString>&& texts, qint64 itemData)
 {
     if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
         throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"), QStringLiteral("ListItems"));
     Item item;
     item.key = key;
+    item.data = itemData;
     item.texts = std::move(texts);
     if (item.texts.empty())
         item.texts.emplace_back();
@@ -480,6 +484,8 @@ QColor ListView::SubItemForeColor(int index, int column) const
 QString ListView::Tag(int index) const { return model_->items[static_cast<size_t>(row(index))].tag; }
 
 void ListView::setTag(int index, const QString& tag) { model_->items[static_cast<size_t>(row(index))].tag = tag; }
+
+qint64 ListView::ItemData(int index) const { return model_->items[static_cast<size_t>(row(index))].data; }
 
 void ListView::SelectItem(int index)
 {

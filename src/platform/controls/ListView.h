@@ -59,6 +59,8 @@ public:
     int AddRow(std::vector<QString>&& texts);
     // The same with a key, checked as Add checks it: a long load fills a row in one call.
     int AddRow(const QString& key, std::vector<QString>&& texts);
+    // The same carrying the owner's own number for the item, read back with ItemData (-1 unless set).
+    int AddRow(const QString& key, std::vector<QString>&& texts, qint64 itemData);
     // Room for `count` items in all, so a loop that knows how many rows come does not regrow the list.
     void Reserve(int count);
     // Scrolls the item into view.
@@ -80,6 +82,7 @@ public:
     QColor SubItemForeColor(int index, int column) const;
     QString Tag(int index) const;
     void setTag(int index, const QString& tag);
+    qint64 ItemData(int index) const;
     // Selects and highlights the item (it becomes the current item).
     void SelectItem(int index);
     int SelectedIndex() const;  // 0 when none
