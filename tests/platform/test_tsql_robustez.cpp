@@ -1,6 +1,7 @@
-// Malformed and extreme statements on the embedded provider: each gives a clear error or the result the
-// server gives, never a crash, an endless loop, a value turned into code or gigabytes of text. Then a
-// fuzz run of mutated statements built from the dialect's own tokens (fixed seed).
+// Malformed and extreme statements on the embedded provider: each refused input gives a clear error
+// and runs nothing, each extreme one the result the server gives, never a crash, an endless loop, a
+// value turned into code or gigabytes of text. Then a fuzz run of mutated statements built from the
+// dialect's own tokens (fixed seed).
 #include "test_data_fixture.h"
 
 #include "platform/data/Recordset.h"
@@ -8,59 +9,128 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
-#include <optional>
 
 namespace {
 
+const QString nul = QString(QChar(0));
+
+// ---- refused inputs ----------------------------------------------------------------------------------
+
+// Every statement the embedded provider must refuse. Those the rewriter cannot give a faithful
+// meaning are refused before anything runs, naming the construct; the others fail where SQLite or
+// the dialect's functions meet them. Either way the caller gets a clear error and nothing ran.
+struct Rechazo {
+    const char* nombre;
+    QString sql;
+    const char* construccion = nullptr;  // part of the construct the rewriter names; null: refused later
+};
+
+std::ostream& operator<<(std::ostream& os, const Rechazo& c) { return os << c.nombre; }
+
+class Rechazos : public datatest::DataFixture, public ::testing::WithParamInterface<Rechazo> {};
+
+TEST_P(Rechazos, DaUnErrorClaroYNoEjecutaNada)
+{
+    const Rechazo& c = GetParam();
+    if (c.construccion) {
+        const ado::sqlite::TranslatorContext contexto{QStringLiteral("EMPRESA"), {}};
+        try {
+            (void)ado::sqlite::translate(c.sql, contexto);
+            ADD_FAILURE() << "the rewriter took it";
+        } catch (const ado::sqlite::TranslationError& error) {
+            EXPECT_TRUE(error.construct.contains(QString::fromUtf8(c.construccion), Qt::CaseInsensitive))
+                << error.construct.toStdString();
+            EXPECT_TRUE(error.message.startsWith(QStringLiteral("Instrucción no soportada por la base de datos incorporada: ")))
+                << error.message.toStdString();
+        }
+    }
+    ado::Connection cn;
+    cn.Open(connectionString());
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES ('1', 'Uno')"));
+    const rt::RuntimeError e = expectError([&] { cn.Execute(c.sql); });
+    EXPECT_FALSE(e.Description.trimmed().isEmpty());
+    // Nothing ran: the row is still there, untouched.
+    const ado::Recordset rs = cn.Execute(QStringLiteral("SELECT NOMBRE, ORDEN FROM CUENTAS"));
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("Uno"));
+    EXPECT_TRUE(rs[1].isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialecto, Rechazos,
+    ::testing::Values(
+        Rechazo{"MERGE", QStringLiteral("MERGE INTO CUENTAS USING MOVIMIENTOS ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA "
+                                        "WHEN MATCHED THEN UPDATE SET ORDEN = 1;"), "MERGE"},
+        Rechazo{"DECLARE", QStringLiteral("DECLARE @n int"), "DECLARE"},
+        Rechazo{"variable", QStringLiteral("UPDATE CUENTAS SET ORDEN = @n"), "@n"},
+        Rechazo{"EXEC", QStringLiteral("EXEC sp_who"), "EXEC"},
+        Rechazo{"EXECUTE after a statement", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1\nEXECUTE sp_x"), "EXECUTE"},
+        Rechazo{"cursor", QStringLiteral("DECLARE c CURSOR FOR SELECT CUENTA FROM CUENTAS"), "DECLARE"},
+        Rechazo{"OUTPUT", QStringLiteral("INSERT INTO CUENTAS (CUENTA) OUTPUT INSERTED.CUENTA VALUES ('2')"), "OUTPUT"},
+        Rechazo{"PIVOT", QStringLiteral("SELECT * FROM CUENTAS PIVOT (SUM(ORDEN) FOR NOMBRE IN ([1])) p"), "PIVOT"},
+        Rechazo{"temporary table", QStringLiteral("SELECT * INTO #t FROM CUENTAS"), "#t"},
+        Rechazo{"SELECT INTO", QStringLiteral("SELECT CUENTA INTO T2 FROM CUENTAS"), "INTO"},
+        Rechazo{"TOP WITH TIES", QStringLiteral("SELECT TOP 5 WITH TIES CUENTA FROM CUENTAS ORDER BY CUENTA"), "TIES"},
+        Rechazo{"TOP PERCENT", QStringLiteral("SELECT TOP 10 PERCENT CUENTA FROM CUENTAS"), "PERCENT"},
+        Rechazo{"FOR XML", QStringLiteral("SELECT CUENTA FROM CUENTAS FOR XML AUTO"), "XML"},
+        Rechazo{"IF on a value", QStringLiteral("IF (SELECT COUNT(*) FROM CUENTAS) > 0 DELETE CUENTAS"), "IF"},
+        Rechazo{"IF with AND", QStringLiteral("IF EXISTS (SELECT 1 FROM CUENTAS) AND 1 = 1 DELETE CUENTAS"), "IF"},
+        Rechazo{"IF without a statement", QStringLiteral("IF EXISTS (SELECT 1 FROM CUENTAS)"), "IF"},
+        Rechazo{"ELSE without IF", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 ELSE"), "ELSE"},
+        Rechazo{"SET ROWCOUNT", QStringLiteral("SET ROWCOUNT 10"), "ROWCOUNT"},
+        Rechazo{"UPDATE with LEFT JOIN", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM CUENTAS LEFT JOIN MOVIMIENTOS "
+                                                        "ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA"), "LEFT"},
+        Rechazo{"DELETE with JOIN", QStringLiteral("DELETE CUENTAS FROM CUENTAS INNER JOIN MOVIMIENTOS "
+                                                   "ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA"), "DELETE"},
+        Rechazo{"DELETE TOP", QStringLiteral("DELETE TOP (5) FROM CUENTAS"), "TOP"},
+        Rechazo{"TOP inside a UNION", QStringLiteral("SELECT CUENTA FROM CUENTAS UNION SELECT TOP 1 CUENTA FROM MOVIMIENTOS "
+                                                     "ORDER BY 1"), "TOP"},
+        Rechazo{"another server", QStringLiteral("SELECT * FROM srv.db.dbo.CUENTAS"), "servidor"},
+        Rechazo{"open literal", QStringLiteral("SELECT 'open"), "literal"},
+        Rechazo{"open parenthesis", QStringLiteral("SELECT (CUENTA FROM CUENTAS"), "paréntesis"},
+        Rechazo{"BEGIN block", QStringLiteral("BEGIN\nDELETE CUENTAS"), "BEGIN"},
+        Rechazo{"operator without operand", QStringLiteral("SELECT CUENTA + FROM CUENTAS"), "+"},
+        Rechazo{"update from join cut short", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM MOVIMIENTOS INNER")},
+        Rechazo{"update from nothing", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM")},
+        Rechazo{"two hints before a select", QStringLiteral("WITH (NOLOCK) (NOLOCK) SELECT 1")},
+        Rechazo{"NUL before a second statement", QStringLiteral("SELECT 1") + nul + QStringLiteral("; UPDATE CUENTAS SET ORDEN = 1")},
+        Rechazo{"NUL inside a literal", QStringLiteral("UPDATE CUENTAS SET NOMBRE = 'a") + nul + QStringLiteral("b'")},
+        Rechazo{"backtick quotes no name", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE = `NOMBRE`")},
+        Rechazo{"question mark is no parameter", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE = ?")},
+        Rechazo{"colon is no parameter", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE <> :x")},
+        Rechazo{"DATEADD past the last year", QStringLiteral("SELECT DATEADD(day, 2147483647, '2024-01-01')")},
+        Rechazo{"DATEADD count beyond an int", QStringLiteral("SELECT DATEADD(day, 3000000000, '2024-01-01')")},
+        Rechazo{"DATEADD of many years", QStringLiteral("SELECT DATEADD(year, 100000, '2024-01-01')")},
+        Rechazo{"DATEADD of the lowest int in months", QStringLiteral("SELECT DATEADD(month, -2147483648, '2024-01-01')")},
+        Rechazo{"DATEADD of quarters past the range", QStringLiteral("SELECT DATEADD(quarter, 1000000000, '2024-01-01')")}));
+
+// ---- extreme but valid inputs -----------------------------------------------------------------------
+
+// Statements at the edges of what the dialect takes: the result the server gives, never a crash, an
+// endless loop or gigabytes of text.
 struct CasoExtremo {
     const char* nombre;
     QString sql;
-    std::optional<QString> resultado;  // nullopt: the statement must fail with a clear error
+    QString resultado;
 };
 
 std::ostream& operator<<(std::ostream& os, const CasoExtremo& c) { return os << c.nombre; }
 
 class Extremos : public datatest::DataFixture, public ::testing::WithParamInterface<CasoExtremo> {};
 
-TEST_P(Extremos, DaUnErrorClaroOElResultadoDelServidor)
+TEST_P(Extremos, DaElResultadoDelServidor)
 {
     const CasoExtremo& c = GetParam();
     ado::Connection cn;
     cn.Open(connectionString());
     cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES ('1', 'Uno')"));
-    if (!c.resultado) {
-        const rt::RuntimeError e = expectError([&] { cn.Execute(c.sql); });
-        EXPECT_FALSE(e.Description.trimmed().isEmpty());
-        // Nothing ran: the row is still there, untouched.
-        const ado::Recordset rs = cn.Execute(QStringLiteral("SELECT NOMBRE, ORDEN FROM CUENTAS"));
-        EXPECT_EQ(rs[0].toString(), QStringLiteral("Uno"));
-        EXPECT_TRUE(rs[1].isNull());
-        return;
-    }
     const ado::Recordset rs = cn.Execute(c.sql);
     ASSERT_FALSE(rs.Eof());
-    EXPECT_EQ(rs[0].isNull() ? QStringLiteral("NULL") : rs[0].toString(), *c.resultado);
+    EXPECT_EQ(rs[0].isNull() ? QStringLiteral("NULL") : rs[0].toString(), c.resultado);
 }
-
-const QString nul = QString(QChar(0));
 
 INSTANTIATE_TEST_SUITE_P(
     Dialecto, Extremos,
     ::testing::Values(
-        CasoExtremo{"update from join cut short", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM MOVIMIENTOS INNER"), {}},
-        CasoExtremo{"update from nothing", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM"), {}},
-        CasoExtremo{"two hints before a select", QStringLiteral("WITH (NOLOCK) (NOLOCK) SELECT 1"), {}},
-        CasoExtremo{"NUL before a second statement",
-                    QStringLiteral("SELECT 1") + nul + QStringLiteral("; UPDATE CUENTAS SET ORDEN = 1"), {}},
-        CasoExtremo{"NUL inside a literal", QStringLiteral("UPDATE CUENTAS SET NOMBRE = 'a") + nul + QStringLiteral("b'"), {}},
-        CasoExtremo{"backtick quotes no name", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE = `NOMBRE`"), {}},
-        CasoExtremo{"question mark is no parameter", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE = ?"), {}},
-        CasoExtremo{"colon is no parameter", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE <> :x"), {}},
-        CasoExtremo{"DATEADD past the last year", QStringLiteral("SELECT DATEADD(day, 2147483647, '2024-01-01')"), {}},
-        CasoExtremo{"DATEADD count beyond an int", QStringLiteral("SELECT DATEADD(day, 3000000000, '2024-01-01')"), {}},
-        CasoExtremo{"DATEADD of many years", QStringLiteral("SELECT DATEADD(year, 100000, '2024-01-01')"), {}},
-        CasoExtremo{"DATEADD of the lowest int in months", QStringLiteral("SELECT DATEADD(month, -2147483648, '2024-01-01')"), {}},
-        CasoExtremo{"DATEADD of quarters past the range", QStringLiteral("SELECT DATEADD(quarter, 1000000000, '2024-01-01')"), {}},
         CasoExtremo{"minus minus is no comment", QStringLiteral("SELECT - - 5"), QStringLiteral("5")},
         CasoExtremo{"minus minus before a column", QStringLiteral("SELECT 2 - - LEN(NOMBRE) FROM CUENTAS"), QStringLiteral("5")},
         CasoExtremo{"DATEADD within range", QStringLiteral("SELECT CONVERT(varchar(8), DATEADD(day, 1, '31/12/2024'), 112)"),

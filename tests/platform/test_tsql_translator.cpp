@@ -212,55 +212,6 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(TsqlTranslator, Translates, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
-// Constructs with no faithful SQLite meaning are refused whole, naming the construct.
-struct Rejected {
-    const char* tsql;
-    const char* construct;  // part of the construct's name
-};
-
-TEST(TsqlTranslatorRejects, UnsupportedConstructsNamingThem) {
-    const Rejected cases[] = {
-        {"MERGE INTO T USING U ON T.K = U.K WHEN MATCHED THEN UPDATE SET A = 1;", "MERGE"},
-        {"DECLARE @n int", "DECLARE"},
-        {"SELECT * FROM T WHERE A = @n", "@n"},
-        {"EXEC sp_who", "EXEC"},
-        {"INSERT INTO T VALUES (1)\nEXECUTE sp_x", "EXECUTE"},
-        {"DECLARE c CURSOR FOR SELECT A FROM T", "DECLARE"},
-        {"INSERT INTO T (A) OUTPUT INSERTED.ID VALUES (1)", "OUTPUT"},
-        {"SELECT * FROM T PIVOT (SUM(A) FOR B IN ([1])) p", "PIVOT"},
-        {"SELECT * INTO #t FROM T", "#t"},
-        {"SELECT A INTO T2 FROM T", "INTO"},
-        {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "TIES"},
-        {"SELECT TOP 10 PERCENT A FROM T", "PERCENT"},
-        {"SELECT A FROM T FOR XML AUTO", "XML"},
-        {"IF (SELECT COUNT(*) FROM T) > 0 DELETE T", "IF"},
-        {"IF EXISTS (SELECT 1 FROM T) AND 1 = 1 DELETE T", "IF"},
-        {"IF EXISTS (SELECT 1 FROM T)", "IF"},
-        {"UPDATE T SET A = 1 ELSE", "ELSE"},
-        {"SET ROWCOUNT 10", "ROWCOUNT"},
-        {"UPDATE T SET A = 1 FROM T LEFT JOIN U ON T.K = U.K", "LEFT"},
-        {"DELETE T FROM T INNER JOIN U ON T.K = U.K", "DELETE"},
-        {"DELETE TOP (5) FROM T", "TOP"},
-        {"SELECT A FROM T UNION SELECT TOP 1 B FROM U ORDER BY 1", "TOP"},
-        {"SELECT * FROM srv.db.dbo.T", "servidor"},
-        {"SELECT 'open", "literal"},
-        {"SELECT (A FROM T", "paréntesis"},
-        {"BEGIN\nDELETE T", "BEGIN"},
-        {"SELECT A + FROM T", "+"},
-    };
-    for (const Rejected& c : cases) {
-        try {
-            const QString result = translated(QString::fromUtf8(c.tsql));
-            ADD_FAILURE() << "translated: " << c.tsql << "\n  into: " << result.toStdString();
-        } catch (const TranslationError& error) {
-            EXPECT_TRUE(error.construct.contains(QString::fromUtf8(c.construct), Qt::CaseInsensitive))
-                << c.tsql << " -> " << error.construct.toStdString();
-            EXPECT_TRUE(error.message.startsWith(QStringLiteral("Instrucción no soportada por la base de datos incorporada: ")))
-                << error.message.toStdString();
-        }
-    }
-}
-
 // Whatever a literal holds comes through untouched: rewriting works on tokens, never inside literals.
 TEST(TsqlTranslatorLiterals, ContentIsNeverRewritten) {
     const char* contents[] = {"a + b", "x with(nolock) y", "SELECT TOP 5 * FROM T", "-- not a comment", "/* nor this */",
