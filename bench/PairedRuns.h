@@ -29,7 +29,7 @@ inline double median(std::vector<double> values)
 struct PairedFigures {
     std::vector<double> program;  // seconds per run
     std::vector<double> floor;
-    std::vector<double> ratios;   // program / floor, pair by pair
+    std::vector<double> ratios;  // program / floor, pair by pair
 
     void add(double programSeconds, double floorSeconds)
     {

@@ -45,16 +45,18 @@ void llena()
     ado::sqlite::Database db(ruta(), false);
     ejecuta(db.handle(), "BEGIN");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], Importe, "
-                       "CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES "
-                       "('2024-03-31', 3, ?1, ?2, ?3, ?4, 25, 100, 2024, 'AJ', '0001', ?5, 'A', '', 'planilla', 'CALC')",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db.handle(),
+        "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], Importe, "
+        "CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES "
+        "('2024-03-31', 3, ?1, ?2, ?3, ?4, 25, 100, 2024, 'AJ', '0001', ?5, 'A', '', 'planilla', 'CALC')",
+        -1, &st, nullptr);
     sqlite3_stmt* control = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento]) "
-                       "VALUES (1, 2024, '2024-03-31', 'ANA', '1101', 3, ?1)",
-                       -1, &control, nullptr);
+    sqlite3_prepare_v2(
+        db.handle(),
+        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento]) "
+        "VALUES (1, 2024, '2024-03-31', 'ANA', '1101', 3, ?1)",
+        -1, &control, nullptr);
     for (int e = 1; e <= Entradas; ++e) {
         const QByteArray numero = QStringLiteral("%1").arg(e, 8, 10, QLatin1Char('0')).toUtf8();
         for (int s = 1; s <= LineasPorEntrada; ++s) {
@@ -73,8 +75,9 @@ void llena()
     }
     sqlite3_finalize(st);
     sqlite3_finalize(control);
-    ejecuta(db.handle(), "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, "
-                         "A_ULTIMO_NRO) VALUES ('AJ', 'Contable', 1, 'A', 1, 1, 99999999, 10)");
+    ejecuta(db.handle(),
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, "
+            "A_ULTIMO_NRO) VALUES ('AJ', 'Contable', 1, 'A', 1, 1, 99999999, 10)");
     ejecuta(db.handle(), "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'PERIODO', '2024')");
     ejecuta(db.handle(), "COMMIT");
 }
@@ -87,7 +90,8 @@ void restablece()
     ejecuta(db.handle(), "DELETE FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 500");
     ejecuta(db.handle(), "UPDATE CONTROL_MV_CALCULO SET ANULADO = 0");
     ejecuta(db.handle(), "DELETE FROM MV_CALCULO_BIENES");
-    for (int e = 0; e < Entradas; ++e) ejecuta(db.handle(), "INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (1, 1)");
+    for (int e = 0; e < Entradas; ++e)
+        ejecuta(db.handle(), "INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (1, 1)");
     ejecuta(db.handle(), "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 10");
     ejecuta(db.handle(), "COMMIT");
 }
@@ -96,7 +100,8 @@ double programa(accounting::Lbc_Asiento& asiento)
 {
     restablece();
     const auto inicio = std::chrono::steady_clock::now();
-    if (accounting::ContrasientaControl(asiento, QStringLiteral("1")) != accounting::ResultadoContrasiento::Hecho) std::exit(2);
+    if (accounting::ContrasientaControl(asiento, QStringLiteral("1")) != accounting::ResultadoContrasiento::Hecho)
+        std::exit(2);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
 }
 
@@ -104,12 +109,13 @@ double programa(accounting::Lbc_Asiento& asiento)
 // the control's source lines read once (fields by position), the same 2,000 reversing rows written
 // with one prepared INSERT that copies every column and sets the reversed ones, the mark and the
 // delete.
-constexpr const char* kColumnas =
-    "Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, CabImporte, FechaSubdiario, [DEBE-HABER], Importe, Periodo, TC, "
-    "Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, IdCajas, UNegocio, USUARIO_LOGEADO, Fechahora_Grabacion, Cotizacion, "
-    "CABCuenta, CABNombre, ESRESUMEN, TC_ORIGEN, CPTE_ORIGEN, EsAjuste, Ajuste_Hasta";
-constexpr int kNumeroAsiento = 2, kCuenta = 3, kSecuencia = 4, kLado = 7, kSucursal = 11, kNumero = 12, kLetra = 13, kTipoReg = 14,
-              kDetalle = 15, kTotalColumnas = 29;
+constexpr const char* kColumnas = "Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, CabImporte, "
+                                  "FechaSubdiario, [DEBE-HABER], Importe, Periodo, TC, "
+                                  "Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, IdCajas, UNegocio, "
+                                  "USUARIO_LOGEADO, Fechahora_Grabacion, Cotizacion, "
+                                  "CABCuenta, CABNombre, ESRESUMEN, TC_ORIGEN, CPTE_ORIGEN, EsAjuste, Ajuste_Hasta";
+constexpr int kNumeroAsiento = 2, kCuenta = 3, kSecuencia = 4, kLado = 7, kSucursal = 11, kNumero = 12, kLetra = 13,
+              kTipoReg = 14, kDetalle = 15, kTotalColumnas = 29;
 
 double piso()
 {
@@ -120,17 +126,19 @@ double piso()
     const auto inicio = std::chrono::steady_clock::now();
     ejecuta(db.handle(), "BEGIN IMMEDIATE");
     sqlite3_stmt* fuente = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       (QByteArray("SELECT ") + kColumnas +
-                        " FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO ASIENTO] BETWEEN 1 AND 500 AND "
-                        "(TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA DESC")
-                           .constData(),
-                       -1, &fuente, nullptr);
+    sqlite3_prepare_v2(
+        db.handle(),
+        (QByteArray("SELECT ") + kColumnas +
+         " FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO ASIENTO] BETWEEN 1 AND 500 AND "
+         "(TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA DESC")
+            .constData(),
+        -1, &fuente, nullptr);
     QByteArray marcas;
     for (int c = 1; c <= kTotalColumnas; ++c) marcas += (c > 1 ? ",?" : "?");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(), (QByteArray("INSERT INTO MV_ASIENTOS (") + kColumnas + ") VALUES (" + marcas + ")").constData(), -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db.handle(),
+                       (QByteArray("INSERT INTO MV_ASIENTOS (") + kColumnas + ") VALUES (" + marcas + ")").constData(),
+                       -1, &st, nullptr);
     long entradaActual = -1;
     int entrada = 0;
     int secuencia = 0;
@@ -147,7 +155,8 @@ double piso()
         for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
         const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
         sqlite3_bind_int(st, kNumeroAsiento + 1, 500 + entrada);
-        sqlite3_bind_text(st, kCuenta + 1, reinterpret_cast<const char*>(sqlite3_column_text(fuente, kCuenta)), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, kCuenta + 1, reinterpret_cast<const char*>(sqlite3_column_text(fuente, kCuenta)), -1,
+                          SQLITE_TRANSIENT);
         sqlite3_bind_int(st, kSecuencia + 1, ++secuencia);
         sqlite3_bind_text(st, kLado + 1, lado && lado[0] == 'D' ? "H" : "D", -1, SQLITE_STATIC);
         sqlite3_bind_text(st, kSucursal + 1, "0001", -1, SQLITE_STATIC);

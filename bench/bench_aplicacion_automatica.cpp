@@ -7,9 +7,9 @@
 // and both grids given their cells in one piece.
 // Prints: RATIO automatica_10k_vs_5k <value>   (goal: at most 2.5; 5,000 x 5,000 under 0.5 s)
 //         RATIO aplicaciones_10k_de_1m <value> (the window against the floor; the window under 100 ms)
-#include "SesionBench.h"
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
@@ -94,9 +94,10 @@ void LlenaAplicaciones()
     const QString cada = QString::number(kAplicacionesTotales / kAplicacionesDelComprobante);
     archivo.execScript(
         QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ") + total +
-        QStringLiteral(") INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,SUCURSAL_ORIGEN,"
-                       "NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) SELECT 'CLI' || (i % 500), 'CB', '0001', printf('%08d', i), "
-                       "'X', 'FC', CASE WHEN i % ") +
+        QStringLiteral(
+            ") INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,SUCURSAL_ORIGEN,"
+            "NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) SELECT 'CLI' || (i % 500), 'CB', '0001', printf('%08d', i), "
+            "'X', 'FC', CASE WHEN i % ") +
         cada + QStringLiteral(" = 0 THEN '0001' ELSE '0002' END, CASE WHEN i % ") + cada +
         QStringLiteral(" = 0 THEN '00001234' ELSE printf('%08d', i % 90000) END, 'A', (i % 1000) + 0.5 FROM c;"));
 }
@@ -106,8 +107,7 @@ void LlenaAplicaciones()
 // grid handed all its cells at once.
 class PisoAplicaciones {
 public:
-    PisoAplicaciones()
-        : archivo_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false)
+    PisoAplicaciones() : archivo_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false)
     {
         auto* disposicion = new QHBoxLayout(&ventana_);
         for (ctl::FlexGrid*& grilla : grillas_) {
@@ -121,7 +121,8 @@ public:
             "SELECT * FROM MV_APLICACION  WHERE MV_APLICACION.TC = ?1 AND MV_APLICACION.SUCURSAL = ?2 "
             "AND MV_APLICACION.NUMERO = ?3 AND MV_APLICACION.LETRA = ?4"};
         for (int i = 0; i < 2; ++i)
-            sqlite3_prepare_v3(archivo_.handle(), sentencias[i], -1, SQLITE_PREPARE_PERSISTENT, &sentencias_[i], nullptr);
+            sqlite3_prepare_v3(archivo_.handle(), sentencias[i], -1, SQLITE_PREPARE_PERSISTENT, &sentencias_[i],
+                               nullptr);
     }
     ~PisoAplicaciones()
     {
@@ -183,7 +184,8 @@ void BM_AplicacionesDelComprobante(benchmark::State& state)
             gConsulta, par++,
             [&] {
                 const auto inicio = bench::Clock::now();
-                ventana.MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("000100001234A"), QStringLiteral("0"));
+                ventana.MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("000100001234A"),
+                                                     QStringLiteral("0"));
                 return segundos = bench::secondsSince(inicio);
             },
             [&] {
@@ -198,7 +200,12 @@ void BM_AplicacionesDelComprobante(benchmark::State& state)
         state.SkipWithError("wrong number of rows");
 }
 
-BENCHMARK(BM_AplicacionAutomatica)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(kRepeticiones)->UseManualTime();
+BENCHMARK(BM_AplicacionAutomatica)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRepeticiones)
+    ->UseManualTime();
 BENCHMARK(BM_AplicacionesDelComprobante)->Unit(benchmark::kMillisecond)->Iterations(kParesConsulta)->UseManualTime();
 
 }  // namespace

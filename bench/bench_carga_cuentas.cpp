@@ -4,9 +4,9 @@
 // whole list at once. The account is the busiest customer of the large demo data set, given further
 // open vouchers so that the two lists hold about 20,000 items together.
 // Prints: RATIO carga_20k <value>   (goal: at most 1.2; 100,000 items in under 1 s)
-#include "SesionBench.h"
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -59,12 +59,13 @@ void PreparaCuenta(long buscadas)
     };
     const long faltan = buscadas - abiertas();
     if (faltan > 0)
-        c.Execute(QStringLiteral("UPDATE V_MV_CPTE SET Cuenta = '%1' WHERE rowid IN (SELECT v.rowid FROM V_MV_CPTE v "
-                                 "JOIN V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D','H') "
-                                 "WHERE v.Cuenta LIKE 'CLI%' AND v.Cuenta <> '%1' AND v.Anulada = 0 AND v.Importe <> 0 "
-                                 "LIMIT %2)")
-                      .arg(gDatos->cuenta)
-                      .arg(faltan));
+        c.Execute(
+            QStringLiteral("UPDATE V_MV_CPTE SET Cuenta = '%1' WHERE rowid IN (SELECT v.rowid FROM V_MV_CPTE v "
+                           "JOIN V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D','H') "
+                           "WHERE v.Cuenta LIKE 'CLI%' AND v.Cuenta <> '%1' AND v.Anulada = 0 AND v.Importe <> 0 "
+                           "LIMIT %2)")
+                .arg(gDatos->cuenta)
+                .arg(faltan));
     gDatos->partidas = abiertas();
     c.Close();
 }
@@ -96,8 +97,7 @@ double CargaSoloConsultas(long& filas)
                 if (rs.Fields(i).Name().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
                     posiciones.push_back(i);
         for (; !rs.Eof(); rs.MoveNext()) {
-            for (const int posicion : posiciones)
-                textos.push_back(rs[posicion].toString());
+            for (const int posicion : posiciones) textos.push_back(rs[posicion].toString());
             ++filas;
         }
     }
@@ -129,8 +129,9 @@ void BM_CargaPareada(benchmark::State& state)
     long filas = 0;
     int par = 0;
     for (auto _ : state) {
-        bench::runPair(gCarga, par++, [&] { return CargaEnLaVentana(ventana, partidas); },
-                       [&] { return CargaSoloConsultas(filas); });
+        bench::runPair(
+            gCarga, par++, [&] { return CargaEnLaVentana(ventana, partidas); },
+            [&] { return CargaSoloConsultas(filas); });
         state.SetIterationTime(gCarga.program.back());
     }
     if (partidas != filas) state.SkipWithError("the window and the floor disagree on the items");
@@ -145,8 +146,7 @@ void MideCargaDeCien()
     ventana.show();
     ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
     std::vector<double> tiempos;
-    for (int i = 0; i < 3; ++i)
-        tiempos.push_back(CargaEnLaVentana(ventana, gPartidasCien));
+    for (int i = 0; i < 3; ++i) tiempos.push_back(CargaEnLaVentana(ventana, gPartidasCien));
     gCien = bench::median(tiempos);
 }
 
@@ -156,8 +156,7 @@ void BM_CederEventos20000(benchmark::State& state)
     workbench::FrmRastreoImputes ventana;
     ventana.show();
     for (auto _ : state)
-        for (int i = 0; i < 20000; ++i)
-            rt::DoEvents();
+        for (int i = 0; i < 20000; ++i) rt::DoEvents();
 }
 
 // Marking every item of a list of N items with the mark button (totals recomputed once).
@@ -173,14 +172,17 @@ void BM_MarcaTodos(benchmark::State& state)
         p.Importe = *rt::Currency::parseRegional(p.TextoImporte);
         ventana.AgregaPartida(lista, std::move(p));
     }
-    for (auto _ : state)
-        ventana.CmdMarcaIzq_Click();
+    for (auto _ : state) ventana.CmdMarcaIzq_Click();
     state.SetComplexityN(state.range(0));
 }
 
 BENCHMARK(BM_CargaPareada)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 BENCHMARK(BM_CederEventos20000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MarcaTodos)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(2500, 20000)->Complexity(benchmark::oN);
+BENCHMARK(BM_MarcaTodos)
+    ->Unit(benchmark::kMicrosecond)
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

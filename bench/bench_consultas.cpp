@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -39,7 +39,8 @@ void Prepara()
 {
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
     ado::Connection c;
-    c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=%2;Pwd=%2;").arg(gDatos->carpeta.path(), gDatos->base));
+    c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=%2;Pwd=%2;")
+               .arg(gDatos->carpeta.path(), gDatos->base));
     // Many rows per statement, a thousand statements' worth at a time.
     for (int desde = 1; desde <= kFilas; desde += 1000) {
         QStringList filas;
@@ -49,15 +50,20 @@ void Prepara()
                          .arg((i * 7919) % kFilas, 6, 10, QLatin1Char('0'))
                          .arg(i * 1.25, 0, 'f', 2)
                          .arg(i % 900, 4, 10, QLatin1Char('0'));
-        c.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, Precio, IdFamilia) VALUES ") + filas.join(QLatin1Char(',')));
+        c.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, Precio, IdFamilia) VALUES ") +
+                  filas.join(QLatin1Char(',')));
     }
     // Families: 50 of two characters, each with 99 of four characters below it.
     QStringList familias;
     for (int i = 0; i < kFamilias; ++i)
         familias << (i % 100 == 0 ? QStringLiteral("('%1', 'FAMILIA %2')").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i)
-                                  : QStringLiteral("('%1%2', 'FAMILIA %3')").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0')).arg(i));
+                                  : QStringLiteral("('%1%2', 'FAMILIA %3')")
+                                        .arg(i / 100, 2, 10, QLatin1Char('0'))
+                                        .arg(i % 100, 2, 10, QLatin1Char('0'))
+                                        .arg(i));
     for (int desde = 0; desde < kFamilias; desde += 1000)
-        c.Execute(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ") + familias.mid(desde, 1000).join(QLatin1Char(',')));
+        c.Execute(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ") +
+                  familias.mid(desde, 1000).join(QLatin1Char(',')));
     c.Close();
     db::DB_Dll& objeto = db::gDB();
     objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
@@ -81,8 +87,7 @@ double VentanaConsulta()
     ventana.show();
     ventana.ListView1->Refresh();
     const double segundos = bench::secondsSince(inicio);
-    if (ventana.ListView1->Count() != kFilas)
-        std::printf("la ventana listo %d filas\n", ventana.ListView1->Count());
+    if (ventana.ListView1->Count() != kFilas) std::printf("la ventana listo %d filas\n", ventana.ListView1->Count());
     return segundos;
 }
 
@@ -99,8 +104,7 @@ double SoloBaseDeDatos()
     for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<QString> textos;
         textos.reserve(static_cast<size_t>(campos));
-        for (int i = 0; i < campos; ++i)
-            textos.push_back(rs[i].toString().trimmed());
+        for (int i = 0; i < campos; ++i) textos.push_back(rs[i].toString().trimmed());
         guardadas.push_back(std::move(textos));
     }
     db::gDB().CierraRecordset(rs);
@@ -127,7 +131,8 @@ void BM_TeclaBusqueda50k(benchmark::State& state)
     ventana.ListView1->Refresh();
     int i = 0;
     for (auto _ : state) {
-        ventana.CmbSearch[1]->setEditText(i++ % 2 ? QStringLiteral("ARTICULO 04999") : QStringLiteral("ARTICULO 04998"));
+        ventana.CmbSearch[1]->setEditText(i++ % 2 ? QStringLiteral("ARTICULO 04999")
+                                                  : QStringLiteral("ARTICULO 04998"));
         benchmark::DoNotOptimize(ventana.ListView1->SelectedIndex());
     }
 }
@@ -154,8 +159,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medianas[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median") medianas[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> medianas;

@@ -29,8 +29,8 @@ namespace {
 
 struct Datos {
     QTemporaryDir carpeta;
-    std::unique_ptr<grid::VxDbGridUDB> grande;   // 1,000,000 rows
-    std::unique_ptr<grid::VxDbGridUDB> chica;    // 10,000 rows
+    std::unique_ptr<grid::VxDbGridUDB> grande;  // 1,000,000 rows
+    std::unique_ptr<grid::VxDbGridUDB> chica;   // 10,000 rows
     std::unique_ptr<ctl::FlexGrid> exportada;   // 2,001 x 10
 };
 std::unique_ptr<Datos> gDatos;
@@ -44,7 +44,8 @@ void CreaTabla(const QString& archivo, int filas)
                  "DESCRIPCION VARCHAR(60), IMPORTE MONEY, FECHA DATETIME); BEGIN;",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO T_GRILLA (ID, CODIGO, DESCRIPCION, IMPORTE, FECHA) VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO T_GRILLA (ID, CODIGO, DESCRIPCION, IMPORTE, FECHA) VALUES (?, ?, ?, ?, ?)", -1,
+                       &st, nullptr);
     for (int i = 1; i <= filas; ++i) {
         const QByteArray codigo = QStringLiteral("C%1").arg(i, 8, 10, QLatin1Char('0')).toUtf8();
         const QByteArray descripcion = QStringLiteral("Fila número %1").arg(i).toUtf8();
@@ -179,7 +180,8 @@ void BM_Pagina5De10k(benchmark::State& state)
 void BM_ExportacionGrilla(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QString archivo = grid::ExportaExcelHFlexGrid(*gDatos->exportada, false, QString(), QString(), -1, -1, -1);
+        const QString archivo =
+            grid::ExportaExcelHFlexGrid(*gDatos->exportada, false, QString(), QString(), -1, -1, -1);
         QFile::remove(archivo);
     }
 }
@@ -202,7 +204,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
     ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
-    zz::Equipo::FijaLanzador({[](const QUrl&) { return true; }, [](const QString&, const QStringList&, const QString&) { return true; }});
+    zz::Equipo::FijaLanzador(
+        {[](const QUrl&) { return true; }, [](const QString&, const QStringList&, const QString&) { return true; }});
     gDatos = std::make_unique<Datos>();
     grid::FijaCarpetaExportacion(gDatos->carpeta.path());
     std::printf("Building tables of 1,000,000 and 10,000 rows...\n");
@@ -216,7 +219,8 @@ int main(int argc, char** argv)
     gDatos->grande = Grilla(QStringLiteral("GRANDE"));
     gDatos->chica = Grilla(QStringLiteral("CHICA"));
     gDatos->exportada = GrillaExportada();
-    std::printf("Pages: %lld of 1,000,000 rows, %lld of 10,000 rows\n", static_cast<long long>(gDatos->grande->UltimaPagina()),
+    std::printf("Pages: %lld of 1,000,000 rows, %lld of 10,000 rows\n",
+                static_cast<long long>(gDatos->grande->UltimaPagina()),
                 static_cast<long long>(gDatos->chica->UltimaPagina()));
 
     benchmark::Initialize(&argc, argv);
@@ -233,7 +237,9 @@ int main(int argc, char** argv)
     const QString desnuda = gDatos->carpeta.filePath(QStringLiteral("desnuda.xlsx"));
     const auto [grilla, piso] = Pareado(
         11,
-        [&] { QFile::remove(grid::ExportaExcelHFlexGrid(*gDatos->exportada, false, QString(), QString(), -1, -1, -1)); },
+        [&] {
+            QFile::remove(grid::ExportaExcelHFlexGrid(*gDatos->exportada, false, QString(), QString(), -1, -1, -1));
+        },
         [&] { ExportacionDesnuda(*gDatos->exportada, desnuda); });
     std::printf("export 2,000 x 10: %.2f ms, bare libxlsxwriter loop: %.2f ms\n", grilla * 1e3, piso * 1e3);
     std::printf("RATIO exportacion_xlsx %.3f\n", grilla / piso);

@@ -2,8 +2,8 @@
 // window's own save procedure with its status-bar messages, against the same balance reads and
 // inserts sent through the database object without the window, each allocation in its transaction.
 // Paired runs, the median ratio printed as RATIO guardar_1000.
-#include "SesionBench.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -61,7 +61,10 @@ void Prepara()
 
 void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
 
-void BorraAplicaciones() { db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = 'CLI9001'")); }
+void BorraAplicaciones()
+{
+    db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"));
+}
 
 // The window loaded with the account, every item marked and the lists sorted as Guardar sorts them.
 void Marca(workbench::FrmRastreoImputes& ventana)
@@ -82,15 +85,16 @@ void SinVentana()
     for (int i = 1; i <= kFacturas && restante > rt::Currency(); ++i) {
         const QString numero = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
         base.gCnn.BeginTrans();
-        const rt::Currency saldo = vouchers::SaldoComprobanteVentas(base, kCuenta, QStringLiteral("FC"),
-                                                                    QStringLiteral("0901"), numero, QStringLiteral("A"));
+        const rt::Currency saldo = vouchers::SaldoComprobanteVentas(
+            base, kCuenta, QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A"));
         const rt::Currency asignado = std::min(saldo, restante);
         restante -= asignado;
         base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,"
                                                "Sucursal_Origen,numero_Origen,Letra_Origen,Importe,TC_PRINT,"
                                                "IdComprobante_PRINT) VALUES ('CLI9001','CB','0901','00009999','X','FC',"
                                                "'0901','") +
-                                numero + QStringLiteral("','A',") + asignado.toString() + QStringLiteral(",'CMNL','2403059')"));
+                                numero + QStringLiteral("','A',") + asignado.toString() +
+                                QStringLiteral(",'CMNL','2403059')"));
         base.gCnn.CommitTrans();
     }
 }
@@ -151,14 +155,15 @@ void GuardarPareado()
         Marca(ventana);
         const double v = Segundos([&] { ventana.ActualizarDesdeVentas(); });
         const long filas = static_cast<long>(
-            db::gDB().gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"))[0].toLong());
+            db::gDB()
+                .gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"))[0]
+                .toLong());
         BorraAplicaciones();
         const double p = Segundos(SinVentana);
         tv.push_back(v);
         tp.push_back(p);
         ratios.push_back(v / p);
-        if (filas != kFacturas)
-            std::printf("aviso: la ventana grabó %ld filas\n", filas);
+        if (filas != kFacturas) std::printf("aviso: la ventana grabó %ld filas\n", filas);
     }
     BorraAplicaciones();
     std::printf("guardar %d asignaciones: ventana %.1f ms, sin ventana %.1f ms (medianas de %d pares)\n", kFacturas,

@@ -45,10 +45,12 @@ void llena(const QString& ruta)
     ado::sqlite::Database db(ruta, false);
     ejecuta(db.handle(), "BEGIN");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], Importe, "
-                       "Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES (?1, ?2, ?3, '1101', ?4, ?5, 10, ?6, ?7, ?8, ?9, ?10, ?11)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db.handle(),
+        "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], Importe, "
+        "Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES (?1, ?2, ?3, '1101', ?4, ?5, 10, ?6, ?7, ?8, ?9, ?10, "
+        "?11)",
+        -1, &st, nullptr);
     const char* tipos[] = {"FC", "NC", "AS", "RC"};
     const QByteArray ff = QStringLiteral("\u00FFRS").toUtf8();
     const char* registros[] = {"", ff.constData(), "VEN", "COM"};
@@ -87,8 +89,9 @@ void llena(const QString& ruta)
     }
     sqlite3_finalize(st);
     // The booklet of AS proposes a number that already has an entry, so the highest number is read.
-    ejecuta(db.handle(), "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, "
-                         "A_ULTIMO_NRO) VALUES ('AS', 'Contable', 1, 'A', 1, 1, 99999999, 10)");
+    ejecuta(db.handle(),
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, "
+            "A_ULTIMO_NRO) VALUES ('AS', 'Contable', 1, 'A', 1, 1, 99999999, 10)");
     ejecuta(db.handle(), "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'PERIODO', '2024')");
     ejecuta(db.handle(), "COMMIT");
     ejecuta(db.handle(), "ANALYZE");
@@ -112,7 +115,8 @@ QString proponeComprobante()
 {
     QString sucursal, numero, letra = QStringLiteral("A");
     bool modificable = false;
-    vouchers::Obtener_Nro_Comprobante(QStringLiteral("AS"), sucursal, numero, letra, modificable, true, QString(), QString(), false);
+    vouchers::Obtener_Nro_Comprobante(QStringLiteral("AS"), sucursal, numero, letra, modificable, true, QString(),
+                                      QString(), false);
     return numero;
 }
 
@@ -128,18 +132,22 @@ struct Piso {
     sqlite3_stmt* maxAsiento = nullptr;
     sqlite3_stmt* costo = nullptr;
 
-    Piso()
-        : db(std::make_unique<ado::sqlite::Database>(schema::databasePath(gDir->path(), Base), false))
+    Piso() : db(std::make_unique<ado::sqlite::Database>(schema::databasePath(gDir->path(), Base), false))
     {
-        const auto prepara = [&](const char* sql, sqlite3_stmt** st) { sqlite3_prepare_v2(db->handle(), sql, -1, st, nullptr); };
+        const auto prepara = [&](const char* sql, sqlite3_stmt** st) {
+            sqlite3_prepare_v2(db->handle(), sql, -1, st, nullptr);
+        };
         prepara("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = ?1", &alias);
         prepara("SELECT * FROM V_TA_CPTE WHERE CODIGO = ?1 ORDER BY TALONARIO", &talonarios);
-        prepara("SELECT * FROM MV_ASIENTOS WHERE TC = ?1 AND Sucursal = ?2 AND Numero = ?3 AND Letra = ?4 LIMIT 1", &existe);
+        prepara("SELECT * FROM MV_ASIENTOS WHERE TC = ?1 AND Sucursal = ?2 AND Numero = ?3 AND Letra = ?4 LIMIT 1",
+                &existe);
         prepara("SELECT MAX(Numero) FROM MV_ASIENTOS WHERE TC = ?1 AND Sucursal = ?2 AND Letra = ?3", &maximo);
-        prepara("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE MES_OPERATIVO = ?1 AND (TIPO_REG = ?2 OR TIPO_REG = '') "
+        prepara("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE MES_OPERATIVO = ?1 AND (TIPO_REG = ?2 OR TIPO_REG "
+                "= '') "
                 "AND PERIODO = ?3",
                 &maxAsiento);
-        prepara("SELECT [NUMERO ASIENTO] FROM MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ?1 AND (TIPO_REG = ?2 OR TIPO_REG = '') "
+        prepara("SELECT [NUMERO ASIENTO] FROM MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ?1 AND (TIPO_REG = ?2 OR "
+                "TIPO_REG = '') "
                 "AND PERIODO = ?3 AND [NUMERO ASIENTO] = ?4",
                 &costo);
     }
@@ -168,7 +176,8 @@ struct Piso {
         sqlite3_bind_text(maximo, 2, "0001", -1, SQLITE_STATIC);
         sqlite3_bind_text(maximo, 3, "A", -1, SQLITE_STATIC);
         long n = 0;
-        if (sqlite3_step(maximo) == SQLITE_ROW) n = std::atol(reinterpret_cast<const char*>(sqlite3_column_text(maximo, 0))) + 1;
+        if (sqlite3_step(maximo) == SQLITE_ROW)
+            n = std::atol(reinterpret_cast<const char*>(sqlite3_column_text(maximo, 0))) + 1;
         sqlite3_reset(maximo);
         return n;
     }
@@ -256,7 +265,8 @@ int main(int argc, char** argv)
         asiento.push_back(microsegundos(proponeAsiento, 50));
         asientoPiso.push_back(microsegundos([] { return gPiso->asiento(); }, 50));
     }
-    const double c = mediana(comprobante), cp = mediana(comprobantePiso), a = mediana(asiento), ap = mediana(asientoPiso);
+    const double c = mediana(comprobante), cp = mediana(comprobantePiso), a = mediana(asiento),
+                 ap = mediana(asientoPiso);
     std::printf("next voucher number: %.1f us (floor %.1f us, %.2fx)\n", c, cp, c / cp);
     std::printf("next entry number:   %.1f us (floor %.1f us, %.2fx)\n", a, ap, a / ap);
     std::printf("RATIO numeracion %.2f\n", std::max(c / cp, a / ap));

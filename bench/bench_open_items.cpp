@@ -120,8 +120,9 @@ void BM_OpenItemsPaired(benchmark::State& state)
     long nativeRows = 0;
     int pair = 0;
     for (auto _ : state) {
-        bench::runPair(gFigures, pair++, [&] { return runThroughConnection(connection, statement, rows); },
-                       [&] { return native.run(nativeRows); });
+        bench::runPair(
+            gFigures, pair++, [&] { return runThroughConnection(connection, statement, rows); },
+            [&] { return native.run(nativeRows); });
         state.SetIterationTime(gFigures.program.back());
     }
     sqlite3_finalize(native.statement);

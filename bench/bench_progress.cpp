@@ -31,8 +31,7 @@ double BucleSinCartel()
 {
     const auto inicio = bench::Clock::now();
     qsizetype total = 0;
-    for (int i = 0; i < Pasos; ++i)
-        total += TrabajoDelPaso(i).size();
+    for (int i = 0; i < Pasos; ++i) total += TrabajoDelPaso(i).size();
     benchmark::DoNotOptimize(total);
     return bench::secondsSince(inicio);
 }

@@ -35,12 +35,13 @@ struct Fixture {
     Fixture()
     {
         ado::sqlite::Database db(dir.path() + QStringLiteral("/BENCH.sqlite"), true);
-        db.execScript(QStringLiteral(
-            "CREATE TABLE FILAS (ID int PRIMARY KEY, NOMBRE varchar(40), IMPORTE money, FECHA datetime, ACTIVO bit);"
-            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
-            "INSERT INTO FILAS SELECT i, 'Cliente número ' || i, i * 1.25, "
-            "strftime('%Y-%m-%d %H:%M:%S', '2024-01-01', '+' || (i % 365) || ' days'), i % 2 FROM c;")
-                          .arg(kRows));
+        db.execScript(
+            QStringLiteral("CREATE TABLE FILAS (ID int PRIMARY KEY, NOMBRE varchar(40), IMPORTE money, FECHA datetime, "
+                           "ACTIVO bit);"
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                           "INSERT INTO FILAS SELECT i, 'Cliente número ' || i, i * 1.25, "
+                           "strftime('%Y-%m-%d %H:%M:%S', '2024-01-01', '+' || (i % 365) || ' days'), i % 2 FROM c;")
+                .arg(kRows));
         connectionString = QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =BENCH;").arg(dir.path());
     }
 };
@@ -142,10 +143,7 @@ public:
     }
     bool wrong() const { return wrong_; }
     // Pages the process faulted in during a run, median over the runs after the first.
-    double faultsPerRun() const
-    {
-        return faults_.size() > 1 ? bench::median({faults_.begin() + 1, faults_.end()}) : 0;
-    }
+    double faultsPerRun() const { return faults_.size() > 1 ? bench::median({faults_.begin() + 1, faults_.end()}) : 0; }
 
 private:
     static long minorFaults()
@@ -171,7 +169,8 @@ void BM_ExecuteAgainstKeptLoop(benchmark::State& state)
     Program program;
     int pair = 0;
     for (auto _ : state) {
-        bench::runPair(gExecute, pair++, [&] { return program.run(); }, [&] { return floor.run(); });
+        bench::runPair(
+            gExecute, pair++, [&] { return program.run(); }, [&] { return floor.run(); });
         state.SetIterationTime(gExecute.program.back());
     }
     if (floor.wrong() || program.wrong()) state.SkipWithError("wrong row count");
@@ -216,7 +215,8 @@ int main(int argc, char** argv)
     std::printf("\n%d rows x 5 columns, %zu paired runs, medians:\n", kRows, gExecute.ratios.size());
     bench::printMilliseconds("sqlite3 loop keeping every value", gExecute.floorMedian());
     bench::printMilliseconds("Execute into a Recordset", gExecute.programMedian());
-    if (!gReadEvery.empty()) bench::printMilliseconds("Execute + every value read (no goal)", bench::median(gReadEvery));
+    if (!gReadEvery.empty())
+        bench::printMilliseconds("Execute + every value read (no goal)", bench::median(gReadEvery));
     bench::printRatio("recordset_execute", gExecute.ratio());
     return 0;
 }

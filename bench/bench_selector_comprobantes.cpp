@@ -125,8 +125,7 @@ long SoloBase()
         f[2] = rs[complemento].text();
         f[3] = rs[nombre].text();
         f[4] = rs[comentarios].text();
-        if (f[4].isEmpty())
-            f[4] = rs[observaciones].text();
+        if (f[4].isEmpty()) f[4] = rs[observaciones].text();
         f[5] = rs[importe].text();
         filas.push_back(std::move(f));
     }
@@ -181,8 +180,7 @@ int main(int argc, char** argv)
     gDatos.reset();
     const double picker = mediana(gPicker);
     const double floor = mediana(gFloor);
-    if (floor <= 0)
-        return 0;
+    if (floor <= 0) return 0;
     std::printf("\n%ld vouchers of one type, median of %zu paired runs\n", gRowsPicker, gPicker.size());
     std::printf("  database object alone (rows read, texts kept)  %8.1f ms elapsed, %8.1f ms processor  (%ld rows)\n",
                 floor * 1e3, mediana(gFloorCpu) * 1e3, gRowsFloor);

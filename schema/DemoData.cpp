@@ -42,10 +42,7 @@ private:
     std::uint64_t state_;
 };
 
-rt::Currency cents(std::int64_t value)
-{
-    return rt::Currency::fromRaw(value * 100);
-}
+rt::Currency cents(std::int64_t value) { return rt::Currency::fromRaw(value * 100); }
 
 // ---- fixed demo facts -----------------------------------------------------------------------------
 
@@ -59,41 +56,36 @@ constexpr const char* kCashAccount = "1110";
 constexpr const char* kSalesAccount = "4100";
 constexpr const char* kPurchasesAccount = "5100";
 
-constexpr std::array kFirstNames = {"Juan", "María", "Carlos", "Ana", "Jorge", "Lucía", "Roberto", "Sofía",
-                                    "Diego", "Valeria", "Martín", "Florencia", "Pablo", "Carolina", "Gustavo",
-                                    "Mariana", "Fernando", "Laura", "Ricardo", "Paula", "Alejandro", "Silvina",
-                                    "Sergio", "Gabriela", "Hernán", "Natalia", "Eduardo", "Verónica",
-                                    "Andrés", "Claudia"};
-constexpr std::array kSurnames = {"González", "Rodríguez", "Fernández", "López", "Martínez", "Pérez", "García",
-                                  "Sánchez", "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez",
-                                  "Flores", "Acosta", "Benítez", "Medina", "Suárez", "Herrera", "Aguirre",
-                                  "Giménez", "Gutiérrez", "Pereyra", "Rojas", "Molina", "Castro", "Ortiz",
-                                  "Silva", "Núñez"};
+constexpr std::array kFirstNames = {
+    "Juan",      "María",     "Carlos", "Ana",      "Jorge",   "Lucía",   "Roberto",  "Sofía",    "Diego",   "Valeria",
+    "Martín",    "Florencia", "Pablo",  "Carolina", "Gustavo", "Mariana", "Fernando", "Laura",    "Ricardo", "Paula",
+    "Alejandro", "Silvina",   "Sergio", "Gabriela", "Hernán",  "Natalia", "Eduardo",  "Verónica", "Andrés",  "Claudia"};
+constexpr std::array kSurnames = {
+    "González", "Rodríguez", "Fernández", "López",   "Martínez", "Pérez",  "García",  "Sánchez", "Romero", "Sosa",
+    "Álvarez",  "Torres",    "Ruiz",      "Ramírez", "Flores",   "Acosta", "Benítez", "Medina",  "Suárez", "Herrera",
+    "Aguirre",  "Giménez",   "Gutiérrez", "Pereyra", "Rojas",    "Molina", "Castro",  "Ortiz",   "Silva",  "Núñez"};
 constexpr std::array kCustomerCompanies = {"Ferretería El Tornillo S.R.L.", "Panificadora La Espiga S.A.",
-                                           "Distribuidora Norte S.A.", "Almacén Don Pedro",
-                                           "Constructora Los Andes S.A.", "Librería San Martín",
-                                           "Talleres Unidos S.R.L.", "Farmacia Central",
+                                           "Distribuidora Norte S.A.",      "Almacén Don Pedro",
+                                           "Constructora Los Andes S.A.",   "Librería San Martín",
+                                           "Talleres Unidos S.R.L.",        "Farmacia Central",
                                            "Supermercado La Estrella S.A.", "Agropecuaria El Ombú S.A.",
-                                           "Transportes del Sur S.R.L.", "Hotel Plaza S.A.",
-                                           "Clínica Santa Rita S.A.", "Maderera Río Paraná S.R.L.",
-                                           "Electricidad Belgrano", "Vinoteca Mendoza",
-                                           "Autoservicio La Familia", "Imprenta Gráfica Rivadavia",
-                                           "Frigorífico La Pampa S.A.", "Cooperativa Agrícola Unión"};
-constexpr std::array kSupplierCompanies = {"Aceros Argentinos S.A.", "Papelera del Plata S.A.",
-                                           "Molinos Río Cuarto S.A.", "Pinturas Alba Distribuidora",
-                                           "Plásticos Rosario S.R.L.", "Lácteos La Serenísima Dist.",
-                                           "Embalajes Córdoba S.A.", "Química Industrial Tandil",
-                                           "Herramientas Bahía S.R.L.", "Envases del Litoral S.A.",
-                                           "Textil Catamarca S.A.", "Combustibles Patagonia S.A.",
-                                           "Cables y Conductores S.A.", "Vidriería Santa Fe",
-                                           "Insumos Informáticos S.R.L.", "Logística Atlántica S.A.",
-                                           "Cerámica San Lorenzo S.A.", "Tornillería Mar del Plata",
-                                           "Maderas Misiones S.R.L.", "Limpieza Total S.R.L."};
-constexpr std::array kStreets = {"Av. Rivadavia", "San Martín", "Belgrano", "Av. Corrientes", "Mitre",
-                                 "Sarmiento", "25 de Mayo", "Av. Santa Fe", "Moreno", "Lavalle", "Urquiza",
-                                 "Av. Colón"};
-constexpr std::array kTowns = {"Buenos Aires", "Córdoba", "Rosario", "Mendoza", "La Plata", "Mar del Plata",
-                               "Santa Fe", "Tandil", "Bahía Blanca", "Paraná", "Neuquén", "Salta"};
+                                           "Transportes del Sur S.R.L.",    "Hotel Plaza S.A.",
+                                           "Clínica Santa Rita S.A.",       "Maderera Río Paraná S.R.L.",
+                                           "Electricidad Belgrano",         "Vinoteca Mendoza",
+                                           "Autoservicio La Familia",       "Imprenta Gráfica Rivadavia",
+                                           "Frigorífico La Pampa S.A.",     "Cooperativa Agrícola Unión"};
+constexpr std::array kSupplierCompanies = {
+    "Aceros Argentinos S.A.",      "Papelera del Plata S.A.",   "Molinos Río Cuarto S.A.",
+    "Pinturas Alba Distribuidora", "Plásticos Rosario S.R.L.",  "Lácteos La Serenísima Dist.",
+    "Embalajes Córdoba S.A.",      "Química Industrial Tandil", "Herramientas Bahía S.R.L.",
+    "Envases del Litoral S.A.",    "Textil Catamarca S.A.",     "Combustibles Patagonia S.A.",
+    "Cables y Conductores S.A.",   "Vidriería Santa Fe",        "Insumos Informáticos S.R.L.",
+    "Logística Atlántica S.A.",    "Cerámica San Lorenzo S.A.", "Tornillería Mar del Plata",
+    "Maderas Misiones S.R.L.",     "Limpieza Total S.R.L."};
+constexpr std::array kStreets = {"Av. Rivadavia", "San Martín",   "Belgrano", "Av. Corrientes", "Mitre",   "Sarmiento",
+                                 "25 de Mayo",    "Av. Santa Fe", "Moreno",   "Lavalle",        "Urquiza", "Av. Colón"};
+constexpr std::array kTowns = {"Buenos Aires", "Córdoba", "Rosario",      "Mendoza", "La Plata", "Mar del Plata",
+                               "Santa Fe",     "Tandil",  "Bahía Blanca", "Paraná",  "Neuquén",  "Salta"};
 
 struct VoucherType {
     const char* code;
@@ -219,29 +211,28 @@ private:
 };
 
 DemoWriter::DemoWriter(sqlite3* db, const DemoOptions& options)
-    : db_(db),
-      options_(options),
-      random_(options.seed),
-      insertSales_(db, "INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, IDCOMPLEMENTO, Cuenta, Fecha, Importe, "
-                       "UNEGOCIO, IdCajas, Detalle, Finalizada, Anulada, PRVENTA) "
-                       "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
-      insertPurchase_(db, "INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe, UNEGOCIO, "
-                          "IdCajas, Detalle, Finalizado, Anulada) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, ?11)"),
-      insertApplication_(db, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+        : db_(db), options_(options), random_(options.seed),
+          insertSales_(db, "INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, IDCOMPLEMENTO, Cuenta, Fecha, Importe, "
+                           "UNEGOCIO, IdCajas, Detalle, Finalizada, Anulada, PRVENTA) "
+                           "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
+          insertPurchase_(db, "INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe, UNEGOCIO, "
+                              "IdCajas, Detalle, Finalizado, Anulada) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, ?11)"),
+          insertApplication_(db,
+                             "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
                              "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, "
                              "IdComprobante_PRINT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 'CMNL', ?12)"),
-      insertAudit_(db, "INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+          insertAudit_(db,
+                       "INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, "
                        "IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'A')"),
-      insertEntry_(db, "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, "
-                       "CabImporte, FechaSubdiario, [DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, "
-                       "Tipo_Reg, Detalle, Moneda, IdCajas, UNegocio, USUARIO_LOGEADO, Fechahora_Grabacion) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?1, ?7, ?6, ?8, ?9, ?10, ?11, ?12, ?13, ?14, '   1', "
-                       "'   1', ?15, 'DEMO', ?1)"),
-      finishSales_(db, "UPDATE V_MV_CPTE SET Finalizada = 1 WHERE TC = ?1 AND Sucursal = ?2 AND Numero = ?3 "
-                       "AND Letra = ?4")
-{
-}
+          insertEntry_(db, "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, "
+                           "CabImporte, FechaSubdiario, [DEBE-HABER], Importe, Periodo, TC, Sucursal, Numero, Letra, "
+                           "Tipo_Reg, Detalle, Moneda, IdCajas, UNegocio, USUARIO_LOGEADO, Fechahora_Grabacion) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?1, ?7, ?6, ?8, ?9, ?10, ?11, ?12, ?13, ?14, '   1', "
+                           "'   1', ?15, 'DEMO', ?1)"),
+          finishSales_(db, "UPDATE V_MV_CPTE SET Finalizada = 1 WHERE TC = ?1 AND Sucursal = ?2 AND Numero = ?3 "
+                           "AND Letra = ?4")
+{}
 
 void DemoWriter::writeAll()
 {
@@ -254,8 +245,7 @@ void DemoWriter::writeAll()
 void DemoWriter::writeMasters()
 {
     DemoStatement config(db_, "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', ?1, ?2)");
-    for (const ConfigRow& row : kConfiguration)
-        config.run(row.key, row.value);
+    for (const ConfigRow& row : kConfiguration) config.run(row.key, row.value);
 
     DemoStatement types(db_, "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DESCRIPCION, DebeHaber) VALUES (?1, ?2, ?3, ?4)");
     for (const VoucherType& type : kVoucherTypes) {
@@ -350,17 +340,20 @@ void DemoWriter::writeAccounts()
     const auto addParty = [&](const QString& code, const QString& name, int index) {
         account.run(code, name, QStringLiteral("%1").arg(index + 1000), false);
         extra.run(code, name, personName(index + 11), QStringLiteral("%1").arg(index % 5 + 1, 4),
-                  QStringLiteral("%1 %2").arg(QString::fromUtf8(kStreets[index % kStreets.size()])).arg(
-                      100 + random_.below(4800)),
+                  QStringLiteral("%1 %2")
+                      .arg(QString::fromUtf8(kStreets[index % kStreets.size()]))
+                      .arg(100 + random_.below(4800)),
                   QString::fromUtf8(kTowns[(index * 5) % kTowns.size()]),
-                  QStringLiteral("%1-%2-%3").arg(index % 3 == 0 ? 30 : 20).arg(20000000 + random_.below(29999999)).arg(
-                      random_.below(10)),
+                  QStringLiteral("%1-%2-%3")
+                      .arg(index % 3 == 0 ? 30 : 20)
+                      .arg(20000000 + random_.below(29999999))
+                      .arg(random_.below(10)),
                   QStringLiteral("011-4%1").arg(random_.below(10000000), 7, 10, QLatin1Char('0')));
     };
     for (int i = 0; i < kCustomers; ++i) {
         const QString code = accountCode(kCustomerPrefix, i + 1);
-        const QString name = i % 3 == 0 ? QString::fromUtf8(kCustomerCompanies[(i / 3) % kCustomerCompanies.size()])
-                                         : personName(i);
+        const QString name =
+            i % 3 == 0 ? QString::fromUtf8(kCustomerCompanies[(i / 3) % kCustomerCompanies.size()]) : personName(i);
         addParty(code, name, i);
         customers_.push_back(code);
     }
@@ -403,11 +396,9 @@ rt::Currency DemoWriter::randomAmount()
 rt::Currency DemoWriter::amountToMatch(const std::deque<Voucher>& open)
 {
     // Most payments settle one or two whole invoices, so automatic matching finds equal amounts.
-    if (open.empty() || random_.chance(35))
-        return randomAmount();
+    if (open.empty() || random_.chance(35)) return randomAmount();
     rt::Currency sum = open.front().pendiente;
-    if (open.size() > 1 && random_.chance(30))
-        sum += open[1].pendiente;
+    if (open.size() > 1 && random_.chance(30)) sum += open[1].pendiente;
     return sum;
 }
 
@@ -422,8 +413,7 @@ Voucher DemoWriter::newVoucher(const char* tc, const char* letra, const QString&
     v.letra = QString::fromLatin1(letra);
     // Sales vouchers share the company's numbering; purchase vouchers carry each supplier's own.
     QString key = v.tc + v.sucursal + v.letra;
-    if (!cuenta.startsWith(QLatin1String(kCustomerPrefix)))
-        key += cuenta;
+    if (!cuenta.startsWith(QLatin1String(kCustomerPrefix))) key += cuenta;
     const int number = ++nextNumber_[key];
     v.numero = QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
     v.cuenta = cuenta;
@@ -461,9 +451,8 @@ void DemoWriter::post(const Voucher& v, bool debitOnAccount, const char* counter
     const int entry = ++nextEntryNumber_[numberKey];
     const QString detalle = QStringLiteral("%1 %2-%3%4").arg(v.tc, v.sucursal, v.numero, v.letra);
     const auto line = [&](const QString& cuenta, int sequence, bool debit) {
-        insertEntry_.run(v.fecha, date.month(), entry, cuenta, sequence, v.importe,
-                         debit ? "D" : "H", date.year(), v.tc, v.sucursal, v.numero, v.letra, register_, detalle,
-                         v.unegocio);
+        insertEntry_.run(v.fecha, date.month(), entry, cuenta, sequence, v.importe, debit ? "D" : "H", date.year(),
+                         v.tc, v.sucursal, v.numero, v.letra, register_, detalle, v.unegocio);
     };
     line(v.cuenta, 1, debitOnAccount);
     line(QString::fromLatin1(counterAccount), 2, !debitOnAccount);
@@ -473,9 +462,9 @@ void DemoWriter::apply(const Voucher& destination, const Voucher& origin, rt::Cu
 {
     const QDate date = QDate::fromString(destination.fecha.left(10), QStringLiteral("yyyy-MM-dd"));
     const QString print = date.toString(QStringLiteral("yyMMdd")) + QString::number(9 + random_.below(9));
-    insertApplication_.run(origin.cuenta, destination.tc, destination.sucursal, destination.numero,
-                           destination.letra, origin.tc, origin.sucursal, origin.numero, origin.letra, amount,
-                           destination.unegocio, print);
+    insertApplication_.run(origin.cuenta, destination.tc, destination.sucursal, destination.numero, destination.letra,
+                           origin.tc, origin.sucursal, origin.numero, origin.letra, amount, destination.unegocio,
+                           print);
     if (auditRow)
         insertAudit_.run(origin.cuenta, destination.tc, destination.id(), origin.tc, origin.id(), amount,
                          "DEMO|demo|OFICINA-01", destination.fecha.left(11) + QStringLiteral("10:30:00"));
@@ -489,8 +478,7 @@ void DemoWriter::settle(Voucher& payer, std::deque<Voucher>& open, bool auditRow
         apply(payer, item, amount, auditRows);
         payer.pendiente -= amount;
         item.pendiente -= amount;
-        if (item.pendiente.raw() == 0)
-            open.pop_front();
+        if (item.pendiente.raw() == 0) open.pop_front();
     }
 }
 
@@ -528,8 +516,7 @@ void DemoWriter::makeSalesVoucher(int index)
         }
         insertSales(v, false, order);
         post(v, false, kCashAccount);
-        if (random_.chance(75))
-            settle(v, debits, false);
+        if (random_.chance(75)) settle(v, debits, false);
     } else if (kind < 80) {  // delivery note, sometimes closing a work order
         std::deque<Voucher>& workOrders = openWorkOrders_[customer];
         Voucher v = newVoucher("RM", "R", customer, index, randomAmount());
@@ -567,15 +554,13 @@ void DemoWriter::makePurchaseVoucher(int index)
         post(v, false, kPurchasesAccount);
         credits.push_back(v);
     } else if (kind < 80) {  // payments and credit notes of suppliers
-        Voucher v = newVoucher(kind < 72 ? "OP" : "NCC", kind < 72 ? "X" : "A", supplier, index,
-                               amountToMatch(credits));
+        Voucher v =
+            newVoucher(kind < 72 ? "OP" : "NCC", kind < 72 ? "X" : "A", supplier, index, amountToMatch(credits));
         insertPurchase(v);
         post(v, true, kCashAccount);
-        if (random_.chance(70))
-            settle(v, credits, true);
+        if (random_.chance(70)) settle(v, credits, true);
     } else {
-        insertPurchase(newVoucher(kind < 90 ? "RMC" : "OC", kind < 90 ? "R" : "X", supplier, index,
-                                  randomAmount()));
+        insertPurchase(newVoucher(kind < 90 ? "RMC" : "OC", kind < 90 ? "R" : "X", supplier, index, randomAmount()));
     }
 }
 

@@ -8,14 +8,10 @@ namespace schema {
 
 DemoStatement::DemoStatement(sqlite3* db, const char* sql) : db_(db)
 {
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK)
-        fail("prepare");
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) fail("prepare");
 }
 
-DemoStatement::~DemoStatement()
-{
-    sqlite3_finalize(statement_);
-}
+DemoStatement::~DemoStatement() { sqlite3_finalize(statement_); }
 
 void DemoStatement::bind(int index, const QString& value)
 {
@@ -25,26 +21,18 @@ void DemoStatement::bind(int index, const QString& value)
         fail("bind");
 }
 
-void DemoStatement::bind(int index, const char* value)
-{
-    bind(index, QString::fromUtf8(value));
-}
+void DemoStatement::bind(int index, const char* value) { bind(index, QString::fromUtf8(value)); }
 
 void DemoStatement::bind(int index, std::int64_t value)
 {
-    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK)
-        fail("bind");
+    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) fail("bind");
 }
 
-void DemoStatement::bind(int index, rt::Currency value)
-{
-    bind(index, value.toString(QLatin1Char('.')));
-}
+void DemoStatement::bind(int index, rt::Currency value) { bind(index, value.toString(QLatin1Char('.'))); }
 
 void DemoStatement::bind(int index, std::nullptr_t)
 {
-    if (sqlite3_bind_null(statement_, index) != SQLITE_OK)
-        fail("bind");
+    if (sqlite3_bind_null(statement_, index) != SQLITE_OK) fail("bind");
 }
 
 void DemoStatement::step()
@@ -52,8 +40,7 @@ void DemoStatement::step()
     const int result = sqlite3_step(statement_);
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
-    if (result != SQLITE_DONE && result != SQLITE_ROW)
-        fail("step");
+    if (result != SQLITE_DONE && result != SQLITE_ROW) fail("step");
 }
 
 void DemoStatement::fail(const char* what) const

@@ -19,10 +19,10 @@ void removeDatabaseFiles(const QString& path)
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         QFile file(path + suffix);
         if (file.exists() && !file.remove())
-            throw rt::RuntimeError(rt::err::PathNotFound,
-                                   QStringLiteral("No se puede reemplazar \"%1\": %2").arg(file.fileName(),
-                                                                                          file.errorString()),
-                                   QStringLiteral("createDatabase"));
+            throw rt::RuntimeError(
+                rt::err::PathNotFound,
+                QStringLiteral("No se puede reemplazar \"%1\": %2").arg(file.fileName(), file.errorString()),
+                QStringLiteral("createDatabase"));
     }
 }
 
@@ -39,8 +39,7 @@ QStringList schemaScripts()
     if (names.isEmpty())
         throw rt::RuntimeError(rt::err::FileNotFound, QStringLiteral("No se encuentran los guiones del esquema"),
                                QStringLiteral("schemaScripts"));
-    for (QString& name : names)
-        name = kScriptFolder + QLatin1Char('/') + name;
+    for (QString& name : names) name = kScriptFolder + QLatin1Char('/') + name;
     return names;
 }
 
@@ -63,8 +62,7 @@ void createDatabase(const QString& folder, const QString& database)
     ado::sqlite::Database db(path, true);
     db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        for (const QString& script : schemaScripts())
-            db.execScript(scriptText(script));
+        for (const QString& script : schemaScripts()) db.execScript(scriptText(script));
         db.execScript(QStringLiteral("COMMIT"));
     } catch (...) {
         db.execScript(QStringLiteral("ROLLBACK"));

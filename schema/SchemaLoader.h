@@ -14,14 +14,14 @@ QStringList schemaScripts();
 QString scriptText(const QString& resourcePath);
 
 struct DemoOptions {
-    int vouchers = 3000;      // about this many vouchers
-    unsigned seed = 20261212; // same seed, same data
+    int vouchers = 3000;       // about this many vouchers
+    unsigned seed = 20261212;  // same seed, same data
 };
 
 // Users of the demo company. Passwords are stored as libsodium hashes of the lower-cased text.
-inline constexpr const char* kDemoAdminUser = "DEMO";          // password "demo", administrator
+inline constexpr const char* kDemoAdminUser = "DEMO";  // password "demo", administrator
 inline constexpr const char* kDemoAdminPassword = "demo";
-inline constexpr const char* kDemoOperatorUser = "OPERADOR";   // password "operador", ordinary user
+inline constexpr const char* kDemoOperatorUser = "OPERADOR";  // password "operador", ordinary user
 inline constexpr const char* kDemoOperatorPassword = "operador";
 
 // Fills a database made by createDatabase with the demo company: business units, cash registers,

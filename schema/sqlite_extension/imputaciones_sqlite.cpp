@@ -18,8 +18,7 @@ int registra(sqlite3* db, char** mensajeError, const sqlite3_api_routines* rutin
     try {
         ado::sqlite::registerFunctions(db);
     } catch (const rt::RuntimeError& error) {
-        if (mensajeError)
-            *mensajeError = sqlite3_mprintf("%s", error.Description.toUtf8().constData());
+        if (mensajeError) *mensajeError = sqlite3_mprintf("%s", error.Description.toUtf8().constData());
         return SQLITE_ERROR;
     }
     return SQLITE_OK;

@@ -22,10 +22,13 @@ struct Arguments {
 bool parseArguments(const QCoreApplication& app, Arguments& out)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Crea la base embebida con el esquema y la empresa de demostración."));
+    parser.setApplicationDescription(
+        QStringLiteral("Crea la base embebida con el esquema y la empresa de demostración."));
     parser.addHelpOption();
-    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Carpeta de la base."), QStringLiteral("DIR"));
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Nombre de la base."), QStringLiteral("NAME"));
+    const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Carpeta de la base."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Nombre de la base."),
+                                      QStringLiteral("NAME"));
     const QCommandLineOption vouchers(QStringLiteral("vouchers"), QStringLiteral("Cantidad de comprobantes."),
                                       QStringLiteral("N"), QString::number(out.demo.vouchers));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Semilla de los datos."), QStringLiteral("S"),
@@ -54,14 +57,12 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     Arguments arguments;
-    if (!parseArguments(app, arguments))
-        return 2;
+    if (!parseArguments(app, arguments)) return 2;
     try {
         QElapsedTimer timer;
         timer.start();
         schema::createDatabase(arguments.folder, arguments.database);
-        if (!arguments.schemaOnly)
-            schema::fillDemoData(arguments.folder, arguments.database, arguments.demo);
+        if (!arguments.schemaOnly) schema::fillDemoData(arguments.folder, arguments.database, arguments.demo);
         std::printf("%s (%lld ms)\n", qPrintable(schema::databasePath(arguments.folder, arguments.database)),
                     static_cast<long long>(timer.elapsed()));
         return 0;

@@ -79,17 +79,18 @@ public:
             const QString nombre = campo.Name();
             if (Es(nombre, "ID")) continue;  // filled by the database
             const long tipo = campo.Type();
-            const Clase clase = base.ADOText(tipo)                              ? Clase::Texto
+            const Clase clase = base.ADOText(tipo)                                ? Clase::Texto
                                 : base.ADONumeric(tipo) || base.ADOCurrency(tipo) ? Clase::Numero
-                                : base.adodate(tipo)                             ? Clase::Fecha
-                                : base.ADOBoolean(tipo)                          ? Clase::Booleano
-                                                                                 : Clase::Otra;
+                                : base.adodate(tipo)                              ? Clase::Fecha
+                                : base.ADOBoolean(tipo)                           ? Clase::Booleano
+                                                                                  : Clase::Otra;
             columnas_.push_back({i, clase, RolDe(nombre)});
             nombres << (nombre.contains(u' ') || nombre.contains(u'-') ? u'[' + nombre + u']' : nombre);
         }
         QStringList marcas;
         for (qsizetype i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
-        texto_ = QStringLiteral("INSERT INTO MV_ASIENTOS (") + nombres.join(u',') + QStringLiteral(") VALUES (") + marcas.join(u',') + u')';
+        texto_ = QStringLiteral("INSERT INTO MV_ASIENTOS (") + nombres.join(u',') + QStringLiteral(") VALUES (") +
+                 marcas.join(u',') + u')';
     }
 
     const QString& Texto() const { return texto_; }
@@ -104,23 +105,30 @@ public:
             switch (c.rol) {
             case Rol::Lado: {
                 const QString lado = rt::Trim(zz::gUtil().ObtieneValorCampo(valor).text());
-                if (Es(lado, "D")) valores.emplace_back(QStringLiteral("H"));
-                else if (Es(lado, "H")) valores.emplace_back(QStringLiteral("D"));
-                else valores.push_back(Copia(c, valor));
+                if (Es(lado, "D"))
+                    valores.emplace_back(QStringLiteral("H"));
+                else if (Es(lado, "H"))
+                    valores.emplace_back(QStringLiteral("D"));
+                else
+                    valores.push_back(Copia(c, valor));
                 break;
             }
             case Rol::Sucursal:
             case Rol::Numero:
             case Rol::Letra:
-                if (voucher) valores.emplace_back(c.rol == Rol::Sucursal ? voucher->sucursal
-                                                  : c.rol == Rol::Numero ? voucher->numero
-                                                                         : voucher->letra);
-                else valores.push_back(Copia(c, valor));
+                if (voucher)
+                    valores.emplace_back(c.rol == Rol::Sucursal ? voucher->sucursal
+                                         : c.rol == Rol::Numero ? voucher->numero
+                                                                : voucher->letra);
+                else
+                    valores.push_back(Copia(c, valor));
                 break;
             case Rol::Asiento: valores.push_back(rt::Variant(asiento)); break;
             case Rol::Detalle: valores.push_back(rt::Variant(detalle)); break;
             case Rol::Secuencia: valores.push_back(rt::Variant(secuencia)); break;
-            case Rol::Cuenta: valores.push_back(rt::Variant(rt::Trim(zz::gUtil().ObtieneValorCampo(valor).text()))); break;
+            case Rol::Cuenta:
+                valores.push_back(rt::Variant(rt::Trim(zz::gUtil().ObtieneValorCampo(valor).text())));
+                break;
             case Rol::TipoReg:
             case Rol::Copia: valores.push_back(Copia(c, valor)); break;
             }
@@ -136,14 +144,17 @@ private:
         Rol rol;
     };
 
-    static bool Es(const QString& a, const char* b) { return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0; }
+    static bool Es(const QString& a, const char* b)
+    {
+        return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+    }
 
     static Rol RolDe(const QString& nombre)
     {
         static const std::pair<const char*, Rol> roles[] = {
-            {"TIPO_REG", Rol::TipoReg}, {"DEBE-HABER", Rol::Lado},        {"Sucursal", Rol::Sucursal},
-            {"Numero", Rol::Numero},    {"Letra", Rol::Letra},           {"NUMERO ASIENTO", Rol::Asiento},
-            {"Detalle", Rol::Detalle},  {"Secuencia", Rol::Secuencia},   {"Cuenta", Rol::Cuenta},
+            {"TIPO_REG", Rol::TipoReg}, {"DEBE-HABER", Rol::Lado},     {"Sucursal", Rol::Sucursal},
+            {"Numero", Rol::Numero},    {"Letra", Rol::Letra},         {"NUMERO ASIENTO", Rol::Asiento},
+            {"Detalle", Rol::Detalle},  {"Secuencia", Rol::Secuencia}, {"Cuenta", Rol::Cuenta},
         };
         for (const auto& [n, rol] : roles)
             if (Es(nombre, n)) return rol;
@@ -163,7 +174,8 @@ private:
         }
         case Clase::Numero: return valor.isNull() || valor.isEmpty() ? rt::Variant(0) : rt::Variant(valor.toCurrency());
         case Clase::Fecha: return valor.isDate() ? valor : rt::Variant(rt::Null);
-        case Clase::Booleano: return rt::Variant(sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(valor).text(), true) ? 1 : 0);
+        case Clase::Booleano:
+            return rt::Variant(sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(valor).text(), true) ? 1 : 0);
         case Clase::Otra: return valor.isNull() ? rt::Variant(rt::Null) : rt::Variant(valor.text());
         }
         return valor;
@@ -192,7 +204,8 @@ public:
         std::map<std::pair<long long, long long>, Rango> rangos;
         for (filas.MoveFirst(); !filas.Eof(); filas.MoveNext()) {
             const long long numero = Entero(filas[QStringLiteral("numero asiento")]);
-            const auto clave = std::make_pair(Entero(filas[QStringLiteral("Periodo")]), Entero(filas[QStringLiteral("Mes_Operativo")]));
+            const auto clave = std::make_pair(Entero(filas[QStringLiteral("Periodo")]),
+                                              Entero(filas[QStringLiteral("Mes_Operativo")]));
             auto [it, nuevo] = rangos.try_emplace(clave, Rango{numero, numero});
             if (!nuevo) {
                 it->second.desde = std::min(it->second.desde, numero);
@@ -204,8 +217,9 @@ public:
         for (const auto& [clave, rango] : rangos) {
             ado::Recordset rs = base.gCnn.Execute(
                 QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") + QString::number(clave.first) +
-                QStringLiteral(" AND MES_OPERATIVO = ") + QString::number(clave.second) + QStringLiteral(" AND [NUMERO ASIENTO] BETWEEN ") +
-                QString::number(rango.desde) + QStringLiteral(" AND ") + QString::number(rango.hasta) +
+                QStringLiteral(" AND MES_OPERATIVO = ") + QString::number(clave.second) +
+                QStringLiteral(" AND [NUMERO ASIENTO] BETWEEN ") + QString::number(rango.desde) +
+                QStringLiteral(" AND ") + QString::number(rango.hasta) +
                 QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA"));
             if (!rs.isOpen()) continue;
             lecturas_.push_back(std::make_unique<ado::Recordset>(std::move(rs)));
@@ -269,7 +283,10 @@ public:
             ++libro->second.siguiente;
         }
         const Libro& l = libro->second;
-        return Voucher{l.sucursal, l.conNumero ? rt::Format(rt::Variant(static_cast<long>(l.siguiente)), QStringLiteral("00000000")) : QString(), l.letra};
+        return Voucher{l.sucursal,
+                       l.conNumero ? rt::Format(rt::Variant(static_cast<long>(l.siguiente)), QStringLiteral("00000000"))
+                                   : QString(),
+                       l.letra};
     }
 
     long Asiento(int mes, const rt::Variant& periodo)
@@ -294,8 +311,9 @@ public:
             QString sentencia;
             QString letra = l.letra;
             vouchers::gTalonarioActual() = l.talonario;
-            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal, QString::number(l.siguiente + 1), letra,
-                                                false, sentencia, false, false);
+            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
+                                                QString::number(l.siguiente + 1), letra, false, sentencia, false,
+                                                false);
             FallaSiSePerdioElEnlace();
         }
     }
@@ -320,8 +338,8 @@ private:
 
 QString DetalleContrasiento(const QString& TC, int mes, long asiento)
 {
-    return QStringLiteral("Anulación Asiento ") + TC + u' ' + rt::Format(rt::Variant(mes), QStringLiteral("00")) + u'-' +
-           rt::Format(rt::Variant(asiento), QStringLiteral("00000000"));
+    return QStringLiteral("Anulación Asiento ") + TC + u' ' + rt::Format(rt::Variant(mes), QStringLiteral("00")) +
+           u'-' + rt::Format(rt::Variant(asiento), QStringLiteral("00000000"));
 }
 
 ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& NroControl)
@@ -364,8 +382,9 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 const rt::Variant mes = filas[QStringLiteral("Mes_Operativo")];
                 const rt::Variant numero = filas[QStringLiteral("numero asiento")];
                 bool cancelado = false;
-                sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Contrasentando ") + rt::Format(mes, QStringLiteral("00")) +
-                                                                u'-' + rt::Format(numero, QStringLiteral("00000000")));
+                sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Contrasentando ") +
+                                                                rt::Format(mes, QStringLiteral("00")) + u'-' +
+                                                                rt::Format(numero, QStringLiteral("00000000")));
                 const std::optional<FuenteDeLineas::Entrada> entrada = fuente.Busca(periodo, mes, numero);
                 if (!entrada) continue;
                 ado::Recordset& lineas = *entrada->lineas;
@@ -378,9 +397,11 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 const std::optional<QDateTime> fecha = vouchers::FechaCampo(lineas[QStringLiteral("fecha")]);
                 const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
                 const long nuevo = numeracion.Asiento(mesFecha, lineas[QStringLiteral("Periodo")]);
-                const QString detalle = DetalleContrasiento(tcComoEsta, mesFecha,
-                                                            static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
-                if (!insercion || insercion->second != &lineas) insercion.emplace(LineaContraria(base, lineas), &lineas);
+                const QString detalle = DetalleContrasiento(
+                    tcComoEsta, mesFecha,
+                    static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
+                if (!insercion || insercion->second != &lineas)
+                    insercion.emplace(LineaContraria(base, lineas), &lineas);
                 int secuencia = 1;
                 for (long fila = entrada->ultima; fila >= entrada->primera; --fila, lineas.MovePrevious()) {
                     insercion->first.Valores(lineas, voucher, nuevo, secuencia, detalle, valores);
@@ -389,7 +410,9 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 }
             }
             numeracion.Registra();
-            Paso_([&] { cnn.Execute(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET Anulado = 1 WHERE ID = ") + control); });
+            Paso_([&] {
+                cnn.Execute(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET Anulado = 1 WHERE ID = ") + control);
+            });
             Paso_([&] { cnn.Execute(QStringLiteral("DELETE FROM MV_CALCULO_BIENES WHERE IDCONTROL = ") + control); });
         }
         sesion::gDisplay().CartelCerrar();

@@ -15,7 +15,6 @@
 #include "vouchers/Stock.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace accounting {
 
@@ -39,11 +39,15 @@ struct DefinicionCampo {
 
 // In tab order.
 constexpr DefinicionCampo Campos[] = {
-    {5, "Fecha", "Fecha", 10, "FECHA"},       {6, "Importe", "Importe", 0, ""},
+    {5, "Fecha", "Fecha", 10, "FECHA"},
+    {6, "Importe", "Importe", 0, ""},
     {4, "CuentaContra", "Imputacion", 20, "MA_CUENTAS"},
-    {8, "Observaciones", "Concepto", 254, ""}, {7, "Cuenta", "Cuenta", 20, "MA_CUENTAS"},
-    {0, "TC", "Comprobante", 4, "VT_TA_CPTE"}, {1, "SUCURSAL", "", 4, ""},
-    {2, "NUMERO", "", 8, ""},                 {3, "LETRA", "", 1, ""},
+    {8, "Observaciones", "Concepto", 254, ""},
+    {7, "Cuenta", "Cuenta", 20, "MA_CUENTAS"},
+    {0, "TC", "Comprobante", 4, "VT_TA_CPTE"},
+    {1, "SUCURSAL", "", 4, ""},
+    {2, "NUMERO", "", 8, ""},
+    {3, "LETRA", "", 1, ""},
 };
 
 const QString Titulo = QStringLiteral("VX - Aviso al Usuario");
@@ -154,8 +158,9 @@ void FrmConciliacion::construye()
 
     // Tab order: date, amount, side, counter-account, concept, account, voucher, business unit.
     QWidget* anterior = txtFields_[5];
-    for (QWidget* siguiente : {txtFields_[6], static_cast<QWidget*>(CmbDebe), txtFields_[4], txtFields_[8], txtFields_[7],
-                               txtFields_[0], txtFields_[1], txtFields_[2], txtFields_[3], static_cast<QWidget*>(cboUNegocio)}) {
+    for (QWidget* siguiente :
+         {txtFields_[6], static_cast<QWidget*>(CmbDebe), txtFields_[4], txtFields_[8], txtFields_[7], txtFields_[0],
+          txtFields_[1], txtFields_[2], txtFields_[3], static_cast<QWidget*>(cboUNegocio)}) {
         setTabOrder(anterior, siguiente);
         anterior = siguiente;
     }
@@ -163,7 +168,10 @@ void FrmConciliacion::construye()
 
 // ---- Fields by data field ------------------------------------------------------------------------------
 
-int FrmConciliacion::IndiceCampo(const QString& dataField) const { return zz::gCamposForm().IndiceCampo(dataField, txtFields_); }
+int FrmConciliacion::IndiceCampo(const QString& dataField) const
+{
+    return zz::gCamposForm().IndiceCampo(dataField, txtFields_);
+}
 
 QString FrmConciliacion::TextoCampo(int Index) const
 {
@@ -235,8 +243,9 @@ void FrmConciliacion::Inicializa(bool MantenerPrimerosCampos)
         [&] {
             if (CUENTA_DEFAULT.isEmpty()) return;
             PonTexto(cuenta, CUENTA_DEFAULT);
-            lblcuenta->setText(base.DatosTabla(QStringLiteral("MA_CUENTAS"), CUENTA_DEFAULT, QStringLiteral("DESCRIPCION"),
-                                               QStringLiteral("CODIGO"), rt::Variant(8), QString(), true, false)
+            lblcuenta->setText(base.DatosTabla(QStringLiteral("MA_CUENTAS"), CUENTA_DEFAULT,
+                                               QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), rt::Variant(8),
+                                               QString(), true, false)
                                    .text());
             lblCuentaContra->setText(QStringLiteral(".."));
         },
@@ -272,10 +281,11 @@ void FrmConciliacion::CargarUnidadesNegocio(const QString& Unidad)
         [&] { cboUNegocio->clear(); },
         [&] {
             if (Unidad.isEmpty())
-                base.AbrirRecordset(QStringLiteral("Select unegocio,descripcion from ta_usuarios inner join v_ta_unidadnegocio on "
-                                                   "unegocio = codigo where nombre = ") +
-                                        base.SQLValue(sesion::session().gUsuarioActual, QStringLiteral("'")),
-                                    rs);
+                base.AbrirRecordset(
+                    QStringLiteral("Select unegocio,descripcion from ta_usuarios inner join v_ta_unidadnegocio on "
+                                   "unegocio = codigo where nombre = ") +
+                        base.SQLValue(sesion::session().gUsuarioActual, QStringLiteral("'")),
+                    rs);
             else
                 base.AbrirRecordset(QStringLiteral("Select * from v_ta_unidadnegocio  where codigo = ") +
                                         base.SQLValue(zz::gUtil().FormateaCodigo(Unidad, 4), QStringLiteral("'")),
@@ -284,12 +294,14 @@ void FrmConciliacion::CargarUnidadesNegocio(const QString& Unidad)
         [&] {
             if (!rs.isOpen() || rs.Eof()) return;
             const QString codigo = zz::gUtil().ObtieneValorCampo(rs[0]).text();
-            cboUNegocio->addItem(zz::gUtil().CortaTexto(codigo, 4) + u' ' + zz::gUtil().ObtieneValorCampo(rs[1]).text());
+            cboUNegocio->addItem(zz::gUtil().CortaTexto(codigo, 4) + u' ' +
+                                 zz::gUtil().ObtieneValorCampo(rs[1]).text());
             recordada = zz::gUtil().FormateaCodigo(codigo, 4);
         },
         [&] { base.CierraRecordset(rs); },
         [&] {
-            base.AbrirRecordset(QStringLiteral("Select * from v_ta_unidadnegocio where codigo like 'A%' order by codigo"), rs);
+            base.AbrirRecordset(
+                QStringLiteral("Select * from v_ta_unidadnegocio where codigo like 'A%' order by codigo"), rs);
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
                 const QString codigo = zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("codigo")]).text();
                 if (zz::gUtil().FormateaCodigo(codigo, 4).compare(recordada, Qt::CaseInsensitive) == 0) continue;
@@ -350,8 +362,10 @@ void FrmConciliacion::CampoValida(int Index)
         const std::optional<QDateTime> fecha = vouchers::FechaDiaPrimero(texto);
         if (!fecha) return Rechaza(Index, QStringLiteral("Debe ingresar un formato de fecha válido."));
         if (!vouchers::FechaOperativaValida(*fecha))
-            return Rechaza(Index, QStringLiteral("La fecha ingresada no respeta los rangos informados en la configuración"));
-        if (*fecha > sesion::FechaServidor()) return Rechaza(Index, QStringLiteral("La fecha puede ser superior a la fecha de conciliacion"));
+            return Rechaza(Index,
+                           QStringLiteral("La fecha ingresada no respeta los rangos informados en la configuración"));
+        if (*fecha > sesion::FechaServidor())
+            return Rechaza(Index, QStringLiteral("La fecha puede ser superior a la fecha de conciliacion"));
         return;
     }
     if (campo == u"CUENTA" || campo == u"CUENTACONTRA") {
@@ -360,29 +374,36 @@ void FrmConciliacion::CampoValida(int Index)
         if (contra) etiqueta->setText(QStringLiteral("..."));
         if (blanco) {
             etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, contra ? QStringLiteral("Debe ingresar una cuenta de contra partida") : QStringLiteral("Debe ingresar una cuenta"));
+            return Rechaza(Index, contra ? QStringLiteral("Debe ingresar una cuenta de contra partida")
+                                         : QStringLiteral("Debe ingresar una cuenta"));
         }
         QString codigo = texto;
         ado::Recordset rs;
         bool porOpcional = false;
         if (!lookup::ExisteCuenta(codigo, rs, true, porOpcional)) {
             etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida") : QStringLiteral("La cuenta ingresada es incorrecta."));
+            return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida")
+                                         : QStringLiteral("La cuenta ingresada es incorrecta."));
         }
         const bool medioDePago = !Vacio(rs[QStringLiteral("MedioDePago")]);
         if (!contra && medioDePago) {
             etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, QStringLiteral("La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago"));
+            return Rechaza(
+                Index, QStringLiteral(
+                           "La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago"));
         }
         if (contra && (medioDePago || !Vacio(rs[QStringLiteral("TipoVista")]) || !Vacio(rs[QStringLiteral("Titulo")])))
-            return Rechaza(Index, QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o "
-                                                 "Clientes/proveedores"));
+            return Rechaza(
+                Index,
+                QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o "
+                               "Clientes/proveedores"));
         PonTexto(Index, codigo);
         etiqueta->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
         return;
     }
     if (campo == u"IMPORTE") {
-        if (blanco || !rt::Variant(rt::Trim(texto)).isNumeric()) return Rechaza(Index, QStringLiteral("Debe ingresar un valor numerico"));
+        if (blanco || !rt::Variant(rt::Trim(texto)).isNumeric())
+            return Rechaza(Index, QStringLiteral("Debe ingresar un valor numerico"));
         PonTexto(Index, sesion::FmtMoneda(rt::Variant(rt::Trim(texto)), 3, false, 0));
         return;
     }
@@ -390,7 +411,8 @@ void FrmConciliacion::CampoValida(int Index)
         lblTC->setText(QStringLiteral("..."));
         if (blanco) return Rechaza(Index, QStringLiteral("Debe ingresar un tipo de comprobante"));
         ado::Recordset rs;
-        if (!base.ExisteEnTabla(QStringLiteral("VT_TA_CPTE"), texto, QStringLiteral("CODIGO"), &rs, rt::Variant(8), QString(), true))
+        if (!base.ExisteEnTabla(QStringLiteral("VT_TA_CPTE"), texto, QStringLiteral("CODIGO"), &rs, rt::Variant(8),
+                                QString(), true))
             return Rechaza(Index, QStringLiteral("El TC ingresado no es válido"));
         lblTC->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
         base.CierraRecordset(rs);
@@ -400,13 +422,16 @@ void FrmConciliacion::CampoValida(int Index)
     if (campo == u"SUCURSAL" || campo == u"NUMERO") {
         // Only digits make a branch or a number.
         if (!SoloDigitos(texto)) return Rechaza(Index, QStringLiteral("Debe ingresar un número de comprobante"));
-        PonTexto(Index, rt::Format(rt::Variant(vouchers::ValorDe(texto)), campo == u"SUCURSAL" ? QStringLiteral("0000") : QStringLiteral("00000000")));
+        PonTexto(Index, rt::Format(rt::Variant(vouchers::ValorDe(texto)),
+                                   campo == u"SUCURSAL" ? QStringLiteral("0000") : QStringLiteral("00000000")));
         return;
     }
     if (campo == u"LETRA") {
         if (blanco) return Rechaza(Index, QStringLiteral("Debe ingresar un número de comprobante"));
         const std::optional<QString> letra = vouchers::LetraComprobante(texto);
-        if (!letra) return Rechaza(Index, QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") + vouchers::LetrasValidas);
+        if (!letra)
+            return Rechaza(Index, QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") +
+                                      vouchers::LetrasValidas);
         PonTexto(Index, *letra);
         return;
     }
@@ -445,17 +470,23 @@ void FrmConciliacion::EjecutarAccion(const QString& Accion)
 {
     Aceptar = false;
     const QString accion = Accion.toUpper();
-    if (accion == u"GRABAR") Grabar();
-    else if (accion == u"CONSULTAR") ConsultarCuenta();
-    else if (accion == u"SALIR") hide();
+    if (accion == u"GRABAR")
+        Grabar();
+    else if (accion == u"CONSULTAR")
+        ConsultarCuenta();
+    else if (accion == u"SALIR")
+        hide();
     if (Aceptar) hide();
 }
 
 void FrmConciliacion::Form_KeyDown(int KeyCode)
 {
-    if (KeyCode == kF2) EjecutarAccion(QStringLiteral("GRABAR"));
-    else if (KeyCode == kF5) EjecutarAccion(QStringLiteral("CONSULTAR"));
-    else if (KeyCode == kEscape) EjecutarAccion(QStringLiteral("SALIR"));
+    if (KeyCode == kF2)
+        EjecutarAccion(QStringLiteral("GRABAR"));
+    else if (KeyCode == kF5)
+        EjecutarAccion(QStringLiteral("CONSULTAR"));
+    else if (KeyCode == kEscape)
+        EjecutarAccion(QStringLiteral("SALIR"));
 }
 
 void FrmConciliacion::txtFields_GotFocus(int Index)
@@ -465,8 +496,10 @@ void FrmConciliacion::txtFields_GotFocus(int Index)
         [&] { CampoActivo = Index; },
         [&] { w->setStyleSheet(QStringLiteral("background-color: rgb(0, 255, 255);")); },
         [&] {
-            if (auto* l = qobject_cast<QLineEdit*>(w)) l->selectAll();
-            else static_cast<QPlainTextEdit*>(w)->selectAll();
+            if (auto* l = qobject_cast<QLineEdit*>(w))
+                l->selectAll();
+            else
+                static_cast<QPlainTextEdit*>(w)->selectAll();
         },
         [&] { Toolbar1->Buttons(QStringLiteral("Consultar"))->setEnabled(!w->property("Tag").toString().isEmpty()); },
     });
@@ -474,7 +507,9 @@ void FrmConciliacion::txtFields_GotFocus(int Index)
 
 void FrmConciliacion::txtFields_LostFocus(int Index)
 {
-    Ignorando({[&] { txtFields_[static_cast<std::size_t>(Index)]->setStyleSheet(QStringLiteral("background-color: white;")); }});
+    Ignorando({[&] {
+        txtFields_[static_cast<std::size_t>(Index)]->setStyleSheet(QStringLiteral("background-color: white;"));
+    }});
 }
 
 void FrmConciliacion::txtFields_KeyDown(int Index, int KeyCode)
@@ -483,8 +518,10 @@ void FrmConciliacion::txtFields_KeyDown(int Index, int KeyCode)
         if (!zz::gCamposForm().EsTeclaAvance(KeyCode)) return;
         CampoValida(Index);
         if (HayError) return;
-        if (txtFields_[static_cast<std::size_t>(Index)]->property("DataField").toString().compare(QStringLiteral("Observaciones"),
-                                                                                                   Qt::CaseInsensitive) == 0)
+        if (txtFields_[static_cast<std::size_t>(Index)]
+                ->property("DataField")
+                .toString()
+                .compare(QStringLiteral("Observaciones"), Qt::CaseInsensitive) == 0)
             return;
         zz::gCamposForm().PasaSiguienteCampo(KeyCode, txtFields_[static_cast<std::size_t>(Index)]);
     }});
@@ -533,7 +570,8 @@ bool FrmConciliacion::eventFilter(QObject* objeto, QEvent* evento)
         int ascii = texto.at(0).unicode();
         if (!txtFields_KeyPress(indice, ascii)) return true;
         if (ascii != texto.at(0).unicode()) {
-            if (auto* l = qobject_cast<QLineEdit*>(txtFields_[static_cast<std::size_t>(indice)])) l->insert(QString(QChar(ascii)));
+            if (auto* l = qobject_cast<QLineEdit*>(txtFields_[static_cast<std::size_t>(indice)]))
+                l->insert(QString(QChar(ascii)));
             return true;
         }
     }

@@ -74,11 +74,13 @@ void FrmConciliacion::Grabar()
         HayError = false;
         NumeroDuplicado = false;
         ProximoNumero();
-        NumeroAsignado = Campo(QStringLiteral("SUCURSAL")) + u' ' + Campo(QStringLiteral("NUMERO")) + Campo(QStringLiteral("LETRA"));
+        NumeroAsignado =
+            Campo(QStringLiteral("SUCURSAL")) + u' ' + Campo(QStringLiteral("NUMERO")) + Campo(QStringLiteral("LETRA"));
     }
     if (HayError) return;
     if (!NumeroAsignado.isEmpty()) {
-        ui::MsgBox(QStringLiteral("El numero asignado es: ") + NumeroAsignado, ui::vbInformation, QStringLiteral("Aviso al Operador"));
+        ui::MsgBox(QStringLiteral("El numero asignado es: ") + NumeroAsignado, ui::vbInformation,
+                   QStringLiteral("Aviso al Operador"));
         NumeroAsignado.clear();
     }
     Aceptar = true;
@@ -112,16 +114,18 @@ void FrmConciliacion::GrabarAsiento()
         // posted: a guessed 1 would collide with, or hide among, the month's entries.
         if (asiento <= 0) {
             HayError = true;
-            ui::MsgBox(QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."), ui::vbCritical,
-                       QStringLiteral("VX - Aviso al Usuario"));
+            ui::MsgBox(QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."),
+                       ui::vbCritical, QStringLiteral("VX - Aviso al Usuario"));
             return;
         }
         const bool debe = CmbDebe->currentText().compare(QStringLiteral("DEBE"), Qt::CaseInsensitive) == 0;
-        const QString cuentas[2] = {rt::Trim(Campo(QStringLiteral("Cuenta"))), rt::Trim(Campo(QStringLiteral("CuentaContra")))};
+        const QString cuentas[2] = {rt::Trim(Campo(QStringLiteral("Cuenta"))),
+                                    rt::Trim(Campo(QStringLiteral("CuentaContra")))};
         int secuencia = 0;
         for (int i = 0; i < 2; ++i) {
             if (cuentas[i].isEmpty()) {
-                ui::MsgBox(QStringLiteral("Faltan configurar las cuentas.") + rt::CRLF() + QStringLiteral("Imposible realizar el asiento."),
+                ui::MsgBox(QStringLiteral("Faltan configurar las cuentas.") + rt::CRLF() +
+                               QStringLiteral("Imposible realizar el asiento."),
                            ui::vbCritical, QStringLiteral("Atención"));
                 HayError = true;
                 return;
@@ -133,14 +137,17 @@ void FrmConciliacion::GrabarAsiento()
             const QString num = sesion::TipoNumero;
             Paso_([&] {
                 sesion::AgregaCampo(QStringLiteral("Fecha"), Iso(fecha), texto, true);
-                sesion::AgregaCampo(QStringLiteral("MES_OPERATIVO"), QString::number(fecha.date().month()), texto, false);
+                sesion::AgregaCampo(QStringLiteral("MES_OPERATIVO"), QString::number(fecha.date().month()), texto,
+                                    false);
                 sesion::AgregaCampo(QStringLiteral("[NUMERO ASIENTO]"), QString::number(asiento), num, false);
                 sesion::AgregaCampo(QStringLiteral("CUENTA"), cuentas[i], texto, false);
                 sesion::AgregaCampo(QStringLiteral("Secuencia"), QString::number(secuencia), num, false);
                 sesion::AgregaCampo(QStringLiteral("CabImporte"), monto.toRegionalString(), num, false);
                 sesion::AgregaCampo(QStringLiteral("FechaSubdiario"), Iso(fecha), texto, false);
-                sesion::AgregaCampo(QStringLiteral("[DEBE-HABER]"), ladoDebe ? QStringLiteral("D") : QStringLiteral("H"), texto, false);
-                sesion::AgregaCampo(QStringLiteral("Importe"), (monto.raw() < 0 ? -monto : monto).toRegionalString(), num, false);
+                sesion::AgregaCampo(QStringLiteral("[DEBE-HABER]"),
+                                    ladoDebe ? QStringLiteral("D") : QStringLiteral("H"), texto, false);
+                sesion::AgregaCampo(QStringLiteral("Importe"), (monto.raw() < 0 ? -monto : monto).toRegionalString(),
+                                    num, false);
                 sesion::AgregaCampo(QStringLiteral("Periodo"), QString::number(periodo), texto, false);
                 sesion::AgregaCampo(QStringLiteral("TC"), tc, texto, false);
                 sesion::AgregaCampo(QStringLiteral("Sucursal"), sucursal, texto, false);
@@ -149,23 +156,26 @@ void FrmConciliacion::GrabarAsiento()
                 sesion::AgregaCampo(QStringLiteral("Tipo_Reg"), tipoReg, texto, false);
                 sesion::AgregaCampo(QStringLiteral("Detalle"), Campo(QStringLiteral("Observaciones")), texto, false);
                 sesion::AgregaCampo(QStringLiteral("Moneda"), QStringLiteral("   1"), texto, false);
-                sesion::AgregaCampo(QStringLiteral("IdCajas"), zz::gUtil().FormateaCodigo(sesion::session().gCaja, 4), texto, false);
+                sesion::AgregaCampo(QStringLiteral("IdCajas"), zz::gUtil().FormateaCodigo(sesion::session().gCaja, 4),
+                                    texto, false);
                 sesion::AgregaCampo(QStringLiteral("UNegocio"), uneg, texto, false);
                 sesion::AgregaCampo(QStringLiteral("USUARIO_LOGEADO"), sesion::session().gUsuarioActual, texto, false);
-                sesion::AgregaCampo(QStringLiteral("Fechahora_Grabacion"), Iso(QDateTime::currentDateTime()), texto, false);
-                sesion::ArmaSentenciaSQL(sesion::session().gCampos, sentencias, QStringLiteral("MV_ASIENTOS"), false, QString(), false);
+                sesion::AgregaCampo(QStringLiteral("Fechahora_Grabacion"), Iso(QDateTime::currentDateTime()), texto,
+                                    false);
+                sesion::ArmaSentenciaSQL(sesion::session().gCampos, sentencias, QStringLiteral("MV_ASIENTOS"), false,
+                                         QString(), false);
             });
         }
         QString numeracion;
         Paso_([&] {
-            const QString sistema = base.DatosTabla(QStringLiteral("VT_TA_CPTE"), tc, QStringLiteral("SISTEMA"), QStringLiteral("CODIGO"),
-                                                    rt::Variant(8), QString(), true, false)
+            const QString sistema = base.DatosTabla(QStringLiteral("VT_TA_CPTE"), tc, QStringLiteral("SISTEMA"),
+                                                    QStringLiteral("CODIGO"), rt::Variant(8), QString(), true, false)
                                         .text();
             QString tipo = tc;
             QString letraRegistro = letra;
-            vouchers::RegistraNumeroComprobante(tipo, sistema, sucursal,
-                                                (zz::gUtil().ConvierteAMoneda(numero) + rt::Currency::fromInt(1)).toString(),
-                                                letraRegistro, true, numeracion, true, false);
+            vouchers::RegistraNumeroComprobante(
+                tipo, sistema, sucursal, (zz::gUtil().ConvierteAMoneda(numero) + rt::Currency::fromInt(1)).toString(),
+                letraRegistro, true, numeracion, true, false);
         });
         sentencias.push_back(numeracion);
         sentencias.emplace_back();
@@ -178,9 +188,10 @@ void FrmConciliacion::GrabarAsiento()
         }
         // Any other failure keeps the window open: nothing was stored.
         HayError = true;
-        ui::MsgBox(resultado.enlacePerdido ? QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; "
-                                                            "vuelva a intentarlo.")
-                                           : resultado.descripcion,
+        ui::MsgBox(resultado.enlacePerdido
+                       ? QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; "
+                                        "vuelva a intentarlo.")
+                       : resultado.descripcion,
                    ui::vbCritical, QStringLiteral("VX - Aviso al Usuario"));
     } catch (const Abandona&) {
         HayError = true;

@@ -27,7 +27,10 @@ QString SinEjercicios()
            QStringLiteral("Para crear un Ejercicio debe hacerlo desde la configuración del sistema");
 }
 
-QString DiaMesAnio(const rt::Variant& fecha) { return fecha.isNull() ? QString() : rt::Format(fecha, QStringLiteral("dd/mm/yyyy")); }
+QString DiaMesAnio(const rt::Variant& fecha)
+{
+    return fecha.isNull() ? QString() : rt::Format(fecha, QStringLiteral("dd/mm/yyyy"));
+}
 
 // A Boolean column: Null reads as false.
 bool Marca(const rt::Variant& valor) { return !valor.isNull() && !valor.isEmpty() && valor.toBool(); }
@@ -53,7 +56,9 @@ Lbc_Asiento::Lbc_Asiento()
     const QString periodo = sesion::Cfg(QStringLiteral("PERIODO"));
     bool ok = false;
     const int valor = rt::Trim(periodo).toInt(&ok);
-    if (!ok) throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("No coinciden los tipos"), QStringLiteral("Lbc_Asiento"));
+    if (!ok)
+        throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("No coinciden los tipos"),
+                               QStringLiteral("Lbc_Asiento"));
     PeriodoActual_ = static_cast<short>(valor);
 }
 
@@ -80,8 +85,8 @@ void Lbc_Asiento::EjercicioRango(QString& FhDesde, QString& FhHasta, const std::
     FhDesde.clear();
     FhHasta.clear();
     ado::Recordset rs;
-    Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_EJERCICIOS WHERE PERIODO = ") + Numero(periodo), rs, &Base().gCnn,
-                          ado::adOpenDynamic, ado::adLockOptimistic);
+    Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_EJERCICIOS WHERE PERIODO = ") + Numero(periodo), rs,
+                          &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
     if (!HayFila(rs)) {
         ui::MsgBox(SinEjercicios(), ui::vbOKOnly, QString());
     } else {
@@ -150,7 +155,8 @@ bool Lbc_Asiento::ValidaEstadoPeriodoActual(QString& mensaje, rt::Variant* lCier
             if (lCierre) *lCierre = rs[QStringLiteral("Cerrado")];
             if (lCancelacion) *lCancelacion = rs[QStringLiteral("Cancelacion")];
             if (cerrado && cancelado) {
-                mensaje = QStringLiteral("El Periodo tiene realizado el Cierre y la Cancelacion de saldos de cuentas de resultados");
+                mensaje = QStringLiteral(
+                    "El Periodo tiene realizado el Cierre y la Cancelacion de saldos de cuentas de resultados");
                 return;
             }
             if (cerrado) {
@@ -158,7 +164,8 @@ bool Lbc_Asiento::ValidaEstadoPeriodoActual(QString& mensaje, rt::Variant* lCier
                 return;
             }
             if (cancelado) {
-                mensaje = QStringLiteral("El Periodo tiene realizada la Cancelacion de saldos de cuentas de resultados");
+                mensaje =
+                    QStringLiteral("El Periodo tiene realizada la Cancelacion de saldos de cuentas de resultados");
                 return;
             }
             rs.MovePrevious();
@@ -200,11 +207,12 @@ QDateTime Lbc_Asiento::FechaHastaUltimoPeriodo()
     return resultado;
 }
 
-bool Lbc_Asiento::ValidaRangoFechaEjercicio(QString Fecha_Desde, QString Fecha_Hasta, const std::optional<rt::Variant>& lPeriodo)
+bool Lbc_Asiento::ValidaRangoFechaEjercicio(QString Fecha_Desde, QString Fecha_Hasta,
+                                            const std::optional<rt::Variant>& lPeriodo)
 {
     ado::Recordset rs;
-    Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_EJERCICIOS ORDER BY PERIODO"), rs, &Base().gCnn, ado::adOpenDynamic,
-                          ado::adLockOptimistic);
+    Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_EJERCICIOS ORDER BY PERIODO"), rs, &Base().gCnn,
+                          ado::adOpenDynamic, ado::adLockOptimistic);
     const QDateTime desde = FechaDe(Fecha_Desde);
     const QDateTime hasta = FechaDe(Fecha_Hasta);
     bool libre = true;
@@ -248,7 +256,8 @@ bool Lbc_Asiento::EjercicioAnteriorCerrado(QString& QueEjercicio)
     if ((!cerrado.isNull() && cerrado.toBool()) || (!cierre.isNull() && cierre.toBool())) return true;
     // Null or False: the run time cannot make a Boolean of it.
     if (cerrado.isNull() || cierre.isNull())
-        throw rt::RuntimeError(rt::err::InvalidUseOfNull, QStringLiteral("Uso no válido de Null"), QStringLiteral("EjercicioAnteriorCerrado"));
+        throw rt::RuntimeError(rt::err::InvalidUseOfNull, QStringLiteral("Uso no válido de Null"),
+                               QStringLiteral("EjercicioAnteriorCerrado"));
     return false;
 }
 
@@ -261,16 +270,15 @@ bool Lbc_Asiento::ExistenMovFueraPeriodo(const QString& Periodo, QString NFecha_
             // Lines of the range's first and last day (at any hour) lie inside it.
             const QDateTime desde = FechaDe(NFecha_Desde);
             const QDateTime despues = FechaDe(NFecha_Hasta).addDays(1);
-            Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") + Numero(vouchers::ValorDe(Periodo)) +
-                                      QStringLiteral(" AND (FECHA < ") + Base().SQLValue(rt::Variant(desde), QString()) +
-                                      QStringLiteral(" OR FECHA >= ") + Base().SQLValue(rt::Variant(despues), QString()) +
-                                      QStringLiteral(" )"),
+            Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") +
+                                      Numero(vouchers::ValorDe(Periodo)) + QStringLiteral(" AND (FECHA < ") +
+                                      Base().SQLValue(rt::Variant(desde), QString()) + QStringLiteral(" OR FECHA >= ") +
+                                      Base().SQLValue(rt::Variant(despues), QString()) + QStringLiteral(" )"),
                                   rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
             resultado = HayFila(rs);
         });
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 

@@ -39,8 +39,8 @@ public:
     struct DatosRegistrado {
         QString MesOP;
         QString NroAsiento;
-        QString FechaAsto;     // in: restricts the first lookup; out: the found line's date
-        QString Cuenta;        // in: restricts every lookup when not blank
+        QString FechaAsto;  // in: restricts the first lookup; out: the found line's date
+        QString Cuenta;     // in: restricts every lookup when not blank
         QString PeriodoModif;
     };
     bool ValidaComprobante(QString TC, QString Sucursal, QString& Numero, QString Letra, QString& mensaje,
@@ -58,7 +58,8 @@ public:
                              ado::Recordset* lrcsaux = nullptr);
     // 13. True when the voucher has entry lines at all.
     bool ExisteEnMVAsientos(const QString& TC, const QString& Suc, const QString& Nro, const QString& L,
-                            const std::optional<rt::Variant>& Proveedor = std::nullopt, ado::Recordset* lrcsaux = nullptr);
+                            const std::optional<rt::Variant>& Proveedor = std::nullopt,
+                            ado::Recordset* lrcsaux = nullptr);
     // 14. Checks a typed date: blank, not a date, outside the operative range.
     rt::Variant FechaValidada(const QString& Campo, QString& mensaje, bool& lHayError);
     // 15. The next free entry number of the month, register type and period (0 when it could not be read).
@@ -71,8 +72,9 @@ public:
     // 18. "0342" or "03-42" -> "03-0000042".
     QString FMTNroAsiento(const QString& NroAsiento);
     // 19. Whether entries may be posted in the current period (or in `Periodo`, which becomes current).
-    bool ValidaEstadoPeriodoActual(QString& mensaje, rt::Variant* lCierre = nullptr, rt::Variant* lCancelacion = nullptr,
-                                   rt::Variant* lNoCreado = nullptr, const QString& Periodo = {});
+    bool ValidaEstadoPeriodoActual(QString& mensaje, rt::Variant* lCierre = nullptr,
+                                   rt::Variant* lCancelacion = nullptr, rt::Variant* lNoCreado = nullptr,
+                                   const QString& Periodo = {});
     // 20. Last day of the latest fiscal year (30/12/1899 when none).
     QDateTime FechaHastaUltimoPeriodo();
     // 21. True when the range overlaps no fiscal year (other than `lPeriodo`).

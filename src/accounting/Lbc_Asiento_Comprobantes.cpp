@@ -19,7 +19,10 @@ db::DB_Dll& Base() { return db::gDB(); }
 QString Texto(const QString& t) { return Base().SQLValue(t, QStringLiteral("'")); }
 QString Numero(double valor) { return Base().SQLValue(rt::Variant(valor), QStringLiteral("@")); }
 bool HayFila(const ado::Recordset& rs) { return rs.isOpen() && !rs.Bof() && !rs.Eof(); }
-QString Campo(const ado::Recordset& rs, const QString& nombre) { return zz::gUtil().ObtieneValorCampo(rs[nombre]).text(); }
+QString Campo(const ado::Recordset& rs, const QString& nombre)
+{
+    return zz::gUtil().ObtieneValorCampo(rs[nombre]).text();
+}
 bool Marca(const rt::Variant& valor) { return !valor.isNull() && !valor.isEmpty() && valor.toBool(); }
 
 // A number typed as text (an entry or month number): only digits reach the statement.
@@ -37,10 +40,12 @@ QString NumeroTecleado(const QString& texto)
 bool Lbc_Asiento::ValidaFechaSubdiario(const QString& fecha, const QString& Subdiario)
 {
     const std::optional<QDateTime> dia = vouchers::FechaDiaPrimero(fecha);
-    if (!dia) throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("No coinciden los tipos"), QStringLiteral("ValidaFechaSubdiario"));
+    if (!dia)
+        throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("No coinciden los tipos"),
+                               QStringLiteral("ValidaFechaSubdiario"));
     ado::Recordset rs;
-    Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE RTRIM(LTRIM(SUBDIARIO)) = ") + Texto(rt::Trim(Subdiario)) +
-                              QStringLiteral(" AND PERIODO = ") + Numero(PeriodoActual_),
+    Base().AbrirRecordset(QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE RTRIM(LTRIM(SUBDIARIO)) = ") +
+                              Texto(rt::Trim(Subdiario)) + QStringLiteral(" AND PERIODO = ") + Numero(PeriodoActual_),
                           rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
     bool libre = true;
     if (HayFila(rs)) {
@@ -66,21 +71,24 @@ bool Lbc_Asiento::ValidaSubdiarioTC(const QString& Subdiario, const QString& TC)
     try {
         ado::Recordset rs;
         Guardado(rutina, [&] {
-            Base().AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES WHERE RTRIM(LTRIM(SUBDIARIO)) = ") +
-                                      Texto(rt::Trim(Subdiario)),
-                                  rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
+            Base().AbrirRecordset(
+                QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES WHERE RTRIM(LTRIM(SUBDIARIO)) = ") +
+                    Texto(rt::Trim(Subdiario)),
+                rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic);
         });
         if (HayFila(rs)) {
             for (; !rs.Eof(); rs.MoveNext()) {
                 bool igual = false;
-                if (!Guardado(rutina, [&] { igual = rt::Trim(Campo(rs, QStringLiteral("TC"))).compare(rt::Trim(TC), Qt::CaseInsensitive) == 0; }))
+                if (!Guardado(rutina, [&] {
+                        igual =
+                            rt::Trim(Campo(rs, QStringLiteral("TC"))).compare(rt::Trim(TC), Qt::CaseInsensitive) == 0;
+                    }))
                     igual = true;
                 if (igual) return true;
             }
         }
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return false;
 }
 
@@ -97,18 +105,21 @@ void Lbc_Asiento::DatosComprobante(QString TC, QString& Suc, QString& Nro, QStri
             Guardado(rutina, [&] {
                 QString sql = QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ") + Texto(code4);
                 if (conUnidad) sql += QStringLiteral(" AND UNEGOCIO = ") + Texto(zz::gUtil().FormateaCodigo(Uneg, 4));
-                Base().AbrirRecordset(sql + QStringLiteral(" ORDER BY TALONARIO ASC"), rs, &Base().gCnn, ado::adOpenDynamic,
-                                      ado::adLockOptimistic);
+                Base().AbrirRecordset(sql + QStringLiteral(" ORDER BY TALONARIO ASC"), rs, &Base().gCnn,
+                                      ado::adOpenDynamic, ado::adLockOptimistic);
             });
         };
         lee(!Uneg.isEmpty());
         if (!Uneg.isEmpty() && !HayFila(rs)) lee(false);
         Guardado(rutina, [&] {
             if (HayFila(rs)) {
-                Suc = rt::Format(rt::Variant(vouchers::NumeroCampo(rs[letra + QStringLiteral("_SUC_DEFAULT")])), QStringLiteral("0000"));
-                Nro = rt::Format(rt::Variant(vouchers::NumeroCampo(rs[letra + QStringLiteral("_ULTIMO_NRO")])), QStringLiteral("00000000"));
+                Suc = rt::Format(rt::Variant(vouchers::NumeroCampo(rs[letra + QStringLiteral("_SUC_DEFAULT")])),
+                                 QStringLiteral("0000"));
+                Nro = rt::Format(rt::Variant(vouchers::NumeroCampo(rs[letra + QStringLiteral("_ULTIMO_NRO")])),
+                                 QStringLiteral("00000000"));
                 L = rt::Trim(L);
-                vouchers::gTalonarioActual() = static_cast<short>(vouchers::NumeroCampo(rs[QStringLiteral("TALONARIO")]) + 0.5);
+                vouchers::gTalonarioActual() =
+                    static_cast<short>(vouchers::NumeroCampo(rs[QStringLiteral("TALONARIO")]) + 0.5);
             } else {
                 Suc.clear();
                 Nro.clear();
@@ -117,14 +128,14 @@ void Lbc_Asiento::DatosComprobante(QString TC, QString& Suc, QString& Nro, QStri
             }
         });
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
 }
 
 QString Lbc_Asiento::DeterminaLetra(const QString& COND_IVA_CLIEN)
 {
     const QString condicion = sesion::Cfg(QStringLiteral("CONDIVA"));
-    if (vouchers::ValorDe(condicion) == 1) return vouchers::ValorDe(COND_IVA_CLIEN) > 2 ? QStringLiteral("B") : QStringLiteral("A");
+    if (vouchers::ValorDe(condicion) == 1)
+        return vouchers::ValorDe(COND_IVA_CLIEN) > 2 ? QStringLiteral("B") : QStringLiteral("A");
     return rt::Trim(condicion).isEmpty() ? QStringLiteral("Z") : QStringLiteral("C");
 }
 
@@ -135,20 +146,25 @@ bool Lbc_Asiento::ValidaComprobante(QString TC, QString Sucursal, QString& Numer
         const QString numeroOriginal = Numero;
         const QString cuenta = Datos ? Datos->Cuenta : QString();
         const QString fechaAsto = Datos ? Datos->FechaAsto : QString();
-        const QString condicionCuenta = rt::Trim(cuenta).isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ") + Texto(cuenta);
-        const QString sub = Base().DatosTabla(QStringLiteral("MA_SUBDIARIOSCOMPROBANTES"), TC, QStringLiteral("SUBDIARIO"),
-                                              QStringLiteral("TC"), rt::Variant(8), QString(), true, false)
-                                .text();
-        const QString voucher = QStringLiteral(" TC = ") + Texto(vouchers::Codigo4(TC)) + QStringLiteral(" AND SUCURSAL = ") +
-                                Texto(Sucursal) + QStringLiteral(" AND NUMERO = ") + Texto(Numero) + QStringLiteral(" AND LETRA = ") +
+        const QString condicionCuenta =
+            rt::Trim(cuenta).isEmpty() ? QString() : QStringLiteral(" AND CUENTA = ") + Texto(cuenta);
+        const QString sub =
+            Base()
+                .DatosTabla(QStringLiteral("MA_SUBDIARIOSCOMPROBANTES"), TC, QStringLiteral("SUBDIARIO"),
+                            QStringLiteral("TC"), rt::Variant(8), QString(), true, false)
+                .text();
+        const QString voucher = QStringLiteral(" TC = ") + Texto(vouchers::Codigo4(TC)) +
+                                QStringLiteral(" AND SUCURSAL = ") + Texto(Sucursal) +
+                                QStringLiteral(" AND NUMERO = ") + Texto(Numero) + QStringLiteral(" AND LETRA = ") +
                                 Texto(rt::Trim(Letra));
         const QString registro = QStringLiteral(" TIPO_REG = ") + Texto(sub) + QStringLiteral(" AND ");
         // The entry date, when given, as a date literal; a text that is no date matches no line.
         QString fechaSQL = QStringLiteral("NULL");
-        if (const std::optional<QDateTime> f = vouchers::FechaDiaPrimero(fechaAsto)) fechaSQL = Base().SQLValue(rt::Variant(*f), QString());
+        if (const std::optional<QDateTime> f = vouchers::FechaDiaPrimero(fechaAsto))
+            fechaSQL = Base().SQLValue(rt::Variant(*f), QString());
         const QStringList consultas{
-            QStringLiteral("SELECT TOP 1 *  FROM MV_ASIENTOS WHERE") + registro + voucher + QStringLiteral(" and Fecha = ") + fechaSQL +
-                condicionCuenta,
+            QStringLiteral("SELECT TOP 1 *  FROM MV_ASIENTOS WHERE") + registro + voucher +
+                QStringLiteral(" and Fecha = ") + fechaSQL + condicionCuenta,
             QStringLiteral("SELECT TOP 1 *  FROM MV_ASIENTOS WHERE") + registro + voucher + condicionCuenta,
             QStringLiteral("SELECT TOP 1 *  FROM MV_ASIENTOS WHERE") + voucher + condicionCuenta,
         };
@@ -162,10 +178,12 @@ bool Lbc_Asiento::ValidaComprobante(QString TC, QString Sucursal, QString& Numer
             Base().CierraRecordset(rs);
             return true;
         }
-        const QString bandera = Base().DatosTabla(QStringLiteral("TA_COMPROBANTES"), TC, QStringLiteral("ModificaNumeracion"),
-                                                  QStringLiteral("Codigo"), rt::Variant(8), QString(), true, false)
-                                    .text()
-                                    .toUpper();
+        const QString bandera =
+            Base()
+                .DatosTabla(QStringLiteral("TA_COMPROBANTES"), TC, QStringLiteral("ModificaNumeracion"),
+                            QStringLiteral("Codigo"), rt::Variant(8), QString(), true, false)
+                .text()
+                .toUpper();
         if (bandera != u"FALSO" && bandera != u"FALSE" && bandera != u"0") {
             const QString mes = Campo(rs, QStringLiteral("Mes_Operativo"));
             const QString asiento = Campo(rs, QStringLiteral("NUMERO ASIENTO"));
@@ -208,8 +226,9 @@ bool Lbc_Asiento::ComprobanteEntrada(const QString& TC)
     try {
         ado::Recordset rs;
         Guardado(rutina, [&] {
-            Base().AbrirRecordset(QStringLiteral("SELECT * FROM TA_COMPROBANTES WHERE CODIGO = ") + Texto(vouchers::Codigo4(TC)), rs,
-                                  &Base().gCnn);
+            Base().AbrirRecordset(QStringLiteral("SELECT * FROM TA_COMPROBANTES WHERE CODIGO = ") +
+                                      Texto(vouchers::Codigo4(TC)),
+                                  rs, &Base().gCnn);
         });
         if (!HayFila(rs)) return false;
         const QString letras = rt::Trim(Campo(rs, QStringLiteral("Letras")));
@@ -228,8 +247,7 @@ bool Lbc_Asiento::ComprobanteEntrada(const QString& TC)
                 resultado = false;
         }
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -240,23 +258,27 @@ bool Lbc_Asiento::AsientoResumenAnulado(const QString& Subdiario, const QString&
         QString sql;
         Guardado(rutina, [&] {
             const long guion = rt::InStr(NroAsiento_ConFomato, QStringLiteral("-"));
-            if (guion == 0) throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("Llamada a procedimiento no válida"));
+            if (guion == 0)
+                throw rt::RuntimeError(rt::err::InvalidProcedureCall,
+                                       QStringLiteral("Llamada a procedimiento no válida"));
             const QString mes = NumeroTecleado(rt::Left(NroAsiento_ConFomato, guion - 1));
             const QString numero = NumeroTecleado(rt::Mid(NroAsiento_ConFomato, guion + 1));
-            sql = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO=") + Texto(rt::Trim(Subdiario)) + QStringLiteral(" AND ID=") +
-                  numero + QStringLiteral(" AND MONTH(FECHA_DESDE) = ") + mes + QStringLiteral(" AND PERIODO = ") + Numero(PeriodoActual_);
+            sql = QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO=") + Texto(rt::Trim(Subdiario)) +
+                  QStringLiteral(" AND ID=") + numero + QStringLiteral(" AND MONTH(FECHA_DESDE) = ") + mes +
+                  QStringLiteral(" AND PERIODO = ") + Numero(PeriodoActual_);
         });
         if (sql.isEmpty()) return false;
         ado::Recordset rs;
-        Guardado(rutina, [&] { Base().AbrirRecordset(sql, rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic); });
+        Guardado(rutina,
+                 [&] { Base().AbrirRecordset(sql, rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic); });
         bool anulado = false;
         if (!Guardado(rutina, [&] { anulado = HayFila(rs) && Marca(rs[QStringLiteral("Anulado")]); })) anulado = true;
         if (anulado) {
-            ui::MsgBox(QStringLiteral("Este Asiento Resumen ya fue Contrasentado!!!"), ui::vbOKOnly + ui::vbCritical, QString());
+            ui::MsgBox(QStringLiteral("Este Asiento Resumen ya fue Contrasentado!!!"), ui::vbOKOnly + ui::vbCritical,
+                       QString());
             return true;
         }
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return false;
 }
 
@@ -266,8 +288,9 @@ bool Lbc_Asiento::ValidaTCRegistraciones(const QString& Tipo)
     try {
         ado::Recordset rs;
         Guardado(rutina, [&] {
-            Base().AbrirRecordset(QStringLiteral("SELECT TC FROM MA_SUBDIARIOSCOMPROBANTES WHERE TC=") + Texto(rt::Trim(Tipo)), rs,
-                                  &Base().gCnn);
+            Base().AbrirRecordset(QStringLiteral("SELECT TC FROM MA_SUBDIARIOSCOMPROBANTES WHERE TC=") +
+                                      Texto(rt::Trim(Tipo)),
+                                  rs, &Base().gCnn);
         });
         bool hay = false;
         if (!Guardado(rutina, [&] { hay = HayFila(rs); })) hay = true;
@@ -292,10 +315,10 @@ bool AbreLineas(const QString& rutina, const QString& sql, ado::Recordset* lrcsa
     try {
         ado::Recordset propio;
         ado::Recordset& rs = lrcsaux ? *lrcsaux : propio;
-        Guardado(rutina, [&] { Base().AbrirRecordset(sql, rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic); });
+        Guardado(rutina,
+                 [&] { Base().AbrirRecordset(sql, rs, &Base().gCnn, ado::adOpenDynamic, ado::adLockOptimistic); });
         if (!Guardado(rutina, [&] { resultado = HayFila(rs); })) resultado = false;
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -314,11 +337,12 @@ bool Lbc_Asiento::ExisteEnMVAsientos2(const QString& TC, const QString& Suc, con
             sql = QStringLiteral("SELECT * FROM MV_ASIENTOS WITH(NOLOCK)") + VoucherLineas(TC, Suc, Nro, L) +
                   QStringLiteral(" AND [NUMERO ASIENTO] = ") + NumeroTecleado(NroAsiento);
             if (!Proveedor)
-                sql += QStringLiteral("  AND MES_OPERATIVO = ") + NumeroTecleado(MesOP) + QStringLiteral(" AND (ESRESUMEN = 0)");
+                sql += QStringLiteral("  AND MES_OPERATIVO = ") + NumeroTecleado(MesOP) +
+                       QStringLiteral(" AND (ESRESUMEN = 0)");
             else
-                sql += QStringLiteral(" AND Periodo = ") + NumeroTecleado(Periodo) + QStringLiteral(" AND MES_OPERATIVO = ") +
-                       NumeroTecleado(MesOP) + QStringLiteral("  AND (ESRESUMEN = 0) AND CABCUENTA = ") +
-                       Texto(rt::Trim(Proveedor->text()));
+                sql += QStringLiteral(" AND Periodo = ") + NumeroTecleado(Periodo) +
+                       QStringLiteral(" AND MES_OPERATIVO = ") + NumeroTecleado(MesOP) +
+                       QStringLiteral("  AND (ESRESUMEN = 0) AND CABCUENTA = ") + Texto(rt::Trim(Proveedor->text()));
         });
     } catch (const detalle::Abandona&) {
         return false;
@@ -329,7 +353,8 @@ bool Lbc_Asiento::ExisteEnMVAsientos2(const QString& TC, const QString& Suc, con
 bool Lbc_Asiento::ExisteEnMVAsientos(const QString& TC, const QString& Suc, const QString& Nro, const QString& L,
                                      const std::optional<rt::Variant>& Proveedor, ado::Recordset* lrcsaux)
 {
-    QString sql = (Proveedor ? QStringLiteral("SELECT * FROM MV_ASIENTOS WITH(NOLOCK)") : QStringLiteral("SELECT * FROM MV_ASIENTOS  WITH(NOLOCK)")) +
+    QString sql = (Proveedor ? QStringLiteral("SELECT * FROM MV_ASIENTOS WITH(NOLOCK)")
+                             : QStringLiteral("SELECT * FROM MV_ASIENTOS  WITH(NOLOCK)")) +
                   VoucherLineas(TC, Suc, Nro, L);
     if (Proveedor) sql += QStringLiteral(" AND CABCUENTA = ") + Texto(rt::Trim(Proveedor->text()));
     return AbreLineas(QStringLiteral("ExisteEnMVAsientos"), sql, lrcsaux);
@@ -351,8 +376,7 @@ bool Lbc_Asiento::CuentaImputable(const QString& Cuenta)
             if (!Guardado(rutina, [&] { resultado = !Marca(rs[QStringLiteral("Titulo")]); })) resultado = false;
         }
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 

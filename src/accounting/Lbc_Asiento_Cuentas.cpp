@@ -35,8 +35,7 @@ QString Lbc_Asiento::UltimoIDBienDeUso()
             resultado = HayFila(rs) ? Siguiente(rs[0]) : QStringLiteral("1");
         });
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -52,8 +51,7 @@ QString Lbc_Asiento::UltimoIDNovedadBienDeUso(const QString& CodigoBien)
             resultado = HayFila(rs) ? Siguiente(rs[QStringLiteral("ELID")]) : QStringLiteral("1");
         });
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -69,8 +67,7 @@ bool Lbc_Asiento::ExisteDatosAdicionales(const QString& Valor_Buscado, ado::Reco
             resultado = HayFila(LRsTmp);
         });
         Guardado(QStringLiteral("ExisteDatosAdicionales"), [&] { Base().CierraRecordset(LRsTmp); });
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -97,8 +94,7 @@ bool Lbc_Asiento::ExisteCuentas(const QString& Valor_Buscado, rt::Variant* Tipo,
             if (Ajustable) *Ajustable = rs[QStringLiteral("Ajuste")];
         });
         Base().CierraRecordset(rs);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -112,7 +108,8 @@ short Lbc_Asiento::CalculoDV(const rt::Variant& Cuenta)
         const int valor = c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0;
         suma += Pesos[i % 5] * valor;
         // The running sum is a 16-bit integer.
-        if (suma > 32767) throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"), QStringLiteral("CalculoDV"));
+        if (suma > 32767)
+            throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"), QStringLiteral("CalculoDV"));
     }
     while (suma > 99) suma /= 10;
     return static_cast<short>(suma);

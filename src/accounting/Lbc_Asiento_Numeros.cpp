@@ -17,7 +17,8 @@ namespace {
 QString Decimal(const QString& texto)
 {
     const double valor = vouchers::ValorDe(texto);
-    if (valor == static_cast<double>(static_cast<long long>(valor))) return QString::number(static_cast<long long>(valor));
+    if (valor == static_cast<double>(static_cast<long long>(valor)))
+        return QString::number(static_cast<long long>(valor));
     return QString::number(valor, 'f', -1);
 }
 
@@ -31,14 +32,18 @@ long Lbc_Asiento::UltimoNumeroAsiento(const rt::Variant& Mes, const std::optiona
     try {
         QString sql;
         Guardado(QStringLiteral("UltimoNumeroAsiento"), [&] {
-            const QString mes = base.SQLValue(rt::Variant(static_cast<long>(vouchers::ValorDe(Mes.text()))), QStringLiteral("@"));
+            const QString mes =
+                base.SQLValue(rt::Variant(static_cast<long>(vouchers::ValorDe(Mes.text()))), QStringLiteral("@"));
             const QString periodo = Periodo ? Decimal(Periodo->text()) : QString::number(PeriodoActual_);
             const QString tipo = Tipo_Reg ? rt::Trim(Tipo_Reg->text()) : QString();
-            sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS WHERE MES_OPERATIVO = ") + mes +
-                  QStringLiteral(" AND PERIODO = ") + base.SQLValue(periodo, QStringLiteral("'"));
-            sql += tipo.isEmpty() ? QStringLiteral(" AND (TIPO_REG = ") + base.SQLValue(vouchers::RegistroComun(), QStringLiteral("'")) +
-                                        QStringLiteral(" OR TIPO_REG = '') ")
-                                  : QStringLiteral(" AND TIPO_REG = ") + base.SQLValue(tipo, QStringLiteral("'")) + u' ';
+            sql = QStringLiteral(
+                      "SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS WHERE MES_OPERATIVO = ") +
+                  mes + QStringLiteral(" AND PERIODO = ") + base.SQLValue(periodo, QStringLiteral("'"));
+            sql += tipo.isEmpty()
+                       ? QStringLiteral(" AND (TIPO_REG = ") +
+                             base.SQLValue(vouchers::RegistroComun(), QStringLiteral("'")) +
+                             QStringLiteral(" OR TIPO_REG = '') ")
+                       : QStringLiteral(" AND TIPO_REG = ") + base.SQLValue(tipo, QStringLiteral("'")) + u' ';
         });
         ado::Recordset rs;
         Guardado(QStringLiteral("UltimoNumeroAsiento"), [&] {
@@ -46,7 +51,9 @@ long Lbc_Asiento::UltimoNumeroAsiento(const rt::Variant& Mes, const std::optiona
             // An aggregate always gives a row: none means the reading failed, and the number stays
             // unread (0) rather than a guessed 1.
             if (!rs.isOpen() || rs.Bof() || rs.Eof()) return;
-            resultado = rs[QStringLiteral("Nro_Asiento")].isNull() ? 1 : static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1;
+            resultado = rs[QStringLiteral("Nro_Asiento")].isNull()
+                            ? 1
+                            : static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1;
         });
         base.CierraRecordset(rs);
     } catch (const detalle::Abandona&) {
@@ -85,7 +92,8 @@ rt::Variant Lbc_Asiento::EliminaCarNroAsiento(const QString& QueAsiento, const s
     QString valor;
     if (!QueAsiento.isEmpty()) {
         const long posicion = rt::InStr(1, QueAsiento, separador, 1);
-        valor = posicion > 0 ? Decimal(rt::Left(QueAsiento, posicion - 1)) + Decimal(rt::Mid(QueAsiento, posicion + separador.size()))
+        valor = posicion > 0 ? Decimal(rt::Left(QueAsiento, posicion - 1)) +
+                                   Decimal(rt::Mid(QueAsiento, posicion + separador.size()))
                              : QueAsiento;
     }
     if (Tipo && (*Tipo == 2 || *Tipo == 3)) return rt::Variant(static_cast<long>(rt::Variant(valor).toLong()));

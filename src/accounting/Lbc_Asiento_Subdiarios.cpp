@@ -31,12 +31,13 @@ std::vector<LineaLado> LeeLado(db::DB_Dll& base, const QString& sql)
     if (rs.isOpen() && !rs.Bof()) {
         const zz::Utilidades& u = zz::gUtil();
         for (; !rs.Eof(); rs.MoveNext())
-            lineas.push_back({rs[QStringLiteral("fecha")], u.ObtieneValorCampo(rs[QStringLiteral("Periodo")]),
-                              u.ObtieneValorCampo(rs[QStringLiteral("Mes_Operativo")]), rs[QStringLiteral("numero asiento")],
-                              u.ObtieneValorCampo(rs[QStringLiteral("TC")]), u.ObtieneValorCampo(rs[QStringLiteral("Sucursal")]),
-                              u.ObtieneValorCampo(rs[QStringLiteral("Numero")]), u.ObtieneValorCampo(rs[QStringLiteral("Letra")]),
-                              rs[QStringLiteral("Cabimporte")], u.ObtieneValorCampo(rs[QStringLiteral("Cuenta")]),
-                              rs[QStringLiteral("importe")], u.ObtieneValorCampo(rs[QStringLiteral("Detalle")])});
+            lineas.push_back(
+                {rs[QStringLiteral("fecha")], u.ObtieneValorCampo(rs[QStringLiteral("Periodo")]),
+                 u.ObtieneValorCampo(rs[QStringLiteral("Mes_Operativo")]), rs[QStringLiteral("numero asiento")],
+                 u.ObtieneValorCampo(rs[QStringLiteral("TC")]), u.ObtieneValorCampo(rs[QStringLiteral("Sucursal")]),
+                 u.ObtieneValorCampo(rs[QStringLiteral("Numero")]), u.ObtieneValorCampo(rs[QStringLiteral("Letra")]),
+                 rs[QStringLiteral("Cabimporte")], u.ObtieneValorCampo(rs[QStringLiteral("Cuenta")]),
+                 rs[QStringLiteral("importe")], u.ObtieneValorCampo(rs[QStringLiteral("Detalle")])});
     }
     base.CierraRecordset(rs);
     return lineas;
@@ -58,14 +59,15 @@ QString Copia(db::DB_Dll& base, const rt::Variant& valor, const QString& tipo)
 }  // namespace
 
 void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& Fecha_Hasta, const QString& TipoSub,
-                                          const std::optional<rt::Variant>& EsArchivoLegal)
+                                           const std::optional<rt::Variant>& EsArchivoLegal)
 {
     db::DB_Dll& base = db::gDB();
     const QString rutina = QStringLiteral("GeneraAuxiliarSubdiarios");
     const QString usuario = sesion::session().gUsuarioActual;
     const QString tipo = base.SQLValue(rt::Trim(TipoSub), QStringLiteral("'"));
-    const QString titulo = EsArchivoLegal && EsArchivoLegal->toBool() ? QStringLiteral("Archivo Legal de Información")
-                                                                       : QStringLiteral("Generando Reporte de Subdiarios");
+    const QString titulo = EsArchivoLegal && EsArchivoLegal->toBool()
+                               ? QStringLiteral("Archivo Legal de Información")
+                               : QStringLiteral("Generando Reporte de Subdiarios");
     bool enTransaccion = false;
     bool cartel = false;
     try {
@@ -80,12 +82,13 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
         if (rt::Trim(Fecha_Desde).isEmpty()) Fecha_Desde = QStringLiteral("01/01/1990");
         ado::Recordset lista;
         Guardado(rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT DISTINCT Periodo,[MES_OPERATIVO],[NUMERO ASIENTO] FROM MV_ASIENTOS WHERE "
-                                               "RTRIM(LTRIM(TIPO_REG)) = ") +
-                                    tipo + QStringLiteral(" AND FECHA >= ") + zz::gUtil().FormateaFechaSQL(Fecha_Desde) +
-                                    QStringLiteral(" AND FECHA <= ") + zz::gUtil().FormateaFechaSQL(Fecha_Hasta) +
-                                    QStringLiteral(" ORDER BY [MES_OPERATIVO],[NUMERO ASIENTO]"),
-                                lista, &base.gCnn, ado::adOpenDynamic, ado::adLockReadOnly);
+            base.AbrirRecordset(
+                QStringLiteral("SELECT DISTINCT Periodo,[MES_OPERATIVO],[NUMERO ASIENTO] FROM MV_ASIENTOS WHERE "
+                               "RTRIM(LTRIM(TIPO_REG)) = ") +
+                    tipo + QStringLiteral(" AND FECHA >= ") + zz::gUtil().FormateaFechaSQL(Fecha_Desde) +
+                    QStringLiteral(" AND FECHA <= ") + zz::gUtil().FormateaFechaSQL(Fecha_Hasta) +
+                    QStringLiteral(" ORDER BY [MES_OPERATIVO],[NUMERO ASIENTO]"),
+                lista, &base.gCnn, ado::adOpenDynamic, ado::adLockReadOnly);
         });
         if (lista.isOpen() && !lista.Bof()) {
             sesion::gDisplay().CartelInicio(titulo, true);
@@ -96,12 +99,14 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
                 const QString mes = lista[QStringLiteral("Mes_Operativo")].text();
                 const QString asiento = lista[QStringLiteral("numero asiento")].text();
                 bool cancelado = false;
-                sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Generando el Reporte"),
-                                                 rt::Format(rt::Variant(vouchers::ValorDe(mes)), QStringLiteral("0000")) + u'-' +
-                                                     rt::Format(rt::Variant(vouchers::ValorDe(asiento)), QStringLiteral("0000000")));
+                sesion::gDisplay().CartelMostrar(
+                    cancelado, QStringLiteral("Generando el Reporte"),
+                    rt::Format(rt::Variant(vouchers::ValorDe(mes)), QStringLiteral("0000")) + u'-' +
+                        rt::Format(rt::Variant(vouchers::ValorDe(asiento)), QStringLiteral("0000000")));
                 if (cancelado) {
                     sesion::gDisplay().setSiempre_Visible(false);
-                    if (ui::MsgBox(QStringLiteral("¿Realmente desea abortar el proceso?"), ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
+                    if (ui::MsgBox(QStringLiteral("¿Realmente desea abortar el proceso?"),
+                                   ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
                         break;
                     sesion::gDisplay().CartelCerrar();
                     sesion::gDisplay().CartelInicio(titulo, true);
@@ -115,10 +120,15 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
                                         base.SQLValue(rt::Variant(vouchers::ValorDe(mes)), QStringLiteral("@")) +
                                         QStringLiteral(" AND PERIODO = ") +
                                         base.SQLValue(rt::Variant(vouchers::ValorDe(periodo)), QStringLiteral("@"));
-                const QString inicio = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = ") + tipo + entrada;
+                const QString inicio =
+                    QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = ") + tipo + entrada;
                 std::vector<LineaLado> debe, haber;
-                Guardado(rutina, [&] { debe = LeeLado(base, inicio + QStringLiteral(" AND [DEBE-HABER] = 'D' ORDER BY CUENTA")); });
-                Guardado(rutina, [&] { haber = LeeLado(base, inicio + QStringLiteral(" AND [DEBE-HABER] = 'H' ORDER BY CUENTA")); });
+                Guardado(rutina, [&] {
+                    debe = LeeLado(base, inicio + QStringLiteral(" AND [DEBE-HABER] = 'D' ORDER BY CUENTA"));
+                });
+                Guardado(rutina, [&] {
+                    haber = LeeLado(base, inicio + QStringLiteral(" AND [DEBE-HABER] = 'H' ORDER BY CUENTA"));
+                });
                 // The side with more lines drives; the debit side on a tie.
                 const bool conduceDebe = debe.size() >= haber.size();
                 const std::vector<LineaLado>& conduce = conduceDebe ? debe : haber;
@@ -128,8 +138,9 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
                     const LineaLado* par = i < otro.size() ? &otro[i] : nullptr;
                     const LineaLado* d = conduceDebe ? &l : par;
                     const LineaLado* h = conduceDebe ? par : &l;
-                    const QString fecha = conduceDebe ? Copia(base, l.fecha, QString())
-                                                      : base.SQLValue(rt::Format(l.fecha, sesion::FormatoFecha()), QStringLiteral("'"));
+                    const QString fecha =
+                        conduceDebe ? Copia(base, l.fecha, QString())
+                                    : base.SQLValue(rt::Format(l.fecha, sesion::FormatoFecha()), QStringLiteral("'"));
                     const auto lado = [&](const LineaLado* x) {
                         if (!x) return QStringLiteral("NULL, NULL, NULL");
                         return base.SQLValue(x->cuenta, QStringLiteral("'")) + u',' +
@@ -138,16 +149,21 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
                     };
                     Guardado(rutina, [&] {
                         base.gCnn.Execute(
-                            QStringLiteral("INSERT INTO AUX_SUBDIARIOS (Usuario, Periodo, Mes_Operativo, [numero asiento], fecha, TC, "
-                                           "Sucursal, Numero, Letra, Cabimporte, cuenta_D, descripcion_D, importe_D, cuenta_H, "
-                                           "descripcion_H, importe_H, concepto) VALUES (") +
+                            QStringLiteral(
+                                "INSERT INTO AUX_SUBDIARIOS (Usuario, Periodo, Mes_Operativo, [numero asiento], fecha, "
+                                "TC, "
+                                "Sucursal, Numero, Letra, Cabimporte, cuenta_D, descripcion_D, importe_D, cuenta_H, "
+                                "descripcion_H, importe_H, concepto) VALUES (") +
                             base.SQLValue(usuario, QStringLiteral("'")) + u',' +
-                            base.SQLValue(rt::Variant(vouchers::ValorDe(l.periodo.text())), QStringLiteral("@")) + u',' +
-                            base.SQLValue(rt::Variant(vouchers::ValorDe(l.mes.text())), QStringLiteral("@")) + u',' +
-                            Copia(base, l.asiento, QStringLiteral("@")) + u',' + fecha + u',' + base.SQLValue(l.tc, QStringLiteral("'")) +
-                            u',' + base.SQLValue(l.sucursal, QStringLiteral("'")) + u',' + base.SQLValue(l.numero, QStringLiteral("'")) +
-                            u',' + base.SQLValue(l.letra, QStringLiteral("'")) + u',' + Copia(base, l.cabImporte, QStringLiteral("@")) +
-                            u',' + lado(d) + u',' + lado(h) + u',' + base.SQLValue(l.detalle, QStringLiteral("'")) + u')');
+                            base.SQLValue(rt::Variant(vouchers::ValorDe(l.periodo.text())), QStringLiteral("@")) +
+                            u',' + base.SQLValue(rt::Variant(vouchers::ValorDe(l.mes.text())), QStringLiteral("@")) +
+                            u',' + Copia(base, l.asiento, QStringLiteral("@")) + u',' + fecha + u',' +
+                            base.SQLValue(l.tc, QStringLiteral("'")) + u',' +
+                            base.SQLValue(l.sucursal, QStringLiteral("'")) + u',' +
+                            base.SQLValue(l.numero, QStringLiteral("'")) + u',' +
+                            base.SQLValue(l.letra, QStringLiteral("'")) + u',' +
+                            Copia(base, l.cabImporte, QStringLiteral("@")) + u',' + lado(d) + u',' + lado(h) + u',' +
+                            base.SQLValue(l.detalle, QStringLiteral("'")) + u')');
                     });
                 }
             }
@@ -170,11 +186,11 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& Fecha_Desde, const QString& 
         if (enTransaccion) {
             try {
                 base.gCnn.RollbackTrans();
-            } catch (const rt::RuntimeError&) {
-            }
+            } catch (const rt::RuntimeError&) {}
         }
         if (enlacePerdido)
-            ui::MsgBox(QStringLiteral("Se perdió la conexión con la base de datos. El reporte no se generó; vuelva a intentarlo."),
+            ui::MsgBox(QStringLiteral(
+                           "Se perdió la conexión con la base de datos. El reporte no se generó; vuelva a intentarlo."),
                        ui::vbCritical, QStringLiteral("Aviso al operador"));
     }
 }

@@ -13,8 +13,8 @@ namespace accounting {
 
 struct ResultadoLote {
     bool ok = true;
-    QString descripcion;  // the first error's
-    long nativo = 0;      // its native number (2627: duplicate key)
+    QString descripcion;         // the first error's
+    long nativo = 0;             // its native number (2627: duplicate key)
     bool enlacePerdido = false;  // the link broke: the server rolled the whole batch back
 };
 

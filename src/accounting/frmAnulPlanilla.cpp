@@ -11,10 +11,10 @@
 #include "vouchers/Stock.h"
 
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTreeWidget>
 
 namespace accounting {
@@ -34,7 +34,10 @@ bool Pasos(const QString& rutina, const std::vector<rt::pasos::Paso>& pasos)
 bool Anulado(const QString& texto) { return rt::InStr(1, texto, QStringLiteral("Anulado"), 1) > 0; }
 
 // The control's ID as a number literal (a node text never reaches a statement as it is).
-QString Control(const QString& id) { return db::gDB().SQLValue(rt::Variant(vouchers::ValorDe(id)), QStringLiteral("@")); }
+QString Control(const QString& id)
+{
+    return db::gDB().SQLValue(rt::Variant(vouchers::ValorDe(id)), QStringLiteral("@"));
+}
 
 }  // namespace
 
@@ -54,7 +57,8 @@ frmAnulPlanilla::frmAnulPlanilla(QWidget* parent) : QWidget(parent)
     CmdAnular->setGeometry(0, 120 / TwipsPorPixel, 2415 / TwipsPorPixel, 255 / TwipsPorPixel);
     CmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), Frame1);
     CmdCerrar->setGeometry(3360 / TwipsPorPixel, 120 / TwipsPorPixel, 2415 / TwipsPorPixel, 255 / TwipsPorPixel);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TreeView1_NodeClick(item); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { TreeView1_NodeClick(item); });
     connect(CmdAnular, &QPushButton::clicked, this, [this] { CmdAnular_Click(); });
     connect(CmdCerrar, &QPushButton::clicked, this, [this] { CmdCerrar_Click(); });
     ui::AsignaIconoFormulario(*this);
@@ -74,8 +78,9 @@ void frmAnulPlanilla::Cargar_Controles()
               [&] {
                   TreeView1->clear();
                   ListView1->clear();
-                  ListView1->setHeaderLabels({QStringLiteral("FECHA"), QStringLiteral("RESPONSABLE"), QStringLiteral("PERIODO"),
-                                              QStringLiteral("CUENTA"), QStringLiteral("NÚMERO ASIENTO")});
+                  ListView1->setHeaderLabels({QStringLiteral("FECHA"), QStringLiteral("RESPONSABLE"),
+                                              QStringLiteral("PERIODO"), QStringLiteral("CUENTA"),
+                                              QStringLiteral("NÚMERO ASIENTO")});
               },
               [&] {
                   base.AbrirRecordset(QStringLiteral("SELECT ID  FROM CONTROL_MV_CALCULO WHERE PERIODO = ") +
@@ -89,10 +94,12 @@ void frmAnulPlanilla::Cargar_Controles()
                   raiz->setExpanded(true);
                   for (; !rs.Eof(); rs.MoveNext()) {
                       const QString id = rt::Trim(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("ID")]).text());
-                      const QString anulado = base.DatosTabla(QStringLiteral("CONTROL_MV_CALCULO"), id, QStringLiteral("ANULADO"),
-                                                              QStringLiteral("ID"), rt::Variant(8), QString(), true, false)
-                                                  .text();
-                      const bool marcado = vouchers::ValorDe(anulado) == 1 || anulado.compare(QStringLiteral("Verdadero"), Qt::CaseInsensitive) == 0 ||
+                      const QString anulado =
+                          base.DatosTabla(QStringLiteral("CONTROL_MV_CALCULO"), id, QStringLiteral("ANULADO"),
+                                          QStringLiteral("ID"), rt::Variant(8), QString(), true, false)
+                              .text();
+                      const bool marcado = vouchers::ValorDe(anulado) == 1 ||
+                                           anulado.compare(QStringLiteral("Verdadero"), Qt::CaseInsensitive) == 0 ||
                                            anulado.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
                       new QTreeWidgetItem(raiz, {marcado ? id + QStringLiteral("- Anulado") : id});
                   }
@@ -109,20 +116,25 @@ void frmAnulPlanilla::Cargar_Control(QString& Cual)
     ado::Recordset rs;
     Pasos(QStringLiteral("Cargar_Control"),
           {
-              [&] { base.AbrirRecordset(QStringLiteral("SELECT * FROM CONTROL_MV_CALCULO WHERE ID = ") + Control(Cual), rs); },
+              [&] {
+                  base.AbrirRecordset(QStringLiteral("SELECT * FROM CONTROL_MV_CALCULO WHERE ID = ") + Control(Cual),
+                                      rs);
+              },
               [&] {
                   if (!rs.isOpen() || rs.Eof()) return;
                   ListView1->clear();
                   const zz::Utilidades& u = zz::gUtil();
                   for (; !rs.Eof(); rs.MoveNext())
-                      new QTreeWidgetItem(ListView1, {rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("fecha")]).text()),
-                                                      rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("RESPONSABLE")]).text()),
-                                                      rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("Periodo")]).text()),
-                                                      rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("Cuenta")]).text()),
-                                                      rt::Format(u.ObtieneValorCampo(rs[QStringLiteral("Mes_Operativo")]), QStringLiteral("00")) +
-                                                          u'-' +
-                                                          rt::Format(u.ObtieneValorCampo(rs[QStringLiteral("numero asiento")]),
-                                                                     QStringLiteral("0000000"))});
+                      new QTreeWidgetItem(
+                          ListView1,
+                          {rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("fecha")]).text()),
+                           rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("RESPONSABLE")]).text()),
+                           rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("Periodo")]).text()),
+                           rt::Trim(u.ObtieneValorCampo(rs[QStringLiteral("Cuenta")]).text()),
+                           rt::Format(u.ObtieneValorCampo(rs[QStringLiteral("Mes_Operativo")]), QStringLiteral("00")) +
+                               u'-' +
+                               rt::Format(u.ObtieneValorCampo(rs[QStringLiteral("numero asiento")]),
+                                          QStringLiteral("0000000"))});
               },
               [&] { base.CierraRecordset(rs); },
           });
@@ -145,12 +157,13 @@ void frmAnulPlanilla::CmdAnular_Click()
     QTreeWidgetItem* nodo = TreeView1->currentItem();
     Pasos(QStringLiteral("CmdAnular_Click "), {[&] {
               if (!nodo || nodo->data(0, Qt::UserRole).toString() == u"D") {
-                  ui::MsgBox(QStringLiteral("Debe seleccionar una planilla para anular!!!"), ui::vbCritical, QStringLiteral("Aviso al operador"));
+                  ui::MsgBox(QStringLiteral("Debe seleccionar una planilla para anular!!!"), ui::vbCritical,
+                             QStringLiteral("Aviso al operador"));
                   return;
               }
               if (Anulado(nodo->text(0))) {
-                  ui::MsgBox(QStringLiteral("El control de la planilla seleccionado ya fue anulado "), ui::vbInformation,
-                             QStringLiteral("Aviso al operador"));
+                  ui::MsgBox(QStringLiteral("El control de la planilla seleccionado ya fue anulado "),
+                             ui::vbInformation, QStringLiteral("Aviso al operador"));
                   return;
               }
               db::DB_Dll& base = db::gDB();
@@ -170,13 +183,17 @@ void frmAnulPlanilla::CmdAnular_Click()
                   }
               }
               if (cerrado) {
-                  ui::MsgBox(QStringLiteral("No pueden modificarse estos datos puesto que el Ejercicio de estos datos está cerrado"),
-                             ui::vbCritical, QStringLiteral("Aviso al Operador!!!"));
+                  ui::MsgBox(
+                      QStringLiteral(
+                          "No pueden modificarse estos datos puesto que el Ejercicio de estos datos está cerrado"),
+                      ui::vbCritical, QStringLiteral("Aviso al Operador!!!"));
                   return;
               }
-              if (ui::MsgBox(QStringLiteral("Este proceso contrasentará los asiento generados por la planilla de calculo de la cuenta "
-                                            "seleccionada"),
-                             ui::vbQuestion + ui::vbYesNo, QStringLiteral("Aviso al operador")) != ui::vbYes)
+              if (ui::MsgBox(
+                      QStringLiteral(
+                          "Este proceso contrasentará los asiento generados por la planilla de calculo de la cuenta "
+                          "seleccionada"),
+                      ui::vbQuestion + ui::vbYesNo, QStringLiteral("Aviso al operador")) != ui::vbYes)
                   return;
               Anular_Control(id);
               Cargar_Controles();
@@ -212,7 +229,8 @@ void frmAnulPlanilla::resizeEvent(QResizeEvent* evento)
         const int arbol = static_cast<int>(ancho * 0.1954);
         const int lista = alto - 1000 / TwipsPorPixel;
         TreeView1->setGeometry(0, 120 / TwipsPorPixel, arbol, lista);
-        ListView1->setGeometry(arbol + 80 / TwipsPorPixel, 120 / TwipsPorPixel, ancho - arbol - 420 / TwipsPorPixel, lista);
+        ListView1->setGeometry(arbol + 80 / TwipsPorPixel, 120 / TwipsPorPixel, ancho - arbol - 420 / TwipsPorPixel,
+                               lista);
         Frame1->move(ancho / 2 - Frame1->width() / 2, lista + 120 / TwipsPorPixel);
     }});
 }

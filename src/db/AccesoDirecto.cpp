@@ -10,8 +10,7 @@ QString ArgumentoCitado(const QString& argumento)
 {
     QString citado;
     for (const QChar c : argumento) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            citado += u'\\';
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') citado += u'\\';
         citado += c;
     }
     citado.replace(u'\\', QStringLiteral("\\\\"));
@@ -40,16 +39,14 @@ QString LineaAccesoDirecto(const QString& servidor, const QString& dbName, const
 bool TextoParaLineaDeSesion(const QString& texto)
 {
     for (const QChar c : texto)
-        if (c == u';' || c == u'=' || c == u'\n' || c == u'\r' || c.category() == QChar::Other_Control)
-            return false;
+        if (c == u';' || c == u'=' || c == u'\n' || c == u'\r' || c.category() == QChar::Other_Control) return false;
     return true;
 }
 
 QString LineaExec(const QString& programa, const QStringList& argumentos)
 {
     QString linea = ArgumentoCitado(programa);
-    for (const QString& argumento : argumentos)
-        linea += u' ' + ArgumentoCitado(argumento);
+    for (const QString& argumento : argumentos) linea += u' ' + ArgumentoCitado(argumento);
     return linea;
 }
 

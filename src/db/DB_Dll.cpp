@@ -1,11 +1,11 @@
 // Opening the connection, statements, recordsets and the restricted-view substitution.
 #include "DB_Dll.h"
 
-#include "platform/Pasos.h"
-#include "TextoSQL.h"
-#include "LoginBaseDatos.h"
 #include "EnlacesSesion.h"
+#include "LoginBaseDatos.h"
+#include "TextoSQL.h"
 #include "frmAcceso.h"
+#include "platform/Pasos.h"
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -13,18 +13,18 @@
 #include "platform/data/ConnectionString.h"
 
 #include <QComboBox>
-#include <QStringMatcher>
 #include <QLineEdit>
+#include <QStringMatcher>
 #include <algorithm>
 #include <array>
 
 namespace db {
 
+using detalle::TextoSQL;
 using rt::pasos::ejecuta;
 using rt::pasos::Paso;
 using rt::pasos::Seguir;
 using rt::pasos::segunRespuesta;
-using detalle::TextoSQL;
 
 namespace {
 
@@ -36,10 +36,7 @@ const QString kProveedorOracle = QStringLiteral("OraOLEDB.Oracle.1");
 const QStringList kProgramasDepositoLibre = {};
 const QStringList kProgramasFamiliasLibre = {};
 
-bool esProgramaDe(const QStringList& programas)
-{
-    return programas.contains(rt::App().EXEName, Qt::CaseInsensitive);
-}
+bool esProgramaDe(const QStringList& programas) { return programas.contains(rt::App().EXEName, Qt::CaseInsensitive); }
 
 // The five forms in which a table is recognised in a statement: after a blank or "(" and before a
 // blank or ".", or after "," before ".".
@@ -229,8 +226,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             cerradaYReintentada = true;
             try {
                 gCnn.Close();
-            } catch (const rt::RuntimeError&) {
-            }
+            } catch (const rt::RuntimeError&) {}
             return Seguir::Reintentar;
         }
         if (!MuestraError) {
@@ -274,8 +270,7 @@ QString DB_Dll::CadenaLocal(const QString& ConnString, const QString& CadenaID, 
 {
     if (!ConnString.isEmpty()) return ConnString + propiedadClaveJet_;
     return QStringLiteral("PROVIDER=") + gProveedor + u';' + QStringLiteral("Data Source =") + gDBName + u';' +
-           CadenaID + u'=' + gUsuario + u';' + CadenaPWD + u'=' + gUserPassWord + u';' + gExtended +
-           propiedadClaveJet_;
+           CadenaID + u'=' + gUsuario + u';' + CadenaPWD + u'=' + gUserPassWord + u';' + gExtended + propiedadClaveJet_;
 }
 
 bool DB_Dll::EligeArchivoLocal()
@@ -513,14 +508,20 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         ado::LockTypeEnum bloqueo;
         long opciones;
         bool convOracle;
-    } const apertura{SentenciaSQL, Lrcs, Conexionactiva ? *Conexionactiva : gCnn, static_cast<ado::CursorTypeEnum>(CursorType),
-                     static_cast<ado::LockTypeEnum>(LockType), Options, ConvOracle};
+    } const apertura{SentenciaSQL,
+                     Lrcs,
+                     Conexionactiva ? *Conexionactiva : gCnn,
+                     static_cast<ado::CursorTypeEnum>(CursorType),
+                     static_cast<ado::LockTypeEnum>(LockType),
+                     Options,
+                     ConvOracle};
     const std::vector<Paso> pasos = {
         [&] { CierraRecordset(Lrcs); },
         [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
         [&] {
             if (!AsegurarConexion())
-                throw rt::RuntimeError(rt::err::ApplicationBase1, QStringLiteral("No hay conexión con la base de datos."),
+                throw rt::RuntimeError(rt::err::ApplicationBase1,
+                                       QStringLiteral("No hay conexión con la base de datos."),
                                        QStringLiteral("DB_Dll"));
         },
         // Held in one place, so the step keeps two references and its runner allocates nothing for it.
@@ -575,8 +576,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
         if (error.Number == rt::err::AdoNotAllowed) {
             try {
                 if (Lrcs.isOpen()) Lrcs.Close();
-            } catch (const rt::RuntimeError&) {
-            }
+            } catch (const rt::RuntimeError&) {}
             return Seguir::Salir;
         }
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("CierraRecordset")));
@@ -584,10 +584,8 @@ void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
     ejecuta(pasos, alFallar);
 }
 
-void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&,
-                       const QString&)
-{
-}
+void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&)
+{}
 
 void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QString&, const QString&) {}
 

@@ -28,7 +28,7 @@ public:
     // ---- Public variables --------------------------------------------------------------------
     zz::DialogoArchivo& CmdDlg();  // made on first use
     bool gOpenFlag = false;
-    rt::Variant gIgnoraPassWord;   // read as Boolean
+    rt::Variant gIgnoraPassWord;  // read as Boolean
     ado::Connection gCnn;
     ado::Recordset glrcs;
     rt::Variant gCursorLocation;
@@ -52,20 +52,18 @@ public:
                             const std::optional<QString>& Condicion = std::nullopt);
     rt::Variant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const rt::Variant& Tipo,
                                   const QString& Condicion);
-    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                         ado::Recordset* Lrcs, const rt::Variant& Tipodato, const QString& Condicion,
-                         bool SoloLectura);
-    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                       ado::Recordset* Lrcs, const rt::Variant& Tipodato, const QString& Condicion,
-                       bool SoloLectura);
+    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, ado::Recordset* Lrcs,
+                         const rt::Variant& Tipodato, const QString& Condicion, bool SoloLectura);
+    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, ado::Recordset* Lrcs,
+                       const rt::Variant& Tipodato, const QString& Condicion, bool SoloLectura);
     // The field's value as text; "" when no row matches; Empty when the connection is not open.
     // `Tipodato` "'" is taken as 8 and written back.
     rt::Variant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                            const QString& Campo, rt::Variant& Tipodato, const QString& Condicion, bool UsaTrim,
                            bool IgnoraError);
     rt::Variant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                           const QString& Campo, const rt::Variant& Tipodato, const QString& Condicion,
-                           bool UsaTrim, bool IgnoraError);
+                           const QString& Campo, const rt::Variant& Tipodato, const QString& Condicion, bool UsaTrim,
+                           bool IgnoraError);
 
     // The literal of a searched value by its type code (8 text, 7 date, 3/4/5 numbers, else any):
     // text quoted as it stands with inner quotes doubled, a date in the ISO form (a text that is no
@@ -119,9 +117,9 @@ public:
     void AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
                         long CursorType = ado::adOpenForwardOnly, long LockType = ado::adLockReadOnly,
                         long Options = -1, bool ConvOracle = true);
-    void AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs,
-                        ado::Connection* Conexionactiva = nullptr, long CursorType = ado::adOpenForwardOnly,
-                        long LockType = ado::adLockReadOnly, long Options = -1, bool ConvOracle = true);
+    void AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva = nullptr,
+                        long CursorType = ado::adOpenForwardOnly, long LockType = ado::adLockReadOnly,
+                        long Options = -1, bool ConvOracle = true);
 
     // The Oracle form of a statement when gConnString names ORACLE, else the text unchanged. Fails
     // with error 5 on a "top " that no row count follows.
@@ -147,8 +145,8 @@ public:
                   const std::optional<rt::Variant>& ValorDefault = std::nullopt);
     bool ExisteTablaDB(const QString& Tabla);
     bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
-    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
-                    bool PermiteNulos, const std::optional<rt::Variant>& ValorDefault = std::nullopt);
+    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo, bool PermiteNulos,
+                    const std::optional<rt::Variant>& ValorDefault = std::nullopt);
 
     // ---- Errors and reconnection -------------------------------------------------------------
     rt::Variant ArchivoErrores() const { return gLogErr; }
@@ -187,8 +185,8 @@ private:
     // Lookups.
     // The one value of an aggregate statement on this object's connection; nothing when no row came.
     std::optional<rt::Variant> ValorAgregado(const QString& sentencia, const QString& alias);
-    bool ExisteEnTablaComun(const QString& sentencia, ado::Connection& conexion, ado::Recordset* Lrcs,
-                            bool SoloLectura, bool aplicaOracle);
+    bool ExisteEnTablaComun(const QString& sentencia, ado::Connection& conexion, ado::Recordset* Lrcs, bool SoloLectura,
+                            bool aplicaOracle);
 
     // Lost connections. The classification: 0 not a connection failure, 1 reconnected (run the step
     // again), 2 the user chose to close the program, 3 the link took the open transaction.

@@ -62,7 +62,8 @@ QString literalNoTexto(const DB_Dll& base, Clase clase, const QString& valor)
 QString DB_Dll::LiteralBuscado(const rt::Variant& Tipodato, const QString& ValorBuscado) const
 {
     const Clase clase = claseDe(Tipodato);
-    return clase == Clase::Texto ? SQLValue(ValorBuscado, QStringLiteral("'")) : literalNoTexto(*this, clase, ValorBuscado);
+    return clase == Clase::Texto ? SQLValue(ValorBuscado, QStringLiteral("'"))
+                                 : literalNoTexto(*this, clase, ValorBuscado);
 }
 
 namespace {
@@ -70,13 +71,14 @@ namespace {
 QString uneCondicion(const QString& condicion)
 {
     return condicion.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
-                                                                               : QStringLiteral(" WHERE ");
+                                                                              : QStringLiteral(" WHERE ");
 }
 
 // "Aviso al Operador" with the error's description: Retry runs the step again, Ignore goes on.
 Seguir mensajeGeneral(const rt::RuntimeError& error)
 {
-    switch (ui::MsgBox(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("Aviso al Operador"))) {
+    switch (
+        ui::MsgBox(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("Aviso al Operador"))) {
     case ui::vbRetry: return Seguir::Reintentar;
     case ui::vbIgnore: return Seguir::Siguiente;
     default: return Seguir::Salir;
@@ -111,7 +113,8 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
     QString sentencia;
     const std::vector<Paso> pasos = {
         [&] {
-            const QString inicio = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+            const QString inicio =
+                QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
             if (!Condicion.isEmpty()) {
                 sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
                             uneCondicion(Condicion) + Condicion;
@@ -119,8 +122,9 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
             }
             const Clase clase = claseDe(Tipodato);
             sentencia = clase == Clase::Texto
-                            ? QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-                                  Campo + QStringLiteral(")) =") + SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"))
+                            ? QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
+                                  QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                                  SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"))
                             : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
         },
         [&] { sentencia = SS_TSinonimos(sentencia); },
@@ -204,9 +208,7 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
                 terminado = true;
             }
         },
-        [&] {
-            resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString();
-        },
+        [&] { resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString(); },
         [&] {
             if (filas.isOpen()) filas.Close();
         },
@@ -281,8 +283,8 @@ rt::Variant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo
                                 const std::optional<rt::Variant>& /*Tipo: not used*/,
                                 const std::optional<QString>& Condicion)
 {
-    QString sentencia =
-        QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla + QStringLiteral("  with(nolock) ");
+    QString sentencia = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
+                        QStringLiteral("  with(nolock) ");
     if (Condicion) sentencia += QStringLiteral(" WHERE ") + rt::Trim(*Condicion);
     return comoNumero(ValorAgregado(sentencia, QStringLiteral("MENOR")));
 }

@@ -2,12 +2,12 @@
 // connection, and the two ways operations react to a lost connection while a statement runs.
 #include "DB_Dll.h"
 
-#include "platform/Pasos.h"
 #include "frmReconectar.h"
+#include "platform/Pasos.h"
 
 #include "platform/App.h"
-#include "platform/LogFile.h"
 #include "platform/Dialogs.h"
+#include "platform/LogFile.h"
 #include "platform/VbText.h"
 
 #include <QDateTime>
@@ -31,7 +31,6 @@ void FijaEsperaReconexion(std::function<void(int milisegundos)> espera)
 {
     esperaReconexion() = espera ? std::move(espera) : std::function<void(int)>(rt::Sleep);
 }
-
 
 using rt::pasos::ejecuta;
 using rt::pasos::Paso;
@@ -89,9 +88,10 @@ int DB_Dll::TratamientoErrores(const rt::RuntimeError& CodErr, std::optional<int
 
     const int respuesta = ui::MsgBox(mensaje, botones, titulo);
     const QDateTime ahora = QDateTime::currentDateTime();
-    const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' + ahora.toString(QStringLiteral("HH:mm:ss")) +
-                          QStringLiteral(" Rutina: ") + rt::Trim(parteRutina) + QStringLiteral(" Mensaje ") +
-                          rt::Trim(mensaje) + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+    const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' +
+                          ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") +
+                          rt::Trim(parteRutina) + QStringLiteral(" Mensaje ") + rt::Trim(mensaje) +
+                          QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
     rt::AppendLogLine(ruta, linea);
     return respuesta;
 }
@@ -102,8 +102,7 @@ bool DB_Dll::ReintentaConectar()
     QString cadena = gConnString;
     try {
         if (gCnn.State() != ado::adStateClosed) gCnn.Close();
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
     try {
         if (cadena.isEmpty()) cadena = gCnn.ConnectionString();
         if (cadena.isEmpty()) return false;

@@ -59,8 +59,8 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo)
     ado::Recordset filas;
     const std::vector<Paso> pasos = {
         [&] {
-            filas = gCnn.OpenSchema(ado::adSchemaColumns, {rt::Variant(gDBName), rt::Variant(), rt::Variant(Tabla),
-                                                           rt::Variant()});
+            filas = gCnn.OpenSchema(ado::adSchemaColumns,
+                                    {rt::Variant(gDBName), rt::Variant(), rt::Variant(Tabla), rt::Variant()});
         },
         [&] { existe = buscaEnFilas(filas, QStringLiteral("COLUMN_NAME"), Campo); },
     };

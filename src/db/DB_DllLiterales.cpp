@@ -18,15 +18,14 @@ bool codigoEn(const rt::Variant& Qtype, std::initializer_list<int> codigos)
     return false;
 }
 
-constexpr std::initializer_list<int> kFechas = {ado::adDate,      ado::adDBDate,      ado::adDBTime,
+constexpr std::initializer_list<int> kFechas = {ado::adDate,        ado::adDBDate,     ado::adDBTime,
                                                 ado::adDBTimeStamp, ado::adDBFileTime, ado::adFileTime};
-constexpr std::initializer_list<int> kTextos = {ado::adBSTR,       ado::adChar,         ado::adWChar,
-                                                ado::adVarChar,    ado::adLongVarChar,  ado::adVarWChar,
-                                                ado::adLongVarWChar};
-constexpr std::initializer_list<int> kNumeros = {
-    ado::adSmallInt,        ado::adInteger,     ado::adSingle,          ado::adDouble,
-    ado::adDecimal,         ado::adTinyInt,     ado::adUnsignedTinyInt, ado::adUnsignedSmallInt,
-    ado::adUnsignedInt,     ado::adBigInt,      ado::adUnsignedBigInt,  ado::adNumeric};
+constexpr std::initializer_list<int> kTextos = {ado::adBSTR,        ado::adChar,     ado::adWChar,       ado::adVarChar,
+                                                ado::adLongVarChar, ado::adVarWChar, ado::adLongVarWChar};
+constexpr std::initializer_list<int> kNumeros = {ado::adSmallInt,        ado::adInteger,          ado::adSingle,
+                                                 ado::adDouble,          ado::adDecimal,          ado::adTinyInt,
+                                                 ado::adUnsignedTinyInt, ado::adUnsignedSmallInt, ado::adUnsignedInt,
+                                                 ado::adBigInt,          ado::adUnsignedBigInt,   ado::adNumeric};
 
 // A number as statement text: always a point as decimal separator, whatever the user's locale.
 QString numeroConPunto(const rt::Variant& valor)
@@ -38,10 +37,7 @@ QString numeroConPunto(const rt::Variant& valor)
 }
 
 // A date as an ISO literal's body, read alike by every dialect and under any date setting.
-QString fechaISO(const rt::Variant& valor)
-{
-    return valor.toDate().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-}
+QString fechaISO(const rt::Variant& valor) { return valor.toDate().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")); }
 
 // The body of a literal of a non-Null value, without marks.
 QString cuerpoLiteral(const rt::Variant& valor)
@@ -121,8 +117,7 @@ QString DB_Dll::stSTF(QString& rsName, short& rnPart) const
 
 QString DB_Dll::AddBrackets(const QString& rObjName) const
 {
-    if (rt::InStr(rObjName, QStringLiteral(" ")) > 0 && rt::Left(rObjName, 1) != u"[")
-        return u'[' + rObjName + u']';
+    if (rt::InStr(rObjName, QStringLiteral(" ")) > 0 && rt::Left(rObjName, 1) != u"[") return u'[' + rObjName + u']';
     return rObjName;
 }
 

@@ -79,7 +79,7 @@ void TopARownum(QString& s)
     else if (const qsizetype o = s.indexOf(QLatin1StringView("ORDER BY "), 0, kSinCaso); o >= 0)
         colaOrderBy = s.mid(o);
     const QString filtro = (contiene(s, QLatin1StringView(" WHERE ")) ? QStringLiteral(" AND ROWNUM <= ")
-                                                                       : QStringLiteral(" WHERE ROWNUM <= ")) +
+                                                                      : QStringLiteral(" WHERE ROWNUM <= ")) +
                            filas;
     const QString cola = (colaGroupBy + colaOrderBy).trimmed();
     if (!cola.isEmpty()) reemplazaTodo(cuerpo, cola, QStringLiteral(" "));
@@ -88,8 +88,11 @@ void TopARownum(QString& s)
 
 void LenALength(QString& s)
 {
-    reemplazaFueraDeLiterales(s, {{" LEN(", " LENGTH("}, {" LEN (", " LENGTH("}, {" LEN  (", " LENGTH("},
-                                  {" LEN   (", " LENGTH("}, {" LEN    (", " LENGTH("}});
+    reemplazaFueraDeLiterales(s, {{" LEN(", " LENGTH("},
+                                  {" LEN (", " LENGTH("},
+                                  {" LEN  (", " LENGTH("},
+                                  {" LEN   (", " LENGTH("},
+                                  {" LEN    (", " LENGTH("}});
 }
 
 void CorchetesAComillas(QString& s) { reemplazaFueraDeLiterales(s, {{"[", "\""}, {"]", "\""}}); }
@@ -110,8 +113,8 @@ void FechasATo_Date(QString& s)
             continue;
         }
         const QString citado = s.mid(abre, cierra - abre + 1);
-        const QString oracle =
-            QStringLiteral("TO_DATE('") + fecha->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("','DD/MM/YYYY')");
+        const QString oracle = QStringLiteral("TO_DATE('") + fecha->date().toString(QStringLiteral("dd/MM/yyyy")) +
+                               QStringLiteral("','DD/MM/YYYY')");
         s.replace(citado, oracle, kSinCaso);
         desde = abre + oracle.size();
     }
@@ -171,8 +174,7 @@ void Funciones(QString& s) { reemplazaFueraDeLiterales(s, {{"SUBSTRING(", "SUBST
 QString DB_Dll::ORACLE_Dicc(const QString& v) const
 {
     if (!contiene(gConnString, QLatin1StringView("ORACLE"))) return v;
-    if (util_.CuentaPalabras(v) <= 1)
-        return v.toUpper() == u"LEN" ? QStringLiteral("LENGTH") : v;
+    if (util_.CuentaPalabras(v) <= 1) return v.toUpper() == u"LEN" ? QStringLiteral("LENGTH") : v;
     QString s = v;
     TopARownum(s);
     LenALength(s);
@@ -214,10 +216,10 @@ std::vector<QString> DB_Dll::CortaGuionOracle(QString& script)
     }
 
     static const std::array<QLatin1StringView, 12> claves = {
-        QLatin1StringView("INSERT "), QLatin1StringView("DELETE "),          QLatin1StringView("UPDATE "),
-        QLatin1StringView("CREATE "), QLatin1StringView("DROP "),            QLatin1StringView("ALTER "),
+        QLatin1StringView("INSERT "),         QLatin1StringView("DELETE "),  QLatin1StringView("UPDATE "),
+        QLatin1StringView("CREATE "),         QLatin1StringView("DROP "),    QLatin1StringView("ALTER "),
         QLatin1StringView("SET TRANSACTION"), QLatin1StringView("COMMIT"),   QLatin1StringView("ROLLBACK"),
-        QLatin1StringView("IF NOT EXIST"), QLatin1StringView("IF EXIST"),    QLatin1StringView("GRANT ")};
+        QLatin1StringView("IF NOT EXIST"),    QLatin1StringView("IF EXIST"), QLatin1StringView("GRANT ")};
     // A keyword inside a quoted value is data: cutting there would run part of a value as a statement.
     const std::vector<bool> literal = dentroDeLiterales(script);
     const auto siguienteClave = [&](qsizetype desde) {

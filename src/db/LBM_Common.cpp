@@ -13,8 +13,8 @@ namespace db {
 
 namespace {
 
-constexpr long kErrorAccesoArchivo = 75;   // path/file access error
-constexpr long kErrorFinDeArchivo = 62;    // input past end of file
+constexpr long kErrorAccesoArchivo = 75;  // path/file access error
+constexpr long kErrorFinDeArchivo = 62;   // input past end of file
 
 const QString kFinDeLinea = QStringLiteral("\r\n");
 
@@ -32,10 +32,8 @@ bool EsFinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
 QString UltimaLinea(const QString& ruta)
 {
     QFile archivo(ruta);
-    if (!archivo.exists())
-        return {};
-    if (!archivo.open(QIODevice::ReadOnly))
-        ErrorArchivo(ruta, QStringLiteral("RegistrarBase"));
+    if (!archivo.exists()) return {};
+    if (!archivo.open(QIODevice::ReadOnly)) ErrorArchivo(ruta, QStringLiteral("RegistrarBase"));
     const QString contenido = rt::fromWindows1252(archivo.readAll());
     const qsizetype corte = contenido.lastIndexOf(kFinDeLinea);
     return corte < 0 ? contenido : contenido.mid(corte + kFinDeLinea.size());
@@ -43,27 +41,21 @@ QString UltimaLinea(const QString& ruta)
 
 }  // namespace
 
-QString RutaArchivoBases()
-{
-    return zz::gUtil().AgregaBarraRuta(rt::App().Path) + NombreArchivoBases;
-}
+QString RutaArchivoBases() { return zz::gUtil().AgregaBarraRuta(rt::App().Path) + NombreArchivoBases; }
 
 QString ClaveConexion(const QString& dbName, const QString& servidor)
 {
     QString servidorSinPuerto = rt::Trim(servidor);
     const qsizetype dosPuntos = servidorSinPuerto.indexOf(u':');
-    if (dosPuntos >= 0)
-        servidorSinPuerto.truncate(dosPuntos);
+    if (dosPuntos >= 0) servidorSinPuerto.truncate(dosPuntos);
     return rt::UCase(rt::Trim(dbName)) + QStringLiteral(" / ") + rt::UCase(rt::Trim(servidorSinPuerto));
 }
 
 bool TextoRegistrable(const QString& texto)
 {
-    if (rt::Trim(texto).startsWith(u'"'))
-        return false;
+    if (rt::Trim(texto).startsWith(u'"')) return false;
     for (const QChar c : texto) {
-        if (c == u',' || EsFinDeLinea(c) || !rt::windows1252Code(c))
-            return false;
+        if (c == u',' || EsFinDeLinea(c) || !rt::windows1252Code(c)) return false;
     }
     return true;
 }
@@ -88,11 +80,9 @@ void RegistrarBase(const QString& clave, const QString& dbName, const QString& u
              rt::Trim(servidorGuardado) + kFinDeLinea;
 
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
-        ErrorArchivo(ruta, rutina);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append)) ErrorArchivo(ruta, rutina);
     const QByteArray bytes = rt::toWindows1252(linea);
-    if (archivo.write(bytes) != bytes.size() || !archivo.flush())
-        ErrorArchivo(ruta, rutina);
+    if (archivo.write(bytes) != bytes.size() || !archivo.flush()) ErrorArchivo(ruta, rutina);
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -102,66 +92,56 @@ LectorBases::LectorBases(const QString& ruta)
     QFile archivo(ruta);
     if (!QFileInfo::exists(ruta))
         throw rt::RuntimeError(rt::err::FileNotFound, QStringLiteral("File not found: ") + ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        ErrorArchivo(ruta, QString());
+    if (!archivo.open(QIODevice::ReadOnly)) ErrorArchivo(ruta, QString());
     texto_ = rt::fromWindows1252(archivo.readAll());
 }
 
 bool LectorBases::Eof() const
 {
     for (qsizetype i = pos_; i < texto_.size(); ++i) {
-        if (!EsBlanco(texto_[i]) && !EsFinDeLinea(texto_[i]))
-            return false;
+        if (!EsBlanco(texto_[i]) && !EsFinDeLinea(texto_[i])) return false;
     }
     return true;
 }
 
 void LectorBases::SaltaBlancos()
 {
-    while (pos_ < texto_.size() && EsBlanco(texto_[pos_]))
-        ++pos_;
+    while (pos_ < texto_.size() && EsBlanco(texto_[pos_])) ++pos_;
 }
 
 void LectorBases::SaltaFinDeCampo()
 {
-    if (pos_ >= texto_.size())
-        return;
+    if (pos_ >= texto_.size()) return;
     const QChar c = texto_[pos_];
     if (c == u',' || c == u'\n') {
         ++pos_;
     } else if (c == u'\r') {
         ++pos_;
-        if (pos_ < texto_.size() && texto_[pos_] == u'\n')
-            ++pos_;
+        if (pos_ < texto_.size() && texto_[pos_] == u'\n') ++pos_;
     }
 }
 
 QString LectorBases::LeeCampo()
 {
     SaltaBlancos();
-    if (pos_ >= texto_.size())
-        throw rt::RuntimeError(kErrorFinDeArchivo, QStringLiteral("Input past end of file"));
+    if (pos_ >= texto_.size()) throw rt::RuntimeError(kErrorFinDeArchivo, QStringLiteral("Input past end of file"));
     const auto finDeCampo = [this](qsizetype desde) {
         qsizetype i = desde;
-        while (i < texto_.size() && texto_[i] != u',' && !EsFinDeLinea(texto_[i]))
-            ++i;
+        while (i < texto_.size() && texto_[i] != u',' && !EsFinDeLinea(texto_[i])) ++i;
         return i;
     };
     QString campo;
     if (texto_[pos_] == u'"') {
         qsizetype finLinea = pos_ + 1;
-        while (finLinea < texto_.size() && !EsFinDeLinea(texto_[finLinea]))
-            ++finLinea;
+        while (finLinea < texto_.size() && !EsFinDeLinea(texto_[finLinea])) ++finLinea;
         qsizetype cierre = texto_.indexOf(u'"', pos_ + 1);
-        if (cierre < 0 || cierre > finLinea)
-            cierre = finLinea;
+        if (cierre < 0 || cierre > finLinea) cierre = finLinea;
         campo = texto_.mid(pos_ + 1, cierre - pos_ - 1);
         pos_ = finDeCampo(cierre);
     } else {
         const qsizetype fin = finDeCampo(pos_);
         campo = texto_.mid(pos_, fin - pos_);
-        while (!campo.isEmpty() && EsBlanco(campo.back()))
-            campo.chop(1);
+        while (!campo.isEmpty() && EsBlanco(campo.back())) campo.chop(1);
         pos_ = fin;
     }
     SaltaFinDeCampo();
@@ -170,8 +150,7 @@ QString LectorBases::LeeCampo()
 
 void LectorBases::LeeRegistro(RegistroBase& registro)
 {
-    while (pos_ < texto_.size() && (EsBlanco(texto_[pos_]) || EsFinDeLinea(texto_[pos_])))
-        ++pos_;
+    while (pos_ < texto_.size() && (EsBlanco(texto_[pos_]) || EsFinDeLinea(texto_[pos_]))) ++pos_;
     registro.Clave = LeeCampo();
     registro.DbName = LeeCampo();
     registro.Usuario = LeeCampo();

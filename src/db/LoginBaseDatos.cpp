@@ -16,14 +16,12 @@ QString Ajuste(const QString& clave)
 LoginBaseDatos LoginDeBase(const QString& dbName)
 {
     LoginBaseDatos login{Ajuste(QStringLiteral("Usuario")), Ajuste(QStringLiteral("Clave"))};
-    if (login.Usuario.isEmpty())
-        login.Usuario = dbName;
+    if (login.Usuario.isEmpty()) login.Usuario = dbName;
     if (login.Clave.isEmpty()) {
         login.Clave = dbName;
     } else {
         const QString clara = zz::gUtil().Desencripta(login.Clave);
-        if (!clara.isEmpty())
-            login.Clave = clara;
+        if (!clara.isEmpty()) login.Clave = clara;
     }
     return login;
 }

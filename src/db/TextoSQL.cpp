@@ -69,7 +69,8 @@ bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado)
 {
     bool hallado = false;
     recorreTramos(texto, [&](qsizetype inicio, qsizetype largo, bool literal) {
-        if (!hallado && !literal) hallado = QStringView(texto).mid(inicio, largo).contains(buscado, Qt::CaseInsensitive);
+        if (!hallado && !literal)
+            hallado = QStringView(texto).mid(inicio, largo).contains(buscado, Qt::CaseInsensitive);
     });
     return hallado;
 }

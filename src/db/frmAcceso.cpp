@@ -1,12 +1,12 @@
 #include "frmAcceso.h"
 
+#include "EnlacesSesion.h"
+#include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
-#include "EnlacesSesion.h"
-#include "platform/App.h"
 #include "ui/Estilos.h"
 
 #include <QCloseEvent>
@@ -70,12 +70,9 @@ QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto)
 
 QString AyudaDe(const QString& nombreCaja)
 {
-    if (nombreCaja == u"TxtUserId")
-        return QStringLiteral("Ingrese el usuario");
-    if (nombreCaja == u"TxtDbName")
-        return QStringLiteral("ingrese el nombre de la base de datos");
-    if (nombreCaja == u"TxtServidor")
-        return QStringLiteral("ingrese el nombre del servidor e instancia");
+    if (nombreCaja == u"TxtUserId") return QStringLiteral("Ingrese el usuario");
+    if (nombreCaja == u"TxtDbName") return QStringLiteral("ingrese el nombre de la base de datos");
+    if (nombreCaja == u"TxtServidor") return QStringLiteral("ingrese el nombre del servidor e instancia");
     return {};
 }
 
@@ -105,8 +102,8 @@ void frmAcceso::ArmaControles()
     TxtUserPassword = cajaTexto(this, QStringLiteral("TxtUserPassword"), QStringLiteral("Ingrese la contraseña"));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
     TxtDbName = cajaTexto(this, QStringLiteral("TxtDbName"), QStringLiteral("ingrese el nombre de la base de datos"));
-    TxtServidor = cajaTexto(this, QStringLiteral("TxtServidor"),
-                            QStringLiteral("ingrese el nombre del servidor e instancia"));
+    TxtServidor =
+        cajaTexto(this, QStringLiteral("TxtServidor"), QStringLiteral("ingrese el nombre del servidor e instancia"));
     TxtPuerto = cajaTexto(this, QStringLiteral("TxtPuerto"), QStringLiteral("Ingrese el Puerto "));
     TxtPuerto->setText(kPuertoPredeterminado);
     CboPlataformaDB = new QComboBox(this);
@@ -196,8 +193,7 @@ void frmAcceso::ConectaEventos()
     for (QLineEdit* caja : {TxtDbName, TxtServidor, TxtUserPassword})
         connect(caja, &QLineEdit::textChanged, this, [this, caja] { MensajeInicial(*caja); });
     connect(TxtServidor, &QLineEdit::textChanged, this, &frmAcceso::MuestraPlataforma);
-    for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
-        caja->installEventFilter(this);
+    for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) caja->installEventFilter(this);
     lstBases->installEventFilter(this);
 }
 
@@ -209,8 +205,7 @@ void frmAcceso::Form_Load()
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     llenarlist();
-    for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor})
-        MensajeInicial(*caja);
+    for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(*caja);
     ui::AplicaEstilo(*this, true, -1);
 }
 
@@ -220,8 +215,7 @@ void frmAcceso::MuestraPlataforma()
 {
     const bool embebido = EsServidorEmbebido(TxtServidor->text());
     CboPlataformaDB->setItemText(0, embebido ? kPlataformaEmbebida : kPlataformaSqlServer);
-    if (embebido)
-        CboPlataformaDB->setCurrentIndex(0);
+    if (embebido) CboPlataformaDB->setCurrentIndex(0);
     CboPlataformaDB->setEnabled(!embebido);
     TxtPuerto->setEnabled(!embebido);
     if (embebido)
@@ -234,15 +228,12 @@ void frmAcceso::MuestraPlataforma()
 
 void frmAcceso::MensajeInicial(QLineEdit& ObjTxt)
 {
-    if (poniendoAyuda_)
-        return;
+    if (poniendoAyuda_) return;
     const QString ayuda = AyudaDe(ObjTxt.objectName());
     const QString recortado = rt::Trim(ObjTxt.text());
-    if (!recortado.isEmpty() && ObjTxt.text() != ayuda)
-        return;
+    if (!recortado.isEmpty() && ObjTxt.text() != ayuda) return;
     poniendoAyuda_ = true;
-    if (ObjTxt.text() != ayuda)
-        ObjTxt.setText(ayuda);
+    if (ObjTxt.text() != ayuda) ObjTxt.setText(ayuda);
     poniendoAyuda_ = false;
     QPalette colores = ObjTxt.palette();
     colores.setColor(QPalette::Text, ui::AColor(kColorAyuda));
@@ -253,14 +244,10 @@ void frmAcceso::MensajeInicial(QLineEdit& ObjTxt)
 
 QWidget* frmAcceso::SiguienteConEnter(const QObject* caja) const
 {
-    if (caja == TxtUserId)
-        return TxtUserPassword;
-    if (caja == TxtUserPassword)
-        return TxtDbName;
-    if (caja == TxtDbName)
-        return TxtServidor;
-    if (caja == TxtServidor)
-        return bcAceptar;
+    if (caja == TxtUserId) return TxtUserPassword;
+    if (caja == TxtUserPassword) return TxtDbName;
+    if (caja == TxtDbName) return TxtServidor;
+    if (caja == TxtServidor) return bcAceptar;
     return nullptr;
 }
 
@@ -270,8 +257,7 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
         lstBases_KeyDown();
         return false;
     }
-    if (objeto == TxtUserId && evento->type() == QEvent::FocusIn)
-        MensajeInicial(*TxtUserId);
+    if (objeto == TxtUserId && evento->type() == QEvent::FocusIn) MensajeInicial(*TxtUserId);
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -293,22 +279,17 @@ void frmAcceso::llenarlist()
         const QSignalBlocker sinEventos(lstBases);
         lstBases->clear();
     }
-    if (!rt::ExisteArchivoSinComillas(rutaArchivo_))
-        return;
+    if (!rt::ExisteArchivoSinComillas(rutaArchivo_)) return;
     {
         const QSignalBlocker sinEventos(lstBases);
         std::optional<LectorBases> lector;
-        if (!PasoListado([&] { lector.emplace(rutaArchivo_); }))
-            return;
+        if (!PasoListado([&] { lector.emplace(rutaArchivo_); })) return;
         while (lector && !lector->Eof()) {
             RegistroBase registro;
-            if (!PasoListado([&] { lector->LeeRegistro(registro); }))
-                return;
-            if (!rt::Trim(registro.Clave).isEmpty())
-                lstBases->addItem(registro.Clave);
+            if (!PasoListado([&] { lector->LeeRegistro(registro); })) return;
+            if (!rt::Trim(registro.Clave).isEmpty()) lstBases->addItem(registro.Clave);
         }
-        if (lstBases->count() == 0)
-            return;
+        if (lstBases->count() == 0) return;
         lstBases->setCurrentRow(0);
     }
     lstBases_Click();
@@ -317,8 +298,7 @@ void frmAcceso::llenarlist()
 void frmAcceso::DatosBase(const QString& Nombre)
 {
     const QString ruta = RutaArchivoBases();
-    if (!rt::ExisteArchivoSinComillas(ruta))
-        return;
+    if (!rt::ExisteArchivoSinComillas(ruta)) return;
     try {
         LectorBases lector(ruta);
         const QString buscado = rt::Trim(Nombre);
@@ -339,8 +319,7 @@ void frmAcceso::DatosBase(const QString& Nombre)
 void frmAcceso::AsignarDatosBase()
 {
     // With no entry chosen there is nothing to copy: the boxes keep what the caller put in them.
-    if (!lstBases->currentItem())
-        return;
+    if (!lstBases->currentItem()) return;
     DatosBase(rt::Trim(lstBases->currentItem()->text()));
     QString servidor = encontrado_.Servidor;
     const qsizetype dosPuntos = EsServidorEmbebido(servidor) ? -1 : servidor.indexOf(u':');
@@ -368,8 +347,7 @@ void frmAcceso::lstBases_DblClick()
 void frmAcceso::RegistrarBases()
 {
     rutaArchivo_ = RutaArchivoBases();
-    if (rt::ExisteArchivoSinComillas(rutaArchivo_))
-        CmdRegistrar_Click();
+    if (rt::ExisteArchivoSinComillas(rutaArchivo_)) CmdRegistrar_Click();
 }
 
 // ---- Buttons ---------------------------------------------------------------------------------
@@ -400,9 +378,6 @@ void frmAcceso::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void frmAcceso::Label8_Click()
-{
-    QDesktopServices::openUrl(QUrl::fromUserInput(kDireccionFabricante));
-}
+void frmAcceso::Label8_Click() { QDesktopServices::openUrl(QUrl::fromUserInput(kDireccionFabricante)); }
 
 }  // namespace db

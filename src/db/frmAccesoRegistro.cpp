@@ -218,9 +218,7 @@ void frmAcceso::CmdLineaComando_Click()
                 falla(QStringLiteral("No se encontro la carpeta del escritorio."), QStringLiteral("CmdLineaComando"));
             }
         },
-        [&] {
-            nombre = rt::Trim(rt::App().Title).isEmpty() ? rt::App().EXEName : rt::Trim(rt::App().Title);
-        },
+        [&] { nombre = rt::Trim(rt::App().Title).isEmpty() ? rt::App().EXEName : rt::Trim(rt::App().Title); },
         [&] {
             QString archivoSeguro = nombre;
             archivoSeguro.replace(u'/', u'_');

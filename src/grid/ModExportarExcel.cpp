@@ -37,8 +37,8 @@ EstadoModulo& estado()
 }
 
 constexpr int kAnchoOculto = 50;
-constexpr lxw_color_t kRojo = 0xFF0000;    // font colour 255 of the original (red)
-constexpr lxw_color_t kAzul = 0x0000FF;    // colour index 5 (blue)
+constexpr lxw_color_t kRojo = 0xFF0000;  // font colour 255 of the original (red)
+constexpr lxw_color_t kAzul = 0x0000FF;  // colour index 5 (blue)
 constexpr lxw_color_t kBlanco = 0xFFFFFF;
 
 struct CierraLibro {
@@ -52,8 +52,8 @@ using Libro = std::unique_ptr<lxw_workbook, CierraLibro>;
 // The workbook's own file name in the export folder, never an existing file.
 QString NombreNuevo(const QString& carpeta)
 {
-    const QString base = QDir(carpeta).filePath(QStringLiteral("Exportacion_") +
-                                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    const QString base = QDir(carpeta).filePath(
+        QStringLiteral("Exportacion_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
     QString nombre = base + QStringLiteral(".xlsx");
     for (int n = 2; QFileInfo::exists(nombre); ++n) nombre = base + u'_' + QString::number(n) + QStringLiteral(".xlsx");
     return nombre;
@@ -81,8 +81,7 @@ Celda Clasifica(const zz::Utilidades& util, const QString& original)
         try {
             celda.fecha = rt::Variant(celda.texto).toDate().date();
             celda.clase = Clase::Fecha;
-        } catch (const rt::RuntimeError&) {
-        }
+        } catch (const rt::RuntimeError&) {}
     }
     return celda;
 }
@@ -102,8 +101,8 @@ double FilaExcel() { return estado().Fila; }
 void FijaCarpetaExportacion(const QString& carpeta) { estado().Carpeta = carpeta; }
 QString CarpetaExportacion() { return estado().Carpeta.isEmpty() ? rt::TempFolder() : estado().Carpeta; }
 
-QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/, const QString& Titulo, const QString& Subtitulo,
-                              int ColumnaFecha1, int ColumnaFecha2, int ColumnaFecha3)
+QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/, const QString& Titulo,
+                              const QString& Subtitulo, int ColumnaFecha1, int ColumnaFecha2, int ColumnaFecha3)
 {
     EstadoModulo& e = estado();
     e.Titulo = Titulo;
@@ -157,14 +156,17 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
     int r = 0;  // 0-based sheet row
     if (!Titulo.isEmpty()) {
         texto(static_cast<lxw_row_t>(r), 0, Titulo, rojo);
-        if (n > 1) texto(static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(n - 1), sesion::FechaServidor().toString(QStringLiteral("dd/MM")), rojo);
+        if (n > 1)
+            texto(static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(n - 1),
+                  sesion::FechaServidor().toString(QStringLiteral("dd/MM")), rojo);
         ++r;
     }
     if (!Subtitulo.isEmpty()) {
         texto(static_cast<lxw_row_t>(r), 0, Subtitulo, rojo);
         ++r;
     }
-    for (int k = 0; k < n; ++k) texto(static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(k), Titulos[static_cast<std::size_t>(k)], encabezado);
+    for (int k = 0; k < n; ++k)
+        texto(static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(k), Titulos[static_cast<std::size_t>(k)], encabezado);
     e.Fila = r + 1;
 
     std::map<int, lxw_format*> formatoColumna;
@@ -185,7 +187,8 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
         int k = 0;
         for (int j = 0; j < Grilla.Cols(); ++j) {
             bool cancelado = false;
-            cartel.CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"), avance);
+            cartel.CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
+                                 avance);
             if (k >= n || columnas[static_cast<std::size_t>(k)] != j) continue;
             const auto col = static_cast<lxw_col_t>(k);
             const Celda celda = Clasifica(util, Grilla.TextMatrix(i, j));
@@ -213,8 +216,8 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
         const double ancho = huboFechas ? static_cast<double>(largo[static_cast<std::size_t>(k)]) + 2.0
                                         : static_cast<double>(Anchos[static_cast<std::size_t>(k)]) / 90.0;
         const auto it = formatoColumna.find(k + 1);
-        worksheet_set_column(hoja, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k), ancho < 0 ? LXW_DEF_COL_WIDTH : ancho,
-                             it == formatoColumna.end() ? nullptr : it->second);
+        worksheet_set_column(hoja, static_cast<lxw_col_t>(k), static_cast<lxw_col_t>(k),
+                             ancho < 0 ? LXW_DEF_COL_WIDTH : ancho, it == formatoColumna.end() ? nullptr : it->second);
     }
 
     const lxw_error resultado = workbook_close(libro.release());

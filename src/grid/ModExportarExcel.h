@@ -13,8 +13,8 @@ namespace grid {
 
 // Returns the workbook written, or "" when it could not be written (the user was told why and no
 // partial file is left). `VistaPrevia` has no counterpart here: there is no print preview.
-QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool VistaPrevia, const QString& Titulo, const QString& Subtitulo,
-                              int ColumnaFecha1, int ColumnaFecha2, int ColumnaFecha3);
+QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool VistaPrevia, const QString& Titulo,
+                              const QString& Subtitulo, int ColumnaFecha1, int ColumnaFecha2, int ColumnaFecha3);
 
 // The folder the workbooks go to: the temporary folder unless one is set ("" restores it).
 void FijaCarpetaExportacion(const QString& carpeta);

@@ -9,10 +9,7 @@ namespace grid::sentencias {
 namespace {
 constexpr int kTexto = 1;  // text comparison: letter case ignored
 
-QString EntreCorchetes(const QString& s)
-{
-    return s.contains(u'[') ? s : u'[' + rt::Trim(s) + u']';
-}
+QString EntreCorchetes(const QString& s) { return s.contains(u'[') ? s : u'[' + rt::Trim(s) + u']'; }
 
 QString Numero(qint64 n) { return QString::number(n); }
 }  // namespace
@@ -32,8 +29,10 @@ Equivalencias DesarmaCampos(const QString& sql)
         } else {
             const long coma = rt::InStr(t, QStringLiteral(","));
             const long blanco = rt::InStr(t, QStringLiteral(" "));
-            if (coma > 0 && (blanco == 0 || coma < blanco)) aliasCrudo = rt::Left(t, coma - 1);
-            else aliasCrudo = blanco > 0 ? rt::Left(t, blanco - 1) : t;
+            if (coma > 0 && (blanco == 0 || coma < blanco))
+                aliasCrudo = rt::Left(t, coma - 1);
+            else
+                aliasCrudo = blanco > 0 ? rt::Left(t, blanco - 1) : t;
         }
         // Expression: only the last token before " as ".
         const QString u = rt::Trim(rt::Left(s, p - 1));
@@ -125,7 +124,8 @@ QString ArmarPaginacion(const Paginacion& p)
                QStringLiteral(") AS Paginacion ");
     }
 
-    const QString F1 = p.Find != 1 && !p.FiltroBusqueda.isEmpty() ? QStringLiteral(" and ") + p.FiltroBusqueda : QString();
+    const QString F1 =
+        p.Find != 1 && !p.FiltroBusqueda.isEmpty() ? QStringLiteral(" and ") + p.FiltroBusqueda : QString();
     QString B = rt::Replace(W, QStringLiteral("where "), QString(), kTexto);
     if (!rt::Trim(p.FiltroBusqueda).isEmpty()) {
         B = rt::Replace(B, QStringLiteral(" and ") + p.FiltroBusqueda, QString(), kTexto);
@@ -164,13 +164,13 @@ QString ArmarOrden(const QString& sql, const QString& OrderByActual, short Orden
     if (Order == 1 || rt::Trim(OrderByActual).isEmpty()) return QStringLiteral(" Order by ") + E + D;
     QString o = OrderByActual;
     for (const QString& sentido : {QStringLiteral("Asc"), QStringLiteral("Desc")}) {
-        const QStringList quitar = {E + u' ' + sentido + QStringLiteral(" ,"), QStringLiteral(", ") + E + u' ' + sentido + u' ',
-                                    QStringLiteral(", ") + E + u' ' + sentido, u' ' + E + u' ' + sentido + u' ',
-                                    u' ' + E + u' ' + sentido};
+        const QStringList quitar = {
+            E + u' ' + sentido + QStringLiteral(" ,"), QStringLiteral(", ") + E + u' ' + sentido + u' ',
+            QStringLiteral(", ") + E + u' ' + sentido, u' ' + E + u' ' + sentido + u' ', u' ' + E + u' ' + sentido};
         for (const QString& texto : quitar) o = rt::Replace(o, texto, QString(), kTexto);
     }
-    const QString X = rt::StrComp(rt::Trim(o), QStringLiteral("Order by"), kTexto) == 0 ? QStringLiteral(" ")
-                                                                                         : QStringLiteral(", ");
+    const QString X =
+        rt::StrComp(rt::Trim(o), QStringLiteral("Order by"), kTexto) == 0 ? QStringLiteral(" ") : QStringLiteral(", ");
     return o + X + E + D;
 }
 
@@ -183,8 +183,10 @@ QString SentenciaConteo(const QString& sql, const QString& FiltroBusqueda, const
         base = orden > 0 ? rt::Left(sql, orden - 1) : sql;
     } else {
         base = orden > 0 ? rt::Left(sql, orden - 1)
-                         : QStringLiteral("SELECT ") + listaSeleccion + rt::Mid(sql, rt::InStr(sql, QStringLiteral(" FROM"), kTexto));
-        base += (rt::InStr(sql, QStringLiteral("Where"), kTexto) > 0 ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
+                         : QStringLiteral("SELECT ") + listaSeleccion +
+                               rt::Mid(sql, rt::InStr(sql, QStringLiteral(" FROM"), kTexto));
+        base += (rt::InStr(sql, QStringLiteral("Where"), kTexto) > 0 ? QStringLiteral(" and ")
+                                                                     : QStringLiteral(" where ")) +
                 FiltroBusqueda;
     }
     return QStringLiteral("SELECT COUNT(*) AS TOTAL FROM (") + base + QStringLiteral(") AS Conteo");
@@ -250,8 +252,10 @@ QString ValorGuardado(const QString& CamposSel)
     for (const QChar c : CamposSel) {
         if (c == u'[') ++corchetes;
         if (c == u']' && corchetes > 0) --corchetes;
-        if (c == u',') valor += u'|';
-        else if (c != u' ' || corchetes > 0) valor += c;
+        if (c == u',')
+            valor += u'|';
+        else if (c != u' ' || corchetes > 0)
+            valor += c;
     }
     return valor;
 }

@@ -43,7 +43,7 @@ struct Paginacion {
     QString sql;
     QString PrimaryKey;  // "ID" when empty
     qint64 PageSize = 0;
-    qint64 Pagina = 0;   // the page list's number (0 when empty)
+    qint64 Pagina = 0;  // the page list's number (0 when empty)
     QString CondicionWhere;
     QString OrderBy;
     QString FiltroBusqueda;
@@ -73,8 +73,8 @@ bool EsFechaValida(const QString& X);
 
 // The saved column choice.
 QString ClaveFormulario(const QString& programa, const QString& lineaComandos);  // cut to 100
-QString ValorGuardado(const QString& CamposSel);   // "," -> "|", blanks dropped outside brackets
-QString CamposDeValor(const QString& valor);       // "|" -> ","
+QString ValorGuardado(const QString& CamposSel);  // "," -> "|", blanks dropped outside brackets
+QString CamposDeValor(const QString& valor);      // "|" -> ","
 
 // "|"-terminated items of a chooser list.
 QStringList ItemsBarra(const QString& lista);

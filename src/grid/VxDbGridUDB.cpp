@@ -50,14 +50,20 @@ std::optional<QString>& lineaComandosPrueba()
 // Reporter of the trapping loaders: the shared error box, its answer decides.
 Seguir AlReportador(const rt::RuntimeError& error) { return rt::pasos::segunRespuesta(sesion::MuestraError(error)); }
 
-QString TextoCelda(const rt::Variant& valor) { return valor.isNull() || valor.isEmpty() ? QString() : valor.toString(); }
+QString TextoCelda(const rt::Variant& valor)
+{
+    return valor.isNull() || valor.isEmpty() ? QString() : valor.toString();
+}
 }  // namespace
 
 // The page list: one entry per page, made on demand, so a million rows cost no list of entries.
 class PaginasModelo : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : static_cast<int>(paginas_); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(paginas_);
+    }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -121,8 +127,8 @@ VxDbGridUDB::~VxDbGridUDB()
 void VxDbGridUDB::Coloca(QWidget* control, const CajaTwips& caja)
 {
     cajas_[control] = caja;
-    control->setGeometry(caja.Left / kTwipsPorPixel, caja.Top / kTwipsPorPixel, std::max(1, caja.Width / kTwipsPorPixel),
-                         std::max(1, caja.Height / kTwipsPorPixel));
+    control->setGeometry(caja.Left / kTwipsPorPixel, caja.Top / kTwipsPorPixel,
+                         std::max(1, caja.Width / kTwipsPorPixel), std::max(1, caja.Height / kTwipsPorPixel));
 }
 
 CajaTwips VxDbGridUDB::Caja(const QWidget* control) const { return cajas_.value(control); }
@@ -204,8 +210,10 @@ void VxDbGridUDB::CreaBarraFiltros()
     boton(Toolbar1, QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar"), QStringLiteral("↻"));
     boton(Toolbar1, QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas"), QStringLiteral("↔"));
     boton(Toolbar1, QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"), QStringLiteral("X"));
-    for (const QString& clave : {QStringLiteral("BUSCAR"), QStringLiteral("ACTUALIZAR"), QStringLiteral("AJUSTACOL"), QStringLiteral("Excel")})
-        connect(botones_.value(clave.toLower()), &QToolButton::clicked, this, [this, clave] { Toolbar1_ButtonClick(clave); });
+    for (const QString& clave :
+         {QStringLiteral("BUSCAR"), QStringLiteral("ACTUALIZAR"), QStringLiteral("AJUSTACOL"), QStringLiteral("Excel")})
+        connect(botones_.value(clave.toLower()), &QToolButton::clicked, this,
+                [this, clave] { Toolbar1_ButtonClick(clave); });
     const QList<QAction*> entradasBuscar = menuBuscar_->actions();
     for (int i = 0; i < entradasBuscar.size(); ++i)
         connect(entradasBuscar[i], &QAction::triggered, this, [this, i] { Toolbar1_ButtonMenuClick(i + 1); });
@@ -219,8 +227,10 @@ void VxDbGridUDB::CreaBarraComandos()
     const auto pagina = [this](const QString& ayuda, Qt::ArrowType flecha, bool doble, const CajaTwips& caja) {
         auto* b = new QToolButton(FrmComandos);
         b->setToolTip(ayuda);
-        if (doble) b->setText(flecha == Qt::LeftArrow ? QStringLiteral("|◀") : QStringLiteral("▶|"));
-        else b->setArrowType(flecha);
+        if (doble)
+            b->setText(flecha == Qt::LeftArrow ? QStringLiteral("|◀") : QStringLiteral("▶|"));
+        else
+            b->setArrowType(flecha);
         Coloca(b, caja);
         return b;
     };
@@ -238,7 +248,12 @@ void VxDbGridUDB::CreaBarraComandos()
     Coloca(lblPaginas, {1080, 135, 1650, 375});
     cmdSiguiente = pagina(QStringLiteral("Página Siguiente"), Qt::RightArrow, false, {2790, 75, 525, 510});
     cmdUltimo = pagina(QStringLiteral("Última Página"), Qt::RightArrow, true, {3300, 75, 525, 510});
-    connect(cmdPrimero, &QToolButton::clicked, this, [this] { if (PaginaActual_ > 1) { PaginaActual_ = 1; MostrarPagina(); } });
+    connect(cmdPrimero, &QToolButton::clicked, this, [this] {
+        if (PaginaActual_ > 1) {
+            PaginaActual_ = 1;
+            MostrarPagina();
+        }
+    });
     connect(cmdAnterior, &QToolButton::clicked, this, [this] { Avanza(-1); });
     connect(cmdSiguiente, &QToolButton::clicked, this, [this] { Avanza(1); });
     connect(cmdUltimo, &QToolButton::clicked, this, [this] {
@@ -276,8 +291,10 @@ void VxDbGridUDB::CreaBarraComandos()
     const auto imagen = [this](const QString& ayuda, Qt::ArrowType flecha, const CajaTwips& caja) {
         auto* b = new QToolButton(FrmComandos);
         b->setToolTip(ayuda);
-        if (flecha == Qt::NoArrow) b->setText(QStringLiteral("•"));
-        else b->setArrowType(flecha);
+        if (flecha == Qt::NoArrow)
+            b->setText(QStringLiteral("•"));
+        else
+            b->setArrowType(flecha);
         b->setAutoRaise(true);
         Coloca(b, caja);
         return b;
@@ -446,7 +463,9 @@ void VxDbGridUDB::MarcaMenu(QMenu* menu, short valor)
     if (valor != 1 && valor != 2)
         throw rt::RuntimeError(35600, QStringLiteral("Index out of bounds"), QStringLiteral("VxDbGridUDB"));
     const QList<QAction*> entradas = menu->actions();
-    const auto limpio = [](const QString& texto) { return rt::Trim(rt::Replace(texto, QStringLiteral("» "), QString())); };
+    const auto limpio = [](const QString& texto) {
+        return rt::Trim(rt::Replace(texto, QStringLiteral("» "), QString()));
+    };
     QAction* marcada = entradas[valor - 1];
     QAction* otra = entradas[valor == 1 ? 1 : 0];
     marcada->setText(QStringLiteral("» ") + limpio(marcada->text()));
@@ -590,7 +609,8 @@ void VxDbGridUDB::DesarmaCampos() { Equivalencias_ = sen::DesarmaCampos(sql_); }
 
 QString VxDbGridUDB::EquiCampo(const QString& Campo, bool Equivalencia) const
 {
-    if (Equivalencias_.empty()) throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    if (Equivalencias_.empty())
+        throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return sen::EquiCampo(Equivalencias_, Campo, Equivalencia);
 }
 
@@ -633,11 +653,13 @@ void VxDbGridUDB::CargarCampos()
                     if (sinEleccion) ColumnasFecha_ += u'|' + QString::number(i) + u'|';
                     CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(",")) + u'[' + N + u']';
                     if (sinEleccion)
-                        Campos_ += (Campos_.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) + QStringLiteral("CONVERT(NVARCHAR,[") +
-                                   N + QStringLiteral("],") + F + QStringLiteral(") AS [") + N + u']';
+                        Campos_ += (Campos_.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) +
+                                   QStringLiteral("CONVERT(NVARCHAR,[") + N + QStringLiteral("],") + F +
+                                   QStringLiteral(") AS [") + N + u']';
                     else
-                        Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("convert(nvarchar,[") + N +
-                                   QStringLiteral("],") + F + QStringLiteral(") as [") + N + u']';
+                        Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(",")) +
+                                   QStringLiteral("convert(nvarchar,[") + N + QStringLiteral("],") + F +
+                                   QStringLiteral(") as [") + N + u']';
                 } else {
                     const QString item = u'[' + N + u']';
                     CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(", ")) + item;
@@ -652,7 +674,8 @@ void VxDbGridUDB::CargarCampos()
         [&] { DBGrilla().CierraRecordset(rs); },
         [&] {
             if (sinEleccion) return;
-            for (const QString& item : sen::ItemsBarra(rt::Replace(CamposElegidos_, QStringLiteral(", "), QStringLiteral("|")) + u'|')) {
+            for (const QString& item :
+                 sen::ItemsBarra(rt::Replace(CamposElegidos_, QStringLiteral(", "), QStringLiteral("|")) + u'|')) {
                 QString nombre = item;
                 CboFiltroCampo->addItem(nombre.remove(u'[').remove(u']'));
             }
@@ -671,15 +694,19 @@ void VxDbGridUDB::LoadVxDBGrid()
     // The connection's own dialog has spoken; without a connection every statement would fail.
     if (!base.gOpenFlag) return;
 
-    const QString segundaLinea = rt::CRLF() + QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
+    const QString segundaLinea =
+        rt::CRLF() + QStringLiteral("De persistir el inconveniente comuníquese con el administrador del sistema.");
     if (rt::InStr(sql_, QStringLiteral(" join "), kTexto) > 0) {
-        ui::MsgBox(QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''JOIN'' dentro de la sentencia SQL de selección.") +
-                       segundaLinea,
-                   ui::vbInformation + ui::vbOKOnly, kAvisoUsuario);
+        ui::MsgBox(
+            QStringLiteral(
+                "El objeto VxDbGrid no admite la palabra reservada ''JOIN'' dentro de la sentencia SQL de selección.") +
+                segundaLinea,
+            ui::vbInformation + ui::vbOKOnly, kAvisoUsuario);
         return;
     }
     if (rt::InStr(sql_, QStringLiteral(" group by "), kTexto) > 0) {
-        ui::MsgBox(QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''GROUP BY'' dentro de la sentencia SQL de selección.") +
+        ui::MsgBox(QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''GROUP BY'' dentro de la "
+                                  "sentencia SQL de selección.") +
                        segundaLinea,
                    ui::vbInformation + ui::vbOKOnly, kAvisoUsuario);
         return;
@@ -687,7 +714,8 @@ void VxDbGridUDB::LoadVxDBGrid()
     rt::pasos::ejecuta({[this] { DesarmaCampos(); }}, AlReportador);
     setEnabled(true);
     cmdColumnas->setVisible(Columnas_);
-    for (QWidget* w : std::initializer_list<QWidget*>{ImgOrdenN, ImgOrdenDesc, ImgOrdenAsc, Toolbar2}) w->setVisible(!OcultarOrdenar_);
+    for (QWidget* w : std::initializer_list<QWidget*>{ImgOrdenN, ImgOrdenDesc, ImgOrdenAsc, Toolbar2})
+        w->setVisible(!OcultarOrdenar_);
     sql_ += u' ';
 
     // The whole source behind the first " FROM ": a length taken from a position would cut short
@@ -741,7 +769,8 @@ sen::Paginacion VxDbGridUDB::DatosPaginacion()
 
 void VxDbGridUDB::PaginaSinFilas(const QStringList& nombres)
 {
-    for (int i = 0; i < nombres.size() && i + 1 < MSFlexGrid1->Cols(); ++i) MSFlexGrid1->setTextMatrix(0, i + 1, nombres[i]);
+    for (int i = 0; i < nombres.size() && i + 1 < MSFlexGrid1->Cols(); ++i)
+        MSFlexGrid1->setTextMatrix(0, i + 1, nombres[i]);
     MSFlexGrid1->setRows(2);
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
 }
@@ -754,8 +783,7 @@ void VxDbGridUDB::CargarGrid()
         [&] {
             try {
                 ArmarOrden();
-            } catch (const rt::RuntimeError&) {
-            }
+            } catch (const rt::RuntimeError&) {}
             Progreso(20);
         },
         [&] {
@@ -861,7 +889,8 @@ void VxDbGridUDB::CargarPaginas()
             if (TotalRegistros_ == 0) {
                 FiltroBusqueda_.clear();
                 QStringList nombres;
-                for (const QString& item : rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral(",")).split(u','))
+                for (const QString& item :
+                     rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral(",")).split(u','))
                     nombres << QString(item).remove(u'[').remove(u']');
                 if (!nombres.isEmpty()) nombres.removeLast();  // the key column
                 MSFlexGrid1->setCols(2);
@@ -890,18 +919,21 @@ void VxDbGridUDB::CargarPaginas()
             CmdCancel->hide();
         },
     };
-    rt::pasos::ejecuta(pasos, [&](const rt::RuntimeError& e) {
-        QApplication::restoreOverrideCursor();
-        return AlReportador(e);
-    }, terminado);
+    rt::pasos::ejecuta(
+        pasos,
+        [&](const rt::RuntimeError& e) {
+            QApplication::restoreOverrideCursor();
+            return AlReportador(e);
+        },
+        terminado);
 }
 
 void VxDbGridUDB::MostrarPagina()
 {
     if (PaginaActual_ == 0) PaginaActual_ = 1;
     if (UltimaPagina_ == 0) UltimaPagina_ = 1;
-    lblPaginas->setText(QStringLiteral("        Página        ") + QString::number(PaginaActual_) + QStringLiteral(" de ") +
-                        QString::number(UltimaPagina_));
+    lblPaginas->setText(QStringLiteral("        Página        ") + QString::number(PaginaActual_) +
+                        QStringLiteral(" de ") + QString::number(UltimaPagina_));
     SeleccionaPagina(PaginaActual_ - 1);
 }
 
@@ -942,11 +974,12 @@ void VxDbGridUDB::ConfirmaTamanioPagina()
 {
     const double v = rt::Val(CboRegistros->currentText());
     if (v < 1) {
-        ui::MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."), ui::vbInformation, kAvisoUsuario);
+        ui::MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."),
+                   ui::vbInformation, kAvisoUsuario);
         PageSize_ = 1;
     } else if (v > 2000) {
-        ui::MsgBox(QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."), ui::vbInformation,
-                   kAvisoUsuario);
+        ui::MsgBox(QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."),
+                   ui::vbInformation, kAvisoUsuario);
         PageSize_ = 2000;
     } else {
         PageSize_ = static_cast<qint64>(v);
@@ -972,11 +1005,14 @@ void VxDbGridUDB::ActualizarControles()
     if (ColumnaOrden_ < MSFlexGrid1->Cols() && MSFlexGrid1->Rows() > 0) {
         MSFlexGrid1->setRow(0);
         MSFlexGrid1->setCol(ColumnaOrden_);
-        if (OrdenSent_ == 1) MSFlexGrid1->setCellBackColor(kColorAscendente);
-        else if (OrdenSent_ == 2) MSFlexGrid1->setCellBackColor(kColorDescendente);
+        if (OrdenSent_ == 1)
+            MSFlexGrid1->setCellBackColor(kColorAscendente);
+        else if (OrdenSent_ == 2)
+            MSFlexGrid1->setCellBackColor(kColorDescendente);
     }
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
-        if (MSFlexGrid1->ColWidth(c) == 0) MSFlexGrid1->setColWidth(c, AnchoTexto(2 * static_cast<int>(MSFlexGrid1->TextMatrix(0, c).size())));
+        if (MSFlexGrid1->ColWidth(c) == 0)
+            MSFlexGrid1->setColWidth(c, AnchoTexto(2 * static_cast<int>(MSFlexGrid1->TextMatrix(0, c).size())));
 }
 
 // ---- Row numbers and widths ----------------------------------------------------------------------
@@ -1143,7 +1179,8 @@ void VxDbGridUDB::BuscarTexto()
         if (!todos) {
             const auto c = condicion(C, CboFiltroCampo->currentIndex() - 1);
             if (!c) {
-                ui::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), ui::vbInformation, kAvisoUsuario);
+                ui::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), ui::vbInformation,
+                           kAvisoUsuario);
                 return;
             }
             nueva = *c;
@@ -1151,9 +1188,11 @@ void VxDbGridUDB::BuscarTexto()
             QStringList partes;
             for (int i = 1; i < g.Cols(); ++i)
                 if (const auto c = condicion(g.TextMatrix(0, i), i - 1)) partes << *c;
-            if (!partes.isEmpty()) nueva = QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+            if (!partes.isEmpty())
+                nueva = QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
         }
-        if (!nueva.isEmpty()) FiltroBusqueda_ += (FiltroBusqueda_.isEmpty() ? QString() : QStringLiteral(" and ")) + nueva;
+        if (!nueva.isEmpty())
+            FiltroBusqueda_ += (FiltroBusqueda_.isEmpty() ? QString() : QStringLiteral(" and ")) + nueva;
     }
     TotalRegistros_ = 0;
     CancelarCarga_ = false;
@@ -1166,8 +1205,8 @@ void VxDbGridUDB::BuscarTexto()
 void VxDbGridUDB::cmdColumnas_Click()
 {
     FrmCampos chooser;
-    chooser.gCampos = rt::Replace(rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral("|")), QStringLiteral(","),
-                                  QStringLiteral("|")) +
+    chooser.gCampos = rt::Replace(rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral("|")),
+                                  QStringLiteral(","), QStringLiteral("|")) +
                       u'|';
     chooser.gOrdinalSel = OrdinalSel_;
     chooser.gCamposSel = CamposElegidos_;
@@ -1180,10 +1219,10 @@ void VxDbGridUDB::cmdColumnas_Click()
     db::DB_Dll& base = DBGrilla();
     base.gCnn.Errors().Clear();
     try {
-        base.AbrirRecordset(QStringLiteral("SELECT TOP 1 ") + ArmarCampos(elegidos) + QStringLiteral(" FROM ") + OrigenSQL_, rs, nullptr,
-                            0, 1, -1, true);
-    } catch (const rt::RuntimeError&) {
-    }
+        base.AbrirRecordset(QStringLiteral("SELECT TOP 1 ") + ArmarCampos(elegidos) + QStringLiteral(" FROM ") +
+                                OrigenSQL_,
+                            rs, nullptr, 0, 1, -1, true);
+    } catch (const rt::RuntimeError&) {}
     // A probe that failed changes nothing and saves nothing.
     if (!rs.isOpen()) return;
 
@@ -1194,8 +1233,8 @@ void VxDbGridUDB::cmdColumnas_Click()
         const QString N = rs.Fields(i).Name();
         if (rs.Fields(i).Type() == 135) {
             eleg += (eleg.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + N + u']';
-            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + N +
-                   QStringLiteral("],") + QString::number(FormatDate_) + QStringLiteral(") AS [") + N + u']';
+            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) +
+                   N + QStringLiteral("],") + QString::number(FormatDate_) + QStringLiteral(") AS [") + N + u']';
         } else {
             eleg += (eleg.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
             sel += (sel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
@@ -1220,7 +1259,8 @@ void VxDbGridUDB::FijaLineaComandos(const std::optional<QString>& linea) { linea
 
 QString VxDbGridUDB::FormularioGuardado()
 {
-    const QString linea = lineaComandosPrueba() ? *lineaComandosPrueba() : QCoreApplication::arguments().mid(1).join(u' ');
+    const QString linea =
+        lineaComandosPrueba() ? *lineaComandosPrueba() : QCoreApplication::arguments().mid(1).join(u' ');
     return sen::ClaveFormulario(rt::App().EXEName, linea);
 }
 
@@ -1228,9 +1268,9 @@ namespace {
 QString CondicionClave(const db::DB_Dll& base, const QString& formulario, const QString& usuario)
 {
     const QString texto = QStringLiteral("'");
-    return QStringLiteral(" WHERE FORMULARIO = ") + base.SQLValue(rt::Variant(formulario), texto) + QStringLiteral(" AND USUARIO= ") +
-           base.SQLValue(rt::Variant(usuario), texto) + QStringLiteral(" and Nombre = ") +
-           base.SQLValue(rt::Variant(QStringLiteral("@VXDBGRID")), texto);
+    return QStringLiteral(" WHERE FORMULARIO = ") + base.SQLValue(rt::Variant(formulario), texto) +
+           QStringLiteral(" AND USUARIO= ") + base.SQLValue(rt::Variant(usuario), texto) +
+           QStringLiteral(" and Nombre = ") + base.SQLValue(rt::Variant(QStringLiteral("@VXDBGRID")), texto);
 }
 }  // namespace
 
@@ -1242,8 +1282,9 @@ void VxDbGridUDB::LeerCampos()
     ado::Recordset rs;
     rt::pasos::ejecutaIgnorando({
         [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CONFIG_FORM") + CondicionClave(base, FormularioGuardado(), usuario), rs,
-                                nullptr, 0, 1, -1, true);
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CONFIG_FORM") +
+                                    CondicionClave(base, FormularioGuardado(), usuario),
+                                rs, nullptr, 0, 1, -1, true);
         },
         [&] {
             if (!rs.isOpen() || rs.Bof()) return;
@@ -1263,9 +1304,15 @@ void VxDbGridUDB::GrabaCampos()
     const auto literal = [&](const QString& v) { return base.SQLValue(rt::Variant(v), QStringLiteral("'")); };
     const QString borrar = QStringLiteral("DELETE TA_CONFIG_FORM") + CondicionClave(base, formulario, usuario);
     const QString insertar =
-        QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES (") +
-        QStringList{literal(formulario), literal(usuario), literal(QStringLiteral("@VxDbGrid")), literal(QStringLiteral("@VXDBGRID")),
-                    literal(QStringLiteral("CamposSel")), literal(QStringLiteral("@VxDbGrid")), literal(sen::ValorGuardado(CamposSel_))}
+        QStringLiteral(
+            "INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES (") +
+        QStringList{literal(formulario),
+                    literal(usuario),
+                    literal(QStringLiteral("@VxDbGrid")),
+                    literal(QStringLiteral("@VXDBGRID")),
+                    literal(QStringLiteral("CamposSel")),
+                    literal(QStringLiteral("@VxDbGrid")),
+                    literal(sen::ValorGuardado(CamposSel_))}
             .join(u',') +
         u')';
     // The old choice goes only together with the new one.
@@ -1284,13 +1331,14 @@ void VxDbGridUDB::GrabaCampos()
         }
     }
     try {
-        if (bien) base.gCnn.CommitTrans();
-        else base.gCnn.RollbackTrans();
+        if (bien)
+            base.gCnn.CommitTrans();
+        else
+            base.gCnn.RollbackTrans();
     } catch (const rt::RuntimeError&) {
         try {
             base.gCnn.RollbackTrans();
-        } catch (const rt::RuntimeError&) {
-        }
+        } catch (const rt::RuntimeError&) {}
     }
 }
 

@@ -6,8 +6,8 @@ namespace lookup {
 
 namespace {
 
-const std::array<const char*, 12> kMeses{"Enero", "Febrero",   "Marzo",   "Abril",     "Mayo",      "Junio",
-                                         "Julio", "Agosto",    "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const std::array<const char*, 12> kMeses{"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                         "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
 }  // namespace
 

@@ -67,10 +67,11 @@ QString sentenciaInsert(const db::DB_Dll& literales, const PedidoAlta& p, const 
     switch (tabla.forma) {
     case Forma::CondicionCpraVta:
         // The date as an ISO literal, which every server reads the same way.
-        return cabeza + QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES (") + valores +
-               QStringLiteral(",1,'VC',100,") + literales.SQLValue(rt::Variant(p.hoy), QString()) + u')';
+        return cabeza + QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES (") +
+               valores + QStringLiteral(",1,'VC',100,") + literales.SQLValue(rt::Variant(p.hoy), QString()) + u')';
     case Forma::Mantenimiento:
-        return cabeza + QStringLiteral(", CUENTA) VALUES (") + valores + u',' + literal(literales, rt::Trim(p.Cuenta)) + u')';
+        return cabeza + QStringLiteral(", CUENTA) VALUES (") + valores + u',' + literal(literales, rt::Trim(p.Cuenta)) +
+               u')';
     case Forma::Simple: break;
     }
     return cabeza + QStringLiteral(") VALUES (") + valores + u')';
@@ -161,10 +162,10 @@ ResultadoAlta EjecutaAlta(ado::Connection& conexion, const db::DB_Dll& literales
         try {
             conexion.BeginTrans();
             enTransaccion = true;
-            ado::Recordset existe = conexion.Execute(
-                QStringLiteral("SELECT ") + p.CampoDescripcion + QStringLiteral(" FROM ") + p.Tabla +
-                QStringLiteral(" where ltrim(rtrim(") + p.CampoDescripcion + QStringLiteral(")) = ") +
-                literal(literales, descripcion) + u' ');
+            ado::Recordset existe =
+                conexion.Execute(QStringLiteral("SELECT ") + p.CampoDescripcion + QStringLiteral(" FROM ") + p.Tabla +
+                                 QStringLiteral(" where ltrim(rtrim(") + p.CampoDescripcion + QStringLiteral(")) = ") +
+                                 literal(literales, descripcion) + u' ');
             if (existe.isOpen() && !existe.Eof()) {
                 conexion.RollbackTrans();
                 r.estado = ResultadoAlta::Estado::Duplicado;

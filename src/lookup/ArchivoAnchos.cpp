@@ -14,10 +14,8 @@ namespace {
 QString SinComillas(QString campo)
 {
     campo = campo.trimmed();
-    if (campo.startsWith(QLatin1Char('"')))
-        campo.remove(0, 1);
-    if (campo.endsWith(QLatin1Char('"')))
-        campo.chop(1);
+    if (campo.startsWith(QLatin1Char('"'))) campo.remove(0, 1);
+    if (campo.endsWith(QLatin1Char('"'))) campo.chop(1);
     return campo;
 }
 
@@ -49,19 +47,15 @@ std::vector<LineaAnchos> LeeArchivoAnchos(const QString& ruta)
 {
     std::vector<LineaAnchos> lineas;
     QFile archivo(ruta);
-    if (!archivo.exists())
-        return lineas;
+    if (!archivo.exists()) return lineas;
     if (!archivo.open(QIODevice::ReadOnly))
         throw rt::RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo"), ruta);
     const QList<QByteArray> crudas = archivo.readAll().split('\n');
     for (QByteArray cruda : crudas) {
-        if (cruda.endsWith('\r'))
-            cruda.chop(1);
-        if (cruda.trimmed().isEmpty())
-            continue;
+        if (cruda.endsWith('\r')) cruda.chop(1);
+        if (cruda.trimmed().isEmpty()) continue;
         LineaAnchos linea;
-        if (!PartirLinea(rt::fromWindows1252(cruda), linea))
-            break;
+        if (!PartirLinea(rt::fromWindows1252(cruda), linea)) break;
         lineas.push_back(std::move(linea));
     }
     return lineas;
@@ -98,16 +92,14 @@ QString TextoAnchos(const std::vector<double>& anchosTwips)
 bool TomaPrimerAncho(QString& anchos, double& ancho)
 {
     const qsizetype barra = anchos.indexOf(QLatin1Char('|'));
-    if (barra < 0)
-        return false;
+    if (barra < 0) return false;
     QString texto = anchos.left(barra).trimmed();
     // Files written on other machines carry a fraction with either separator ("1529.188"); a width
     // in twips never needs a thousands separator, so both read as the decimal separator.
     texto.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     ancho = texto.toDouble(&ok);
-    if (!ok)
-        ancho = 0;
+    if (!ok) ancho = 0;
     anchos.remove(0, barra + 1);
     return true;
 }

@@ -25,8 +25,7 @@ constexpr int kEsperaCerrojoMs = 5000;
 
 QString ConBarra(QString carpeta)
 {
-    if (!carpeta.endsWith(QLatin1Char('/')))
-        carpeta += QLatin1Char('/');
+    if (!carpeta.endsWith(QLatin1Char('/'))) carpeta += QLatin1Char('/');
     return carpeta;
 }
 
@@ -36,11 +35,9 @@ QString CarpetaArchivosConsulta()
 {
     const QString programa = zz::AuxiliarInicio::CarpetaPrograma();
     const QFileInfo info(programa);
-    if (info.isDir() && info.isWritable())
-        return ConBarra(programa);
+    if (info.isDir() && info.isWritable()) return ConBarra(programa);
     QString usuario = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (usuario.isEmpty())
-        usuario = QDir::homePath() + QStringLiteral("/.local/share/imputaciones");
+    if (usuario.isEmpty()) usuario = QDir::homePath() + QStringLiteral("/.local/share/imputaciones");
     QDir().mkpath(usuario);
     return ConBarra(usuario);
 }
@@ -68,10 +65,10 @@ void GrabaArchivoAtomico(const QString& ruta, const QString& rutaTemporal, const
     temporal.setAutoRemove(false);
 }
 
-CerrojoArchivo::CerrojoArchivo(const QString& ruta) : cerrojo_(std::make_unique<QLockFile>(ruta + QStringLiteral(".lock")))
+CerrojoArchivo::CerrojoArchivo(const QString& ruta)
+        : cerrojo_(std::make_unique<QLockFile>(ruta + QStringLiteral(".lock")))
 {
-    if (!cerrojo_->tryLock(kEsperaCerrojoMs))
-        ErrorDeArchivo(ruta);
+    if (!cerrojo_->tryLock(kEsperaCerrojoMs)) ErrorDeArchivo(ruta);
 }
 
 CerrojoArchivo::~CerrojoArchivo() = default;
@@ -92,10 +89,8 @@ bool EsRegistroDe(const MascaraConsulta& registro, const QString& tabla)
 std::optional<std::vector<MascaraConsulta>> LeeMascaras(const QString& ruta)
 {
     QFile archivo(ruta);
-    if (!archivo.exists())
-        return std::nullopt;
-    if (!archivo.open(QIODevice::ReadOnly))
-        ErrorDeArchivo(ruta);
+    if (!archivo.exists()) return std::nullopt;
+    if (!archivo.open(QIODevice::ReadOnly)) ErrorDeArchivo(ruta);
     const QByteArray bytes = archivo.readAll();
     std::vector<MascaraConsulta> registros;
     const qsizetype largo = MascaraConsulta::LargoRegistro;
@@ -108,8 +103,7 @@ std::optional<std::vector<MascaraConsulta>> LeeMascaras(const QString& ruta)
 std::optional<MascaraConsulta> BuscaMascara(const std::vector<MascaraConsulta>& registros, const QString& tabla)
 {
     for (const MascaraConsulta& registro : registros)
-        if (EsRegistroDe(registro, tabla))
-            return registro;
+        if (EsRegistroDe(registro, tabla)) return registro;
     return std::nullopt;
 }
 
@@ -119,16 +113,13 @@ void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& reg
     QByteArray contenido;
     QFile archivo(ruta);
     if (archivo.exists()) {
-        if (soloSiFalta)
-            return;
-        if (!archivo.open(QIODevice::ReadOnly))
-            ErrorDeArchivo(ruta);
+        if (soloSiFalta) return;
+        if (!archivo.open(QIODevice::ReadOnly)) ErrorDeArchivo(ruta);
         contenido = archivo.readAll();
         archivo.close();
         contenido.truncate(contenido.size() - contenido.size() % MascaraConsulta::LargoRegistro);
     }
-    for (const MascaraConsulta& registro : registros)
-        contenido += registro.Registro();
+    for (const MascaraConsulta& registro : registros) contenido += registro.Registro();
     GrabaArchivoAtomico(ruta, ruta + QStringLiteral(".tmp"), contenido);
 }
 

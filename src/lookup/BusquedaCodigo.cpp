@@ -39,8 +39,14 @@ QIcon icono(char glifo)
     pintor.setPen(QPen(Qt::white, 2));
     switch (glifo) {
     case 'v': pintor.drawPolyline(QPolygon({QPoint(3, 8), QPoint(7, 12), QPoint(13, 4)})); break;
-    case '+': pintor.drawLine(8, 3, 8, 13); pintor.drawLine(3, 8, 13, 8); break;
-    default: pintor.drawLine(4, 4, 12, 12); pintor.drawLine(12, 4, 4, 12); break;
+    case '+':
+        pintor.drawLine(8, 3, 8, 13);
+        pintor.drawLine(3, 8, 13, 8);
+        break;
+    default:
+        pintor.drawLine(4, 4, 12, 12);
+        pintor.drawLine(12, 4, 4, 12);
+        break;
     }
     return QIcon(imagen);
 }
@@ -159,8 +165,9 @@ void BusquedaCodigo::Disponer()
 int BusquedaCodigo::TratamientoErrores(const rt::RuntimeError& error, std::optional<int> Botones, const QString& Rutina)
 {
     if (error.Number == 0) return 0;
-    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number).trimmed() +
-                            QStringLiteral(") ") + error.Description.trimmed();
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") +
+                            QString::number(error.Number).trimmed() + QStringLiteral(") ") +
+                            error.Description.trimmed();
     const QString titulo = error.Source + (Rutina.isEmpty() ? QString() : QStringLiteral(" - ") + Rutina) +
                            QStringLiteral(" Aviso al operador!!! ");
     return ui::MsgBox(mensaje, Botones.value_or(ui::vbAbortRetryIgnore + ui::vbCritical), titulo);
@@ -190,13 +197,13 @@ void BusquedaCodigo::AbrirConexion()
         [&] { conexion_.setCommandTimeout(60); },
         [&] {
             QString aux;
-            DeshabilitarBCArticulos =
-                sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt"), aux).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+            DeshabilitarBCArticulos = sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt"), aux)
+                                          .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
         },
         [&] {
             QString aux;
-            DeshabilitarBCTodos =
-                sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo"), aux).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+            DeshabilitarBCTodos = sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo"), aux)
+                                      .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
         },
     };
     rt::pasos::ejecuta(
@@ -213,7 +220,10 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux)
             comando.CommandType = ado::adCmdStoredProc;
             comando.CommandText = QStringLiteral("sp1_getCfg");
         },
-        [&] { comando.Append(ado::Command::CreateParameter(QStringLiteral("@Campo"), ado::adChar, ado::adParamInput, 50, Campo)); },
+        [&] {
+            comando.Append(
+                ado::Command::CreateParameter(QStringLiteral("@Campo"), ado::adChar, ado::adParamInput, 50, Campo));
+        },
         // No yield to the window here: a key handled in between would search on a control half set up.
         [&] { rs = comando.Execute(); },
         [&] {
@@ -231,8 +241,9 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux)
         },
     };
     const bool completo = rt::pasos::ejecuta(pasos, [&](const rt::RuntimeError& e) {
-        return TratamientoErrores(e, std::nullopt, QStringLiteral("sp_Cfg")) == ui::vbIgnore ? rt::pasos::Seguir::Siguiente
-                                                                                              : rt::pasos::Seguir::Salir;
+        return TratamientoErrores(e, std::nullopt, QStringLiteral("sp_Cfg")) == ui::vbIgnore
+                   ? rt::pasos::Seguir::Siguiente
+                   : rt::pasos::Seguir::Salir;
     });
     return completo ? resultado : QString();
 }

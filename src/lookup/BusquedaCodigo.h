@@ -177,7 +177,7 @@ private:
     QTimer* espera_ = nullptr;
     QButtonGroup* grupoDias_ = nullptr;
     std::uint64_t ultimoPedido_ = 0;
-    std::uint64_t pedidoVigente_ = 0;  // the search whose answer the list waits for; 0: none
+    std::uint64_t pedidoVigente_ = 0;         // the search whose answer the list waits for; 0: none
     std::unique_ptr<LectorBusqueda> lector_;  // made by the first search
 };
 

@@ -74,7 +74,8 @@ bool BusquedaCodigo::BusquedaDisponible(QString& TB)
             if (!tabla_.isEmpty() && !Buscar.isEmpty()) TxtBusqueda->setText(Buscar.trimmed());
         },
     };
-    rt::pasos::ejecuta(pasos, [](const rt::RuntimeError&) { return rt::pasos::Seguir::Siguiente; }, terminado);
+    rt::pasos::ejecuta(
+        pasos, [](const rt::RuntimeError&) { return rt::pasos::Seguir::Siguiente; }, terminado);
     return resultado;
 }
 
@@ -116,8 +117,7 @@ void BusquedaCodigo::olvidaConexionPerdida()
 {
     try {
         if (conexion_.State() == ado::adStateOpen) conexion_.Close();
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
     conexionAbierta_ = false;
     conexionPerdida_ = true;
 }
@@ -160,11 +160,12 @@ void BusquedaCodigo::Busqueda()
             Buscar.replace(u' ', u'%');
         },
         [&] {
-            pideLectura(SentenciaBusqueda(
-                db::gDB(), PedidoBusqueda{tabla_, campoDescripcion_, campoCodigo_, filtroBusqueda_, idLista, tecleado}));
+            pideLectura(SentenciaBusqueda(db::gDB(), PedidoBusqueda{tabla_, campoDescripcion_, campoCodigo_,
+                                                                    filtroBusqueda_, idLista, tecleado}));
         },
     };
-    rt::pasos::ejecuta(pasos, [](const rt::RuntimeError&) { return rt::pasos::Seguir::Siguiente; }, terminado);
+    rt::pasos::ejecuta(
+        pasos, [](const rt::RuntimeError&) { return rt::pasos::Seguir::Siguiente; }, terminado);
     Buscar.clear();
 }
 
@@ -364,8 +365,8 @@ void BusquedaCodigo::imgMas_Click()
 {
     espera_->stop();
     reabreSiSePerdio();
-    PedidoAlta pedido{tabla_, campoCodigo_, campoDescripcion_, TxtBusqueda->text(), Cuenta, anchoCodigo_,
-                      QDate::currentDate()};
+    PedidoAlta pedido{tabla_, campoCodigo_, campoDescripcion_,   TxtBusqueda->text(),
+                      Cuenta, anchoCodigo_, QDate::currentDate()};
     if (pedido.ancho <= 0) pedido.ancho = 4;
     const ResultadoAlta r = EjecutaAlta(conexion_, db::gDB(), pedido);
     const QString error = QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.");

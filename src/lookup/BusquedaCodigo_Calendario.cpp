@@ -146,8 +146,10 @@ void BusquedaCodigo::Seleccionar(int DIA, bool Asignar)
     QToolButton* celda = OptDia.at(static_cast<std::size_t>(DIA));
     if (Asignar) {
         const long color = celda->property("ForeColor").toLongLong();
-        if (color == kColorRojo) pintaCelda(DIA, kColorAzul);
-        else if (color == kColorAzul) pintaCelda(DIA, kColorRojo);
+        if (color == kColorRojo)
+            pintaCelda(DIA, kColorAzul);
+        else if (color == kColorAzul)
+            pintaCelda(DIA, kColorRojo);
     }
     calendarioListo_ = false;
     celda->setChecked(true);
@@ -157,8 +159,9 @@ void BusquedaCodigo::Seleccionar(int DIA, bool Asignar)
 QString BusquedaCodigo::fechaDeCelda(int indice) const
 {
     const QString dia = OptDia.at(static_cast<std::size_t>(indice))->text().trimmed();
-    return dia.rightJustified(2, u'0') + u'/' + QString::number(Nromes(CmbMes->currentText().trimmed())).rightJustified(2, u'0') +
-           u'/' + CmbAño->currentText().trimmed();
+    return dia.rightJustified(2, u'0') + u'/' +
+           QString::number(Nromes(CmbMes->currentText().trimmed())).rightJustified(2, u'0') + u'/' +
+           CmbAño->currentText().trimmed();
 }
 
 void BusquedaCodigo::OptDia_Click(int indice)
@@ -175,9 +178,6 @@ void BusquedaCodigo::OptDia_DblClick(int indice)
     ObtieneCodigo(false);
 }
 
-void BusquedaCodigo::CmbMesAño_Click()
-{
-    ArmarAlmanaque(Nromes(CmbMes->currentText()), CmbAño->currentText());
-}
+void BusquedaCodigo::CmbMesAño_Click() { ArmarAlmanaque(Nromes(CmbMes->currentText()), CmbAño->currentText()); }
 
 }  // namespace lookup

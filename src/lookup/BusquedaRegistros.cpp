@@ -29,8 +29,8 @@ QString sentenciaBusqueda(const db::DB_Dll& base, const QString& Tabla, const QS
 // "Aviso al Operador" with the error's description: Retry runs the step again, Ignore goes on.
 Seguir avisoAlOperador(const rt::RuntimeError& error)
 {
-    switch (ui::MsgBox(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical,
-                       QStringLiteral("Aviso al Operador"))) {
+    switch (
+        ui::MsgBox(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("Aviso al Operador"))) {
     case ui::vbRetry: return Seguir::Reintentar;
     case ui::vbIgnore: return Seguir::Siguiente;
     default: return Seguir::Salir;
@@ -82,8 +82,9 @@ bool ConsultaCpte(const QString& TC, const QString& IdComprobante, const QString
                   db::DB_Dll& base)
 {
     const QString tipo = zz::gUtil().FormateaCodigo(TC, 4);
-    QString sentencia = QStringLiteral("select *  from v_mv_cpte where tc = ") + base.SQLValue(tipo, QStringLiteral("'")) +
-                        QStringLiteral(" and idcomprobante= ") + base.SQLValue(IdComprobante, QStringLiteral("'"));
+    QString sentencia = QStringLiteral("select *  from v_mv_cpte where tc = ") +
+                        base.SQLValue(tipo, QStringLiteral("'")) + QStringLiteral(" and idcomprobante= ") +
+                        base.SQLValue(IdComprobante, QStringLiteral("'"));
     if (!Cuenta.isEmpty()) sentencia += QStringLiteral(" and cuenta = ") + base.SQLValue(Cuenta, QStringLiteral("'"));
     base.AbrirRecordset(sentencia, Lrcs);
     return Lrcs.isOpen() && !Lrcs.Bof();

@@ -31,7 +31,8 @@ QString codigoPorRegla(Regla regla, const QString& nombre)
         if (igual(nombre, QStringLiteral("P_TA_Areas"))) return QStringLiteral("ID") + nombre.mid(5);
         return QStringLiteral("ID") + sinSFinal(nombre.mid(5));
     case Regla::BConS: return QStringLiteral("ID") + nombre.mid(5);
-    case Regla::C: return QStringLiteral("ID") + sinSFinal(nombre.mid(nombre.indexOf(u'_') + 1));  // after "TA_" / "MA_"
+    case Regla::C:
+        return QStringLiteral("ID") + sinSFinal(nombre.mid(nombre.indexOf(u'_') + 1));  // after "TA_" / "MA_"
     case Regla::Fija: break;
     }
     return {};
@@ -56,15 +57,22 @@ using Columnas = std::vector<std::pair<QString, QString>>;
 
 Entrada fija(QStringList nombres, const char* descripcion, const char* codigo, Efecto efecto = Efecto::Ninguno)
 {
-    return Entrada{std::move(nombres), Patron::Nombres, QLatin1String(descripcion), QLatin1String(codigo), Regla::Fija,
-                   {}, {}, efecto};
+    return Entrada{std::move(nombres),
+                   Patron::Nombres,
+                   QLatin1String(descripcion),
+                   QLatin1String(codigo),
+                   Regla::Fija,
+                   {},
+                   {},
+                   efecto};
 }
 
 Entrada porRegla(QStringList nombres, const char* descripcion, Regla regla, Columnas descripcionDe = {},
                  Columnas codigoDe = {}, Efecto efecto = Efecto::Ninguno)
 {
-    return Entrada{std::move(nombres), Patron::Nombres, QLatin1String(descripcion), QString(), regla,
-                   std::move(descripcionDe), std::move(codigoDe), efecto};
+    return Entrada{std::move(nombres),  Patron::Nombres, QLatin1String(descripcion),
+                   QString(),           regla,           std::move(descripcionDe),
+                   std::move(codigoDe), efecto};
 }
 
 Entrada porPatron(Patron patron, const char* descripcion, const char* codigo, Efecto efecto = Efecto::Ninguno)
@@ -132,7 +140,8 @@ bool coincide(const Entrada& e, const QString& nombre)
         for (const QString& n : e.nombres)
             if (igual(n, nombre)) return true;
         return false;
-    case Patron::TA: return igual(nombre.mid(0, 3), QStringLiteral("TA_")) || igual(nombre.mid(4, 3), QStringLiteral("TA_"));
+    case Patron::TA:
+        return igual(nombre.mid(0, 3), QStringLiteral("TA_")) || igual(nombre.mid(4, 3), QStringLiteral("TA_"));
     case Patron::MA: return empieza(nombre, QStringLiteral("MA_"));
     case Patron::CorcheteMA_CA: return igual(nombre.left(6), QStringLiteral("[MA_CA"));
     case Patron::MV_PRO: return nombre.left(6).toUpper() == u"MV_PRO";
@@ -152,17 +161,17 @@ QString descripcionMaestro(const QString& nombre)
 {
     static const QStringList conRazonSocial{"MA_PRO", "MA_VEN", "MA_TRA", "MA_CON", "MA_AGE", "MA_CLI"};
     return conRazonSocial.contains(nombre.left(6).toUpper()) ? QStringLiteral("Razon_Social")
-                                                              : QStringLiteral("Descripcion");
+                                                             : QStringLiteral("Descripcion");
 }
 
 void aplicaEntrada(const Entrada& e, PreparacionBusqueda& p, bool DeshabilitarBCArticulos)
 {
     const QString nombre = p.TB.trimmed();
     if (!e.descripcion.isEmpty()) {
-        p.CampoDescripcion = e.patron == Patron::MA ? descripcionMaestro(nombre)
-                                                    : columnaDe(e.descripcionDe, nombre, e.descripcion);
-        p.CampoCodigo = columnaDe(e.codigoDe, nombre,
-                                  e.regla == Regla::Fija ? e.codigo : codigoPorRegla(e.regla, nombre));
+        p.CampoDescripcion =
+            e.patron == Patron::MA ? descripcionMaestro(nombre) : columnaDe(e.descripcionDe, nombre, e.descripcion);
+        p.CampoCodigo =
+            columnaDe(e.codigoDe, nombre, e.regla == Regla::Fija ? e.codigo : codigoPorRegla(e.regla, nombre));
     }
     switch (e.efecto) {
     case Efecto::Ninguno: break;
@@ -196,7 +205,8 @@ void pasoFiltro(PreparacionBusqueda& p)
     const QString tabla = p.Tabla.toUpper();
     if (tabla == u"MA_CUENTAS_CAJAYBANCO") {
         p.Tabla = QStringLiteral("MA_CUENTAS");
-        p.FiltroBusqueda = QStringLiteral("and (MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND CAJAYBANCO = 1");
+        p.FiltroBusqueda =
+            QStringLiteral("and (MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND CAJAYBANCO = 1");
         p.disponible = true;
     } else if (tabla == u"MA_CUENTAS") {
         p.FiltroBusqueda = QStringLiteral(" and Dada_De_Baja = 0 ");

@@ -12,15 +12,15 @@ class DB_Dll;
 namespace lookup {
 
 struct PreparacionBusqueda {
-    QString TB;      // the caller's argument, rewritten by a few entries
-    QString Tabla;   // the table searched
+    QString TB;                               // the caller's argument, rewritten by a few entries
+    QString Tabla;                            // the table searched
     std::optional<QString> CampoDescripcion;  // set only by the entries that name columns
     std::optional<QString> CampoCodigo;
     QString FiltroBusqueda;
     bool disponible = false;
-    bool calendario = false;           // "FECHA": the control becomes a date field
+    bool calendario = false;               // "FECHA": the control becomes a date field
     bool articulosDeshabilitados = false;  // the set-up ends at the catalogue with False
-    bool restriccionVendedor = false;  // customers and suppliers: the user's salesperson is added
+    bool restriccionVendedor = false;      // customers and suppliers: the user's salesperson is added
 };
 
 // The catalogue and the filter step for table name `TB`. With `DeshabilitarBCArticulos` the article

@@ -77,18 +77,15 @@ QString ExpandeCampos(const MascaraConsulta& registro, const QString& tabla)
                            tabla.compare(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive) == 0;
     if (articulos) {
         campos = util.LimpiaTextoFijo(campos);
-        if (campos.endsWith(QLatin1Char('|')))
-            campos.chop(1);
+        if (campos.endsWith(QLatin1Char('|'))) campos.chop(1);
         campos.replace(QLatin1Char('|'), QLatin1Char(',') + tabla.toUpper() + QLatin1Char('.'));
         campos = campos.trimmed();
     } else {
         campos.replace(QLatin1Char('|'), QLatin1Char(','));
         campos = campos.trimmed();
     }
-    if (campos.startsWith(QLatin1Char(',')))
-        campos.remove(0, 1);
-    if (campos.endsWith(QLatin1Char(',')))
-        campos.chop(1);
+    if (campos.startsWith(QLatin1Char(','))) campos.remove(0, 1);
+    if (campos.endsWith(QLatin1Char(','))) campos.chop(1);
     return campos;
 }
 
@@ -140,8 +137,7 @@ void CreaConsultasPredeterminadasSiFaltan() { EscribePredeterminadas(true); }
 void RegistraConsultaPredeterminada(const QString& Tabla)
 {
     for (const DefinicionTropa& tropa : kTropas) {
-        if (Tabla.compare(QLatin1String(tropa.tabla), Qt::CaseInsensitive) != 0)
-            continue;
+        if (Tabla.compare(QLatin1String(tropa.tabla), Qt::CaseInsensitive) != 0) continue;
         try {
             AgregaMascaras(RutaMascaras(), {MascaraConsulta{QString::fromLatin1(tropa.titulo), Tabla,
                                                             QString::fromLatin1(tropa.campos), QString()}});

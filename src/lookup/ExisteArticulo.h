@@ -16,6 +16,7 @@ const QStringList& ProgramasVentas();
 
 bool ExisteArticulo(QString& Codigo, ado::Recordset& RsArticulo, bool SoloLectura, bool& BuscaCodigoPrimero,
                     QString& Descripcion, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
-                    double& Cantidad, rt::Currency& Importe, QString& Lote, const QString& TC, short& AvisoUnidadNegocio);
+                    double& Cantidad, rt::Currency& Importe, QString& Lote, const QString& TC,
+                    short& AvisoUnidadNegocio);
 
 }  // namespace lookup

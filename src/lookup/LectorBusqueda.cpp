@@ -15,8 +15,7 @@ void abre(ado::Connection& conexion, const QString& cadena)
 {
     try {
         if (conexion.State() == ado::adStateOpen) conexion.Close();
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
     conexion.setConnectionString(cadena);
     conexion.Open(cadena, QString(), QString(), -1);
     try {
@@ -63,7 +62,8 @@ RespuestaLectura lee(ado::Connection& conexion, const PedidoLectura& pedido)
         if (descripcion < 0 || codigo < 0) return respuesta;
         respuesta.filas.reserve(static_cast<std::size_t>(std::max(0L, rs.RecordCount())));
         for (; !rs.Eof(); rs.MoveNext())
-            respuesta.filas.push_back({BusquedaCodigo::FieldVal(rs[descripcion]), BusquedaCodigo::FieldVal(rs[codigo])});
+            respuesta.filas.push_back(
+                {BusquedaCodigo::FieldVal(rs[descripcion]), BusquedaCodigo::FieldVal(rs[codigo])});
     } catch (const std::exception&) {
         respuesta.filas.clear();
     }

@@ -47,10 +47,8 @@ QStringList ColumnasDeTablaEnBase(const QString& tabla)
     db::DB_Dll& base = db::gDB();
     ado::Recordset rs;
     base.AbrirRecordset(QStringLiteral("select top 1 * from ") + tabla, rs, nullptr, 0, 1, -1, true);
-    if (!rs.isOpen())
-        return nombres;
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        nombres << rs.Fields(i).Name();
+    if (!rs.isOpen()) return nombres;
+    for (int i = 0; i < rs.FieldCount(); ++i) nombres << rs.Fields(i).Name();
     base.CierraRecordset(rs);
     return nombres;
 }
@@ -99,8 +97,7 @@ rt::Variant MuestraOpciones(const QString& Titulo, const QStringList& filas, Mod
             const double dpi = sesion::DpiLogicoPantalla();
             const int anchoPantalla = pantalla ? pantalla->availableGeometry().width() : 1024;
             int ancho = sesion::TwipsAPixeles(static_cast<int>(120 * mayor), dpi);
-            if (ancho >= anchoPantalla)
-                ancho = anchoPantalla;
+            if (ancho >= anchoPantalla) ancho = anchoPantalla;
             ventana.resize(ancho, ventana.height());
         },
         [&] {
@@ -108,8 +105,7 @@ rt::Variant MuestraOpciones(const QString& Titulo, const QStringList& filas, Mod
             ui::ShowModal(ventana);
         },
         [&] {
-            if (valores)
-                *valores = ventana.Valores;
+            if (valores) *valores = ventana.Valores;
         },
     };
     rt::pasos::ejecutaIgnorando(pasos);
@@ -162,7 +158,11 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, Coleccion& CmpsDevueltosLl
     armada.CampoBusqueda = CampoBusqueda;
     armada.Where = Where;
     try {
-        PedidoConsulta pedido{sql, CampoBusqueda, Where, SentenciaOpcional, gUsarMascarasConsultas,
+        PedidoConsulta pedido{sql,
+                              CampoBusqueda,
+                              Where,
+                              SentenciaOpcional,
+                              gUsarMascarasConsultas,
                               TopConsultas(sesion::Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS")))};
         Mascaras mascaras;
         if (gUsarMascarasConsultas && !sql.contains(QStringLiteral("SELECT"), Qt::CaseInsensitive)) {
@@ -216,12 +216,13 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, Coleccion& CmpsDevueltosLl
             },
             [&] { ventana.MuestraStock = MuestraStock; },
             [&] { ventana.CfgUsaConsultaLIKE = usaConsultaLike_; },
-            [&] { ventana.OrdenarPorLwv = !armada.Sentencia.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive); },
+            [&] {
+                ventana.OrdenarPorLwv = !armada.Sentencia.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive);
+            },
             [&] { ventana.FiltroInicial = Clave; },
             [&] { ventana.CampoBusqueda = CampoBusqueda; },
             [&] {
-                if (gConnString.isEmpty())
-                    gConnString = db::gDB().gConnString;
+                if (gConnString.isEmpty()) gConnString = db::gDB().gConnString;
             },
             [&] {
                 ventana.sql = armada.Sentencia;
@@ -245,8 +246,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, Coleccion& CmpsDevueltosLl
                 }
             },
             [&] {
-                if (!ventana.Cargada())
-                    ventana.Form_Load();
+                if (!ventana.Cargada()) ventana.Form_Load();
                 ui::ShowModal(ventana);
             },
             [&] {
@@ -283,10 +283,12 @@ QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc
     return MuestraOpciones(Titulo, filas, ModoOpciones::Menu, nullptr).toString();
 }
 
-QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString& /*Separador*/)
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo,
+                                           const QString& /*Separador*/)
 {
     if (!sesion::ExisteArchivoSinComillas(QueArchivo)) {
-        ui::MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "));
+        ui::MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo +
+                   QStringLiteral(" que desea consultar consulta "));
         return QString();
     }
     QStringList lineas;
@@ -297,10 +299,8 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
         const QString texto = LeeTexto(archivo.readAll());
         lineas = texto.split(QLatin1Char('\n'));
         for (QString& linea : lineas)
-            if (linea.endsWith(QLatin1Char('\r')))
-                linea.chop(1);
-        if (!lineas.isEmpty() && lineas.last().isEmpty())
-            lineas.removeLast();
+            if (linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
+        if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
     }
     return MuestraOpciones(Titulo, lineas, ModoOpciones::Archivo, nullptr).toString();
 }
@@ -325,15 +325,15 @@ void LiberaCons() { instancia().reset(); }
 
 void EnlazaConSesion()
 {
-    sesion::FijaPreparacionConsultas([](const QString& cadenaConexion, const QString& /*rutaConsultas*/, bool /*existe*/) {
-        Lib_ClsCons3& cons = gCons();
-        cons.gConnString = cadenaConexion;
-        cons.gUsarMascarasConsultas = true;
-        // The canonical file: the program folder's, or the user's when the program folder is read-only.
-        cons.gRutaMascaraConsultas = RutaArchivoConsulta(NombreArchivoMascaras);
-        if (!QFile::exists(cons.gRutaMascaraConsultas))
-            CreaConsultasPredeterminadasSiFaltan();
-    });
+    sesion::FijaPreparacionConsultas(
+        [](const QString& cadenaConexion, const QString& /*rutaConsultas*/, bool /*existe*/) {
+            Lib_ClsCons3& cons = gCons();
+            cons.gConnString = cadenaConexion;
+            cons.gUsarMascarasConsultas = true;
+            // The canonical file: the program folder's, or the user's when the program folder is read-only.
+            cons.gRutaMascaraConsultas = RutaArchivoConsulta(NombreArchivoMascaras);
+            if (!QFile::exists(cons.gRutaMascaraConsultas)) CreaConsultasPredeterminadasSiFaltan();
+        });
 }
 
 }  // namespace lookup

@@ -83,8 +83,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::
     cmdCancelar->setAutoDefault(false);
     CmdNueva->setAutoDefault(false);
     Frame1->setFixedHeight(Pixeles(615));
-    for (QPushButton* b : {CmdAceptar, cmdCancelar, CmdNueva})
-        b->resize(Pixeles(1695), Pixeles(495));
+    for (QPushButton* b : {CmdAceptar, cmdCancelar, CmdNueva}) b->resize(Pixeles(1695), Pixeles(495));
 
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3::CmdAceptar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3::cmdCancelar_Click);
@@ -93,9 +92,8 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::
     connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNuevo_Click);
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &Lib_FrmCons3::ListView1_DblClick);
     connect(ListView1, &ctl::ListView::ColumnClick, this, &Lib_FrmCons3::ListView1_ColumnClick);
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int valor) {
-        picFields->move(-Pixeles(valor), picFields->y());
-    });
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int valor) { picFields->move(-Pixeles(valor), picFields->y()); });
     ListView1->installEventFilter(this);
     resize(Pixeles(7245), Pixeles(5115));
 }
@@ -117,8 +115,7 @@ void Lib_FrmCons3::CreaCajaBusqueda(int indice)
     caja->installEventFilter(this);
     caja->lineEdit()->installEventFilter(this);
     connect(caja, &QComboBox::editTextChanged, this, [this, indice] { CmbSearch_Change(indice); });
-    if (static_cast<size_t>(indice) >= CmbSearch.size())
-        CmbSearch.resize(static_cast<size_t>(indice) + 1, nullptr);
+    if (static_cast<size_t>(indice) >= CmbSearch.size()) CmbSearch.resize(static_cast<size_t>(indice) + 1, nullptr);
     CmbSearch[static_cast<size_t>(indice)] = caja;
     caja->show();
 }
@@ -126,7 +123,8 @@ void Lib_FrmCons3::CreaCajaBusqueda(int indice)
 QComboBox* Lib_FrmCons3::Caja(int indice) const
 {
     if (indice < 0 || static_cast<size_t>(indice) >= CmbSearch.size() || !CmbSearch[static_cast<size_t>(indice)])
-        throw rt::RuntimeError(340, QStringLiteral("El elemento de la matriz de controles no existe"), QStringLiteral("CmbSearch"));
+        throw rt::RuntimeError(340, QStringLiteral("El elemento de la matriz de controles no existe"),
+                               QStringLiteral("CmbSearch"));
     return CmbSearch[static_cast<size_t>(indice)];
 }
 
@@ -165,8 +163,7 @@ void Lib_FrmCons3::Form_Load()
             tablaConsulta_ = sql.mid(f + 4, e < 0 ? -1 : e - (f + 4)).trimmed();
         },
         [&] {
-            if (sqlInicial_.isEmpty())
-                sqlInicial_ = sql;
+            if (sqlInicial_.isEmpty()) sqlInicial_ = sql;
         },
         [&] { sqlSinOrden_ = sql; },
         [&] { BaseDatos().AbrirRecordset(sql, *rsConsulta_, nullptr, 0, 1, -1, true); },
@@ -182,12 +179,10 @@ void Lib_FrmCons3::Form_Load()
                 ListView1->setSorted(false);
         },
         [&] {
-            if (!FiltroInicial.trimmed().isEmpty())
-                Caja(0)->setEditText(FiltroInicial);
+            if (!FiltroInicial.trimmed().isEmpty()) Caja(0)->setEditText(FiltroInicial);
         },
         [&] {
-            if (rsConsulta_->isOpen())
-                BaseDatos().CierraRecordset(*rsConsulta_);
+            if (rsConsulta_->isOpen()) BaseDatos().CierraRecordset(*rsConsulta_);
         },
         [&] { LeerAnchosColumnas(); },
         [&] { CalcularAncho(); },
@@ -205,7 +200,8 @@ void Lib_FrmCons3::Form_Load()
 void Lib_FrmCons3::Encolumnar()
 {
     ListView1->ClearColumns();
-    const bool articulos = Contiene(sql, QStringLiteral("V_MA_ARTICULOS")) || Contiene(sql, QStringLiteral("STK_MA_ARTICULOS"));
+    const bool articulos =
+        Contiene(sql, QStringLiteral("V_MA_ARTICULOS")) || Contiene(sql, QStringLiteral("STK_MA_ARTICULOS"));
     const bool ancho10 = ValoresDefault.compare(QStringLiteral("@10"), Qt::CaseInsensitive) == 0;
     const QFontMetrics medida(ListView1->font());
     try {
@@ -215,14 +211,12 @@ void Lib_FrmCons3::Encolumnar()
         for (int i = 0; i < rsConsulta_->FieldCount(); ++i) {
             const ado::Field campo = rsConsulta_->Fields(i);
             long ancho = campo.DefinedSize();
-            if (campo.Type() == ado::adCurrency || campo.Type() == ado::adNumeric)
-                ancho = 12;
+            if (campo.Type() == ado::adCurrency || campo.Type() == ado::adNumeric) ancho = 12;
             if (i > 0 && (static_cast<size_t>(i) >= CmbSearch.size() || !CmbSearch[static_cast<size_t>(i)]))
                 CreaCajaBusqueda(i);
             Caja(i)->setProperty(kPropiedadCampo, campo.Name());
             Caja(i)->setVisible(true);
-            if (ancho > 60)
-                ancho = 60;
+            if (ancho > 60) ancho = 60;
             QString encabezado = campo.Name();
             if (articulos) {
                 for (int p = 1; p <= 8; ++p)
@@ -231,7 +225,8 @@ void Lib_FrmCons3::Encolumnar()
             } else if (ancho10) {
                 ancho += 10;
             }
-            ListView1->AddColumn(encabezado, medida.horizontalAdvance(QString(static_cast<int>(std::max(0L, ancho)), QLatin1Char('X'))));
+            ListView1->AddColumn(
+                encabezado, medida.horizontalAdvance(QString(static_cast<int>(std::max(0L, ancho)), QLatin1Char('X'))));
         }
     } catch (const rt::RuntimeError& e) {
         ui::MsgBox(e.Description);
@@ -244,13 +239,14 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
     if (!rs.isOpen())
         throw rt::RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."),
                                QStringLiteral("Leer"));
-    if (rs.Bof() && rs.Eof())
-        return;
+    if (rs.Bof() && rs.Eof()) return;
     const zz::Utilidades util;
     const int campos = rs.FieldCount();
-    const bool colorea = esConsultaArticulos_ && MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+    const bool colorea =
+        esConsultaArticulos_ && MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
     // The reorder point and stock by position, looked up once for the whole reading.
-    const int puntoPedido = rs.hasField(QStringLiteral("PUNTOPEDIDO")) ? rs.data()->fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1;
+    const int puntoPedido =
+        rs.hasField(QStringLiteral("PUNTOPEDIDO")) ? rs.data()->fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1;
     const int stock = rs.hasField(QStringLiteral("Stock")) ? rs.data()->fieldIndex(QStringLiteral("Stock")) : -1;
     const bool hayStock = esConsultaArticulos_ && puntoPedido >= 0 && stock >= 0;
     const int devuelto = CheckBoxes && rs.hasField(CampoDevuelto) ? rs.data()->fieldIndex(CampoDevuelto) : -1;
@@ -292,24 +288,20 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
         case 2:
             if (devuelto >= 0) {
                 const QString valor = util.ObtieneValorCampo(rs[devuelto]).toString().trimmed();
-                if (ValoresDefault.contains(valor, Qt::CaseInsensitive))
-                    ListView1->setChecked(fila, true);
+                if (ValoresDefault.contains(valor, Qt::CaseInsensitive)) ListView1->setChecked(fila, true);
             }
             break;
         case 3:
             if (colorea && !color.toString().trimmed().isEmpty()) {
                 try {
                     // The first cell and every further cell, bold in the row colour.
-                    for (int c = 0; c < campos; ++c)
-                        ListView1->setSubItemStyle(fila, c, true, ColorDeNumero(color));
+                    for (int c = 0; c < campos; ++c) ListView1->setSubItemStyle(fila, c, true, ColorDeNumero(color));
                 } catch (const rt::RuntimeError&) {
                     // a colour that cannot be applied is passed over
                 }
             }
             break;
-        default:
-            rs.MoveNext();
-            break;
+        default: rs.MoveNext(); break;
         }
     };
     constexpr int kPasosFila = 5;
@@ -359,19 +351,16 @@ void Lib_FrmCons3::CmdAceptar_Click()
     };
     if (CheckBoxes) {
         std::vector<rt::pasos::Paso> pasos{[&] {
-            if (CampoDevuelto.isEmpty() && ListView1->ColumnCount() > 0)
-                CampoDevuelto = ListView1->ColumnText(0);
+            if (CampoDevuelto.isEmpty() && ListView1->ColumnCount() > 0) CampoDevuelto = ListView1->ColumnText(0);
         }};
         for (int fila = 1; fila <= ListView1->Count(); ++fila)
             pasos.push_back([&, fila] {
                 if (ListView1->Checked(fila)) {
-                    if (!Valores)
-                        Valores = NuevaColeccion();
+                    if (!Valores) Valores = NuevaColeccion();
                     Valores->push_back(ValorColumna(fila, CampoDevuelto, ultimo));
                 }
             });
-        if (rt::pasos::ejecuta(pasos, alFallar))
-            hide();
+        if (rt::pasos::ejecuta(pasos, alFallar)) hide();
         return;
     }
     const int fila = ListView1->SelectedIndex();
@@ -383,17 +372,14 @@ void Lib_FrmCons3::CmdAceptar_Click()
     if (CmpsDevueltos)
         for (const rt::Variant& nombre : *CmpsDevueltos)
             pasos.push_back([&, nombre] {
-                if (!Valores)
-                    Valores = NuevaColeccion();
+                if (!Valores) Valores = NuevaColeccion();
                 Valores->push_back(ValorColumna(fila, nombre.toString(), ultimo));
             });
     pasos.push_back([&] {
-        if (!CampoDevuelto.trimmed().isEmpty())
-            ValorColumna(fila, CampoDevuelto, ultimo);
+        if (!CampoDevuelto.trimmed().isEmpty()) ValorColumna(fila, CampoDevuelto, ultimo);
     });
     pasos.push_back([&] { ValorDevuelto = ultimo; });
-    if (rt::pasos::ejecuta(pasos, alFallar))
-        hide();
+    if (rt::pasos::ejecuta(pasos, alFallar)) hide();
 }
 
 void Lib_FrmCons3::ListView1_DblClick() { CmdAceptar_Click(); }

@@ -37,8 +37,7 @@ std::vector<FilaArbol> LeeFilas(const QString& sentencia, bool conRelativo)
     QString texto = sentencia;
     ado::Recordset rs;
     db::gDB().AbrirRecordset(texto, rs, &db::gDB().gCnn, 0, 1, -1, true);
-    if (!rs.isOpen())
-        return filas;
+    if (!rs.isOpen()) return filas;
     while (!rs.Eof()) {
         FilaArbol fila;
         fila.codigo = rs[0];
@@ -66,10 +65,8 @@ std::vector<rt::Variant> PadresDeFamilias(const std::vector<QString>& todas, con
         const qsizetype largo = todas[i].trimmed().size();
         const std::pair<size_t, QString>* mejor = nullptr;
         for (const auto& [l, entrada] : ultimoPorLargo) {
-            if (l >= largo)
-                break;
-            if (!mejor || entrada.first > mejor->first)
-                mejor = &entrada;
+            if (l >= largo) break;
+            if (!mejor || entrada.first > mejor->first) mejor = &entrada;
         }
         padreDe.insert(todas[i].toLower(), mejor ? rt::Variant(mejor->second) : rt::Variant(rt::NullValue{}));
         ultimoPorLargo[largo] = {i, todas[i]};
@@ -85,8 +82,10 @@ QString Lib_FrmCons3Tree::SentenciaFamilias()
 {
     return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
            QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ") +
-           QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) ") +
-           QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia");
+           QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < "
+                          "Len(LTrim(RTrim(b.IdFamilia)))) ") +
+           QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER "
+                          "BY IdFamilia");
 }
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
@@ -130,7 +129,10 @@ Lib_FrmCons3Tree::~Lib_FrmCons3Tree() = default;
 
 QString Lib_FrmCons3Tree::ClaveNodo(int numero) const { return Nodo(numero)->data(0, kRolClave).toString(); }
 
-QTreeWidgetItem* Lib_FrmCons3Tree::NodoDeClave(const QString& clave) const { return porClave_.value(clave.toLower(), nullptr); }
+QTreeWidgetItem* Lib_FrmCons3Tree::NodoDeClave(const QString& clave) const
+{
+    return porClave_.value(clave.toLower(), nullptr);
+}
 
 void Lib_FrmCons3Tree::Limpia()
 {
@@ -143,13 +145,11 @@ void Lib_FrmCons3Tree::Limpia()
 
 QTreeWidgetItem* Lib_FrmCons3Tree::AgregaNodo(QTreeWidgetItem* padre, const QString& clave, const QString& texto)
 {
-    if (porClave_.contains(clave.toLower()))
-        ClaveRepetida();
+    if (porClave_.contains(clave.toLower())) ClaveRepetida();
     auto* nodo = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(TreeV);
     nodo->setText(0, texto);
     nodo->setData(0, kRolClave, clave);
-    if (CheckBoxes)
-        nodo->setCheckState(0, Qt::Unchecked);
+    if (CheckBoxes) nodo->setCheckState(0, Qt::Unchecked);
     nodos_.push_back(nodo);
     porClave_.insert(clave.toLower(), nodo);
     return nodo;
@@ -181,23 +181,26 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
     // statement's correlated sub-select, which costs a scan of all families per family.
     std::vector<FilaArbol> filas;
     const std::vector<rt::pasos::Paso> pasos{[&] {
-        filas = LeeFilas(QStringLiteral("SELECT IdFamilia, Descripcion FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"), false);
+        filas = LeeFilas(
+            QStringLiteral(
+                "SELECT IdFamilia, Descripcion FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"),
+            false);
         std::vector<QString> todas;
-        for (const FilaArbol& f : LeeFilas(QStringLiteral("SELECT idfamilia FROM @Admin_v_ta_familias ORDER BY idfamilia"), false))
+        for (const FilaArbol& f :
+             LeeFilas(QStringLiteral("SELECT idfamilia FROM @Admin_v_ta_familias ORDER BY idfamilia"), false))
             todas.push_back(f.codigo.toString());
         std::vector<QString> listadas;
-        for (const FilaArbol& f : filas)
-            listadas.push_back(f.codigo.toString());
+        for (const FilaArbol& f : filas) listadas.push_back(f.codigo.toString());
         const std::vector<rt::Variant> padres = PadresDeFamilias(todas, listadas);
-        for (size_t i = 0; i < filas.size(); ++i)
-            filas[i].relativo = padres[i];
+        for (size_t i = 0; i < filas.size(); ++i) filas[i].relativo = padres[i];
     }};
     Limpia();
     TreeV->setRootIsDecorated(true);
     QTreeWidgetItem* raiz = AgregaNodo(nullptr, QStringLiteral("A"), QStringLiteral("Consulta..."));
     raiz->setExpanded(true);
     if (!rt::pasos::ejecuta(pasos, [](const rt::RuntimeError& e) {
-            return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("ArmarTreeVFamilias")));
+            return rt::pasos::segunRespuesta(
+                sesion::MuestraError(e, std::nullopt, QStringLiteral("ArmarTreeVFamilias")));
         }))
         return;
     ArmaFilas(filas, true, QStringLiteral("ArmarTreeVFamilias"));
@@ -213,16 +216,17 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     const std::vector<rt::pasos::Paso> pasos{[&] {
         ado::Recordset rs;
         db::gDB().AbrirRecordset(sql, rs, &db::gDB().gCnn, 0, 1, -1, true);
-        if (!rs.isOpen())
-            return;
+        if (!rs.isOpen()) return;
         while (!rs.Eof()) {
-            filas.push_back(FilaArbol{rs[0], rs.FieldCount() > 1 ? rs[1] : rt::Variant(QString()), rt::Variant(rt::NullValue{})});
+            filas.push_back(
+                FilaArbol{rs[0], rs.FieldCount() > 1 ? rs[1] : rt::Variant(QString()), rt::Variant(rt::NullValue{})});
             rs.MoveNext();
         }
         db::gDB().CierraRecordset(rs);
     }};
     if (!rt::pasos::ejecuta(pasos, [](const rt::RuntimeError& e) {
-            return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("ArmarTreeVAutomatico")));
+            return rt::pasos::segunRespuesta(
+                sesion::MuestraError(e, std::nullopt, QStringLiteral("ArmarTreeVAutomatico")));
         }))
         return;
     ArmaFilas(filas, false, QStringLiteral("ArmarTreeVAutomatico"));
@@ -234,16 +238,14 @@ void Lib_FrmCons3Tree::ArmaFilas(const std::vector<FilaArbol>& filas, bool famil
     TreeV->setUpdatesEnabled(false);
     for (const FilaArbol& fila : filas) {
         const std::vector<rt::pasos::Paso> pasos{[&] {
-            if (fila.codigo.isNull())
-                throw rt::RuntimeError(94, QStringLiteral("Uso no válido de Null"), rutina);
+            if (fila.codigo.isNull()) throw rt::RuntimeError(94, QStringLiteral("Uso no válido de Null"), rutina);
             const QString codigo = fila.codigo.toString();
             const QString clave = QStringLiteral("A") + codigo;
             const QString texto = codigo + QStringLiteral(" - ") + util.ObtieneValorCampo(fila.descripcion).toString();
             QTreeWidgetItem* padre = nullptr;
             if (familias) {
                 padre = fila.relativo.isNull() ? Nodo(1) : NodoDeClave(QStringLiteral("A") + fila.relativo.toString());
-                if (!padre)
-                    throw rt::RuntimeError(35601, QStringLiteral("No se encontró el elemento"), rutina);
+                if (!padre) throw rt::RuntimeError(35601, QStringLiteral("No se encontró el elemento"), rutina);
             } else {
                 // The longest key already in the tree that begins the row's key; the root at least.
                 for (qsizetype largo = clave.size(); largo >= 1 && !padre; --largo)
@@ -265,8 +267,7 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int KeyCode)
         TreeV->setFocus();
         return;
     }
-    if (KeyCode != 116)
-        return;
+    if (KeyCode != 116) return;
     const std::vector<rt::pasos::Paso> pasos{
         [&] { sqlOrden_.clear(); },
         [&] { CmbSearch->setProperty("DataField", QStringLiteral("Descripcion")); },
@@ -281,9 +282,11 @@ void Lib_FrmCons3Tree::CmbSearch_KeyDown(int KeyCode)
         },
         [&] {
             // The typed text goes in as one literal, quotes doubled.
-            sql = sqlSinOrden_ + (Contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
+            sql = sqlSinOrden_ +
+                  (Contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ")) +
                   CmbSearch->property("DataField").toString() + QStringLiteral(" like ") +
-                  db::gDB().SQLValue(rt::Variant(QLatin1Char('%') + CmbSearch->currentText() + QLatin1Char('%')), QStringLiteral("'")) +
+                  db::gDB().SQLValue(rt::Variant(QLatin1Char('%') + CmbSearch->currentText() + QLatin1Char('%')),
+                                     QStringLiteral("'")) +
                   QLatin1Char(' ') + sqlOrden_;
         },
         [&] { CmbSearch->setEditText(QString()); },
@@ -313,8 +316,7 @@ void Lib_FrmCons3Tree::CmdNueva_Click()
 {
     try {
         Construye();
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
 }
 
 void Lib_FrmCons3Tree::CmdAceptar_Click()
@@ -322,10 +324,10 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
     const zz::Utilidades util;
     db::DB_Dll& base = db::gDB();
     // The found row's value of the named column, or nothing.
-    const auto busca = [&](const QString& tabla, const QString& codigo, const QString& columna) -> std::optional<QString> {
+    const auto busca = [&](const QString& tabla, const QString& codigo,
+                           const QString& columna) -> std::optional<QString> {
         ado::Recordset rs;
-        if (!base.ExisteEnTabla(tabla, codigo, columna, &rs, rt::Variant(8), QString(), true))
-            return std::nullopt;
+        if (!base.ExisteEnTabla(tabla, codigo, columna, &rs, rt::Variant(8), QString(), true)) return std::nullopt;
         return util.ObtieneValorCampo(rs[columna]).toString();
     };
     const QString campo = CampoDevuelto.toUpper();
@@ -334,31 +336,32 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
         pasos.push_back([&] {
             QTreeWidgetItem* nodo = TreeV->currentItem();
             if (!nodo)
-                throw rt::RuntimeError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"), QStringLiteral("CmdAceptar_Click"));
+                throw rt::RuntimeError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"),
+                                       QStringLiteral("CmdAceptar_Click"));
             const QString codigo = nodo->data(0, kRolClave).toString().mid(1);
             if (campo == QStringLiteral("IDFAMILIA")) {
-                ValorDevuelto = busca(QStringLiteral("@admin_V_TA_FAMILIAS"), codigo, QStringLiteral("IDFAMILIA")).value_or(QString());
+                ValorDevuelto = busca(QStringLiteral("@admin_V_TA_FAMILIAS"), codigo, QStringLiteral("IDFAMILIA"))
+                                    .value_or(QString());
             } else if (campo == QStringLiteral("IDPOSICION")) {
-                ValorDevuelto = busca(QStringLiteral("MA_POSICIONES"), codigo, QStringLiteral("IDPOSICION")).value_or(QString());
+                ValorDevuelto =
+                    busca(QStringLiteral("MA_POSICIONES"), codigo, QStringLiteral("IDPOSICION")).value_or(QString());
             } else if (campo == QStringLiteral("CODIGO")) {
                 auto hallado = busca(QStringLiteral("TA_CCOSTO"), codigo, QStringLiteral("CODIGO"));
-                if (!hallado)
-                    hallado = busca(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO"));
+                if (!hallado) hallado = busca(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO"));
                 ValorDevuelto = hallado.value_or(QString());
             }
         });
     } else {
         for (QTreeWidgetItem* nodo : nodos_) {
             pasos.push_back([&, nodo] {
-                if (nodo->checkState(0) != Qt::Checked)
-                    return;
+                if (nodo->checkState(0) != Qt::Checked) return;
                 const QString codigo = nodo->data(0, kRolClave).toString().mid(1);
-                if (!Valores)
-                    Valores = NuevaColeccion();
+                if (!Valores) Valores = NuevaColeccion();
                 if (campo == QStringLiteral("IDFAMILIA") || campo == QStringLiteral("CODIGO")) {
                     Valores->push_back(codigo.trimmed());
                 } else if (campo == QStringLiteral("IDPOSICION")) {
-                    if (const auto hallado = busca(QStringLiteral("MA_POSICIONES"), codigo, QStringLiteral("IDPOSICION")))
+                    if (const auto hallado =
+                            busca(QStringLiteral("MA_POSICIONES"), codigo, QStringLiteral("IDPOSICION")))
                         Valores->push_back(*hallado);
                 }
             });
@@ -388,8 +391,7 @@ void Lib_FrmCons3Tree::closeEvent(QCloseEvent* evento)
 
 void Lib_FrmCons3Tree::TreeV_NodeCheck(QTreeWidgetItem* nodo)
 {
-    if (propagando_ || !CheckBoxes || !nodo)
-        return;
+    if (propagando_ || !CheckBoxes || !nodo) return;
     propagando_ = true;
     const Qt::CheckState estado = nodo->checkState(0);
     // Six levels below the node, top down, each node copying its parent.

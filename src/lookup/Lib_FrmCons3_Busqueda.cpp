@@ -25,8 +25,7 @@ long Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor)
     const int filas = ListView1->Count();
     for (int fila = 1; fila <= filas; ++fila) {
         const QString celda = columna == 0 ? ListView1->Text(fila) : ListView1->SubItem(fila, columna);
-        if (celda.trimmed().startsWith(valor, Qt::CaseInsensitive))
-            return fila;
+        if (celda.trimmed().startsWith(valor, Qt::CaseInsensitive)) return fila;
     }
     return 0;
 }
@@ -74,8 +73,7 @@ bool Lib_FrmCons3::CmbSearch_KeyDown(int Index, int KeyCode)
         ListView1_KeyDown(KeyCode, 0);
         ListView1->setFocus();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -96,14 +94,11 @@ void Lib_FrmCons3::NuevaSentenciaF5(int Index)
     }
     const qsizetype grupo = sql.indexOf(QStringLiteral("group by"), 0, Qt::CaseInsensitive);
     if (grupo >= 0) {
-        if (!sql.mid(grupo).trimmed().isEmpty())
-            sqlOrden_ = sql.mid(grupo);
+        if (!sql.mid(grupo).trimmed().isEmpty()) sqlOrden_ = sql.mid(grupo);
         sqlSinOrden_ = sql.left(grupo);
     }
-    if (Contiene(sqlSinOrden_, QStringLiteral("stk_ma_articulos.")))
-        prefijo = QStringLiteral("stk_ma_articulos.");
-    if (Contiene(sqlSinOrden_, QStringLiteral("v_ma_articulos.")))
-        prefijo = QStringLiteral("v_ma_articulos.");
+    if (Contiene(sqlSinOrden_, QStringLiteral("stk_ma_articulos."))) prefijo = QStringLiteral("stk_ma_articulos.");
+    if (Contiene(sqlSinOrden_, QStringLiteral("v_ma_articulos."))) prefijo = QStringLiteral("v_ma_articulos.");
     const QString union_ = Contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     const QString campo = caja->property("DataField").toString();
     // The typed text becomes one literal (quotes doubled); the wildcards are the search's own.
@@ -138,8 +133,7 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
 {
     // The box a line edit belongs to, or the box itself.
     QComboBox* caja = qobject_cast<QComboBox*>(objeto);
-    if (!caja && objeto->parent())
-        caja = qobject_cast<QComboBox*>(objeto->parent());
+    if (!caja && objeto->parent()) caja = qobject_cast<QComboBox*>(objeto->parent());
     const int indice = caja ? caja->property("Index").toInt() : -1;
 
     switch (evento->type()) {
@@ -150,24 +144,18 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
                           static_cast<int>((tecla->modifiers() & Qt::ControlModifier) ? 2 : 0) |
                           static_cast<int>((tecla->modifiers() & Qt::AltModifier) ? 4 : 0);
         // The window sees keys before its controls.
-        if (Form_KeyDown(codigo, shift))
-            return true;
-        if (objeto == ListView1)
-            return ListView1_KeyDown(codigo, shift, tecla->text());
-        if (caja && objeto == caja->lineEdit())
-            return CmbSearch_KeyDown(indice, codigo);
+        if (Form_KeyDown(codigo, shift)) return true;
+        if (objeto == ListView1) return ListView1_KeyDown(codigo, shift, tecla->text());
+        if (caja && objeto == caja->lineEdit()) return CmbSearch_KeyDown(indice, codigo);
         return false;
     }
     case QEvent::FocusIn:
-        if (caja && objeto == caja->lineEdit())
-            CmbSearch_GotFocus(indice);
+        if (caja && objeto == caja->lineEdit()) CmbSearch_GotFocus(indice);
         return false;
     case QEvent::FocusOut:
-        if (caja && objeto == caja->lineEdit())
-            CmbSearch_LostFocus(indice);
+        if (caja && objeto == caja->lineEdit()) CmbSearch_LostFocus(indice);
         return false;
-    default:
-        return QDialog::eventFilter(objeto, evento);
+    default: return QDialog::eventFilter(objeto, evento);
     }
 }
 

@@ -118,17 +118,30 @@ void Lib_FrmCons3::Disponer()
     // Each step on its own: a window made too small for one height to stay positive skips it.
     const int arriba = Pixeles(kTopPanel);
     const std::vector<rt::pasos::Paso> pasos{
-        [&] { picFields->setGeometry(picFields->x(), arriba, std::max(Pixeles(d.anchoPanel), picFields->width()), std::max(1, Pixeles(d.altoPanel))); },
-        [&] { ListView1->setGeometry(0, Pixeles(kTopLista), std::max(1, Pixeles(d.anchoLista)), std::max(1, Pixeles(d.altoLista) + Pixeles(m.altoMarco))); },
-        [&] { HScroll1->setGeometry(Pixeles(60), arriba + Pixeles(d.topBarra) + Pixeles(m.altoMarco), std::max(1, Pixeles(d.anchoBarra)), Pixeles(m.altoBarra)); },
-        [&] { Frame1->setGeometry(0, std::max(0, Pixeles(d.topMarco) + Pixeles(520)), std::max(1, Pixeles(d.anchoMarco)), Frame1->height()); },
+        [&] {
+            picFields->setGeometry(picFields->x(), arriba, std::max(Pixeles(d.anchoPanel), picFields->width()),
+                                   std::max(1, Pixeles(d.altoPanel)));
+        },
+        [&] {
+            ListView1->setGeometry(0, Pixeles(kTopLista), std::max(1, Pixeles(d.anchoLista)),
+                                   std::max(1, Pixeles(d.altoLista) + Pixeles(m.altoMarco)));
+        },
+        [&] {
+            HScroll1->setGeometry(Pixeles(60), arriba + Pixeles(d.topBarra) + Pixeles(m.altoMarco),
+                                  std::max(1, Pixeles(d.anchoBarra)), Pixeles(m.altoBarra));
+        },
+        [&] {
+            Frame1->setGeometry(0, std::max(0, Pixeles(d.topMarco) + Pixeles(520)), std::max(1, Pixeles(d.anchoMarco)),
+                                Frame1->height());
+        },
         [&] {
             CmdAceptar->setGeometry(Pixeles(d.izqAceptar), 0, Pixeles(d.anchoAceptar), CmdAceptar->height());
             cmdCancelar->setGeometry(Pixeles(d.izqCancelar), 0, Pixeles(d.anchoCancelar), cmdCancelar->height());
             CmdNueva->move(Pixeles(d.izqNueva), 0);
         },
         [&] {
-            Label1->setGeometry(Pixeles(60), Pixeles(60), std::max(1, Pixeles(d.anchoTitulo) - Pixeles(1100)), Pixeles(300));
+            Label1->setGeometry(Pixeles(60), Pixeles(60), std::max(1, Pixeles(d.anchoTitulo) - Pixeles(1100)),
+                                Pixeles(300));
             CmdTodos->setGeometry(std::max(0, width() - Pixeles(2200)), Pixeles(30), Pixeles(1000), Pixeles(330));
             CmdNuevo->setGeometry(std::max(0, width() - Pixeles(1150)), Pixeles(30), Pixeles(1000), Pixeles(330));
         },
@@ -141,14 +154,12 @@ void Lib_FrmCons3::Disponer()
 void Lib_FrmCons3::LeerAnchosColumnas()
 {
     const QString ruta = RutaArchivoConsulta(NombreArchivoAnchos);
-    if (!QFile::exists(ruta))
-        return;
+    if (!QFile::exists(ruta)) return;
     if (tablaConsulta_.compare(QStringLiteral("Stk_ma_articulos"), Qt::CaseInsensitive) == 0)
         tablaConsulta_ = QStringLiteral("VT_MA_ARTICULOS");
     try {
         for (const LineaAnchos& linea : LeeArchivoAnchos(ruta)) {
-            if (linea.Tabla.compare(tablaConsulta_, Qt::CaseInsensitive) != 0)
-                continue;
+            if (linea.Tabla.compare(tablaConsulta_, Qt::CaseInsensitive) != 0) continue;
             QString anchos = linea.Anchos;
             for (int c = 0; c < ListView1->ColumnCount(); ++c) {
                 double ancho = 0;
@@ -166,13 +177,11 @@ void Lib_FrmCons3::LeerAnchosColumnas()
 
 void Lib_FrmCons3::GrabarAnchosColumnas()
 {
-    if (!GrabarCfg)
-        return;
+    if (!GrabarCfg) return;
     std::vector<double> anchos;
-    for (int c = 0; c < ListView1->ColumnCount(); ++c)
-        anchos.push_back(Twips(ListView1->ColumnWidthPixels(c)));
-    ReescribeAnchos(RutaArchivoConsulta(NombreArchivoAnchos), RutaArchivoConsulta(NombreArchivoAnchosAux), tablaConsulta_,
-                    TextoAnchos(anchos));
+    for (int c = 0; c < ListView1->ColumnCount(); ++c) anchos.push_back(Twips(ListView1->ColumnWidthPixels(c)));
+    ReescribeAnchos(RutaArchivoConsulta(NombreArchivoAnchos), RutaArchivoConsulta(NombreArchivoAnchosAux),
+                    tablaConsulta_, TextoAnchos(anchos));
 }
 
 }  // namespace lookup

@@ -54,12 +54,9 @@ int CodigoTecla(const QKeyEvent& tecla)
 {
     const int k = tecla.key();
     const bool teclado = tecla.modifiers() & Qt::KeypadModifier;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return (teclado ? 96 : 48) + (k - Qt::Key_0);
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return (teclado ? 96 : 48) + (k - Qt::Key_0);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 65 + (k - Qt::Key_A);
     switch (k) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return 13;
@@ -88,15 +85,15 @@ int CodigoTecla(const QKeyEvent& tecla)
 
 void Lib_FrmCons3::CmdTodos_Click()
 {
-    for (int fila = 1; fila <= ListView1->Count(); ++fila)
-        ListView1->setChecked(fila, !ListView1->Checked(fila));
+    for (int fila = 1; fila <= ListView1->Count(); ++fila) ListView1->setChecked(fila, !ListView1->Checked(fila));
 }
 
 int Lib_FrmCons3::ColumnaCantidad()
 {
     const short k = IndiceColumna(kColumnaCantidad);
     if (k <= 1)
-        throw rt::RuntimeError(380, QStringLiteral("Valor de propiedad no válido"), QStringLiteral("ListView1_KeyDown"));
+        throw rt::RuntimeError(380, QStringLiteral("Valor de propiedad no válido"),
+                               QStringLiteral("ListView1_KeyDown"));
     return k - 1;
 }
 
@@ -117,8 +114,8 @@ void Lib_FrmCons3::IngresaCantidad(int fila)
 {
     const zz::Utilidades util;
     const int columna = ColumnaCantidad();
-    const QString texto = ui::InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."), QStringLiteral("Carga de Datos"),
-                                       ListView1->SubItem(fila, columna));
+    const QString texto = ui::InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
+                                       QStringLiteral("Carga de Datos"), ListView1->SubItem(fila, columna));
     // A text that does not begin with a number (letters, a cancelled box) is a zero quantity.
     const double cantidad = rt::Val(texto) == 0 ? 0.0 : util.ConvierteADoble(texto);
     ListView1->setSubItem(fila, columna, FormatoCantidad(cantidad, 2));
@@ -164,10 +161,8 @@ bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
 
 bool Lib_FrmCons3::Form_KeyDown(int KeyCode, int /*Shift*/)
 {
-    if (KeyCode != 123 || !esConsultaArticulos_)
-        return false;
-    if (ListView1->SelectedIndex() != 0)
-        ReportaStockFaltante();
+    if (KeyCode != 123 || !esConsultaArticulos_) return false;
+    if (ListView1->SelectedIndex() != 0) ReportaStockFaltante();
     return true;
 }
 
@@ -179,21 +174,20 @@ void Lib_FrmCons3::ReportaStockFaltante()
     const QString codigo = ValorColumna(fila, QStringLiteral("idarticulo"), ultimo).trimmed();
     QString otro;
     const QString descripcion = ValorColumna(fila, QStringLiteral("Descripcion"), otro).trimmed();
-    const int respuesta = ui::MsgBox(QStringLiteral("Desea informar el articulo ") + codigo + QLatin1Char(' ') + descripcion +
-                                         rt::CRLF() + QStringLiteral("como un faltante de stock?"),
+    const int respuesta = ui::MsgBox(QStringLiteral("Desea informar el articulo ") + codigo + QLatin1Char(' ') +
+                                         descripcion + rt::CRLF() + QStringLiteral("como un faltante de stock?"),
                                      ui::vbYesNo + ui::vbQuestion, QStringLiteral("Atención!"));
-    if (respuesta != ui::vbYes)
-        return;
+    if (respuesta != ui::vbYes) return;
     db::DB_Dll& base = db::gDB();
     QString usuario = sesion::session().gUsuarioActual;
-    if (usuario.isEmpty())
-        usuario = base.gUsuario;
+    if (usuario.isEmpty()) usuario = base.gUsuario;
     const QString texto = QLatin1String("'");
-    base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(") +
-                            base.SQLValue(rt::Variant(QDateTime::currentDateTime()), texto) + QLatin1Char(',') +
-                            base.SQLValue(rt::Variant(util.FormateaCodigo(codigo, 25)), texto) + QLatin1Char(',') +
-                            base.SQLValue(rt::Variant(descripcion), texto) + QLatin1Char(',') +
-                            base.SQLValue(rt::Variant(usuario), texto) + QLatin1Char(')'));
+    base.EjecutaConsultaSQL(
+        QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(") +
+        base.SQLValue(rt::Variant(QDateTime::currentDateTime()), texto) + QLatin1Char(',') +
+        base.SQLValue(rt::Variant(util.FormateaCodigo(codigo, 25)), texto) + QLatin1Char(',') +
+        base.SQLValue(rt::Variant(descripcion), texto) + QLatin1Char(',') + base.SQLValue(rt::Variant(usuario), texto) +
+        QLatin1Char(')'));
 }
 
 void Lib_FrmCons3::ListView1_ColumnClick(int columna)
@@ -201,8 +195,9 @@ void Lib_FrmCons3::ListView1_ColumnClick(int columna)
     const std::vector<rt::pasos::Paso> pasos{
         [&] {
             ListView1->setSortKey(columna - 1);
-            ListView1->setSortOrder(ListView1->SortOrder() == ctl::ListSortOrder::Ascending ? ctl::ListSortOrder::Descending
-                                                                                        : ctl::ListSortOrder::Ascending);
+            ListView1->setSortOrder(ListView1->SortOrder() == ctl::ListSortOrder::Ascending
+                                        ? ctl::ListSortOrder::Descending
+                                        : ctl::ListSortOrder::Ascending);
             ListView1->setSorted(true);
         },
         [&] {
@@ -239,8 +234,7 @@ void Lib_FrmCons3::CmdNuevo_Click()
         if (tabla.compare(QLatin1String(p.tabla), Qt::CaseInsensitive) == 0) {
             programa = QString::fromLatin1(p.programa);
             parametro = QString::fromLatin1(p.parametro);
-            if (parametro == QStringLiteral("@tabla"))
-                parametro = tabla;
+            if (parametro == QStringLiteral("@tabla")) parametro = tabla;
             break;
         }
     }

@@ -35,14 +35,12 @@ void ObtieneDespacho(QString& NroLote, QString& ControladoPor, QString& Origen)
                         rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen() && !rs.Eof()) {
         const QString controlado = util.ObtieneValorCampo(rs[QStringLiteral("ControladoPor")]).toString().trimmed();
-        if (!controlado.isEmpty())
-            ControladoPor = controlado;
+        if (!controlado.isEmpty()) ControladoPor = controlado;
         const QString descripcion = util.ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).toString().trimmed();
         if (!descripcion.isEmpty())
             Origen = util.ObtieneValorCampo(rs[QStringLiteral("IdOrigen")]).toString().trimmed();
     }
-    if (rs.isOpen())
-        rs.Close();
+    if (rs.isOpen()) rs.Close();
 }
 
 }  // namespace lookup

@@ -37,7 +37,8 @@ constexpr std::array<FiltroDeTabla, 3> kFiltrosDeTabla{{
 
 bool ListaExcluidos(const QString& tabla)
 {
-    return Igual(tabla.trimmed(), QStringLiteral("v_mv_mutuales")) || Igual(tabla.trimmed(), QStringLiteral("V_MV_TROPA_STOCK"));
+    return Igual(tabla.trimmed(), QStringLiteral("v_mv_mutuales")) ||
+           Igual(tabla.trimmed(), QStringLiteral("V_MV_TROPA_STOCK"));
 }
 
 bool EsExcluido(const QString& columna)
@@ -58,21 +59,16 @@ SentenciaArmada RutaMascara(const PedidoConsulta& pedido, const QString& where, 
                             const ColumnasDeTabla& columnas)
 {
     SentenciaArmada r{pedido.sql, pedido.CampoBusqueda, where, false};
-    if (!mascaras)
-        return r;  // no definition file: the bare name reaches the window
+    if (!mascaras) return r;  // no definition file: the bare name reaches the window
     const auto registro = BuscaMascara(*mascaras, pedido.sql);
-    if (!registro)
-        return RutaTablaColumnas(pedido, where, columnas);
+    if (!registro) return RutaTablaColumnas(pedido, where, columnas);
 
     QString campos = registro->Campos;
     campos.replace(QLatin1Char('|'), QLatin1Char(','));
     campos = campos.trimmed();
-    if (campos.startsWith(QLatin1Char(',')))
-        campos.remove(0, 1);
-    if (campos.endsWith(QLatin1Char(',')))
-        campos.chop(1);
-    if (campos.isEmpty())
-        campos = QStringLiteral("*");
+    if (campos.startsWith(QLatin1Char(','))) campos.remove(0, 1);
+    if (campos.endsWith(QLatin1Char(','))) campos.chop(1);
+    if (campos.isEmpty()) campos = QStringLiteral("*");
 
     if (r.CampoBusqueda.isEmpty()) {
         const qsizetype coma = campos.indexOf(QLatin1Char(','));
@@ -85,23 +81,19 @@ SentenciaArmada RutaMascara(const PedidoConsulta& pedido, const QString& where, 
 
     const QString tablaRegistro = TablaLimpia(registro->Tabla);
     QString filtro = TablaLimpia(registro->Condicion);
-    if (filtro.isEmpty() && !where.trimmed().isEmpty())
-        filtro = where;
+    if (filtro.isEmpty() && !where.trimmed().isEmpty()) filtro = where;
     if (filtro.isEmpty())
         for (const FiltroDeTabla& f : kFiltrosDeTabla)
-            if (Igual(tablaRegistro, QLatin1String(f.tabla)))
-                filtro = QString::fromLatin1(f.filtro);
-    const QString tabla = Igual(tablaRegistro, QStringLiteral("V_MA_ARTICULOS")) ? QStringLiteral("VT_MA_ARTICULOS")
-                                                                               : tablaRegistro;
+            if (Igual(tablaRegistro, QLatin1String(f.tabla))) filtro = QString::fromLatin1(f.filtro);
+    const QString tabla =
+        Igual(tablaRegistro, QStringLiteral("V_MA_ARTICULOS")) ? QStringLiteral("VT_MA_ARTICULOS") : tablaRegistro;
 
     QString s = QStringLiteral("SELECT TOP ") + QString::number(pedido.Top) + QLatin1Char(' ') + campos +
                 QStringLiteral(" FROM ") + tabla;
     s += r.CampoBusqueda.isEmpty() ? QStringLiteral(" with(nolock) ") : QStringLiteral("  with(nolock) ");
-    if (!filtro.trimmed().isEmpty())
-        s += QStringLiteral(" WHERE ");
+    if (!filtro.trimmed().isEmpty()) s += QStringLiteral(" WHERE ");
     s += filtro;
-    if (!r.CampoBusqueda.isEmpty())
-        s += QStringLiteral(" ORDER BY ") + r.CampoBusqueda;
+    if (!r.CampoBusqueda.isEmpty()) s += QStringLiteral(" ORDER BY ") + r.CampoBusqueda;
     r.Sentencia = s;
     return r;
 }
@@ -127,20 +119,17 @@ SentenciaArmada RutaTablaColumnas(const PedidoConsulta& pedido, const QString& w
         const bool listaExcluidos = ListaExcluidos(pedido.sql);
         for (const QString& columna : columnas(pedido.sql)) {
             const bool excluido = EsExcluido(columna);
-            if (excluido && !listaExcluidos)
-                continue;
+            if (excluido && !listaExcluidos) continue;
             const bool antesVacia = lista.isEmpty();
             lista = columna + QLatin1Char(',') + lista;
-            if (EsPreferido(columna) || excluido || antesVacia)
-                r.CampoBusqueda = columna;
+            if (EsPreferido(columna) || excluido || antesVacia) r.CampoBusqueda = columna;
         }
     }
     const QString listaColumnas = lista.trimmed().isEmpty() ? QStringLiteral(" * ") : lista.left(lista.size() - 1);
     const QString filtro = QLatin1Char(' ') + where;
     QString s = QStringLiteral("SELECT TOP ") + QString::number(pedido.Top) + QLatin1Char(' ') + listaColumnas +
                 QStringLiteral(" FROM ") + pedido.sql;
-    if (!filtro.trimmed().isEmpty())
-        s += QStringLiteral(" WHERE ");
+    if (!filtro.trimmed().isEmpty()) s += QStringLiteral(" WHERE ");
     s += filtro + QStringLiteral(" ORDER BY ") + r.CampoBusqueda;
     r.Sentencia = s;
     return r;
@@ -151,10 +140,8 @@ qsizetype InicioDeCola(const QString& s)
 {
     const qsizetype orden = s.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
     const qsizetype grupo = s.indexOf(QStringLiteral("group by"), 0, Qt::CaseInsensitive);
-    if (orden < 0)
-        return grupo;
-    if (grupo < 0)
-        return orden;
+    if (orden < 0) return grupo;
+    if (grupo < 0) return orden;
     return std::min(orden, grupo);
 }
 
@@ -163,20 +150,19 @@ SentenciaArmada RutaSentencia(const PedidoConsulta& pedido, const QString& where
     const zz::Utilidades util;
     SentenciaArmada r{pedido.sql, pedido.CampoBusqueda, where, false};
     if (Contiene(r.Sentencia, QStringLiteral("V_MA_ARTICULOS")))
-        r.Sentencia = util.ReemplazaPalabra(r.Sentencia, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
-    if (where.trimmed().isEmpty())
-        return r;
-    if (!Contiene(where, QStringLiteral("WHERE")))
-        r.Where = QStringLiteral(" WHERE ") + where;
+        r.Sentencia =
+            util.ReemplazaPalabra(r.Sentencia, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
+    if (where.trimmed().isEmpty()) return r;
+    if (!Contiene(where, QStringLiteral("WHERE"))) r.Where = QStringLiteral(" WHERE ") + where;
     // The condition goes before the statement's own ORDER BY or GROUP BY, joined with AND to a
     // WHERE the statement already has (appended at the end it would break the statement).
     QString condicion = where.trimmed();
-    if (condicion.startsWith(QStringLiteral("WHERE "), Qt::CaseInsensitive))
-        condicion = condicion.mid(6).trimmed();
+    if (condicion.startsWith(QStringLiteral("WHERE "), Qt::CaseInsensitive)) condicion = condicion.mid(6).trimmed();
     const qsizetype cola = InicioDeCola(r.Sentencia);
     const QString cabeza = cola < 0 ? r.Sentencia : r.Sentencia.left(cola);
     const QString resto = cola < 0 ? QString() : r.Sentencia.mid(cola);
-    const QString union_ = Contiene(cabeza, QStringLiteral("where")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    const QString union_ =
+        Contiene(cabeza, QStringLiteral("where")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
     r.Sentencia = cabeza + union_ + condicion + QLatin1Char(' ') + resto;
     return r;
 }
@@ -186,8 +172,7 @@ SentenciaArmada RutaSentencia(const PedidoConsulta& pedido, const QString& where
 long TopConsultas(const QString& valorTopConsArt)
 {
     const rt::Variant valor(valorTopConsArt.trimmed());
-    if (valorTopConsArt.trimmed().isEmpty() || !valor.isNumeric())
-        return 1000;
+    if (valorTopConsArt.trimmed().isEmpty() || !valor.isNumeric()) return 1000;
     const long n = static_cast<long>(valor.toLong());
     return n == 0 ? 1000 : n;
 }

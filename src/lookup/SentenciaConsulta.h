@@ -13,19 +13,19 @@
 namespace lookup {
 
 struct PedidoConsulta {
-    QString sql;                // a table or view name, or a complete SELECT
+    QString sql;  // a table or view name, or a complete SELECT
     QString CampoBusqueda;
     QString Where;
     QString SentenciaOpcional;
     bool gUsarMascarasConsultas = false;
-    long Top = 1000;            // row limit (TopConsultas)
+    long Top = 1000;  // row limit (TopConsultas)
 };
 
 struct SentenciaArmada {
     QString Sentencia;
-    QString CampoBusqueda;      // as it comes back to the caller
-    QString Where;              // as it comes back to the caller
-    bool Detenida = false;      // the definition lists too few columns: "Debe configurar ..." and no window
+    QString CampoBusqueda;  // as it comes back to the caller
+    QString Where;          // as it comes back to the caller
+    bool Detenida = false;  // the definition lists too few columns: "Debe configurar ..." and no window
 };
 
 // The query definitions, nothing when the file does not exist.

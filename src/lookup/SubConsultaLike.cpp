@@ -24,15 +24,20 @@ Tipo TipoDeTabla(const QString& tabla)
     const struct {
         const char* nombre;
         Tipo tipo;
-    } tipos[] = {{"VT_CLIENTES", Tipo::Clientes},        {"VT_CLIENTESvs", Tipo::Clientes},
-                 {"VT_PROVEEDORES", Tipo::Proveedores},  {"V_MA_ARTICULOS", Tipo::Articulos},
-                 {"MA_CONTACTOS", Tipo::Contactos},      {"MA_CUENTAS", Tipo::Cuentas},
-                 {"VT_MAPINFO_CALLES", Tipo::Calles},    {"MAPINFO_LOCALIDADES", Tipo::Localidades},
-                 {"MA_DESTINATARIOS", Tipo::Destinatarios}, {"V_MA_EMAIL", Tipo::Email},
-                 {"V_MV_TROPA", Tipo::Tropa},            {"V_TA_TECNICOS", Tipo::Tecnicos}};
+    } tipos[] = {{"VT_CLIENTES", Tipo::Clientes},
+                 {"VT_CLIENTESvs", Tipo::Clientes},
+                 {"VT_PROVEEDORES", Tipo::Proveedores},
+                 {"V_MA_ARTICULOS", Tipo::Articulos},
+                 {"MA_CONTACTOS", Tipo::Contactos},
+                 {"MA_CUENTAS", Tipo::Cuentas},
+                 {"VT_MAPINFO_CALLES", Tipo::Calles},
+                 {"MAPINFO_LOCALIDADES", Tipo::Localidades},
+                 {"MA_DESTINATARIOS", Tipo::Destinatarios},
+                 {"V_MA_EMAIL", Tipo::Email},
+                 {"V_MV_TROPA", Tipo::Tropa},
+                 {"V_TA_TECNICOS", Tipo::Tecnicos}};
     for (const auto& t : tipos)
-        if (Igual(tabla, QLatin1String(t.nombre)))
-            return t.tipo;
+        if (Igual(tabla, QLatin1String(t.nombre))) return t.tipo;
     return Tipo::Otra;
 }
 
@@ -65,7 +70,8 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
 
     switch (r.tipo) {
     case Tipo::Clientes: {
-        filtro = filtro.trimmed().isEmpty() ? QStringLiteral("Dada_De_Baja = 0") : filtro + QStringLiteral(" and Dada_De_Baja = 0");
+        filtro = filtro.trimmed().isEmpty() ? QStringLiteral("Dada_De_Baja = 0")
+                                            : filtro + QStringLiteral(" and Dada_De_Baja = 0");
         r.CampoDevuelto = QStringLiteral("CODIGO");
         lee(QStringLiteral("VT_CLIENTES"));
         if (campos == QStringLiteral("*")) {
@@ -75,27 +81,27 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
             return r;
         }
         if (!texto.isEmpty())
-            r.sentencia = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + e.tabla +
-                          QStringLiteral(" with(nolock)  WHERE (") + primera + QStringLiteral(" LIKE ") + Contiene(texto) +
-                          QStringLiteral(" OR NUMERO_DOCUMENTO LIKE ") + Contiene(texto) + QStringLiteral(") ") +
-                          ConFiltro(QStringLiteral(" AND "), filtro);
+            r.sentencia = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") +
+                          e.tabla + QStringLiteral(" with(nolock)  WHERE (") + primera + QStringLiteral(" LIKE ") +
+                          Contiene(texto) + QStringLiteral(" OR NUMERO_DOCUMENTO LIKE ") + Contiene(texto) +
+                          QStringLiteral(") ") + ConFiltro(QStringLiteral(" AND "), filtro);
         else
-            r.sentencia = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + e.tabla +
-                          QStringLiteral(" with(nolock)  ") + ConFiltro(QStringLiteral(" WHERE "), filtro);
+            r.sentencia = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") +
+                          e.tabla + QStringLiteral(" with(nolock)  ") + ConFiltro(QStringLiteral(" WHERE "), filtro);
         return r;
     }
     case Tipo::Proveedores: {
-        if (filtro.trimmed().isEmpty())
-            filtro = QStringLiteral("Dada_De_Baja = 0");
+        if (filtro.trimmed().isEmpty()) filtro = QStringLiteral("Dada_De_Baja = 0");
         r.CampoDevuelto = QStringLiteral("CODIGO");
         lee(QStringLiteral("VT_PROVEEDORES"));
         if (campos == QStringLiteral("*")) {
             AvisoSinCampos(r, QStringLiteral("Proveedores"));
             return r;
         }
-        const QString cabeza = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ");
-        r.sentencia = !texto.isEmpty() ? cabeza + QStringLiteral("WHERE ") + primera + QStringLiteral(" LIKE ") + Contiene(texto) +
-                                             ConFiltro(QStringLiteral(" AND "), filtro)
+        const QString cabeza = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos +
+                               QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ");
+        r.sentencia = !texto.isEmpty() ? cabeza + QStringLiteral("WHERE ") + primera + QStringLiteral(" LIKE ") +
+                                             Contiene(texto) + ConFiltro(QStringLiteral(" AND "), filtro)
                                        : cabeza + ConFiltro(QStringLiteral(" WHERE "), filtro);
         return r;
     }
@@ -108,25 +114,29 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
             AvisoSinCampos(r, QStringLiteral("Tropa"));
             return r;
         }
-        r.sentencia = !texto.isEmpty()
-                          ? QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(", id FROM ") + e.tabla +
-                                QStringLiteral("  with(nolock) WHERE DTe LIKE ") + Contiene(texto) + ConFiltro(QStringLiteral(" AND "), filtro)
-                          : QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(",id FROM ") + e.tabla +
-                                QStringLiteral("  with(nolock) ") + ConFiltro(QStringLiteral(" WHERE "), filtro);
+        r.sentencia =
+            !texto.isEmpty()
+                ? QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(", id FROM ") +
+                      e.tabla + QStringLiteral("  with(nolock) WHERE DTe LIKE ") + Contiene(texto) +
+                      ConFiltro(QStringLiteral(" AND "), filtro)
+                : QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(",id FROM ") +
+                      e.tabla + QStringLiteral("  with(nolock) ") + ConFiltro(QStringLiteral(" WHERE "), filtro);
         return r;
     }
     case Tipo::Destinatarios: {
         r.CampoDevuelto = QStringLiteral("ID");
         r.usaCmpsDevueltos = true;
-        const QString cabeza = QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ");
-        r.sentencia = !texto.isEmpty() ? cabeza + QStringLiteral("WHERE Nombre LIKE ") + Contiene(texto) + QStringLiteral("  ") +
-                                             ConFiltro(QStringLiteral(" AND "), filtro)
+        const QString cabeza =
+            QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ");
+        r.sentencia = !texto.isEmpty() ? cabeza + QStringLiteral("WHERE Nombre LIKE ") + Contiene(texto) +
+                                             QStringLiteral("  ") + ConFiltro(QStringLiteral(" AND "), filtro)
                                        : cabeza + ConFiltro(QStringLiteral(" WHERE "), filtro);
         return r;
     }
     case Tipo::Articulos: {
         if (e.exigeClave && texto.isEmpty()) {
-            r.aviso = QStringLiteral("Atencion, por la gran cantidad de Articulos existentes al consultar se debe ingresar al menos parte de la clave...");
+            r.aviso = QStringLiteral("Atencion, por la gran cantidad de Articulos existentes al consultar se debe "
+                                     "ingresar al menos parte de la clave...");
             r.botonesAviso = ui::vbQuestion + ui::vbOKOnly;
             return r;
         }
@@ -138,15 +148,19 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
                                    : QString();
         const bool porCodigo = !texto.isEmpty() && e.BuscaPorCodigo != 0;
         const bool porTexto = !texto.isEmpty() && e.BuscaPorCodigo == 0;
-        if (porCodigo)
-            filtro = QStringLiteral("SUSPENDIDO = 0");
+        if (porCodigo) filtro = QStringLiteral("SUSPENDIDO = 0");
         lee(e.recibida);
         if (e.imagen)
-            campos += campos.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive) ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
-                                                                                             : QStringLiteral(",RutaImagen ");
+            campos += campos.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive)
+                          ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
+                          : QStringLiteral(",RutaImagen ");
         if (filtro.contains(QStringLiteral("idlista"), Qt::CaseInsensitive)) {
-            campos = rt::Replace(campos, QStringLiteral("STK_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"), 1).trimmed();
-            campos = rt::Replace(campos, QStringLiteral("V_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"), 1).trimmed();
+            campos =
+                rt::Replace(campos, QStringLiteral("STK_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"), 1)
+                    .trimmed();
+            campos =
+                rt::Replace(campos, QStringLiteral("V_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"), 1)
+                    .trimmed();
         }
         QString buscado = texto;
         if (porCodigo)
@@ -155,22 +169,24 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
             buscado.replace(QLatin1Char(' '), QLatin1Char('%'));
             r.textoBuscado = buscado;
         }
-        const QString cabeza = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + e.recibida;
+        const QString cabeza =
+            QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + e.recibida;
         if (texto.isEmpty()) {
-            r.sentencia = cabeza + QStringLiteral("  with(nolock) ") + union_ + ConFiltro(QStringLiteral(" where "), filtro);
+            r.sentencia =
+                cabeza + QStringLiteral("  with(nolock) ") + union_ + ConFiltro(QStringLiteral(" where "), filtro);
             return r;
         }
         // With the price join the bare IdArticulo names two columns: it is the received table's.
-        const QString columna = porCodigo ? (union_.isEmpty() ? QStringLiteral("IdArticulo") : e.recibida + QStringLiteral(".IdArticulo"))
-                                          : primera;
+        const QString columna =
+            porCodigo ? (union_.isEmpty() ? QStringLiteral("IdArticulo") : e.recibida + QStringLiteral(".IdArticulo"))
+                      : primera;
         const QString patron = e.usaLike ? Contiene(buscado) : Literal(buscado + QLatin1Char('%'));
-        r.sentencia = cabeza + (e.usaLike ? QStringLiteral(" with(nolock)  ") : QStringLiteral("  with(nolock) ")) + union_ +
-                      QStringLiteral(" WHERE ") + columna + QStringLiteral(" LIKE ") + patron + QLatin1Char(' ') +
-                      ConFiltro(QStringLiteral(" AND "), filtro);
+        r.sentencia = cabeza + (e.usaLike ? QStringLiteral(" with(nolock)  ") : QStringLiteral("  with(nolock) ")) +
+                      union_ + QStringLiteral(" WHERE ") + columna + QStringLiteral(" LIKE ") + patron +
+                      QLatin1Char(' ') + ConFiltro(QStringLiteral(" AND "), filtro);
         return r;
     }
-    default:
-        break;
+    default: break;
     }
 
     // Contacts, accounts, streets, localities, e-mail, technicians and any other table.
@@ -193,34 +209,31 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
     };
     const Forma* forma = &formas[6];
     for (const Forma& f : formas)
-        if (f.tipo == r.tipo)
-            forma = &f;
-    lee(r.tipo == Tipo::Contactos ? QStringLiteral("MA_CONTACTOS") : r.tipo == Tipo::Email ? QStringLiteral("V_MA_EMAIL") : e.tabla);
+        if (f.tipo == r.tipo) forma = &f;
+    lee(r.tipo == Tipo::Contactos ? QStringLiteral("MA_CONTACTOS")
+        : r.tipo == Tipo::Email   ? QStringLiteral("V_MA_EMAIL")
+                                  : e.tabla);
     r.CampoDevuelto = forma->devuelto ? QString::fromLatin1(forma->devuelto) : primera;
     if (r.tipo == Tipo::Calles) {
-        if (primera.isEmpty())
-            primera = QStringLiteral(" STREET ");
-        if (campos.isEmpty() || campos == QStringLiteral("*"))
-            campos = QStringLiteral(" STREET ");
+        if (primera.isEmpty()) primera = QStringLiteral(" STREET ");
+        if (campos.isEmpty() || campos == QStringLiteral("*")) campos = QStringLiteral(" STREET ");
     } else if (r.tipo == Tipo::Localidades) {
-        if (primera.isEmpty())
-            primera = QStringLiteral(" LOCALIDAD ");
-        if (campos.isEmpty() || campos == QStringLiteral("*"))
-            campos = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
+        if (primera.isEmpty()) primera = QStringLiteral(" LOCALIDAD ");
+        if (campos.isEmpty() || campos == QStringLiteral("*")) campos = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
     } else if (r.tipo == Tipo::Email) {
-        if (campos == QStringLiteral("*"))
-            campos = QStringLiteral("Evento");
-        if (primera.isEmpty())
-            primera = QStringLiteral("Evento");
+        if (campos == QStringLiteral("*")) campos = QStringLiteral("Evento");
+        if (primera.isEmpty()) primera = QStringLiteral("Evento");
     } else if (campos == QStringLiteral("*")) {
         AvisoSinCampos(r, forma->nombre ? QString::fromLatin1(forma->nombre) : e.tabla.trimmed());
         return r;
     }
     const QString desde = forma->desde ? QString::fromLatin1(forma->desde) : e.tabla;
-    const QString cabeza = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + desde;
-    r.sentencia = !texto.isEmpty() ? cabeza + QString::fromLatin1(forma->con) + primera + QStringLiteral(" LIKE ") + Contiene(texto) +
-                                         ConFiltro(QStringLiteral(" AND "), filtro)
-                                   : cabeza + QString::fromLatin1(forma->sin) + ConFiltro(QStringLiteral(" WHERE "), filtro);
+    const QString cabeza =
+        QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + desde;
+    r.sentencia = !texto.isEmpty()
+                      ? cabeza + QString::fromLatin1(forma->con) + primera + QStringLiteral(" LIKE ") +
+                            Contiene(texto) + ConFiltro(QStringLiteral(" AND "), filtro)
+                      : cabeza + QString::fromLatin1(forma->sin) + ConFiltro(QStringLiteral(" WHERE "), filtro);
     return r;
 }
 
@@ -236,7 +249,9 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
     bool terminado = false;
     ConsultaLike armada;
     const auto si = [](const QString& clave) {
-        return sesion::Cfg(clave, QStringLiteral("DATOS")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+        return sesion::Cfg(clave, QStringLiteral("DATOS"))
+                   .trimmed()
+                   .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
     };
     std::vector<rt::pasos::Paso> pasos;
     pasos.push_back([&] { e.imagen = si(QStringLiteral("ConsultaArticuloConImagen")); });
@@ -245,8 +260,7 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
     pasos.push_back([&] {
         e.filtro = FiltroConsulta;
         e.recibida = TablaConsulta;
-        if (Igual(TablaConsulta, QStringLiteral("STK_MA_ARTICULOS")))
-            TablaConsulta = QStringLiteral("V_MA_ARTICULOS");
+        if (Igual(TablaConsulta, QStringLiteral("STK_MA_ARTICULOS"))) TablaConsulta = QStringLiteral("V_MA_ARTICULOS");
         e.tabla = TablaConsulta;
     });
     pasos.push_back([&] {
@@ -257,8 +271,7 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
     });
     pasos.push_back([&] {
         const auto registros = LeeMascaras(cons.gRutaMascaraConsultas);
-        if (!registros)
-            return;
+        if (!registros) return;
         const auto registro = BuscaMascara(*registros, TablaConsulta);
         if (registro) {
             const QString propio = TablaLimpia(registro->Condicion);
@@ -284,15 +297,12 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
             TextoBuscado = armada.textoBuscado;
     });
     pasos.push_back([&] {
-        if (!armada.aviso.isEmpty())
-            ui::MsgBox(armada.aviso, armada.botonesAviso, armada.tituloAviso);
-        if (armada.sentencia.isEmpty())
-            terminado = true;
+        if (!armada.aviso.isEmpty()) ui::MsgBox(armada.aviso, armada.botonesAviso, armada.tituloAviso);
+        if (armada.sentencia.isEmpty()) terminado = true;
     });
     pasos.push_back([&] {
         cons.CampoDevuelto = armada.CampoDevuelto;
-        for (const QString& nombre : armada.devueltos)
-            cons.CmpsDevueltos->push_back(rt::Variant(nombre));
+        for (const QString& nombre : armada.devueltos) cons.CmpsDevueltos->push_back(rt::Variant(nombre));
         cons.ConsultaSearch(armada.sentencia, armada.usaCmpsDevueltos ? cons.CmpsDevueltos : nullptr);
     });
     pasos.push_back([&] {
@@ -327,11 +337,10 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
                 i = pasoTop;
             }
         } catch (const rt::RuntimeError& error) {
-            const auto seguir = rt::pasos::segunRespuesta(sesion::MuestraError(error, std::nullopt, QStringLiteral("SubConsultaLike")));
-            if (seguir == rt::pasos::Seguir::Salir)
-                return;
-            if (seguir == rt::pasos::Seguir::Siguiente)
-                ++i;
+            const auto seguir =
+                rt::pasos::segunRespuesta(sesion::MuestraError(error, std::nullopt, QStringLiteral("SubConsultaLike")));
+            if (seguir == rt::pasos::Seguir::Salir) return;
+            if (seguir == rt::pasos::Seguir::Siguiente) ++i;
         }
     }
 }

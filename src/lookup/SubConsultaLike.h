@@ -10,11 +10,11 @@ namespace lookup {
 
 // What the statement building needs besides the arguments.
 struct EntradaConsultaLike {
-    QString tabla;      // after STK_MA_ARTICULOS became V_MA_ARTICULOS
-    QString recibida;   // the name as received
-    QString texto;      // the search text, outer blanks removed ("" after the account prefixes)
+    QString tabla;     // after STK_MA_ARTICULOS became V_MA_ARTICULOS
+    QString recibida;  // the name as received
+    QString texto;     // the search text, outer blanks removed ("" after the account prefixes)
     short BuscaPorCodigo = 0;
-    QString filtro;     // working filter
+    QString filtro;  // working filter
     long n = 1000;
     bool imagen = false;
     bool usaLike = false;
@@ -25,17 +25,29 @@ struct EntradaConsultaLike {
 using CamposDeDefinicion = std::function<void(const QString& tabla, QString& campos, QString& primera)>;
 
 struct ConsultaLike {
-    QString sentencia;          // empty: no lookup
+    QString sentencia;  // empty: no lookup
     QString CampoDevuelto;
-    QStringList devueltos;      // names added to the service's CmpsDevueltos
+    QStringList devueltos;  // names added to the service's CmpsDevueltos
     bool usaCmpsDevueltos = false;
-    QString aviso;              // a warning shown before (or instead of) the lookup
+    QString aviso;  // a warning shown before (or instead of) the lookup
     QString tituloAviso = QStringLiteral("Aviso al Operador");
     int botonesAviso = 0;
     bool escribeCodigo = true;  // false: the lookup's value is not taken
     QString textoBuscado;       // the caller's search text afterwards (articles: blanks as "%")
-    enum class Tipo { Clientes, Proveedores, Articulos, Contactos, Cuentas, Calles, Localidades, Destinatarios, Email,
-                      Tropa, Tecnicos, Otra } tipo = Tipo::Otra;
+    enum class Tipo {
+        Clientes,
+        Proveedores,
+        Articulos,
+        Contactos,
+        Cuentas,
+        Calles,
+        Localidades,
+        Destinatarios,
+        Email,
+        Tropa,
+        Tecnicos,
+        Otra
+    } tipo = Tipo::Otra;
 };
 
 // The statement of one search; every typed text goes in as one literal (quotes doubled).

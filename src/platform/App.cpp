@@ -17,15 +17,13 @@ namespace {
 
 QString withoutClosingSeparator(QString path)
 {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path;
 }
 
 QString executableFile()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationFilePath();
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
 
@@ -38,8 +36,7 @@ AppInfo currentAppInfo()
     info.EXEName = QFileInfo(exe).completeBaseName();
     info.Title = info.EXEName;
     const QStringList version = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
-    if (!version.isEmpty())
-        info.Major = version.value(0).toInt();
+    if (!version.isEmpty()) info.Major = version.value(0).toInt();
     info.Minor = version.value(1).toInt();
     info.Revision = version.value(2).toInt();
     return info;
@@ -61,15 +58,11 @@ AppInfo& App()
 
 void End(int exitCode)
 {
-    if (const auto& handler = endHandler())
-        handler(exitCode);
+    if (const auto& handler = endHandler()) handler(exitCode);
     std::exit(exitCode);
 }
 
-void setEndHandler(std::function<void(int)> handler)
-{
-    endHandler() = std::move(handler);
-}
+void setEndHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
 
 namespace {
 
@@ -84,33 +77,26 @@ std::chrono::steady_clock::time_point& lastYield()
 
 void DoEvents()
 {
-    if (!QCoreApplication::instance())
-        return;
+    if (!QCoreApplication::instance()) return;
     QCoreApplication::processEvents();
     lastYield() = std::chrono::steady_clock::now();
 }
 
 void DoEventsIfDue(std::chrono::milliseconds interval)
 {
-    if (std::chrono::steady_clock::now() - lastYield() >= interval)
-        DoEvents();
+    if (std::chrono::steady_clock::now() - lastYield() >= interval) DoEvents();
 }
 
 void Sleep(int milliseconds)
 {
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-QString TempFolder()
-{
-    return withoutClosingSeparator(QDir::tempPath());
-}
+QString TempFolder() { return withoutClosingSeparator(QDir::tempPath()); }
 
 bool ExisteArchivo(const QString& Ruta)
 {
-    if (Ruta.isEmpty())
-        return false;
+    if (Ruta.isEmpty()) return false;
     QFile archivo(Ruta);
     return archivo.open(QIODevice::ReadOnly);
 }
@@ -130,15 +116,11 @@ std::vector<std::function<void()>>& sessionResetHooks()
 }
 }  // namespace
 
-void onSessionReset(std::function<void()> hook)
-{
-    sessionResetHooks().push_back(std::move(hook));
-}
+void onSessionReset(std::function<void()> hook) { sessionResetHooks().push_back(std::move(hook)); }
 
 void runSessionResetHooks()
 {
-    for (const auto& hook : sessionResetHooks())
-        hook();
+    for (const auto& hook : sessionResetHooks()) hook();
 }
 
 }  // namespace rt

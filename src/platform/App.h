@@ -8,9 +8,9 @@
 namespace rt {
 
 struct AppInfo {
-    QString Path;      // folder of the executable, without a closing separator
-    QString EXEName;   // executable name without extension
-    QString Title;     // application title (message box captions)
+    QString Path;     // folder of the executable, without a closing separator
+    QString EXEName;  // executable name without extension
+    QString Title;    // application title (message box captions)
     QString HelpFile;
     int Major = 0;
     int Minor = 0;

@@ -18,15 +18,11 @@ __extension__ typedef __int128 Wide;
 constexpr Wide kMax = std::numeric_limits<std::int64_t>::max();
 constexpr Wide kMin = std::numeric_limits<std::int64_t>::min();
 
-[[noreturn]] void raiseOverflow()
-{
-    throw RuntimeError(err::Overflow, QStringLiteral("Overflow"));
-}
+[[noreturn]] void raiseOverflow() { throw RuntimeError(err::Overflow, QStringLiteral("Overflow")); }
 
 std::int64_t checked(Wide value)
 {
-    if (value > kMax || value < kMin)
-        raiseOverflow();
+    if (value > kMax || value < kMin) raiseOverflow();
     return static_cast<std::int64_t>(value);
 }
 
@@ -44,8 +40,7 @@ Wide divideHalfEven(Wide num, Wide den)
         remainder += den;
     }
     const Wide twice = remainder * 2;
-    if (twice > den || (twice == den && quotient % 2 != 0))
-        quotient += 1;
+    if (twice > den || (twice == den && quotient % 2 != 0)) quotient += 1;
     return quotient;
 }
 
@@ -84,18 +79,17 @@ std::optional<DecimalDigits> readDecimalOf(Text t, QChar decimalSep, QChar group
         if (isAsciiDigit(c)) {
             out.digits.push_back(static_cast<char>(c));
             anyDigit = true;
-            if (!inFraction)
-                ++integerDigits;
+            if (!inFraction) ++integerDigits;
         } else if (c == dec && !inFraction) {
             inFraction = true;
-        } else if (group != 0 && c == group && !inFraction && anyDigit && i + 1 < n && QChar(unitOf(t[i + 1])).isDigit()) {
+        } else if (group != 0 && c == group && !inFraction && anyDigit && i + 1 < n &&
+                   QChar(unitOf(t[i + 1])).isDigit()) {
             // grouping between digits carries no value
         } else {
             break;
         }
     }
-    if (!anyDigit)
-        return std::nullopt;
+    if (!anyDigit) return std::nullopt;
     long long exponent = 0;
     if (i < n && (unitOf(t[i]) == u'E' || unitOf(t[i]) == u'e')) {
         ++i;
@@ -107,16 +101,12 @@ std::optional<DecimalDigits> readDecimalOf(Text t, QChar decimalSep, QChar group
         bool expDigit = false;
         for (; i < n && isAsciiDigit(unitOf(t[i])); ++i) {
             expDigit = true;
-            if (exponent < 100000)
-                exponent = exponent * 10 + (unitOf(t[i]) - u'0');
+            if (exponent < 100000) exponent = exponent * 10 + (unitOf(t[i]) - u'0');
         }
-        if (!expDigit)
-            return std::nullopt;
-        if (expNegative)
-            exponent = -exponent;
+        if (!expDigit) return std::nullopt;
+        if (expNegative) exponent = -exponent;
     }
-    if (i != n)
-        return std::nullopt;
+    if (i != n) return std::nullopt;
 
     out.pointPos = integerDigits + exponent;
     const auto firstNonZero = out.digits.find_first_not_of('0');
@@ -138,11 +128,9 @@ std::optional<DecimalDigits> readDecimal(QStringView text, QChar decimalSep, QCh
 // The value in ten-thousandths, rounded half-even; Overflow when it does not fit.
 std::int64_t toTenThousandths(const DecimalDigits& d)
 {
-    if (d.digits.empty())
-        return 0;
+    if (d.digits.empty()) return 0;
     const long long keep = d.pointPos + 4;  // digits that make up the whole ten-thousandths
-    if (keep > 20)
-        raiseOverflow();
+    if (keep > 20) raiseOverflow();
     Wide whole = 0;
     for (long long k = 0; k < keep; ++k) {
         const int digit = k < static_cast<long long>(d.digits.size()) ? d.digits[static_cast<std::size_t>(k)] - '0' : 0;
@@ -151,19 +139,16 @@ std::int64_t toTenThousandths(const DecimalDigits& d)
     // Rounding looks at the digits after the kept ones.
     if (keep >= 0 && keep < static_cast<long long>(d.digits.size())) {
         const int next = d.digits[static_cast<std::size_t>(keep)] - '0';
-        const bool restNonZero = d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) != std::string::npos;
-        if (next > 5 || (next == 5 && (restNonZero || whole % 2 != 0)))
-            whole += 1;
+        const bool restNonZero =
+            d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) != std::string::npos;
+        if (next > 5 || (next == 5 && (restNonZero || whole % 2 != 0))) whole += 1;
     }
     return checked(d.negative ? -whole : whole);
 }
 
 }  // namespace
 
-Currency Currency::fromInt(std::int64_t units)
-{
-    return fromRaw(checked(static_cast<Wide>(units) * Scale));
-}
+Currency Currency::fromInt(std::int64_t units) { return fromRaw(checked(static_cast<Wide>(units) * Scale)); }
 
 Currency Currency::fromDouble(double value)
 {
@@ -173,18 +158,16 @@ Currency Currency::fromDouble(double value)
     // 2.50005 rounds as written rather than as its binary neighbour.
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    const auto digits = readDecimalOf(std::string_view(text, static_cast<std::size_t>(written.ptr - text)),
-                                      QLatin1Char('.'), QChar());
-    if (!digits)
-        raiseOverflow();
+    const auto digits =
+        readDecimalOf(std::string_view(text, static_cast<std::size_t>(written.ptr - text)), QLatin1Char('.'), QChar());
+    if (!digits) raiseOverflow();
     return fromRaw(toTenThousandths(*digits));
 }
 
 std::optional<Currency> Currency::parse(QStringView text, QChar decimalSep, QChar groupSep)
 {
     const auto digits = readDecimal(text, decimalSep, groupSep);
-    if (!digits)
-        return std::nullopt;
+    if (!digits) return std::nullopt;
     return fromRaw(toTenThousandths(*digits));
 }
 
@@ -221,20 +204,13 @@ QString Currency::toString(QChar decimalSep) const
         *--p = static_cast<char16_t>(u'0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
-    if (negative)
-        *--p = u'-';
+    if (negative) *--p = u'-';
     return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
-QString Currency::toRegionalString() const
-{
-    return toString(regional().decimalSeparator);
-}
+QString Currency::toRegionalString() const { return toString(regional().decimalSeparator); }
 
-Currency Currency::operator-() const
-{
-    return fromRaw(checked(-static_cast<Wide>(raw_)));
-}
+Currency Currency::operator-() const { return fromRaw(checked(-static_cast<Wide>(raw_))); }
 
 Currency& Currency::operator+=(Currency o)
 {
@@ -248,10 +224,7 @@ Currency& Currency::operator-=(Currency o)
     return *this;
 }
 
-Currency operator*(Currency a, std::int64_t k)
-{
-    return Currency::fromRaw(checked(static_cast<Wide>(a.raw()) * k));
-}
+Currency operator*(Currency a, std::int64_t k) { return Currency::fromRaw(checked(static_cast<Wide>(a.raw()) * k)); }
 
 Currency operator*(Currency a, Currency b)
 {
@@ -260,8 +233,7 @@ Currency operator*(Currency a, Currency b)
 
 Currency operator/(Currency a, Currency b)
 {
-    if (b.raw() == 0)
-        throw RuntimeError(11, QStringLiteral("Division by zero"));
+    if (b.raw() == 0) throw RuntimeError(11, QStringLiteral("Division by zero"));
     return Currency::fromRaw(checked(divideHalfEven(static_cast<Wide>(a.raw()) * Currency::Scale, b.raw())));
 }
 

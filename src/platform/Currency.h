@@ -13,8 +13,13 @@ public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(std::int64_t tenThousandths) { Currency c; c.raw_ = tenThousandths; return c; }
-    static Currency fromInt(std::int64_t units);          // throws Overflow
+    static constexpr Currency fromRaw(std::int64_t tenThousandths)
+    {
+        Currency c;
+        c.raw_ = tenThousandths;
+        return c;
+    }
+    static Currency fromInt(std::int64_t units);  // throws Overflow
     // Rounds to four decimals, halves to the even neighbour (as the run time's CCur); throws Overflow.
     static Currency fromDouble(double value);
     // Reads "-1234.5678" style text with the given separators; blanks around are allowed, grouping

@@ -72,8 +72,7 @@ std::shared_ptr<DialogService>& installedService()
 template <typename Queue>
 auto takeFront(Queue& queue, ShownBox box)
 {
-    if (queue.empty())
-        throw UnexpectedDialog{std::move(box)};
+    if (queue.empty()) throw UnexpectedDialog{std::move(box)};
     auto value = std::move(queue.front());
     queue.pop_front();
     return value;
@@ -94,13 +93,11 @@ int ScreenDialogs::messageBox(const QString& prompt, int buttons, const QString&
     box.setDefaultButton(qobject_cast<QPushButton*>(answers[defaultIndex].first));
     // Escape answers Cancel when there is one, OK on a single-button box, and nothing otherwise.
     for (const auto& [button, answer] : answers) {
-        if (answer == vbCancel || (answers.size() == 1 && answer == vbOK))
-            box.setEscapeButton(button);
+        if (answer == vbCancel || (answers.size() == 1 && answer == vbOK)) box.setEscapeButton(button);
     }
     box.exec();
     for (const auto& [button, answer] : answers) {
-        if (box.clickedButton() == button)
-            return answer;
+        if (box.clickedButton() == button) return answer;
     }
     return answers.size() == 1 ? vbOK : vbCancel;
 }
@@ -113,30 +110,17 @@ std::optional<QString> ScreenDialogs::inputBox(const QString& prompt, const QStr
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(QStringLiteral("Aceptar"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
 
-int ScreenDialogs::showModal(QDialog& dialog)
-{
-    return dialog.exec();
-}
+int ScreenDialogs::showModal(QDialog& dialog) { return dialog.exec(); }
 
-void ScriptedDialogs::answer(int messageBoxAnswer)
-{
-    answers_.push_back(messageBoxAnswer);
-}
+void ScriptedDialogs::answer(int messageBoxAnswer) { answers_.push_back(messageBoxAnswer); }
 
-void ScriptedDialogs::answerInput(std::optional<QString> text)
-{
-    inputs_.push_back(std::move(text));
-}
+void ScriptedDialogs::answerInput(std::optional<QString> text) { inputs_.push_back(std::move(text)); }
 
-void ScriptedDialogs::handleModal(std::function<int(QDialog&)> handler)
-{
-    modals_.push_back(std::move(handler));
-}
+void ScriptedDialogs::handleModal(std::function<int(QDialog&)> handler) { modals_.push_back(std::move(handler)); }
 
 int ScriptedDialogs::messageBox(const QString& prompt, int buttons, const QString& title)
 {
@@ -145,7 +129,8 @@ int ScriptedDialogs::messageBox(const QString& prompt, int buttons, const QStrin
     return takeFront(answers_, std::move(box));
 }
 
-std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText)
 {
     Q_UNUSED(defaultText);
     ShownBox box{ShownBox::Kind::Input, prompt, title, 0, {}};
@@ -164,15 +149,11 @@ int ScriptedDialogs::showModal(QDialog& dialog)
 DialogService& dialogs()
 {
     auto& service = installedService();
-    if (!service)
-        service = std::make_shared<ScreenDialogs>();
+    if (!service) service = std::make_shared<ScreenDialogs>();
     return *service;
 }
 
-void setDialogService(std::shared_ptr<DialogService> service)
-{
-    installedService() = std::move(service);
-}
+void setDialogService(std::shared_ptr<DialogService> service) { installedService() = std::move(service); }
 
 int MsgBox(const QString& prompt, int buttons, const QString& title)
 {
@@ -184,9 +165,6 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     return dialogs().inputBox(prompt, title.isEmpty() ? rt::App().Title : title, defaultText).value_or(QString());
 }
 
-int ShowModal(QDialog& dialog)
-{
-    return dialogs().showModal(dialog);
-}
+int ShowModal(QDialog& dialog) { return dialogs().showModal(dialog); }
 
 }  // namespace ui

@@ -14,8 +14,7 @@ void AppendLogLine(const QString& path, const QString& line)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         // One write call per line when possible, so lines of programs sharing the file do not interleave.
@@ -23,8 +22,7 @@ void AppendLogLine(const QString& path, const QString& line)
         qsizetype written = 0;
         while (written < bytes.size()) {
             const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             written += n;
         }
     }

@@ -17,8 +17,7 @@ QString NavegadorModoApp()
 {
     for (const char* nombre : {"chromium", "google-chrome", "microsoft-edge"}) {
         const QString ruta = QStandardPaths::findExecutable(QString::fromLatin1(nombre));
-        if (!ruta.isEmpty())
-            return ruta;
+        if (!ruta.isEmpty()) return ruta;
     }
     return {};
 }
@@ -32,13 +31,11 @@ bool EsDireccionWeb(const QString& texto)
 
 long AbreEnModoApp(const QString& direccion)
 {
-    if (!EsDireccionWeb(direccion))
-        return kNoEncontrado;
+    if (!EsDireccionWeb(direccion)) return kNoEncontrado;
     const QString navegador = NavegadorModoApp();
-    const bool iniciado =
-        navegador.isEmpty()
-            ? zz::Equipo::AbreConEscritorio(QUrl(direccion.trimmed(), QUrl::TolerantMode))
-            : zz::Equipo::IniciaPrograma(navegador, {QStringLiteral("--app=") + direccion.trimmed()});
+    const bool iniciado = navegador.isEmpty()
+                              ? zz::Equipo::AbreConEscritorio(QUrl(direccion.trimmed(), QUrl::TolerantMode))
+                              : zz::Equipo::IniciaPrograma(navegador, {QStringLiteral("--app=") + direccion.trimmed()});
     return iniciado ? kIniciado : kSinAsociacion;
 }
 

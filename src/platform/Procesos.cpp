@@ -23,14 +23,12 @@ class Tuberia {
 public:
     Tuberia()
     {
-        if (::pipe2(extremos_, O_CLOEXEC) != 0)
-            extremos_[0] = extremos_[1] = -1;
+        if (::pipe2(extremos_, O_CLOEXEC) != 0) extremos_[0] = extremos_[1] = -1;
     }
     ~Tuberia()
     {
         cierraEscritura();
-        if (extremos_[0] >= 0)
-            ::close(extremos_[0]);
+        if (extremos_[0] >= 0) ::close(extremos_[0]);
     }
     Tuberia(const Tuberia&) = delete;
     Tuberia& operator=(const Tuberia&) = delete;
@@ -42,10 +40,9 @@ public:
     {
         qsizetype escritos = 0;
         while (escritos < datos.size()) {
-            const ssize_t n = ::write(extremos_[1], datos.constData() + escritos,
-                                      static_cast<size_t>(datos.size() - escritos));
-            if (n <= 0)
-                return false;
+            const ssize_t n =
+                ::write(extremos_[1], datos.constData() + escritos, static_cast<size_t>(datos.size() - escritos));
+            if (n <= 0) return false;
             escritos += n;
         }
         cierraEscritura();
@@ -55,8 +52,7 @@ public:
 private:
     void cierraEscritura()
     {
-        if (extremos_[1] >= 0)
-            ::close(extremos_[1]);
+        if (extremos_[1] >= 0) ::close(extremos_[1]);
         extremos_[1] = -1;
     }
     int extremos_[2] = {-1, -1};
@@ -69,17 +65,13 @@ constexpr qsizetype kMaximoEntrada = 4096;  // well under any pipe buffer
 std::optional<ProgramaAIniciar> ProgramaDeLaCarpeta(const QString& comando, const QString& carpeta)
 {
     QStringList partes = QProcess::splitCommand(comando.trimmed());
-    if (partes.isEmpty())
-        return std::nullopt;
+    if (partes.isEmpty()) return std::nullopt;
     QString nombre = partes.takeFirst();
     nombre = nombre.mid(std::max(nombre.lastIndexOf(u'\\'), nombre.lastIndexOf(u'/')) + 1);
-    if (nombre.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        nombre.chop(4);
-    if (nombre.isEmpty() || nombre == u"." || nombre == u"..")
-        return std::nullopt;
+    if (nombre.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) nombre.chop(4);
+    if (nombre.isEmpty() || nombre == u"." || nombre == u"..") return std::nullopt;
     const QFileInfo info(QDir(carpeta).filePath(nombre));
-    if (!info.isFile() || !info.isExecutable())
-        return std::nullopt;
+    if (!info.isFile() || !info.isExecutable()) return std::nullopt;
     ProgramaAIniciar p;
     p.programa = info.absoluteFilePath();
     p.argumentos = partes;
@@ -98,10 +90,8 @@ qint64 IniciaDesprendido(const ProgramaAIniciar& p)
     proceso.setWorkingDirectory(p.carpeta.isEmpty() ? info.absolutePath() : p.carpeta);
     if (!p.entorno.empty() || !p.sinVariables.empty()) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        for (const QString& nombre : p.sinVariables)
-            entorno.remove(nombre);
-        for (const auto& [nombre, valor] : p.entorno)
-            entorno.insert(nombre, valor);
+        for (const QString& nombre : p.sinVariables) entorno.remove(nombre);
+        for (const auto& [nombre, valor] : p.entorno) entorno.insert(nombre, valor);
         proceso.setProcessEnvironment(entorno);
     }
     Tuberia tuberia;

@@ -14,8 +14,8 @@ namespace rt {
 struct ProgramaAIniciar {
     QString programa;  // full path
     QStringList argumentos;
-    QString carpeta;  // working folder; empty: the program's own
-    std::optional<QByteArray> entrada;  // written to the program's standard input, which then ends
+    QString carpeta;                                   // working folder; empty: the program's own
+    std::optional<QByteArray> entrada;                 // written to the program's standard input, which then ends
     std::vector<std::pair<QString, QString>> entorno;  // variables added to this process's environment
     QStringList sinVariables;                          // variables of this process it does not get
 };

@@ -20,8 +20,7 @@ DateShape dateShapeOf(const QString& format)
     const qsizetype day = format.indexOf(QLatin1Char('d'));
     const qsizetype month = format.indexOf(QLatin1Char('M'));
     const qsizetype year = format.indexOf(QLatin1Char('y'));
-    if (day < 0 || month < 0 || year < 0)
-        return shape;
+    if (day < 0 || month < 0 || year < 0) return shape;
     if (year < month && year < day)
         shape.order = DateOrder::YearMonthDay;
     else if (month < day)
@@ -44,17 +43,16 @@ QString normalisedShortDate(const DateShape& shape)
 {
     const QString sep(shape.separator);
     switch (shape.order) {
-    case DateOrder::MonthDayYear: return QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy");
-    case DateOrder::YearMonthDay: return QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd");
+    case DateOrder::MonthDayYear:
+        return QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yyyy");
+    case DateOrder::YearMonthDay:
+        return QStringLiteral("yyyy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd");
     case DateOrder::DayMonthYear: break;
     }
     return QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
 }
 
-QChar firstCharOr(const QString& s, QChar fallback)
-{
-    return s.isEmpty() ? fallback : s.at(0);
-}
+QChar firstCharOr(const QString& s, QChar fallback) { return s.isEmpty() ? fallback : s.at(0); }
 
 std::mutex& regionalMutex()
 {
@@ -90,8 +88,7 @@ const Regional& regional()
 {
     const std::lock_guard lock(regionalMutex());
     auto& settings = current();
-    if (!settings)
-        settings = Regional::fromLocale(QLocale::system());
+    if (!settings) settings = Regional::fromLocale(QLocale::system());
     return *settings;
 }
 
@@ -101,9 +98,6 @@ void setRegional(const Regional& settings)
     current() = settings;
 }
 
-void pinRegional(const QLocale& locale)
-{
-    setRegional(Regional::fromLocale(locale));
-}
+void pinRegional(const QLocale& locale) { setRegional(Regional::fromLocale(locale)); }
 
 }  // namespace rt

@@ -26,12 +26,11 @@ struct Regional {
 // (values, the maker library, the embedded database's date texts) uses it.
 constexpr int FullYear(int year, qsizetype digits)
 {
-    if (digits > 2)
-        return year;
+    if (digits > 2) return year;
     return year < 30 ? 2000 + year : 1900 + year;
 }
 
-const Regional& regional();               // current settings (from QLocale::system() on first use)
+const Regional& regional();  // current settings (from QLocale::system() on first use)
 void setRegional(const Regional& settings);
 void pinRegional(const QLocale& locale);  // setRegional(Regional::fromLocale(locale))
 

@@ -3,9 +3,8 @@
 namespace rt {
 
 RuntimeError::RuntimeError(long number, QString description, QString source)
-    : Number(number), Description(std::move(description)), Source(std::move(source)),
-      what_(QStringLiteral("%1: %2").arg(Number).arg(Description).toStdString())
-{
-}
+        : Number(number), Description(std::move(description)), Source(std::move(source)),
+          what_(QStringLiteral("%1: %2").arg(Number).arg(Description).toStdString())
+{}
 
 }  // namespace rt

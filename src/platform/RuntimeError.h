@@ -23,7 +23,7 @@ private:
 
 // Run-time error numbers the program raises or tests for.
 namespace err {
-inline constexpr long InvalidProcedureCall = 5;   // invalid argument
+inline constexpr long InvalidProcedureCall = 5;  // invalid argument
 inline constexpr long Overflow = 6;
 inline constexpr long SubscriptOutOfRange = 9;
 inline constexpr long TypeMismatch = 13;

@@ -25,15 +25,9 @@ constexpr double kMsPerDay = 86400000.0;
     throw RuntimeError(err::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
 
-[[noreturn]] void raiseTypeMismatch()
-{
-    throw RuntimeError(err::TypeMismatch, QStringLiteral("Type mismatch"));
-}
+[[noreturn]] void raiseTypeMismatch() { throw RuntimeError(err::TypeMismatch, QStringLiteral("Type mismatch")); }
 
-[[noreturn]] void raiseOverflow()
-{
-    throw RuntimeError(err::Overflow, QStringLiteral("Overflow"));
-}
+[[noreturn]] void raiseOverflow() { throw RuntimeError(err::Overflow, QStringLiteral("Overflow")); }
 
 double serialOf(const QDateTime& d)
 {
@@ -60,17 +54,13 @@ QDateTime dateOfSerial(double serial)
 
 std::optional<double> parseRadix(QStringView digits, int base)
 {
-    if (digits.isEmpty())
-        return std::nullopt;
+    if (digits.isEmpty()) return std::nullopt;
     bool ok = false;
     const qlonglong v = digits.toLongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     // Like the run time, four hex digits are a 16-bit Integer and eight a 32-bit Long.
-    if (base == 16 && digits.size() <= 4 && v > 0x7FFF)
-        return static_cast<double>(v - 0x10000);
-    if (base == 16 && digits.size() <= 8 && v > 0x7FFFFFFF)
-        return static_cast<double>(v - 0x100000000LL);
+    if (base == 16 && digits.size() <= 4 && v > 0x7FFF) return static_cast<double>(v - 0x10000);
+    if (base == 16 && digits.size() <= 8 && v > 0x7FFFFFFF) return static_cast<double>(v - 0x100000000LL);
     return static_cast<double>(v);
 }
 
@@ -79,17 +69,14 @@ std::optional<double> parseRadix(QStringView digits, int base)
 std::optional<double> parseNumberText(QStringView text)
 {
     const QStringView t = text.trimmed();
-    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
-        return parseRadix(t.mid(2), 16);
-    if (t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive))
-        return parseRadix(t.mid(2), 8);
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) return parseRadix(t.mid(2), 16);
+    if (t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) return parseRadix(t.mid(2), 8);
     const Regional& r = regional();
     QString plain;
     plain.reserve(t.size());
     qsizetype i = 0;
     const qsizetype n = t.size();
-    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        plain += t[i++];
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) plain += t[i++];
     bool anyDigit = false;
     bool inFraction = false;
     for (; i < n; ++i) {
@@ -106,28 +93,23 @@ std::optional<double> parseNumberText(QStringView text)
             break;
         }
     }
-    if (!anyDigit)
-        return std::nullopt;
+    if (!anyDigit) return std::nullopt;
     if (i < n && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e'))) {
         plain += QLatin1Char('e');
         ++i;
-        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-            plain += t[i++];
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) plain += t[i++];
         bool expDigit = false;
         for (; i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; ++i) {
             plain += t[i];
             expDigit = true;
         }
-        if (!expDigit)
-            return std::nullopt;
+        if (!expDigit) return std::nullopt;
     }
-    if (i != n)
-        return std::nullopt;
+    if (i != n) return std::nullopt;
     bool ok = false;
     const double v = plain.toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
-        if (plain.contains(QLatin1Char('e')))
-            raiseOverflow();
+        if (plain.contains(QLatin1Char('e'))) raiseOverflow();
         return std::nullopt;
     }
     return v;
@@ -151,7 +133,7 @@ std::optional<QTime> parseTimeText(QStringView t)
     QString s = t.trimmed().toString();
     int pmShift = -1;  // -1 no marker, 0 AM, 12 PM
     for (const auto& [marker, shift] : {std::pair{QStringLiteral("AM"), 0}, std::pair{QStringLiteral("PM"), 12},
-                                       std::pair{QStringLiteral("a.m."), 0}, std::pair{QStringLiteral("p.m."), 12}}) {
+                                        std::pair{QStringLiteral("a.m."), 0}, std::pair{QStringLiteral("p.m."), 12}}) {
         if (s.endsWith(marker, Qt::CaseInsensitive)) {
             s.chop(marker.size());
             s = s.trimmed();
@@ -160,8 +142,7 @@ std::optional<QTime> parseTimeText(QStringView t)
         }
     }
     const QStringList parts = s.split(QLatin1Char(':'));
-    if (parts.size() < 2 || parts.size() > 3)
-        return std::nullopt;
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
     bool okH = false;
     bool okM = false;
     bool okS = true;
@@ -174,16 +155,13 @@ std::optional<QTime> parseTimeText(QStringView t)
         sec = static_cast<int>(secs);
         ms = static_cast<int>(std::lround((secs - sec) * 1000.0));
     }
-    if (!okH || !okM || !okS)
-        return std::nullopt;
+    if (!okH || !okM || !okS) return std::nullopt;
     if (pmShift >= 0) {
-        if (h < 1 || h > 12)
-            return std::nullopt;
+        if (h < 1 || h > 12) return std::nullopt;
         h = h % 12 + pmShift;
     }
     const QTime time(h, m, sec, std::min(ms, 999));
-    if (!time.isValid())
-        return std::nullopt;
+    if (!time.isValid()) return std::nullopt;
     return time;
 }
 
@@ -195,8 +173,7 @@ std::optional<QDate> dateFromParts(int a, int b, int c, qsizetype yearDigits, Da
     case DateOrder::MonthDayYear: d = QDate(expandYear(c, yearDigits), a, b); break;
     case DateOrder::YearMonthDay: d = QDate(expandYear(a, yearDigits), b, c); break;
     }
-    if (!d.isValid())
-        return std::nullopt;
+    if (!d.isValid()) return std::nullopt;
     return d;
 }
 
@@ -212,24 +189,20 @@ std::optional<QDate> parseDateText(QStringView t)
             break;
         }
     }
-    if (parts.size() != 3)
-        return std::nullopt;
+    if (parts.size() != 3) return std::nullopt;
     int n[3] = {};
     for (int k = 0; k < 3; ++k) {
         bool ok = false;
         const QString p = parts[k].trimmed();
-        if (p.isEmpty() || p.size() > 4)
-            return std::nullopt;
+        if (p.isEmpty() || p.size() > 4) return std::nullopt;
         n[k] = p.toInt(&ok);
-        if (!ok || n[k] < 0)
-            return std::nullopt;
+        if (!ok || n[k] < 0) return std::nullopt;
     }
-    if (parts[0].trimmed().size() >= 3)
-        return dateFromParts(n[0], n[1], n[2], 4, DateOrder::YearMonthDay);
+    if (parts[0].trimmed().size() >= 3) return dateFromParts(n[0], n[1], n[2], 4, DateOrder::YearMonthDay);
     const qsizetype yearDigits = parts[2].trimmed().size();
-    const DateOrder order = regional().dateOrder == DateOrder::YearMonthDay ? DateOrder::DayMonthYear : regional().dateOrder;
-    if (auto d = dateFromParts(n[0], n[1], n[2], yearDigits, order))
-        return d;
+    const DateOrder order =
+        regional().dateOrder == DateOrder::YearMonthDay ? DateOrder::DayMonthYear : regional().dateOrder;
+    if (auto d = dateFromParts(n[0], n[1], n[2], yearDigits, order)) return d;
     const DateOrder other = order == DateOrder::DayMonthYear ? DateOrder::MonthDayYear : DateOrder::DayMonthYear;
     return dateFromParts(n[0], n[1], n[2], yearDigits, other);
 }
@@ -237,29 +210,23 @@ std::optional<QDate> parseDateText(QStringView t)
 std::optional<QDateTime> parseDateTimeText(QStringView text)
 {
     QString s = text.trimmed().toString();
-    if (s.isEmpty())
-        return std::nullopt;
+    if (s.isEmpty()) return std::nullopt;
     // ISO "2024-12-31T10:05:00" and "2024-12-31 10:05:00.000"
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
-    if (s.endsWith(QLatin1Char('Z')))
-        s.chop(1);
+    if (s.endsWith(QLatin1Char('Z'))) s.chop(1);
     const qsizetype space = s.indexOf(QLatin1Char(' '));
     const QString first = space < 0 ? s : s.left(space);
     const QString rest = space < 0 ? QString() : s.mid(space + 1).trimmed();
     if (!first.contains(QLatin1Char(':'))) {
         const auto date = parseDateText(first);
-        if (!date)
-            return std::nullopt;
-        if (rest.isEmpty())
-            return makeDate(*date);
+        if (!date) return std::nullopt;
+        if (rest.isEmpty()) return makeDate(*date);
         const auto time = parseTimeText(rest);
-        if (!time)
-            return std::nullopt;
+        if (!time) return std::nullopt;
         return makeDate(*date, *time);
     }
     const auto time = parseTimeText(s);  // a time alone falls on the zero day
-    if (!time)
-        return std::nullopt;
+    if (!time) return std::nullopt;
     return makeDate(zeroDate(), *time);
 }
 
@@ -267,25 +234,21 @@ std::optional<QDateTime> parseDateTimeText(QStringView text)
 // and very small magnitudes in the run time's exponent form ("1E+20", "1,5E-07").
 QString doubleText(double d)
 {
-    if (d == 0.0)
-        return QStringLiteral("0");
-    if (!std::isfinite(d))
-        return QString::number(d);
+    if (d == 0.0) return QStringLiteral("0");
+    if (!std::isfinite(d)) return QString::number(d);
     const QString e = QString::number(d, 'e', 14);  // "-d.dddddddddddddde+XX"
     const bool negative = e.startsWith(QLatin1Char('-'));
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
     QString digits = e.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0)).remove(QLatin1Char('.'));
     const int exponent = e.mid(ePos + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
     const QChar dec = regional().decimalSeparator;
     QString out = negative ? QStringLiteral("-") : QString();
     if (exponent >= 15 || exponent < -5) {
         out += digits.left(1);
-        if (digits.size() > 1)
-            out += dec + digits.mid(1);
-        out += QLatin1Char('E') + QString(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-             + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+        if (digits.size() > 1) out += dec + digits.mid(1);
+        out += QLatin1Char('E') + QString(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+               QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
         return out;
     }
     if (exponent < 0) {
@@ -293,8 +256,7 @@ QString doubleText(double d)
         return out;
     }
     const qsizetype whole = exponent + 1;
-    if (digits.size() <= whole)
-        return out + digits + QString(whole - digits.size(), QLatin1Char('0'));
+    if (digits.size() <= whole) return out + digits + QString(whole - digits.size(), QLatin1Char('0'));
     return out + digits.left(whole) + dec + digits.mid(whole);
 }
 
@@ -314,18 +276,15 @@ QString shortDateText(const QDate& date, const Regional& r)
     const QString& format = r.shortDateFormat;
     const auto hasShape = [&format, &r](const char* shape) {
         for (qsizetype i = 0; i < 10; ++i)
-            if (shape[i] == '/' ? format[i] != r.dateSeparator : format[i] != QLatin1Char(shape[i]))
-                return false;
+            if (shape[i] == '/' ? format[i] != r.dateSeparator : format[i] != QLatin1Char(shape[i])) return false;
         return true;
     };
     const int year = date.year();
-    if (format.size() != 10 || year < 1 || year > 9999)
-        return date.toString(format);
-    const char* shape = r.dateOrder == DateOrder::YearMonthDay  ? "yyyy/MM/dd"
+    if (format.size() != 10 || year < 1 || year > 9999) return date.toString(format);
+    const char* shape = r.dateOrder == DateOrder::YearMonthDay   ? "yyyy/MM/dd"
                         : r.dateOrder == DateOrder::MonthDayYear ? "MM/dd/yyyy"
                                                                  : "dd/MM/yyyy";
-    if (!hasShape(shape))
-        return date.toString(format);
+    if (!hasShape(shape)) return date.toString(format);
     char16_t out[10];
     char16_t* p = out;
     const auto writeYear = [&p, year] { p = twoDigits(twoDigits(p, year / 100), year % 100); };
@@ -358,8 +317,7 @@ QString shortDateText(const QDate& date, const Regional& r)
 
 QString timeText(const QTime& time, const Regional& r)
 {
-    if (r.longTimeFormat != QLatin1String("HH:mm:ss"))
-        return time.toString(r.longTimeFormat);
+    if (r.longTimeFormat != QLatin1String("HH:mm:ss")) return time.toString(r.longTimeFormat);
     char16_t out[8];
     char16_t* p = twoDigits(out, time.hour());
     *p++ = u':';
@@ -373,21 +331,17 @@ QString dateText(const QDateTime& d)
 {
     const Regional& r = regional();
     const bool midnight = d.time() == QTime(0, 0);
-    if (d.date() == zeroDate() && !midnight)
-        return timeText(d.time(), r);
+    if (d.date() == zeroDate() && !midnight) return timeText(d.time(), r);
     QString out = shortDateText(d.date(), r);
-    if (!midnight)
-        out += QLatin1Char(' ') + timeText(d.time(), r);
+    if (!midnight) out += QLatin1Char(' ') + timeText(d.time(), r);
     return out;
 }
 
 std::int64_t roundHalfEvenToLong(double v)
 {
-    if (!std::isfinite(v))
-        raiseOverflow();
+    if (!std::isfinite(v)) raiseOverflow();
     const double r = std::nearbyint(v);  // the default rounding mode sends halves to the even neighbour
-    if (r >= 9223372036854775808.0 || r < -9223372036854775808.0)
-        raiseOverflow();
+    if (r >= 9223372036854775808.0 || r < -9223372036854775808.0) raiseOverflow();
     return static_cast<std::int64_t>(r);
 }
 
@@ -407,29 +361,23 @@ std::optional<Wide> exactTenThousandths(const Variant& v)
 
 bool isNumberKind(Variant::Kind k)
 {
-    return k == Variant::Kind::Boolean || k == Variant::Kind::Long || k == Variant::Kind::Double
-        || k == Variant::Kind::Currency || k == Variant::Kind::Empty;
+    return k == Variant::Kind::Boolean || k == Variant::Kind::Long || k == Variant::Kind::Double ||
+           k == Variant::Kind::Currency || k == Variant::Kind::Empty;
 }
 
 bool numbersEqual(const Variant& a, const Variant& b)
 {
     const auto ea = exactTenThousandths(a);
     const auto eb = exactTenThousandths(b);
-    if (ea && eb)
-        return *ea == *eb;
+    if (ea && eb) return *ea == *eb;
     return a.toDouble() == b.toDouble();
 }
 
 }  // namespace
 
-QDateTime makeDate(const QDate& date, const QTime& time)
-{
-    return QDateTime(date, time, Qt::UTC);
-}
+QDateTime makeDate(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
 
-Variant::Variant(const QDateTime& d) : v_(makeDate(d.date(), d.time()))
-{
-}
+Variant::Variant(const QDateTime& d) : v_(makeDate(d.date(), d.time())) {}
 
 bool Variant::isNumeric() const
 {
@@ -439,9 +387,7 @@ bool Variant::isNumeric() const
     case Kind::Long:
     case Kind::Double:
     case Kind::Currency: return true;
-    case Kind::String:
-        try {
-            return parseNumberText(std::get<QString>(v_)).has_value();
+    case Kind::String: try { return parseNumberText(std::get<QString>(v_)).has_value();
         } catch (const RuntimeError&) {
             return false;
         }
@@ -482,16 +428,13 @@ std::int64_t Variant::toLong() const
             q -= 1;
             rem += Currency::Scale;
         }
-        if (rem * 2 > Currency::Scale || (rem * 2 == Currency::Scale && q % 2 != 0))
-            q += 1;
+        if (rem * 2 > Currency::Scale || (rem * 2 == Currency::Scale && q % 2 != 0)) q += 1;
         return static_cast<std::int64_t>(q);
     }
     case Kind::String: {
         const auto& s = std::get<QString>(v_);
-        if (const auto n = parseNumberText(s))
-            return roundHalfEvenToLong(*n);
-        if (const auto b = parseBoolText(s))
-            return *b ? -1 : 0;
+        if (const auto n = parseNumberText(s)) return roundHalfEvenToLong(*n);
+        if (const auto b = parseBoolText(s)) return *b ? -1 : 0;
         raiseTypeMismatch();
     }
     case Kind::Date: return roundHalfEvenToLong(serialOf(std::get<QDateTime>(v_)));
@@ -502,8 +445,7 @@ std::int64_t Variant::toLong() const
 int Variant::toInt() const
 {
     const std::int64_t v = toLong();
-    if (v < -32768 || v > 32767)
-        raiseOverflow();
+    if (v < -32768 || v > 32767) raiseOverflow();
     return static_cast<int>(v);
 }
 
@@ -518,10 +460,8 @@ double Variant::toDouble() const
     case Kind::Currency: return std::get<Currency>(v_).toDouble();
     case Kind::String: {
         const auto& s = std::get<QString>(v_);
-        if (const auto n = parseNumberText(s))
-            return *n;
-        if (const auto b = parseBoolText(s))
-            return *b ? -1.0 : 0.0;
+        if (const auto n = parseNumberText(s)) return *n;
+        if (const auto b = parseBoolText(s)) return *b ? -1.0 : 0.0;
         raiseTypeMismatch();
     }
     case Kind::Date: return serialOf(std::get<QDateTime>(v_));
@@ -542,10 +482,8 @@ Currency Variant::toCurrency() const
         const auto& s = std::get<QString>(v_);
         if (const auto c = Currency::parseRegional(s))  // exact, never through a double
             return *c;
-        if (const auto n = parseNumberText(s))
-            return Currency::fromDouble(*n);
-        if (const auto b = parseBoolText(s))
-            return Currency::fromInt(*b ? -1 : 0);
+        if (const auto n = parseNumberText(s)) return Currency::fromDouble(*n);
+        if (const auto b = parseBoolText(s)) return Currency::fromInt(*b ? -1 : 0);
         raiseTypeMismatch();
     }
     case Kind::Date: return Currency::fromDouble(serialOf(std::get<QDateTime>(v_)));
@@ -564,10 +502,8 @@ bool Variant::toBool() const
     case Kind::Currency: return !std::get<Currency>(v_).isZero();
     case Kind::String: {
         const auto& s = std::get<QString>(v_);
-        if (const auto b = parseBoolText(s))
-            return *b;
-        if (const auto n = parseNumberText(s))
-            return *n != 0.0;
+        if (const auto b = parseBoolText(s)) return *b;
+        if (const auto n = parseNumberText(s)) return *n != 0.0;
         raiseTypeMismatch();
     }
     case Kind::Date: return serialOf(std::get<QDateTime>(v_)) != 0.0;
@@ -583,10 +519,8 @@ QDateTime Variant::toDate() const
     case Kind::Date: return std::get<QDateTime>(v_);
     case Kind::String: {
         const auto& s = std::get<QString>(v_);
-        if (const auto d = parseDateTimeText(s))
-            return *d;
-        if (const auto n = parseNumberText(s))
-            return dateOfSerial(*n);
+        if (const auto d = parseDateTimeText(s)) return *d;
+        if (const auto n = parseNumberText(s)) return dateOfSerial(*n);
         raiseTypeMismatch();
     }
     case Kind::Boolean:
@@ -599,8 +533,7 @@ QDateTime Variant::toDate() const
 
 QString Variant::text() const
 {
-    if (isNull() || isEmpty())
-        return {};
+    if (isNull() || isEmpty()) return {};
     return toString();
 }
 
@@ -609,33 +542,25 @@ bool operator==(const Variant& a, const Variant& b)
     using K = Variant::Kind;
     const K ka = a.kind();
     const K kb = b.kind();
-    if (ka == K::Null || kb == K::Null)
-        return false;
-    if (ka == K::String && kb == K::String)
-        return *a.stringIf() == *b.stringIf();
-    if (ka == K::Empty && kb == K::String)
-        return b.stringIf()->isEmpty();
-    if (kb == K::Empty && ka == K::String)
-        return a.stringIf()->isEmpty();
+    if (ka == K::Null || kb == K::Null) return false;
+    if (ka == K::String && kb == K::String) return *a.stringIf() == *b.stringIf();
+    if (ka == K::Empty && kb == K::String) return b.stringIf()->isEmpty();
+    if (kb == K::Empty && ka == K::String) return a.stringIf()->isEmpty();
     try {
         if (ka == K::Date || kb == K::Date) {
-            if ((ka == K::Date && kb == K::Date) || ka == K::String || kb == K::String)
-                return a.toDate() == b.toDate();
+            if ((ka == K::Date && kb == K::Date) || ka == K::String || kb == K::String) return a.toDate() == b.toDate();
             return a.toDouble() == b.toDouble();
         }
-        if (isNumberKind(ka) && isNumberKind(kb))
-            return numbersEqual(a, b);
+        if (isNumberKind(ka) && isNumberKind(kb)) return numbersEqual(a, b);
         // Text against a number compares by value when the text reads as a number.
         const Variant& textSide = ka == K::String ? a : b;
         const Variant& numberSide = ka == K::String ? b : a;
-        if (!textSide.isNumeric())
-            return false;
+        if (!textSide.isNumeric()) return false;
         const double textValue = textSide.toDouble();
         if (numberSide.kind() != K::Double) {
             // Exact when the text holds no more than four decimals (it then reads back as the same double).
             const auto exact = Currency::parseRegional(*textSide.stringIf());
-            if (exact && exact->toDouble() == textValue)
-                return numbersEqual(Variant(*exact), numberSide);
+            if (exact && exact->toDouble() == textValue) return numbersEqual(Variant(*exact), numberSide);
         }
         return textValue == numberSide.toDouble();
     } catch (const RuntimeError&) {
@@ -660,8 +585,7 @@ QVariant Variant::toQVariant() const
 
 Variant Variant::fromQVariant(const QVariant& q)
 {
-    if (!q.isValid() || q.isNull())
-        return Variant(Null);
+    if (!q.isValid() || q.isNull()) return Variant(Null);
     switch (q.metaType().id()) {
     case QMetaType::Bool: return Variant(q.toBool());
     case QMetaType::Int:
@@ -676,8 +600,7 @@ Variant Variant::fromQVariant(const QVariant& q)
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         const qulonglong u = q.toULongLong();
-        if (u > static_cast<qulonglong>(std::numeric_limits<long long>::max()))
-            return Variant(static_cast<double>(u));
+        if (u > static_cast<qulonglong>(std::numeric_limits<long long>::max())) return Variant(static_cast<double>(u));
         return Variant(static_cast<long long>(u));
     }
     case QMetaType::Double:
@@ -694,10 +617,8 @@ std::optional<QDateTime> FechaDeTexto(QStringView texto)
     // A time alone ("10:30") reads as a date of the zero day; it names no day, so it is not one.
     const QStringView recortado = texto.trimmed();
     qsizetype fin = 0;
-    while (fin < recortado.size() && recortado[fin] != QLatin1Char(' ') && recortado[fin] != QLatin1Char('T'))
-        ++fin;
-    if (!parseDateText(recortado.left(fin)))
-        return std::nullopt;
+    while (fin < recortado.size() && recortado[fin] != QLatin1Char(' ') && recortado[fin] != QLatin1Char('T')) ++fin;
+    if (!parseDateText(recortado.left(fin))) return std::nullopt;
     return parseDateTimeText(recortado);
 }
 

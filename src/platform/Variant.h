@@ -58,13 +58,13 @@ public:
     // Conversions with the run time's rules (CStr, CLng, CDbl, CCur, CBool, CDate).
     // Null raises 94 (invalid use of Null); text that is not a number raises 13 (type mismatch);
     // out of range raises 6 (overflow). Text is read in the user's regional format.
-    QString toString() const;        // CStr; dates as the short date (and long time when not midnight)
-    std::int64_t toLong() const;     // CLng: rounds half to even
-    int toInt() const;               // CInt
-    double toDouble() const;         // CDbl
-    Currency toCurrency() const;     // CCur
-    bool toBool() const;             // CBool
-    QDateTime toDate() const;        // CDate; texts in the regional date order or ISO
+    QString toString() const;     // CStr; dates as the short date (and long time when not midnight)
+    std::int64_t toLong() const;  // CLng: rounds half to even
+    int toInt() const;            // CInt
+    double toDouble() const;      // CDbl
+    Currency toCurrency() const;  // CCur
+    bool toBool() const;          // CBool
+    QDateTime toDate() const;     // CDate; texts in the regional date order or ISO
 
     // The text the value takes when joined with "&": Null and Empty give "".
     QString text() const;

@@ -19,10 +19,7 @@ namespace {
     throw RuntimeError(err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
 }
 
-Qt::CaseSensitivity sensitivity(int compare)
-{
-    return compare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
-}
+Qt::CaseSensitivity sensitivity(int compare) { return compare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive; }
 
 bool isBlank(QChar c)
 {
@@ -53,8 +50,7 @@ DecimalText decimalOfCurrency(Currency c)
 DecimalText decimalOfDouble(double v)
 {
     DecimalText d;
-    if (v == 0.0 || !std::isfinite(v))
-        return d;
+    if (v == 0.0 || !std::isfinite(v)) return d;
     const QString e = QString::number(v, 'e', 14);
     d.negative = e.startsWith(QLatin1Char('-'));
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
@@ -88,21 +84,18 @@ DecimalText roundedTo(DecimalText d, qsizetype decimals)
                     break;
                 }
             }
-            if (i < 0)
-                digits.prepend(QLatin1Char('1'));
+            if (i < 0) digits.prepend(QLatin1Char('1'));
         }
         d.whole = digits.left(digits.size() - decimals);
         d.fraction = digits.right(decimals);
     }
-    while (d.whole.startsWith(QLatin1Char('0')))
-        d.whole.remove(0, 1);
+    while (d.whole.startsWith(QLatin1Char('0'))) d.whole.remove(0, 1);
     return d;
 }
 
 bool isZero(const DecimalText& d)
 {
-    if (!d.whole.isEmpty())
-        return false;
+    if (!d.whole.isEmpty()) return false;
     return std::all_of(d.fraction.begin(), d.fraction.end(), [](QChar c) { return c == QLatin1Char('0'); });
 }
 
@@ -127,8 +120,7 @@ QStringList sectionsOf(const QString& pattern)
     bool quoted = false;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
+        if (c == QLatin1Char('"')) quoted = !quoted;
         if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
             current += c;
             current += pattern[++i];
@@ -175,12 +167,10 @@ NumericSection parseNumericSection(const QString& section)
             s.grouping = true;
             continue;
         } else {
-            if (c == QLatin1Char('%'))
-                s.percent = true;
+            if (c == QLatin1Char('%')) s.percent = true;
             literal = c;
         }
-        if (inNumber)
-            afterNumber = true;
+        if (inNumber) afterNumber = true;
         (afterNumber ? s.suffix : s.prefix) += literal;
     }
     return s;
@@ -191,8 +181,7 @@ QString grouped(const QString& digits, QChar separator)
     QString out;
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
+        if (i > 0 && (n - i) % 3 == 0) out += separator;
         out += digits[i];
     }
     return out;
@@ -203,16 +192,12 @@ QString formatWithSection(DecimalText d, const NumericSection& s)
     const Regional& r = regional();
     d = roundedTo(d, s.fractionZeros + s.fractionHashes);
     QString whole = d.whole;
-    if (whole.size() < s.wholeZeros)
-        whole.prepend(QString(s.wholeZeros - whole.size(), QLatin1Char('0')));
-    if (s.grouping)
-        whole = grouped(whole, r.groupSeparator);
+    if (whole.size() < s.wholeZeros) whole.prepend(QString(s.wholeZeros - whole.size(), QLatin1Char('0')));
+    if (s.grouping) whole = grouped(whole, r.groupSeparator);
     QString fraction = d.fraction;
-    while (fraction.size() > s.fractionZeros && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
+    while (fraction.size() > s.fractionZeros && fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
     QString number = whole;
-    if (s.point)
-        number += r.decimalSeparator + fraction;
+    if (s.point) number += r.decimalSeparator + fraction;
     return s.prefix + number + s.suffix;
 }
 
@@ -244,8 +229,7 @@ QString formatNumber(const Variant& value, const QString& pattern)
     if (isZero(rounded) && sections.size() >= 3 && !sections[2].isEmpty())
         return formatWithSection(d, parseNumericSection(sections[2]));
     QString out = formatWithSection(d, section);
-    if (negative && !signFromSection && !isZero(rounded))
-        out.prepend(QLatin1Char('-'));
+    if (negative && !signFromSection && !isZero(rounded)) out.prepend(QLatin1Char('-'));
     return out;
 }
 
@@ -255,14 +239,16 @@ bool looksLikeDatePattern(const QString& pattern)
 {
     bool quoted = false;
     for (const QChar c : pattern) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        if (quoted)
-            continue;
-        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
-            return false;
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (quoted) continue;
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) return false;
         switch (c.toLower().unicode()) {
-        case u'd': case u'm': case u'y': case u'h': case u'n': case u's': return true;
+        case u'd':
+        case u'm':
+        case u'y':
+        case u'h':
+        case u'n':
+        case u's': return true;
         default: break;
         }
     }
@@ -282,29 +268,35 @@ QString formatDate(const QDateTime& dt, const QString& pattern)
         const QChar c = pattern[i];
         const QChar lower = c.toLower();
         qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run].toLower() == lower)
-            ++run;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == lower) ++run;
         if (lower == QLatin1Char('d')) {
-            if (run == 1) out += QString::number(date.day());
-            else if (run == 2) out += two(date.day());
-            else if (run == 3) out += r.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else out += r.locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            if (run == 1)
+                out += QString::number(date.day());
+            else if (run == 2)
+                out += two(date.day());
+            else if (run == 3)
+                out += r.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += r.locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
             lastWasHour = false;
         } else if (lower == QLatin1Char('m')) {
             if (lastWasHour && run <= 2) {
                 out += run == 1 ? QString::number(time.minute()) : two(time.minute());
-            } else if (run == 1) out += QString::number(date.month());
-            else if (run == 2) out += two(date.month());
-            else if (run == 3) out += r.locale.monthName(date.month(), QLocale::ShortFormat);
-            else out += r.locale.monthName(date.month(), QLocale::LongFormat);
+            } else if (run == 1)
+                out += QString::number(date.month());
+            else if (run == 2)
+                out += two(date.month());
+            else if (run == 3)
+                out += r.locale.monthName(date.month(), QLocale::ShortFormat);
+            else
+                out += r.locale.monthName(date.month(), QLocale::LongFormat);
             lastWasHour = false;
         } else if (lower == QLatin1Char('y')) {
             out += run <= 2 ? two(date.year() % 100) : QString::number(date.year());
             lastWasHour = false;
         } else if (lower == QLatin1Char('h')) {
             int hour = time.hour();
-            if (twelveHour)
-                hour = hour % 12 == 0 ? 12 : hour % 12;
+            if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
             out += run == 1 ? QString::number(hour) : two(hour);
             lastWasHour = true;
         } else if (lower == QLatin1Char('n')) {
@@ -313,7 +305,8 @@ QString formatDate(const QDateTime& dt, const QString& pattern)
         } else if (lower == QLatin1Char('s')) {
             out += run == 1 ? QString::number(time.second()) : two(time.second());
             lastWasHour = false;
-        } else if (lower == QLatin1Char('a') && pattern.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+        } else if (lower == QLatin1Char('a') &&
+                   pattern.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             const bool upper = pattern[i] == QLatin1Char('A');
             const QString marker = time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
             out += upper ? marker : marker.toLower();
@@ -353,30 +346,27 @@ std::optional<QString> zeroPadded(const Variant& value, const QString& pattern)
     case Variant::Kind::Empty: whole = value.toLong(); break;
     case Variant::Kind::Currency: {
         const Currency c = value.toCurrency();
-        if (c.raw() % Currency::Scale != 0)
-            return std::nullopt;
+        if (c.raw() % Currency::Scale != 0) return std::nullopt;
         whole = c.raw() / Currency::Scale;
         break;
     }
     case Variant::Kind::Double: {
         const double d = value.toDouble();
-        if (!(std::fabs(d) < 1e15) || d != std::trunc(d))
-            return std::nullopt;
+        if (!(std::fabs(d) < 1e15) || d != std::trunc(d)) return std::nullopt;
         whole = static_cast<std::int64_t>(d);
         break;
     }
     default: return std::nullopt;
     }
-    const std::uint64_t magnitude = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    const std::uint64_t magnitude =
+        whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
     std::array<char, 24> digits{};
     const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude);
     const auto length = static_cast<qsizetype>(written.ptr - digits.data());
     QString out;
     out.reserve(std::max(length, pattern.size()) + 1);
-    if (whole < 0)
-        out += QLatin1Char('-');
-    for (qsizetype i = length; i < pattern.size(); ++i)
-        out += QLatin1Char('0');
+    if (whole < 0) out += QLatin1Char('-');
+    for (qsizetype i = length; i < pattern.size(); ++i) out += QLatin1Char('0');
     out += QLatin1String(digits.data(), length);
     return out;
 }
@@ -385,24 +375,15 @@ std::optional<QString> namedFormat(const Variant& value, const QString& pattern)
 {
     const Regional& r = regional();
     const QString name = pattern.trimmed().toLower();
-    if (name == QLatin1String("short date"))
-        return value.toDate().date().toString(r.shortDateFormat);
-    if (name == QLatin1String("long time"))
-        return value.toDate().time().toString(r.longTimeFormat);
-    if (name == QLatin1String("short time"))
-        return value.toDate().time().toString(QStringLiteral("HH:mm"));
-    if (name == QLatin1String("long date"))
-        return r.locale.toString(value.toDate().date(), QLocale::LongFormat);
-    if (name == QLatin1String("general date"))
-        return Variant(value.toDate()).toString();
-    if (name == QLatin1String("general number"))
-        return Variant(value.toDouble()).toString();
-    if (name == QLatin1String("fixed"))
-        return formatNumber(value, QStringLiteral("0.00"));
-    if (name == QLatin1String("standard"))
-        return formatNumber(value, QStringLiteral("#,##0.00"));
-    if (name == QLatin1String("percent"))
-        return formatNumber(value, QStringLiteral("0.00%"));
+    if (name == QLatin1String("short date")) return value.toDate().date().toString(r.shortDateFormat);
+    if (name == QLatin1String("long time")) return value.toDate().time().toString(r.longTimeFormat);
+    if (name == QLatin1String("short time")) return value.toDate().time().toString(QStringLiteral("HH:mm"));
+    if (name == QLatin1String("long date")) return r.locale.toString(value.toDate().date(), QLocale::LongFormat);
+    if (name == QLatin1String("general date")) return Variant(value.toDate()).toString();
+    if (name == QLatin1String("general number")) return Variant(value.toDouble()).toString();
+    if (name == QLatin1String("fixed")) return formatNumber(value, QStringLiteral("0.00"));
+    if (name == QLatin1String("standard")) return formatNumber(value, QStringLiteral("#,##0.00"));
+    if (name == QLatin1String("percent")) return formatNumber(value, QStringLiteral("0.00%"));
     return std::nullopt;
 }
 
@@ -410,127 +391,94 @@ std::optional<QString> namedFormat(const Variant& value, const QString& pattern)
 
 QString Left(const QString& s, long n)
 {
-    if (n < 0)
-        raiseInvalidCall();
+    if (n < 0) raiseInvalidCall();
     return s.left(n);
 }
 
 QString Right(const QString& s, long n)
 {
-    if (n < 0)
-        raiseInvalidCall();
+    if (n < 0) raiseInvalidCall();
     return s.right(n);
 }
 
 QString Mid(const QString& s, long start)
 {
-    if (start < 1)
-        raiseInvalidCall();
+    if (start < 1) raiseInvalidCall();
     return start > s.size() ? QString() : s.mid(start - 1);
 }
 
 QString Mid(const QString& s, long start, long length)
 {
-    if (start < 1 || length < 0)
-        raiseInvalidCall();
+    if (start < 1 || length < 0) raiseInvalidCall();
     return start > s.size() ? QString() : s.mid(start - 1, length);
 }
 
-long Len(const QString& s)
-{
-    return static_cast<long>(s.size());
-}
+long Len(const QString& s) { return static_cast<long>(s.size()); }
 
 long InStr(long start, const QString& s, const QString& find, int compare)
 {
-    if (start < 1)
-        raiseInvalidCall();
-    if (find.isEmpty())
-        return start <= s.size() + 1 ? start : 0;
-    if (start > s.size())
-        return 0;
+    if (start < 1) raiseInvalidCall();
+    if (find.isEmpty()) return start <= s.size() + 1 ? start : 0;
+    if (start > s.size()) return 0;
     return static_cast<long>(s.indexOf(find, start - 1, sensitivity(compare)) + 1);
 }
 
 long InStrRev(const QString& s, const QString& find, long start, int compare)
 {
-    if (start == 0 || start < -1)
-        raiseInvalidCall();
+    if (start == 0 || start < -1) raiseInvalidCall();
     const long length = Len(s);
-    if (start == -1)
-        start = length;
-    if (start > length)
-        return 0;
-    if (find.isEmpty())
-        return start;
+    if (start == -1) start = length;
+    if (start > length) return 0;
+    if (find.isEmpty()) return start;
     const long from = start - Len(find);  // the match must end at or before `start`
-    if (from < 0)
-        return 0;
+    if (from < 0) return 0;
     return static_cast<long>(s.lastIndexOf(find, from, sensitivity(compare)) + 1);
 }
 
 QString LTrim(const QString& s)
 {
     qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
+    while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
     return s.mid(i);
 }
 
 QString RTrim(const QString& s)
 {
     qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == QLatin1Char(' '))
-        --n;
+    while (n > 0 && s[n - 1] == QLatin1Char(' ')) --n;
     return s.left(n);
 }
 
-QString Trim(const QString& s)
-{
-    return LTrim(RTrim(s));
-}
+QString Trim(const QString& s) { return LTrim(RTrim(s)); }
 
-QString UCase(const QString& s)
-{
-    return s.toUpper();
-}
+QString UCase(const QString& s) { return s.toUpper(); }
 
-QString LCase(const QString& s)
-{
-    return s.toLower();
-}
+QString LCase(const QString& s) { return s.toLower(); }
 
-QString Space(long n)
-{
-    return String(n, QLatin1Char(' '));
-}
+QString Space(long n) { return String(n, QLatin1Char(' ')); }
 
 QString String(long n, QChar c)
 {
-    if (n < 0)
-        raiseInvalidCall();
+    if (n < 0) raiseInvalidCall();
     return QString(n, c);
 }
 
 QString Replace(const QString& s, const QString& find, const QString& with, int compare)
 {
-    if (find.isEmpty())
-        return s;
+    if (find.isEmpty()) return s;
     QString out = s;
     return out.replace(find, with, sensitivity(compare));
 }
 
 QChar Chr(int code)
 {
-    if (code < 0 || code > 255)
-        raiseInvalidCall();
+    if (code < 0 || code > 255) raiseInvalidCall();
     return windows1252Char(static_cast<unsigned char>(code));
 }
 
 int Asc(const QString& s)
 {
-    if (s.isEmpty())
-        raiseInvalidCall();
+    if (s.isEmpty()) raiseInvalidCall();
     const auto code = windows1252Code(s[0]);
     return code ? *code : '?';
 }
@@ -539,22 +487,19 @@ double Val(const QString& s)
 {
     QString compact;  // blanks are skipped anywhere, as the run time does
     for (const QChar c : s) {
-        if (!isBlank(c))
-            compact += c;
+        if (!isBlank(c)) compact += c;
     }
-    if (compact.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || compact.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+    if (compact.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) ||
+        compact.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
         const int base = compact[1].toUpper() == QLatin1Char('H') ? 16 : 8;
         qsizetype end = 2;
         while (end < compact.size() && QStringLiteral("0123456789ABCDEF").left(base).contains(compact[end].toUpper()))
             ++end;
         bool ok = false;
         const qlonglong v = compact.mid(2, end - 2).toLongLong(&ok, base);
-        if (!ok)
-            return 0.0;
-        if (base == 16 && end - 2 <= 4 && v > 0x7FFF)
-            return static_cast<double>(v - 0x10000);
-        if (end - 2 <= 8 && v > 0x7FFFFFFF && v <= 0xFFFFFFFFLL)
-            return static_cast<double>(v - 0x100000000LL);
+        if (!ok) return 0.0;
+        if (base == 16 && end - 2 <= 4 && v > 0x7FFF) return static_cast<double>(v - 0x10000);
+        if (end - 2 <= 8 && v > 0x7FFFFFFF && v <= 0xFFFFFFFFLL) return static_cast<double>(v - 0x100000000LL);
         return static_cast<double>(v);
     }
     qsizetype i = 0;
@@ -575,8 +520,7 @@ double Val(const QString& s)
             break;
         }
     }
-    if (!digits)
-        return 0.0;
+    if (!digits) return 0.0;
     if (i < compact.size() && (compact[i].toUpper() == QLatin1Char('E') || compact[i].toUpper() == QLatin1Char('D'))) {
         QString exponent = QStringLiteral("e");
         qsizetype j = i + 1;
@@ -585,34 +529,26 @@ double Val(const QString& s)
         const qsizetype expStart = j;
         while (j < compact.size() && compact[j] >= QLatin1Char('0') && compact[j] <= QLatin1Char('9'))
             exponent += compact[j++];
-        if (j > expStart)
-            number += exponent;
+        if (j > expStart) number += exponent;
     }
     bool ok = false;
     const double v = number.toDouble(&ok);
-    if (!std::isfinite(v))
-        throw RuntimeError(err::Overflow, QStringLiteral("Overflow"));
+    if (!std::isfinite(v)) throw RuntimeError(err::Overflow, QStringLiteral("Overflow"));
     return ok ? v : 0.0;
 }
 
 QString Format(const Variant& value, const QString& pattern)
 {
-    if (value.isNull())
-        return {};
-    if (pattern.isEmpty())
-        return value.text();
+    if (value.isNull()) return {};
+    if (pattern.isEmpty()) return value.text();
     try {
-        if (auto padded = zeroPadded(value, pattern))
-            return *padded;
-        if (auto named = namedFormat(value, pattern))
-            return *named;
-        if (looksLikeDatePattern(pattern))
-            return formatDate(value.toDate(), pattern);
+        if (auto padded = zeroPadded(value, pattern)) return *padded;
+        if (auto named = namedFormat(value, pattern)) return *named;
+        if (looksLikeDatePattern(pattern)) return formatDate(value.toDate(), pattern);
         return formatNumber(value, pattern);
     } catch (const RuntimeError& e) {
         // Text that does not read as a number or date comes back unchanged, as the run time does.
-        if (e.Number == err::TypeMismatch && value.stringIf())
-            return *value.stringIf();
+        if (e.Number == err::TypeMismatch && value.stringIf()) return *value.stringIf();
         throw;
     }
 }
@@ -623,9 +559,6 @@ int StrComp(const QString& a, const QString& b, int compare)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-QString CRLF()
-{
-    return QStringLiteral("\r\n");
-}
+QString CRLF() { return QStringLiteral("\r\n"); }
 
 }  // namespace rt

@@ -19,10 +19,7 @@ constexpr std::array<double, 7> kPartesDelAncho{0.05, 0.15, 0.15, 0.15, 0.1, 0.1
 constexpr int kAnchoCaja = 4;
 constexpr int kTipoTexto = 8;
 
-void ReparteAncho(ctl::StatusBar& barra)
-{
-    barra.setPanelShares({kPartesDelAncho.begin(), kPartesDelAncho.end()});
-}
+void ReparteAncho(ctl::StatusBar& barra) { barra.setPanelShares({kPartesDelAncho.begin(), kPartesDelAncho.end()}); }
 
 QString DescripcionCaja(const QString& tabla, const QString& caja)
 {
@@ -42,10 +39,7 @@ void CreaCaja(const QString& caja)
                             base.SQLValue(rt::Variant(QStringLiteral("CAJA ") + caja), apostrofo) + u')');
 }
 
-void PonTexto(ctl::StatusBar& barra, const QString& clave, const QString& texto)
-{
-    barra.Panels(clave).setText(texto);
-}
+void PonTexto(ctl::StatusBar& barra, const QString& clave, const QString& texto) { barra.Panels(clave).setText(texto); }
 
 void PonAyuda(ctl::StatusBar& barra, const QString& clave)
 {
@@ -76,13 +70,11 @@ void CargaBarraEstado(ctl::StatusBar& sbStatusBar, const QString& mensaje)
         [&] { PonTexto(sbStatusBar, baseDatos, QStringLiteral("Db: ") + db::gDB().gDBName); },
         [&] { PonAyuda(sbStatusBar, baseDatos); },
         [&] {
-            if (s.gCaja.isEmpty())
-                s.gCaja = QStringLiteral("1");
+            if (s.gCaja.isEmpty()) s.gCaja = QStringLiteral("1");
         },
         [&] { descripcion = DescripcionCaja(QStringLiteral("@Admin_V_TA_Cajas"), s.gCaja); },
         [&] {
-            if (rt::Trim(descripcion).isEmpty())
-                CreaCaja(s.gCaja);
+            if (rt::Trim(descripcion).isEmpty()) CreaCaja(s.gCaja);
         },
         [&] { descripcion = DescripcionCaja(QStringLiteral("V_TA_Cajas"), s.gCaja); },
         [&] { PonTexto(sbStatusBar, caja, s.gCaja + u' ' + descripcion); },

@@ -2,10 +2,10 @@
 
 #include "Formatos.h"
 #include "ModErrores.h"
-#include "platform/Pasos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
@@ -111,8 +111,7 @@ void DeshaceYRegistra(db::DB_Dll& base, const FalloLote& f, bool MuestraMensaje)
 {
     try {
         base.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
     // Written after the rollback, so the row is not undone with the batch.
     RegistraErrorAux(f.lote, rt::App().EXEName, f.codigo, f.mensaje);
     if (!rt::Trim(f.mensaje).isEmpty() && MuestraMensaje)
@@ -121,10 +120,7 @@ void DeshaceYRegistra(db::DB_Dll& base, const FalloLote& f, bool MuestraMensaje)
 
 }  // namespace
 
-QString LiteralTexto(const QString& texto)
-{
-    return db::gDB().SQLValue(rt::Variant(texto), TipoTexto);
-}
+QString LiteralTexto(const QString& texto) { return db::gDB().SQLValue(rt::Variant(texto), TipoTexto); }
 
 QString CuerpoLiteral(const rt::Variant& valor)
 {
@@ -194,7 +190,8 @@ void ArmaSentenciaSQL(ListaCampos& Campos, std::vector<QString>& Script, const Q
     } else {
         if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
             Condicion = QStringLiteral(" WHERE ") + Condicion;
-        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + ParteUpdate(*Campos) + u' ' + Condicion;
+        sentencia =
+            QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + ParteUpdate(*Campos) + u' ' + Condicion;
     }
     Script.push_back(sentencia);
     Script.emplace_back();
@@ -240,8 +237,7 @@ void GActualizarDatoScript(const std::vector<QString>& Script, bool& HuboError, 
             lote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + unido + CR;
             try {
                 base.EjecutaConsultaSQL(QString(lote));
-            } catch (const rt::RuntimeError&) {
-            }
+            } catch (const rt::RuntimeError&) {}
         },
         [&] { TomaErrores(base.gCnn.Errors(), estado); },
         [&] {
@@ -287,7 +283,7 @@ QString AdaptaSQLMotor(const QString& SentenciaSQL)
     if (!db::gDB().gConnString.contains(QLatin1String("oracle"), Qt::CaseInsensitive)) return SentenciaSQL;
     if (zz::gUtil().CuentaPalabras(SentenciaSQL) <= 1)
         return SentenciaSQL.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LENGTH")
-                                                                                     : SentenciaSQL;
+                                                                                    : SentenciaSQL;
     if (!SentenciaSQL.contains(QLatin1String("top "), Qt::CaseInsensitive)) return SentenciaSQL;
     const qsizetype p = SentenciaSQL.indexOf(QLatin1String("top"), 0, Qt::CaseInsensitive);
     const QString cabeza = SentenciaSQL.left(p);

@@ -2,11 +2,11 @@
 
 #include "CamposSQL.h"
 #include "Configuracion.h"
-#include "platform/Pasos.h"
 #include "SessionState.h"
 #include "Textos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
+#include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
@@ -21,10 +21,7 @@ constexpr long FondoPorDefecto = 230 + 243 * 256 + 255 * 65536;  // RGB(230, 243
 constexpr long FondoCian = 0 + 255 * 256 + 255 * 65536;          // RGB(0, 255, 255)
 constexpr long FondoSiNegro = 255 + 252 * 256 + 229 * 65536;     // RGB(255, 252, 229)
 
-QString Valor(const char* clave)
-{
-    return Cfg(QLatin1String(clave), QStringLiteral("DATOS"));
-}
+QString Valor(const char* clave) { return Cfg(QLatin1String(clave), QStringLiteral("DATOS")); }
 
 bool EsSi(const QString& v) { return rt::UCase(v) == QLatin1String("SI"); }
 bool EsSiRecortado(const QString& v) { return rt::UCase(rt::Trim(v)) == QLatin1String("SI"); }
@@ -58,7 +55,8 @@ short EnteroDeTexto(const QString& texto)
 {
     const rt::Variant valor(texto);
     if (!valor.isNumeric() || rt::Trim(texto).isEmpty())
-        throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("ObtieneDatosEmpresa"));
+        throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("Type mismatch"),
+                               QStringLiteral("ObtieneDatosEmpresa"));
     return Redondea16(valor.toDouble());
 }
 
@@ -92,7 +90,8 @@ void LeeUsuario(SessionState& s, ado::Recordset& rs)
 void AjustaColores(SessionState& s)
 {
     if (s.gColorFondo == s.gColorLetra) {
-        GrabaDfg(QStringLiteral("CFondo"), rt::Variant(FondoPorDefecto), QString(), false, QStringLiteral("DATOS"), true);
+        GrabaDfg(QStringLiteral("CFondo"), rt::Variant(FondoPorDefecto), QString(), false, QStringLiteral("DATOS"),
+                 true);
         GrabaDfg(QStringLiteral("CLetra"), rt::Variant(0L), QString(), false, QStringLiteral("DATOS"), true);
         s.gColorFondo = FondoPorDefecto;
         s.gColorLetra = 0;

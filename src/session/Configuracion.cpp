@@ -3,17 +3,16 @@
 #include "CamposSQL.h"
 #include "Formatos.h"
 #include "ModErrores.h"
-#include "platform/Pasos.h"
 #include "SessionState.h"
 #include "Textos.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QStringBuilder>
-
 
 namespace sesion {
 namespace {
@@ -21,10 +20,7 @@ namespace {
 const QString TablaPorDefecto = QStringLiteral("TA_CONFIGURACION");
 const QString GrupoDatos = QStringLiteral("DATOS");
 
-bool EsGrupoDatos(const QString& Grupo)
-{
-    return MismoTexto(Grupo, GrupoDatos);
-}
+bool EsGrupoDatos(const QString& Grupo) { return MismoTexto(Grupo, GrupoDatos); }
 
 void FijaTablaSiVacia()
 {
@@ -40,11 +36,10 @@ QString TextoCampo(const ado::Recordset& rs, const QString& campo)
 // The read of one key. Keys and groups go in as literals, so a quote inside one cannot end the text.
 QString SentenciaLectura(const QString& tabla, const QString& Clave, const QString& Grupo, bool conGrupo)
 {
-    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") % tabla % QStringLiteral(" with(nolock)  WHERE CLAVE = ") %
-                  LiteralTexto(rt::Trim(Clave));
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") % tabla %
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") % LiteralTexto(rt::Trim(Clave));
     if (conGrupo) sql += QStringLiteral(" AND GRUPO =") + LiteralTexto(Grupo);
-    if (EsUnoDe(rt::Trim(Clave), {"[FECHA HASTA]", "[FECHA DESDE]"}))
-        sql = rt::UCase(sql);
+    if (EsUnoDe(rt::Trim(Clave), {"[FECHA HASTA]", "[FECHA DESDE]"})) sql = rt::UCase(sql);
     return sql;
 }
 
@@ -52,15 +47,13 @@ void CierraEnSilencio(db::DB_Dll& base, ado::Recordset& rs)
 {
     try {
         if (rs.isOpen()) base.CierraRecordset(rs);
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
 }
 
 // A missing THEME key reads "1".
 void AplicaReglaTheme(const QString& Clave, QString& valor)
 {
-    if (MismoTexto(Clave, QStringLiteral("THEME")) && rt::Trim(valor).isEmpty())
-        valor = QStringLiteral("1");
+    if (MismoTexto(Clave, QStringLiteral("THEME")) && rt::Trim(valor).isEmpty()) valor = QStringLiteral("1");
 }
 
 struct Lectura {
@@ -98,10 +91,7 @@ bool LeeClave(db::DB_Dll& base, const QString& sql, const QString& Clave, Lectur
     return completa;
 }
 
-QString TextoValor(const rt::Variant& Valor)
-{
-    return zz::gUtil().ObtieneValorCampo(Valor).toString();
-}
+QString TextoValor(const rt::Variant& Valor) { return zz::gUtil().ObtieneValorCampo(Valor).toString(); }
 
 // The row found by the search is updated through its own key and group; a key not found is added.
 // The values go in as literals.
@@ -121,12 +111,14 @@ QString SentenciaEscritura(const QString& tabla, const ado::Recordset& rs, const
         return QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas + QStringLiteral(") VALUES (") +
                valores + u')';
     }
-    QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET GRUPO = ") + grupo + QStringLiteral(",CLAVE = ") +
-                  clave + QStringLiteral(",VALOR = ") + LiteralTexto(valor) + QStringLiteral(",PoliticaNegocio = ") + politica;
+    QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET GRUPO = ") + grupo +
+                  QStringLiteral(",CLAVE = ") + clave + QStringLiteral(",VALOR = ") + LiteralTexto(valor) +
+                  QStringLiteral(",PoliticaNegocio = ") + politica;
     if (escribeAux) sql += QStringLiteral(",VALORAUX = ") + LiteralTexto(valorAux);
     const rt::Variant grupoFila = rs[QStringLiteral("GRUPO")];
     sql += QStringLiteral(" WHERE CLAVE = ") + LiteralTexto(rs[QStringLiteral("CLAVE")].toString()) +
-           (grupoFila.isNull() ? QStringLiteral(" AND GRUPO IS NULL") : QStringLiteral(" AND GRUPO = ") + LiteralTexto(grupoFila.toString()));
+           (grupoFila.isNull() ? QStringLiteral(" AND GRUPO IS NULL")
+                               : QStringLiteral(" AND GRUPO = ") + LiteralTexto(grupoFila.toString()));
     return sql;
 }
 
@@ -145,7 +137,8 @@ struct Escritura {
 void EscribeClave(db::DB_Dll& base, const Escritura& e)
 {
     ado::Recordset rs;
-    QString sql = QStringLiteral("SELECT * FROM ") + e.tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + LiteralTexto(e.Clave);
+    QString sql = QStringLiteral("SELECT * FROM ") + e.tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") +
+                  LiteralTexto(e.Clave);
     if (e.filtraGrupo) sql += QStringLiteral(" AND GRUPO = ") + LiteralTexto(e.Grupo);
     rt::pasos::ejecutaIgnorando({
         [&] { base.AbrirRecordset(sql, rs, &base.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },

@@ -4,11 +4,11 @@
 #include "Dll_Display.h"
 #include "Formatos.h"
 #include "SessionState.h"
-#include "db/DB_Dll.h"
 #include "Textos.h"
+#include "db/DB_Dll.h"
 #include "platform/App.h"
-#include "platform/Pasos.h"
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
@@ -79,12 +79,10 @@ void RegistraIngresoTarea(QString& Ejecutable)
     db::DB_Dll& base = db::gDB();
     const QString proceso = Ejecutable.isEmpty() ? rt::App().EXEName : Ejecutable;
     Paso([&] {
-        if (s.gUsuarioActual.isEmpty())
-            s.gUsuarioActual = base.gUsuario;
+        if (s.gUsuarioActual.isEmpty()) s.gUsuarioActual = base.gUsuario;
     });
     const QString tarea = TareaDelUsuario(proceso);
-    if (MismoTexto(rt::App().EXEName, ProgramaPrincipal))
-        return;
+    if (MismoTexto(rt::App().EXEName, ProgramaPrincipal)) return;
 
     const auto mayuscula = [](const QString& texto) { return rt::UCase(rt::Trim(texto)); };
     // A value wider than its column is written cut to it: the row is kept, never refused whole.
@@ -107,8 +105,7 @@ void RegistraIngresoTarea(QString& Ejecutable)
         QString mensaje;
         GActualizarDatoScript(s.gScriptSQL, huboError, codigo, false, false, ejecutado, mensaje, true);
     });
-    if (!huboError)
-        Paso([&] { s.gIdControlAcceso = IdInsertado(); });
+    if (!huboError) Paso([&] { s.gIdControlAcceso = IdInsertado(); });
 }
 
 void RegistraEgreso()
@@ -116,8 +113,9 @@ void RegistraEgreso()
     try {
         db::DB_Dll& base = db::gDB();
         base.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = ") +
-                                base.SQLValue(AhoraAlMinuto(), TipoTexto) + QStringLiteral(" WHERE EGRESO IS NULL AND ") +
-                                QStringLiteral(" ID = ") + QString::number(session().gIdControlAcceso));
+                                base.SQLValue(AhoraAlMinuto(), TipoTexto) +
+                                QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ") +
+                                QString::number(session().gIdControlAcceso));
     } catch (const rt::RuntimeError& e) {
         ui::MsgBox(e.Description, ui::vbOKOnly, rt::App().Title);
     }

@@ -12,8 +12,7 @@ namespace {
 
 void PoneLinea(EtiquetaDisplay& etiqueta, const LineaCartel& linea)
 {
-    if (linea.Pasada())
-        etiqueta.setText(linea.Texto());
+    if (linea.Pasada()) etiqueta.setText(linea.Texto());
 }
 
 std::unique_ptr<Dll_Display>& instancia()
@@ -27,8 +26,7 @@ std::unique_ptr<Dll_Display>& instancia()
 void Dll_Display::BorraVentana::operator()(Lbf_CtrlDisplay* v) const
 {
     // Without an application object the window system is gone; the process is ending anyway.
-    if (QCoreApplication::instance())
-        delete v;
+    if (QCoreApplication::instance()) delete v;
 }
 
 Dll_Display::Dll_Display() = default;
@@ -36,8 +34,7 @@ Dll_Display::~Dll_Display() = default;
 
 Lbf_CtrlDisplay& Dll_Display::ventana()
 {
-    if (!ventana_)
-        ventana_.reset(new Lbf_CtrlDisplay());
+    if (!ventana_) ventana_.reset(new Lbf_CtrlDisplay());
     return *ventana_;
 }
 
@@ -53,8 +50,7 @@ void Dll_Display::CartelInicio(const QString& Titulo, bool PermiteCancelar)
     v.PideRefresco();
 }
 
-void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const LineaCartel& l2,
-                                const LineaCartel& l3)
+void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const LineaCartel& l2, const LineaCartel& l3)
 {
     Lbf_CtrlDisplay& v = ventana();
     PoneLinea(*v.LblCtrol[0], L1);
@@ -64,8 +60,7 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const Li
     // Read before events run: a click processed below is reported by the next call.
     Cancelado = v.CancelacionPedida();
 
-    if (!v.TocaRefrescar(IntervaloRefrescoMs))
-        return;
+    if (!v.TocaRefrescar(IntervaloRefrescoMs)) return;
     v.repaint();
     v.MarcaRefresco();
     // An event handler may close the display here; nothing below may touch the window.
@@ -74,8 +69,7 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const Li
 
 void Dll_Display::CartelCerrar()
 {
-    if (!ventana_)
-        return;
+    if (!ventana_) return;
     ventana_->Timer1->setInterval(0);
     ventana_->Timer1->stop();
     ventana_->hide();
@@ -90,8 +84,7 @@ void Dll_Display::setSiempre_Visible(bool siempre)
     v.setWindowFlag(Qt::WindowStaysOnTopHint, siempre);
     v.setGeometry(geometria);
     // Changing a window flag hides the window; a shown display stays shown.
-    if (visible)
-        v.show();
+    if (visible) v.show();
 }
 
 Dll_Display& gDisplay()
@@ -110,9 +103,6 @@ Dll_Display& gDisplay()
     return *display;
 }
 
-void LiberaDisplay()
-{
-    instancia().reset();
-}
+void LiberaDisplay() { instancia().reset(); }
 
 }  // namespace sesion

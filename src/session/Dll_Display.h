@@ -22,10 +22,9 @@ public:
     LineaCartel(const char* texto) : texto_(QString::fromUtf8(texto)), pasada_(true) {}
     LineaCartel(const rt::Variant& valor) : texto_(valor.isNull() ? QString() : valor.toString()), pasada_(true) {}
     template <typename T>
-        requires(std::constructible_from<rt::Variant, T> && !std::convertible_to<T, QString>)
-    LineaCartel(const T& valor) : LineaCartel(rt::Variant(valor))
-    {
-    }
+    requires(std::constructible_from<rt::Variant, T> && !std::convertible_to<T, QString>) LineaCartel(const T& valor)
+            : LineaCartel(rt::Variant(valor))
+    {}
 
     bool Pasada() const { return pasada_; }
     const QString& Texto() const { return texto_; }

@@ -7,9 +7,9 @@
 #include "ModInicio.h"
 #include "SessionState.h"
 #include "Textos.h"
-#include "platform/Pasos.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
@@ -50,8 +50,7 @@ Bases& bases()
 
 db::DB_Dll& instancia(std::unique_ptr<db::DB_Dll>& lugar)
 {
-    if (!lugar)
-        lugar = std::make_unique<db::DB_Dll>();
+    if (!lugar) lugar = std::make_unique<db::DB_Dll>();
     return *lugar;
 }
 
@@ -79,7 +78,8 @@ int TimeOutDeTexto(const QString& texto)
 {
     const double valor = std::nearbyint(rt::Val(texto));
     if (valor < 0 || valor > std::numeric_limits<short>::max())
-        throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"), QStringLiteral("VerificaConexionVX"));
+        throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"),
+                               QStringLiteral("VerificaConexionVX"));
     return static_cast<int>(valor);
 }
 
@@ -88,8 +88,7 @@ int TimeOutDeTexto(const QString& texto)
 bool PasoRemoto(const std::function<void()>& paso)
 {
     return rt::pasos::ejecutaPaso(paso, [](const rt::RuntimeError& e) {
-        if (e.Number == rt::err::AdoObjectClosed)
-            return rt::pasos::Seguir::Siguiente;
+        if (e.Number == rt::err::AdoObjectClosed) return rt::pasos::Seguir::Siguiente;
         return MuestraError(e, ui::vbRetryCancel, RutinaRemota) == ui::vbRetry ? rt::pasos::Seguir::Reintentar
                                                                                : rt::pasos::Seguir::Salir;
     });
@@ -109,8 +108,9 @@ DatosRemotos LeeRemotoConfigurado(const QString& sufijo, const QString& servidor
 {
     db::DB_Dll& vx = gDBEstadisticas();
     QString aux;
-    DatosRemotos d{CfgVX(QStringLiteral("grServer") + sufijo, aux, vx), CfgVX(QStringLiteral("grdbname") + sufijo, aux, vx),
-                   CfgVX(QStringLiteral("gruser") + sufijo, aux, vx), CfgVX(QStringLiteral("grpass") + sufijo, aux, vx)};
+    DatosRemotos d{
+        CfgVX(QStringLiteral("grServer") + sufijo, aux, vx), CfgVX(QStringLiteral("grdbname") + sufijo, aux, vx),
+        CfgVX(QStringLiteral("gruser") + sufijo, aux, vx), CfgVX(QStringLiteral("grpass") + sufijo, aux, vx)};
     const QString datos = QStringLiteral("DATOS");
     if (sufijo.isEmpty()) {
         for (const QString& retirado : ajustes.ServidoresRetirados) {
@@ -137,10 +137,8 @@ DatosRemotos LeeRemotoConfigurado(const QString& sufijo, const QString& servidor
 bool AbreRemota(const DatosRemotos& d, bool fijaTimeOut)
 {
     db::DB_Dll& remota = gDBRemota();
-    if (rt::Trim(d.Servidor).isEmpty())
-        return false;
-    if (fijaTimeOut)
-        remota.gCnn.setCommandTimeout(session().gTimeOut);
+    if (rt::Trim(d.Servidor).isEmpty()) return false;
+    if (fijaTimeOut) remota.gCnn.setCommandTimeout(session().gTimeOut);
     remota.gProveedor = db::DB_Dll::pSQLOLEDB();
     remota.gServidor = ObtieneIP(rt::Trim(d.Servidor));
     remota.gDBName = rt::Trim(d.BaseDatos);
@@ -158,10 +156,7 @@ void PreparaRemotaAbierta()
     remota.gCnn.setCommandTimeout(TimeOutRemoto);
 }
 
-QString LiteralCodigo(const QString& codigo)
-{
-    return LiteralTexto(zz::gUtil().FormateaCodigo(codigo));
-}
+QString LiteralCodigo(const QString& codigo) { return LiteralTexto(zz::gUtil().FormateaCodigo(codigo)); }
 
 }  // namespace
 
@@ -175,7 +170,8 @@ AjustesEstadisticas LeeAjustesEstadisticas()
     a.BaseRemota = LeeAjuste(QStringLiteral("BaseRemota"), BaseEstadisticas);
     a.UsuarioRemoto = LeeAjuste(QStringLiteral("UsuarioRemoto"), BaseEstadisticas);
     a.ClaveRemota = LeeClave(QStringLiteral("ClaveRemota"), QStringLiteral("TORNAVELOCES"));
-    for (const QString& s : LeeAjuste(QStringLiteral("ServidoresRetirados")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& s :
+         LeeAjuste(QStringLiteral("ServidoresRetirados")).split(QLatin1Char(','), Qt::SkipEmptyParts))
         a.ServidoresRetirados << s.trimmed();
     return a;
 }
@@ -190,8 +186,7 @@ void VerificaConexionVX()
     db::DB_Dll& vx = gDBEstadisticas();
 
     PasoSilencioso([&] {
-        if (EstaAbierta(vx))
-            vx.gCnn.Close();
+        if (EstaAbierta(vx)) vx.gCnn.Close();
     });
     PasoSilencioso([&] {
         const AjustesEstadisticas ajustes = LeeAjustesEstadisticas();
@@ -213,25 +208,23 @@ void VerificaConexionVX()
     });
     PasoSilencioso([&] {
         if (s.gTimeOut == 0) {
-            GrabaCfgVX(QStringLiteral("TimeOut"), rt::Variant(0), QString(), false, QStringLiteral("BaseDeDatos"), true, vx);
+            GrabaCfgVX(QStringLiteral("TimeOut"), rt::Variant(0), QString(), false, QStringLiteral("BaseDeDatos"), true,
+                       vx);
             s.gTimeOut = TimeOutPredeterminado;
         }
     });
     // A failed step 8 must not leave the "no time-out" value behind.
-    if (s.gTimeOut == 0)
-        s.gTimeOut = TimeOutPredeterminado;
+    if (s.gTimeOut == 0) s.gTimeOut = TimeOutPredeterminado;
 }
 
 bool ConexionBaseRemota(QString& Servidor, QString& BaseDatos, QString& Usuario, QString& Clave,
                         QString& CodigoPuntoVenta, QString& Puerto)
 {
-    if (rt::Trim(zz::gUtil().ObtieneValorCampo(rt::Variant(Puerto)).toString()) == PuertoExcluido)
-        return false;
+    if (rt::Trim(zz::gUtil().ObtieneValorCampo(rt::Variant(Puerto)).toString()) == PuertoExcluido) return false;
 
     db::DB_Dll& remota = gDBRemota();
     if (!PasoRemoto([&] {
-            if (EstaAbierta(remota))
-                remota.gCnn.Close();
+            if (EstaAbierta(remota)) remota.gCnn.Close();
         }))
         return false;
     remota.gOpenFlag = false;
@@ -239,16 +232,13 @@ bool ConexionBaseRemota(QString& Servidor, QString& BaseDatos, QString& Usuario,
     if (rt::Trim(Servidor).isEmpty()) {
         // The configured remote statistics server: primary settings, then the secondary ones.
         AjustesEstadisticas ajustes;
-        if (!PasoRemoto([&] { ajustes = LeeAjustesEstadisticas(); }))
-            return false;
+        if (!PasoRemoto([&] { ajustes = LeeAjustesEstadisticas(); })) return false;
         for (const QString& sufijo : {QString(), QStringLiteral("1")}) {
             DatosRemotos datos;
             const QString porDefecto = sufijo.isEmpty() ? ajustes.ServidorRemoto : ajustes.ServidorRemoto1;
-            if (!PasoRemoto([&] { datos = LeeRemotoConfigurado(sufijo, porDefecto, ajustes); }))
-                return false;
+            if (!PasoRemoto([&] { datos = LeeRemotoConfigurado(sufijo, porDefecto, ajustes); })) return false;
             bool abierta = false;
-            if (!PasoRemoto([&] { abierta = AbreRemota(datos, true); }))
-                return false;
+            if (!PasoRemoto([&] { abierta = AbreRemota(datos, true); })) return false;
             if (abierta) {
                 return PasoRemoto(PreparaRemotaAbierta);
             }
@@ -261,8 +251,7 @@ bool ConexionBaseRemota(QString& Servidor, QString& BaseDatos, QString& Usuario,
         return false;
     const bool conPuntoVenta = !rt::Trim(CodigoPuntoVenta).isEmpty();
     if (abierta) {
-        if (!PasoRemoto(PreparaRemotaAbierta))
-            return false;
+        if (!PasoRemoto(PreparaRemotaAbierta)) return false;
         // Cancel on a failing step ends the routine with false, as everywhere in it.
         return !conPuntoVenta || PasoRemoto([&] {
             db::gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ") +
@@ -272,10 +261,9 @@ bool ConexionBaseRemota(QString& Servidor, QString& BaseDatos, QString& Usuario,
     if (conPuntoVenta)
         PasoRemoto([&] {
             const QDateTime ahora = FechaServidor();
-            db::gDB().EjecutaConsultaSQL(
-                QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ") +
-                db::gDB().SQLValue(rt::Variant(ahora), TipoTexto) + QStringLiteral(" WHERE CODIGO = ") +
-                LiteralCodigo(CodigoPuntoVenta));
+            db::gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = ") +
+                                         db::gDB().SQLValue(rt::Variant(ahora), TipoTexto) +
+                                         QStringLiteral(" WHERE CODIGO = ") + LiteralCodigo(CodigoPuntoVenta));
         });
     return false;
 }

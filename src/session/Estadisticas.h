@@ -13,13 +13,13 @@ namespace sesion {
 // the value the family has always used. Stored passwords may hold the library's Encripta form.
 inline const QString SeccionEstadisticas = QStringLiteral("Estadisticas");
 struct AjustesEstadisticas {
-    QString Usuario;            // "Usuario", default "VX_ESTADISTICAS"
-    QString Clave;              // "Clave", default the family's statistics login password
-    QString ServidorRemoto;     // "ServidorRemoto", default empty: no remote server, nothing is sent
-    QString ServidorRemoto1;    // "ServidorRemotoSecundario", default empty
-    QString BaseRemota;         // "BaseRemota", default "VX_ESTADISTICAS"
-    QString UsuarioRemoto;      // "UsuarioRemoto", default "VX_ESTADISTICAS"
-    QString ClaveRemota;        // "ClaveRemota", default the family's remote password
+    QString Usuario;                  // "Usuario", default "VX_ESTADISTICAS"
+    QString Clave;                    // "Clave", default the family's statistics login password
+    QString ServidorRemoto;           // "ServidorRemoto", default empty: no remote server, nothing is sent
+    QString ServidorRemoto1;          // "ServidorRemotoSecundario", default empty
+    QString BaseRemota;               // "BaseRemota", default "VX_ESTADISTICAS"
+    QString UsuarioRemoto;            // "UsuarioRemoto", default "VX_ESTADISTICAS"
+    QString ClaveRemota;              // "ClaveRemota", default the family's remote password
     QStringList ServidoresRetirados;  // "ServidoresRetirados", comma-separated, default none
 };
 AjustesEstadisticas LeeAjustesEstadisticas();

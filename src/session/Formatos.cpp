@@ -27,33 +27,25 @@ int DigitosMonedaRegionales()
     const QLocale& local = rt::regional().locale;
     const QString muestra = local.toCurrencyString(1.0, QStringLiteral("X"));
     const qsizetype separador = muestra.lastIndexOf(local.decimalPoint());
-    if (separador < 0)
-        return 0;
+    if (separador < 0) return 0;
     int digitos = 0;
-    for (qsizetype i = separador + 1; i < muestra.size() && muestra[i].isDigit(); ++i)
-        ++digitos;
+    for (qsizetype i = separador + 1; i < muestra.size() && muestra[i].isDigit(); ++i) ++digitos;
     return digitos;
 }
 
-int DecimalesConfigurados()
-{
-    return static_cast<int>(std::nearbyint(rt::Val(session().gCantidadDecimales)));
-}
+int DecimalesConfigurados() { return static_cast<int>(std::nearbyint(rt::Val(session().gCantidadDecimales))); }
 
 // Rounds a currency amount to `decimales` places (0 to 4), halves to the even neighbour.
 std::int64_t RedondeaDiezMilesimos(std::int64_t raw, int decimales)
 {
-    if (decimales >= 4)
-        return raw;
+    if (decimales >= 4) return raw;
     std::int64_t paso = 1;
-    for (int i = decimales; i < 4; ++i)
-        paso *= 10;
+    for (int i = decimales; i < 4; ++i) paso *= 10;
     const std::int64_t cociente = raw / paso;
     const std::int64_t resto = raw % paso;
     const std::int64_t doble = 2 * std::llabs(resto);
     std::int64_t redondeado = cociente;
-    if (doble > paso || (doble == paso && cociente % 2 != 0))
-        redondeado += raw < 0 ? -1 : 1;
+    if (doble > paso || (doble == paso && cociente % 2 != 0)) redondeado += raw < 0 ? -1 : 1;
     return redondeado * paso;
 }
 
@@ -62,8 +54,7 @@ QString AgrupaMiles(const QString& digitos, QChar separador)
     QString resultado;
     resultado.reserve(digitos.size() + digitos.size() / 3);
     for (qsizetype i = 0; i < digitos.size(); ++i) {
-        if (i > 0 && (digitos.size() - i) % 3 == 0)
-            resultado += separador;
+        if (i > 0 && (digitos.size() - i) % 3 == 0) resultado += separador;
         resultado += digitos[i];
     }
     return resultado;
@@ -78,8 +69,7 @@ QString TextoImporte(rt::Currency importe, int decimales, bool miles)
     const std::uint64_t escala = static_cast<std::uint64_t>(rt::Currency::Scale);
 
     QString entero = QString::number(absoluto / escala);
-    if (miles)
-        entero = AgrupaMiles(entero, regional.groupSeparator);
+    if (miles) entero = AgrupaMiles(entero, regional.groupSeparator);
     QString texto = raw < 0 ? QStringLiteral("-") + entero : entero;
     if (decimales > 0) {
         const QString fraccion = QStringLiteral("%1").arg(absoluto % escala, 4, 10, QLatin1Char('0'));
@@ -97,8 +87,7 @@ bool EsElMismoArchivo(const QString& a, const QString& b)
 
 bool CopiaBloque(QFile& origen, QFile& destino, qint64 largo)
 {
-    if (largo <= 0)
-        return true;
+    if (largo <= 0) return true;
     const QByteArray bloque = origen.read(largo);
     return bloque.size() == largo && destino.write(bloque) == largo;
 }
@@ -111,8 +100,7 @@ QDateTime AlSegundo(const QDateTime& momento)
 
 bool EsFechaOHora(const QString& texto)
 {
-    if (rt::Trim(texto).isEmpty())
-        return false;
+    if (rt::Trim(texto).isEmpty()) return false;
     try {
         (void)rt::Variant(texto).toDate();
         return true;
@@ -125,24 +113,21 @@ bool EsFechaOHora(const QString& texto)
 
 QString FmtMoneda(const rt::Variant& Valor, int Decimales, bool Miles, int Ancho)
 {
-    if (Decimales == -3)
-        return Valor.toString();
+    if (Decimales == -3) return Valor.toString();
 
     int decimales = Decimales == -1 ? DecimalesConfigurados() : Decimales;
-    if (decimales == 0)
-        decimales = DigitosMonedaRegionales();
-    if (decimales == -2)
-        decimales = 0;
+    if (decimales == 0) decimales = DigitosMonedaRegionales();
+    if (decimales == -2) decimales = 0;
     if (decimales < 0)
         throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("Llamada a procedimiento no válida"),
                                QStringLiteral("FmtMoneda"));
 
     // An amount already held as money is formatted as it is: reading its text back gives the same value.
-    const rt::Currency importe =
-        Valor.kind() == rt::Variant::Kind::Currency ? Valor.toCurrency() : zz::gUtil().ConvierteAMoneda(Valor.toString());
+    const rt::Currency importe = Valor.kind() == rt::Variant::Kind::Currency
+                                     ? Valor.toCurrency()
+                                     : zz::gUtil().ConvierteAMoneda(Valor.toString());
     QString resultado = TextoImporte(importe, decimales, Miles);
-    if (Ancho > 0)
-        resultado = zz::gUtil().RellenaTexto(resultado, std::min(Ancho, AnchoMaximoMoneda));
+    if (Ancho > 0) resultado = zz::gUtil().RellenaTexto(resultado, std::min(Ancho, AnchoMaximoMoneda));
     return resultado;
 }
 
@@ -151,12 +136,10 @@ bool ValorBooleano(const QString& Texto, bool PorDefectoVerdadero)
     const QString texto = Texto.isEmpty() ? QStringLiteral("0") : rt::UCase(Texto);
     const auto esUna = [&texto](std::initializer_list<const char*> palabras) {
         for (const char* palabra : palabras)
-            if (texto == QLatin1String(palabra))
-                return true;
+            if (texto == QLatin1String(palabra)) return true;
         return false;
     };
-    if (PorDefectoVerdadero)
-        return !esUna({"FALSE", "FALSO", "0", "NO", "N"});
+    if (PorDefectoVerdadero) return !esUna({"FALSE", "FALSO", "0", "NO", "N"});
     return esUna({"TRUE", "VERDADERO", "-1", "1", "SI", "S"});
 }
 
@@ -168,12 +151,10 @@ double HoraAMinutos(const QString& Hora, const QString& Horas, const QString& Mi
 {
     const auto deTexto = [](const QString& hora) {
         const qsizetype dosPuntos = hora.indexOf(QLatin1Char(':'));
-        if (dosPuntos < 0)
-            return rt::Val(hora) * 60;
+        if (dosPuntos < 0) return rt::Val(hora) * 60;
         return rt::Val(hora.left(dosPuntos)) * 60 + rt::Val(hora.mid(dosPuntos + 1));
     };
-    if (SoloTexto)
-        return deTexto(Hora);
+    if (SoloTexto) return deTexto(Hora);
     if (EsFechaOHora(Hora)) {
         const QTime hora = rt::Variant(Hora).toDate().time();
         return hora.hour() * 60.0 + hora.minute();
@@ -181,8 +162,7 @@ double HoraAMinutos(const QString& Hora, const QString& Horas, const QString& Mi
     if (rt::Trim(Hora).isEmpty()) {
         const double horas = rt::Val(Horas);
         const double minutos = rt::Val(Minutos);
-        if (!(horas > 0) && !(minutos > 0))
-            return 0;
+        if (!(horas > 0) && !(minutos > 0)) return 0;
         return horas * 60 + minutos;
     }
     return deTexto(Hora);
@@ -204,7 +184,8 @@ QString MinutosAHoraConSeparador(double Minutos, long& Horas, long& MinutosResto
 
 QString MinutosAHora(double Minutos, long& Horas, long& MinutosResto, bool DosPuntos)
 {
-    const QString separador = DosPuntos ? QStringLiteral(":") : Cfg(QStringLiteral("SeparadorHora"), QStringLiteral("DATOS"));
+    const QString separador =
+        DosPuntos ? QStringLiteral(":") : Cfg(QStringLiteral("SeparadorHora"), QStringLiteral("DATOS"));
     return MinutosAHoraConSeparador(Minutos, Horas, MinutosResto, separador);
 }
 
@@ -230,22 +211,15 @@ QDateTime FechaServidor()
     return resultado;
 }
 
-float Timer()
-{
-    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0F;
-}
+float Timer() { return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0F; }
 
-float TiempoTranscurrido(float Inicio)
-{
-    return TiempoTranscurrido(Inicio, Timer());
-}
+float TiempoTranscurrido(float Inicio) { return TiempoTranscurrido(Inicio, Timer()); }
 
 float TiempoTranscurrido(float Inicio, float Ahora)
 {
     constexpr float SegundosDelDia = 86400.0F;
     const float diferencia = Ahora - Inicio;
-    if (std::fabs(diferencia) < 0.01F)
-        return 0.0F;
+    if (std::fabs(diferencia) < 0.01F) return 0.0F;
     return diferencia < 0 ? diferencia + SegundosDelDia : diferencia;
 }
 
@@ -253,23 +227,18 @@ void LogDiagnostico(const QString& /*Paso*/, float /*Inicio*/, const QString& /*
 
 bool CopiaArchivo(const QString& Origen, const QString& Destino)
 {
-    if (!ExisteArchivoSinComillas(Origen))
-        return false;
+    if (!ExisteArchivoSinComillas(Origen)) return false;
     // Opening the target for output would empty the source before it is read.
-    if (EsElMismoArchivo(Origen, Destino))
-        return true;
+    if (EsElMismoArchivo(Origen, Destino)) return true;
 
     QFile origen(Origen);
     QFile destino(Destino);
-    if (!origen.open(QIODevice::ReadOnly) || !destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    if (!origen.open(QIODevice::ReadOnly) || !destino.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     constexpr qint64 Bloque = 16384;
     const qint64 largo = origen.size();
-    if (!CopiaBloque(origen, destino, largo % (2 * Bloque)))
-        return false;
+    if (!CopiaBloque(origen, destino, largo % (2 * Bloque))) return false;
     for (qint64 i = 0; i < (largo / (2 * Bloque)) * 2; ++i)
-        if (!CopiaBloque(origen, destino, Bloque))
-            return false;
+        if (!CopiaBloque(origen, destino, Bloque)) return false;
     return destino.flush();
 }
 
@@ -281,18 +250,17 @@ long BuscaItemSerieLote(const QString& Texto)
                                QStringLiteral("BuscaItemSerieLote"));
     const QString buscado = rt::Trim(Texto);
     for (std::size_t i = 0; i < items->size(); ++i) {
-        const QString item = rt::Trim(zz::gUtil().QuitaCaracteres((*items)[i].Item, QString(rt::Chr(255)),
-                                                                  QString(QChar(0))));
-        if (item.compare(buscado, Qt::CaseInsensitive) == 0)
-            return static_cast<long>(i);
+        const QString item =
+            rt::Trim(zz::gUtil().QuitaCaracteres((*items)[i].Item, QString(rt::Chr(255)), QString(QChar(0))));
+        if (item.compare(buscado, Qt::CaseInsensitive) == 0) return static_cast<long>(i);
     }
     return -1;
 }
 
 QString LimpiaItemSerieLote(const rt::Variant& Texto)
 {
-    return rt::Trim(zz::gUtil().QuitaCaracteres(Texto.toString(), QString(QChar(0)), QString(rt::Chr(255)),
-                                                QStringLiteral("\n")));
+    return rt::Trim(
+        zz::gUtil().QuitaCaracteres(Texto.toString(), QString(QChar(0)), QString(rt::Chr(255)), QStringLiteral("\n")));
 }
 
 }  // namespace sesion

@@ -57,8 +57,7 @@ bool UsuarioValido(QString& UsuarioIngresado, QString& ClaveIngresada)
     // rows): kept whole, a name typed with trailing blanks overflowed the audit row's column.
     UsuarioIngresado = rt::Trim(UsuarioIngresado);
     if (MismoTexto(UsuarioIngresado, base.gDBName)) {
-        if (!ClaveDeLaBase(base, ClaveIngresada))
-            return false;
+        if (!ClaveDeLaBase(base, ClaveIngresada)) return false;
         s.gUsuarioActual = UsuarioIngresado;
         return true;
     }
@@ -101,8 +100,7 @@ ResultadoIngreso IngresoUsuario(QString& Servidor, QString& DBName)
     for (int intento = 1; intento <= IntentosIngreso; ++intento) {
         LlenaDialogo(*dialogo);
         ui::ShowModal(*dialogo);
-        if (!dialogo->Aceptar)
-            rt::End();
+        if (!dialogo->Aceptar) rt::End();
         if (ValidaSesion()) {
             const QString baseElegida = dialogo->TxtDbName->text();
             const QString servidorElegido = dialogo->TxtServidor->text();
@@ -120,8 +118,9 @@ ResultadoIngreso IngresoUsuario(QString& Servidor, QString& DBName)
         RegistraAccionCpte(QString(), QString(), QStringLiteral("0"), true, false, false,
                            QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
     }
-    ui::MsgBox(QStringLiteral("Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas"),
-               ui::vbCritical, QStringLiteral("Atencion!"));
+    ui::MsgBox(
+        QStringLiteral("Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas"),
+        ui::vbCritical, QStringLiteral("Atencion!"));
     rt::End();
 }
 

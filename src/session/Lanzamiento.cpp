@@ -41,10 +41,8 @@ bool esOpcionDeEdge(const QString& copia)
 QString MaquinaDelServidor()
 {
     QString host = db::gDB().gServidor;
-    if (const qsizetype barra = host.indexOf(u'/'); barra >= 0)
-        host.truncate(barra);
-    if (const qsizetype barra = host.indexOf(u'\\'); barra >= 0)
-        host.truncate(barra);
+    if (const qsizetype barra = host.indexOf(u'/'); barra >= 0) host.truncate(barra);
+    if (const qsizetype barra = host.indexOf(u'\\'); barra >= 0) host.truncate(barra);
     return host;
 }
 
@@ -89,8 +87,7 @@ void MenuExes(QString& Opcion, QString& ParametroAdicional, long& Resultado)
                 copia = rt::Trim(copia.mid(6));
         },
         [&] {
-            if (!esOpcionDeEdge(copia))
-                return;
+            if (!esOpcionDeEdge(copia)) return;
             enEdge = true;
             terminado = true;
             if (AbrirMirkCore(copia, true) || AbreEnEdge(copia)) {
@@ -101,23 +98,20 @@ void MenuExes(QString& Opcion, QString& ParametroAdicional, long& Resultado)
                        QStringLiteral("Atencion"));
         },
         [&] {
-            if (!Opcion.contains(u'\\'))
-                return;
+            if (!Opcion.contains(u'\\')) return;
             comando = Opcion.mid(6);
             plan = Plan::Programa;
         },
         [&] { carpeta = zz::gUtil().AgregaBarraRuta(rt::App().Path); },
         [&] {
-            if (plan != Plan::Ninguno || !Opcion.contains(DireccionModuloLocal, Qt::CaseInsensitive))
-                return;
+            if (plan != Plan::Ninguno || !Opcion.contains(DireccionModuloLocal, Qt::CaseInsensitive)) return;
             direccion = Opcion;
             direccion.replace(QLatin1String("shell:"), QString(), Qt::CaseInsensitive);
             direccion.replace(QLatin1String("localhost"), MaquinaDelServidor(), Qt::CaseInsensitive);
             plan = Plan::Direccion;
         },
         [&] {
-            if (plan != Plan::Ninguno)
-                return;
+            if (plan != Plan::Ninguno) return;
             comando = Opcion.contains(QLatin1String("SHELL"), Qt::CaseInsensitive) ? Opcion.mid(6) : Opcion;
             plan = Plan::Programa;
         },
@@ -137,10 +131,8 @@ void MenuExes(QString& Opcion, QString& ParametroAdicional, long& Resultado)
     };
     const auto alFallar = [&](const rt::RuntimeError& error) {
         const int respuesta = MuestraError(error, std::nullopt, QStringLiteral("MenuExes"));
-        if (respuesta == ui::vbRetry)
-            return Seguir::Reintentar;
-        if (respuesta != ui::vbIgnore)
-            return Seguir::Salir;
+        if (respuesta == ui::vbRetry) return Seguir::Reintentar;
+        if (respuesta != ui::vbIgnore) return Seguir::Salir;
         if (enEdge) {
             Resultado = 1;
             return Seguir::Salir;
@@ -163,15 +155,12 @@ bool AbreEnEdge(const QString& Comando)
     for (const QString& argumento : QProcess::splitCommand(argumentos)) {
         const bool modoApp = argumento.startsWith(QLatin1String("--app="), Qt::CaseInsensitive);
         const QString direccion = modoApp ? argumento.mid(6) : argumento;
-        if (!rt::EsDireccionWeb(direccion))
-            return false;
+        if (!rt::EsDireccionWeb(direccion)) return false;
         pasados << (modoApp ? QStringLiteral("--app=") + direccion.trimmed() : direccion.trimmed());
-        if (!primeraDireccion)
-            primeraDireccion = QUrl(direccion.trimmed(), QUrl::TolerantMode);
+        if (!primeraDireccion) primeraDireccion = QUrl(direccion.trimmed(), QUrl::TolerantMode);
     }
     const QString navegador = RutaEdge();
-    if (!navegador.isEmpty())
-        return zz::Equipo::IniciaPrograma(navegador, pasados);
+    if (!navegador.isEmpty()) return zz::Equipo::IniciaPrograma(navegador, pasados);
     return primeraDireccion && zz::Equipo::AbreConEscritorio(*primeraDireccion);
 }
 
@@ -194,8 +183,7 @@ void AbreURL(const QString& Url)
 void EjecutaPrograma(const QString& Path, bool Minimizado)
 {
     QString ruta = Path;
-    if (!ruta.contains(u'"') && ruta.contains(u' '))
-        ruta = u'"' + ruta + u'"';
+    if (!ruta.contains(u'"') && ruta.contains(u' ')) ruta = u'"' + ruta + u'"';
     zz::gEquipo().EjecutaArchivo(0, QString(), ruta, QString(), QString(), Minimizado ? 6 : 1);
 }
 

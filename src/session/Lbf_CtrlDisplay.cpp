@@ -42,11 +42,7 @@ void FondoBlanco(QWidget& control)
 
 }  // namespace
 
-EtiquetaDisplay::EtiquetaDisplay(QWidget* parent)
-    : QWidget(parent)
-{
-    FondoBlanco(*this);
-}
+EtiquetaDisplay::EtiquetaDisplay(QWidget* parent) : QWidget(parent) { FondoBlanco(*this); }
 
 void EtiquetaDisplay::paintEvent(QPaintEvent* /*evento*/)
 {
@@ -78,8 +74,7 @@ std::array<QPixmap, Lbf_CtrlDisplay::CantidadCuadros> DibujaCuadrosAnimacion(QSi
     return cuadros;
 }
 
-Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
     setWindowTitle(QStringLiteral("Procesando Datos"));
@@ -138,14 +133,10 @@ void Lbf_CtrlDisplay::Form_Load()
 
 void Lbf_CtrlDisplay::MuestraCuadro(int numero)
 {
-    if (numero >= 1 && numero <= CantidadCuadros)
-        Image1->setPixmap(ImageList1[static_cast<std::size_t>(numero - 1)]);
+    if (numero >= 1 && numero <= CantidadCuadros) Image1->setPixmap(ImageList1[static_cast<std::size_t>(numero - 1)]);
 }
 
-bool Lbf_CtrlDisplay::CancelacionPedida() const
-{
-    return cancelacionPedida_;
-}
+bool Lbf_CtrlDisplay::CancelacionPedida() const { return cancelacionPedida_; }
 
 bool Lbf_CtrlDisplay::TocaRefrescar(int intervaloMs) const
 {
@@ -173,8 +164,7 @@ void Lbf_CtrlDisplay::Timer1_Timer()
 {
     ++contador_;
     MuestraCuadro(contador_);
-    if (contador_ >= CantidadCuadros)
-        contador_ = 0;
+    if (contador_ >= CantidadCuadros) contador_ = 0;
 }
 
 }  // namespace sesion

@@ -22,8 +22,7 @@ QString NombreDelPar(QStringView antesDelIgual)
 {
     const QStringView recortado = antesDelIgual.trimmed();
     qsizetype inicio = recortado.size();
-    while (inicio > 0 && !recortado[inicio - 1].isSpace())
-        --inicio;
+    while (inicio > 0 && !recortado[inicio - 1].isSpace()) --inicio;
     return recortado.mid(inicio).toString();
 }
 
@@ -40,36 +39,37 @@ constexpr qint64 kLargoMaximoClave = 4096;
 bool EsArchivoDeClaveSeguro(int descriptor)
 {
     struct stat datos {};
-    if (::fstat(descriptor, &datos) != 0)
-        return false;
-    if (S_ISFIFO(datos.st_mode))
-        return true;
+    if (::fstat(descriptor, &datos) != 0) return false;
+    if (S_ISFIFO(datos.st_mode)) return true;
     return S_ISREG(datos.st_mode) && datos.st_uid == ::geteuid() && (datos.st_mode & 077) == 0;
 }
 
 std::optional<QString> LeeArchivoDeClave(const QString& ruta)
 {
     const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
+    if (descriptor < 0) return std::nullopt;
     QFile archivo;
     if (!EsArchivoDeClaveSeguro(descriptor) || !archivo.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
         ::close(descriptor);
         return std::nullopt;
     }
     QByteArray linea = archivo.readLine(kLargoMaximoClave);
-    if (linea.endsWith('\n'))
-        linea.chop(1);
-    if (linea.endsWith('\r'))
-        linea.chop(1);
+    if (linea.endsWith('\n')) linea.chop(1);
+    if (linea.endsWith('\r')) linea.chop(1);
     return QString::fromUtf8(linea);
 }
 
 const std::array<QString, 8>& ClavesConocidas()
 {
     // Longer keys first, so "@UsuarioLogeado" is named as itself rather than as "@Usuario".
-    static const std::array<QString, 8> claves{ClaveParametroAdicional, ClaveUsuarioLogeado, ClavePassword,
-                                               ClaveUsuario, ClaveServer, ClaveDbName, ClaveCaja, ClaveMenu};
+    static const std::array<QString, 8> claves{ClaveParametroAdicional,
+                                               ClaveUsuarioLogeado,
+                                               ClavePassword,
+                                               ClaveUsuario,
+                                               ClaveServer,
+                                               ClaveDbName,
+                                               ClaveCaja,
+                                               ClaveMenu};
     return claves;
 }
 
@@ -77,8 +77,7 @@ bool ClaveSeguidaDeIgual(QStringView texto, const QString& clave)
 {
     for (qsizetype donde = texto.indexOf(clave, 0, Qt::CaseInsensitive); donde >= 0;
          donde = texto.indexOf(clave, donde + 1, Qt::CaseInsensitive))
-        if (texto.mid(donde + clave.size()).trimmed().startsWith(QLatin1Char('=')))
-            return true;
+        if (texto.mid(donde + clave.size()).trimmed().startsWith(QLatin1Char('='))) return true;
     return false;
 }
 
@@ -90,13 +89,11 @@ void RechazaParesUnidos(const QString& linea)
 {
     for (const QStringView par : QStringView(linea).split(QLatin1Char(';'))) {
         const qsizetype igual = par.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;
+        if (igual < 0) continue;
         const QString clave = NombreDelPar(par.left(igual));
         const QStringView resto = par.mid(igual + 1);
         for (const QString& otra : ClavesConocidas()) {
-            if (!ClaveSeguidaDeIgual(resto, otra))
-                continue;
+            if (!ClaveSeguidaDeIgual(resto, otra)) continue;
             const QString mensaje =
                 QStringLiteral("El valor de %1 de la línea de comandos contiene la clave %2: separe cada par "
                                "clave=valor con \";\".")
@@ -111,11 +108,9 @@ void RechazaParesUnidos(const QString& linea)
 
 std::optional<QString> ClaveFueraDeLinea()
 {
-    if (qEnvironmentVariableIsSet(VariableClave))
-        return qEnvironmentVariable(VariableClave);
+    if (qEnvironmentVariableIsSet(VariableClave)) return qEnvironmentVariable(VariableClave);
     const QString ruta = qEnvironmentVariable(VariableArchivoClave);
-    if (ruta.isEmpty())
-        return std::nullopt;
+    if (ruta.isEmpty()) return std::nullopt;
     // A pipe can be read only once: the value read is kept for the same file.
     static QString rutaLeida;
     static std::optional<QString> leida;
@@ -130,8 +125,7 @@ std::optional<QString> ValorClaveLinea(const QString& linea, const QString& clav
 {
     for (const QStringView par : QStringView(linea).split(QLatin1Char(';'))) {
         const qsizetype igual = par.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;  // a bare token, not a pair
+        if (igual < 0) continue;  // a bare token, not a pair
         if (NombreDelPar(par.left(igual)).compare(clave, Qt::CaseInsensitive) == 0)
             return ValorDelPar(par.mid(igual + 1));
     }
@@ -158,8 +152,7 @@ ParametrosConexion InterpretaLineaComandos(const QString& linea)
     // A password equal to the database name (or both empty) is the family's way of saying "no
     // password given": the marker makes the sign-in ask for it; it never signs anybody in by itself.
     std::optional<QString> password = valor(ClavePassword);
-    if (!password)
-        password = ClaveFueraDeLinea();
+    if (!password) password = ClaveFueraDeLinea();
     if (password) {
         p.Password = *password;
         const bool sinClave = password->compare(p.DBName, Qt::CaseInsensitive) == 0;
@@ -189,8 +182,7 @@ QString LineaLanzadorSinClave(const QString& servidor, const QString& dbName, co
            QStringLiteral("; @Caja=") + caja + QStringLiteral(";");
 }
 
-QString LineaArchivoIni(const QString& servidor, const QString& dbName, const QString& usuario,
-                        const QString& password)
+QString LineaArchivoIni(const QString& servidor, const QString& dbName, const QString& usuario, const QString& password)
 {
     return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName +
            QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + password +

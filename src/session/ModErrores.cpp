@@ -4,17 +4,16 @@
 
 #include "CamposSQL.h"
 #include "Formatos.h"
-#include "platform/Pasos.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QDateTime>
 #include <QDir>
-
 
 namespace sesion {
 namespace {
@@ -61,10 +60,7 @@ QString LiteralFecha(const QDateTime& fecha)
     return LiteralTexto(fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
 }
 
-QString TextoCortado(const QString& texto, int largo)
-{
-    return rt::Trim(zz::gUtil().CortaTexto(texto, largo));
-}
+QString TextoCortado(const QString& texto, int largo) { return rt::Trim(zz::gUtil().CortaTexto(texto, largo)); }
 
 QString ConsejoConversion(const QString& Campo)
 {
@@ -124,12 +120,12 @@ void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long 
         const QString valores = LiteralTexto(proceso) + u',' + LiteralFecha(ahora) + u',' +
                                 QString::number(static_cast<qint32>(CodError)) + u',' +
                                 LiteralTexto(zz::gUtil().CortaTexto(Descripcion, LargoDescripcionAux)) + u',' +
-                                LiteralTexto(SentenciaSQL) + u',' + LiteralTexto(zz::gEquipo().ObtieneNombreEquipo()) + u',' +
-                                LiteralTexto(session().gUsuarioActual);
-        db::gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,sql,PC,Usuario) VALUES (") +
-                                     valores + u')');
-    } catch (const rt::RuntimeError&) {
-    }
+                                LiteralTexto(SentenciaSQL) + u',' + LiteralTexto(zz::gEquipo().ObtieneNombreEquipo()) +
+                                u',' + LiteralTexto(session().gUsuarioActual);
+        db::gDB().EjecutaConsultaSQL(
+            QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,sql,PC,Usuario) VALUES (") + valores +
+            u')');
+    } catch (const rt::RuntimeError&) {}
 }
 
 int MensajeErrorConversion(const rt::RuntimeError& ErrObj, const QString& Campo)
@@ -154,7 +150,8 @@ int MensajeErrorConversion(const rt::RuntimeError& ErrObj, const QString& Campo)
             return 0;
         case 2627:
             ui::MsgBox(detalle + rt::CRLF() + rt::CRLF() +
-                           QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
+                           QStringLiteral(
+                               "La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
                        CajaError, QStringLiteral("Clave Duplicada"));
             errores.Clear();
             return 0;
@@ -179,15 +176,16 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const Q
     try {
         const SessionState& s = session();
         const QString complemento = IdComplemento.isEmpty() ? QStringLiteral("0") : IdComplemento;
-        const QString accion = EsError ? QStringLiteral("ER")
-                               : EsAlta ? QStringLiteral("A")
+        const QString accion = EsError          ? QStringLiteral("ER")
+                               : EsAlta         ? QStringLiteral("A")
                                : EsModificacion ? QStringLiteral("M")
                                                 : QStringLiteral("B");
         db::DB_Dll& base = db::gDB();
         // Every value is written as a literal, so an apostrophe in one is kept and cannot end the text.
         auto& campos = session().gCampos;
         campos = std::vector<CampoSQL>{
-            {QStringLiteral("TC"), LiteralTexto(zz::gUtil().CortaTexto(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), LargoTC))},
+            {QStringLiteral("TC"),
+             LiteralTexto(zz::gUtil().CortaTexto(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), LargoTC))},
             {QStringLiteral("IdComprobante"), LiteralTexto(zz::gUtil().CortaTexto(IdComprobante, LargoIdComprobante))},
             {QStringLiteral("IdComplemento"), base.SQLValue(rt::Variant(complemento), TipoNumero)},
             {QStringLiteral("Tipo_accion"), LiteralTexto(accion)},
@@ -195,8 +193,9 @@ void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const Q
             {QStringLiteral("Usuario"), LiteralTexto(zz::gUtil().CortaTexto(s.gUsuarioActual, LargoUsuario))},
             {QStringLiteral("PC"), LiteralTexto(zz::gUtil().CortaTexto(zz::gEquipo().ObtieneNombreEquipo(), LargoPC))},
             {QStringLiteral("SYSTEMUSER"), LiteralTexto(TextoCortado(Detalle, LargoTextoAuditoria))},
-            {QStringLiteral("Proceso"), LiteralTexto(zz::gUtil().CortaTexto(
-                                            rt::Trim(rt::App().EXEName) + u' ' + s.gParametroAdicional, LargoTextoAuditoria))},
+            {QStringLiteral("Proceso"),
+             LiteralTexto(zz::gUtil().CortaTexto(rt::Trim(rt::App().EXEName) + u' ' + s.gParametroAdicional,
+                                                 LargoTextoAuditoria))},
             {QStringLiteral("ProcesoLote"), LiteralTexto(TextoCortado(rt::Trim(s.gProcesoLote), LargoProcesoLote))},
             {QStringLiteral("Cuenta"), LiteralTexto(TextoCortado(rt::Trim(Cuenta), LargoCuenta))},
         };

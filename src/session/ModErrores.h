@@ -22,8 +22,7 @@ int MuestraError(const rt::RuntimeError& ErrObj, std::optional<int> Botones = st
 QString PalabraRespuesta(int Respuesta);
 
 // Adds one AUX_ERR row for a failed statement. Never raises, never shows anything.
-void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long CodError,
-                      const QString& Descripcion);
+void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long CodError, const QString& Descripcion);
 
 // The user's message for a failed save of field `Campo`: 4, 5 or 3 as answered to MuestraError,
 // otherwise 0.
@@ -34,8 +33,8 @@ int MensajeErrorConversion(const rt::RuntimeError& ErrObj, const QString& Campo)
 // write there instead of raising), as a run-time error of `rutina`; nullopt when there is none.
 std::optional<rt::RuntimeError> FalloPendiente(const db::DB_Dll& base, const QString& rutina);
 
-void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                        bool EsAlta, bool EsModificacion, bool Reservado, const QString& Detalle,
-                        const QString& Cuenta, bool EsError);
+void RegistraAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                        bool EsModificacion, bool Reservado, const QString& Detalle, const QString& Cuenta,
+                        bool EsError);
 
 }  // namespace sesion

@@ -40,10 +40,8 @@ void Paso(const std::function<void()>& paso)
     } catch (const rt::RuntimeError& e) {
         try {
             gDisplay().CartelCerrar();
-        } catch (const rt::RuntimeError&) {
-        }
-        if (e.Number != rt::err::InvalidProcedureCall)
-            rt::End();
+        } catch (const rt::RuntimeError&) {}
+        if (e.Number != rt::err::InvalidProcedureCall) rt::End();
     }
 }
 
@@ -85,8 +83,7 @@ QString LineaUltimaConexion()
 void ServidorOracle(Inicio& w)
 {
     QString& servidor = w.p.Servidor;
-    if (rt::Trim(servidor).isEmpty() || !servidor.startsWith(QLatin1Char('#')))
-        return;
+    if (rt::Trim(servidor).isEmpty() || !servidor.startsWith(QLatin1Char('#'))) return;
     servidor.remove(0, 1);
     if (w.CadenaConexion.isEmpty())
         w.CadenaConexion = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + w.p.DBName +
@@ -120,8 +117,7 @@ void Conecta(Inicio& w)
     });
     LogDiagnostico(QStringLiteral("VerificaConexion OpenServerADODB"), w.desde,
                    QStringLiteral("OpenFlag=") + VerdaderoFalso(base.gOpenFlag));
-    if (!base.gOpenFlag)
-        rt::End();
+    if (!base.gOpenFlag) rt::End();
 
     Paso(VerificaConexionVX);
     LogDiagnostico(QStringLiteral("VerificaConexion VerificaConexionVX"), w.desde, QString());
@@ -138,8 +134,7 @@ std::function<void(const QString&, const QString&, bool)>& preparacionConsultas(
 // The query-definition file of the program folder, found without regard to letter case.
 QString RutaConsultas(const QString& carpeta, bool& existe)
 {
-    const QStringList hallados =
-        QDir(carpeta).entryList({ArchivoConsultas}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList hallados = QDir(carpeta).entryList({ArchivoConsultas}, QDir::Files | QDir::Hidden | QDir::System);
     existe = !hallados.isEmpty();
     return carpeta + (existe ? hallados.first() : ArchivoConsultas);
 }
@@ -148,15 +143,13 @@ QString RutaConsultas(const QString& carpeta, bool& existe)
 void PreparaBase(Inicio& w)
 {
     db::DB_Dll& base = db::gDB();
-    if (base.gDBName.isEmpty())
-        return;
+    if (base.gDBName.isEmpty()) return;
     Paso([&] { zz::gAuxInicio().FijaCarpetaPrograma(w.carpeta); });
     Paso([&] { base.gCnn.setDefaultDatabase(base.gDBName); });
     Paso([&] {
         bool existe = false;
         const QString ruta = RutaConsultas(w.carpeta, existe);
-        if (preparacionConsultas())
-            preparacionConsultas()(base.gConnString, ruta, existe);
+        if (preparacionConsultas()) preparacionConsultas()(base.gConnString, ruta, existe);
     });
     Paso([&] { base.gCnn.setDefaultDatabase(base.gDBName); });
     Paso([&] { CfgMasUsadas(w.carpeta); });
@@ -167,13 +160,11 @@ void PreparaBase(Inicio& w)
 
 QString ObtieneIP(const QString& Servidor)
 {
-    if (Servidor.startsWith(PrefijoEmbebido, Qt::CaseInsensitive))
-        return Servidor;
+    if (Servidor.startsWith(PrefijoEmbebido, Qt::CaseInsensitive)) return Servidor;
     const qsizetype barra = Servidor.indexOf(QLatin1Char('/'));
     QString resultado = barra < 0 ? Servidor : Servidor.mid(barra + 1);
     const qsizetype dosPuntos = resultado.indexOf(QLatin1Char(':'));
-    if (dosPuntos >= 0)
-        resultado.truncate(dosPuntos);
+    if (dosPuntos >= 0) resultado.truncate(dosPuntos);
     return resultado;
 }
 
@@ -208,14 +199,13 @@ void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaCon
     s.gColorLetra = 0;
     s.gColorFondo = ColorBlanco;
     Paso([&] { w.texto = Parametros.isEmpty() ? LineaDelProceso() : Parametros; });
-    if (UltimoValor && rt::Trim(w.texto).isEmpty())
-        Paso([&] { w.texto = LineaUltimaConexion(); });
+    if (UltimoValor && rt::Trim(w.texto).isEmpty()) Paso([&] { w.texto = LineaUltimaConexion(); });
     Paso([&] {
         s.gSeccionIni = SeccionIniEquipo(zz::gEquipo().ObtieneNombreEquipo(), zz::gEquipo().ObtieneUsuarioWindows());
     });
     Paso([&] {
-        s.gFlatToolbars = rt::Val(zz::gIni().LeeValorIni(ArchivoIni, s.gSeccionIni, QStringLiteral("FlatToolbars"),
-                                                        QStringLiteral("1")));
+        s.gFlatToolbars = rt::Val(
+            zz::gIni().LeeValorIni(ArchivoIni, s.gSeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
     });
 
     if (!db::gDB().gOpenFlag) {
@@ -229,10 +219,8 @@ void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaCon
         // A sign-in that did not finish (an error the trap let pass) never counts as signed in.
         std::optional<ResultadoIngreso> resultado;
         Paso([&] { resultado = IngresoUsuario(w.p.Servidor, w.p.DBName); });
-        if (!resultado)
-            rt::End();
-        if (*resultado == ResultadoIngreso::Ingresado)
-            break;
+        if (!resultado) rt::End();
+        if (*resultado == ResultadoIngreso::Ingresado) break;
         Conecta(w);
     }
 

@@ -52,26 +52,31 @@ QString PistaDeEstado(int status)
         return QStringLiteral("No existe el endpoint en esa URL. Revisar serverBaseUrl, puerto y que MirkCore tenga "
                               "publicado POST /api/vb6/auth-ticket.");
     case 405:
-        return QStringLiteral("El endpoint existe, pero no acepta POST. Revisar la ruta /api/vb6/auth-ticket en MirkCore.");
+        return QStringLiteral(
+            "El endpoint existe, pero no acepta POST. Revisar la ruta /api/vb6/auth-ticket en MirkCore.");
     case 428:
-        return QStringLiteral("Falta configurar Cfg(\"MIRKCORE_IDBASE\") en este equipo (Id de la base en MIRK_CENTRAL).");
+        return QStringLiteral(
+            "Falta configurar Cfg(\"MIRKCORE_IDBASE\") en este equipo (Id de la base en MIRK_CENTRAL).");
     default:
         if (status >= 500 && status <= 599)
-            return QStringLiteral("MirkCore recibio la solicitud pero fallo del lado servidor. Revisar logs de MirkCore.");
+            return QStringLiteral(
+                "MirkCore recibio la solicitud pero fallo del lado servidor. Revisar logs de MirkCore.");
         return QStringLiteral("Revisar respuesta HTTP y logs de MirkCore.");
     }
 }
 
 // ---- Where credentials may go ------------------------------------------------------------------
 
-int puertoDe(const QUrl& url) { return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80); }
+int puertoDe(const QUrl& url)
+{
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
 
 // One entry of the list: a base address ("https://host:port"), or a host with an optional port.
 bool EntradaPermite(const QString& entrada, const QUrl& destino)
 {
     const QString texto = entrada.trimmed();
-    if (texto.isEmpty())
-        return false;
+    if (texto.isEmpty()) return false;
     if (texto.contains(QLatin1String("://"))) {
         const QUrl permitida(texto);
         return permitida.isValid() && permitida.scheme().compare(destino.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -79,15 +84,15 @@ bool EntradaPermite(const QString& entrada, const QUrl& destino)
                puertoDe(permitida) == puertoDe(destino);
     }
     const QUrl hostYPuerto(QStringLiteral("//") + texto);
-    if (!hostYPuerto.isValid() || hostYPuerto.host().compare(destino.host(), Qt::CaseInsensitive) != 0)
-        return false;
+    if (!hostYPuerto.isValid() || hostYPuerto.host().compare(destino.host(), Qt::CaseInsensitive) != 0) return false;
     return hostYPuerto.port() < 0 || hostYPuerto.port() == puertoDe(destino);
 }
 
 QStringList ServidoresPermitidos()
 {
     const QString base = zz::gIni().LeeValorIni(ArchivoIni, SeccionMirkCore, QStringLiteral("DireccionBase"));
-    const QString lista = zz::gIni().LeeValorIni(ArchivoIni, SeccionMirkCore, QStringLiteral("ServidoresPermitidos"), base);
+    const QString lista =
+        zz::gIni().LeeValorIni(ArchivoIni, SeccionMirkCore, QStringLiteral("ServidoresPermitidos"), base);
     static const QRegularExpression separadores(QStringLiteral("[,;\\s]+"));
     return lista.split(separadores, Qt::SkipEmptyParts);
 }
@@ -95,15 +100,13 @@ QStringList ServidoresPermitidos()
 // Why the credentials may not go to this address; "" when they may.
 QString MotivoDeRechazo(const QUrl& destino)
 {
-    if (!destino.isValid() || destino.host().isEmpty())
-        return QStringLiteral("La direccion de MirkCore no es valida.");
+    if (!destino.isValid() || destino.host().isEmpty()) return QStringLiteral("La direccion de MirkCore no es valida.");
     const bool https = destino.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     const bool http = destino.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
     if (!https && !(http && net::EsDireccionLocal(destino)))
         return QStringLiteral("Las credenciales solo se envian por https o a este mismo equipo.");
     for (const QString& entrada : ServidoresPermitidos())
-        if (EntradaPermite(entrada, destino))
-            return {};
+        if (EntradaPermite(entrada, destino)) return {};
     return QStringLiteral("El servidor ") + destino.host() +
            QStringLiteral(" no esta en la lista de servidores permitidos (KV512rz.INI, seccion [MirkCore], clave "
                           "ServidoresPermitidos).");
@@ -118,14 +121,15 @@ QByteArray CuerpoDelPedido(const QString& Servidor, const QString& BaseDatos, co
                      QStringLiteral("&passwordSql=") + UrlEncode(PasswordSql) + QStringLiteral("&usuarioSistema=") +
                      UrlEncode(UsuarioSistema) + QStringLiteral("&passwordSistema=") + UrlEncode(PasswordSistema) +
                      QStringLiteral("&modulo=") + UrlEncode(Modulo);
-    if (!rt::Trim(NombreSesion).isEmpty())
-        cuerpo += QStringLiteral("&nombreSesion=") + UrlEncode(NombreSesion);
-    if (!rt::Trim(IdBaseCentral).isEmpty())
-        cuerpo += QStringLiteral("&idBaseCentral=") + UrlEncode(IdBaseCentral);
+    if (!rt::Trim(NombreSesion).isEmpty()) cuerpo += QStringLiteral("&nombreSesion=") + UrlEncode(NombreSesion);
+    if (!rt::Trim(IdBaseCentral).isEmpty()) cuerpo += QStringLiteral("&idBaseCentral=") + UrlEncode(IdBaseCentral);
     return cuerpo.toLatin1();  // every character is percent-encoded ASCII by now
 }
 
-QString RespuestaRecortada(const QByteArray& cuerpo) { return QString::fromUtf8(cuerpo).trimmed().left(kLargoRespuesta); }
+QString RespuestaRecortada(const QByteArray& cuerpo)
+{
+    return QString::fromUtf8(cuerpo).trimmed().left(kLargoRespuesta);
+}
 
 }  // namespace
 
@@ -144,11 +148,9 @@ QString UrlEncode(const QString& Texto)
 QString ExtraerUrlApp(const QString& Comando)
 {
     const qsizetype marca = Comando.indexOf(QLatin1String("--app="), 0, Qt::CaseInsensitive);
-    if (marca < 0)
-        return {};
+    if (marca < 0) return {};
     const QString resto = Comando.mid(marca + 6).trimmed();
-    if (resto.isEmpty())
-        return {};
+    if (resto.isEmpty()) return {};
     const QChar primera = resto.front();
     if (primera == u'"' || primera == u'\'') {
         const qsizetype cierre = resto.indexOf(primera, 1);
@@ -161,8 +163,7 @@ QString ExtraerUrlApp(const QString& Comando)
 QString UrlBase(const QString& Url)
 {
     const qsizetype esquema = Url.indexOf(QLatin1String("://"));
-    if (esquema < 0)
-        return {};
+    if (esquema < 0) return {};
     const qsizetype barra = Url.indexOf(u'/', esquema + 3);
     return barra < 0 ? Url : Url.left(barra);
 }
@@ -170,15 +171,11 @@ QString UrlBase(const QString& Url)
 QString ModuloDesdeUrl(const QString& Url)
 {
     const QString base = UrlBase(Url);
-    if (base.isEmpty())
-        return {};
+    if (base.isEmpty()) return {};
     QString modulo = Url.mid(base.size());
-    if (modulo.startsWith(u'/'))
-        modulo.remove(0, 1);
-    if (const qsizetype q = modulo.indexOf(u'?'); q >= 0)
-        modulo.truncate(q);
-    if (const qsizetype h = modulo.indexOf(u'#'); h >= 0)
-        modulo.truncate(h);
+    if (modulo.startsWith(u'/')) modulo.remove(0, 1);
+    if (const qsizetype q = modulo.indexOf(u'?'); q >= 0) modulo.truncate(q);
+    if (const qsizetype h = modulo.indexOf(u'#'); h >= 0) modulo.truncate(h);
     return modulo.trimmed();
 }
 
@@ -190,12 +187,12 @@ QString MensajeErrorTicket(int Status, const QString& UrlPedido, const QString& 
                            const QString& Servidor, const QString& BaseDatos, const QString& UsuarioSistema,
                            const QString& Respuesta)
 {
-    QString m = QStringLiteral("No se pudo obtener el ticket de MirkCore.") + crlf() + crlf() + QStringLiteral("HTTP: ") +
-                QString::number(Status) + crlf() + QStringLiteral("URL llamada: ") + UrlPedido + crlf() +
-                QStringLiteral("URL base: ") + BaseUrl + crlf() + QStringLiteral("Modulo: ") + Modulo + crlf() +
-                QStringLiteral("Servidor/Base SQL: ") + Servidor + QStringLiteral(" / ") + BaseDatos + crlf() +
-                QStringLiteral("Usuario sistema: ") + UsuarioSistema + crlf() + crlf() + QStringLiteral("Pista: ") +
-                PistaDeEstado(Status);
+    QString m = QStringLiteral("No se pudo obtener el ticket de MirkCore.") + crlf() + crlf() +
+                QStringLiteral("HTTP: ") + QString::number(Status) + crlf() + QStringLiteral("URL llamada: ") +
+                UrlPedido + crlf() + QStringLiteral("URL base: ") + BaseUrl + crlf() + QStringLiteral("Modulo: ") +
+                Modulo + crlf() + QStringLiteral("Servidor/Base SQL: ") + Servidor + QStringLiteral(" / ") + BaseDatos +
+                crlf() + QStringLiteral("Usuario sistema: ") + UsuarioSistema + crlf() + crlf() +
+                QStringLiteral("Pista: ") + PistaDeEstado(Status);
     if (!rt::Trim(Respuesta).isEmpty())
         m += crlf() + crlf() + QStringLiteral("Respuesta MirkCore:") + crlf() + Respuesta;
     return m;
@@ -215,16 +212,14 @@ QString SolicitarTicket(const QString& BaseUrl, const QString& Modulo, const QSt
     };
     try {
         const QUrl destino(urlPedido, QUrl::StrictMode);
-        if (const QString motivo = MotivoDeRechazo(destino); !motivo.isEmpty())
-            return fallo(motivo);
+        if (const QString motivo = MotivoDeRechazo(destino); !motivo.isEmpty()) return fallo(motivo);
         const QByteArray cuerpo = CuerpoDelPedido(Servidor, BaseDatos, UsuarioSql, PasswordSql, UsuarioSistema,
                                                   PasswordSistema, Modulo, NombreSesion, IdBaseCentral);
         const net::RespuestaHttp respuesta =
             net::Post(destino, cuerpo,
                       {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}, {"Accept", "text/plain"}},
                       tiemposFijados());
-        if (respuesta.status >= 200 && respuesta.status <= 299)
-            return QString::fromUtf8(respuesta.cuerpo).trimmed();
+        if (respuesta.status >= 200 && respuesta.status <= 299) return QString::fromUtf8(respuesta.cuerpo).trimmed();
         NecesitaIdBase = respuesta.status == 428;
         Mensaje = MensajeErrorTicket(respuesta.status, urlPedido, BaseUrl, Modulo, Servidor, BaseDatos, UsuarioSistema,
                                      RespuestaRecortada(respuesta.cuerpo));
@@ -236,21 +231,21 @@ QString SolicitarTicket(const QString& BaseUrl, const QString& Modulo, const QSt
 
 bool AbrirModuloMirkCore(const QString& BaseUrl, const QString& Modulo, const QString& Servidor,
                          const QString& BaseDatos, const QString& UsuarioSql, const QString& PasswordSql,
-                         const QString& UsuarioSistema, const QString& PasswordSistema,
-                         const QString& NombreSesion, const QString& IdBaseCentral, bool& NecesitaIdBase,
-                         QString& Mensaje)
+                         const QString& UsuarioSistema, const QString& PasswordSistema, const QString& NombreSesion,
+                         const QString& IdBaseCentral, bool& NecesitaIdBase, QString& Mensaje)
 {
     Mensaje.clear();
     NecesitaIdBase = false;
     try {
         QString base = rt::Trim(BaseUrl);
         const QString modulo = rt::Trim(Modulo);
-        if (base.endsWith(u'/'))
-            base.chop(1);
-        const std::pair<const QString*, const char*> requeridos[] = {
-            {&Servidor, "Falta servidor SQL."},        {&BaseDatos, "Falta base de datos."},
-            {&UsuarioSql, "Falta usuario SQL."},       {&PasswordSql, "Falta clave SQL."},
-            {&UsuarioSistema, "Falta usuario del sistema."}, {&PasswordSistema, "Falta clave del sistema."}};
+        if (base.endsWith(u'/')) base.chop(1);
+        const std::pair<const QString*, const char*> requeridos[] = {{&Servidor, "Falta servidor SQL."},
+                                                                     {&BaseDatos, "Falta base de datos."},
+                                                                     {&UsuarioSql, "Falta usuario SQL."},
+                                                                     {&PasswordSql, "Falta clave SQL."},
+                                                                     {&UsuarioSistema, "Falta usuario del sistema."},
+                                                                     {&PasswordSistema, "Falta clave del sistema."}};
         if (base.isEmpty()) {
             Mensaje = QStringLiteral("Falta serverBaseUrl.");
             return false;
@@ -265,18 +260,16 @@ bool AbrirModuloMirkCore(const QString& BaseUrl, const QString& Modulo, const QS
                 return false;
             }
         }
-        const QString ticket = SolicitarTicket(base, modulo, Servidor, BaseDatos, UsuarioSql, PasswordSql,
-                                               UsuarioSistema, PasswordSistema, NombreSesion, IdBaseCentral,
-                                               NecesitaIdBase, Mensaje);
+        const QString ticket =
+            SolicitarTicket(base, modulo, Servidor, BaseDatos, UsuarioSql, PasswordSql, UsuarioSistema, PasswordSistema,
+                            NombreSesion, IdBaseCentral, NecesitaIdBase, Mensaje);
         if (ticket.isEmpty()) {
-            if (Mensaje.isEmpty())
-                Mensaje = QStringLiteral("MirkCore no devolvio ticket.");
+            if (Mensaje.isEmpty()) Mensaje = QStringLiteral("MirkCore no devolvio ticket.");
             return false;
         }
         const QString pagina = base + QStringLiteral("/vb6/consume?t=") + UrlEncode(ticket);
         const long codigo = AbrirEdgeApp(pagina);
-        if (codigo > 32)
-            return true;
+        if (codigo > 32) return true;
         Mensaje = QStringLiteral("No se pudo abrir MirkCore en modo app de Edge.") + crlf() + QStringLiteral("URL: ") +
                   pagina + crlf() + QStringLiteral("Comando: msedge --app=") + pagina + crlf() +
                   QStringLiteral("Codigo ShellExecute: ") + QString::number(codigo);
@@ -291,12 +284,14 @@ bool AbrirModuloMirkCore(const QString& BaseUrl, const QString& Modulo, const QS
 
 bool PedirIdBase()
 {
-    const QString consulta = QStringLiteral("Consultale al administrador del sistema o escribinos por WhatsApp al ") +
-                             kTelefonoSoporte;
+    const QString consulta =
+        QStringLiteral("Consultale al administrador del sistema o escribinos por WhatsApp al ") + kTelefonoSoporte;
     try {
         const QString prompt =
-            QStringLiteral("Este equipo todavia no tiene configurado el Id de base de MirkCore SaaS.") + crlf() + crlf() +
-            QStringLiteral("Es el numero que identifica esta base en MIRK_CENTRAL (Admin > Bases dentro de MirkCore).") +
+            QStringLiteral("Este equipo todavia no tiene configurado el Id de base de MirkCore SaaS.") + crlf() +
+            crlf() +
+            QStringLiteral(
+                "Es el numero que identifica esta base en MIRK_CENTRAL (Admin > Bases dentro de MirkCore).") +
             crlf() + crlf() +
             QStringLiteral("Si no lo sabes, consultale al administrador del sistema o escribinos por WhatsApp al ") +
             kTelefonoSoporte + u'.';
@@ -336,7 +331,8 @@ bool PedirIdBase()
         }
         return true;
     } catch (const rt::RuntimeError& e) {
-        ui::MsgBox(QStringLiteral("No se pudo guardar el Id de base.") + crlf() + e.Description, ui::vbCritical, kTitulo);
+        ui::MsgBox(QStringLiteral("No se pudo guardar el Id de base.") + crlf() + e.Description, ui::vbCritical,
+                   kTitulo);
         return false;
     }
 }
@@ -346,33 +342,29 @@ bool PedirIdBase()
 bool AbrirMirkCore(const QString& comando, bool MostrarErrores)
 {
     const QString direccion = ExtraerUrlApp(comando);
-    if (direccion.isEmpty() || !direccion.contains(QLatin1String("directo=1"), Qt::CaseInsensitive))
-        return false;
+    if (direccion.isEmpty() || !direccion.contains(QLatin1String("directo=1"), Qt::CaseInsensitive)) return false;
     const QString base = UrlBase(direccion);
     const QString modulo = ModuloDesdeUrl(direccion);
-    if (base.isEmpty() || modulo.isEmpty())
-        return false;
+    if (base.isEmpty() || modulo.isEmpty()) return false;
     try {
         const SessionState& s = session();
-        const QString nombreSesion = rt::App().EXEName + u'|' + s.gUsuarioActual + u'|' +
-                                     zz::gEquipo().ObtieneNombreEquipo();
+        const QString nombreSesion =
+            rt::App().EXEName + u'|' + s.gUsuarioActual + u'|' + zz::gEquipo().ObtieneNombreEquipo();
         bool reintentado = false;
         for (;;) {
             const QString idBase = rt::Trim(Cfg(kClaveIdBase, QStringLiteral("DATOS")));
             const db::DB_Dll& b = db::gDB();
             bool necesitaId = false;
             QString mensaje;
-            if (AbrirModuloMirkCore(base, modulo, b.gServidor, b.gDBName, b.gUsuario, b.gUserPassWord,
-                                    s.gUsuarioActual, s.gClaveUsuario, nombreSesion, idBase, necesitaId, mensaje))
+            if (AbrirModuloMirkCore(base, modulo, b.gServidor, b.gDBName, b.gUsuario, b.gUserPassWord, s.gUsuarioActual,
+                                    s.gClaveUsuario, nombreSesion, idBase, necesitaId, mensaje))
                 return true;
             if (necesitaId && !reintentado) {
                 reintentado = true;
-                if (PedirIdBase())
-                    continue;
+                if (PedirIdBase()) continue;
                 return true;
             }
-            if (MostrarErrores)
-                ui::MsgBox(mensaje, ui::vbCritical, kTitulo);
+            if (MostrarErrores) ui::MsgBox(mensaje, ui::vbCritical, kTitulo);
             return true;
         }
     } catch (const rt::RuntimeError& e) {

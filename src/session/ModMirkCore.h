@@ -20,9 +20,8 @@ bool AbrirMirkCore(const QString& comando, bool MostrarErrores);
 
 bool AbrirModuloMirkCore(const QString& BaseUrl, const QString& Modulo, const QString& Servidor,
                          const QString& BaseDatos, const QString& UsuarioSql, const QString& PasswordSql,
-                         const QString& UsuarioSistema, const QString& PasswordSistema,
-                         const QString& NombreSesion, const QString& IdBaseCentral, bool& NecesitaIdBase,
-                         QString& Mensaje);
+                         const QString& UsuarioSistema, const QString& PasswordSistema, const QString& NombreSesion,
+                         const QString& IdBaseCentral, bool& NecesitaIdBase, QString& Mensaje);
 
 // The ticket, or "" with `Mensaje` set (and `NecesitaIdBase` on a 428).
 QString SolicitarTicket(const QString& BaseUrl, const QString& Modulo, const QString& Servidor,

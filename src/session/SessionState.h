@@ -34,7 +34,7 @@ using ListaCampos = std::optional<std::vector<CampoSQL>>;
 struct SessionState {
     // Start-up and sign-in.
     QString gUsuarioActual;
-    QString gClaveUsuario;          // the user's password in clear, or "* *" while still to be taken
+    QString gClaveUsuario;  // the user's password in clear, or "* *" while still to be taken
     bool gUsuarioAdministrador = false;
     QString gCaja;
     QString gParametroAdicional;

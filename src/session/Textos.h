@@ -15,8 +15,7 @@ inline bool MismoTexto(const QString& a, const char* b) { return MismoTexto(a, Q
 inline bool EsUnoDe(const QString& valor, std::initializer_list<const char*> nombres)
 {
     for (const char* nombre : nombres)
-        if (MismoTexto(valor, nombre))
-            return true;
+        if (MismoTexto(valor, nombre)) return true;
     return false;
 }
 

@@ -11,8 +11,7 @@ constexpr double TwipsPorPulgada = 1440.0;
 
 double DpiLogicoPantalla()
 {
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
-        return pantalla->logicalDotsPerInch();
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) return pantalla->logicalDotsPerInch();
     return 96.0;
 }
 

@@ -60,10 +60,7 @@ void pasaPorAlto(const std::function<void()>& paso)
     }
 }
 
-bool mismoTexto(const QString& a, const QString& b)
-{
-    return rt::StrComp(a, b, 1) == 0;
-}
+bool mismoTexto(const QString& a, const QString& b) { return rt::StrComp(a, b, 1) == 0; }
 
 // The class name without its namespace: the original's type name of a control or window.
 QString nombreTipo(const QObject& objeto)
@@ -78,8 +75,7 @@ QString nombreTipo(const QObject& objeto)
 std::optional<qint16> comoEntero16(const QString& texto)
 {
     const double numero = std::nearbyint(rt::Val(texto));  // rounds half to even, as the original
-    if (!std::isfinite(numero) || numero < -32768.0 || numero > 32767.0)
-        return std::nullopt;
+    if (!std::isfinite(numero) || numero < -32768.0 || numero > 32767.0) return std::nullopt;
     return static_cast<qint16>(numero);
 }
 
@@ -126,39 +122,27 @@ Clase claseSegunNombre(const QString& tipo)
         {QLatin1StringView("UtilKorBar"), Clase::BarraComandos},
     };
     for (const auto& [nombre, clase] : nombres)
-        if (tipo.compare(nombre, Qt::CaseInsensitive) == 0)
-            return clase;
+        if (tipo.compare(nombre, Qt::CaseInsensitive) == 0) return clase;
     return Clase::Otro;
 }
 
 Clase claseDe(const QWidget& control)
 {
-    if (const Clase porNombre = claseSegunNombre(nombreTipo(control)); porNombre != Clase::Otro)
-        return porNombre;
+    if (const Clase porNombre = claseSegunNombre(nombreTipo(control)); porNombre != Clase::Otro) return porNombre;
     // More specific Qt classes first: QTableView and QTreeView are not list boxes.
-    if (qobject_cast<const QPushButton*>(&control))
-        return Clase::CommandButton;
-    if (qobject_cast<const QCheckBox*>(&control))
-        return Clase::CheckBox;
-    if (qobject_cast<const QRadioButton*>(&control))
-        return Clase::OptionButton;
-    if (qobject_cast<const QLabel*>(&control))
-        return Clase::Label;
+    if (qobject_cast<const QPushButton*>(&control)) return Clase::CommandButton;
+    if (qobject_cast<const QCheckBox*>(&control)) return Clase::CheckBox;
+    if (qobject_cast<const QRadioButton*>(&control)) return Clase::OptionButton;
+    if (qobject_cast<const QLabel*>(&control)) return Clase::Label;
     if (qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QTextEdit*>(&control) ||
         qobject_cast<const QPlainTextEdit*>(&control))
         return Clase::TextBox;
-    if (qobject_cast<const QComboBox*>(&control))
-        return Clase::ComboBox;
-    if (qobject_cast<const QTableView*>(&control))
-        return Clase::MSFlexGrid;
-    if (qobject_cast<const QTreeView*>(&control))
-        return Clase::ListView;
-    if (qobject_cast<const QListView*>(&control))
-        return Clase::ListBox;
-    if (qobject_cast<const QTabWidget*>(&control))
-        return Clase::SSTab;
-    if (qobject_cast<const QGroupBox*>(&control) ||
-        control.metaObject() == &QFrame::staticMetaObject)
+    if (qobject_cast<const QComboBox*>(&control)) return Clase::ComboBox;
+    if (qobject_cast<const QTableView*>(&control)) return Clase::MSFlexGrid;
+    if (qobject_cast<const QTreeView*>(&control)) return Clase::ListView;
+    if (qobject_cast<const QListView*>(&control)) return Clase::ListBox;
+    if (qobject_cast<const QTabWidget*>(&control)) return Clase::SSTab;
+    if (qobject_cast<const QGroupBox*>(&control) || control.metaObject() == &QFrame::staticMetaObject)
         return Clase::Frame;
     return Clase::Otro;
 }
@@ -167,12 +151,9 @@ Clase claseDe(const QWidget& control)
 // (a combo box's editor, a grid's headers, a status bar's panels, a command bar's items).
 bool esContenedor(const QWidget& control, Clase clase)
 {
-    if (clase == Clase::Frame || clase == Clase::SSTab)
-        return true;
-    if (clase != Clase::Otro)
-        return false;
-    if (qobject_cast<const QScrollArea*>(&control))
-        return true;
+    if (clase == Clase::Frame || clase == Clase::SSTab) return true;
+    if (clase != Clase::Otro) return false;
+    if (qobject_cast<const QScrollArea*>(&control)) return true;
     return !(qobject_cast<const QAbstractScrollArea*>(&control) || qobject_cast<const QAbstractSpinBox*>(&control) ||
              qobject_cast<const QTabBar*>(&control) || qobject_cast<const QStatusBar*>(&control) ||
              qobject_cast<const QToolBar*>(&control) || qobject_cast<const QMenuBar*>(&control) ||
@@ -184,11 +165,9 @@ bool esContenedor(const QWidget& control, Clase clase)
 void reuneControles(const QWidget& contenedor, std::vector<QWidget*>& controles)
 {
     for (QWidget* hijo : contenedor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (hijo->isWindow())
-            continue;
+        if (hijo->isWindow()) continue;
         controles.push_back(hijo);
-        if (esContenedor(*hijo, claseDe(*hijo)))
-            reuneControles(*hijo, controles);
+        if (esContenedor(*hijo, claseDe(*hijo))) reuneControles(*hijo, controles);
     }
 }
 
@@ -264,19 +243,14 @@ bool fijaPropiedadDeclarada(QObject& control, const char* nombre, const QVariant
 
 // --- Steps per control -------------------------------------------------------------------------
 
-bool llevaFuente(Clase clase)
-{
-    return clase != Clase::Otro && clase != Clase::BarraComandos;
-}
+bool llevaFuente(Clase clase) { return clase != Clase::Otro && clase != Clase::BarraComandos; }
 
 void aplicaFuente(QWidget& control, const AjustesEstilo& ajustes)
 {
     QFont fuente = control.font();
     const double tamano = fuente.pointSizeF() > 0 ? fuente.pointSizeF() : QFontInfo(fuente).pointSizeF();
-    if (mismoTexto(fuente.family(), QStringLiteral("Marlett")) || tamano > kTamanoMaximoCambiable)
-        return;
-    if (!ajustes.Font.isEmpty())
-        fuente.setFamily(ajustes.Font);
+    if (mismoTexto(fuente.family(), QStringLiteral("Marlett")) || tamano > kTamanoMaximoCambiable) return;
+    if (!ajustes.Font.isEmpty()) fuente.setFamily(ajustes.Font);
     if (ajustes.FontSize > 0)  // a size of 0 or less is refused and passed over
         fuente.setPointSizeF(ajustes.FontSize);
     control.setFont(fuente);
@@ -308,10 +282,8 @@ void estiloEntrada(QWidget& control, const Paleta& p)
 
 void estiloTextBox(QWidget& control, const Paleta& p, bool vistaPlana)
 {
-    if (!esBlancoPropio(control, QPalette::Base))
-        estiloEntrada(control, p);
-    if (!vistaPlana)
-        return;
+    if (!esBlancoPropio(control, QPalette::Base)) estiloEntrada(control, p);
+    if (!vistaPlana) return;
     fijaPropiedad(control, "BorderStyle", 1);
     fijaPropiedad(control, "Appearance", 0);
     if (auto* linea = qobject_cast<QLineEdit*>(&control)) {
@@ -327,8 +299,7 @@ void estiloComboBox(QWidget& control, const Paleta& p, bool vistaPlana)
     // A closed list-only combo box shows its face in the button roles.
     pintaRoles(control, {QPalette::Base, QPalette::Button}, p.color(3));
     texto(control, {QPalette::Text, QPalette::ButtonText}, p.color(4));
-    if (vistaPlana)
-        fijaPropiedad(control, "Appearance", 0);
+    if (vistaPlana) fijaPropiedad(control, "Appearance", 0);
 }
 
 void estiloOpcion(QWidget& control, const Paleta& p)
@@ -340,8 +311,7 @@ void estiloOpcion(QWidget& control, const Paleta& p)
 void estiloCommandButton(QWidget& control, const Paleta& p, bool vistaPlana)
 {
     texto(control, {QPalette::ButtonText}, p.color(7));
-    if (!vistaPlana)
-        return;
+    if (!vistaPlana) return;
     fijaPropiedad(control, "Style", 1);
     fijaPropiedad(control, "Appearance", 0);
     pintaRoles(control, {QPalette::Button}, p.color(6));
@@ -359,8 +329,7 @@ void hojaDeGrilla(QWidget& control, const Paleta& p)
 {
     static constexpr const char* kMarca = "estiloGrilla";
     const QString propia = control.property(kMarca).toString();
-    if (!control.styleSheet().isEmpty() && control.styleSheet() != propia)
-        return;
+    if (!control.styleSheet().isEmpty() && control.styleSheet() != propia) return;
     const QString hoja =
         QStringLiteral("QTableView { gridline-color: %1; }"
                        " QHeaderView::section, QTableCornerButton::section { background-color: %2; color: %3;"
@@ -379,8 +348,7 @@ void estiloMSFlexGrid(QWidget& control, const Paleta& p)
     fijaPropiedad(control, "ForeColorFixed", p.color(4));
     fijaPropiedad(control, "GridColor", p.color(8));
     fijaPropiedad(control, "GridColorFixed", p.color(9));
-    if (qobject_cast<QTableView*>(&control))
-        hojaDeGrilla(control, p);
+    if (qobject_cast<QTableView*>(&control)) hojaDeGrilla(control, p);
 }
 
 void aplicaColores(QWidget& control, Clase clase, const Paleta& p, bool vistaPlana)
@@ -409,8 +377,7 @@ void invocaApplyColorStyle(QObject& barra, qint16 estiloBarra)
     const QMetaObject* meta = barra.metaObject();
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod metodo = meta->method(i);
-        if (metodo.name() != "ApplyColorStyle" || metodo.parameterCount() != 1)
-            continue;
+        if (metodo.name() != "ApplyColorStyle" || metodo.parameterCount() != 1) continue;
         switch (metodo.parameterType(0)) {
         case QMetaType::Short: metodo.invoke(&barra, Qt::DirectConnection, Q_ARG(short, estiloBarra)); return;
         case QMetaType::Int: metodo.invoke(&barra, Qt::DirectConnection, Q_ARG(int, estiloBarra)); return;
@@ -423,8 +390,7 @@ void invocaApplyColorStyle(QObject& barra, qint16 estiloBarra)
 void tematizaBarras(const std::vector<QWidget*>& controles, qint16 estiloBarra)
 {
     for (QWidget* control : controles) {
-        if (claseSegunNombre(nombreTipo(*control)) != Clase::BarraComandos)
-            continue;
+        if (claseSegunNombre(nombreTipo(*control)) != Clase::BarraComandos) continue;
         // One bar that fails leaves the others to be themed.
         pasaPorAlto([&] { fijaPropiedadDeclarada(*control, "Theme", QVariant::fromValue(estiloBarra)); });
         pasaPorAlto([&] { invocaApplyColorStyle(*control, estiloBarra); });
@@ -448,15 +414,9 @@ bool esProgramaConfiguracion()
 
 // --- Public operations -------------------------------------------------------------------------
 
-QColor AColor(std::int32_t valor)
-{
-    return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
-}
+QColor AColor(std::int32_t valor) { return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF); }
 
-std::int32_t AValorColor(const QColor& color)
-{
-    return ColorRGB(color.red(), color.green(), color.blue());
-}
+std::int32_t AValorColor(const QColor& color) { return ColorRGB(color.red(), color.green(), color.blue()); }
 
 Paleta PaletaDe(qint16 estilo, bool ventanaMarco)
 {
@@ -467,8 +427,8 @@ Paleta PaletaDe(qint16 estilo, bool ventanaMarco)
                                       ColorRGB(238, 238, 238), ColorRGB(190, 194, 198), ColorRGB(64, 67, 72),
                                       ColorRGB(245, 245, 245), ColorRGB(70, 74, 80), ColorRGB(88, 92, 98)}};
     static const Paleta estilo1{{ColorRGB(205, 208, 211), ColorRGB(184, 188, 192), ColorRGB(242, 243, 244),
-                                 ColorRGB(0, 0, 0), ColorRGB(20, 20, 20), ColorRGB(218, 220, 222),
-                                 ColorRGB(0, 0, 0), ColorRGB(198, 202, 206), ColorRGB(170, 176, 182)}};
+                                 ColorRGB(0, 0, 0), ColorRGB(20, 20, 20), ColorRGB(218, 220, 222), ColorRGB(0, 0, 0),
+                                 ColorRGB(198, 202, 206), ColorRGB(170, 176, 182)}};
     static const Paleta estilo2{{ColorRGB(242, 241, 225), ColorRGB(220, 218, 200), ColorRGB(255, 255, 244),
                                  ColorRGB(58, 56, 46), ColorRGB(95, 92, 76), ColorRGB(224, 221, 205),
                                  ColorRGB(54, 52, 42), ColorRGB(212, 208, 188), ColorRGB(188, 184, 164)}};
@@ -479,8 +439,8 @@ Paleta PaletaDe(qint16 estilo, bool ventanaMarco)
                                  ColorRGB(42, 44, 46), ColorRGB(88, 90, 92), ColorRGB(218, 221, 224),
                                  ColorRGB(36, 38, 40), ColorRGB(210, 212, 214), ColorRGB(188, 192, 196)}};
     static const Paleta otro{{ColorRGB(244, 245, 247), ColorRGB(232, 235, 239), ColorRGB(255, 255, 255),
-                              ColorRGB(38, 42, 46), ColorRGB(86, 90, 96), ColorRGB(224, 229, 234),
-                              ColorRGB(34, 38, 42), ColorRGB(214, 219, 224), ColorRGB(190, 198, 206)}};
+                              ColorRGB(38, 42, 46), ColorRGB(86, 90, 96), ColorRGB(224, 229, 234), ColorRGB(34, 38, 42),
+                              ColorRGB(214, 219, 224), ColorRGB(190, 198, 206)}};
     switch (estilo) {
     case 0: return estilo0;
     case 1: return ventanaMarco ? estilo1Marco : estilo1;
@@ -513,17 +473,13 @@ ContextoEstilo contexto()
 {
     ContextoEstilo valor;
     pasaPorAlto([&] {
-        if (fuenteContexto())
-            valor = fuenteContexto()();
+        if (fuenteContexto()) valor = fuenteContexto()();
     });
     return valor;
 }
 }  // namespace
 
-void FijaContextoEstilo(std::function<ContextoEstilo()> fuente)
-{
-    fuenteContexto() = std::move(fuente);
-}
+void FijaContextoEstilo(std::function<ContextoEstilo()> fuente) { fuenteContexto() = std::move(fuente); }
 
 AjustesEstilo LeeAjustesEstilo(const QString& baseDatos)
 {
@@ -533,8 +489,8 @@ AjustesEstilo LeeAjustesEstilo(const QString& baseDatos)
 
     AjustesEstilo ajustes;
     ajustes.Font = leeAjuste(prefijo + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI"));
-    ajustes.FontSize = rt::Val(leeAjuste(prefijo + QStringLiteral("FontSize"), QStringLiteral("FontSize"),
-                                         QStringLiteral("9")));
+    ajustes.FontSize =
+        rt::Val(leeAjuste(prefijo + QStringLiteral("FontSize"), QStringLiteral("FontSize"), QStringLiteral("9")));
     const auto estilo =
         comoEntero16(leeAjuste(prefijo + QStringLiteral("Styles"), QStringLiteral("Styles"), QStringLiteral("4")));
     ajustes.Styles = estilo.value_or(estiloAnterior);
@@ -544,8 +500,7 @@ AjustesEstilo LeeAjustesEstilo(const QString& baseDatos)
 void AplicaEstilo(QWidget& ventana, bool vistaPlana, qint16 estilo)
 {
     AjustesEstilo ajustes = LeeAjustesEstilo(contexto().BaseDatos);
-    if (estilo >= 0)
-        ajustes.Styles = estilo;
+    if (estilo >= 0) ajustes.Styles = estilo;
     estiloAnterior = ajustes.Styles;
 
     const qint16 estiloBarra = PaletaDeEstilo(ajustes.Styles);
@@ -559,8 +514,7 @@ void AplicaEstilo(QWidget& ventana, bool vistaPlana, qint16 estilo)
     if (!esMarco && !esProgramaConfiguracion()) {
         for (QWidget* control : controles) {
             const Clase clase = claseDe(*control);
-            if (llevaFuente(clase))
-                pasaPorAlto([&] { aplicaFuente(*control, ajustes); });
+            if (llevaFuente(clase)) pasaPorAlto([&] { aplicaFuente(*control, ajustes); });
             pasaPorAlto([&] { aplicaColores(*control, clase, paleta, vistaPlana); });
         }
     }
@@ -570,8 +524,7 @@ void AplicaEstilo(QWidget& ventana, bool vistaPlana, qint16 estilo)
 void MuestraMensajeProgreso(const QString& texto, bool dejaCorrerEventos)
 {
     QString mensaje = texto.trimmed();
-    if (mensaje.isEmpty())
-        mensaje = QStringLiteral("...");
+    if (mensaje.isEmpty()) mensaje = QStringLiteral("...");
 
     for (QWidget* ventana : QApplication::topLevelWidgets()) {
         const QString nombre = ventana->objectName().toLower();
@@ -594,22 +547,18 @@ void MuestraMensajeProgreso(const QString& texto, bool dejaCorrerEventos)
             });
         }
     }
-    if (dejaCorrerEventos)
-        pasaPorAlto([] { rt::DoEvents(); });
+    if (dejaCorrerEventos) pasaPorAlto([] { rt::DoEvents(); });
 }
 
 void AsignaIconoFormulario(QWidget& ventana)
 {
     pasaPorAlto([&] { ventana.setWindowIcon(IconoRecurso(QStringLiteral("ICONTARVEX"))); });
     pasaPorAlto([&] {
-        if (!ventana.windowIcon().isNull())
-            return;
+        if (!ventana.windowIcon().isNull()) return;
         const QString archivo = QDir::current().filePath(QStringLiteral("tarvex.ico"));
-        if (QFileInfo::exists(archivo))
-            ventana.setWindowIcon(QIcon(archivo));
+        if (QFileInfo::exists(archivo)) ventana.setWindowIcon(QIcon(archivo));
     });
-    if (mismoTexto(nombreTipo(ventana), kVentanaMarco))
-        return;
+    if (mismoTexto(nombreTipo(ventana), kVentanaMarco)) return;
 
     const int estiloBarra = contexto().BarrasPlanas ? 1 : 0;
     for (const char* nombre : {"UtilKor1", "TBarRep1", "Util0011"}) {
@@ -621,9 +570,6 @@ void AsignaIconoFormulario(QWidget& ventana)
     pasaPorAlto([] { rt::DoEvents(); });
 }
 
-void FijaProgramaConfiguracion(const QString& nombreEjecutable)
-{
-    programaConfiguracion = nombreEjecutable;
-}
+void FijaProgramaConfiguracion(const QString& nombreEjecutable) { programaConfiguracion = nombreEjecutable; }
 
 }  // namespace ui

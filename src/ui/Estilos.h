@@ -22,11 +22,8 @@ class QWidget;
 namespace ui {
 
 // Colours as the original keeps them: red + 256 * green + 65536 * blue.
-constexpr std::int32_t ColorRGB(int rojo, int verde, int azul)
-{
-    return rojo + 256 * verde + 65536 * azul;
-}
-QColor AColor(std::int32_t valor);          // bits above the 24 colour bits are ignored
+constexpr std::int32_t ColorRGB(int rojo, int verde, int azul) { return rojo + 256 * verde + 65536 * azul; }
+QColor AColor(std::int32_t valor);  // bits above the 24 colour bits are ignored
 std::int32_t AValorColor(const QColor& color);
 
 // The nine colours of a style, numbered 1..9 as the engine uses them: 1 window and frame back,

@@ -46,8 +46,7 @@ void FrmMenus::PopupMenu(const QString& menu, const QPoint& posicion, QWidget* d
     std::vector<Item> items = itemsDe(menu);
     std::vector<const Item*> elegibles;
     for (const Item& i : items)
-        if (*i.titulo)
-            elegibles.push_back(&i);
+        if (*i.titulo) elegibles.push_back(&i);
     int elegido = -1;
     if (eleccion()) {
         elegido = eleccion()(menu);
@@ -67,8 +66,7 @@ void FrmMenus::PopupMenu(const QString& menu, const QPoint& posicion, QWidget* d
         const QPoint donde = posicion - QPoint(m.sizeHint().width(), 0);
         QAction* clic = m.exec(donde);
         for (size_t k = 0; k < acciones.size(); ++k)
-            if (acciones[k] == clic)
-                elegido = static_cast<int>(k);
+            if (acciones[k] == clic) elegido = static_cast<int>(k);
     }
     if (elegido >= 0 && static_cast<size_t>(elegido) < elegibles.size())
         PRespuesta = QString::fromUtf8(elegibles[static_cast<size_t>(elegido)]->respuesta);
@@ -77,8 +75,7 @@ void FrmMenus::PopupMenu(const QString& menu, const QPoint& posicion, QWidget* d
 FrmMenus& frmMenus()
 {
     auto& i = instancia();
-    if (!i)
-        i = std::make_unique<FrmMenus>();
+    if (!i) i = std::make_unique<FrmMenus>();
     return *i;
 }
 

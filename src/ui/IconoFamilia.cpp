@@ -32,8 +32,7 @@ QPixmap dibujaIcono(int lado)
 
     QPen renglon(QColor(120, 140, 165), qMax<qreal>(1.0, s * 0.045));
     pintor.setPen(renglon);
-    for (const qreal y : {0.32, 0.46})
-        pintor.drawLine(QPointF(s * 0.32, s * y), QPointF(s * 0.68, s * y));
+    for (const qreal y : {0.32, 0.46}) pintor.drawLine(QPointF(s * 0.32, s * y), QPointF(s * 0.68, s * y));
 
     QPen tilde(QColor(240, 140, 30), qMax<qreal>(1.5, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pintor.setPen(tilde);
@@ -49,8 +48,7 @@ QPixmap dibujaIcono(int lado)
 QIcon iconoFamilia()
 {
     QIcon icono;
-    for (const int lado : {16, 24, 32, 48, 64, 128, 256})
-        icono.addPixmap(dibujaIcono(lado));
+    for (const int lado : {16, 24, 32, 48, 64, 128, 256}) icono.addPixmap(dibujaIcono(lado));
     return icono;
 }
 
@@ -58,8 +56,7 @@ QIcon iconoFamilia()
 
 QIcon IconoRecurso(const QString& nombre)
 {
-    if (nombre.compare(QLatin1StringView("ICONTARVEX"), Qt::CaseInsensitive) != 0)
-        return {};
+    if (nombre.compare(QLatin1StringView("ICONTARVEX"), Qt::CaseInsensitive) != 0) return {};
     return iconoFamilia();  // drawn per call: a cached pixmap would outlive the application object
 }
 

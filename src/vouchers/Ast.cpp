@@ -30,7 +30,8 @@ QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base)
         });
         if (!hay) return QStringLiteral("    ");
         QString subdiario;
-        Guardado(base, rutina, [&] { subdiario = zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Subdiario")]).text(); });
+        Guardado(base, rutina,
+                 [&] { subdiario = zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Subdiario")]).text(); });
         ado::Recordset sub;
         Guardado(base, rutina, [&] {
             base.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = ") +
@@ -40,8 +41,7 @@ QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base)
         });
         // A type whose subdiary row holds no code posts to the ordinary register.
         resultado = hay && !rt::Trim(subdiario).isEmpty() ? subdiario : QStringLiteral("    ");
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 
@@ -78,35 +78,40 @@ long ProximoNumeroAsiento(const rt::Variant& Mes, const rt::Variant& Periodo, co
                               QStringLiteral(" AND PERIODO = ") % periodo;
         ado::Recordset rs;
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QString(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS") % clave),
-                                rs, &base.gCnn);
+            base.AbrirRecordset(
+                QString(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOS") %
+                        clave),
+                rs, &base.gCnn);
             // An aggregate always gives a row: none means the reading failed, and the number stays
             // unread (0) rather than a guessed 1.
             if (!HayFila(rs)) return;
-            resultado = rs[QStringLiteral("Nro_Asiento")].isNull() ? 1 : static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1;
+            resultado = rs[QStringLiteral("Nro_Asiento")].isNull()
+                            ? 1
+                            : static_cast<long>(rs[QStringLiteral("Nro_Asiento")].toLong()) + 1;
         });
         base.CierraRecordset(rs);
         if (resultado <= 0) return 0;
         ado::Recordset costo;
         bool usado = false;
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QString(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") %
-                                        clave % QStringLiteral(" AND [NUMERO ASIENTO] = ") % QString::number(resultado)),
-                                costo, &base.gCnn);
+            base.AbrirRecordset(
+                QString(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") %
+                        clave % QStringLiteral(" AND [NUMERO ASIENTO] = ") % QString::number(resultado)),
+                costo, &base.gCnn);
             usado = HayFila(costo) && !costo[QStringLiteral("Nro_Asiento")].isNull();
         });
         if (usado) {
             Guardado(base, rutina, [&] {
-                base.AbrirRecordset(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") +
-                                        clave,
-                                    costo, &base.gCnn);
+                base.AbrirRecordset(
+                    QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO") +
+                        clave,
+                    costo, &base.gCnn);
                 if (HayFila(costo) && !costo[QStringLiteral("Nro_Asiento")].isNull())
                     resultado = static_cast<long>(costo[QStringLiteral("Nro_Asiento")].toLong()) + 1;
             });
         }
         base.CierraRecordset(costo);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     return resultado;
 }
 

@@ -63,12 +63,12 @@ ClsCmnCptes::ClsCmnCptes()
     gPIVA = util.ConvierteAMoneda(sesion::Cfg(QStringLiteral("PIVA"), QStringLiteral("DATOS"))).toDouble();
     gAsientosXStock = esSi(QStringLiteral("AsientosXStock"));
     gEntregadoMostrador = esSi(QStringLiteral("entregado_mostrador"));
-    const double largo = std::nearbyint(rt::Val(sesion::Cfg(QStringLiteral("LenDescripcion"), QStringLiteral("DATOS"))));
+    const double largo =
+        std::nearbyint(rt::Val(sesion::Cfg(QStringLiteral("LenDescripcion"), QStringLiteral("DATOS"))));
     if (largo > std::numeric_limits<short>::max() || largo < std::numeric_limits<short>::min())
         throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"), QStringLiteral("ClsCmnCptes"));
     gLenDesc = static_cast<short>(largo);
-    if (gLenDesc == 0)
-        gLenDesc = 100;
+    if (gLenDesc == 0) gLenDesc = 100;
 }
 
 // ---- Methods of other families ------------------------------------------------------------------
@@ -101,12 +101,15 @@ void ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra,
         par(2, "IdComplemento",
             [&] {
                 const QString t = rt::Trim(IdComplemento);
-                if (t.isEmpty())
-                    return QStringLiteral("0");
+                if (t.isEmpty()) return QStringLiteral("0");
                 return rt::Variant(t).isNumeric() ? base.SQLValue(t, QStringLiteral("@")) : QStringLiteral("NULL");
             }),
         par(3, "Tipo_accion",
-            [&] { return lEsAlta ? QStringLiteral("'A'") : lEsModificacion ? QStringLiteral("'M'") : QStringLiteral("'B'"); }),
+            [&] {
+                return lEsAlta           ? QStringLiteral("'A'")
+                       : lEsModificacion ? QStringLiteral("'M'")
+                                         : QStringLiteral("'B'");
+            }),
         par(4, "FECHAHORA",
             [&] {
                 QDateTime ahora = QDateTime::currentDateTime();
@@ -120,7 +123,8 @@ void ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra,
             [&] { return base.SQLValue(rt::Variant(util.ConvierteAMoneda(NroAsiento)), QStringLiteral("@")); }),
         par(9, "Proceso",
             [&] {
-                return literal(util.CortaTexto(rt::Trim(rt::App().EXEName) + u' ' + sesion::session().gParametroAdicional, 255));
+                return literal(
+                    util.CortaTexto(rt::Trim(rt::App().EXEName) + u' ' + sesion::session().gParametroAdicional, 255));
             }),
         par(10, "ProcesoLote", [&] { return literal(rt::Trim(util.CortaTexto(rt::Trim(ProcesoLote), 25))); }),
         par(11, "Cuenta", [&] { return literal(rt::Trim(util.CortaTexto(rt::Trim(Cuenta), 15))); }),
@@ -145,23 +149,21 @@ void ClsCmnCptes::ConsultaComprobante(const QString& TC, QString& respuesta, con
                                       QString& IdComplemento, QString& Proveedor)
 {
     std::unique_ptr<FrmConsComprobantes> ventana;
-    ejecutaConTrampa(
-        {
-            [&] { ventana = std::make_unique<FrmConsComprobantes>(); },
-            [&] { ventana->TC = TC; },
-            [&] { ventana->Filtro = Filtro.value_or(QString()); },
-            [&] { ventana->NroComprobante.clear(); },
-            [&] {
-                ventana->Form_Load();
-                if (!ventana->Descargada())
-                    ui::ShowModal(*ventana);
-            },
-            [&] { respuesta = ventana->NroComprobante; },
-            [&] { IdComplemento = ventana->IdComplemento; },
-            [&] { Proveedor = ventana->Proveedor; },
-            [&] { ventana.reset(); },
-        },
-        QStringLiteral("ConsultaComprobante"));
+    ejecutaConTrampa({
+                         [&] { ventana = std::make_unique<FrmConsComprobantes>(); },
+                         [&] { ventana->TC = TC; },
+                         [&] { ventana->Filtro = Filtro.value_or(QString()); },
+                         [&] { ventana->NroComprobante.clear(); },
+                         [&] {
+                             ventana->Form_Load();
+                             if (!ventana->Descargada()) ui::ShowModal(*ventana);
+                         },
+                         [&] { respuesta = ventana->NroComprobante; },
+                         [&] { IdComplemento = ventana->IdComplemento; },
+                         [&] { Proveedor = ventana->Proveedor; },
+                         [&] { ventana.reset(); },
+                     },
+                     QStringLiteral("ConsultaComprobante"));
 }
 
 // ---- Real charges and related vouchers ----------------------------------------------------------
@@ -196,17 +198,15 @@ void ClsCmnCptes::ControlDeCargosReales(FrmCtrlCargosReales& ventana, const QStr
     ventana.Cliente = Cliente;
     ventana.Matricula = Matricula;
     ventana.Form_Load();
-    if (!ventana.Descargada())
-        ui::ShowModal(ventana);
+    if (!ventana.Descargada()) ui::ShowModal(ventana);
 }
 
 bool ClsCmnCptes::EstaRelacionadoAOtroComprobante(const QString& TC, const QString& SucNroLetra,
                                                   const QString& Complemento, bool TenerEnCuentaAnulados)
 {
-    QString sql = condicionOrigen(TC, SucNroLetra) + QStringLiteral(" AND COMPLEMENTOORIGEN = ") + literal(Complemento) +
-                  u' ';
-    if (!TenerEnCuentaAnulados)
-        sql += QStringLiteral(" AND ANULADA = 0");
+    QString sql =
+        condicionOrigen(TC, SucNroLetra) + QStringLiteral(" AND COMPLEMENTOORIGEN = ") + literal(Complemento) + u' ';
+    if (!TenerEnCuentaAnulados) sql += QStringLiteral(" AND ANULADA = 0");
     ado::Recordset rs;
     db::gDB().AbrirRecordset(sql, rs);
     if (!rs.isOpen())
@@ -225,8 +225,7 @@ rt::Currency ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, const 
                                QStringLiteral("ObtieneImporteCptesAsociados"));
     const zz::Utilidades& util = zz::gUtil();
     rt::Currency total;
-    for (; !rs.Eof(); rs.MoveNext())
-        total += util.ObtieneMonedaCampo(rs[QStringLiteral("importe")]);
+    for (; !rs.Eof(); rs.MoveNext()) total += util.ObtieneMonedaCampo(rs[QStringLiteral("importe")]);
     return total;
 }
 

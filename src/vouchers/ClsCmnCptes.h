@@ -32,8 +32,8 @@ public:
     void InicializaGrids();
     // The audit row of a voucher action, returned as statement text or run.
     void ActualizaBuchon(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
-                         bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL,
-                         const QString& NroAsiento, const QString& Cuenta, const QString& ProcesoLote);
+                         bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL, const QString& NroAsiento,
+                         const QString& Cuenta, const QString& ProcesoLote);
     // The modal voucher picker; `respuesta` is empty when nothing was chosen.
     void ConsultaComprobante(const QString& TC, QString& respuesta, const std::optional<QString>& Filtro,
                              QString& IdComplemento, QString& Proveedor);

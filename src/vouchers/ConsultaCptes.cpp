@@ -17,8 +17,7 @@ bool igual(const QString& a, QLatin1StringView b) { return a.compare(b, Qt::Case
 bool unoDe(const QString& tc, std::initializer_list<QLatin1StringView> codigos)
 {
     for (const QLatin1StringView c : codigos)
-        if (igual(tc, c))
-            return true;
+        if (igual(tc, c)) return true;
     return false;
 }
 
@@ -60,16 +59,16 @@ const QString kPreparacion = QStringLiteral(
     " and (V_MV_CPTEINSUMOS.cantidadafacturar - isnull(VT_V_MV_INSUMOS_APLICACION.CantidadAplicada,0)) > 0 and "
     "v_mv_cpteinsumos.TC=V_MV_CPTE.tc and  v_mv_cpteinsumos.idcomprobante= V_MV_CPTE.idcomprobante) as preparado");
 
-const QString kComentarioObservaciones = QStringLiteral(
-    "CASE WHEN OBSERVACIONES IS NULL THEN  COMENTARIOS ELSE OBSERVACIONES END AS OBSERVACIONES ,"
-    "CASE WHEN OBSERVACIONES IS NULL THEN  COMENTARIOS ELSE OBSERVACIONES END AS COMENTARIOS ");
+const QString kComentarioObservaciones =
+    QStringLiteral("CASE WHEN OBSERVACIONES IS NULL THEN  COMENTARIOS ELSE OBSERVACIONES END AS OBSERVACIONES ,"
+                   "CASE WHEN OBSERVACIONES IS NULL THEN  COMENTARIOS ELSE OBSERVACIONES END AS COMENTARIOS ");
 
-const QString kAperturaPresupuestos = QStringLiteral(
-    " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
-    "comentarios,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE TC = ");
-const QString kAperturaPresupuestosPendientes = QStringLiteral(
-    " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, comentarios FROM "
-    "V_PR_PENDIENTES with(nolock)  WHERE TC = ");
+const QString kAperturaPresupuestos =
+    QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
+                   "comentarios,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE TC = ");
+const QString kAperturaPresupuestosPendientes =
+    QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, comentarios FROM "
+                   "V_PR_PENDIENTES with(nolock)  WHERE TC = ");
 const QString kTransporte = QStringLiteral(
     "SELECT dbo.V_MV_Stock.TC, dbo.V_MV_Stock.IDCOMPROBANTE, dbo.V_MV_Stock.IDCOMPLEMENTO, "
     "dbo.V_MV_Stock.FECHA,dbo.V_MV_Stock.CUENTAPROVEEDOR "
@@ -88,9 +87,11 @@ const std::map<int, QString>& formas()
     static const std::map<int, QString> f{
         {1, " SELECT CUENTA , ANULADA, Nombre, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM C_RemitosPendientes "
             "with(nolock) WHERE TC = {type} {search}{andfilter}{filter} ORDER BY IDCOMPROBANTE DESC"},
-        {2, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, '' AS OBSERVACIONES "
-            "FROM V_RemitosPendientes with(nolock) WHERE TC = {type} {search} AND {filter} ORDER BY IDCOMPROBANTE DESC"},
-        {3, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, " + kComentarioObservaciones +
+        {2,
+         " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, '' AS OBSERVACIONES "
+         "FROM V_RemitosPendientes with(nolock) WHERE TC = {type} {search} AND {filter} ORDER BY IDCOMPROBANTE DESC"},
+        {3, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, " +
+                kComentarioObservaciones +
                 ",FechaHora_Grabacion FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 AND TC = {type}{search} AND "
                 "{filter}  AND FINALIZADA = 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC"},
         {4, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM V_RemitosPendientes "
@@ -103,7 +104,8 @@ const std::map<int, QString>& formas()
             "DESC "},
         {8, "SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = {type} AND SECUENCIA = 1 ORDER BY SUCURSAL, NUMERO, "
             "LETRA DESC"},
-        {9, "SELECT * FROM C_MV_CPTE  with(nolock)  WHERE TC = {type}{search} AND {filter} ORDER BY IDCOMPROBANTE DESC "},
+        {9,
+         "SELECT * FROM C_MV_CPTE  with(nolock)  WHERE TC = {type}{search} AND {filter} ORDER BY IDCOMPROBANTE DESC "},
         {10, "SELECT * FROM C_MV_CPTE  with(nolock)  WHERE TC = {type}{search} ORDER BY IDCOMPROBANTE DESC"},
         {11, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, IDCOMPlemento,ID,FECHA, "
              "Importe,FechaHora_Grabacion,FechaHOra_Modificacion FROM V_OT_Pendientes with(nolock) WHERE TC = "
@@ -113,23 +115,27 @@ const std::map<int, QString>& formas()
              "{type}{search} AND {filter} ORDER BY IDCOMPROBANTE DESC"},
         {13, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, IDCOMPlemento , ID,FECHA, Importe FROM "
              "V_OT_Pendientes with(nolock) WHERE TC = {type}{search}  ORDER BY IDCOMPROBANTE DESC"},
-        {14, "{prep} FROM V_MV_CPTE  with(nolock) WHERE TC = {type}{search} AND {filter} AND FINALIZADA = 0 and anulada "
-             "= 0 ) as a WHERE preparado>0 ORDER BY IDCOMPROBANTE DESC"},
+        {14,
+         "{prep} FROM V_MV_CPTE  with(nolock) WHERE TC = {type}{search} AND {filter} AND FINALIZADA = 0 and anulada "
+         "= 0 ) as a WHERE preparado>0 ORDER BY IDCOMPROBANTE DESC"},
         {15, "{prep} FROM V_MV_CPTE  with(nolock)  WHERE TC = {type}{search} AND FINALIZADA = 0 and anulada = 0) as a "
              "WHERE preparado>0 ORDER BY IDCOMPROBANTE DESC"},
         {16, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE,IDCOMPLEMENTO, ID,FECHA, Importe, "
-             "FechaPreparacion, fechahora_grabacion,IdPalm," + kComentarioObservaciones +
+             "FechaPreparacion, fechahora_grabacion,IdPalm," +
+                 kComentarioObservaciones +
                  ",Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE  with(nolock)  WHERE TC = {type}{search} "
                  "AND {filter} AND FINALIZADA = 0 and anulada = 0 ORDER BY IDCOMPROBANTE DESC"},
         {17, " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE,IDCOMPLEMENTO, ID,FECHA, "
              "Importe,FechaPreparacion,fechahora_grabacion,IdPalm,Observaciones,Fechahora_grabacion,fechahora_"
-             "modificacion," + kComentarioObservaciones +
+             "modificacion," +
+                 kComentarioObservaciones +
                  " FROM V_MV_CPTE with(nolock) WHERE TC = {type}{search} AND FINALIZADA = 0 and anulada = 0 ORDER BY "
                  "IDCOMPROBANTE DESC"},
         {18, kAperturaPresupuestos +
                  "{type}{search} AND   {filter}{validity} AND FINALIZADA = 0 ORDER BY IDCOMPROBANTE DESC"},
-        {19, kAperturaPresupuestos +
-                 "{type}{search} AND APROBADO = 1 AND {filter}{validity} AND FINALIZADA = 0 ORDER BY IDCOMPROBANTE DESC"},
+        {19,
+         kAperturaPresupuestos +
+             "{type}{search} AND APROBADO = 1 AND {filter}{validity} AND FINALIZADA = 0 ORDER BY IDCOMPROBANTE DESC"},
         {20, kAperturaPresupuestosPendientes + "{type}{search}{validity} ORDER BY IDCOMPROBANTE DESC"},
         {21, kAperturaPresupuestosPendientes + "{type}{search}{validity} AND APROBADO = 1 ORDER BY IDCOMPROBANTE DESC"},
         {22, " SELECT FECHA, CUENTA , NOMBRE, ANULADA, APROBADO, TC,IDCOMPROBANTE, ID,Importe, comentarios, Garantia "
@@ -141,8 +147,9 @@ const std::map<int, QString>& formas()
         {24, kTransporte},
         {25, "{prep} FROM V_MV_CPTE  with(nolock) WHERE COMPLEMENTARIO = 0 AND TC = {type}{search} AND {filter} AND "
              "FINALIZADA = 0 AND BLOQUEADA = 0 ) as a WHERE preparado>0 ORDER BY  fecha DESC, idcomprobante desc "},
-        {26, "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE  COMPLEMENTARIO = 0 AND TC = {type}{search} AND {filter} AND "
-             "FINALIZADA = 0 AND BLOQUEADA = 0  ORDER BY  fecha DESC, idcomprobante desc  "},
+        {26,
+         "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE  COMPLEMENTARIO = 0 AND TC = {type}{search} AND {filter} AND "
+         "FINALIZADA = 0 AND BLOQUEADA = 0  ORDER BY  fecha DESC, idcomprobante desc  "},
         {27, "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE TC = {type}{search} AND {filter} ORDER BY  fecha DESC, "
              "idcomprobante desc  "},
         {28, "SELECT * FROM V_MV_CPTE  with(nolock)  WHERE COMPLEMENTARIO = 0 AND BLOQUEADA = 0 AND TC = "
@@ -273,8 +280,7 @@ QString armaVigencia(const db::DB_Dll& base, const LectorConfiguracion& cfg, con
 {
     const double dias = rt::Val(cfg(QStringLiteral("VigenciaPresupuestos")));
     const long n = static_cast<long>(dias);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     const QDate limite = fechaServidor().addDays(-n);
     return QStringLiteral(" and fecha >= ") + base.SQLValue(rt::Variant(limite), QStringLiteral("'")) + u' ';
 }
@@ -286,8 +292,7 @@ ClaveResuelta ResuelveClave(const QString& clave)
     ClaveResuelta r;
     r.tc = clave;
     for (const ClaveLista& k : kClaves) {
-        if (!igual(r.tc, k.clave))
-            continue;
+        if (!igual(r.tc, k.clave)) continue;
         r.pendientes = k.pendientes;
         r.transporte = igual(r.tc, QLatin1StringView("RM/TRANSPORTE"));
         r.tc = k.tc;
@@ -297,10 +302,7 @@ ClaveResuelta ResuelveClave(const QString& clave)
     return r;
 }
 
-bool EsCompraContable(const QString& tc)
-{
-    return unoDe(tc, {QLatin1StringView("NCPE"), QLatin1StringView("NDPR")});
-}
+bool EsCompraContable(const QString& tc) { return unoDe(tc, {QLatin1StringView("NCPE"), QLatin1StringView("NDPR")}); }
 
 bool EsCompra(const QString& tc)
 {
@@ -334,8 +336,7 @@ SentenciaConsulta ArmaSentenciaConsulta(const EntradaConsulta& entrada, const db
         {QStringLiteral("prep"), kPreparacion},
         {QStringLiteral("validity"), QString()},
     };
-    if (s.familia == 9)
-        valores[QStringLiteral("validity")] = armaVigencia(base, cfg, fechaServidor);
+    if (s.familia == 9) valores[QStringLiteral("validity")] = armaVigencia(base, cfg, fechaServidor);
     s.sql = expande(formas().at(s.forma), valores);
     return s;
 }

@@ -28,8 +28,8 @@ using LectorFecha = std::function<QDate()>;
 
 struct EntradaConsulta {
     ClaveResuelta clave;
-    QString filtro;      // the opener's extra condition, without a leading AND
-    QString textoNombre; // the two search boxes as they stand (their prompts count as empty)
+    QString filtro;       // the opener's extra condition, without a leading AND
+    QString textoNombre;  // the two search boxes as they stand (their prompts count as empty)
     QString textoNumero;
 };
 

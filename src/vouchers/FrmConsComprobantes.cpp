@@ -27,17 +27,16 @@ namespace {
 using rt::pasos::Seguir;
 using rt::pasos::segunRespuesta;
 
-constexpr long kSinColumna = 3265;       // the row has no column of that name
-constexpr long kPropiedadInvalida = 380; // invalid property value
-constexpr int kFilasPorRespiro = 256;    // rows added between two yields to the event loop
+constexpr long kSinColumna = 3265;        // the row has no column of that name
+constexpr long kPropiedadInvalida = 380;  // invalid property value
+constexpr int kFilasPorRespiro = 256;     // rows added between two yields to the event loop
 
 bool igual(const QString& a, QLatin1StringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool unoDe(const QString& tc, std::initializer_list<const char*> codigos)
 {
     for (const char* c : codigos)
-        if (igual(tc, QLatin1StringView(c)))
-            return true;
+        if (igual(tc, QLatin1StringView(c))) return true;
     return false;
 }
 
@@ -65,22 +64,46 @@ const std::vector<JuegoColumnas>& juegos()
     static const std::vector<JuegoColumnas> j{
         {{"RM-T"}, {{"ID", 5, T}, {"COMPROBANTE", 18, T}, {"COMPLEMENTO", 6, T}, {"FECHA", 20, D}, {"CUENTA", 13, T}}},
         {{"OT", "FC", "RM", "ND", "NC", "NCFP", "OP", "NP", "FP", "GF"},
-         {{"FECHA", 20, D}, {"COMPROBANTE", 18, T}, {"ID", 5, T}, {"NOMBRE", 21, T}, {"Referencia", 15, T},
+         {{"FECHA", 20, D},
+          {"COMPROBANTE", 18, T},
+          {"ID", 5, T},
+          {"NOMBRE", 21, T},
+          {"Referencia", 15, T},
           {"IMPORTE", 14, N}}},
         {{"FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "RMC", "NCPE", "NDPR"},
-         {{"FECHA", 13, D}, {"COMPROBANTE", 18, T}, {"PROVEEDOR", 15, T}, {"NOMBRE", 21, T}, {"CONCEPTO", 21, T},
+         {{"FECHA", 13, D},
+          {"COMPROBANTE", 18, T},
+          {"PROVEEDOR", 15, T},
+          {"NOMBRE", 21, T},
+          {"CONCEPTO", 21, T},
           {"IMPORTE", 14, N}}},
         {{"PR"},
-         {{"FECHA", 13, D}, {"COMPROBANTE", 18, T}, {"NOMBRE", 21, T}, {"ID", 5, T}, {"Referencia", 21, T},
+         {{"FECHA", 13, D},
+          {"COMPROBANTE", 18, T},
+          {"NOMBRE", 21, T},
+          {"ID", 5, T},
+          {"Referencia", 21, T},
           {"IMPORTE", 14, N}}},
         {{"T3"},
-         {{"Nº Int.", 7, T}, {"FECHA", 13, D}, {"COMPROBANTE", 18, T}, {"ID", 4, T}, {"FH Envio", 10, D},
+         {{"Nº Int.", 7, T},
+          {"FECHA", 13, D},
+          {"COMPROBANTE", 18, T},
+          {"ID", 4, T},
+          {"FH Envio", 10, D},
           {"FH Recep", 10, D}}},
         {{"OC"},
-         {{"FECHA", 13, D}, {"PROVEEDOR", 13, T}, {"COMPROBANTE", 20, T}, {"IMPORTE", 13, N}, {"COMENTARIOS", 15, T},
+         {{"FECHA", 13, D},
+          {"PROVEEDOR", 13, T},
+          {"COMPROBANTE", 20, T},
+          {"IMPORTE", 13, N},
+          {"COMENTARIOS", 15, T},
           {"Inf. Recepción", 15, T}}},
         {{},
-         {{"FECHA", 13, D}, {"COMPROBANTE", 18, T}, {"CUENTA", 15, T}, {"NOMBRE", 21, T}, {"CONCEPTO", 21, T},
+         {{"FECHA", 13, D},
+          {"COMPROBANTE", 18, T},
+          {"CUENTA", 15, T},
+          {"NOMBRE", 21, T},
+          {"CONCEPTO", 21, T},
           {"IMPORTE", 14, N}}},
     };
     return j;
@@ -89,11 +112,9 @@ const std::vector<JuegoColumnas>& juegos()
 const JuegoColumnas& juegoPara(const QString& tc)
 {
     for (const JuegoColumnas& j : juegos()) {
-        if (j.codigos.empty())
-            return j;
+        if (j.codigos.empty()) return j;
         for (const char* c : j.codigos)
-            if (igual(tc, QLatin1StringView(c)))
-                return j;
+            if (igual(tc, QLatin1StringView(c))) return j;
     }
     return juegos().back();
 }
@@ -146,7 +167,8 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
         b->installEventFilter(this);
         return b;
     };
-    const auto caja = [this](const char* nombre, const QString& texto, const QString& ayuda, int l, int t, int w, int h) {
+    const auto caja = [this](const char* nombre, const QString& texto, const QString& ayuda, int l, int t, int w,
+                             int h) {
         auto* c = new QLineEdit(texto, this);
         c->setObjectName(QString::fromLatin1(nombre));
         c->setToolTip(ayuda);
@@ -156,8 +178,10 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
     };
     CmdAceptar = boton("CmdAceptar", QStringLiteral("&Aceptar"), 3473, 4650, 2055, 495);
     cmdCancelar = boton("cmdCancelar", QStringLiteral("&Cancelar"), 6113, 4650, 2055, 495);
-    TxtNombre = caja("TxtNombre", kPromptNombre, QStringLiteral("Ingrese parte del nombre buscado"), 120, 120, 3615, 285);
-    TxtNumero = caja("TxtNumero", kPromptNumero, QStringLiteral("Ingrese parte del numero buscado"), 3840, 120, 3495, 285);
+    TxtNombre =
+        caja("TxtNombre", kPromptNombre, QStringLiteral("Ingrese parte del nombre buscado"), 120, 120, 3615, 285);
+    TxtNumero =
+        caja("TxtNumero", kPromptNumero, QStringLiteral("Ingrese parte del numero buscado"), 3840, 120, 3495, 285);
     CmdBuscar = boton("CmdBuscar", QStringLiteral("&Buscar"), 7440, 120, 1575, 255);
     ListView1->installEventFilter(this);
     setTabOrder(ListView1, CmdAceptar);
@@ -183,13 +207,11 @@ void FrmConsComprobantes::Form_Load()
     show();
     ListView1->setFocus();
     ConsultaCptes();
-    if (descargada_)
-        return;
+    if (descargada_) return;
     const QString maquina = zz::gEquipo().ObtieneNombreEquipo();
     modoTactil_ = igual(sesion::Cfg(QStringLiteral("FEST_USATOUCH_") + maquina, QStringLiteral("DATOS")),
                         QLatin1StringView("SI"));
-    if (modoTactil_)
-        AplicaModoTactil();
+    if (modoTactil_) AplicaModoTactil();
 }
 
 void FrmConsComprobantes::AplicaModoTactil()
@@ -235,8 +257,7 @@ void FrmConsComprobantes::Encolumnar()
 
 void FrmConsComprobantes::ListView1_ColumnClick(int columna)
 {
-    if (columna == 1)
-        return;
+    if (columna == 1) return;
     const bool ascendente = ListView1->SortOrder() == ctl::ListSortOrder::Ascending;
     ListView1->setSorted(false);
     ListView1->setSortOrder(ascendente ? ctl::ListSortOrder::Descending : ctl::ListSortOrder::Ascending);
@@ -249,8 +270,7 @@ void FrmConsComprobantes::ListView1_ColumnClick(int columna)
 void FrmConsComprobantes::ConsultaCptes()
 {
     // One run at a time: a second one would share the recordset and the list.
-    if (cargando_)
-        return;
+    if (cargando_) return;
     cargando_ = true;
     try {
         corre();
@@ -259,8 +279,7 @@ void FrmConsComprobantes::ConsultaCptes()
         throw;
     }
     cargando_ = false;
-    if (RsComprobantes.isOpen())
-        db::gDB().CierraRecordset(RsComprobantes);
+    if (RsComprobantes.isOpen()) db::gDB().CierraRecordset(RsComprobantes);
     const Accion accion = std::exchange(pendiente_, Accion::Ninguna);
     if (accion == Accion::Aceptar)
         Acepta();
@@ -288,15 +307,13 @@ bool FrmConsComprobantes::corre()
             TC = clave_.tcColumnas;
         },
         [&] {
-            if (clave_.casillas)
-                ListView1->setCheckboxes(true);
+            if (clave_.casillas) ListView1->setCheckboxes(true);
         },
         [&] { Encolumnar(); },
         [&] { zz::gUtil().InicializaFormulario(*this, false); },
         [&] { ui::AsignaIconoFormulario(*this); },
         [&] {
-            if (Transporte)
-                TC = clave_.tc;
+            if (Transporte) TC = clave_.tc;
         },
         [&] {
             const EntradaConsulta entrada{clave_, Filtro, TxtNombre->text(), TxtNumero->text()};
@@ -318,8 +335,7 @@ bool FrmConsComprobantes::corre()
         return rt::pasos::ejecuta(
             pasos,
             [&base](const rt::RuntimeError& e) {
-                if (e.Number == kSinColumna || e.Number == kPropiedadInvalida)
-                    return Seguir::Siguiente;
+                if (e.Number == kSinColumna || e.Number == kPropiedadInvalida) return Seguir::Siguiente;
                 return segunRespuesta(base.TratamientoErrores(e, std::nullopt, QStringLiteral("ConsultarCptes")));
             },
             terminado);
@@ -337,8 +353,7 @@ void FrmConsComprobantes::cargaBusquedasDeLaCorrida(int /*familia*/)
     ado::Recordset rs;
     if (d == Disposicion::ComprasContables) {
         base.AbrirRecordset(QStringLiteral("SELECT CODIGO, RAZON_SOCIAL FROM VT_PROVEEDORES with(nolock) "), rs);
-        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-            proveedores_.emplace(clave(rs[0].text()), rs[1].text());
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) proveedores_.emplace(clave(rs[0].text()), rs[1].text());
     } else if (d == Disposicion::OrdenesCompra) {
         base.AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE_ORIGEN, IDCOMPROBANTE FROM v_mv_stock with(nolock) "
                                            "WHERE TC_ORIGEN = 'OC' AND TC = 'IR'"),
@@ -346,15 +361,13 @@ void FrmConsComprobantes::cargaBusquedasDeLaCorrida(int /*familia*/)
         for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
             recepciones_.emplace(clave(rs[0].text()), rs[1].text());  // the first receipt of each order
     }
-    if (rs.isOpen())
-        base.CierraRecordset(rs);
+    if (rs.isOpen()) base.CierraRecordset(rs);
 }
 
 void FrmConsComprobantes::leeFilas()
 {
     indices_.clear();
-    if (RsComprobantes.Eof())
-        return;
+    if (RsComprobantes.Eof()) return;
     // The rows stand in the list's order (sorted when sorting is on) once the run ends.
     struct AlTerminar {
         ctl::ListView& lista;
@@ -366,8 +379,7 @@ void FrmConsComprobantes::leeFilas()
         RsComprobantes.MoveNext();
         if (++filas % kFilasPorRespiro == 0) {
             QCoreApplication::processEvents();
-            if (pendiente_ != Accion::Ninguna || descargada_)
-                return;
+            if (pendiente_ != Accion::Ninguna || descargada_) return;
         }
     }
 }
@@ -375,8 +387,7 @@ void FrmConsComprobantes::leeFilas()
 int FrmConsComprobantes::indiceCampo(const QString& nombre)
 {
     const auto it = indices_.constFind(nombre);
-    if (it != indices_.constEnd())
-        return it.value();
+    if (it != indices_.constEnd()) return it.value();
     const int i = RsComprobantes.data() ? RsComprobantes.data()->fieldIndex(nombre) : -1;
     indices_.insert(nombre, i);
     return i;
@@ -405,8 +416,7 @@ void FrmConsComprobantes::AgregaFila()
         return v.text().isEmpty() ? QString() : rt::Format(v, sesion::FormatoFecha());
     };
     const auto verdadero = [&](const QString& nombre) {
-        if (!tiene(nombre))
-            return false;
+        if (!tiene(nombre)) return false;
         const rt::Variant& v = valor(nombre);
         return !v.isNull() && !v.isEmpty() && v.toBool();
     };
@@ -421,14 +431,11 @@ void FrmConsComprobantes::AgregaFila()
                     ListView1->setSubItem(ItemComprobante, columna, t);
                 break;
             } catch (const rt::RuntimeError& e) {
-                if (e.Number == kSinColumna || e.Number == kPropiedadInvalida)
-                    break;
+                if (e.Number == kSinColumna || e.Number == kPropiedadInvalida) break;
                 const Seguir s =
                     segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("ConsultarCptes")));
-                if (s == Seguir::Reintentar)
-                    continue;
-                if (s == Seguir::Salir)
-                    throw FinDeCorrida{};
+                if (s == Seguir::Reintentar) continue;
+                if (s == Seguir::Salir) throw FinDeCorrida{};
                 break;
             }
         }
@@ -439,8 +446,7 @@ void FrmConsComprobantes::AgregaFila()
     const auto comentario = [&] {
         if (tiene(QStringLiteral("comentarios"))) {
             const QString c = texto(QStringLiteral("comentarios"));
-            if (!c.isEmpty())
-                return c;
+            if (!c.isEmpty()) return c;
         }
         return texto(QStringLiteral("Observaciones"));
     };
@@ -465,8 +471,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("FECHARECIBIDO")));
         return;
     case Disposicion::Compras:
-        if (anulado())
-            icono = QStringLiteral("Anulado");
+        if (anulado()) icono = QStringLiteral("Anulado");
         celda(diaDe(QStringLiteral("fecha")));
         celda(de(QStringLiteral("IdComprobante")));
         celda(de(QStringLiteral("Cuenta")));
@@ -487,8 +492,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("importe")));
         break;
     case Disposicion::Presupuestos:
-        if (anulado())
-            icono = QStringLiteral("Anulado");
+        if (anulado()) icono = QStringLiteral("Anulado");
         celda(diaDe(QStringLiteral("fecha")));
         celda(de(QStringLiteral("IdComprobante")));
         celda(de(QStringLiteral("Nombre")));
@@ -497,10 +501,8 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("importe")));
         break;
     case Disposicion::OrdenesCompra:
-        if (verdadero(QStringLiteral("Garantia")))
-            icono = QStringLiteral("OCG");
-        if (anulado())
-            icono = QStringLiteral("Anulado");
+        if (verdadero(QStringLiteral("Garantia"))) icono = QStringLiteral("OCG");
+        if (anulado()) icono = QStringLiteral("Anulado");
         celda(diaDe(QStringLiteral("fecha")));
         celda([&] { return texto(QStringLiteral("Cuenta")) + u' ' + texto(QStringLiteral("Nombre")); });
         celda(de(QStringLiteral("IdComprobante")));
@@ -519,8 +521,7 @@ void FrmConsComprobantes::AgregaFila()
         celda([&] {
             if (tiene(QStringLiteral("FechaHora_Grabacion"))) {
                 const rt::Variant v = util.ObtieneValorCampo(valor(QStringLiteral("FechaHora_Grabacion")));
-                if (!rt::Trim(v.text()).isEmpty())
-                    return rt::Format(v, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+                if (!rt::Trim(v.text()).isEmpty()) return rt::Format(v, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
             }
             return dia(QStringLiteral("fecha"));
         });
@@ -531,8 +532,7 @@ void FrmConsComprobantes::AgregaFila()
             celda(comentario);
             ListView1->setSubItemStyle(ItemComprobante, columna - 1, true, QColor(255, 128, 0));
         }
-        if (igual(TC, QLatin1StringView("RM")))
-            celda(comentario);
+        if (igual(TC, QLatin1StringView("RM"))) celda(comentario);
         celda(de(QStringLiteral("importe")));
         break;
     }
@@ -562,8 +562,7 @@ void FrmConsComprobantes::Acepta()
     } else if (igual(TC, QLatin1StringView("OC"))) {
         QStringList marcadas;
         for (int i = 1; i <= ListView1->Count(); ++i)
-            if (ListView1->Checked(i))
-                marcadas << ListView1->SubItem(i, 2);
+            if (ListView1->Checked(i)) marcadas << ListView1->SubItem(i, 2);
         NroComprobante = marcadas.isEmpty() ? ListView1->SubItem(fila, 2) : marcadas.join(u',');
         IdComplemento = QStringLiteral("0");
     } else {
@@ -604,11 +603,9 @@ bool FrmConsComprobantes::eventFilter(QObject* objeto, QEvent* evento)
         auto* caja = static_cast<QLineEdit*>(objeto);
         QTimer::singleShot(0, caja, [caja] { caja->setSelection(0, static_cast<int>(rt::Trim(caja->text()).size())); });
     }
-    if (evento->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(objeto, evento);
+    if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
     const int tecla = static_cast<QKeyEvent*>(evento)->key();
-    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
-        return QDialog::eventFilter(objeto, evento);
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return QDialog::eventFilter(objeto, evento);
     if (objeto == TxtNombre)
         TxtNumero->setFocus();
     else if (objeto == TxtNumero)

@@ -87,7 +87,7 @@ private:
     bool Transporte = false;
     ado::Recordset RsComprobantes;
     int ItemComprobante = 0;
-    QHash<QString, int> indices_;  // column positions of the run's recordset
+    QHash<QString, int> indices_;             // column positions of the run's recordset
     std::map<QString, QString> proveedores_;  // supplier names of the run, by trimmed code
     std::map<QString, QString> recepciones_;  // first stock receipt of each purchase order
 

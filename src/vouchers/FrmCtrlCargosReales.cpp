@@ -115,8 +115,7 @@ void FrmCtrlCargosReales::InicializaGrid()
         ListView1->setColumnSortKind(ListView1->ColumnCount() - 1, orden);
     };
     const bool nunca = false;
-    ejecutaConTrampa({[&] { ListView1->Clear(); },
-                      [&] { columna("Fecha", 14, ctl::ListSortKind::Date); },
+    ejecutaConTrampa({[&] { ListView1->Clear(); }, [&] { columna("Fecha", 14, ctl::ListSortKind::Date); },
                       [&] { columna("Matricula", 10, ctl::ListSortKind::Text); },
                       [&] { columna("Concepto", 25, ctl::ListSortKind::Text); },
                       [&] { columna("Importe Pendiente", 15, ctl::ListSortKind::Number); },
@@ -135,23 +134,23 @@ void FrmCtrlCargosReales::CargarDatos()
     const zz::Utilidades& util = zz::gUtil();
     ado::Recordset rs;
     bool terminado = false;
-    const bool seguir = ejecutaConTrampa(
-        {[&] {
-             const rt::Variant nombre = base.DatosTabla(QStringLiteral("ma_cuentas"), Cliente,
-                                                        QStringLiteral("Descripcion"), QStringLiteral("Codigo"),
-                                                        rt::Variant(8), QString(), true, false);
-             Label1->setText(Cliente + u' ' + nombre.text());
-         },
-         [&] {
-             const QString sql = QStringLiteral("SELECT * FROM V_MV_CARGOSAPLICADOS  with(nolock)  WHERE CUENTA = ") +
-                                 base.SQLValue(Cliente, QStringLiteral("'")) +
-                                 QStringLiteral(" AND ((SALDO <> 0) OR (SALDO IS NULL))");
-             base.AbrirRecordset(sql, rs);
-             terminado = !rs.isOpen();
-         }},
-        QStringLiteral("CargarDatos"), terminado);
-    if (!seguir || !rs.isOpen())
-        return;
+    const bool seguir =
+        ejecutaConTrampa({[&] {
+                              const rt::Variant nombre =
+                                  base.DatosTabla(QStringLiteral("ma_cuentas"), Cliente, QStringLiteral("Descripcion"),
+                                                  QStringLiteral("Codigo"), rt::Variant(8), QString(), true, false);
+                              Label1->setText(Cliente + u' ' + nombre.text());
+                          },
+                          [&] {
+                              const QString sql =
+                                  QStringLiteral("SELECT * FROM V_MV_CARGOSAPLICADOS  with(nolock)  WHERE CUENTA = ") +
+                                  base.SQLValue(Cliente, QStringLiteral("'")) +
+                                  QStringLiteral(" AND ((SALDO <> 0) OR (SALDO IS NULL))");
+                              base.AbrirRecordset(sql, rs);
+                              terminado = !rs.isOpen();
+                          }},
+                         QStringLiteral("CargarDatos"), terminado);
+    if (!seguir || !rs.isOpen()) return;
 
     for (; !rs.Eof(); rs.MoveNext()) {
         QString fecha;
@@ -162,8 +161,7 @@ void FrmCtrlCargosReales::CargarDatos()
         };
         const auto enFila = [&](int columna, auto&& hazTexto) {
             return [&, columna, hazTexto] {
-                if (!filaFallida)
-                    ListView1->setSubItem(fila, columna, hazTexto());
+                if (!filaFallida) ListView1->setSubItem(fila, columna, hazTexto());
             };
         };
         const bool nunca = false;
@@ -175,8 +173,7 @@ void FrmCtrlCargosReales::CargarDatos()
                  fila = ListView1->Add(QStringLiteral("D") + texto("ID"), fecha);
                  filaFallida = false;
              },
-             enFila(1, [&] { return texto("Matricula"); }),
-             enFila(2, [&] { return texto("concepto"); }),
+             enFila(1, [&] { return texto("Matricula"); }), enFila(2, [&] { return texto("concepto"); }),
              enFila(3,
                     [&] {
                         const rt::Variant& saldo = rs[QStringLiteral("SALDO")];
@@ -185,8 +182,7 @@ void FrmCtrlCargosReales::CargarDatos()
                     }),
              enFila(4, [&] { return texto("Observaciones"); })},
             QStringLiteral("CargarDatos"), nunca);
-        if (!sigue)
-            return;
+        if (!sigue) return;
     }
 }
 
@@ -201,8 +197,7 @@ void FrmCtrlCargosReales::CmdAceptar_Click()
     for (int f = 1; f <= filas; ++f) {
         pasos.push_back([&, f] {
             i = f;
-            if (!ListView1->Checked(i))
-                return;
+            if (!ListView1->Checked(i)) return;
             CargoReal& ultimo = resultado.back();
             ultimo.IdCargo = idDeClave(ListView1->Key(i));
             ultimo.Importe = zz::gUtil().ConvierteAMoneda(ListView1->SubItem(i, 3));
@@ -217,22 +212,20 @@ void FrmCtrlCargosReales::ListView1_MouseDown(int boton, const QPoint& posicion)
 {
     bool terminado = false;
     ejecutaConTrampa({[&] {
-                          const int fila = ListView1->SelectedIndex();
-                          if (fila == 0 || boton != 2 || !ListView1->Checked(fila))
-                              return;
-                          ui::FrmMenus& menus = ui::frmMenus();
-                          menus.PopupMenu(QStringLiteral("MNU_EmergenteXXVIII"), posicion, this);
-                          if (menus.PRespuesta.compare(QLatin1StringView("CambiarImporte"), Qt::CaseInsensitive) == 0)
-                              CambiaImporte();
-                      }},
+                         const int fila = ListView1->SelectedIndex();
+                         if (fila == 0 || boton != 2 || !ListView1->Checked(fila)) return;
+                         ui::FrmMenus& menus = ui::frmMenus();
+                         menus.PopupMenu(QStringLiteral("MNU_EmergenteXXVIII"), posicion, this);
+                         if (menus.PRespuesta.compare(QLatin1StringView("CambiarImporte"), Qt::CaseInsensitive) == 0)
+                             CambiaImporte();
+                     }},
                      QStringLiteral("Listview1_MouseDown"), terminado);
 }
 
 void FrmCtrlCargosReales::CambiaImporte()
 {
     const int fila = ListView1->SelectedIndex();
-    if (fila == 0)
-        return;
+    if (fila == 0) return;
     const zz::Utilidades& util = zz::gUtil();
     const QString actual = ListView1->SubItem(fila, 3);
     QString respuesta = ui::InputBox(QStringLiteral("Ingrese el Nuevo Importe debe ser Menor o Igual a ") + actual,
@@ -243,8 +236,7 @@ void FrmCtrlCargosReales::CambiaImporte()
         respuesta = actual;
     }
     const rt::Currency nuevo = util.ConvierteAMoneda(respuesta);
-    if (nuevo > rt::Currency())
-        ListView1->setSubItem(fila, 3, textoImporte(nuevo));
+    if (nuevo > rt::Currency()) ListView1->setSubItem(fila, 3, textoImporte(nuevo));
 }
 
 void FrmCtrlCargosReales::Form_Unload()

@@ -33,8 +33,7 @@ QString LadoDelTipo(db::DB_Dll& base, const QString& codigo, const char* sistema
 rt::Currency SaldoDe(db::DB_Dll& base, ado::Recordset& filas, const QString& sentencia)
 {
     base.AbrirRecordset(sentencia, filas);
-    if (filas.Bof())
-        return {};
+    if (filas.Bof()) return {};
     filas.MoveFirst();
     const rt::Variant& saldo = filas[QStringLiteral("Saldo")];
     return saldo.isNull() ? rt::Currency() : saldo.toCurrency();
@@ -48,30 +47,29 @@ struct CierraAlSalir {
     {
         try {
             base.CierraRecordset(filas);
-        } catch (const rt::RuntimeError&) {
-        }
+        } catch (const rt::RuntimeError&) {}
     }
 };
 
 }  // namespace
 
-rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
-                                    const QString& Sucursal, const QString& Numero, const QString& Letra)
+rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                                    const QString& Numero, const QString& Letra)
 {
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const QString lado = LadoDelTipo(base, codigo, "VENTAS");
     const auto sentencia = [&](const QString& sucursal, const QString& numero, const QString& letra,
                                const QString& cierre) {
-        return QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ") + LiteralTexto(rt::Trim(Cuenta)) +
-               QStringLiteral(" ") + QStringLiteral(" AND TC = ") + LiteralTexto(codigo) +
-               QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(sucursal) + QStringLiteral(" ") +
-               QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
+        return QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ") +
+               LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") + QStringLiteral(" AND TC = ") +
+               LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(sucursal) +
+               QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
                QStringLiteral(" AND LETRA = ") + LiteralTexto(letra) + cierre;
     };
     // Trailing blanks only: the comparison ignores them, while a leading one is part of the key, and
     // cutting it would read another voucher's balance (or none) for this one.
-    const QString noCero = sentencia(rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
-                                     QStringLiteral(" and saldo <> 0 "));
+    const QString noCero =
+        sentencia(rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra), QStringLiteral(" and saldo <> 0 "));
     const QString positivo = sentencia(Sucursal, Numero, Letra, QStringLiteral(" and saldo > 0"));
 
     ado::Recordset filas;
@@ -82,8 +80,7 @@ rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, con
             return SaldoDe(base, filas, positivo);
         return saldo;
     }
-    if (MismoTexto(lado, "D"))
-        return SaldoDe(base, filas, positivo);
+    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, positivo);
     const rt::Currency saldo = SaldoDe(base, filas, noCero);
     return saldo == rt::Currency() ? SaldoDe(base, filas, positivo) : saldo;
 }
@@ -106,10 +103,8 @@ rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, co
 
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
-    if (MismoTexto(lado, "D"))
-        return SaldoDe(base, filas, creditos);
-    if (MismoTexto(lado, "H"))
-        return SaldoDe(base, filas, impagos);
+    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, creditos);
+    if (MismoTexto(lado, "H")) return SaldoDe(base, filas, impagos);
     const rt::Currency saldo = SaldoDe(base, filas, creditos);
     return saldo == rt::Currency() ? SaldoDe(base, filas, impagos) : saldo;
 }

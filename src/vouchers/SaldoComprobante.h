@@ -14,8 +14,8 @@ namespace vouchers {
 
 // A sales voucher of a customer account. Zero means nothing is pending; any other value, sign
 // included, as the view stores it.
-rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
-                                    const QString& Sucursal, const QString& Numero, const QString& Letra);
+rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                                    const QString& Numero, const QString& Letra);
 // A purchase voucher of a supplier or staff account.
 rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
                                      const QString& Sucursal, const QString& Numero, const QString& Letra);

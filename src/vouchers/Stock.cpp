@@ -40,8 +40,9 @@ bool EnLista(const QString& tipo, std::initializer_list<const char*> lista)
 void PasaElMayorId(db::DB_Dll& base, const QString& tabla, const QString& TC, const QString& Sucursal, QString& Numero,
                    const QString& Letra, ado::Recordset& rs)
 {
-    base.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla + QStringLiteral(" WHERE TC = ") +
-                            Literal(base, TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Literal(base, Sucursal) +
+    base.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
+                            QStringLiteral(" WHERE TC = ") + Literal(base, TC) +
+                            QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Literal(base, Sucursal) +
                             QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Literal(base, Letra),
                         rs);
     if (!HayFila(rs) || rs[QStringLiteral("Ultimo")].isNull()) return;
@@ -58,7 +59,8 @@ void PorIdentificador(db::DB_Dll& base, const QString& rutina, const QString& ta
     bool existe = false;
     Guardado(base, rutina, [&] {
         base.AbrirRecordset(QStringLiteral("SELECT * From ") + tabla + QStringLiteral("  with(nolock)  WHERE TC = ") +
-                                Literal(base, TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Literal(base, Sucursal + Numero + Letra),
+                                Literal(base, TC) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                                Literal(base, Sucursal + Numero + Letra),
                             rs);
         existe = HayFila(rs);
     });
@@ -71,16 +73,18 @@ void PorAsientos(db::DB_Dll& base, const QString& rutina, const QString& TC, con
 {
     ado::Recordset rs;
     Guardado(base, rutina, [&] {
-        base.AbrirRecordset(QString(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") %
-                                    Literal(base, TC) % QStringLiteral(" AND SUCURSAL= ") % Literal(base, Sucursal) %
-                                    QStringLiteral(" AND LETRA = ") % Literal(base, Letra)),
-                            rs);
+        base.AbrirRecordset(
+            QString(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = ") %
+                    Literal(base, TC) % QStringLiteral(" AND SUCURSAL= ") % Literal(base, Sucursal) %
+                    QStringLiteral(" AND LETRA = ") % Literal(base, Letra)),
+            rs);
         if (!HayFila(rs) || rs[QStringLiteral("Ultimo")].isNull()) {
             Numero = QStringLiteral("00000001");
             return;
         }
         Numero = Ocho8(Moneda(rs[QStringLiteral("Ultimo")].text()) + rt::Currency::fromInt(1));
-        if (Es(TC, QStringLiteral("CBFP"))) PasaElMayorId(base, QStringLiteral("V_MV_CPTE"), TC, Sucursal, Numero, Letra, rs);
+        if (Es(TC, QStringLiteral("CBFP")))
+            PasaElMayorId(base, QStringLiteral("V_MV_CPTE"), TC, Sucursal, Numero, Letra, rs);
     });
     base.CierraRecordset(rs);
 }
@@ -98,10 +102,11 @@ void PorOrdenDeCompra(db::DB_Dll& base, const QString& rutina, const QString& TC
     });
     if (existe) {
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = ") +
-                                    Literal(base, TC) + QStringLiteral(" AND SUCURSAL = ") + Literal(base, Sucursal) +
-                                    QStringLiteral(" AND NUMERO < '99999999' AND LETRA = ") + Literal(base, Letra) + u' ',
-                                rs);
+            base.AbrirRecordset(
+                QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = ") +
+                    Literal(base, TC) + QStringLiteral(" AND SUCURSAL = ") + Literal(base, Sucursal) +
+                    QStringLiteral(" AND NUMERO < '99999999' AND LETRA = ") + Literal(base, Letra) + u' ',
+                rs);
             if (!HayFila(rs) || rs[QStringLiteral("Ultimo")].isNull())
                 Numero = QStringLiteral("00000001");
             else
@@ -123,7 +128,8 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
     try {
         const QString tipoBooklet = SinAlias ? TC : AliasNumeracion(TC, base);
         QString nroHasta = QStringLiteral("99999999");
-        Obtener_Nro_Comprobante_Contable(tipoBooklet, Sucursal, Numero, Letra, Modificable, QString(), Uneg, nroHasta, base);
+        Obtener_Nro_Comprobante_Contable(tipoBooklet, Sucursal, Numero, Letra, Modificable, QString(), Uneg, nroHasta,
+                                         base);
         if (!Verificar) return;
 
         if (Es(TC, QStringLiteral("VJ"))) {
@@ -147,23 +153,23 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
             PorOrdenDeCompra(base, rutina, TC, Sucursal, Numero, Letra);
             return;
         }
-        if (EnLista(TC, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "EEFC", "EEND", "EENC",
-                         "SI", "TRP"}))
+        if (EnLista(TC, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "EEFC", "EEND",
+                         "EENC", "SI", "TRP"}))
             return;
         Guardado(base, rutina, [&] {
             base.gCnn.Errors().Clear();
-            base.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = ") + Literal(base, TC) +
-                                    QStringLiteral(" AND SUCURSAL = ") + Literal(base, Sucursal) + QStringLiteral(" AND NUMERO = ") +
-                                    Literal(base, Numero) + QStringLiteral(" AND LETRA = ") + Literal(base, Letra) +
-                                    // A number another station has just posted keeps its control row.
-                                    QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ") +
-                                    Literal(base, zz::gUtil().FormateaCodigo(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") +
-                                    Literal(base, Sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(base, Numero) +
-                                    QStringLiteral(" AND LETRA = ") + Literal(base, Letra) + u')');
+            base.EjecutaConsultaSQL(
+                QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = ") + Literal(base, TC) +
+                QStringLiteral(" AND SUCURSAL = ") + Literal(base, Sucursal) + QStringLiteral(" AND NUMERO = ") +
+                Literal(base, Numero) + QStringLiteral(" AND LETRA = ") + Literal(base, Letra) +
+                // A number another station has just posted keeps its control row.
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ") +
+                Literal(base, zz::gUtil().FormateaCodigo(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") +
+                Literal(base, Sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(base, Numero) +
+                QStringLiteral(" AND LETRA = ") + Literal(base, Letra) + u')');
             detalle::LanzaErrorPendiente(base);
         });
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
 }
 
 rt::Variant AsignarNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Letra)
@@ -175,8 +181,8 @@ rt::Variant AsignarNumeroComprobante(const QString& TC, const QString& Sucursal,
     QString letra = Letra;
     try {
         bool modificable = false;
-        Obtener_Nro_Comprobante(TC, sucursal, numero, letra, modificable, true, QString(), sesion::session().gUnegocio, false,
-                                base);
+        Obtener_Nro_Comprobante(TC, sucursal, numero, letra, modificable, true, QString(), sesion::session().gUnegocio,
+                                false, base);
         ado::Recordset rs;
         Guardado(base, rutina, [&] {
             base.AbrirRecordset(QStringLiteral("SELECT TC,IDCOMPROBANTE From V_MV_STOCK  with(nolock) WHERE TC = ") +
@@ -184,11 +190,12 @@ rt::Variant AsignarNumeroComprobante(const QString& TC, const QString& Sucursal,
                                     Literal(base, sucursal + numero + letra),
                                 rs);
             if (!HayFila(rs)) return;
-            base.AbrirRecordset(QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_STOCK  with(nolock) WHERE TC = ") +
-                                    Literal(base, TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") +
-                                    Literal(base, sucursal) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1)= ") +
-                                    Literal(base, letra),
-                                rs);
+            base.AbrirRecordset(
+                QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_STOCK  with(nolock) WHERE TC = ") +
+                    Literal(base, TC) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4)= ") +
+                    Literal(base, sucursal) + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1)= ") +
+                    Literal(base, letra),
+                rs);
             if (!HayFila(rs) || rs[QStringLiteral("Ultimo")].isNull())
                 numero = QStringLiteral("00000001");
             else
@@ -239,10 +246,12 @@ QDateTime FechaConfigurada(const QString& clave, const QString& aviso)
 
 bool FechaOperativaValida(const QDateTime& Fecha)
 {
-    const QDateTime desde = FechaConfigurada(QStringLiteral("FECHAOPERDESDE"),
-                                             QStringLiteral("Verifique la configuracion FECHA DESDE en Fechas Operativas Posibles"));
-    const QDateTime hasta = FechaConfigurada(QStringLiteral("FECHAOPERHASTA"),
-                                             QStringLiteral("Verifique la configuracion FECHA HASTA en Fechas Operativas Posibles"));
+    const QDateTime desde =
+        FechaConfigurada(QStringLiteral("FECHAOPERDESDE"),
+                         QStringLiteral("Verifique la configuracion FECHA DESDE en Fechas Operativas Posibles"));
+    const QDateTime hasta =
+        FechaConfigurada(QStringLiteral("FECHAOPERHASTA"),
+                         QStringLiteral("Verifique la configuracion FECHA HASTA en Fechas Operativas Posibles"));
     const QDateTime fecha = rt::Variant(Fecha).toDate();
     return !(fecha < desde) && !(fecha > hasta);
 }

@@ -43,8 +43,8 @@ QString FormateaNumeroComprobante(const QString& Sucursal, const QString& Numero
 // digits, number 8 digits); the chosen booklet becomes current. A leading "*" on the branch or the
 // letter asks for a filter on it.
 void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
-                                      bool& Modificable, const QString& Fecha, const QString& Uneg,
-                                      QString& NroHasta, db::DB_Dll& base = db::gDB());
+                                      bool& Modificable, const QString& Fecha, const QString& Uneg, QString& NroHasta,
+                                      db::DB_Dll& base = db::gDB());
 
 // ---- Registration of used numbers ------------------------------------------------------------------
 // Moves the booklet's position to `Numero` (the used number plus one; never backwards) and, in
@@ -58,15 +58,15 @@ void RegistraNumeroComprobante(QString& TC, const QString& Sistema, const QStrin
 // ---- Next number by voucher type ------------------------------------------------------------------
 // Proposes the next number of `TC` from its booklet and, with `Verificar`, moves it past the numbers
 // already stored in the type's family. `TC` is left as passed.
-void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
-                             bool& Modificable, bool Verificar, const QString& Reservado, const QString& Uneg,
-                             bool SinAlias, db::DB_Dll& base = db::gDB());
+void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra, bool& Modificable,
+                             bool Verificar, const QString& Reservado, const QString& Uneg, bool SinAlias,
+                             db::DB_Dll& base = db::gDB());
 // The 13-character id (branch, number, letter) of a new stock movement of that type.
 rt::Variant AsignarNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Letra);
 // True when the voucher already has an accounting entry; `Asiento` then receives "MM - NNNNNN".
-bool ExisteAsientoComprobante(const QString& TC, const QString& Sucursal, const QString& Numero,
-                              const QString& Letra, QString& Asiento, const QString& Cuenta,
-                              bool SinBloqueo = true, db::DB_Dll& base = db::gDB());
+bool ExisteAsientoComprobante(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                              QString& Asiento, const QString& Cuenta, bool SinBloqueo = true,
+                              db::DB_Dll& base = db::gDB());
 
 // ---- Operative dates and invoice letter ------------------------------------------------------------
 // True when the date lies within FECHAOPERDESDE..FECHAOPERHASTA (both included); a bound that is no

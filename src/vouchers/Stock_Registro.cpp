@@ -28,11 +28,11 @@ namespace {
 
 struct Registro {
     db::DB_Dll& base;
-    QString tipo;       // the aliased type
+    QString tipo;  // the aliased type
     QString sistema;
     QString sucursal;
     QString numero;
-    QString letra;      // checked, upper case
+    QString letra;  // checked, upper case
     bool devolverSentencia;
     QString& sentencia;
     bool forzarControl;
@@ -46,14 +46,14 @@ struct Registro {
     // The position moves only forward: a station that read an older position can never move it back.
     QString CondicionAvance() const
     {
-        return QStringLiteral(" AND (") + Posicion() + QStringLiteral(" IS NULL OR ") + Posicion() + QStringLiteral(" < ") +
-               NumeroSQL() + u')';
+        return QStringLiteral(" AND (") + Posicion() + QStringLiteral(" IS NULL OR ") + Posicion() +
+               QStringLiteral(" < ") + NumeroSQL() + u')';
     }
 
     QString SentenciaPosicion(const QString& tabla, const QString& claveExtra, bool conFecha) const
     {
-        QString sql = u' ' + QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + Posicion() + QStringLiteral(" = ") +
-                      NumeroSQL();
+        QString sql = u' ' + QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + Posicion() +
+                      QStringLiteral(" = ") + NumeroSQL();
         if (conFecha)
             sql += QStringLiteral(", FechaHora_Modificacion = ") +
                    Literal(rt::Format(rt::Variant(QDateTime::currentDateTime()), sesion::FormatoFechaHora()));
@@ -76,13 +76,14 @@ struct Registro {
     void FilaControl(const QString& sistemaLibro)
     {
         const bool contable = sistemaLibro.compare(QStringLiteral("Contable"), Qt::CaseInsensitive) == 0;
-        if (!contable && !forzarControl && rt::Trim(tipo).compare(QStringLiteral("OC"), Qt::CaseInsensitive) != 0) return;
+        if (!contable && !forzarControl && rt::Trim(tipo).compare(QStringLiteral("OC"), Qt::CaseInsensitive) != 0)
+            return;
         const rt::Currency numeroUsado = zz::gUtil().ConvierteAMoneda(numero) - rt::Currency::fromInt(1);
         sentencia += rt::CRLF() + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (") +
                      Literal(zz::gUtil().FormateaCodigo(tipo, 4)) + u',' +
-                     Literal(rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(sucursal)), QStringLiteral("0000"))) + u',' +
-                     Literal(rt::Format(rt::Variant(numeroUsado), QStringLiteral("00000000"))) + u',' + Literal(letra) + u')' +
-                     rt::CRLF();
+                     Literal(rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(sucursal)), QStringLiteral("0000"))) +
+                     u',' + Literal(rt::Format(rt::Variant(numeroUsado), QStringLiteral("00000000"))) + u',' +
+                     Literal(letra) + u')' + rt::CRLF();
     }
 
     void CaminoPrincipal(const ado::Recordset& libro)
@@ -98,13 +99,16 @@ struct Registro {
                 avanza = false;
         });
         if (devolverSentencia) {
-            if (avanza && !omitirActualizacion) sentencia = SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), false);
+            if (avanza && !omitirActualizacion)
+                sentencia = SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), false);
             QString sistemaLibro;
-            Guardado(base, rutina, [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
+            Guardado(base, rutina,
+                     [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
             FilaControl(sistemaLibro);
             return;
         }
-        if (avanza) Guardado(base, rutina, [&] { Ejecuta(SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), true)); });
+        if (avanza)
+            Guardado(base, rutina, [&] { Ejecuta(SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), true)); });
     }
 
     // The booklet exists only in the general voucher-type table: that table is the one updated.
@@ -117,11 +121,13 @@ struct Registro {
         if (devolverSentencia) {
             sentencia = SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, false);
             QString sistemaLibro;
-            Guardado(base, rutina, [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
+            Guardado(base, rutina,
+                     [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
             FilaControl(sistemaLibro);
             return;
         }
-        Guardado(base, rutina, [&] { Ejecuta(SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, true)); });
+        Guardado(base, rutina,
+                 [&] { Ejecuta(SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, true)); });
     }
 
     void SinLibro()
@@ -136,8 +142,9 @@ struct Registro {
             const rt::Variant externo = tipoRs[QStringLiteral("EXTERNO")];
             if (!externo.isNull() && sesion::ValorBooleano(externo.text(), true)) sentencia.clear();
         } else {
-            ui::MsgBox(QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el comprobante configurado"),
-                       ui::vbCritical, QStringLiteral("ATENCION"));
+            ui::MsgBox(
+                QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el comprobante configurado"),
+                ui::vbCritical, QStringLiteral("ATENCION"));
         }
         base.CierraRecordset(tipoRs);
     }
@@ -146,12 +153,13 @@ struct Registro {
     {
         QString mensaje;
         QString letraValidada = letra;
-        Guardado(base, rutina, [&] { ValidaNumeroComprobante(tipo, sucursal, numero, letraValidada, mensaje, QString(), base); });
+        Guardado(base, rutina,
+                 [&] { ValidaNumeroComprobante(tipo, sucursal, numero, letraValidada, mensaje, QString(), base); });
         const QString talonario = QString::number(gTalonarioActual());
         ado::Recordset libro;
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Literal(Codigo4(tipo)) +
-                                    QStringLiteral(" AND TALONARIO =") + talonario,
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
+                                    Literal(Codigo4(tipo)) + QStringLiteral(" AND TALONARIO =") + talonario,
                                 libro);
         });
         if (HayFila(libro)) {
@@ -160,9 +168,9 @@ struct Registro {
             return;
         }
         Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") + Literal(Codigo4(tipo)) +
-                                    QStringLiteral(" AND SISTEMA = ") + Literal(rt::Trim(sistema)) +
-                                    QStringLiteral(" AND TALONARIO = ") + talonario,
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = ") +
+                                    Literal(Codigo4(tipo)) + QStringLiteral(" AND SISTEMA = ") +
+                                    Literal(rt::Trim(sistema)) + QStringLiteral(" AND TALONARIO = ") + talonario,
                                 libro);
         });
         if (HayFila(libro))
@@ -184,12 +192,11 @@ void RegistraNumeroComprobante(QString& TC, const QString& Sistema, const QStrin
     const std::optional<QString> letra = LetraComprobante(Letra);
     if (!letra) return;
     if (rt::Trim(Letra).isEmpty()) Letra = QStringLiteral("X");
-    Registro registro{base,          AliasNumeracion(TC, base), Sistema,   Sucursal, Numero, *letra, DevolverSentencia,
-                      Sentencia,     ForzarControl,             OmitirActualizacion};
+    Registro registro{base,   AliasNumeracion(TC, base), Sistema,   Sucursal,      Numero,
+                      *letra, DevolverSentencia,         Sentencia, ForzarControl, OmitirActualizacion};
     try {
         registro.Registra();
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
     TC = tipoOriginal;
 }
 

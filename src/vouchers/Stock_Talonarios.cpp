@@ -140,8 +140,8 @@ QString AliasNumeracion(const QString& TC, db::DB_Dll& base)
 
 QString FormateaNumeroComprobante(const QString& Sucursal, const QString& Numero, const QString& Letra)
 {
-    return Formato(ValorDe(Sucursal), QStringLiteral("0000")) + u'-' + Formato(ValorDe(Numero), QStringLiteral("00000000")) +
-           zz::gUtil().RellenaTexto(Letra, 1);
+    return Formato(ValorDe(Sucursal), QStringLiteral("0000")) + u'-' +
+           Formato(ValorDe(Numero), QStringLiteral("00000000")) + zz::gUtil().RellenaTexto(Letra, 1);
 }
 
 bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
@@ -157,7 +157,8 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     const rt::Variant externo = base.DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("EXTERNO"),
                                                 QStringLiteral("CODIGO"), rt::Variant(8), QString(), true, false);
     if (!externo.text().isEmpty() && sesion::ValorBooleano(externo.text(), true)) {
-        const bool entrada = zz::gUtil().EstaEnLista(TC, {QStringLiteral("FCC"), QStringLiteral("NDC"), QStringLiteral("NCC")});
+        const bool entrada =
+            zz::gUtil().EstaEnLista(TC, {QStringLiteral("FCC"), QStringLiteral("NDC"), QStringLiteral("NCC")});
         if (entrada && (*letra == u"R" || *letra == u"X")) return false;
         Mensaje.clear();
         return true;
@@ -165,8 +166,9 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
 
     const double numero = ValorDe(Numero);
     ado::Recordset rs;
-    base.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") + Literal(base, Codigo4(TC)) +
-                            QStringLiteral(" and ") + *letra + QStringLiteral("_SUC_DEFAULT = ") +
+    base.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") +
+                            Literal(base, Codigo4(TC)) + QStringLiteral(" and ") + *letra +
+                            QStringLiteral("_SUC_DEFAULT = ") +
                             base.SQLValue(zz::gUtil().ConvierteAMoneda(Sucursal), QStringLiteral("@")),
                         rs);
     bool marcaExterno = false;
@@ -182,8 +184,8 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     base.CierraRecordset(rs);
 
     const QString talonario = QString::number(gTalonarioActual());
-    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") + Literal(base, Codigo4(TC)) +
-                            QStringLiteral(" and Talonario = ") + talonario,
+    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
+                            Literal(base, Codigo4(TC)) + QStringLiteral(" and Talonario = ") + talonario,
                         rs);
     if (!HayFila(rs)) {
         base.CierraRecordset(rs);
@@ -201,19 +203,24 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     const std::optional<QDateTime> fecha = FechaDiaPrimero(Fecha);
     const std::optional<QDateTime> fechaVence = FechaCampo(vencimiento);
     if (!rt::Trim(Fecha).isEmpty() && !vence.isEmpty() && fecha && fechaVence && *fechaVence < *fecha) {
-        Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ") + talonario +
-                  QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ") + TC;
+        Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ") +
+                  talonario +
+                  QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ") +
+                  TC;
         valido = false;
     }
     const double desde = NumeroColumna(rs, *letra, QStringLiteral("_NRO_DESDE"));
     const double hasta = NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA"));
     const auto fueraDeRango = [&](const QString& parametro, const QString& cota) {
-        Mensaje += CR + QStringLiteral("El Nomero de comprobante (") + TextoNumero(numero) + QStringLiteral(") no respeta el parametro ") +
-                   parametro + QStringLiteral(" del comprobante (") + cota + QStringLiteral(") , Nro de Control: ") + talonario;
+        Mensaje += CR + QStringLiteral("El Nomero de comprobante (") + TextoNumero(numero) +
+                   QStringLiteral(") no respeta el parametro ") + parametro + QStringLiteral(" del comprobante (") +
+                   cota + QStringLiteral(") , Nro de Control: ") + talonario;
         valido = false;
     };
-    if (valido && numero < desde) fueraDeRango(QStringLiteral("NRO DESDE"), Columna(rs, *letra, QStringLiteral("_NRO_DESDE")));
-    if (valido && numero > hasta) fueraDeRango(QStringLiteral("NRO HASTA"), Columna(rs, *letra, QStringLiteral("_NRO_HASTA")));
+    if (valido && numero < desde)
+        fueraDeRango(QStringLiteral("NRO DESDE"), Columna(rs, *letra, QStringLiteral("_NRO_DESDE")));
+    if (valido && numero > hasta)
+        fueraDeRango(QStringLiteral("NRO HASTA"), Columna(rs, *letra, QStringLiteral("_NRO_HASTA")));
     Mensaje += CR + CR + QStringLiteral("Verifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
     base.CierraRecordset(rs);
     if (valido) Mensaje.clear();
@@ -256,8 +263,8 @@ bool Agotado(const ado::Recordset& rs, const QString& letra)
 }  // namespace
 
 void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
-                                      bool& Modificable, const QString& Fecha, const QString& Uneg,
-                                      QString& NroHasta, db::DB_Dll& base)
+                                      bool& Modificable, const QString& Fecha, const QString& Uneg, QString& NroHasta,
+                                      db::DB_Dll& base)
 {
     const QString rutina = QStringLiteral("Obtener_Nro_Comprobante_Contable");
     const QString tipo = rt::Trim(TC);
@@ -265,12 +272,13 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
     ado::Recordset lista;
     try {
         // 1. The user's defaults for the types the user numbers personally.
-        if (zz::gUtil().EstaEnLista(tipo, {QStringLiteral("OT"), QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}) &&
+        if (zz::gUtil().EstaEnLista(
+                tipo, {QStringLiteral("OT"), QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}) &&
             rt::Trim(Sucursal).isEmpty()) {
             Guardado(base, rutina, [&] {
                 ado::Recordset usuario;
-                if (lookup::BuscaRegistro(QStringLiteral("TA_Usuarios"), sesion::session().gUsuarioActual, QStringLiteral("Nombre"),
-                                          &usuario, 8, QString(), true)) {
+                if (lookup::BuscaRegistro(QStringLiteral("TA_Usuarios"), sesion::session().gUsuarioActual,
+                                          QStringLiteral("Nombre"), &usuario, 8, QString(), true)) {
                     const QString sucot = zz::gUtil().ObtieneValorCampo(usuario[QStringLiteral("sucot")]).text();
                     const QString letot = zz::gUtil().ObtieneValorCampo(usuario[QStringLiteral("letot")]).text();
                     if (!rt::Trim(sucot).isEmpty() && sucot != u"0000") {
@@ -294,7 +302,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
             filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + Literal(base, Sucursal);
             Guardado(base, rutina, [&] {
                 ado::Recordset sonda;
-                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Literal(base, code4) + u' ' + filtro,
+                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Literal(base, code4) +
+                                        u' ' + filtro,
                                     sonda);
                 if (!HayFila(sonda)) filtro.clear();
                 base.CierraRecordset(sonda);
@@ -303,18 +312,19 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
         // 5. The booklet list, the unit's own booklets first.
         Guardado(base, rutina, [&] {
             if (rt::Trim(Uneg).isEmpty()) {
-                base.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") % Literal(base, code4) %
-                                            filtro % QStringLiteral(" ORDER BY TALONARIO")),
+                base.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") %
+                                            Literal(base, code4) % filtro % QStringLiteral(" ORDER BY TALONARIO")),
                                     lista);
             } else {
                 base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + Literal(base, code4) +
-                                        QStringLiteral(" AND (UNEGOCIO = ") + Literal(base, zz::gUtil().FormateaCodigo(Uneg, 4)) +
+                                        QStringLiteral(" AND (UNEGOCIO = ") +
+                                        Literal(base, zz::gUtil().FormateaCodigo(Uneg, 4)) +
                                         QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro +
                                         QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO"),
                                     lista);
                 if (!HayFila(lista))
-                    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Literal(base, code4) +
-                                            QStringLiteral(" ORDER BY TALONARIO"),
+                    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") +
+                                            Literal(base, code4) + QStringLiteral(" ORDER BY TALONARIO"),
                                         lista);
             }
         });
@@ -348,7 +358,8 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                     return;
                 }
                 const rt::Variant vencimiento = lista[QStringLiteral("Vence") + *letra];
-                if (!rt::Trim(Fecha).isEmpty() && !rt::Trim(zz::gUtil().ObtieneValorCampo(vencimiento).text()).isEmpty()) {
+                if (!rt::Trim(Fecha).isEmpty() &&
+                    !rt::Trim(zz::gUtil().ObtieneValorCampo(vencimiento).text()).isEmpty()) {
                     const std::optional<QDateTime> fecha = FechaDiaPrimero(Fecha);
                     const std::optional<QDateTime> fechaVence = FechaCampo(vencimiento);
                     if (fecha && fechaVence && *fecha > *fechaVence) return;
@@ -357,13 +368,14 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                 const double ultimo = NumeroColumna(lista, *letra, QStringLiteral("_ULTIMO_NRO"));
                 sucursalAlternativa = Formato(sucursalLibro, QStringLiteral("0000"));
                 numeroAlternativo = NumeroPropuesto(ultimo);
-                const bool tipoPorSucursal = zz::gUtil().EstaEnLista(
-                    tipo, {QStringLiteral("FP"), QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND"),
-                           QStringLiteral("OT"), QStringLiteral("PR")});
+                const bool tipoPorSucursal =
+                    zz::gUtil().EstaEnLista(tipo, {QStringLiteral("FP"), QStringLiteral("FC"), QStringLiteral("NC"),
+                                                   QStringLiteral("ND"), QStringLiteral("OT"), QStringLiteral("PR")});
                 if (tipoPorSucursal && !rt::Trim(Sucursal).isEmpty() && sucursalLibro != ValorDe(Sucursal)) return;
                 Sucursal = sucursalAlternativa;
                 Numero = numeroAlternativo;
-                NroHasta = Formato(NumeroColumna(lista, *letra, QStringLiteral("_NRO_HASTA")), QStringLiteral("00000000"));
+                NroHasta =
+                    Formato(NumeroColumna(lista, *letra, QStringLiteral("_NRO_HASTA")), QStringLiteral("00000000"));
                 gTalonarioActual() = static_cast<short>(NumeroCampo(lista[QStringLiteral("TALONARIO")]) + 0.5);
                 Modificable = sesion::ValorBooleano(
                     zz::gUtil().ObtieneValorCampo(lista[QStringLiteral("Modificanumeracion")]).text(), true);
@@ -380,12 +392,13 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
         }
         if (agotado && rt::App().EXEName.compare(ProgramaPosteoStock, Qt::CaseInsensitive) != 0) {
             ui::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TC +
-                           QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ") + TC,
+                           QStringLiteral(
+                               " se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ") +
+                           TC,
                        ui::vbOKOnly, QString());
         }
         base.CierraRecordset(lista);
-    } catch (const detalle::Abandona&) {
-    }
+    } catch (const detalle::Abandona&) {}
 }
 
 }  // namespace vouchers

@@ -26,7 +26,10 @@ bool IgualA(const QString& valor, std::initializer_list<const char*> admitidos)
     return false;
 }
 
-bool Completo(const QString& tc, const QString& id) { return !id.trimmed().isEmpty() && id.size() >= 13 && !tc.isEmpty(); }
+bool Completo(const QString& tc, const QString& id)
+{
+    return !id.trimmed().isEmpty() && id.size() >= 13 && !tc.isEmpty();
+}
 
 QString Tabla(const EntradaAplicacionEspecial& e)
 {
@@ -40,9 +43,10 @@ bool ExisteComprobante(db::DB_Dll& base, const EntradaAplicacionEspecial& e, con
 {
     ado::Recordset rs;
     if (!e.ladoCompras) return lookup::ConsultaCpte(tc, id, e.cuenta, rs, base);
-    base.AbrirRecordset(QStringLiteral("SELECT FECHA FROM C_MV_CPTE WHERE CUENTA = ") + base.SQLValue(e.cuenta, kTexto) +
-                            QStringLiteral(" AND TC = ") + base.SQLValue(TipoGuardado(tc), kTexto) +
-                            QStringLiteral(" AND IDCOMPROBANTE = ") + base.SQLValue(id, kTexto) + u' ',
+    base.AbrirRecordset(QStringLiteral("SELECT FECHA FROM C_MV_CPTE WHERE CUENTA = ") +
+                            base.SQLValue(e.cuenta, kTexto) + QStringLiteral(" AND TC = ") +
+                            base.SQLValue(TipoGuardado(tc), kTexto) + QStringLiteral(" AND IDCOMPROBANTE = ") +
+                            base.SQLValue(id, kTexto) + u' ',
                         rs);
     return rs.isOpen() && !rs.Bof();
 }
@@ -66,7 +70,8 @@ bool PreguntaFinalizar(db::DB_Dll& base, const EntradaAplicacionEspecial& e, con
 // Checks of the entries, each refusal with its message; true when every one passed.
 bool EntradasValidas(db::DB_Dll& base, const EntradaAplicacionEspecial& e)
 {
-    if (!Completo(e.tcOrigen, e.idOrigen)) return Avisa(QStringLiteral("Debe informar correctamente el comprobante origen."));
+    if (!Completo(e.tcOrigen, e.idOrigen))
+        return Avisa(QStringLiteral("Debe informar correctamente el comprobante origen."));
     if (!Completo(e.tcDestino, e.idDestino))
         return Avisa(QStringLiteral("Debe informar correctamente el comprobante destino."));
     if (e.ladoCompras) {
@@ -97,7 +102,9 @@ bool SinAplicacionPrevia(db::DB_Dll& base, const EntradaAplicacionEspecial& e)
     ado::Recordset previa;
     if (base.ExisteEnTabla(tabla, {}, {}, &previa, rt::Variant(8), origen, true)) {
         const zz::Utilidades& util = zz::gUtil();
-        const auto campo = [&](const char* nombre) { return util.ObtieneValorCampo(previa[QString::fromLatin1(nombre)]).toString(); };
+        const auto campo = [&](const char* nombre) {
+            return util.ObtieneValorCampo(previa[QString::fromLatin1(nombre)]).toString();
+        };
         return PreguntaFinalizar(base, e,
                                  QStringLiteral("El comprobante ") + e.tcOrigen + u'-' + e.idOrigen +
                                      QStringLiteral(" se encuentra aplicado a el comprobante ") + campo("TC") + u'-' +
@@ -134,11 +141,12 @@ QString PrimerError(const db::DB_Dll& base) { return base.gCnn.Errors().Item(0).
 
 bool FinalizaOrigen(db::DB_Dll& base, const EntradaAplicacionEspecial& e)
 {
-    const QString sentencia = QStringLiteral("UPDATE ") + Tabla(e) +
-                              (e.ladoCompras ? QStringLiteral(" SET FINALIZADO=1") : QStringLiteral(" SET FINALIZADA=1")) +
-                              QStringLiteral(" WHERE TC=") + base.SQLValue(TipoGuardado(e.tcOrigen), kTexto) +
-                              QStringLiteral(" AND IDCOMPROBANTE=") + base.SQLValue(e.idOrigen, kTexto) +
-                              QStringLiteral(" AND CUENTA=") + base.SQLValue(e.cuenta, kTexto);
+    const QString sentencia =
+        QStringLiteral("UPDATE ") + Tabla(e) +
+        (e.ladoCompras ? QStringLiteral(" SET FINALIZADO=1") : QStringLiteral(" SET FINALIZADA=1")) +
+        QStringLiteral(" WHERE TC=") + base.SQLValue(TipoGuardado(e.tcOrigen), kTexto) +
+        QStringLiteral(" AND IDCOMPROBANTE=") + base.SQLValue(e.idOrigen, kTexto) + QStringLiteral(" AND CUENTA=") +
+        base.SQLValue(e.cuenta, kTexto);
     long filas = 0;
     base.EjecutaConsultaSQL(sentencia, filas);
     const bool fallo = base.gCnn.Errors().Count() > 0;

@@ -11,9 +11,9 @@
 namespace workbench {
 
 struct EntradaAplicacionEspecial {
-    QString cuenta;  // as typed in the account field (untrimmed)
-    bool ladoCompras = false;  // the account's own side (supplier or staff), decided from `cuenta`
-    QString tcOrigen, idOrigen;    // trimmed type; branch + number + letter, each trimmed
+    QString cuenta;              // as typed in the account field (untrimmed)
+    bool ladoCompras = false;    // the account's own side (supplier or staff), decided from `cuenta`
+    QString tcOrigen, idOrigen;  // trimmed type; branch + number + letter, each trimmed
     QString tcDestino, idDestino;
     QString unegocio;  // the signed-in user's business unit
 };

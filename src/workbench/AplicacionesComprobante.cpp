@@ -25,7 +25,6 @@ QString Sentencia(const db::DB_Dll& base, const ComprobanteConsulta& cpte, const
 
 QString Texto(const ado::Recordset& rs, const char* campo) { return rs[QString::fromLatin1(campo)].toString(); }
 
-
 }  // namespace
 
 QString SentenciaAplicacionesOrigen(const db::DB_Dll& base, const ComprobanteConsulta& cpte)
@@ -82,10 +81,13 @@ QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion
     AplicacionAGrabar borrada;
     borrada.Cuenta = Texto(aplicacion, "Cuenta");
     borrada.Destino = IdentidadComprobante::De(Texto(aplicacion, "TC"), Texto(aplicacion, "IdComprobante"));
-    borrada.Origen = IdentidadComprobante::De(Texto(aplicacion, "Tco_Origen"), Texto(aplicacion, "IDCOMPROBANTE_ORIGEN"));
+    borrada.Origen =
+        IdentidadComprobante::De(Texto(aplicacion, "Tco_Origen"), Texto(aplicacion, "IDCOMPROBANTE_ORIGEN"));
     borrada.Importe = aplicacion[QStringLiteral("importe")].toCurrency();
-    return QStringLiteral("BEGIN TRANSACTION\r\n") + SentenciaAuditoria(base, borrada, usuario, ahora, QStringLiteral("B")) +
-           QStringLiteral("\r\nDELETE MV_APLICACION WHERE ID=") + base.SQLValue(aplicacion[QStringLiteral("ID")], QString());
+    return QStringLiteral("BEGIN TRANSACTION\r\n") +
+           SentenciaAuditoria(base, borrada, usuario, ahora, QStringLiteral("B")) +
+           QStringLiteral("\r\nDELETE MV_APLICACION WHERE ID=") +
+           base.SQLValue(aplicacion[QStringLiteral("ID")], QString());
 }
 
 ResultadoEliminacion EliminaAplicacion(db::DB_Dll& base, long long id, const QString& usuario)

@@ -16,8 +16,7 @@ namespace {
 void FallaSiHuboError(db::DB_Dll& base)
 {
     const ado::ErrorList& errores = base.gCnn.Errors();
-    if (errores.empty())
-        return;
+    if (errores.empty()) return;
     const ado::Error& primero = errores.Item(0);
     throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
 }
@@ -50,8 +49,7 @@ std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& c
     base.AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
                             LiteralTexto(clave.Sucursal) + QStringLiteral(" AND NUMERO=") + LiteralTexto(clave.Numero),
                         fila);
-    if (fila.Bof())
-        return std::nullopt;
+    if (fila.Bof()) return std::nullopt;
     return zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
 }
 
@@ -63,12 +61,13 @@ bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza)
         FallaSiHuboError(base);
     }
     long filas = 0;
-    base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
-                                LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) +
-                                QStringLiteral(",'',") + LiteralTexto(bloqueo.Usuario) +
-                                QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI'") +
-                                ClaveSql(bloqueo) + QStringLiteral(" AND LETRA = '')"),
-                            filas);
+    base.EjecutaConsultaSQL(
+        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
+            LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) + QStringLiteral(",'',") +
+            LiteralTexto(bloqueo.Usuario) +
+            QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI'") + ClaveSql(bloqueo) +
+            QStringLiteral(" AND LETRA = '')"),
+        filas);
     FallaSiHuboError(base);
     return filas > 0;
 }

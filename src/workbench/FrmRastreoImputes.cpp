@@ -3,19 +3,19 @@
 #include "workbench/FrmRastreoImputes.h"
 
 #include "db/DB_Dll.h"
+#include "grid/VxDbGridUDB.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
-#include "session/Textos.h"
-#include "grid/VxDbGridUDB.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
+#include "session/Textos.h"
+#include "vouchers/ClsCmnCptes.h"
 #include "workbench/IconosBarra.h"
 #include "workbench/ServiciosSesion.h"
 #include "workbench/Twips.h"
-#include "vouchers/ClsCmnCptes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,8 +61,7 @@ void Coloca(QWidget* w, int izquierda, int arriba, int ancho, int alto)
 int AnchoDeTexto(const QWidget* w)
 {
     if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
-        if (etiqueta->wordWrap() || etiqueta->text().isEmpty())
-            return 0;
+        if (etiqueta->wordWrap() || etiqueta->text().isEmpty()) return 0;
         return etiqueta->sizeHint().width();
     }
     if (const auto* boton = qobject_cast<const QPushButton*>(w)) {
@@ -70,8 +69,7 @@ int AnchoDeTexto(const QWidget* w)
         constexpr int kBisel = 16;
         return boton->fontMetrics().horizontalAdvance(boton->text().remove(u'&')) + kBisel;
     }
-    if (qobject_cast<const QCheckBox*>(w))
-        return w->sizeHint().width();
+    if (qobject_cast<const QCheckBox*>(w)) return w->sizeHint().width();
     return 0;
 }
 
@@ -86,14 +84,12 @@ RectTw EnTwips(const QWidget* w)
 }
 void FijaAncho(QWidget* w, int ancho)
 {
-    if (ancho < 0)
-        throw std::invalid_argument("ancho negativo");
+    if (ancho < 0) throw std::invalid_argument("ancho negativo");
     w->resize(Px(ancho), w->height());
 }
 void FijaAlto(QWidget* w, int alto)
 {
-    if (alto < 0)
-        throw std::invalid_argument("alto negativo");
+    if (alto < 0) throw std::invalid_argument("alto negativo");
     w->resize(w->width(), Px(alto));
 }
 void FijaIzquierda(QWidget* w, int izquierda) { w->move(Px(izquierda), w->y()); }
@@ -133,21 +129,36 @@ struct DisenoCampo {
     int ordenTab;
 };
 constexpr std::array<DisenoCampo, FrmRastreoImputes::CantidadCampos> kCampos = {{
-    {"Sucursal", "V_TA_COMPROBANTES", 4, 34},  {"Numero", "V_TA_COMPROBANTES", 8, 35},
-    {"Letra", "V_TA_COMPROBANTES", 1, 36},     {"TC", "VT_TA_CPTE", 4, 33},
-    {"TCD", "VT_TA_CPTE", 4, 17},              {"SucursalD", "V_TA_COMPROBANTES", 4, 19},
-    {"NumeroD", "V_TA_COMPROBANTES", 8, 21},   {"LetraD", "V_TA_COMPROBANTES", 1, 23},
-    {"TCH", "VT_TA_CPTE", 4, 25},              {"SucursalH", "V_TA_COMPROBANTES", 4, 27},
-    {"NumeroH", "V_TA_COMPROBANTES", 8, 29},   {"LetraH", "V_TA_COMPROBANTES", 1, 31},
-    {"CUENTA", "MA_CUENTAS", 15, 12},          {"FECHAD", "FECHA", 10, 13},
-    {"FECHAH", "FECHA", 10, 15},               {"CUENTAhistorial", "MA_CUENTAS", 15, 51},
-    {"CBSUCURSAL", "", 4, 59},                 {"CBNUMERO", "", 8, 60},
-    {"CBLETRA", "", 1, 61},                    {"NPSUCURSAL", "", 4, 56},
-    {"NPNUMERO", "", 8, 57},                   {"NPLETRA", "", 1, 58},
-    {"APELETRA", "", 1, 74},                   {"APENUMERO", "", 8, 73},
-    {"APESUCURSAL", "", 4, 71},                {"APEDLETRA", "", 1, 78},
-    {"APEDNUMERO", "", 8, 77},                 {"APEDSUCURSAL", "", 4, 76},
-    {"APETC", "", 4, 70},                      {"APEDTC", "", 4, 75},
+    {"Sucursal", "V_TA_COMPROBANTES", 4, 34},
+    {"Numero", "V_TA_COMPROBANTES", 8, 35},
+    {"Letra", "V_TA_COMPROBANTES", 1, 36},
+    {"TC", "VT_TA_CPTE", 4, 33},
+    {"TCD", "VT_TA_CPTE", 4, 17},
+    {"SucursalD", "V_TA_COMPROBANTES", 4, 19},
+    {"NumeroD", "V_TA_COMPROBANTES", 8, 21},
+    {"LetraD", "V_TA_COMPROBANTES", 1, 23},
+    {"TCH", "VT_TA_CPTE", 4, 25},
+    {"SucursalH", "V_TA_COMPROBANTES", 4, 27},
+    {"NumeroH", "V_TA_COMPROBANTES", 8, 29},
+    {"LetraH", "V_TA_COMPROBANTES", 1, 31},
+    {"CUENTA", "MA_CUENTAS", 15, 12},
+    {"FECHAD", "FECHA", 10, 13},
+    {"FECHAH", "FECHA", 10, 15},
+    {"CUENTAhistorial", "MA_CUENTAS", 15, 51},
+    {"CBSUCURSAL", "", 4, 59},
+    {"CBNUMERO", "", 8, 60},
+    {"CBLETRA", "", 1, 61},
+    {"NPSUCURSAL", "", 4, 56},
+    {"NPNUMERO", "", 8, 57},
+    {"NPLETRA", "", 1, 58},
+    {"APELETRA", "", 1, 74},
+    {"APENUMERO", "", 8, 73},
+    {"APESUCURSAL", "", 4, 71},
+    {"APEDLETRA", "", 1, 78},
+    {"APEDNUMERO", "", 8, 77},
+    {"APEDSUCURSAL", "", 4, 76},
+    {"APETC", "", 4, 70},
+    {"APEDTC", "", 4, 75},
 }};
 
 // Every key reaches the window first, once, whichever of its controls has the focus: a filter on
@@ -161,21 +172,16 @@ protected:
     {
         // A release ends the last press only outside its handling: the handler yields to the event
         // loop (a load does), and the release it meets there belongs to the key being handled.
-        if (evento->type() == QEvent::KeyRelease && enCurso_ == 0)
-            atendida_ = nullptr;
-        if (evento->type() != QEvent::KeyPress)
-            return false;
+        if (evento->type() == QEvent::KeyRelease && enCurso_ == 0) atendida_ = nullptr;
+        if (evento->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(objeto);
-        if (!widget || widget->window() != &ventana_)
-            return false;
+        if (!widget || widget->window() != &ventana_) return false;
         // A key that a control does not take travels on to its parents: the press acted on is not
         // taken again there, whatever control or window holds the focus after its handler.
-        if (evento == atendida_)
-            return false;
+        if (evento == atendida_) return false;
         const QWidget* foco = QApplication::focusWidget();
         const bool primeraEntrega = foco ? widget == foco : widget == &ventana_;
-        if (!primeraEntrega)
-            return false;
+        if (!primeraEntrega) return false;
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         ++enCurso_;
         atendida_ = evento;
@@ -191,7 +197,6 @@ private:
     const QEvent* atendida_ = nullptr;  // the press last acted on, until its key is released
     int enCurso_ = 0;                   // handlers running (nested when one yields)
 };
-
 
 // Key codes of the window-level keys.
 constexpr int kEscape = 27;
@@ -219,8 +224,7 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
 
 FrmRastreoImputes::~FrmRastreoImputes()
 {
-    if (qApp)
-        qApp->removeEventFilter(teclas_);
+    if (qApp) qApp->removeEventFilter(teclas_);
 }
 
 // ---- Controls ------------------------------------------------------------------------------------
@@ -367,8 +371,7 @@ void FrmRastreoImputes::CreaPestanaAplicacion(QWidget& pagina)
     // The two check lists with their captions and mark buttons.
     lbl3 = Etiqueta(QStringLiteral("Comprobantes del DEBE"), pagina, 60, 1420, 6450, 300);
     lbl4 = Etiqueta(QStringLiteral("Comprobantes del HABER"), pagina, 6660, 1420, 6450, 300);
-    for (QLabel* l : {lbl3, lbl4})
-        l->setAlignment(Qt::AlignCenter);
+    for (QLabel* l : {lbl3, lbl4}) l->setAlignment(Qt::AlignCenter);
     CmdMarcaIzq = Boton(QStringLiteral("Marca/desmarca"), pagina, 60, 1420, 1500, 300);
     CmdMarcaDer = Boton(QStringLiteral("Marca/desmarca"), pagina, 6660, 1420, 1500, 300);
     Lvw1 = new ctl::ListView(&pagina);
@@ -394,8 +397,8 @@ void FrmRastreoImputes::CreaPestanaAplicacion(QWidget& pagina)
     total(QStringLiteral("DIF."), lblDif, lblDifImp, 5500);
 
     // The special application frame, over the lists while it is open.
-    frameAplicacionEspecial = new QGroupBox(
-        QStringLiteral("Aplicación especial (RM/NP > FC/FP) o (RMC/OC > FCC/FPC) "), &pagina);
+    frameAplicacionEspecial =
+        new QGroupBox(QStringLiteral("Aplicación especial (RM/NP > FC/FP) o (RMC/OC > FCC/FPC) "), &pagina);
     Coloca(frameAplicacionEspecial, 2500, 1750, 8400, 2700);
     QWidget& especial = *frameAplicacionEspecial;
     Etiqueta(QStringLiteral(" Origen solo puede ser (RM / NP) O (RMC / OC)"), especial, 150, 300, 4000)
@@ -469,8 +472,7 @@ void FrmRastreoImputes::FijaOrdenTabulacion()
     orden.emplace_back(32, chkOtRM);
     orden.emplace_back(37, CmbCpte);
     std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 1; i < orden.size(); ++i)
-        QWidget::setTabOrder(orden[i - 1].second, orden[i].second);
+    for (size_t i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1].second, orden[i].second);
 }
 
 void FrmRastreoImputes::ConectaEventos()
@@ -508,13 +510,11 @@ void FrmRastreoImputes::AjustaAlTexto()
         const QVariant lugar = w->property(kLugarDiseno);
         const int diseno = lugar.isValid() ? Px(lugar.toRect().width()) : 0;
         const int necesita = AnchoDeTexto(w);
-        if (diseno > 0 && necesita > 0)
-            escala = std::max(escala, static_cast<double>(necesita) / diseno);
+        if (diseno > 0 && necesita > 0) escala = std::max(escala, static_cast<double>(necesita) / diseno);
     }
     gEscalaHorizontal = escala;
     for (QWidget* w : controles)
-        if (const QVariant lugar = w->property(kLugarDiseno); lugar.isValid())
-            Ubica(w, lugar.toRect());
+        if (const QVariant lugar = w->property(kLugarDiseno); lugar.isValid()) Ubica(w, lugar.toRect());
     // The design's client area, 13350 x 7800 twips, the status bar included, as wide as the factor asks.
     resize(static_cast<int>(std::lround(Px(13350) * escala)), Px(7800));
     Form_Resize();
@@ -569,8 +569,7 @@ void FrmRastreoImputes::Form_Load()
 
 void FrmRastreoImputes::Inicializa(bool SoloDetalle)
 {
-    if (cargando_ || grabando_)
-        return;  // a load or a save is running; the reset waits for its end
+    if (cargando_ || grabando_) return;  // a load or a save is running; the reset waits for its end
     LblNombre->clear();
     LiberaBloqueo();
     SSTab1->setTab(0);
@@ -596,27 +595,19 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
     Toolbar1->Buttons(QStringLiteral("AutoAplicacion"))->setEnabled(true);
 }
 
-
 // ---- Keys and toolbar ------------------------------------------------------------------------------
 
 void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
 {
     switch (KeyCode) {
-    case kEscape:
-        Toolbar1_ButtonClick(QStringLiteral("Salir"));
-        break;
+    case kEscape: Toolbar1_ButtonClick(QStringLiteral("Salir")); break;
     case kF2:
         // The toolbar advertises "[F2] Guardar": the key does what its tooltip says.
         Toolbar1_ButtonClick(QStringLiteral("Guardar"));
         break;
-    case kF5:
-        Toolbar1_ButtonClick(QStringLiteral("Consultar"));
-        break;
-    case kF9:
-        cmdCargar_Click();
-        break;
-    default:
-        break;
+    case kF5: Toolbar1_ButtonClick(QStringLiteral("Consultar")); break;
+    case kF9: cmdCargar_Click(); break;
+    default: break;
     }
 }
 
@@ -631,11 +622,9 @@ void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
     } else if (MismoTexto(key, "Salir")) {
         Form_Unload();
     } else if (MismoTexto(key, "AutoAplicacion")) {
-        if (!cargando_)
-            AplicacionAutomatica();
+        if (!cargando_) AplicacionAutomatica();
     } else if (MismoTexto(key, "CargaManual")) {
-        if (!cargando_)
-            CargaManual();
+        if (!cargando_) CargaManual();
     }
 }
 
@@ -659,10 +648,8 @@ bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
             const QString texto = tecla->text();
             if (texto.size() == 1 && texto.at(0).isPrint()) {
                 int ascii = texto.at(0).unicode();
-                if (txtFields_KeyPress(i, ascii))
-                    return false;
-                if (ascii != 0)
-                    txtFields[static_cast<size_t>(i)]->insert(QString(QChar(ascii)));
+                if (txtFields_KeyPress(i, ascii)) return false;
+                if (ascii != 0) txtFields[static_cast<size_t>(i)]->insert(QString(QChar(ascii)));
                 return true;
             }
         }
@@ -687,8 +674,7 @@ void FrmRastreoImputes::SSTab1_Click(int /*tabAnterior*/)
 {
     try {
         Campo(SSTab1->Tab() == 0 ? QStringLiteral("TC") : QStringLiteral("CUENTA"))->setFocus();
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
     Toolbar1->setVisible(SSTab1->Tab() != 2);
 }
 
@@ -720,8 +706,7 @@ void FrmRastreoImputes::Form_Resize()
     const auto paso = [](auto&& accion) {
         try {
             accion();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     // Each statement is a step of its own: one that fails (a negative size while the window is
     // minimised) is passed over and the next one runs.
@@ -770,8 +755,7 @@ void FrmRastreoImputes::PideSalida()
 
 void FrmRastreoImputes::Form_Unload()
 {
-    if (cargando_ || grabando_ || cerrando_)
-        return;
+    if (cargando_ || grabando_ || cerrando_) return;
     cerrando_ = true;
     LiberaBloqueo();
     servicios().FinalizaAplicacion();

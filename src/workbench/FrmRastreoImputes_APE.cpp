@@ -21,7 +21,7 @@ namespace workbench {
 
 namespace {
 
-const std::array<const char*, 8> kCamposEspecial = {"APESUCURSAL", "APENUMERO",    "APELETRA",   "APETC",
+const std::array<const char*, 8> kCamposEspecial = {"APESUCURSAL",  "APENUMERO",  "APELETRA",  "APETC",
                                                     "APEDSUCURSAL", "APEDNUMERO", "APEDLETRA", "APEDTC"};
 
 }  // namespace
@@ -45,7 +45,9 @@ void FrmRastreoImputes::cmdSalir_Click() { frameAplicacionEspecial->hide(); }
 
 void FrmRastreoImputes::cmdAPEAplicar_Click()
 {
-    const auto texto = [this](const char* dataField) { return rt::Trim(Campo(QString::fromLatin1(dataField))->text()); };
+    const auto texto = [this](const char* dataField) {
+        return rt::Trim(Campo(QString::fromLatin1(dataField))->text());
+    };
     EntradaAplicacionEspecial entrada;
     entrada.cuenta = Campo(QStringLiteral("CUENTA"))->text();
     // The side of this application's own account; the loaded lists keep theirs.

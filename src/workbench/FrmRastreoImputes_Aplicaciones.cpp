@@ -26,7 +26,13 @@ struct ColumnaGrilla {
     int equis;  // width as a run of this many capital X letters
 };
 constexpr std::array<ColumnaGrilla, 7> kColumnasGrilla = {{
-    {"TC", 5}, {"Sucursal", 8}, {"Numero", 10}, {"Letra", 8}, {"Importe", 10}, {"Fecha", 10}, {"ID", 0},
+    {"TC", 5},
+    {"Sucursal", 8},
+    {"Numero", 10},
+    {"Letra", 8},
+    {"Importe", 10},
+    {"Fecha", 10},
+    {"ID", 0},
 }};
 
 QStringList FilaDe(const ctl::FlexGrid& grilla, int fila)
@@ -55,7 +61,8 @@ void FrmRastreoImputes::InicializaGrids()
         grilla->setRows(2);
         for (int c = 0; c < grilla->Cols(); ++c) {
             const ColumnaGrilla& columna = kColumnasGrilla[static_cast<std::size_t>(c)];
-            grilla->setColWidth(c, columna.equis == 0 ? 0 : Tw(medidas.horizontalAdvance(QString(columna.equis, u'X'))));
+            grilla->setColWidth(c,
+                                columna.equis == 0 ? 0 : Tw(medidas.horizontalAdvance(QString(columna.equis, u'X'))));
             grilla->setTextMatrix(0, c, QString::fromLatin1(columna.titulo));
         }
         // The current cell goes back to the header, so the first cell the user picks is a change.
@@ -123,9 +130,7 @@ void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QS
     const ComprobanteConsulta cpte{tc, idComprobante};
     ado::Recordset rs;
     std::optional<CeldasGrillas> celdas;
-    const auto llena = [&] {
-        celdas->agregaTodas(rs);
-    };
+    const auto llena = [&] { celdas->agregaTodas(rs); };
     const std::vector<rt::pasos::Paso> pasos = {
         [&] {
             InicializaGrids();
@@ -150,7 +155,8 @@ void FrmRastreoImputes::CmdCargarConsulta_Click() { CampoValida(Campo(QStringLit
 void FrmRastreoImputes::CeldaCambiada(const ctl::FlexGrid& grilla)
 {
     FilaSeleccionada = static_cast<short>(grilla.Row());
-    LblDetalle->setText(DetalleAplicacion(FilaDe(*MSFlexGrid1, FilaSeleccionada), FilaDe(*MSFlexGrid2, FilaSeleccionada)));
+    LblDetalle->setText(
+        DetalleAplicacion(FilaDe(*MSFlexGrid1, FilaSeleccionada), FilaDe(*MSFlexGrid2, FilaSeleccionada)));
 }
 
 void FrmRastreoImputes::MSFlexGrid1_RowColChange() { CeldaCambiada(*MSFlexGrid1); }

@@ -6,10 +6,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
-#include "session/Textos.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/CamposSQL.h"
 #include "session/SessionState.h"
+#include "session/Textos.h"
 #include "ui/Estilos.h"
 
 #include <QDate>
@@ -24,8 +24,6 @@ using sesion::MismoTexto;
 
 namespace {
 
-
-
 // The leading whole number of a text, with at least `digitos` digits ("12" -> "0012"); a text that
 // does not begin with a number counts as 0.
 QString Rellena(const QString& texto, int digitos)
@@ -33,8 +31,7 @@ QString Rellena(const QString& texto, int digitos)
     static const QRegularExpression numero(QStringLiteral("^\\s*(\\d+)"));
     const QRegularExpressionMatch m = numero.match(texto);
     QString cifras = m.hasMatch() ? m.captured(1) : QStringLiteral("0");
-    while (cifras.size() > 1 && cifras.startsWith(u'0'))
-        cifras.remove(0, 1);
+    while (cifras.size() > 1 && cifras.startsWith(u'0')) cifras.remove(0, 1);
     return cifras.rightJustified(digitos, u'0');
 }
 
@@ -54,7 +51,8 @@ void FrmRastreoImputes::txtFields_GotFocus(int Index)
 {
     CampoActual = static_cast<short>(Index);
     const sesion::SessionState& s = sesion::session();
-    PintaCampo(*txtFields[static_cast<size_t>(Index)], ui::AColor(static_cast<std::int32_t>(s.gColorFondo)), ui::AColor(static_cast<std::int32_t>(s.gColorLetra)));
+    PintaCampo(*txtFields[static_cast<size_t>(Index)], ui::AColor(static_cast<std::int32_t>(s.gColorFondo)),
+               ui::AColor(static_cast<std::int32_t>(s.gColorLetra)));
 }
 
 void FrmRastreoImputes::txtFields_LostFocus(int Index)
@@ -72,12 +70,10 @@ bool FrmRastreoImputes::txtFields_KeyPress(int Index, int& KeyAscii)
 
 void FrmRastreoImputes::txtFields_KeyDown(int Index, int KeyCode, int /*Shift*/)
 {
-    if (!zz::gCamposForm().EsTeclaAvance(KeyCode))
-        return;
+    if (!zz::gCamposForm().EsTeclaAvance(KeyCode)) return;
     QLineEdit* campo = txtFields[static_cast<size_t>(Index)];
     CampoValida(campo);
-    if (!ErrorValidacion)
-        zz::gCamposForm().PasaSiguienteCampo(KeyCode, campo);
+    if (!ErrorValidacion) zz::gCamposForm().PasaSiguienteCampo(KeyCode, campo);
 }
 
 // ---- Validation ----------------------------------------------------------------------------------
@@ -148,8 +144,7 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
         if (valor.isEmpty()) {
             unPaso([&] { LblNombre->clear(); });
             unPaso([&] {
-                if (cargaDeListas_)
-                    LimpiaListas();
+                if (cargaDeListas_) LimpiaListas();
             });
             FallaValidacion(QStringLiteral("Debe informar una cuenta contable"));
         } else {
@@ -170,13 +165,11 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
             FallaValidacion(QStringLiteral("Debe Informar la letra del Comprobante!!!"));
         else
             ValidaLetra(valor);
-    } else if (EsUnoDe(dataField, {"SucursalD", "SucursalH", "NPSUCURSAL", "CBSUCURSAL", "APESUCURSAL",
-                                   "APEDSUCURSAL"})) {
-        if (!valor.isEmpty())
-            unPaso([&] { texto->setText(Rellena(valor, 4)); });
+    } else if (EsUnoDe(dataField,
+                       {"SucursalD", "SucursalH", "NPSUCURSAL", "CBSUCURSAL", "APESUCURSAL", "APEDSUCURSAL"})) {
+        if (!valor.isEmpty()) unPaso([&] { texto->setText(Rellena(valor, 4)); });
     } else if (EsUnoDe(dataField, {"NumeroD", "NumeroH", "NPNUMERO", "CBNUMERO", "APENUMERO", "APEDNUMERO"})) {
-        if (!valor.isEmpty())
-            unPaso([&] { texto->setText(Rellena(valor, 8)); });
+        if (!valor.isEmpty()) unPaso([&] { texto->setText(Rellena(valor, 8)); });
     } else if (EsUnoDe(dataField, {"FECHAD", "FECHAH"})) {
         // A date that names no day would reach the statement as text the server cannot read.
         if (!valor.isEmpty() && !LeeFecha(valor))
@@ -201,11 +194,9 @@ void FrmRastreoImputes::ValidaLetra(const QString& letra)
                  terminado = true;
              }
          },
-         [&] { tc = FNTC(); },
-         [&] { sucursal = Rellena(Campo(QStringLiteral("SUCURSAL"))->text(), 4); },
+         [&] { tc = FNTC(); }, [&] { sucursal = Rellena(Campo(QStringLiteral("SUCURSAL"))->text(), 4); },
          [&] { numero = Rellena(Campo(QStringLiteral("NUMERO"))->text(), 8); },
-         [&] { identidad = sucursal + numero + letra; },
-         [&] { codigo = zz::gUtil().FormateaCodigo(tc, 4); },
+         [&] { identidad = sucursal + numero + letra; }, [&] { codigo = zz::gUtil().FormateaCodigo(tc, 4); },
          [&] {
              if (EsUnoDe(tc, {"RM", "NP", "PR"}))
                  sentencia = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = ") + sesion::LiteralTexto(codigo) +
@@ -213,8 +204,9 @@ void FrmRastreoImputes::ValidaLetra(const QString& letra)
                              QStringLiteral(" AND IDCOMPLEMENTO = 0");
              else
                  sentencia = QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = ") + sesion::LiteralTexto(codigo) +
-                             QStringLiteral(" AND SUCURSAL = ") + sesion::LiteralTexto(sucursal) + QStringLiteral(" AND NUMERO = ") +
-                             sesion::LiteralTexto(numero) + QStringLiteral(" AND LETRA = ") + sesion::LiteralTexto(letra);
+                             QStringLiteral(" AND SUCURSAL = ") + sesion::LiteralTexto(sucursal) +
+                             QStringLiteral(" AND NUMERO = ") + sesion::LiteralTexto(numero) +
+                             QStringLiteral(" AND LETRA = ") + sesion::LiteralTexto(letra);
          },
          [&] { db::gDB().AbrirRecordset(sentencia, fila); },
          [&] {
@@ -232,8 +224,7 @@ void FrmRastreoImputes::RechazaCuenta(QLineEdit& campo, const QString& mensaje)
 {
     LblNombre->clear();
     campo.clear();
-    if (!mensaje.isEmpty())
-        ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly);
+    if (!mensaje.isEmpty()) ui::MsgBox(mensaje, ui::vbCritical + ui::vbOKOnly);
     ErrorValidacion = true;
 }
 
@@ -284,14 +275,12 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
              // would otherwise shut every other user out of it.
              if (bloqueo_ && !bloqueo_->MismaCuenta(propio)) {
                  conBloqueo([&] { BorraBloqueo(base, *bloqueo_); });
-                 if (!terminado)
-                     bloqueo_.reset();
+                 if (!terminado) bloqueo_.reset();
              }
          },
          [&] { conBloqueo([&] { duenio = LeeDuenioBloqueo(base, propio); }); },
          [&] {
-             if (duenio)
-                 return;
+             if (duenio) return;
              // The take is one conditional insert: of two workstations taking it at once, one wins and
              // the other finds the winner's row.
              conBloqueo([&] {
@@ -353,11 +342,9 @@ bool FrmRastreoImputes::ValidaCampos()
 {
     for (QLineEdit* campo : txtFields) {
         const QString dataField = campo->property("DataField").toString();
-        if (EsUnoDe(dataField, {"TC", "SUCURSAL", "NUMERO", "LETRA"}))
-            continue;
+        if (EsUnoDe(dataField, {"TC", "SUCURSAL", "NUMERO", "LETRA"})) continue;
         CampoValida(campo);
-        if (ErrorValidacion)
-            break;
+        if (ErrorValidacion) break;
     }
     return !ErrorValidacion;
 }
@@ -392,12 +379,10 @@ void FrmRastreoImputes::LiberaBloqueo()
     const auto libera = [&base](const BloqueoCuenta& b) {
         try {
             BorraBloqueo(base, b);
-        } catch (const rt::RuntimeError&) {
-        }
+        } catch (const rt::RuntimeError&) {}
     };
     libera(delCampo);
-    if (bloqueo_ && !bloqueo_->MismaCuenta(delCampo))
-        libera(*bloqueo_);
+    if (bloqueo_ && !bloqueo_->MismaCuenta(delCampo)) libera(*bloqueo_);
     bloqueo_.reset();
 }
 

@@ -37,9 +37,8 @@ constexpr int kCederCadaMs = 30;
 template <class Paso>
 bool Ejecuta(Paso&& paso)
 {
-    return rt::pasos::ejecutaPaso(paso, [](const rt::RuntimeError& error) {
-        return rt::pasos::segunRespuesta(zz::gUtil().InformaError(error));
-    });
+    return rt::pasos::ejecutaPaso(
+        paso, [](const rt::RuntimeError& error) { return rt::pasos::segunRespuesta(zz::gUtil().InformaError(error)); });
 }
 
 struct Columna {
@@ -107,15 +106,13 @@ void FrmRastreoImputes::cmdCargar_Click()
 {
     if (cargando_ || grabando_)
         return;  // the running load is not entered again from its own yields, nor a save's lists dropped
-    if (!ValidaCampos())
-        return;
+    if (!ValidaCampos()) return;
     // Everything that would re-enter the load or drop the lists under it waits until it ends.
     struct Guarda {
         FrmRastreoImputes& ventana;
         ~Guarda()
         {
-            if (ventana.cargando_)
-                ventana.EstadoCarga(false);
+            if (ventana.cargando_) ventana.EstadoCarga(false);
         }
     } guarda{*this};
     // One load works on one account, side, mode and filter, read here once.
@@ -180,8 +177,7 @@ void FrmRastreoImputes::InicializaListas()
 void FrmRastreoImputes::LimpiaListas()
 {
     InicializaListas();
-    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp})
-        total->setText(QStringLiteral("0.00"));
+    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp}) total->setText(QStringLiteral("0.00"));
 }
 
 bool FrmRastreoImputes::EsLadoCompras(const QString& cuenta) const
@@ -215,7 +211,7 @@ const Partida* FrmRastreoImputes::PartidaDe(const ctl::ListView& lista, int indi
     const std::vector<Partida>& partidas = PartidasDe(lista);
     const qint64 posicion = lista.ItemData(indice);
     return posicion >= 0 && posicion < static_cast<qint64>(partidas.size()) ? &partidas[static_cast<size_t>(posicion)]
-                                                                               : nullptr;
+                                                                            : nullptr;
 }
 
 // ---- The loaders -------------------------------------------------------------------------------------
@@ -225,8 +221,7 @@ void FrmRastreoImputes::CargaCptesAbiertos(ctl::ListView& lista, const QString& 
     QString sentencia;
     const bool ok = Ejecuta([&] { sentencia = SentenciaOrdenes(db::gDB(), cargaEnCurso_, TC); });
     LadoCompras = false;
-    if (ok)
-        LlenaLista(lista, sentencia, FormaPartidas{true, false, false});
+    if (ok) LlenaLista(lista, sentencia, FormaPartidas{true, false, false});
 }
 
 void FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo)
@@ -236,16 +231,14 @@ void FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QStrin
         LadoCompras = cargaEnCurso_.LadoCompras;
         sentencia = SentenciaSaldos(db::gDB(), cargaEnCurso_, tipo);
     });
-    if (ok)
-        LlenaLista(lista, sentencia, FormaPartidas{false, MismoTexto(tipo, "H"), cargaEnCurso_.LadoCompras});
+    if (ok) LlenaLista(lista, sentencia, FormaPartidas{false, MismoTexto(tipo, "H"), cargaEnCurso_.LadoCompras});
 }
 
 void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma)
 {
     sesion::Dll_Display& cartel = sesion::gDisplay();
     const QString titulo = QStringLiteral("Cargando Datos");
-    if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); }))
-        return;
+    if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); })) return;
     QElapsedTimer desdeCesion;
     desdeCesion.start();
     LecturaPartidas llamadas;

@@ -45,15 +45,19 @@ void FrmRastreoImputes::CargaManual()
     const QString letra = dialogo.Campo(QStringLiteral("LETRA"));
     const auto literal = [&](const QString& t) { return base.SQLValue(t, QStringLiteral("'")); };
     ado::Recordset rs;
-    base.AbrirRecordset(QStringLiteral("select * from mv_asientos where tc = ") + literal(tc) + QStringLiteral(" and sucursal = ") +
-                            literal(sucursal) + QStringLiteral(" and numero = ") + literal(numero) +
-                            QStringLiteral(" and letra = ") + literal(letra) + QStringLiteral(" AND SECUENCIA = 1"),
+    base.AbrirRecordset(QStringLiteral("select * from mv_asientos where tc = ") + literal(tc) +
+                            QStringLiteral(" and sucursal = ") + literal(sucursal) + QStringLiteral(" and numero = ") +
+                            literal(numero) + QStringLiteral(" and letra = ") + literal(letra) +
+                            QStringLiteral(" AND SECUENCIA = 1"),
                         rs);
     if (rs.isOpen() && !rs.Eof()) {
         const zz::Utilidades& u = zz::gUtil();
-        const bool debe = u.ObtieneValorCampo(rs[QStringLiteral("Debe-Haber")]).text().compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
+        const bool debe = u.ObtieneValorCampo(rs[QStringLiteral("Debe-Haber")])
+                              .text()
+                              .compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
         ctl::ListView& lista = debe ? *Lvw1 : *Lvw2;
-        const QString comprobante = rs[QStringLiteral("Sucursal")].text() + rs[QStringLiteral("Numero")].text() + rs[QStringLiteral("Letra")].text();
+        const QString comprobante = rs[QStringLiteral("Sucursal")].text() + rs[QStringLiteral("Numero")].text() +
+                                    rs[QStringLiteral("Letra")].text();
         const int i = lista.Add(ClaveUnica(lista, QStringLiteral("A") + comprobante + QStringLiteral("1")));
         lista.setSubItem(i, 1, rs[QStringLiteral("Cuenta")].text());
         lista.setSubItem(i, 2, rs[QStringLiteral("TC")].text());

@@ -39,13 +39,13 @@ const QString kSentenciaCuentas =
     QStringLiteral(" FROM         dbo.MA_CUENTAS INNER JOIN") +
     QStringLiteral(" dbo.MA_CUENTASADIC ON dbo.MA_CUENTAS.CODIGO = dbo.MA_CUENTASADIC.CODIGO");
 
-const QString kSentenciaTipos = QStringLiteral("SELECT CODIGO,DESCRIPCION,SISTEMA FROM VT_TA_CPTE ORDER BY SISTEMA, CODIGO");
+const QString kSentenciaTipos =
+    QStringLiteral("SELECT CODIGO,DESCRIPCION,SISTEMA FROM VT_TA_CPTE ORDER BY SISTEMA, CODIGO");
 
 const GrupoComprobante* grupoDe(const QString& dataField)
 {
     for (const GrupoComprobante& g : kGrupos)
-        if (mismo(dataField, g.sucursal) || mismo(dataField, g.numero) || mismo(dataField, g.letra))
-            return &g;
+        if (mismo(dataField, g.sucursal) || mismo(dataField, g.numero) || mismo(dataField, g.letra)) return &g;
     return nullptr;
 }
 
@@ -65,8 +65,7 @@ void FrmRastreoImputes::CmdConsultar()
         },
         [&] { zz::gUtil().PreparaConsulta(*this); },
     };
-    if (!rt::pasos::ejecuta(preparacion, alFallar) || !campo)
-        return;
+    if (!rt::pasos::ejecuta(preparacion, alFallar) || !campo) return;
     bool terminado = false;
     std::vector<rt::pasos::Paso> pasos;
     if (mismo(tag, "MA_CUENTAS"))
@@ -100,21 +99,22 @@ std::vector<rt::pasos::Paso> FrmRastreoImputes::PasosConsultaCobranza(bool& term
 {
     lookup::Lib_ClsCons3& cons = lookup::gCons();
     const auto valor = [&cons](size_t indice) {
-        return cons.Valores && cons.Valores->size() >= indice ? rt::Trim(cons.Valores->at(indice - 1).toString()) : QString();
+        return cons.Valores && cons.Valores->size() >= indice ? rt::Trim(cons.Valores->at(indice - 1).toString())
+                                                              : QString();
     };
     return {
         [&cons] {
-            if (!cons.CmpsDevueltos)
-                cons.CmpsDevueltos = lookup::NuevaColeccion();
+            if (!cons.CmpsDevueltos) cons.CmpsDevueltos = lookup::NuevaColeccion();
             for (const char* nombre : {"TC", "SUCURSAL", "NUMERO", "LETRA", "Concepto"})
                 cons.CmpsDevueltos->push_back(rt::Variant(QString::fromLatin1(nombre)));
         },
         [this, &cons] {
             // The type comes from a field the user types in: it reaches the statement as a literal.
             const QString tipo = zz::gUtil().ObtieneValorCampo(rt::Variant(FNTC())).toString();
-            cons.ConsultaSearch(QStringLiteral("SELECT DISTINCT TC,SUCURSAL,NUMERO,LETRA,DETALLE FROM MV_ASIENTOS WHERE TC = ") +
-                                    sesion::LiteralTexto(tipo),
-                                cons.CmpsDevueltos);
+            cons.ConsultaSearch(
+                QStringLiteral("SELECT DISTINCT TC,SUCURSAL,NUMERO,LETRA,DETALLE FROM MV_ASIENTOS WHERE TC = ") +
+                    sesion::LiteralTexto(tipo),
+                cons.CmpsDevueltos);
         },
         [&cons, &terminado] { terminado = cons.ValorDevuelto.toString().isEmpty(); },
         [this, valor] { Campo(QStringLiteral("Sucursal"))->setText(valor(2)); },
@@ -133,8 +133,7 @@ std::vector<rt::pasos::Paso> FrmRastreoImputes::PasosConsultaTipo(QLineEdit& cam
         [&cons] { cons.ConsultaSearch(kSentenciaTipos); },
         [&cons, &campo] {
             const QString tipo = rt::Trim(cons.ValorDevuelto.toString());
-            if (!tipo.isEmpty())
-                campo.setText(tipo);
+            if (!tipo.isEmpty()) campo.setText(tipo);
         },
     };
 }
@@ -142,22 +141,18 @@ std::vector<rt::pasos::Paso> FrmRastreoImputes::PasosConsultaTipo(QLineEdit& cam
 void FrmRastreoImputes::ConsultaComprobanteDelCampo(QLineEdit& campo)
 {
     const GrupoComprobante* grupo = grupoDe(campo.property("DataField").toString());
-    if (!grupo)
-        return;
+    if (!grupo) return;
     const QString tipo = grupo->tipo ? Campo(QString::fromLatin1(grupo->tipo))->text() : FNTC();
-    if (!cptes_)
-        cptes_ = std::make_unique<vouchers::ClsCmnCptes>();
+    if (!cptes_) cptes_ = std::make_unique<vouchers::ClsCmnCptes>();
     QString respuesta;
     QString complemento;
     QString proveedor;
     cptes_->ConsultaComprobante(tipo, respuesta, std::nullopt, complemento, proveedor);
-    if (rt::Trim(respuesta).isEmpty())
-        return;
+    if (rt::Trim(respuesta).isEmpty()) return;
     Campo(QString::fromLatin1(grupo->sucursal))->setText(rt::Mid(respuesta, 1, 4));
     Campo(QString::fromLatin1(grupo->numero))->setText(rt::Mid(respuesta, 5, 8));
     Campo(QString::fromLatin1(grupo->letra))->setText(rt::Mid(respuesta, 13, 1));
-    if (grupo->valida)
-        CampoValida(Campo(QString::fromLatin1(grupo->letra)));
+    if (grupo->valida) CampoValida(Campo(QString::fromLatin1(grupo->letra)));
 }
 
 }  // namespace workbench

@@ -51,21 +51,19 @@ void FrmRastreoImputes::EstadoGrabacion(bool grabando)
     cmdCargar->setEnabled(!grabando);
     for (const char* clave : {"Guardar", "Refresh", "Salir"})
         Toolbar1->Buttons(QString::fromLatin1(clave))->setEnabled(!grabando);
-    for (ctl::ListView* lista : {Lvw1, Lvw2})
-        lista->setEnabled(!grabando);
-    for (QPushButton* boton : {CmdMarcaIzq, CmdMarcaDer})
-        boton->setEnabled(!grabando);
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) lista->setEnabled(!grabando);
+    for (QPushButton* boton : {CmdMarcaIzq, CmdMarcaDer}) boton->setEnabled(!grabando);
     BloqueaEntradaDeCarga(grabando);
 }
 
 // Why the lists cannot be saved as they stand; empty when they can.
 QString FrmRastreoImputes::MotivoParaNoGrabar() const
 {
-    if (!cargaDeListas_)
-        return QStringLiteral("No hay comprobantes cargados para grabar. Cargue la cuenta con F9.");
+    if (!cargaDeListas_) return QStringLiteral("No hay comprobantes cargados para grabar. Cargue la cuenta con F9.");
     const BloqueoCuenta deLasListas = BloqueoCuenta::DeCuenta(cargaDeListas_->Cuenta);
     if (!bloqueo_ || !bloqueo_->MismaCuenta(deLasListas) ||
-        rt::Trim(Campo(QStringLiteral("CUENTA"))->text()).compare(rt::Trim(cargaDeListas_->Cuenta), Qt::CaseInsensitive) != 0)
+        rt::Trim(Campo(QStringLiteral("CUENTA"))->text())
+                .compare(rt::Trim(cargaDeListas_->Cuenta), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Las listas no son de la cuenta que esta ventana tiene tomada. Cargue la cuenta con F9.");
     if (chkOtRM->isChecked() != cargaDeListas_->OrdenesTrabajo ||
         EsLadoCompras(cargaDeListas_->Cuenta) != cargaDeListas_->LadoCompras)
@@ -75,8 +73,7 @@ QString FrmRastreoImputes::MotivoParaNoGrabar() const
 
 void FrmRastreoImputes::GrabaAplicaciones()
 {
-    if (cargando_ || grabando_)
-        return;
+    if (cargando_ || grabando_) return;
     if (const QString motivo = MotivoParaNoGrabar(); !motivo.isEmpty()) {
         // Nothing is saved under a rule the lists were not loaded with.
         if (ui::MsgBox(motivo + QStringLiteral("\r\nNo se grabó nada. ¿Desea cargar los comprobantes de nuevo?"),
@@ -137,8 +134,7 @@ void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
                        .arg(resultado.sinSaldo),
                    ui::vbInformation, TituloAviso);
     // Column 7 shows what the run applied to each left item (the reload replaces it).
-    if (static_cast<size_t>(Lvw1->Count()) != izquierda.size())
-        return;
+    if (static_cast<size_t>(Lvw1->Count()) != izquierda.size()) return;
     for (size_t i = 0; i < izquierda.size(); ++i)
         if (izquierda[i].Aplicado != rt::Currency())
             Lvw1->setSubItem(static_cast<int>(i) + 1, kColumnaAplicado, izquierda[i].Aplicado.toRegionalString());

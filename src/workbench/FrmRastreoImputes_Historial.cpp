@@ -64,8 +64,9 @@ QString ConExtensionXls(const QString& nombre)
 QString FrmRastreoImputes::SentenciaHistorial(const QString& cuenta)
 {
     // Ordered by the date-time column itself and its key, never by a text form of the date.
-    return QStringLiteral("SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, "
-                          "TIPO_ACCION, ID FROM MV_APLICACION_CTROL WHERE CUENTA = ") +
+    return QStringLiteral(
+               "SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, "
+               "TIPO_ACCION, ID FROM MV_APLICACION_CTROL WHERE CUENTA = ") +
            db::gDB().SQLValue(rt::Variant(cuenta), QStringLiteral("'")) + QStringLiteral(" ORDER BY FECHAHORA, ID");
 }
 
@@ -82,14 +83,14 @@ void FrmRastreoImputes::CmdCargarHistorial_Click()
 {
     const QString cuenta = rt::Trim(Campo(QStringLiteral("CUENTAhistorial"))->text());
     if (cuenta.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Debe informar una cuenta para ver el historial de aplicaciones manuales"), ui::vbInformation,
-                   QStringLiteral("Aviso al operador"));
+        ui::MsgBox(QStringLiteral("Debe informar una cuenta para ver el historial de aplicaciones manuales"),
+                   ui::vbInformation, QStringLiteral("Aviso al operador"));
         return;
     }
     // The grid's own connection reaches the session's database.
     const db::DB_Dll& compartida = db::gDB();
-    VxDbGrid1->FijaParametrosConexion(
-        {compartida.gServidor, compartida.gDBName, compartida.gUsuario, compartida.gUserPassWord, compartida.gProveedor});
+    VxDbGrid1->FijaParametrosConexion({compartida.gServidor, compartida.gDBName, compartida.gUsuario,
+                                       compartida.gUserPassWord, compartida.gProveedor});
     VxDbGrid1->setSql(SentenciaHistorial(cuenta));
     VxDbGrid1->LoadVxDBGrid();
 }
@@ -158,11 +159,11 @@ void FrmRastreoImputes::ImgExcel_Click()
                        ui::vbExclamation, QStringLiteral("Atención"));
             return;
         }
-        if (ui::MsgBox(QStringLiteral("Se ha creado la planilla: ") + nombre + rt::CRLF() + QStringLiteral("-Desea abrirla ahora?"),
+        if (ui::MsgBox(QStringLiteral("Se ha creado la planilla: ") + nombre + rt::CRLF() +
+                           QStringLiteral("-Desea abrirla ahora?"),
                        ui::vbYesNo + ui::vbQuestion, QStringLiteral("Atención")) == ui::vbYes)
             zz::Equipo().EjecutaArchivo(0, QStringLiteral("open"), nombre, QString(), QString(), 6);
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
 }
 
 }  // namespace workbench

@@ -27,8 +27,7 @@ rt::Currency FrmRastreoImputes::SumaMarcados(const ctl::ListView& lista) const
     const int cantidad = lista.Count();
     for (int i = 1; i <= cantidad; ++i)
         if (lista.Checked(i))
-            if (const Partida* partida = PartidaDe(lista, i))
-                suma += partida->Importe;
+            if (const Partida* partida = PartidaDe(lista, i)) suma += partida->Importe;
     return suma;
 }
 
@@ -46,14 +45,11 @@ void FrmRastreoImputes::CalculaTotales()
 void FrmRastreoImputes::MarcaLista(ctl::ListView& lista)
 {
     try {
-        if (lista.Count() > 0)
-            lista.setAllChecked(!lista.Checked(1));
-    } catch (const rt::RuntimeError&) {
-    }
+        if (lista.Count() > 0) lista.setAllChecked(!lista.Checked(1));
+    } catch (const rt::RuntimeError&) {}
     try {
         CalculaTotales();
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
 }
 
 void FrmRastreoImputes::CmdMarcaIzq_Click() { MarcaLista(*Lvw1); }
@@ -64,9 +60,8 @@ void FrmRastreoImputes::CmdMarcaDer_Click() { MarcaLista(*Lvw2); }
 void FrmRastreoImputes::OrdenaLista(ctl::ListView& lista, int columna)
 {
     lista.setSorted(true);
-    const ctl::ListSortOrder orden = lista.SortOrder() == ctl::ListSortOrder::Ascending
-                                         ? ctl::ListSortOrder::Descending
-                                         : ctl::ListSortOrder::Ascending;
+    const ctl::ListSortOrder orden = lista.SortOrder() == ctl::ListSortOrder::Ascending ? ctl::ListSortOrder::Descending
+                                                                                        : ctl::ListSortOrder::Ascending;
     lista.setSortKey(columna - 1);
     lista.setSortOrder(orden);
 }

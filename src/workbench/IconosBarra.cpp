@@ -83,8 +83,7 @@ void Asiento(QPainter& p)
     p.setBrush(Qt::white);
     p.drawRect(QRectF(5, 3, 18, 26));
     p.setPen(QPen(QColor(120, 120, 120), 1.5));
-    for (int y = 9; y <= 21; y += 4)
-        p.drawLine(QPointF(8, y), QPointF(20, y));
+    for (int y = 9; y <= 21; y += 4) p.drawLine(QPointF(8, y), QPointF(20, y));
     p.setPen(QPen(QColor(30, 60, 160), 4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(28, 12), QPointF(17, 25));
 }

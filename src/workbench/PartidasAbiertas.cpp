@@ -21,7 +21,6 @@ using sesion::MismoTexto;
 
 namespace {
 
-
 bool EmpiezaCon(const QString& texto, const QString& prefijo)
 {
     return MismoTexto(rt::Left(texto, prefijo.size()), prefijo);
@@ -42,8 +41,7 @@ bool Ejecuta(const LecturaPartidas& llamadas, Paso&& paso)
 
 bool EsLadoCompras(const QString& cuenta, const QString& prefijoProveedores, const QString& prefijoPersonal)
 {
-    if (EmpiezaCon(cuenta, rt::Trim(prefijoProveedores)))
-        return true;
+    if (EmpiezaCon(cuenta, rt::Trim(prefijoProveedores))) return true;
     return !prefijoPersonal.isEmpty() && EmpiezaCon(cuenta, prefijoPersonal);
 }
 
@@ -54,19 +52,15 @@ QString FiltroCuenta(const db::DB_Dll& base, const ParametrosCarga& p, bool grup
     const QString hasta = rt::Trim(p.FechaHasta);
 
     QString filtro = QStringLiteral(" WHERE CUENTA =") + LiteralTexto(p.Cuenta) + QStringLiteral(" ");
-    if (!rt::Trim(f.TC).isEmpty())
-        filtro += QStringLiteral(" AND TC=") + LiteralTexto(f.TC) + QStringLiteral(" ");
+    if (!rt::Trim(f.TC).isEmpty()) filtro += QStringLiteral(" AND TC=") + LiteralTexto(f.TC) + QStringLiteral(" ");
     if (!rt::Trim(f.Sucursal).isEmpty()) {
         bool esNumero = false;
         const qlonglong valor = rt::Trim(f.Sucursal).toLongLong(&esNumero);
-        const QString formateada =
-            esNumero && valor >= 0 ? QString::number(valor).rightJustified(4, u'0') : f.Sucursal;
+        const QString formateada = esNumero && valor >= 0 ? QString::number(valor).rightJustified(4, u'0') : f.Sucursal;
         filtro += QStringLiteral(" AND SUCURSAL=") + LiteralTexto(formateada);
     }
-    if (!rt::Trim(f.Numero).isEmpty())
-        filtro += QStringLiteral(" AND NUMERO=") + LiteralTexto(f.Numero);
-    if (!rt::Trim(f.Letra).isEmpty())
-        filtro += QStringLiteral(" AND LETRA=") + LiteralTexto(f.Letra);
+    if (!rt::Trim(f.Numero).isEmpty()) filtro += QStringLiteral(" AND NUMERO=") + LiteralTexto(f.Numero);
+    if (!rt::Trim(f.Letra).isEmpty()) filtro += QStringLiteral(" AND LETRA=") + LiteralTexto(f.Letra);
     if (!rt::Trim(p.UnidadNegocio).isEmpty()) {
         const QString unidad = zz::gUtil().FormateaCodigo(rt::Trim(rt::Right(p.UnidadNegocio, 10)), 4);
         filtro += QStringLiteral(" AND (UNEGOCIO=") + LiteralTexto(unidad) + QStringLiteral(")");
@@ -80,11 +74,10 @@ QString FiltroCuenta(const db::DB_Dll& base, const ParametrosCarga& p, bool grup
             return base.SQLValue(rt::Variant(*fecha), QString());
         };
         filtro += QStringLiteral(" AND (");
-        if (!desde.isEmpty())
-            filtro += QStringLiteral(" FECHA>=") + literalFecha(desde);
+        if (!desde.isEmpty()) filtro += QStringLiteral(" FECHA>=") + literalFecha(desde);
         if (!hasta.isEmpty())
-            filtro += (desde.isEmpty() ? QStringLiteral(" FECHA <=") : QStringLiteral(" AND FECHA <=")) +
-                      literalFecha(hasta);
+            filtro +=
+                (desde.isEmpty() ? QStringLiteral(" FECHA <=") : QStringLiteral(" AND FECHA <=")) + literalFecha(hasta);
         filtro += QStringLiteral(")");
     }
     return filtro;
@@ -122,47 +115,39 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
     ado::Recordset filas;
     const auto paso = [&llamadas](auto&& accion) { return Ejecuta(llamadas, accion); };
 
-    if (!paso([&] { base.AbrirRecordset(sentencia, filas); }))
-        return FinLectura::Abandonada;
+    if (!paso([&] { base.AbrirRecordset(sentencia, filas); })) return FinLectura::Abandonada;
     bool hayFilas = false;
-    if (!paso([&] { hayFilas = !(filas.Bof() && filas.Eof()); }))
-        return FinLectura::Abandonada;
+    if (!paso([&] { hayFilas = !(filas.Bof() && filas.Eof()); })) return FinLectura::Abandonada;
     FinLectura fin = FinLectura::Completa;
     if (hayFilas) {
-        if (!paso([&] { filas.MoveFirst(); }))
-            return FinLectura::Abandonada;
+        if (!paso([&] { filas.MoveFirst(); })) return FinLectura::Abandonada;
         long total = 0;
-        if (!paso([&] { total = filas.RecordCount(); }))
-            return FinLectura::Abandonada;
-        if (llamadas.reserva && total > 0)
-            llamadas.reserva(total);
+        if (!paso([&] { total = filas.RecordCount(); })) return FinLectura::Abandonada;
+        if (llamadas.reserva && total > 0) llamadas.reserva(total);
         // Columns are found by name once; each row then reads them by position.
         const auto campo = [&filas](const char* nombre) -> std::optional<ado::Field> {
             const QString n = QString::fromLatin1(nombre);
-            if (!filas.hasField(n))
-                return std::nullopt;
+            if (!filas.hasField(n)) return std::nullopt;
             return filas.Fields(n);
         };
         const auto valor = [&filas](const std::optional<ado::Field>& f, const char* nombre) -> const rt::Variant& {
             return f ? f->Value() : filas[QString::fromLatin1(nombre)];  // the missing column raises its error
         };
         const std::optional<ado::Field> fTC = campo("TC"), fSucursal = campo("Sucursal"), fNumero = campo("Numero"),
-                                        fLetra = campo("Letra"), fCuenta = campo("Cuenta"), fId = campo("IdComprobante"),
-                                        fImporte = campo("importe"), fPago = campo("PAGO"), fSaldo = campo("Saldo"),
-                                        fFecha = campo("fecha");
+                                        fLetra = campo("Letra"), fCuenta = campo("Cuenta"),
+                                        fId = campo("IdComprobante"), fImporte = campo("importe"),
+                                        fPago = campo("PAGO"), fSaldo = campo("Saldo"), fFecha = campo("fecha");
         for (;;) {
             bool alFinal = false;
-            if (!paso([&] { alFinal = filas.Eof(); }))
-                return FinLectura::Abandonada;
-            if (alFinal)
-                break;
+            if (!paso([&] { alFinal = filas.Eof(); })) return FinLectura::Abandonada;
+            if (alFinal) break;
             bool cancelado = false;
             if (!paso([&] {
                     // Each text is built in one allocation: a load makes tens of thousands of them.
-                    const QString voucher = forma.OrdenTrabajo ? valor(fId, "IdComprobante").text()
-                                                               : valor(fSucursal, "Sucursal").text() %
-                                                                     valor(fNumero, "Numero").text() %
-                                                                     valor(fLetra, "Letra").text();
+                    const QString voucher = forma.OrdenTrabajo
+                                                ? valor(fId, "IdComprobante").text()
+                                                : valor(fSucursal, "Sucursal").text() %
+                                                      valor(fNumero, "Numero").text() % valor(fLetra, "Letra").text();
                     if (llamadas.progreso)
                         cancelado = llamadas.progreso(filas.AbsolutePosition(), total,
                                                       valor(fTC, "TC").text() % u' ' % voucher);
@@ -181,12 +166,12 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
             // One step per column: a value that cannot become text leaves its column empty on ignore.
             const bool seguir =
                 paso([&] { partida.Cuenta = valor(fCuenta, "Cuenta").toString(); }) &&
-                paso([&] { partida.TC = valor(fTC, "TC").toString(); }) &&
-                paso([&] {
-                    partida.Comprobante = forma.OrdenTrabajo ? valor(fId, "IdComprobante").toString()
-                                                             : util.RellenaTexto(valor(fSucursal, "Sucursal").toString(), 4) %
-                                                                   valor(fNumero, "Numero").toString() %
-                                                                   valor(fLetra, "Letra").toString();
+                paso([&] { partida.TC = valor(fTC, "TC").toString(); }) && paso([&] {
+                    partida.Comprobante = forma.OrdenTrabajo
+                                              ? valor(fId, "IdComprobante").toString()
+                                              : util.RellenaTexto(valor(fSucursal, "Sucursal").toString(), 4) %
+                                                    valor(fNumero, "Numero").toString() %
+                                                    valor(fLetra, "Letra").toString();
                 }) &&
                 paso([&] {
                     if (forma.OrdenTrabajo) {
@@ -207,12 +192,9 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
                     partida.TextoFecha = fecha.toString();
                     partida.Fecha = fecha.toDate();
                 });
-            if (!seguir)
-                return FinLectura::Abandonada;
-            if (llamadas.agrega && !llamadas.agrega(std::move(partida)))
-                return FinLectura::Abandonada;
-            if (!paso([&] { filas.MoveNext(); }))
-                return FinLectura::Abandonada;
+            if (!seguir) return FinLectura::Abandonada;
+            if (llamadas.agrega && !llamadas.agrega(std::move(partida))) return FinLectura::Abandonada;
+            if (!paso([&] { filas.MoveNext(); })) return FinLectura::Abandonada;
         }
     }
     paso([&] { base.CierraRecordset(filas); });

@@ -39,7 +39,7 @@ struct ParametrosCarga {
 
 // One list item: the voucher and its amount as values; the texts are those the list shows.
 struct Partida {
-    QString Clave;        // "A", branch, number, letter, the row's position
+    QString Clave;  // "A", branch, number, letter, the row's position
     QString Cuenta;
     QString TC;
     QString Comprobante;  // the 13-character voucher id

@@ -22,7 +22,8 @@ ResultadoVinculo VinculaPedidoCobranza(db::DB_Dll& base, const QString& tc, cons
     const QString texto = QStringLiteral("'");
     long filas = 0;
     base.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET PRVENTA = ") + base.SQLValue(pedido, texto) +
-                                QStringLiteral(" WHERE TC = ") + base.SQLValue(zz::gUtil().FormateaCodigo(tc, 4), texto) +
+                                QStringLiteral(" WHERE TC = ") +
+                                base.SQLValue(zz::gUtil().FormateaCodigo(tc, 4), texto) +
                                 QStringLiteral(" AND IDCOMPROBANTE = ") + base.SQLValue(cobranza, texto) +
                                 QStringLiteral(" AND CUENTA = ") + base.SQLValue(cuenta, texto),
                             filas);

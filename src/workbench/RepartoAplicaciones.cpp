@@ -24,8 +24,7 @@ constexpr int kAnchoUsuarioAuditoria = 150;
 void FallaSiHuboError(db::DB_Dll& base)
 {
     const ado::ErrorList& errores = base.gCnn.Errors();
-    if (errores.empty())
-        return;
+    if (errores.empty()) return;
     const ado::Error& primero = errores.Item(0);
     throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
 }
@@ -46,8 +45,7 @@ public:
     }
     ~Transaccion()
     {
-        if (abierta_)
-            Deshace();
+        if (abierta_) Deshace();
     }
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
@@ -77,10 +75,8 @@ private:
     {
         abierta_ = false;
         try {
-            if (base_.gCnn.TransactionLevel() >= nivel_)
-                base_.gCnn.RollbackTrans();
-        } catch (const rt::RuntimeError&) {
-        }
+            if (base_.gCnn.TransactionLevel() >= nivel_) base_.gCnn.RollbackTrans();
+        } catch (const rt::RuntimeError&) {}
     }
 
     db::DB_Dll& base_;
@@ -91,7 +87,7 @@ private:
 // The voucher numbers are cut as listed: trimming a 13-character number before cutting it would move
 // a leading blank's characters into the next part and name a voucher that does not exist.
 AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, const ItemAplicacion& origen,
-                    rt::Currency importe, const QString& numeroImpresion)
+                       rt::Currency importe, const QString& numeroImpresion)
 {
     AplicacionAGrabar f;
     f.Cuenta = cuenta;
@@ -118,12 +114,9 @@ rt::Currency SaldoPendiente(db::DB_Dll& base, ModoGrabacion modo, const ItemApli
 rt::Currency Asignacion(rt::Currency restante, rt::Currency saldo, rt::Currency listado)
 {
     rt::Currency asignado = restante;
-    if (saldo < asignado)
-        asignado = saldo;
-    if (listado < asignado)
-        asignado = listado;
-    if (asignado > restante)
-        asignado = restante;
+    if (saldo < asignado) asignado = saldo;
+    if (listado < asignado) asignado = listado;
+    if (asignado > restante) asignado = restante;
     return asignado;
 }
 
@@ -200,7 +193,8 @@ QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion&
 QString UsuarioDeAuditoria()
 {
     const zz::Equipo& equipo = zz::gEquipo();
-    return sesion::session().gUsuarioActual + u'|' + equipo.ObtieneUsuarioWindows() + u'|' + equipo.ObtieneNombreEquipo();
+    return sesion::session().gUsuarioActual + u'|' + equipo.ObtieneUsuarioWindows() + u'|' +
+           equipo.ObtieneNombreEquipo();
 }
 
 ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
@@ -209,8 +203,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
 {
     ResultadoReparto resultado;
     const auto mensaje = [&avisos](const QString& texto) {
-        if (avisos.mensaje)
-            avisos.mensaje(texto);
+        if (avisos.mensaje) avisos.mensaje(texto);
     };
     const auto cede = [&avisos, modo] {
         if (avisos.cede && modo != ModoGrabacion::Compras)  // the supplier save never yields
@@ -218,8 +211,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
     };
     const auto falla = [&](const QString& texto, int botones, const QString& titulo) {
         ++resultado.fallidas;
-        if (avisos.falla)
-            avisos.falla(texto, botones, titulo);
+        if (avisos.falla) avisos.falla(texto, botones, titulo);
     };
     // Cut to its column: an over-wide user text must not cost the clerk the whole save.
     const QString usuario =
@@ -230,8 +222,7 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
 
     for (int r = 0; r < n; ++r) {
         const ItemAplicacion& der = derecha[static_cast<size_t>(r)];
-        if (!der.Marcado)
-            continue;
+        if (!der.Marcado) continue;
         const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
                                   rt::Mid(der.Comprobante, 13, 1);
         if (modo == ModoGrabacion::Compras)
@@ -249,10 +240,8 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                 mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" ¦ ") +
                         QString::number(j + 1) + QStringLiteral(" de ") + QString::number(m) + QStringLiteral(" / ") +
                         idDerecho);
-            if (!izq.Marcado)
-                continue;
-            if (modo != ModoGrabacion::OrdenesTrabajo &&
-                (izq.Importe <= rt::Currency() || izq.Aplicado >= izq.Importe))
+            if (!izq.Marcado) continue;
+            if (modo != ModoGrabacion::OrdenesTrabajo && (izq.Importe <= rt::Currency() || izq.Aplicado >= izq.Importe))
                 continue;
 
             // The customer side removes the account's zero-amount links once per right item, before
@@ -261,7 +250,8 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                 cerosBorrados = true;
                 base.EjecutaConsultaSQL(SentenciaBorraCeros(rt::Trim(izq.Cuenta)));
                 if (!base.gCnn.Errors().empty())
-                    falla(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso"));
+                    falla(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly,
+                          QStringLiteral("Aviso"));
             }
 
             try {
@@ -269,10 +259,8 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                 rt::Currency asignado;
                 if (modo == ModoGrabacion::OrdenesTrabajo) {
                     asignado = restante;
-                    if (rt::Currency() < asignado)
-                        asignado = rt::Currency();
-                    if (izq.Importe < asignado)
-                        asignado = izq.Importe;
+                    if (rt::Currency() < asignado) asignado = rt::Currency();
+                    if (izq.Importe < asignado) asignado = izq.Importe;
                 } else {
                     const rt::Currency saldo = SaldoPendiente(base, modo, izq);
                     // Listed as open, nothing applied to it by this run, and nothing left to apply:
@@ -281,15 +269,13 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                         sinSaldo[static_cast<size_t>(j)] = true;
                     if (saldo == rt::Currency()) {
                         transaccion.Confirma();
-                        if (restante <= rt::Currency())
-                            break;
+                        if (restante <= rt::Currency()) break;
                         continue;
                     }
                     asignado = Asignacion(restante, saldo, izq.Importe);
                     if (asignado <= rt::Currency()) {
                         transaccion.Confirma();
-                        if (restante <= rt::Currency())
-                            break;
+                        if (restante <= rt::Currency()) break;
                         continue;
                     }
                 }
@@ -308,22 +294,21 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
                     // The same vouchers as the application row, so the "B" row of its deletion matches.
                     AplicacionAGrabar auditada = fila;
                     auditada.Destino.TC = rt::Trim(izq.TC);
-                    transaccion.Ejecuta(SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
+                    transaccion.Ejecuta(
+                        SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
                 }
                 transaccion.Confirma();
                 ++resultado.aplicaciones;
             } catch (const rt::RuntimeError& error) {
                 falla(error.Description, ui::vbOKOnly, QString());
             }
-            if (restante <= rt::Currency())
-                break;
+            if (restante <= rt::Currency()) break;
         }
         cede();
     }
     mensaje(QString());
     for (size_t j = 0; j < izquierda.size(); ++j)
-        if (sinSaldo[j] && izquierda[j].Aplicado == rt::Currency())
-            ++resultado.sinSaldo;
+        if (sinSaldo[j] && izquierda[j].Aplicado == rt::Currency()) ++resultado.sinSaldo;
     return resultado;
 }
 

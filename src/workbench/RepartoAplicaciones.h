@@ -21,10 +21,10 @@ enum class ModoGrabacion { Ventas, Compras, OrdenesTrabajo };
 
 // One list item as a save reads it.
 struct ItemAplicacion {
-    QString Cuenta;       // column 1
-    QString TC;           // column 2
-    QString Comprobante;  // column 3: branch (1-4), number (5-12), letter (13)
-    rt::Currency Importe; // the listed amount
+    QString Cuenta;        // column 1
+    QString TC;            // column 2
+    QString Comprobante;   // column 3: branch (1-4), number (5-12), letter (13)
+    rt::Currency Importe;  // the listed amount
     bool Marcado = false;
     rt::Currency Aplicado;  // column 7: raised by every allocation of the run
 };
@@ -69,7 +69,7 @@ QString UsuarioDeAuditoria();
 // What the walk tells the window while it runs.
 struct AvisosReparto {
     std::function<void(const QString&)> mensaje;  // the status panel's text
-    std::function<void()> cede;                    // a chance for the event loop
+    std::function<void()> cede;                   // a chance for the event loop
     // A failed write: its text, the message box buttons and title (empty: the program's own).
     std::function<void(const QString& texto, int botones, const QString& titulo)> falla;
 };

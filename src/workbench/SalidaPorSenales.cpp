@@ -25,10 +25,9 @@ extern "C" void AlRecibirSenal(int senal)
 }  // namespace
 
 SalidaPorSenales::SalidaPorSenales(std::function<void()> salida, QObject* parent)
-    : QObject(parent), salida_(std::move(salida))
+        : QObject(parent), salida_(std::move(salida))
 {
-    if (gTuberia[0] >= 0)
-        throw std::logic_error("SalidaPorSenales: una sola instancia por proceso");
+    if (gTuberia[0] >= 0) throw std::logic_error("SalidaPorSenales: una sola instancia por proceso");
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gTuberia) != 0)
         throw std::runtime_error("SalidaPorSenales: socketpair");
     aviso_ = new QSocketNotifier(gTuberia[1], QSocketNotifier::Read, this);
@@ -37,8 +36,7 @@ SalidaPorSenales::SalidaPorSenales(std::function<void()> salida, QObject* parent
     accion.sa_handler = AlRecibirSenal;
     sigemptyset(&accion.sa_mask);
     accion.sa_flags = SA_RESTART;
-    for (const int senal : kSenales)
-        ::sigaction(senal, &accion, nullptr);
+    for (const int senal : kSenales) ::sigaction(senal, &accion, nullptr);
 }
 
 SalidaPorSenales::~SalidaPorSenales()
@@ -46,8 +44,7 @@ SalidaPorSenales::~SalidaPorSenales()
     struct sigaction predeterminada {};
     predeterminada.sa_handler = SIG_DFL;
     sigemptyset(&predeterminada.sa_mask);
-    for (const int senal : kSenales)
-        ::sigaction(senal, &predeterminada, nullptr);
+    for (const int senal : kSenales) ::sigaction(senal, &predeterminada, nullptr);
     delete aviso_;
     aviso_ = nullptr;
     ::close(gTuberia[0]);
@@ -58,8 +55,7 @@ SalidaPorSenales::~SalidaPorSenales()
 void SalidaPorSenales::Lee()
 {
     char byte = 0;
-    if (::read(gTuberia[1], &byte, 1) == 1 && salida_)
-        salida_();
+    if (::read(gTuberia[1], &byte, 1) == 1 && salida_) salida_();
 }
 
 }  // namespace workbench

@@ -20,7 +20,9 @@ ServiciosSesion serviciosPredeterminados()
     };
     s.Cfg = [](const QString& clave) { return sesion::Cfg(clave, QStringLiteral("DATOS")); };
     s.AplicaEstilo = [](QWidget& ventana) { ui::AplicaEstilo(ventana, true, -1); };
-    s.CargaBarraEstado = [](ctl::StatusBar& barra, const QString& mensaje) { sesion::CargaBarraEstado(barra, mensaje); };
+    s.CargaBarraEstado = [](ctl::StatusBar& barra, const QString& mensaje) {
+        sesion::CargaBarraEstado(barra, mensaje);
+    };
     s.FinalizaAplicacion = [] { sesion::FinalizaAplicacion(); };
     return s;
 }

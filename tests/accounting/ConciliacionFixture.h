@@ -32,8 +32,8 @@ inline void FallaUnaVezEn(ado::Connection& conexion, const QString& texto)
     conexion.setFaultHook([texto, hecha](const QString& sentencia) -> std::optional<ado::Error> {
         if (*hecha || !sentencia.contains(texto, Qt::CaseInsensitive)) return std::nullopt;
         *hecha = true;
-        return ado::Error{rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."), QStringLiteral("SQLite"),
-                          QStringLiteral("HYT00"), 1222};
+        return ado::Error{rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."),
+                          QStringLiteral("SQLite"), QStringLiteral("HYT00"), 1222};
     });
 }
 
@@ -48,15 +48,19 @@ protected:
         config(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2024"));
         config(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2099"));
         const int anio = QDate::currentDate().year();
-        ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA]) VALUES (%1, '%1-01-01', '%1-12-31')")
-                    .arg(anio));
-        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, Titulo, MedioDePago, TipoVista) VALUES "
-                               "('C001', 'Cliente uno', NULL, 0, NULL, 'CLIENTE'), ('5101', 'Diferencias', 'DIF', 0, '', NULL), "
-                               "('1101', 'Caja', NULL, 0, 'EF', NULL), ('51', 'Resultados', NULL, 1, NULL, NULL)"));
-        ejecuta(QStringLiteral("INSERT INTO V_TA_UnidadNegocio (codigo, Descripcion) VALUES ('   1', 'Central'), ('A2', 'Anexo')"));
+        ejecuta(
+            QStringLiteral(
+                "INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA]) VALUES (%1, '%1-01-01', '%1-12-31')")
+                .arg(anio));
+        ejecuta(QStringLiteral(
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, Titulo, MedioDePago, TipoVista) VALUES "
+            "('C001', 'Cliente uno', NULL, 0, NULL, 'CLIENTE'), ('5101', 'Diferencias', 'DIF', 0, '', NULL), "
+            "('1101', 'Caja', NULL, 0, 'EF', NULL), ('51', 'Resultados', NULL, 1, NULL, NULL)"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO V_TA_UnidadNegocio (codigo, Descripcion) VALUES ('   1', 'Central'), ('A2', 'Anexo')"));
         ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Unegocio) VALUES ('ANA', '   1')"));
-        talonario(QStringLiteral("AJ"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 99999, 2627}, {}, QStringLiteral("SI"), {},
-                  QStringLiteral("Contable"));
+        talonario(QStringLiteral("AJ"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 99999, 2627}, {},
+                  QStringLiteral("SI"), {}, QStringLiteral("Contable"));
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET DESCRIPCION = 'Ajuste contable' WHERE CODIGO = 'AJ'"));
     }
     // A dialog as the workbench opens it.
@@ -97,14 +101,18 @@ protected:
     // Another workstation posts the number first.
     void otraEstacionPosta(const QString& numero)
     {
-        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
-                               "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('%1', %2, 900, '5101', 1, 'D', 1, %3, "
-                               "'AJ', '0001', '%4', 'A', '')")
+        ejecuta(QStringLiteral(
+                    "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
+                    "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('%1', %2, 900, '5101', 1, 'D', "
+                    "1, %3, "
+                    "'AJ', '0001', '%4', 'A', '')")
                     .arg(hoy())
                     .arg(QDate::currentDate().month())
                     .arg(QDate::currentDate().year())
                     .arg(numero));
-        ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', '%1', 'A')").arg(numero));
+        ejecuta(
+            QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', '%1', 'A')")
+                .arg(numero));
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = %1 + 1 WHERE CODIGO = 'AJ'").arg(numero.toInt()));
     }
 };

@@ -17,16 +17,18 @@ protected:
     {
         ConEmpresa::SetUp();
         sesion::session().gPeriodo = 2024;
-        ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA], Cerrado) VALUES (2024, '2024-01-01', "
-                               "'2024-12-31', 0)"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA], Cerrado) VALUES (2024, '2024-01-01', "
+            "'2024-12-31', 0)"));
         // Entry 3-125: three lines; a line of the same number in another register is left alone.
         linea(125, 1, "1101", "D", 100, "");
         linea(125, 2, "5101", "H", 60, "");
         linea(125, 3, "5102", "H", 40, "");
         linea(125, 4, "9999", "D", 1, "VEN");
-        ejecuta(QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
-                               "[numero asiento], ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '1101', 3, 125, 0), "
-                               "(18, 2024, '2024-03-31', 'ANA', '1101', 3, 999, 1)"));
+        ejecuta(
+            QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
+                           "[numero asiento], ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '1101', 3, 125, 0), "
+                           "(18, 2024, '2024-03-31', 'ANA', '1101', 3, 999, 1)"));
         ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
     }
     // The rows of a query, each as its cells joined with "|".
@@ -49,18 +51,21 @@ protected:
         ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
     }
-    static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe, const char* registro)
+    static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe,
+                      const char* registro)
     {
-        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
-                               "Importe, CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES "
-                               "('2024-03-31', 3, %1, '%2', %3, '%4', %5, 100, 2024, 'AJ', '0007', '00000050', 'A', '%6', 'planilla', "
-                               "'CALC')")
-                    .arg(asiento)
-                    .arg(QString::fromLatin1(cuenta))
-                    .arg(secuencia)
-                    .arg(QString::fromLatin1(lado))
-                    .arg(importe)
-                    .arg(QString::fromLatin1(registro)));
+        ejecuta(
+            QStringLiteral(
+                "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
+                "Importe, CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES "
+                "('2024-03-31', 3, %1, '%2', %3, '%4', %5, 100, 2024, 'AJ', '0007', '00000050', 'A', '%6', 'planilla', "
+                "'CALC')")
+                .arg(asiento)
+                .arg(QString::fromLatin1(cuenta))
+                .arg(secuencia)
+                .arg(QString::fromLatin1(lado))
+                .arg(importe)
+                .arg(QString::fromLatin1(registro)));
     }
 };
 
@@ -68,9 +73,10 @@ TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
 {
     accounting::Lbc_Asiento asiento;
     EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
-    const QStringList filas = filasDe(QStringLiteral(
-        "SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, [NUMERO ASIENTO], Sucursal, Numero, Letra, Tipo_Reg, Detalle, "
-        "USUARIO_LOGEADO FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 125 ORDER BY Secuencia"));
+    const QStringList filas =
+        filasDe(QStringLiteral("SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, [NUMERO ASIENTO], Sucursal, Numero, "
+                               "Letra, Tipo_Reg, Detalle, "
+                               "USUARIO_LOGEADO FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 125 ORDER BY Secuencia"));
     // Booklet of AJ: branch 1, position 2627; the entry number follows the highest of March.
     const QString resto = QStringLiteral("|126|0001|00002627|A|    |Anulación Asiento AJ 03-00000125|CALC");
     EXPECT_EQ(filas, (QStringList{QStringLiteral("1|5102|D|40") + resto, QStringLiteral("2|5101|D|60") + resto,
@@ -79,7 +85,8 @@ TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_CALCULO_BIENES")), 1);
     EXPECT_EQ(posicion(), 2628);
     // A second reversal of the same control is refused and writes nothing.
-    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::YaAnulado);
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+              accounting::ResultadoContrasiento::YaAnulado);
     EXPECT_EQ(lineas(), 7);
     EXPECT_TRUE(dialogos->shown().empty());
 }
@@ -90,8 +97,9 @@ TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
 {
     linea(130, 1, "1101", "D", 10, "");
     linea(130, 2, "5101", "H", 10, "");
-    ejecuta(QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-                           "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
+        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
     accounting::Lbc_Asiento asiento;
     ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
     const QStringList entradas = filasDe(QStringLiteral(
@@ -108,9 +116,10 @@ TEST_F(Anulacion, TipoDeEntradaConservaSuComprobante)
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'FCC'"));
     accounting::Lbc_Asiento asiento;
     accounting::ContrasientaControl(asiento, QStringLiteral("17"));
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126 AND Sucursal = '0007' AND "
-                                    "Numero = '00000050'")),
-              3);
+    EXPECT_EQ(
+        cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126 AND Sucursal = '0007' AND "
+                              "Numero = '00000050'")),
+        3);
     EXPECT_EQ(posicion(), 2627);
 }
 
@@ -163,12 +172,15 @@ TEST_F(Anulacion, EnlacePerdidoEnCadaSentenciaNoDejaNadaYLaSiguienteAnula)
         ui::setDialogService(dialogos);
         dialogos->answer(ui::vbOK);
         CortaEnlaceEn(conexion, despues ? total : k, despues);
-        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Abandonado);
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+                  accounting::ResultadoContrasiento::Abandonado);
         conexion.setFaultHook({});
         ASSERT_EQ(dialogos->shown().size(), 1u);
-        EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("Se perdió la conexión con la base de datos. No se anuló nada; vuelva a intentarlo."));
+        EXPECT_EQ(dialogos->shown()[0].prompt,
+                  QStringLiteral("Se perdió la conexión con la base de datos. No se anuló nada; vuelva a intentarlo."));
         // The next run reopens the link; nothing of the failed one is there.
-        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+                  accounting::ResultadoContrasiento::Hecho);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126")), 3);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 126")), 0);
         EXPECT_EQ(posicion(), 2628);
@@ -183,9 +195,11 @@ TEST_F(Anulacion, NumeroDeAsientoNoLeidoNoAnulaNada)
     FallaUnaVezEn(db::gDB().gCnn, QStringLiteral("SELECT MAX([NUMERO ASIENTO])"));
     dialogos->answer(ui::vbAbort);
     dialogos->answer(ui::vbOK);
-    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Abandonado);
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+              accounting::ResultadoContrasiento::Abandonado);
     db::gDB().gCnn.setFaultHook({});
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("No se pudo leer el próximo número de asiento. No se anuló nada."));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("No se pudo leer el próximo número de asiento. No se anuló nada."));
     EXPECT_EQ(lineas(), 4);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT ANULADO FROM CONTROL_MV_CALCULO WHERE ID = 17")), 0);
     EXPECT_EQ(posicion(), 2627);
@@ -214,11 +228,13 @@ TEST_F(Anulacion, VentanaListaAnulaYNoRepite)
     EXPECT_FALSE(v.CmdAnular->isEnabled());
     // The reloaded tree marks it; clicking it again offers nothing.
     raiz = v.TreeView1->topLevelItem(0);
-    for (int i = 0; i < raiz->childCount(); ++i) EXPECT_TRUE(raiz->child(i)->text(0).endsWith(QStringLiteral("- Anulado")));
+    for (int i = 0; i < raiz->childCount(); ++i)
+        EXPECT_TRUE(raiz->child(i)->text(0).endsWith(QStringLiteral("- Anulado")));
     v.TreeView1->setCurrentItem(raiz->child(0));
     dialogos->answer(ui::vbOK);
     v.CmdAnular_Click();
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("El control de la planilla seleccionado ya fue anulado "));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("El control de la planilla seleccionado ya fue anulado "));
     // Closing the window closes only the window.
     v.show();
     v.CmdCerrar->click();

@@ -35,7 +35,8 @@ TEST_F(Dialogo, DefaultsSignoYNumeroPropuesto)
         EXPECT_EQ(d->lblTC->text(), QStringLiteral("Ajuste contable"));
         EXPECT_EQ(d->lblcuenta->text(), QStringLiteral("Cliente uno"));
         EXPECT_EQ(d->Campo(QStringLiteral("Observaciones")), QStringLiteral("Conciliacion manual"));
-        EXPECT_EQ(d->Campo(QStringLiteral("SUCURSAL")) + d->Campo(QStringLiteral("NUMERO")) + d->Campo(QStringLiteral("LETRA")),
+        EXPECT_EQ(d->Campo(QStringLiteral("SUCURSAL")) + d->Campo(QStringLiteral("NUMERO")) +
+                      d->Campo(QStringLiteral("LETRA")),
                   QStringLiteral("000100002627A"));
         EXPECT_TRUE(d->txtFields(d->IndiceCampo(QStringLiteral("NUMERO")))->isEnabled());
         EXPECT_EQ(d->cboUNegocio->currentText(), QStringLiteral("   1 Central"));
@@ -78,11 +79,13 @@ TEST_F(Dialogo, MensajesDeCadaCampo)
     const QString manana = QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
     const Caso casos[] = {
         {"Fecha", QStringLiteral("31/02/2024"), "Debe ingresar un formato de fecha válido.", nullptr},
-        {"Fecha", QStringLiteral("31/12/2023"), "La fecha ingresada no respeta los rangos informados en la configuración", nullptr},
+        {"Fecha", QStringLiteral("31/12/2023"),
+         "La fecha ingresada no respeta los rangos informados en la configuración", nullptr},
         {"Fecha", manana, "La fecha puede ser superior a la fecha de conciliacion", nullptr},
         {"Cuenta", QStringLiteral(" "), "Debe ingresar una cuenta", nullptr},
         {"Cuenta", QStringLiteral("9999"), "La cuenta ingresada es incorrecta.", nullptr},
-        {"Cuenta", QStringLiteral("1101"), "La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago", nullptr},
+        {"Cuenta", QStringLiteral("1101"),
+         "La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago", nullptr},
         {"Cuenta", QStringLiteral("DIF"), nullptr, "5101"},
         {"Cuenta", QStringLiteral("C001' OR '1'='1"), "La cuenta ingresada es incorrecta.", nullptr},
         {"Importe", QStringLiteral("doce"), "Debe ingresar un valor numerico", nullptr},
@@ -98,11 +101,14 @@ TEST_F(Dialogo, MensajesDeCadaCampo)
         {"CuentaContra", QStringLiteral(""), "Debe ingresar una cuenta de contra partida", nullptr},
         {"CuentaContra", QStringLiteral("9999"), "La cuenta ingresada no es válida", nullptr},
         {"CuentaContra", QStringLiteral("C001"),
-         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores", nullptr},
+         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores",
+         nullptr},
         {"CuentaContra", QStringLiteral("51"),
-         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores", nullptr},
+         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores",
+         nullptr},
         {"CuentaContra", QStringLiteral("1101"),
-         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores", nullptr},
+         "La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o Clientes/proveedores",
+         nullptr},
         {"CuentaContra", QStringLiteral("dif"), nullptr, "5101"},
     };
     auto d = abreDialogo();
@@ -115,7 +121,8 @@ TEST_F(Dialogo, MensajesDeCadaCampo)
         EXPECT_EQ(d->HayError, c.mensaje != nullptr) << c.campo << " " << c.valor.toStdString();
         if (c.mensaje) {
             ASSERT_EQ(dialogos->shown().size(), antes + 1) << c.campo;
-            EXPECT_EQ(dialogos->shown().back().prompt, QString::fromUtf8(c.mensaje)) << c.campo << " " << c.valor.toStdString();
+            EXPECT_EQ(dialogos->shown().back().prompt, QString::fromUtf8(c.mensaje))
+                << c.campo << " " << c.valor.toStdString();
             EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("VX - Aviso al Usuario"));
         } else {
             EXPECT_EQ(d->Campo(QString::fromLatin1(c.campo)), QString::fromUtf8(c.queda)) << c.campo;
@@ -160,9 +167,11 @@ TEST_F(Posteo, DosLineasBalanceadasConSusColumnas)
     d->FijaCampo(QStringLiteral("Observaciones"), QStringLiteral("Diferencia\r\nde 'redondeo'"));
     d->EjecutarAccion(QStringLiteral("grabar"));
     EXPECT_TRUE(d->Aceptar);
-    const ado::Recordset rs = consulta(QStringLiteral(
-        "SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, CabImporte, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, IdCajas, "
-        "UNegocio, USUARIO_LOGEADO, [NUMERO ASIENTO], MES_OPERATIVO, Periodo, Fecha FROM MV_ASIENTOS ORDER BY Secuencia"));
+    const ado::Recordset rs =
+        consulta(QStringLiteral("SELECT Secuencia, CUENTA, [DEBE-HABER], Importe, CabImporte, TC, Sucursal, Numero, "
+                                "Letra, Tipo_Reg, Detalle, Moneda, IdCajas, "
+                                "UNegocio, USUARIO_LOGEADO, [NUMERO ASIENTO], MES_OPERATIVO, Periodo, Fecha FROM "
+                                "MV_ASIENTOS ORDER BY Secuencia"));
     QStringList filas;
     for (ado::Recordset r = rs; !r.Eof(); r.MoveNext()) {
         QStringList celdas;
@@ -173,12 +182,15 @@ TEST_F(Posteo, DosLineasBalanceadasConSusColumnas)
     }
     const QString mes = QString::number(QDate::currentDate().month());
     const QString anio = QString::number(QDate::currentDate().year());
-    const QString comun = QStringLiteral("|AJ|0001|00002627|A|AJU|Diferencia\nde redondeo|   1|   3|   1|ANA|1|") + mes + u'|' + anio;
+    const QString comun =
+        QStringLiteral("|AJ|0001|00002627|A|AJU|Diferencia\nde redondeo|   1|   3|   1|ANA|1|") + mes + u'|' + anio;
     // The amount field holds the difference without its sign, which the side carries.
-    EXPECT_EQ(filas, (QStringList{QStringLiteral("1|C001|D|200|200") + comun, QStringLiteral("2|5101|H|200|200") + comun}))
+    EXPECT_EQ(filas,
+              (QStringList{QStringLiteral("1|C001|D|200|200") + comun, QStringLiteral("2|5101|H|200|200") + comun}))
         << filas.join(u'\n').toStdString();
     EXPECT_EQ(posicion(), 2628);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'AJ' AND NUMERO = '00002627'")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'AJ' AND NUMERO = '00002627'")),
+              1);
 }
 
 TEST_F(Posteo, CualquierTextoQueNoSeaDebeEsHaber)
@@ -191,7 +203,8 @@ TEST_F(Posteo, CualquierTextoQueNoSeaDebeEsHaber)
     e->CmbDebe->setCurrentText(QStringLiteral("Debito"));
     e->EjecutarAccion(QStringLiteral("GRABAR"));
     EXPECT_TRUE(e->Aceptar);
-    EXPECT_EQ(texto(QStringLiteral("SELECT [DEBE-HABER] FROM MV_ASIENTOS WHERE Secuencia = 1 AND Numero = '00002628'")), QStringLiteral("H"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT [DEBE-HABER] FROM MV_ASIENTOS WHERE Secuencia = 1 AND Numero = '00002628'")),
+              QStringLiteral("H"));
 }
 
 TEST_F(Posteo, NumeroDuplicadoTomaElSiguienteYAvisa)
@@ -215,10 +228,12 @@ TEST_F(Posteo, CincoDuplicadosTerminanSinGuardarNada)
     {
         // Every control row of AJ collides with one already there.
         ado::sqlite::Database directa(base.folder() + QStringLiteral("/EMPRESA.sqlite"), false);
-        ASSERT_EQ(sqlite3_exec(directa.handle(), "CREATE UNIQUE INDEX UX_PRUEBA ON V_MV_CTROL_CPTE (TC)", nullptr, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(directa.handle(), "CREATE UNIQUE INDEX UX_PRUEBA ON V_MV_CTROL_CPTE (TC)", nullptr,
+                               nullptr, nullptr),
                   SQLITE_OK);
     }
-    ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0009', '00000001', 'A')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0009', '00000001', 'A')"));
     auto d = abreDialogo();
     dialogos->answer(ui::vbOK);
     d->EjecutarAccion(QStringLiteral("GRABAR"));
@@ -267,8 +282,8 @@ TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
     auto d = abreDialogo();
     // The link breaks at the batch's second line.
     numeraciontest::FallaEnSentencia(conexion, static_cast<int>(total - 2),
-                             {rt::err::Unspecified, QStringLiteral("Communication link failure"), QStringLiteral("SQLite"),
-                              QStringLiteral("08S01"), 11});
+                                     {rt::err::Unspecified, QStringLiteral("Communication link failure"),
+                                      QStringLiteral("SQLite"), QStringLiteral("08S01"), 11});
     dialogos->answer(ui::vbOK);
     d->EjecutarAccion(QStringLiteral("GRABAR"));
     EXPECT_FALSE(d->Aceptar);
@@ -276,8 +291,9 @@ TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
     EXPECT_EQ(controles(), 0);
     EXPECT_EQ(posicion(), 2627);
     ASSERT_FALSE(dialogos->shown().empty());
-    EXPECT_EQ(dialogos->shown().back().prompt,
-              QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; vuelva a intentarlo."));
+    EXPECT_EQ(
+        dialogos->shown().back().prompt,
+        QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; vuelva a intentarlo."));
 }
 
 // A link that breaks at any statement of the posting's transaction (or right before its commit)
@@ -303,8 +319,9 @@ TEST_F(Posteo, EnlacePerdidoEnCadaSentenciaDelLoteNoDejaNadaYLaSiguienteGraba)
         conexion.setFaultHook({});
         EXPECT_FALSE(d->Aceptar);
         ASSERT_EQ(dialogos->shown().size(), 1u);
-        EXPECT_EQ(dialogos->shown()[0].prompt,
-                  QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; vuelva a intentarlo."));
+        EXPECT_EQ(
+            dialogos->shown()[0].prompt,
+            QStringLiteral("Se perdió la conexión con la base de datos. El asiento no se grabó; vuelva a intentarlo."));
         // The next posting reopens the link first; until then nothing of the failed one is stored.
         auto siguiente = abreDialogo();
         EXPECT_EQ(lineas(), 0);

@@ -23,7 +23,8 @@ protected:
 TEST_F(Comprobantes, DatosDelPrimerTalonario)
 {
     talonario(QStringLiteral("FC"), 2, QStringLiteral("A"), QStringLiteral("A"), {2, 1, 100, 20});
-    talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100, 10}, QStringLiteral("   1"));
+    talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100, 10},
+              QStringLiteral("   1"));
     accounting::Lbc_Asiento a;
     struct Caso {
         const char* letra;
@@ -32,15 +33,20 @@ TEST_F(Comprobantes, DatosDelPrimerTalonario)
         short talonario;
     };
     const Caso casos[] = {
-        {"A", "", "0001|00000010|A", 1},  {"a", "", "0001|00000010|a", 1}, {"A", "2", "0001|00000010|A", 1},
-        {"Q", "", "", 9},                 {"", "", "", 9},                 {" A", "", "", 9},
+        {"A", "", "0001|00000010|A", 1},
+        {"a", "", "0001|00000010|a", 1},
+        {"A", "2", "0001|00000010|A", 1},
+        {"Q", "", "", 9},
+        {"", "", "", 9},
+        {" A", "", "", 9},
         {"AB", "", "", 9},
     };
     for (const Caso& c : casos) {
         vouchers::gTalonarioActual() = 9;
         QString suc = QStringLiteral("s"), nro = QStringLiteral("n"), l = QString::fromUtf8(c.letra);
         a.DatosComprobante(QStringLiteral("FC"), suc, nro, l, QString::fromUtf8(c.uneg));
-        const QString esperado = *c.esperado ? QString::fromUtf8(c.esperado) : QStringLiteral("s|n|") + QString::fromUtf8(c.letra);
+        const QString esperado =
+            *c.esperado ? QString::fromUtf8(c.esperado) : QStringLiteral("s|n|") + QString::fromUtf8(c.letra);
         EXPECT_EQ(suc + u'|' + nro + u'|' + l, esperado) << c.letra;
         EXPECT_EQ(vouchers::gTalonarioActual(), c.talonario) << c.letra;
     }
@@ -60,9 +66,10 @@ TEST_F(Comprobantes, LetraEntradaYSubdiarios)
     EXPECT_EQ(a.DeterminaLetra(QStringLiteral("2")), QStringLiteral("A"));
     EXPECT_EQ(a.DeterminaLetra(QStringLiteral("3")), QStringLiteral("B"));
 
-    ejecuta(QStringLiteral("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, Letras, A_ULTIMO_NRO, A_NRO_DESDE, A_NRO_HASTA, "
-                           "B_ULTIMO_NRO, B_NRO_DESDE, B_NRO_HASTA) VALUES ('AB', 'C', 'AB', 5, 1, 100, 0, 0, 0), "
-                           "('BA', 'C', 'BA', 5, 1, 100, 0, 0, 0)"));
+    ejecuta(
+        QStringLiteral("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, Letras, A_ULTIMO_NRO, A_NRO_DESDE, A_NRO_HASTA, "
+                       "B_ULTIMO_NRO, B_NRO_DESDE, B_NRO_HASTA) VALUES ('AB', 'C', 'AB', 5, 1, 100, 0, 0, 0), "
+                       "('BA', 'C', 'BA', 5, 1, 100, 0, 0, 0)"));
     EXPECT_TRUE(a.ComprobanteEntrada(QStringLiteral("fcc")));
     EXPECT_FALSE(a.ComprobanteEntrada(QStringLiteral("NCFP")));
     EXPECT_TRUE(a.ComprobanteEntrada(QStringLiteral("AB")));
@@ -75,8 +82,9 @@ TEST_F(Comprobantes, LetraEntradaYSubdiarios)
     EXPECT_TRUE(a.ValidaTCRegistraciones(QStringLiteral(" FC ")));
     EXPECT_FALSE(a.ValidaTCRegistraciones(QStringLiteral("NC")));
 
-    ejecuta(QStringLiteral("INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, PERIODO, ID, Fecha_Desde, Fecha_Hasta, Anulado) VALUES "
-                           "('VEN', 2024, 42, '2024-03-01', '2024-03-31', 0), ('VEN', 2024, 43, '2024-04-01', '2024-04-30', 1)"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO MV_CONTROL_AS_RES (SUBDIARIO, PERIODO, ID, Fecha_Desde, Fecha_Hasta, Anulado) VALUES "
+        "('VEN', 2024, 42, '2024-03-01', '2024-03-31', 0), ('VEN', 2024, 43, '2024-04-01', '2024-04-30', 1)"));
     EXPECT_FALSE(a.ValidaFechaSubdiario(QStringLiteral("31/03/2024"), QStringLiteral("VEN")));
     EXPECT_TRUE(a.ValidaFechaSubdiario(QStringLiteral("15/04/2024"), QStringLiteral("VEN")));
     EXPECT_TRUE(a.ValidaFechaSubdiario(QStringLiteral("01/05/2024"), QStringLiteral("VEN")));
@@ -93,36 +101,45 @@ TEST_F(Comprobantes, LetraEntradaYSubdiarios)
 TEST_F(Comprobantes, ComprobanteYaRegistrado)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('FC', 'VEN')"));
-    linea(2024, 3, 125, QStringLiteral("VEN"), QStringLiteral("FC"), QStringLiteral("00000042"), 1, QStringLiteral("A"));
+    linea(2024, 3, 125, QStringLiteral("VEN"), QStringLiteral("FC"), QStringLiteral("00000042"), 1,
+          QStringLiteral("A"));
     accounting::Lbc_Asiento a;
     QString numero = QStringLiteral("00000041");
     QString mensaje;
-    EXPECT_TRUE(a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
+    EXPECT_TRUE(
+        a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
 
     numero = QStringLiteral("00000042");
     accounting::Lbc_Asiento::DatosRegistrado datos;
-    EXPECT_FALSE(a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje, &datos));
+    EXPECT_FALSE(a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje,
+                                     &datos));
     EXPECT_EQ(mensaje, QStringLiteral("Comprobante registrado en el Asiento 3-125\r\n Para el subdiario: VEN"));
     EXPECT_EQ(datos.MesOP + u'/' + datos.NroAsiento + u'/' + datos.PeriodoModif, QStringLiteral("3/125/2024"));
 
     // The system numbers the type: No keeps the number and refuses; Yes moves to the next free one.
-    ejecuta(QStringLiteral("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, Modificanumeracion) VALUES ('FC', 'C', 'FALSO')"));
-    linea(2024, 3, 126, QStringLiteral("VEN"), QStringLiteral("FC"), QStringLiteral("00000043"), 1, QStringLiteral("A"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, Modificanumeracion) VALUES ('FC', 'C', 'FALSO')"));
+    linea(2024, 3, 126, QStringLiteral("VEN"), QStringLiteral("FC"), QStringLiteral("00000043"), 1,
+          QStringLiteral("A"));
     dialogos->answer(ui::vbNo);
-    EXPECT_FALSE(a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
+    EXPECT_FALSE(
+        a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
     EXPECT_EQ(numero, QStringLiteral("00000042"));
     EXPECT_EQ(mensaje, QStringLiteral("Comprobante duplicado"));
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("El Comprobante Duplicado, el nuevo numero es: 0001-00000043A"));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("El Comprobante Duplicado, el nuevo numero es: 0001-00000043A"));
     // Yes to 43 (taken too), then No to 44: the refusal of the repeated check stays a refusal.
     dialogos->answer(ui::vbYes);
     dialogos->answer(ui::vbNo);
-    EXPECT_FALSE(a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
+    EXPECT_FALSE(
+        a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
     EXPECT_EQ(mensaje, QStringLiteral("Comprobante duplicado"));
     // Yes, Yes: 44 is free, written with eight digits.
     dialogos->answer(ui::vbYes);
     dialogos->answer(ui::vbYes);
     numero = QStringLiteral("00000042");
-    EXPECT_TRUE(a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
+    EXPECT_TRUE(
+        a.ValidaComprobante(QStringLiteral("FC"), QStringLiteral("0001"), numero, QStringLiteral("A"), mensaje));
     EXPECT_EQ(numero, QStringLiteral("00000044"));
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
@@ -163,10 +180,11 @@ class Subdiarios : public Comprobantes {
 protected:
     static void lado(int asiento, const char* cuenta, char lado, int importe, const char* detalle)
     {
-        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
-                               "Importe, CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle) VALUES "
-                               "('2024-03-10', 3, %1, '%2', (SELECT COUNT(*) + 1 FROM MV_ASIENTOS), '%3', %4, 100, 2024, 'FC', "
-                               "'0001', '00000001', 'A', ' VEN', '%5')")
+        ejecuta(QStringLiteral(
+                    "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
+                    "Importe, CabImporte, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg, Detalle) VALUES "
+                    "('2024-03-10', 3, %1, '%2', (SELECT COUNT(*) + 1 FROM MV_ASIENTOS), '%3', %4, 100, 2024, 'FC', "
+                    "'0001', '00000001', 'A', ' VEN', '%5')")
                     .arg(asiento)
                     .arg(QString::fromLatin1(cuenta), QString(QChar::fromLatin1(lado)))
                     .arg(importe)
@@ -176,8 +194,10 @@ protected:
     {
         Comprobantes::SetUp();
         sesion::session().gUsuarioActual = QStringLiteral("ANA");
-        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Uno'), ('2', 'Dos'), ('3', 'Tres')"));
-        ejecuta(QStringLiteral("INSERT INTO AUX_SUBDIARIOS (Usuario, concepto) VALUES ('ANA', 'viejo'), ('LUIS', 'de otro')"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Uno'), ('2', 'Dos'), ('3', 'Tres')"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO AUX_SUBDIARIOS (Usuario, concepto) VALUES ('ANA', 'viejo'), ('LUIS', 'de otro')"));
         lado(1, "1", 'D', 60, "debe1");  // entry 1: two debit, two credit lines -> debit drives, two rows
         lado(1, "2", 'D', 40, "debe2");
         lado(1, "3", 'H', 70, "haber1");
@@ -196,13 +216,14 @@ TEST_F(Subdiarios, LadoMasLargoConduceYDebeEnEmpate)
     a.GeneraAuxiliarSubdiarios(desde, QStringLiteral("31/03/2024"), QStringLiteral("VEN"));
     EXPECT_EQ(desde, QStringLiteral("01/01/1990"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE Usuario = 'LUIS'")), 1);
-    const ado::Recordset rs = consulta(QStringLiteral(
-        "SELECT [numero asiento], cuenta_D, descripcion_D, importe_D, cuenta_H, importe_H, concepto, fecha FROM AUX_SUBDIARIOS "
-        "WHERE Usuario = 'ANA' ORDER BY ID"));
+    const ado::Recordset rs = consulta(QStringLiteral("SELECT [numero asiento], cuenta_D, descripcion_D, importe_D, "
+                                                      "cuenta_H, importe_H, concepto, fecha FROM AUX_SUBDIARIOS "
+                                                      "WHERE Usuario = 'ANA' ORDER BY ID"));
     QStringList filas;
     ado::Recordset r = rs;
     for (; !r.Eof(); r.MoveNext())
-        filas << QStringList{r[0].text(), r[1].text(), r[2].text(), r[3].text(), r[4].text(), r[5].text(), r[6].text()}.join(u'|');
+        filas << QStringList{r[0].text(), r[1].text(), r[2].text(), r[3].text(), r[4].text(), r[5].text(), r[6].text()}
+                     .join(u'|');
     EXPECT_EQ(filas, (QStringList{
                          QStringLiteral("1|1|Uno|60|1|30|debe1"),
                          QStringLiteral("1|2|Dos|40|3|70|debe2"),
@@ -211,7 +232,9 @@ TEST_F(Subdiarios, LadoMasLargoConduceYDebeEnEmpate)
                          QStringLiteral("3|3|Tres|5|||solo debe"),
                      }));
     // The credit-driven row carries the date as "dd/mm/yy" text (the embedded dialect stores it in its date form).
-    EXPECT_EQ(vouchers::FechaDiaPrimero(texto(QStringLiteral("SELECT fecha FROM AUX_SUBDIARIOS WHERE concepto = 'credito b'")))->date(),
+    EXPECT_EQ(vouchers::FechaDiaPrimero(
+                  texto(QStringLiteral("SELECT fecha FROM AUX_SUBDIARIOS WHERE concepto = 'credito b'")))
+                  ->date(),
               QDate(2024, 3, 10));
 }
 
@@ -232,7 +255,8 @@ TEST_F(Subdiarios, FallaQueSeAbandonaDeshaceTodo)
     a.GeneraAuxiliarSubdiarios(desde, QStringLiteral("31/03/2024"), QStringLiteral("VEN"));
     EXPECT_TRUE(dialogos->allAnswersUsed());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_SUBDIARIOS")), 2);
-    EXPECT_EQ(texto(QStringLiteral("SELECT concepto FROM AUX_SUBDIARIOS WHERE Usuario = 'ANA'")), QStringLiteral("viejo"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT concepto FROM AUX_SUBDIARIOS WHERE Usuario = 'ANA'")),
+              QStringLiteral("viejo"));
     // The connection is usable afterwards (no transaction left open).
     a.GeneraAuxiliarSubdiarios(desde, QStringLiteral("31/03/2024"), QStringLiteral("SINUSO"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE Usuario = 'ANA'")), 0);

@@ -18,8 +18,9 @@ protected:
     }
     static void ejercicio(int periodo, const char* cerrado, const char* cancelacion, const char* cierre = "NULL")
     {
-        ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA], Cerrado, Cancelacion, Cierre) "
-                               "VALUES (%1, '%1-01-01', '%1-12-31', %2, %3, %4)")
+        ejecuta(QStringLiteral(
+                    "INSERT INTO MV_EJERCICIOS (PERIODO, [FECHA DESDE], [FECHA HASTA], Cerrado, Cancelacion, Cierre) "
+                    "VALUES (%1, '%1-01-01', '%1-12-31', %2, %3, %4)")
                     .arg(periodo)
                     .arg(QString::fromLatin1(cerrado), QString::fromLatin1(cancelacion), QString::fromLatin1(cierre)));
     }
@@ -29,11 +30,17 @@ TEST_F(Reglas, FormasDelNumeroDeAsiento)
 {
     accounting::Lbc_Asiento a;
     const std::pair<const char*, const char*> fmt[] = {
-        {"0342", "03-0000042"}, {"03-42", "03-0000042"}, {"1242", "12-0000042"}, {"342", "34-0000002"}, {"12", "12"}, {"", ""},
+        {"0342", "03-0000042"}, {"03-42", "03-0000042"},
+        {"1242", "12-0000042"}, {"342", "34-0000002"},
+        {"12", "12"},           {"", ""},
     };
-    for (const auto& [entrada, salida] : fmt) EXPECT_EQ(a.FMTNroAsiento(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
+    for (const auto& [entrada, salida] : fmt)
+        EXPECT_EQ(a.FMTNroAsiento(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
     const std::pair<const char*, const char*> numero[] = {
-        {"03-0000042", "42"}, {"0000042", "42"}, {"03-", "0"}, {"03-00-42", "0"},
+        {"03-0000042", "42"},
+        {"0000042", "42"},
+        {"03-", "0"},
+        {"03-00-42", "0"},
     };
     for (const auto& [entrada, salida] : numero)
         EXPECT_EQ(a.FormatNroAsiento(QString::fromUtf8(entrada)), QString::fromUtf8(salida)) << entrada;
@@ -78,8 +85,10 @@ TEST_F(Reglas, DigitoVerificadorYFinDeMes)
         const char* anio;
         short dia;
     };
-    const Mes meses[] = {{"2", "2024", 29}, {"02", "2023", 28}, {"4", "2024", 30}, {"12", "2024", 31}, {"13", "2024", 0}, {"1", "x", 0}};
-    for (const Mes& m : meses) EXPECT_EQ(a.UltimoDiaMes(QString::fromUtf8(m.mes), QString::fromUtf8(m.anio)), m.dia) << m.mes << "/" << m.anio;
+    const Mes meses[] = {{"2", "2024", 29},  {"02", "2023", 28}, {"4", "2024", 30},
+                         {"12", "2024", 31}, {"13", "2024", 0},  {"1", "x", 0}};
+    for (const Mes& m : meses)
+        EXPECT_EQ(a.UltimoDiaMes(QString::fromUtf8(m.mes), QString::fromUtf8(m.anio)), m.dia) << m.mes << "/" << m.anio;
 }
 
 TEST_F(Reglas, SinPeriodoConfiguradoNoSeCrea)
@@ -102,21 +111,32 @@ TEST_F(Reglas, EstadoDelPeriodoActual)
         const char* mensaje;
     };
     const Caso casos[] = {
-        {"sin ejercicios", {}, false,
+        {"sin ejercicios",
+         {},
+         false,
          "No se han creado Ejercicios!!!\rPara crear un Ejercicio debe hacerlo desde la configuración del sistema"},
         {"primero abierto", {{"0", "0", "2024"}}, true, ""},
         {"actual sin fila", {{"0", "0", "2023"}}, true, ""},
-        {"cerrado y cancelado", {{"1", "1", "2024"}}, false,
+        {"cerrado y cancelado",
+         {{"1", "1", "2024"}},
+         false,
          "El Periodo tiene realizado el Cierre y la Cancelacion de saldos de cuentas de resultados"},
         {"cerrado", {{"1", "0", "2024"}}, false, "El Periodo tiene realizado el Cierre de libros contables "},
-        {"cancelado", {{"NULL", "1", "2024"}}, false, "El Periodo tiene realizada la Cancelacion de saldos de cuentas de resultados"},
-        {"anterior abierto", {{"0", "0", "2023"}, {"0", "0", "2024"}}, false, "El Periodo anterior (2023) no tiene realizado el cierre"},
+        {"cancelado",
+         {{"NULL", "1", "2024"}},
+         false,
+         "El Periodo tiene realizada la Cancelacion de saldos de cuentas de resultados"},
+        {"anterior abierto",
+         {{"0", "0", "2023"}, {"0", "0", "2024"}},
+         false,
+         "El Periodo anterior (2023) no tiene realizado el cierre"},
         {"anterior nulo", {{"NULL", "0", "2023"}, {"0", "0", "2024"}}, true, ""},
         {"anterior cerrado", {{"1", "0", "2023"}, {"0", "0", "2024"}}, true, ""},
     };
     for (const Caso& c : casos) {
         ejecuta(QStringLiteral("DELETE FROM MV_EJERCICIOS"));
-        for (const auto& [cerrado, cancelacion, periodo] : c.anios) ejercicio(QString::fromLatin1(periodo).toInt(), cerrado, cancelacion);
+        for (const auto& [cerrado, cancelacion, periodo] : c.anios)
+            ejercicio(QString::fromLatin1(periodo).toInt(), cerrado, cancelacion);
         accounting::Lbc_Asiento a;
         QString mensaje;
         rt::Variant noCreado(false);
@@ -161,8 +181,8 @@ TEST_F(Reglas, EjerciciosRangoUltimoYAnterior)
         bool libre;
     };
     const Rango rangos[] = {
-        {"01/01/2021", "31/12/2021", 2021, true}, {"01/01/2021", "31/12/2021", std::nullopt, false},
-        {"01/06/2018", "30/06/2022", 2021, false}, {"01/01/2022", "31/12/2022", std::nullopt, true},
+        {"01/01/2021", "31/12/2021", 2021, true},          {"01/01/2021", "31/12/2021", std::nullopt, false},
+        {"01/06/2018", "30/06/2022", 2021, false},         {"01/01/2022", "31/12/2022", std::nullopt, true},
         {"15/12/2021", "14/12/2022", std::nullopt, false},
     };
     for (const Rango& r : rangos)
@@ -178,10 +198,14 @@ TEST_F(Reglas, MovimientosFueraDelPeriodoYAjuste)
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET Fecha = '2024-03-01T15:00:00'"));
     accounting::Lbc_Asiento a;
     // Lines on either bound lie inside the range.
-    EXPECT_FALSE(a.ExistenMovFueraPeriodo(QStringLiteral("2024"), QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")));
-    EXPECT_FALSE(a.ExistenMovFueraPeriodo(QStringLiteral("2024"), QStringLiteral("01/01/2024"), QStringLiteral("01/03/2024")));
-    EXPECT_TRUE(a.ExistenMovFueraPeriodo(QStringLiteral("2024"), QStringLiteral("02/03/2024"), QStringLiteral("31/03/2024")));
-    EXPECT_FALSE(a.ExistenMovFueraPeriodo(QStringLiteral("2023"), QStringLiteral("02/03/2024"), QStringLiteral("31/03/2024")));
+    EXPECT_FALSE(
+        a.ExistenMovFueraPeriodo(QStringLiteral("2024"), QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")));
+    EXPECT_FALSE(
+        a.ExistenMovFueraPeriodo(QStringLiteral("2024"), QStringLiteral("01/01/2024"), QStringLiteral("01/03/2024")));
+    EXPECT_TRUE(
+        a.ExistenMovFueraPeriodo(QStringLiteral("2024"), QStringLiteral("02/03/2024"), QStringLiteral("31/03/2024")));
+    EXPECT_FALSE(
+        a.ExistenMovFueraPeriodo(QStringLiteral("2023"), QStringLiteral("02/03/2024"), QStringLiteral("31/03/2024")));
 
     QString fecha = QStringLiteral("x"), periodo = QStringLiteral("y");
     rt::Variant numero;

@@ -19,8 +19,7 @@ using dbtest::ConCarpetaPrograma;
 QStringList Listado(const QListWidget& lista)
 {
     QStringList claves;
-    for (int i = 0; i < lista.count(); ++i)
-        claves << lista.item(i)->text();
+    for (int i = 0; i < lista.count(); ++i) claves << lista.item(i)->text();
     return claves;
 }
 
@@ -38,10 +37,8 @@ class LecturaBases : public ConCarpetaPrograma, public ::testing::WithParamInter
 TEST_P(LecturaBases, ListaLasClavesComoElArchivoLasGuarda)
 {
     const CasoLectura& caso = GetParam();
-    if (caso.existe)
-        escribeBases(caso.contenido);
-    for (const int respuesta : caso.respuestas)
-        dialogos->answer(respuesta);
+    if (caso.existe) escribeBases(caso.contenido);
+    for (const int respuesta : caso.respuestas) dialogos->answer(respuesta);
 
     const auto dialogo = std::make_unique<db::frmAcceso>();
 
@@ -52,29 +49,32 @@ TEST_P(LecturaBases, ListaLasClavesComoElArchivoLasGuarda)
     EXPECT_EQ(dialogo->lstBases->currentRow(), caso.claves.isEmpty() ? -1 : 0);
 }
 
-const QByteArray kDosRegistros = "GESTION1 / SRV1,GESTION1,GESTION1,x,SRV1\r\nVENTAS / SRV2,VENTAS,VENTAS,x,SRV2:1450\r\n";
+const QByteArray kDosRegistros =
+    "GESTION1 / SRV1,GESTION1,GESTION1,x,SRV1\r\nVENTAS / SRV2,VENTAS,VENTAS,x,SRV2:1450\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LecturaBases,
     ::testing::Values(
-        CasoLectura{"SinArchivo", {}, false, {}, {}},
-        CasoLectura{"ArchivoVacio", {}, true, {}, {}},
+        CasoLectura{"SinArchivo", {}, false, {}, {}}, CasoLectura{"ArchivoVacio", {}, true, {}, {}},
         CasoLectura{"DosRegistros", kDosRegistros, true, {}, {"GESTION1 / SRV1", "VENTAS / SRV2"}},
         CasoLectura{"RetornoSoloEntreRegistros", "A / S,A,A,x,S\rB / T,B,B,x,T\r\n", true, {}, {"A / S", "B / T"}},
         CasoLectura{"SaltosDeLineaSolos", "A / S,A,A,x,S\nB / T,B,B,x,T\n", true, {}, {"A / S", "B / T"}},
         CasoLectura{"SinSaltoFinal", "A / S,A,A,x,S", true, {}, {"A / S"}},
         CasoLectura{"ClaveRepetida", "A / S,A,A,x,S\r\nA / S,A2,A2,x,S2\r\n", true, {}, {"A / S", "A / S"}},
         CasoLectura{"ClaveEnBlancoNoSeLista", "   ,A,A,x,S\r\nB / T,B,B,x,T\r\n", true, {}, {"B / T"}},
-        CasoLectura{"CamposQueSiguenEnLaLineaSiguiente", "A / S,A\r\nA,x,S\r\nB / T,B,B,x,T\r\n", true, {},
-                    {"A / S", "B / T"}},
+        CasoLectura{
+            "CamposQueSiguenEnLaLineaSiguiente", "A / S,A\r\nA,x,S\r\nB / T,B,B,x,T\r\n", true, {}, {"A / S", "B / T"}},
         CasoLectura{"LineasEnBlancoAlFinal", "A / S,A,A,x,S\r\n\r\n  \r\n", true, {}, {"A / S"}},
         CasoLectura{"BlancosAlrededorDeLosCampos", "  a / s  ,A,A,x,S\r\n", true, {}, {"a / s"}},
         CasoLectura{"CamposEntreComillas", "\"A / S\",\"A\",A,x,S\r\n", true, {}, {"A / S"}},
-        CasoLectura{"TextoAnsi", "MU\xD1OZ / SRV,MU\xD1OZ,MU\xD1OZ,x,SRV\r\n", true, {},
-                    {QStringLiteral("MUÑOZ / SRV")}},
+        CasoLectura{
+            "TextoAnsi", "MU\xD1OZ / SRV,MU\xD1OZ,MU\xD1OZ,x,SRV\r\n", true, {}, {QStringLiteral("MUÑOZ / SRV")}},
         // A file that ends inside a record: the error reporter decides; going on keeps the key read.
         CasoLectura{"CortadoSeguir", "A / S,A,A,x,S\r\nB / T,B\r\n", true, {ui::vbIgnore}, {"A / S", "B / T"}},
-        CasoLectura{"CortadoReintentarYSeguir", "A / S,A,A,x,S\r\nB / T,B\r\n", true, {ui::vbRetry, ui::vbIgnore},
+        CasoLectura{"CortadoReintentarYSeguir",
+                    "A / S,A,A,x,S\r\nB / T,B\r\n",
+                    true,
+                    {ui::vbRetry, ui::vbIgnore},
                     {"A / S", "B / T"}}),
     [](const ::testing::TestParamInfo<CasoLectura>& caso) { return std::string(caso.param.nombre); });
 
@@ -133,12 +133,11 @@ class EscrituraBases : public ConCarpetaPrograma, public ::testing::WithParamInt
 TEST_P(EscrituraBases, AgregaUnaLineaQueSeLeeDeVuelta)
 {
     const CasoEscritura& caso = GetParam();
-    if (caso.existe)
-        escribeBases(caso.previo);
+    if (caso.existe) escribeBases(caso.previo);
 
     db::RegistrarBase(QStringLiteral("GESTION1 / SRVDATOS\\SQL2019"), QStringLiteral(" Gestion1 "),
-                      QStringLiteral("GESTION1"), QStringLiteral("Gestion1"), QStringLiteral(" SRVDATOS\\SQL2019:1450 "),
-                      false);
+                      QStringLiteral("GESTION1"), QStringLiteral("Gestion1"),
+                      QStringLiteral(" SRVDATOS\\SQL2019:1450 "), false);
 
     const QByteArray contenido = leeBases();
     ASSERT_TRUE(contenido.startsWith(caso.previo));
@@ -157,12 +156,14 @@ TEST_P(EscrituraBases, AgregaUnaLineaQueSeLeeDeVuelta)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, EscrituraBases,
-    ::testing::Values(CasoEscritura{"SinArchivo", {}, false, {}}, CasoEscritura{"ArchivoVacio", {}, true, {}},
-                      CasoEscritura{"UltimaLineaConSalto", "A / S,A,A,x,S\r\n", true, {}},
-                      CasoEscritura{"UltimaLineaSinSalto", "A / S,A,A,x,S", true, "\r"}),
-    [](const ::testing::TestParamInfo<CasoEscritura>& caso) { return std::string(caso.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, EscrituraBases,
+                         ::testing::Values(CasoEscritura{"SinArchivo", {}, false, {}},
+                                           CasoEscritura{"ArchivoVacio", {}, true, {}},
+                                           CasoEscritura{"UltimaLineaConSalto", "A / S,A,A,x,S\r\n", true, {}},
+                                           CasoEscritura{"UltimaLineaSinSalto", "A / S,A,A,x,S", true, "\r"}),
+                         [](const ::testing::TestParamInfo<CasoEscritura>& caso) {
+                             return std::string(caso.param.nombre);
+                         });
 
 TEST_F(ConCarpetaPrograma, OracleMarcaElServidorYLaClaveConComasVuelveIntacta)
 {

@@ -138,7 +138,8 @@ TEST_P(CierresDelDialogo, AceptarDiceComoSeCerro)
         EXPECT_EQ(dialogo.Aceptar, GetParam().aceptar);
         EXPECT_FALSE(dialogo.isVisible());
         // Only Conectar stores the user and password, exactly as typed.
-        EXPECT_EQ(sesion::session().gUsuarioActual, GetParam().aceptar ? QStringLiteral(" Ana ") : QStringLiteral("antes"));
+        EXPECT_EQ(sesion::session().gUsuarioActual,
+                  GetParam().aceptar ? QStringLiteral(" Ana ") : QStringLiteral("antes"));
         if (GetParam().aceptar) {
             EXPECT_EQ(sesion::session().gClaveUsuario, QStringLiteral("Clave 1"));
         }
@@ -146,13 +147,12 @@ TEST_P(CierresDelDialogo, AceptarDiceComoSeCerro)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, CierresDelDialogo,
-    ::testing::Values(Cierre{"Conectar", [](db::frmAcceso& d) { d.bcAceptar->click(); }, true},
-                      Cierre{"Cancelar", [](db::frmAcceso& d) { d.bcCancelar->click(); }, false},
-                      Cierre{"CajaDeCierre", [](db::frmAcceso& d) { d.close(); }, false},
-                      Cierre{"Escape", [](db::frmAcceso& d) { d.reject(); }, false}),
-    [](const ::testing::TestParamInfo<Cierre>& caso) { return std::string(caso.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, CierresDelDialogo,
+                         ::testing::Values(Cierre{"Conectar", [](db::frmAcceso& d) { d.bcAceptar->click(); }, true},
+                                           Cierre{"Cancelar", [](db::frmAcceso& d) { d.bcCancelar->click(); }, false},
+                                           Cierre{"CajaDeCierre", [](db::frmAcceso& d) { d.close(); }, false},
+                                           Cierre{"Escape", [](db::frmAcceso& d) { d.reject(); }, false}),
+                         [](const ::testing::TestParamInfo<Cierre>& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(Acceso, LaCajaDeCierreDeUnDialogoVisibleEsCancelar)
 {

@@ -223,8 +223,9 @@ TEST_F(Registro, ConexionQueNoAbreNoEscribeNadaNiArrancaNada)
         for (int i = 0; i < 4; ++i) dialogos->answer(ui::vbOK);
         dialogo.CmdRegistrar_Click();
         ASSERT_FALSE(dialogos->shown().empty());
-        EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + c.servidor +
-                                                       QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"));
+        EXPECT_EQ(dialogos->shown().back().prompt,
+                  QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + c.servidor +
+                      QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"));
         EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("AVISO AL OPERADOR"));
         EXPECT_EQ(leeBases(), QByteArray());
         EXPECT_EQ(dialogo.lstBases->count(), 0);
@@ -238,7 +239,8 @@ TEST_F(Registro, AccesoDirectoEnElEscritorioArrancaEsteProgramaConLaConexion)
 {
     db::frmAcceso dialogo;
     const QString usuario = QStringLiteral("ANA O'Neil \"$HOME\" `id` \\ 100%");
-    llena(dialogo, QStringLiteral("GESTION1 "), QStringLiteral("SRVDATOS\\SQL2019"), usuario, QStringLiteral("secreta"));
+    llena(dialogo, QStringLiteral("GESTION1 "), QStringLiteral("SRVDATOS\\SQL2019"), usuario,
+          QStringLiteral("secreta"));
     dialogos->answer(ui::vbOK);
     QTest::mouseClick(dialogo.CmdLineaComando, Qt::LeftButton);
     ASSERT_EQ(dialogos->shown().size(), 1u);
@@ -281,7 +283,8 @@ TEST_F(Registro, AccesoDirectoSinTituloValoresQueLaLineaNoLlevaYEscritorioSinPer
 {
     rt::App().Title = QStringLiteral("  ");
     db::frmAcceso dialogo;
-    for (const QString& malo : {QStringLiteral("SRV;@usuario=ADMIN"), QStringLiteral("SRV=1"), QStringLiteral("SRV\nX")}) {
+    for (const QString& malo :
+         {QStringLiteral("SRV;@usuario=ADMIN"), QStringLiteral("SRV=1"), QStringLiteral("SRV\nX")}) {
         llena(dialogo, QStringLiteral("GESTION1"), malo, QStringLiteral("ANA"), QString());
         dialogos->answer(ui::vbOK);
         dialogo.CmdLineaComando_Click();

@@ -85,7 +85,8 @@ TEST_F(Apertura, CadenaDeOracleIgnoraServidorYExtendido)
     objeto().gUserPassWord = QStringLiteral("pwd");
     objeto().gExtended = QStringLiteral("Extra=1;");
     objeto().OpenServerADODB(false, ado::adUseClient, QString(), false, false);
-    EXPECT_EQ(objeto().gConnString, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=usr;Password=pwd;"));
+    EXPECT_EQ(objeto().gConnString,
+              QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=usr;Password=pwd;"));
     EXPECT_FALSE(objeto().gOpenFlag) << "no hay origen de datos Oracle: falla en silencio";
 }
 
@@ -190,12 +191,9 @@ TEST_F(Administrador, SeLeeDeLaTablaDeUsuarios)
         bool esperado;
     };
     const Caso casos[] = {
-        {QStringLiteral("JEFE"), true, true, true},
-        {QStringLiteral(" JEFE "), true, true, true},
-        {QStringLiteral("ANA"), true, true, false},
-        {QStringLiteral("NADIE"), true, true, false},
-        {QStringLiteral("ANA"), true, false, true},
-        {QStringLiteral("ANA"), false, true, true},
+        {QStringLiteral("JEFE"), true, true, true}, {QStringLiteral(" JEFE "), true, true, true},
+        {QStringLiteral("ANA"), true, true, false}, {QStringLiteral("NADIE"), true, true, false},
+        {QStringLiteral("ANA"), true, false, true}, {QStringLiteral("ANA"), false, true, true},
     };
     for (const Caso& c : casos) {
         sesion::session().gUsuarioActual = c.usuario;

@@ -142,7 +142,8 @@ TEST_F(Reconexion, OtroObjetoSeReconectaConSuPropiaListaDeErrores)
     abre(otro);
     otro.gCnn.simulateConnectionLoss(0);
     long filas = 0;
-    otro.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('7', 'Siete')"), filas);
+    otro.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('7', 'Siete')"),
+                            filas);
     EXPECT_EQ(o().gCnn.Errors().Count(), erroresPrincipales) << "the shared object's list is left alone";
     EXPECT_TRUE(otro.gCnn.Errors().empty());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE IDCAJAS = '7'")), 1);
@@ -271,7 +272,8 @@ TEST_F(Reconexion, ErrorDeRedSinReconexionPreguntaYNoCierra)
     o().EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('9', 'x')"));
     ASSERT_GE(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AVISO AL OPERADOR"));
-    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QStringLiteral("Se perdio la conexion con la base de datos EMPRESA")));
+    EXPECT_TRUE(
+        dialogos->shown()[0].prompt.contains(QStringLiteral("Se perdio la conexion con la base de datos EMPRESA")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), 1);
 }
 

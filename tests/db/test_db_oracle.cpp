@@ -104,9 +104,11 @@ TEST(CorteDeGuionOracle, GoRetornosYLasDocePalabrasClave)
          ""},
         {"minusculas, nocount y rollback trans",
          "set nocount on\r\nbegin trans\r\ninsert into t select * from u\r\nrollback trans",
-         {QStringLiteral("SET TRANSACTION"), QStringLiteral("insert into t select * from u"), QStringLiteral("ROLLBACK")},
+         {QStringLiteral("SET TRANSACTION"), QStringLiteral("insert into t select * from u"),
+          QStringLiteral("ROLLBACK")},
          ""},
-        {"insert condicional en dos trozos", "IF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (1)",
+        {"insert condicional en dos trozos",
+         "IF NOT EXISTS (SELECT 1 FROM T) INSERT INTO T VALUES (1)",
          {QStringLiteral("IF NOT EXISTS (SELECT 1 FROM T)"), QStringLiteral("INSERT INTO T VALUES (1)")},
          ""},
         {"palabras dentro de valores no cortan",
@@ -173,8 +175,8 @@ TEST_F(OracleOdbc, ElTextoReescritoLlegaAlOrigenDeDatos)
     EXPECT_EQ(filas, 2);
 
     ado::Recordset rs;
-    o.AbrirRecordset(QStringLiteral("SELECT LEN (NOMBRE) AS L, SUBSTRING(NOMBRE, 1, 3) AS P FROM [CLIENTES] ORDER BY CODIGO"),
-                     rs);
+    o.AbrirRecordset(
+        QStringLiteral("SELECT LEN (NOMBRE) AS L, SUBSTRING(NOMBRE, 1, 3) AS P FROM [CLIENTES] ORDER BY CODIGO"), rs);
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs[QStringLiteral("L")].toLong(), 9);
     EXPECT_EQ(rs[QStringLiteral("P")].toString(), QStringLiteral("Ana"));

@@ -24,7 +24,8 @@ protected:
 TEST_F(Sentencias, InsertOrdinarioVaALaTablaYSeDevuelveSinMarca)
 {
     o().gEsAdmin = false;
-    QString sql = QStringLiteral("INSERT INTO @Admin_MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'O''Neil @Admin_x')");
+    QString sql =
+        QStringLiteral("INSERT INTO @Admin_MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'O''Neil @Admin_x')");
     long filas = 0;
     o().EjecutaConsultaSQL(sql, filas);
     EXPECT_EQ(sql, QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'O''Neil @Admin_x')"));
@@ -74,7 +75,8 @@ TEST_F(Sentencias, ConsultaRemotaMuestraSoloLosErroresInesperados)
 
     // A truncation is not one of the expected failures: the user is told.
     dialogos->answer(ui::vbOK);
-    QString larga = QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', '%1')").arg(QString(70, u'x'));
+    QString larga =
+        QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2', '%1')").arg(QString(70, u'x'));
     o().EjecutaConsultaRSQL(larga);
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al operador!!!"));
@@ -90,11 +92,13 @@ TEST_F(Sentencias, ConsultaRemotaMuestraSoloLosErroresInesperados)
 // text that is not a plain number is quoted, so it cannot add conditions.
 TEST_F(Sentencias, ClavesDeFechaYDeOtraClaseSonLiterales)
 {
-    o().gCnn.Execute(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('PC', 'ANA', '2024-12-31 10:05:00')"));
+    o().gCnn.Execute(QStringLiteral(
+        "INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('PC', 'ANA', '2024-12-31 10:05:00')"));
     EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"),
                                   QStringLiteral("Ingreso"), nullptr, rt::Variant(7), QString(), true));
     EXPECT_EQ(o().DatosTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"),
-                             QStringLiteral("Usuario"), QStringLiteral("Ingreso"), rt::Variant(7), QString(), true, false)
+                             QStringLiteral("Usuario"), QStringLiteral("Ingreso"), rt::Variant(7), QString(), true,
+                             false)
                   .toString(),
               QStringLiteral("ANA"));
     const long id = cuenta(QStringLiteral("SELECT MAX(ID) FROM CONTROL_ACCESO"));
@@ -138,18 +142,18 @@ TEST_F(Sentencias, DatosTabla)
                   .text(),
               QStringLiteral("Siete"));
     EXPECT_EQ(tipo, rt::Variant(8)) << "la comilla vuelve como 8";
-    const rt::Variant sinTrim = o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("7"),
-                                               QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), 8, QString(),
-                                               false, false);
+    const rt::Variant sinTrim =
+        o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("7"), QStringLiteral("DESCRIPCION"),
+                       QStringLiteral("CODIGO"), 8, QString(), false, false);
     EXPECT_EQ(sinTrim, rt::Variant(QString())) << "sin trim no encuentra la clave con blancos";
-    const rt::Variant nulo = o().DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), QStringLiteral("1"),
-                                            QStringLiteral("Descripcion"), QStringLiteral("IdCajas"), 8, QString(),
-                                            true, true);
+    const rt::Variant nulo =
+        o().DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), QStringLiteral("1"), QStringLiteral("Descripcion"),
+                       QStringLiteral("IdCajas"), 8, QString(), true, true);
     EXPECT_EQ(nulo, rt::Variant(QString()));
     EXPECT_FALSE(nulo.isEmpty());
-    const rt::Variant conComilla = o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("x' OR '1'='1"),
-                                                  QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), 8,
-                                                  QStringLiteral("   "), true, false);
+    const rt::Variant conComilla =
+        o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("x' OR '1'='1"), QStringLiteral("DESCRIPCION"),
+                       QStringLiteral("CODIGO"), 8, QStringLiteral("   "), true, false);
     EXPECT_EQ(conComilla, rt::Variant(QString())) << "una comilla tecleada es parte del valor";
     EXPECT_TRUE(dialogos->shown().empty());
 }
@@ -197,8 +201,8 @@ TEST_F(Sentencias, ExisteEnTabla)
 TEST_F(Sentencias, ExisteEnTablaSTNoQuitaLaMarca)
 {
     dialogos->answer(ui::vbAbort);
-    EXPECT_FALSE(o().ExisteEnTablaST(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("1"),
-                                     QStringLiteral("CODIGO"), nullptr, 8, QString(), true));
+    EXPECT_FALSE(o().ExisteEnTablaST(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("CODIGO"),
+                                     nullptr, 8, QString(), true));
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al Operador"));
     EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbAbortRetryIgnore + ui::vbCritical);
@@ -233,16 +237,36 @@ TEST_F(Sentencias, MaximoDeArticulosSinCerosAdelante)
         std::optional<QString> condicionDevuelta;
     };
     const Caso casos[] = {
-        {"un blanco adelante ordena antes que el cero", {QStringLiteral(" 7"), QStringLiteral("0999")},
-         QStringLiteral("IDARTICULO"), std::nullopt, rt::Variant(7.0), std::nullopt},
-        {"la condicion dada se extiende", {QStringLiteral(" 7"), QStringLiteral("0999")}, QStringLiteral("IDARTICULO"),
-         QStringLiteral("DESCRIPCION <> 'x'"), rt::Variant(7.0), QStringLiteral("DESCRIPCION <> 'x' and") + sinCero},
-        {"solo codigos con cero", {QStringLiteral("0999"), QStringLiteral("0100")}, QStringLiteral("IDARTICULO"),
-         QStringLiteral("DESCRIPCION <> 'x'"), rt::Variant(0.0), QStringLiteral("DESCRIPCION <> 'x' and") + sinCero},
-        {"sin cero no repite", {QStringLiteral("12"), QStringLiteral("0999")}, QStringLiteral("IDARTICULO"),
-         QStringLiteral("DESCRIPCION <> 'x'"), rt::Variant(12.0), QStringLiteral("DESCRIPCION <> 'x'")},
-        {"otra columna que sigue con cero termina", {QStringLiteral("A1"), QStringLiteral("A2")},
-         QStringLiteral("DESCRIPCION"), std::nullopt, rt::Variant(0.0), std::nullopt},
+        {"un blanco adelante ordena antes que el cero",
+         {QStringLiteral(" 7"), QStringLiteral("0999")},
+         QStringLiteral("IDARTICULO"),
+         std::nullopt,
+         rt::Variant(7.0),
+         std::nullopt},
+        {"la condicion dada se extiende",
+         {QStringLiteral(" 7"), QStringLiteral("0999")},
+         QStringLiteral("IDARTICULO"),
+         QStringLiteral("DESCRIPCION <> 'x'"),
+         rt::Variant(7.0),
+         QStringLiteral("DESCRIPCION <> 'x' and") + sinCero},
+        {"solo codigos con cero",
+         {QStringLiteral("0999"), QStringLiteral("0100")},
+         QStringLiteral("IDARTICULO"),
+         QStringLiteral("DESCRIPCION <> 'x'"),
+         rt::Variant(0.0),
+         QStringLiteral("DESCRIPCION <> 'x' and") + sinCero},
+        {"sin cero no repite",
+         {QStringLiteral("12"), QStringLiteral("0999")},
+         QStringLiteral("IDARTICULO"),
+         QStringLiteral("DESCRIPCION <> 'x'"),
+         rt::Variant(12.0),
+         QStringLiteral("DESCRIPCION <> 'x'")},
+        {"otra columna que sigue con cero termina",
+         {QStringLiteral("A1"), QStringLiteral("A2")},
+         QStringLiteral("DESCRIPCION"),
+         std::nullopt,
+         rt::Variant(0.0),
+         std::nullopt},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

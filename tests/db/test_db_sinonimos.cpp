@@ -55,18 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSinonimo{"la marca deja libres las cuentas", false, false,
                      "SELECT * FROM @Admin_V_TA_Cajas X INNER JOIN MA_CUENTAS C ON 1=1",
                      "SELECT * FROM V_TA_Cajas X INNER JOIN MA_CUENTAS C ON 1=1"},
-        CasoSinonimo{"otras tablas restringidas", false, false,
-                     "SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F, AC_CUENTASDIARIO A, AC_CUENTASDIARIO_CCOSTO C WHERE 1=1",
-                     "SELECT * FROM SS_V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F, SS_AC_CUENTASDIARIO A, "
-                     "SS_AC_CUENTAS_DIARIO_CCOSTO C WHERE 1=1"},
+        CasoSinonimo{
+            "otras tablas restringidas", false, false,
+            "SELECT * FROM V_TA_DEPOSITO D, V_TA_FAMILIAS F, AC_CUENTASDIARIO A, AC_CUENTASDIARIO_CCOSTO C WHERE 1=1",
+            "SELECT * FROM SS_V_TA_DEPOSITO D, SS_V_TA_FAMILIAS F, SS_AC_CUENTASDIARIO A, "
+            "SS_AC_CUENTAS_DIARIO_CCOSTO C WHERE 1=1"},
         CasoSinonimo{"la marca dentro de un literal es dato", false, false,
                      "SELECT * FROM MA_CUENTAS WHERE DESCRIPCION = '@Admin_ MA_CUENTAS ' AND 1=1",
                      "SELECT * FROM SS_MA_CUENTAS WHERE DESCRIPCION = '@Admin_ MA_CUENTAS ' AND 1=1"},
         CasoSinonimo{"admin: literal intacto", true, false, "UPDATE X SET D = 'It''s @Admin_X' WHERE 1=1",
                      "UPDATE X SET D = 'It''s @Admin_X' WHERE 1=1"},
-        CasoSinonimo{"asientos con marca: solo la marca, los literales intactos", false, false,
-                     "SELECT MAX(N) FROM @ADMIN_MV_ASIENTOS WHERE D = '@Admin_x' AND T = 'it''s @admin_' AND @admin_Z = 1",
-                     "SELECT MAX(N) FROM MV_ASIENTOS WHERE D = '@Admin_x' AND T = 'it''s @admin_' AND Z = 1"},
+        CasoSinonimo{
+            "asientos con marca: solo la marca, los literales intactos", false, false,
+            "SELECT MAX(N) FROM @ADMIN_MV_ASIENTOS WHERE D = '@Admin_x' AND T = 'it''s @admin_' AND @admin_Z = 1",
+            "SELECT MAX(N) FROM MV_ASIENTOS WHERE D = '@Admin_x' AND T = 'it''s @admin_' AND Z = 1"},
         CasoSinonimo{"asientos nombrado solo en un literal no libera", false, false,
                      "SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'",
                      "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'"}));

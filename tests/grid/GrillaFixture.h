@@ -21,8 +21,9 @@ namespace gridtest {
 
 inline QString Historial(const QString& cuenta)
 {
-    return QStringLiteral("SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, "
-                          "CONVERT(NVARCHAR,FECHAHORA) AS FECHAHORA,TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = '") +
+    return QStringLiteral(
+               "SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, "
+               "CONVERT(NVARCHAR,FECHAHORA) AS FECHAHORA,TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = '") +
            cuenta + QStringLiteral("' ORDER BY FECHAHORA");
 }
 
@@ -36,7 +37,8 @@ protected:
                                       return true;
                                   },
                                   [](const QString&, const QStringList&, const QString&) { return true; }});
-        grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA; @password=secreta;"));
+        grid::VxDbGridUDB::FijaLineaComandos(
+            QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA; @password=secreta;"));
         directa.Open(base.connectionString());
         // The session's own connection, open as the start-up leaves it.
         abre(db::gDB(), base);
@@ -91,15 +93,16 @@ protected:
     {
         directa.BeginTrans();
         for (int i = 1; i <= filas; ++i)
-            directa.Execute(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
-                                           "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', 'FC', "
-                                           "'0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-%4T10:%5:00', '%6')")
-                                .arg(cuenta)
-                                .arg(i, 8, 10, QLatin1Char('0'))
-                                .arg(i)
-                                .arg(1 + (i - 1) / 50, 2, 10, QLatin1Char('0'))
-                                .arg((i - 1) % 50, 2, 10, QLatin1Char('0'))
-                                .arg(accion));
+            directa.Execute(
+                QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                               "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', 'FC', "
+                               "'0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-%4T10:%5:00', '%6')")
+                    .arg(cuenta)
+                    .arg(i, 8, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(1 + (i - 1) / 50, 2, 10, QLatin1Char('0'))
+                    .arg((i - 1) % 50, 2, 10, QLatin1Char('0'))
+                    .arg(accion));
         directa.CommitTrans();
     }
 

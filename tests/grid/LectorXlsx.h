@@ -10,7 +10,7 @@
 namespace gridtest {
 
 struct CeldaXlsx {
-    QString tipo;   // "inlineStr", "n" (number or date), "s"
+    QString tipo;  // "inlineStr", "n" (number or date), "s"
     QString valor;
     int estilo = 0;
 };
@@ -71,7 +71,10 @@ private:
                 }
             } else if (r.name() == u"c") {
                 ref = a.value(QStringLiteral("r")).toString();
-                celdas[ref] = {a.hasAttribute(QStringLiteral("t")) ? a.value(QStringLiteral("t")).toString() : QStringLiteral("n"), {}, a.value(QStringLiteral("s")).toInt()};
+                celdas[ref] = {a.hasAttribute(QStringLiteral("t")) ? a.value(QStringLiteral("t")).toString()
+                                                                   : QStringLiteral("n"),
+                               {},
+                               a.value(QStringLiteral("s")).toInt()};
             } else if (r.name() == u"v" || r.name() == u"t") {
                 celdas[ref].valor = r.readElementText();
             }
@@ -87,20 +90,31 @@ private:
         QString seccion;
         while (!r.atEnd()) {
             r.readNext();
-            if (r.isEndElement() && (r.name() == u"fonts" || r.name() == u"fills" || r.name() == u"borders" || r.name() == u"cellXfs"))
+            if (r.isEndElement() &&
+                (r.name() == u"fonts" || r.name() == u"fills" || r.name() == u"borders" || r.name() == u"cellXfs"))
                 seccion.clear();
             if (!r.isStartElement()) continue;
             const auto a = r.attributes();
             const QString n = r.name().toString();
-            if (n == u"numFmt") formatos[a.value(QStringLiteral("numFmtId")).toInt()] = a.value(QStringLiteral("formatCode")).toString();
-            else if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs") seccion = n;
-            else if (seccion == u"fonts" && n == u"font") fuentes.emplace_back(false, QString());
-            else if (seccion == u"fonts" && n == u"b") fuentes.back().first = true;
-            else if (seccion == u"fonts" && n == u"color" && a.hasAttribute(QStringLiteral("rgb"))) fuentes.back().second = a.value(QStringLiteral("rgb")).toString();
-            else if (seccion == u"fills" && n == u"fill") fondos.emplace_back();
-            else if (seccion == u"fills" && n == u"fgColor") fondos.back() = a.value(QStringLiteral("rgb")).toString();
-            else if (seccion == u"borders" && n == u"border") bordes.push_back(false);
-            else if (seccion == u"borders" && (n == u"left" || n == u"top") && a.hasAttribute(QStringLiteral("style"))) bordes.back() = true;
+            if (n == u"numFmt")
+                formatos[a.value(QStringLiteral("numFmtId")).toInt()] =
+                    a.value(QStringLiteral("formatCode")).toString();
+            else if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs")
+                seccion = n;
+            else if (seccion == u"fonts" && n == u"font")
+                fuentes.emplace_back(false, QString());
+            else if (seccion == u"fonts" && n == u"b")
+                fuentes.back().first = true;
+            else if (seccion == u"fonts" && n == u"color" && a.hasAttribute(QStringLiteral("rgb")))
+                fuentes.back().second = a.value(QStringLiteral("rgb")).toString();
+            else if (seccion == u"fills" && n == u"fill")
+                fondos.emplace_back();
+            else if (seccion == u"fills" && n == u"fgColor")
+                fondos.back() = a.value(QStringLiteral("rgb")).toString();
+            else if (seccion == u"borders" && n == u"border")
+                bordes.push_back(false);
+            else if (seccion == u"borders" && (n == u"left" || n == u"top") && a.hasAttribute(QStringLiteral("style")))
+                bordes.back() = true;
             else if (seccion == u"cellXfs" && n == u"xf") {
                 EstiloXlsx e;
                 e.formato = formatos.value(a.value(QStringLiteral("numFmtId")).toInt());

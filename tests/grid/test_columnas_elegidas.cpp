@@ -11,13 +11,17 @@ namespace gridtest {
 namespace {
 
 const QString A = QStringLiteral("C001");
-QString Sentencia() { return QStringLiteral("SELECT CUENTA, TC, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY ID"); }
+QString Sentencia()
+{
+    return QStringLiteral("SELECT CUENTA, TC, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY ID");
+}
 
 QStringList Lista(const grid::FrmCampos& f)
 {
     QStringList l;
     for (int i = 0; i < f.LstLista->count(); ++i)
-        l << (f.LstLista->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QStringLiteral("-")) + f.LstLista->item(i)->text();
+        l << (f.LstLista->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QStringLiteral("-")) +
+                 f.LstLista->item(i)->text();
     return l;
 }
 
@@ -46,13 +50,15 @@ protected:
     static void marca(grid::FrmCampos& f, const QStringList& nombres)
     {
         for (int i = 0; i < f.LstLista->count(); ++i)
-            f.LstLista->item(i)->setCheckState(nombres.contains(f.LstLista->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+            f.LstLista->item(i)->setCheckState(nombres.contains(f.LstLista->item(i)->text()) ? Qt::Checked
+                                                                                             : Qt::Unchecked);
     }
     QStringList filasGuardadas()
     {
         QStringList filas;
-        for (ado::Recordset rs = directa.Execute(QStringLiteral("SELECT FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR "
-                                                                "FROM TA_CONFIG_FORM ORDER BY ID"));
+        for (ado::Recordset rs = directa.Execute(
+                 QStringLiteral("SELECT FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR "
+                                "FROM TA_CONFIG_FORM ORDER BY ID"));
              !rs.Eof(); rs.MoveNext()) {
             QStringList campos;
             for (int i = 0; i < rs.FieldCount(); ++i) campos << rs[i].toString();
@@ -76,7 +82,9 @@ TEST_F(Columnas, AChoiceIsShownSavedAndRestoredAfterARestart)
     EXPECT_EQ(grilla->OrdinalSel(), QStringLiteral("1|3|"));
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "IMPORTE", "ID"}));
     const QString formulario = rt::App().EXEName + QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;");
-    EXPECT_EQ(filasGuardadas(), QStringList{formulario + QStringLiteral("|EMPRESA|@VxDbGrid|@VXDBGRID|CamposSel|@VxDbGrid|[CUENTA]|[IMPORTE]|ID")});
+    EXPECT_EQ(filasGuardadas(),
+              QStringList{formulario +
+                          QStringLiteral("|EMPRESA|@VxDbGrid|@VXDBGRID|CamposSel|@VxDbGrid|[CUENTA]|[IMPORTE]|ID")});
     EXPECT_FALSE(filasGuardadas().front().contains(QStringLiteral("secreta")));
 
     // Reopening lists the chosen columns first, checked; a second choice replaces the row.
@@ -129,8 +137,9 @@ TEST_F(Columnas, ClosingTheChooserOrAFailedProbeChangesAndSavesNothing)
 
     // Nothing checked: the choice is every source column but the last one it returns, then the key.
     eligeCon([](grid::FrmCampos& f) { f.CmdAplica_Click(); });
-    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[ID], [CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], "
-                                                  "[USUARIO], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], ID"));
+    EXPECT_EQ(grilla->CamposSel(),
+              QStringLiteral("[ID], [CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], "
+                             "[USUARIO], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], ID"));
     EXPECT_EQ(encabezados().size(), 10);
     EXPECT_EQ(filasGuardadas().size(), 1);
 }

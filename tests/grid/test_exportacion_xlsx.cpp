@@ -57,7 +57,8 @@ TEST_F(Exportacion, CellsBecomeNumbersDatesAndTextsWithTheHeadingOnBlue)
     struct Encabezado {
         QString ref, texto;
     };
-    for (const Encabezado& e : std::vector<Encabezado>{{"A1", ""}, {"B1", "IMPORTE"}, {"C1", "FECHA"}, {"D1", "TEXTO"}}) {
+    for (const Encabezado& e :
+         std::vector<Encabezado>{{"A1", ""}, {"B1", "IMPORTE"}, {"C1", "FECHA"}, {"D1", "TEXTO"}}) {
         EXPECT_EQ(x.celda(e.ref).valor, e.texto) << e.ref.toStdString();
         const EstiloXlsx s = x.estilo(e.ref);
         EXPECT_TRUE(s.negrita);
@@ -72,13 +73,13 @@ TEST_F(Exportacion, CellsBecomeNumbersDatesAndTextsWithTheHeadingOnBlue)
     };
     const std::vector<Caso> casos = {
         {"A2", "n", "1", "General"},
-        {"B2", "n", "150.75", "General"},              // a positive amount is a number
-        {"C2", "n", "44280", "dd/mm/yyyy"},            // 25/03/2021 is a date
-        {"D2", "inlineStr", "hola", "General"},        // text, trimmed
-        {"B3", "inlineStr", "-150,75", "General"},     // no positive amount: text as it stands
-        {"C3", "inlineStr", "5/3/2021", ""},           // one-digit first part: not taken as a date
+        {"B2", "n", "150.75", "General"},           // a positive amount is a number
+        {"C2", "n", "44280", "dd/mm/yyyy"},         // 25/03/2021 is a date
+        {"D2", "inlineStr", "hola", "General"},     // text, trimmed
+        {"B3", "inlineStr", "-150,75", "General"},  // no positive amount: text as it stands
+        {"C3", "inlineStr", "5/3/2021", ""},        // one-digit first part: not taken as a date
         {"B4", "inlineStr", "0", "General"},
-        {"C4", "inlineStr", "31/02/2021", ""},         // no such day
+        {"C4", "inlineStr", "31/02/2021", ""},  // no such day
         {"D4", "n", "1234.5", "General"},
         {"B5", "n", "1000000.1234", "General"},
         {"C5", "inlineStr", "texto", ""},
@@ -102,7 +103,8 @@ TEST_F(Exportacion, TitleAndSubtitleMoveTheHeadingAndWidthsFollowTheGrid)
 {
     ctl::FlexGrid g;
     llena(g, {{"10,5", "", "", "a"}});
-    const QString archivo = grid::ExportaExcelHFlexGrid(g, false, QStringLiteral("Historial"), QStringLiteral("Cuenta C001"), 4, -1, -1);
+    const QString archivo =
+        grid::ExportaExcelHFlexGrid(g, false, QStringLiteral("Historial"), QStringLiteral("Cuenta C001"), 4, -1, -1);
     ASSERT_FALSE(archivo.isEmpty());
     EXPECT_EQ(grid::FilaExcel(), 3.0);
     EXPECT_EQ(grid::TituloExcel(), QStringLiteral("Historial"));

@@ -47,14 +47,16 @@ TEST_F(Grilla, HistoryStatementLoadsCountsAndShowsTheFirstPage)
 
     EXPECT_TRUE(grilla->isEnabled());
     EXPECT_EQ(grilla->sql(), Historial(A) + QStringLiteral("  "));
-    EXPECT_EQ(grilla->OrigenSQL(), QStringLiteral("MV_APLICACION_CTROL WHERE CUENTA = '") + A + QStringLiteral("' ORDER BY FECHAHORA"));
+    EXPECT_EQ(grilla->OrigenSQL(),
+              QStringLiteral("MV_APLICACION_CTROL WHERE CUENTA = '") + A + QStringLiteral("' ORDER BY FECHAHORA"));
     // The embedded database types the converted FECHAHORA as a date-time, so it takes the 103 style.
-    EXPECT_EQ(grilla->Campos(), QStringLiteral("[CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], "
-                                               "[USUARIO], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], [TIPO_ACCION], ID"));
+    EXPECT_EQ(grilla->Campos(),
+              QStringLiteral("[CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], "
+                             "[USUARIO], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], [TIPO_ACCION], ID"));
     QStringList busqueda;
     for (int i = 0; i < grilla->CboFiltroCampo->count(); ++i) busqueda << grilla->CboFiltroCampo->itemText(i);
-    EXPECT_EQ(busqueda, (QStringList{"Todos", "CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN", "IMPORTE",
-                                     "USUARIO", "FECHAHORA", "TIPO_ACCION"}));
+    EXPECT_EQ(busqueda, (QStringList{"Todos", "CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN",
+                                     "IMPORTE", "USUARIO", "FECHAHORA", "TIPO_ACCION"}));
     EXPECT_FALSE(grilla->cmdColumnas->isVisibleTo(grilla.get()));
     EXPECT_EQ(grilla->TotalRegistros(), 12);
     EXPECT_TRUE(grilla->UltimaSentenciaConteo().startsWith(QStringLiteral("SELECT COUNT(*)")));
@@ -132,7 +134,8 @@ TEST_F(Grilla, PageSizeBoxTakesDigitsOnlyAndBoundsTheTypedSize)
         {"0", "El tamaño de la página en registos no puede ser menor a 1 por página.", 1, 12},
         {"2500", "El tamaño de la página en registros no puede superar los 2000 por página.", 2000, 1},
         {"3", "", 3, 4},
-        {"a b-,.", "El tamaño de la página en registos no puede ser menor a 1 por página.", 1, 12},  // letters never reach the box
+        {"a b-,.", "El tamaño de la página en registos no puede ser menor a 1 por página.", 1,
+         12},  // letters never reach the box
     };
     for (const Caso& c : casos) {
         caja->clear();
@@ -182,10 +185,12 @@ TEST_F(Grilla, StatementsWithJoinOrGroupByAreRefusedAndNothingChanges)
         dialogos->answer(ui::vbOK);
         grilla->LoadVxDBGrid();
         ASSERT_FALSE(dialogos->shown().empty());
-        EXPECT_EQ(dialogos->shown().back().prompt,
-                  QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''") + c.palabra +
-                      QStringLiteral("'' dentro de la sentencia SQL de selección.\r\nDe persistir el inconveniente comuníquese con el "
-                                     "administrador del sistema."));
+        EXPECT_EQ(
+            dialogos->shown().back().prompt,
+            QStringLiteral("El objeto VxDbGrid no admite la palabra reservada ''") + c.palabra +
+                QStringLiteral(
+                    "'' dentro de la sentencia SQL de selección.\r\nDe persistir el inconveniente comuníquese con el "
+                    "administrador del sistema."));
         EXPECT_EQ(dialogos->shown().back().buttons, ui::vbInformation + ui::vbOKOnly);
         EXPECT_FALSE(grilla->isEnabled());
         EXPECT_EQ(grilla->sql(), c.sql + u' ');
@@ -193,7 +198,8 @@ TEST_F(Grilla, StatementsWithJoinOrGroupByAreRefusedAndNothingChanges)
     }
     // A join written with line breaks around the word passes the check.
     grilla = nuevaGrilla();
-    grilla->setSql(QStringLiteral("SELECT CUENTA, IMPORTE FROM MV_APLICACION_CTROL\r\nJOIN\r\nMA_CUENTAS ON CODIGO = CUENTA"));
+    grilla->setSql(
+        QStringLiteral("SELECT CUENTA, IMPORTE FROM MV_APLICACION_CTROL\r\nJOIN\r\nMA_CUENTAS ON CODIGO = CUENTA"));
     const std::size_t antes = dialogos->shown().size();
     grilla->LoadVxDBGrid();
     EXPECT_TRUE(grilla->isEnabled());
@@ -203,8 +209,11 @@ TEST_F(Grilla, StatementsWithJoinOrGroupByAreRefusedAndNothingChanges)
 TEST_F(Grilla, AConnectionThatFailsIsReportedOnceAndLoadsNothing)
 {
     grilla = std::make_unique<grid::VxDbGridUDB>();
-    grilla->FijaParametrosConexion({QStringLiteral("sqlite:") + base.folder() + QStringLiteral("/no/existe"), QStringLiteral("EMPRESA"),
-                                    QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"), {}});
+    grilla->FijaParametrosConexion({QStringLiteral("sqlite:") + base.folder() + QStringLiteral("/no/existe"),
+                                    QStringLiteral("EMPRESA"),
+                                    QStringLiteral("EMPRESA"),
+                                    QStringLiteral("EMPRESA"),
+                                    {}});
     grilla->setSql(Historial(A));
     dialogos->answer(ui::vbNo);
     grilla->LoadVxDBGrid();
@@ -223,7 +232,8 @@ TEST_F(Grilla, FiltersTakeQuotesAndWildcardsLiterallyNarrowAndAreDroppedWhenNoth
     grilla->CboFiltroCampo->setCurrentText(QStringLiteral("USUARIO"));
     QTest::keyClicks(grilla->txtBuscar, QStringLiteral("O'Brien 5%_"));
     QTest::keyClick(grilla->txtBuscar, Qt::Key_Return);
-    EXPECT_EQ(grilla->FiltroBusqueda(), QStringLiteral(" CONVERT(NVARCHAR,[USUARIO]) LIKE '%O''Brien 5\\%\\_%' ESCAPE '\\'"));
+    EXPECT_EQ(grilla->FiltroBusqueda(),
+              QStringLiteral(" CONVERT(NVARCHAR,[USUARIO]) LIKE '%O''Brien 5\\%\\_%' ESCAPE '\\'"));
     EXPECT_EQ(grilla->TotalRegistros(), 2);
     EXPECT_EQ(columna(columnaDe(QStringLiteral("IMPORTE"))), (QStringList{"3", "9"}));
     EXPECT_TRUE(grilla->txtBuscar->text().isEmpty());
@@ -232,7 +242,8 @@ TEST_F(Grilla, FiltersTakeQuotesAndWildcardsLiterallyNarrowAndAreDroppedWhenNoth
     grilla->CboFiltroCampo->setCurrentText(QStringLiteral("IDCOMPROBANTE"));
     grilla->txtBuscar->setText(QStringLiteral("09A"));
     grilla->Toolbar1_ButtonClick(QStringLiteral("buscar"));
-    EXPECT_TRUE(grilla->FiltroBusqueda().contains(QStringLiteral(" and  CONVERT(NVARCHAR,[IDCOMPROBANTE]) LIKE '%09A%'")));
+    EXPECT_TRUE(
+        grilla->FiltroBusqueda().contains(QStringLiteral(" and  CONVERT(NVARCHAR,[IDCOMPROBANTE]) LIKE '%09A%'")));
     EXPECT_EQ(grilla->TotalRegistros(), 1);
 
     // A filter that finds nothing is dropped: the statement's first page comes back.
@@ -257,8 +268,9 @@ TEST_F(Grilla, FiltersTakeQuotesAndWildcardsLiterallyNarrowAndAreDroppedWhenNoth
     dialogos->answerInput(std::nullopt);
     grilla->CboFiltroCampo->setCurrentText(QStringLiteral("TC"));
     grilla->Toolbar1_ButtonClick(QStringLiteral("BUSCAR"));
-    EXPECT_EQ(dialogos->shown().back().prompt,
-              QStringLiteral("Campo seleccionado: TC\r\nIngrese el texto que desea buscar para el campo seleccionado: "));
+    EXPECT_EQ(
+        dialogos->shown().back().prompt,
+        QStringLiteral("Campo seleccionado: TC\r\nIngrese el texto que desea buscar para el campo seleccionado: "));
     EXPECT_TRUE(grilla->FiltroBusqueda().isEmpty());
 }
 
@@ -267,7 +279,8 @@ TEST_F(Grilla, DateColumnsFilterByDateAndRefuseOtherTexts)
     auditoria(A, 60);  // days 1 and 2 of March
     carga(QStringLiteral("SELECT CUENTA, FECHAHORA, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = '") + A + u'\'');
     EXPECT_EQ(grilla->ColumnasFecha(), QStringLiteral("|1|"));
-    EXPECT_EQ(grilla->Campos(), QStringLiteral("[CUENTA], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], [IMPORTE], ID"));
+    EXPECT_EQ(grilla->Campos(),
+              QStringLiteral("[CUENTA], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], [IMPORTE], ID"));
     EXPECT_EQ(columna(2).first(), QStringLiteral("01/03/2024"));
     grilla->CboFiltroCampo->setCurrentText(QStringLiteral("FECHAHORA"));
     grilla->txtBuscar->setText(QStringLiteral("no es fecha"));
@@ -345,7 +358,8 @@ TEST_F(Grilla, AnEmptyResultShowsTheHeadingAndOnePage)
 TEST_F(Grilla, AStatementThatSelectsItsKeyShowsItOnceAsTheLastColumn)
 {
     auditoria(A, 6);
-    carga(QStringLiteral("SELECT ID, CUENTA, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY FECHAHORA, ID"));
+    carga(QStringLiteral(
+        "SELECT ID, CUENTA, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY FECHAHORA, ID"));
     EXPECT_EQ(grilla->Campos(), QStringLiteral("[CUENTA], [IMPORTE], ID"));
     EXPECT_EQ(grilla->CamposLista(), QStringLiteral("[CUENTA], [IMPORTE], ID"));
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "IMPORTE", "ID"}));
@@ -356,7 +370,8 @@ TEST_F(Grilla, AStatementThatSelectsItsKeyShowsItOnceAsTheLastColumn)
 TEST_F(Grilla, AStatementWithoutTheKeyColumnFallsBackToAllItsRows)
 {
     for (int i = 1; i <= 7; ++i)
-        directa.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('K%1', 'Cuenta %1')").arg(i));
+        directa.Execute(
+            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('K%1', 'Cuenta %1')").arg(i));
     // The page statement names ID, which the table lacks: the database object reports it, then every
     // page shows all the statement's rows.
     dialogos->answer(ui::vbAbort);
@@ -451,7 +466,9 @@ TEST_F(Grilla, RowNumbersShadingAndColumnWidths)
     QObject::connect(grilla.get(), &grid::VxDbGridUDB::ColumnasAjustadas, [&] { ++ajustadas; });
     grilla->Toolbar1_ButtonClick(QStringLiteral("AJUSTACOL"));
     EXPECT_EQ(ajustadas, 1);
-    const auto ancho = [&](int letras) { return QFontMetrics(grilla->font()).horizontalAdvance(QString(letras, u'X')) * 15; };
+    const auto ancho = [&](int letras) {
+        return QFontMetrics(grilla->font()).horizontalAdvance(QString(letras, u'X')) * 15;
+    };
     EXPECT_EQ(grilla->MSFlexGrid1->ColWidth(columnaDe(QStringLiteral("IDCOMPROBANTE_ORIGEN"))), ancho(20) - 600);
     EXPECT_EQ(grilla->MSFlexGrid1->ColWidth(columnaDe(QStringLiteral("TC"))), ancho(2) + 500);
 }

@@ -44,11 +44,13 @@ TEST(SentenciasGrilla, AliasesKeepOnlyTheLastTokenAndEveryPassEnds)
 TEST(SentenciasGrilla, DiscoveryReadsOneRow)
 {
     EXPECT_EQ(sen::SentenciaDescubrimiento(HistorialCargado()),
-              QStringLiteral("SELECT TOP 1 CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, "
-                             "CONVERT(NVARCHAR,FECHAHORA) AS FECHAHORA,TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = '") +
+              QStringLiteral(
+                  "SELECT TOP 1 CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, "
+                  "CONVERT(NVARCHAR,FECHAHORA) AS FECHAHORA,TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = '") +
                   A + QStringLiteral("' "));
     // Without ORDER BY the statement is not read whole just to learn its columns.
-    EXPECT_EQ(sen::SentenciaDescubrimiento(QStringLiteral("SELECT A FROM T ")), QStringLiteral("SELECT TOP 1 A FROM T "));
+    EXPECT_EQ(sen::SentenciaDescubrimiento(QStringLiteral("SELECT A FROM T ")),
+              QStringLiteral("SELECT TOP 1 A FROM T "));
     EXPECT_EQ(sen::SentenciaDescubrimiento(QStringLiteral("exec sp_x 1 ")), QStringLiteral("exec sp_x 1 "));
 }
 
@@ -64,8 +66,9 @@ TEST(SentenciasGrilla, PageStatementsInEachDialect)
     p.OrderBy = sen::ArmarOrden(p.sql, QString(), 0, 1, QString());
     EXPECT_EQ(p.CondicionWhere, QStringLiteral("WHERE CUENTA = '") + A + QStringLiteral("' "));
     EXPECT_EQ(p.OrderBy, QStringLiteral(" ORDER BY FECHAHORA  "));
-    const QString lista = QStringLiteral("[CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], [USUARIO], "
-                                         "[FECHAHORA], [TIPO_ACCION], ID");
+    const QString lista =
+        QStringLiteral("[CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], [USUARIO], "
+                       "[FECHAHORA], [TIPO_ACCION], ID");
     const QString cond = QStringLiteral("CUENTA = '") + A + QStringLiteral("'");
 
     struct Caso {
@@ -75,23 +78,29 @@ TEST(SentenciasGrilla, PageStatementsInEachDialect)
     };
     const std::vector<Caso> casos = {
         {grid::Dialecto::SqlServer, 2,
-         QStringLiteral("SELECT  ") + lista + QStringLiteral("  FROM (SELECT TOP 5 *  FROM MV_APLICACION_CTROL WHERE ID NOT IN (SELECT TOP 5 ID "
-                                                            "FROM MV_APLICACION_CTROL WHERE ") +
+         QStringLiteral("SELECT  ") + lista +
+             QStringLiteral("  FROM (SELECT TOP 5 *  FROM MV_APLICACION_CTROL WHERE ID NOT IN (SELECT TOP 5 ID "
+                            "FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("   ORDER BY FECHAHORA  )  and ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond + QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond +
+             QStringLiteral("   ORDER BY FECHAHORA  ")},
         {grid::Dialecto::SqlServer, 1,
-         QStringLiteral("SELECT  ") + lista + QStringLiteral("  FROM (SELECT TOP 5 *  FROM MV_APLICACION_CTROL WHERE ID NOT IN (SELECT TOP 0 ID "
-                                                            "FROM MV_APLICACION_CTROL WHERE ") +
+         QStringLiteral("SELECT  ") + lista +
+             QStringLiteral("  FROM (SELECT TOP 5 *  FROM MV_APLICACION_CTROL WHERE ID NOT IN (SELECT TOP 0 ID "
+                            "FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("   ORDER BY FECHAHORA  )  and ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond + QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond +
+             QStringLiteral("   ORDER BY FECHAHORA  ")},
         {grid::Dialecto::Oracle, 2,
-         QStringLiteral("SELECT  ") + lista + QStringLiteral("  FROM (SELECT *  FROM MV_APLICACION_CTROL WHERE ROWNUM<=5 AND ID NOT IN (SELECT ID "
-                                                            "FROM MV_APLICACION_CTROL WHERE ") +
+         QStringLiteral("SELECT  ") + lista +
+             QStringLiteral("  FROM (SELECT *  FROM MV_APLICACION_CTROL WHERE ROWNUM<=5 AND ID NOT IN (SELECT ID "
+                            "FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("  AND  ROWNUM<=5  ORDER BY FECHAHORA  )  and ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  )  Paginacion WHERE ") + cond + QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("   ORDER BY FECHAHORA  )  Paginacion WHERE ") + cond +
+             QStringLiteral("   ORDER BY FECHAHORA  ")},
         {grid::Dialecto::Nativo, 2,
-         QStringLiteral("SELECT  ") + lista + QStringLiteral("  FROM (SELECT *  FROM MV_APLICACION_CTROL WHERE ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA   LIMIT 5 OFFSET 5) AS Paginacion WHERE ") + cond +
+         QStringLiteral("SELECT  ") + lista + QStringLiteral("  FROM (SELECT *  FROM MV_APLICACION_CTROL WHERE ") +
+             cond + QStringLiteral("   ORDER BY FECHAHORA   LIMIT 5 OFFSET 5) AS Paginacion WHERE ") + cond +
              QStringLiteral("   ORDER BY FECHAHORA  ")},
     };
     for (const Caso& c : casos) {
@@ -106,7 +115,8 @@ TEST(SentenciasGrilla, SortClausesWithOneAndSeveralColumns)
     const QString s = QStringLiteral("SELECT A, B FROM T ");
     EXPECT_EQ(sen::ArmarOrden(s, QString(), 0, 1, QString()), QString());
     EXPECT_EQ(sen::ArmarOrden(s, QStringLiteral(" x "), 3, 1, QStringLiteral("[A]")), QStringLiteral(" x "));
-    EXPECT_EQ(sen::ArmarOrden(s, QStringLiteral(" Order by [B] Asc "), 2, 1, QStringLiteral("[A]")), QStringLiteral(" Order by [A] Desc "));
+    EXPECT_EQ(sen::ArmarOrden(s, QStringLiteral(" Order by [B] Asc "), 2, 1, QStringLiteral("[A]")),
+              QStringLiteral(" Order by [A] Desc "));
     QString o = sen::ArmarOrden(s, QString(), 1, 2, QStringLiteral("[A]"));
     EXPECT_EQ(o, QStringLiteral(" Order by [A] Asc "));
     o = sen::ArmarOrden(s, o, 2, 2, QStringLiteral("[B]"));
@@ -118,10 +128,11 @@ TEST(SentenciasGrilla, SortClausesWithOneAndSeveralColumns)
 TEST(SentenciasGrilla, CountsWithCountStarAndPagesAreComputed)
 {
     EXPECT_EQ(sen::SentenciaConteo(HistorialCargado(), QString(), QString()),
-              QStringLiteral("SELECT COUNT(*) AS TOTAL FROM (") + Historial(A).left(Historial(A).indexOf(QStringLiteral("ORDER BY"))) +
-                  QStringLiteral(") AS Conteo"));
-    EXPECT_EQ(sen::SentenciaConteo(QStringLiteral("SELECT A FROM T "), QStringLiteral(" X = 1"), QStringLiteral("[A], ID")),
-              QStringLiteral("SELECT COUNT(*) AS TOTAL FROM (SELECT [A], ID FROM T  where  X = 1) AS Conteo"));
+              QStringLiteral("SELECT COUNT(*) AS TOTAL FROM (") +
+                  Historial(A).left(Historial(A).indexOf(QStringLiteral("ORDER BY"))) + QStringLiteral(") AS Conteo"));
+    EXPECT_EQ(
+        sen::SentenciaConteo(QStringLiteral("SELECT A FROM T "), QStringLiteral(" X = 1"), QStringLiteral("[A], ID")),
+        QStringLiteral("SELECT COUNT(*) AS TOTAL FROM (SELECT [A], ID FROM T  where  X = 1) AS Conteo"));
     const std::vector<std::tuple<qint64, qint64, qint64>> paginas = {
         {0, 5, 0}, {10, 5, 2}, {11, 5, 3}, {1, 5, 1}, {1000000, 5, 200000}, {3000000000LL, 2000, 1500000}, {7, 0, 1}};
     for (const auto& [total, tam, esperado] : paginas) EXPECT_EQ(sen::CantidadPaginas(total, tam), esperado) << total;
@@ -129,8 +140,8 @@ TEST(SentenciasGrilla, CountsWithCountStarAndPagesAreComputed)
 
 TEST(SentenciasGrilla, FormKeyHoldsNoPasswordAndStoredChoiceKeepsBracketedBlanks)
 {
-    const QString clave =
-        sen::ClaveFormulario(QStringLiteral("imputaciones"), QStringLiteral(" ; @server=S; @password=secreta; @Caja=2; Pwd=x;"));
+    const QString clave = sen::ClaveFormulario(QStringLiteral("imputaciones"),
+                                               QStringLiteral(" ; @server=S; @password=secreta; @Caja=2; Pwd=x;"));
     EXPECT_FALSE(clave.contains(QStringLiteral("secreta")));
     EXPECT_FALSE(clave.contains(QStringLiteral("x;")));
     EXPECT_EQ(clave, QStringLiteral("imputaciones ; @server=S; @Caja=2;"));
@@ -187,8 +198,8 @@ TEST_F(SentenciasEnBase, SortsAndFiltersRunWithQuotesAndWildcardsTakenLiterally)
         QString texto;
         int filas;
     };
-    const std::vector<Caso> casos = {
-        {"O'Brien", 1}, {"50%_[x]", 1}, {"%", 1}, {"_", 1}, {"[", 1}, {"ana", 5}, {"' OR '1'='1", 0}, {"\\", 0}};
+    const std::vector<Caso> casos = {{"O'Brien", 1}, {"50%_[x]", 1}, {"%", 1},           {"_", 1},
+                                     {"[", 1},       {"ana", 5},     {"' OR '1'='1", 0}, {"\\", 0}};
     for (const Caso& c : casos) {
         const QString filtro = sen::CondicionTexto(literales, QStringLiteral("[USUARIO]"), c.texto);
         const QString conteo = sen::SentenciaConteo(HistorialCargado(), filtro, QStringLiteral("[USUARIO], ID"));
@@ -197,7 +208,8 @@ TEST_F(SentenciasEnBase, SortsAndFiltersRunWithQuotesAndWildcardsTakenLiterally)
     EXPECT_EQ(sen::CondicionTexto(literales, QStringLiteral("[NOMBRE]"), QStringLiteral("abc")),
               QStringLiteral(" CONVERT(NVARCHAR,[NOMBRE]) LIKE '%abc%'"));
     // Filters join with " and " and narrow.
-    const QString dos = sen::CondicionTexto(literales, QStringLiteral("[USUARIO]"), QStringLiteral("ana")) + QStringLiteral(" and ") +
+    const QString dos = sen::CondicionTexto(literales, QStringLiteral("[USUARIO]"), QStringLiteral("ana")) +
+                        QStringLiteral(" and ") +
                         sen::CondicionTexto(literales, QStringLiteral("[IDCOMPROBANTE]"), QStringLiteral("03A"));
     EXPECT_EQ(directa.Execute(sen::SentenciaConteo(HistorialCargado(), dos, QString()))[0].toLong(), 1);
     // Several sort columns, executed.

@@ -17,7 +17,8 @@ protected:
     void familias(std::initializer_list<const char*> codigos)
     {
         for (const char* c : codigos)
-            ejecuta(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('%1', 'FAM %1')").arg(QString::fromLatin1(c)));
+            ejecuta(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('%1', 'FAM %1')")
+                        .arg(QString::fromLatin1(c)));
     }
     // "child<parent" for every node below the root, in node order.
     static QString forma(const Lib_FrmCons3Tree& w)
@@ -25,7 +26,8 @@ protected:
         QStringList partes;
         for (int i = 2; i <= w.CantidadNodos(); ++i) {
             const QTreeWidgetItem* padre = w.Nodo(i)->parent();
-            partes << w.ClaveNodo(i).mid(1) + QLatin1Char('<') + (padre ? padre->data(0, Qt::UserRole + 1).toString().mid(1) : QStringLiteral("?"));
+            partes << w.ClaveNodo(i).mid(1) + QLatin1Char('<') +
+                          (padre ? padre->data(0, Qt::UserRole + 1).toString().mid(1) : QStringLiteral("?"));
         }
         return partes.join(QLatin1Char(' '));
     }
@@ -64,7 +66,9 @@ TEST_F(ArbolConsulta, ArbolAutomaticoPorPrefijoMasLargo)
     ejecuta(QStringLiteral("ALTER TABLE TA_CCOSTO ADD COLUMN ORDEN INT"));
     int orden = 0;
     for (const char* c : {"1", "10", "11", "2"})
-        ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION, ORDEN) VALUES ('%1', 'CC %1', %2)").arg(QString::fromLatin1(c)).arg(++orden));
+        ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION, ORDEN) VALUES ('%1', 'CC %1', %2)")
+                    .arg(QString::fromLatin1(c))
+                    .arg(++orden));
     for (const auto& c : casos) {
         Lib_FrmCons3Tree w;
         w.sql = QString::fromLatin1(c.sentencia);
@@ -75,7 +79,8 @@ TEST_F(ArbolConsulta, ArbolAutomaticoPorPrefijoMasLargo)
 
 TEST_F(ArbolConsulta, BusquedaF5ConComillasYAceptarDevuelveElCodigo)
 {
-    ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('1', 'TALLER'), ('2', 'O''HARA'), ('3', 'CAJA')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('1', 'TALLER'), ('2', 'O''HARA'), ('3', 'CAJA')"));
     Lib_FrmCons3Tree w;
     w.sql = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO");
     w.CampoDevuelto = QStringLiteral("codigo");
@@ -105,13 +110,11 @@ TEST_F(ArbolConsulta, MarcasBajanSeisNivelesYCancelarDejaNada)
     w.CampoDevuelto = QStringLiteral("IDFAMILIA");
     w.Form_Load();
     w.Nodo(1)->setCheckState(0, Qt::Checked);  // the root: everything below takes the mark
-    for (int i = 1; i <= w.CantidadNodos(); ++i)
-        EXPECT_EQ(w.Nodo(i)->checkState(0), Qt::Checked) << i;
+    for (int i = 1; i <= w.CantidadNodos(); ++i) EXPECT_EQ(w.Nodo(i)->checkState(0), Qt::Checked) << i;
     w.CmdAceptar_Click();
     ASSERT_TRUE(w.Valores);
     QStringList valores;
-    for (const auto& v : *w.Valores)
-        valores << v.toString();
+    for (const auto& v : *w.Valores) valores << v.toString();
     EXPECT_EQ(valores.join(QLatin1Char(',')), QStringLiteral(",1,12,123,1234"));
     w.cmdCancelar_Click();
     EXPECT_FALSE(w.Valores);
@@ -135,8 +138,11 @@ TEST_F(ArbolConsulta, CincoMilFamiliasSeArmanEnOrdenLineal)
     QStringList filas;
     for (int i = 0; i < 1100; ++i)
         filas << (i % 11 == 0 ? QStringLiteral("('%1', 'F')").arg(i / 11, 2, 10, QLatin1Char('0'))
-                              : QStringLiteral("('%1%2', 'F')").arg(i / 11, 2, 10, QLatin1Char('0')).arg(i % 11, 2, 10, QLatin1Char('0')));
-    ejecuta(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ") + filas.join(QLatin1Char(',')));
+                              : QStringLiteral("('%1%2', 'F')")
+                                    .arg(i / 11, 2, 10, QLatin1Char('0'))
+                                    .arg(i % 11, 2, 10, QLatin1Char('0')));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ") +
+            filas.join(QLatin1Char(',')));
     Lib_FrmCons3Tree w;
     w.sql = QStringLiteral("select * from v_ta_familias");
     w.Form_Load();

@@ -46,8 +46,7 @@ protected:
     {
         QString c, f;
         lookup::ArmaCamposArticulos(tabla, c, f);
-        if (filtro)
-            *filtro = f.toStdString();
+        if (filtro) *filtro = f.toStdString();
         return c.toStdString();
     }
 
@@ -63,8 +62,7 @@ TEST_F(ArchivosConsulta, LaCarpetaEsLaDelProgramaYSusArchivosTienenUnNombre)
 TEST_F(ArchivosConsulta, CarpetaDelProgramaDeSoloLecturaUsaLaDelUsuario)
 {
     QFile::setPermissions(carpeta_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(carpeta_.path()).isWritable())
-        GTEST_SKIP() << "running as a user that writes anywhere";
+    if (QFileInfo(carpeta_.path()).isWritable()) GTEST_SKIP() << "running as a user that writes anywhere";
     QTemporaryDir datos;
     qputenv("XDG_DATA_HOME", datos.path().toUtf8());
     const QString carpeta = lookup::CarpetaArchivosConsulta();
@@ -91,8 +89,7 @@ TEST_F(ArchivosConsulta, TropasSeRegistranConSusAnchosYOtrasTablasNo)
         const auto registros = lookup::LeeMascaras(ruta(QStringLiteral("consultas.qrx")));
         ASSERT_TRUE(registros);
         ASSERT_EQ(static_cast<int>(registros->size()), c.registros);
-        if (!c.anchos)
-            continue;
+        if (!c.anchos) continue;
         EXPECT_EQ(registros->back().Tabla.trimmed(), QString::fromLatin1(c.tabla));  // the caller's letter case
         const auto lineas = lookup::LeeArchivoAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")));
         ASSERT_FALSE(lineas.empty());
@@ -104,7 +101,8 @@ TEST_F(ArchivosConsulta, ArmaCamposDeLasDefinicionesPorDefecto)
 {
     lookup::InicializaConsultasPredeterminadas();
     std::string filtro;
-    EXPECT_EQ(campos(QStringLiteral("V_MA_ARTICULOS"), &filtro), "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO");
+    EXPECT_EQ(campos(QStringLiteral("V_MA_ARTICULOS"), &filtro),
+              "V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO");
     EXPECT_EQ(filtro, "V_MA_ARTICULOS.DESCRIPCION");
     EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES"), &filtro), "RAZON_SOCIAL,CODIGO,CONTACTO");
     EXPECT_EQ(filtro, "RAZON_SOCIAL");
@@ -113,7 +111,8 @@ TEST_F(ArchivosConsulta, ArmaCamposDeLasDefinicionesPorDefecto)
               "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido");
     EXPECT_EQ(filtro, "STK_MA_ARTICULOS.DESCRIPCION");
     sesion::session().gMostrarStockEnConsultas = false;
-    EXPECT_EQ(campos(QStringLiteral("STK_MA_ARTICULOS")), "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito");
+    EXPECT_EQ(campos(QStringLiteral("STK_MA_ARTICULOS")),
+              "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito");
     EXPECT_EQ(campos(QStringLiteral("NO_DEFINIDA"), &filtro), "*");
     EXPECT_EQ(filtro, "");
 }
@@ -124,8 +123,11 @@ TEST_F(ArchivosConsulta, SinArchivoOConRegistroAMediasLosCamposSonTodos)
     EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES"), &filtro), "*");
     EXPECT_EQ(filtro, "");
     // A record cut short is not read; a one-column definition is its own search column.
-    QByteArray bytes = MascaraConsulta{QStringLiteral("U"), QStringLiteral("MA_CUENTAS"), QStringLiteral("|CODIGO|"), {}}.Registro();
-    bytes += MascaraConsulta{QStringLiteral("V"), QStringLiteral("VT_CLIENTES"), QStringLiteral("|A|B|"), {}}.Registro().left(700);
+    QByteArray bytes =
+        MascaraConsulta{QStringLiteral("U"), QStringLiteral("MA_CUENTAS"), QStringLiteral("|CODIGO|"), {}}.Registro();
+    bytes += MascaraConsulta{QStringLiteral("V"), QStringLiteral("VT_CLIENTES"), QStringLiteral("|A|B|"), {}}
+                 .Registro()
+                 .left(700);
     escribe(QStringLiteral("consultas.qrx"), bytes);
     EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES")), "*");
     EXPECT_EQ(campos(QStringLiteral("MA_CUENTAS"), &filtro), "CODIGO");
@@ -155,8 +157,9 @@ TEST_F(ArchivosConsulta, AnchosSinArchivoOConLineaRota)
 TEST_F(ArchivosConsulta, AnchosNoSeEscribenEnUnaCarpetaQueNoSePuedeEscribir)
 {
     escribe(QStringLiteral("CONSULTASLEN.QRX"), "\"A\",\"1|\"\r\n");
-    EXPECT_THROW(lookup::ReescribeAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")), ruta(QStringLiteral("no/hay/CONSULTASLEN.AUX")),
-                                         QStringLiteral("B"), QStringLiteral("2|")),
+    EXPECT_THROW(lookup::ReescribeAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")),
+                                         ruta(QStringLiteral("no/hay/CONSULTASLEN.AUX")), QStringLiteral("B"),
+                                         QStringLiteral("2|")),
                  rt::RuntimeError);
     EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")), QByteArray("\"A\",\"1|\"\r\n"));  // the old file stays
 }

@@ -43,10 +43,22 @@ public:
         cv_.notify_all();
         return std::nullopt;
     }
-    void cierraCompuerta() { fija([&] { compuerta_ = true; }); }
-    void abreCompuerta() { fija([&] { compuerta_ = false; }); }
-    void libera(int hasta) { fija([&] { liberadas_ = hasta; }); }
-    void pausa(std::chrono::milliseconds ms) { fija([&] { pausa_ = ms; }); }
+    void cierraCompuerta()
+    {
+        fija([&] { compuerta_ = true; });
+    }
+    void abreCompuerta()
+    {
+        fija([&] { compuerta_ = false; });
+    }
+    void libera(int hasta)
+    {
+        fija([&] { liberadas_ = hasta; });
+    }
+    void pausa(std::chrono::milliseconds ms)
+    {
+        fija([&] { pausa_ = ms; });
+    }
     // Waits (at most a few seconds, so a fault fails the test instead of hanging it) until `n`
     // statements have started.
     bool esperaEmpezadas(int n)
@@ -199,9 +211,10 @@ TEST_F(BusquedaCodigoTest, ErrorNumeroCeroNoMuestraNada)
 {
     EXPECT_EQ(control->TratamientoErrores(rt::RuntimeError(0, QString())), 0);
     dialogos->answer(ui::vbIgnore);
-    EXPECT_EQ(control->TratamientoErrores(rt::RuntimeError(7, QStringLiteral(" Sin memoria "), QStringLiteral("Origen")),
-                                          std::nullopt, QStringLiteral("Rutina")),
-              ui::vbIgnore);
+    EXPECT_EQ(
+        control->TratamientoErrores(rt::RuntimeError(7, QStringLiteral(" Sin memoria "), QStringLiteral("Origen")),
+                                    std::nullopt, QStringLiteral("Rutina")),
+        ui::vbIgnore);
     EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Ha ocurrido el Siguiente Error (7) Sin memoria"));
     EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Origen - Rutina Aviso al operador!!! "));
 }
@@ -257,7 +270,8 @@ TEST_F(BusquedaCodigoTest, TecleaListaFlechasYEnterDevuelveElCodigoEntero)
 
 TEST_F(BusquedaCodigoTest, ImagenesYRetrocesoEnLaLista)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
     teclea(QStringLiteral("nor"));
     ASSERT_EQ(codigosDeLaLista().size(), 2);
@@ -338,7 +352,8 @@ TEST_F(BusquedaCodigoTest, RestriccionDeVendedorYListaDePrecios)
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("vt_clientes")));
     EXPECT_EQ(control->filtroBusqueda(), QStringLiteral("and Dada_De_Baja = 0"));
 
-    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'TORNILLO'), ('A4', 'TORRE')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'TORNILLO'), ('A4', 'TORRE')"));
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, PRECIO) VALUES ('   1', 'A1', 10)"));
     control->idLista = QStringLiteral("1");
     control->TxtBusqueda->clear();
@@ -388,7 +403,8 @@ TEST_F(BusquedaCodigoTest, ConexionDeLaBusquedaPerdidaSeReabreUnaVez)
 
 TEST_F(BusquedaCodigoTest, BusquedaLentaNoDetieneElTecleo)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'SUR')"));
+    ejecuta(
+        QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'SUR')"));
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
     observaLaBusqueda();
     consultas.cierraCompuerta();
@@ -410,7 +426,8 @@ TEST_F(BusquedaCodigoTest, BusquedaLentaNoDetieneElTecleo)
 
 TEST_F(BusquedaCodigoTest, RespuestaTardiaNoReemplazaLaListaNueva)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
     observaLaBusqueda();
     consultas.cierraCompuerta();
@@ -441,7 +458,8 @@ TEST_F(BusquedaCodigoTest, RespuestaTardiaNoReemplazaLaListaNueva)
 
 TEST_F(BusquedaCodigoTest, EnterYFlechaAntesDeLaRespuestaLaEsperan)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'NORTE'), ('   2', 'NORESTE')"));
     ASSERT_TRUE(control->BusquedaDisponible(QStringLiteral("V_TA_ORIGEN")));
     ASSERT_FALSE(control->imgMas->isHidden());
     observaLaBusqueda();
@@ -501,7 +519,8 @@ TEST_F(BusquedaCodigoTest, AltaDirectaDeUnaTablaDeCodigos)
     control->TxtBusqueda->setText(QStringLiteral("Tarjeta debito"));
     dialogos->answer(ui::vbOK);
     control->imgMas->click();
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_ORIGEN")), 4);
 }
 
@@ -554,7 +573,8 @@ class AltaDeMotivo : public BusquedaCodigoTest {
 protected:
     void plantilla()
     {
-        ejecuta(QStringLiteral("INSERT INTO V_TA_MotivoVta (IDMotivoVta, DESCRIPCION) VALUES ('   1', 'A'), ('   2', 'B')"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO V_TA_MotivoVta (IDMotivoVta, DESCRIPCION) VALUES ('   1', 'A'), ('   2', 'B')"));
         ejecuta(QStringLiteral("INSERT INTO V_TA_Input_Ventas (IdMotivoVta, CondIva, Repuestos, otros, V_DFI_IMPITC) "
                                "VALUES ('   2', '   1', 'R2', 'O2', 'I2'), ('   1', '   3', 'R1', NULL, 'I''1')"));
     }
@@ -567,13 +587,13 @@ TEST_F(AltaDeMotivo, CreaLasOchoFilasDeIvaDesdeLaPlantilla)
     control->TxtBusqueda->setText(QStringLiteral("Venta mayorista"));
     control->imgMas->click();
     EXPECT_EQ(control->codigo, QStringLiteral("3"));
-    ado::Recordset filas = consulta(QStringLiteral(
-        "SELECT CondIva, Repuestos, otros, V_DFI_IMPITC FROM V_TA_Input_Ventas WHERE IdMotivoVta = '   3' ORDER BY CondIva"));
+    ado::Recordset filas = consulta(QStringLiteral("SELECT CondIva, Repuestos, otros, V_DFI_IMPITC FROM "
+                                                   "V_TA_Input_Ventas WHERE IdMotivoVta = '   3' ORDER BY CondIva"));
     int n = 0;
     for (; !filas.Eof(); filas.MoveNext(), ++n) {
         EXPECT_EQ(filas[QStringLiteral("CondIva")].text(), QStringLiteral("   ") + QString::number(n + 1));
         EXPECT_EQ(filas[QStringLiteral("Repuestos")].text(), QStringLiteral("R1"));  // the smallest motive's row
-        EXPECT_TRUE(filas[QStringLiteral("otros")].isNull());                         // Null stays Null
+        EXPECT_TRUE(filas[QStringLiteral("otros")].isNull());                        // Null stays Null
         EXPECT_EQ(filas[QStringLiteral("V_DFI_IMPITC")].text(), QStringLiteral("I'1"));
     }
     EXPECT_EQ(n, 8);
@@ -595,9 +615,9 @@ TEST_F(AltaDeMotivo, FalloEnLaQuintaFilaNoDejaNada)
     control->imgMas->click();
     EXPECT_EQ(evento.count(), 0);
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(
-        QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.\r\nV_TA_MotivoVtaINSERT INTO "
-                       "V_TA_MotivoVta(IDMotivoVta,DESCRIPCION) VALUES ('   3','Venta mayorista')")));
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral(
+        "ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.\r\nV_TA_MotivoVtaINSERT INTO "
+        "V_TA_MotivoVta(IDMotivoVta,DESCRIPCION) VALUES ('   3','Venta mayorista')")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_MotivoVta")), 2);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Input_Ventas")), 2);
     EXPECT_FALSE(control->ConexionAbierta());  // the lost link is opened again by the next use
@@ -642,7 +662,8 @@ TEST_F(BusquedaCodigoTest, OtraInstanciaConLaBaseTomadaEsperaYTomaElCodigoSiguie
         ado::Connection conexion;
         conexion.Open(base.connectionString());
         conexion.BeginTrans();
-        conexion.Execute(QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'DE LA OTRA')"));
+        conexion.Execute(
+            QStringLiteral("INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'DE LA OTRA')"));
         tomada = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         conexion.CommitTrans();
@@ -670,8 +691,10 @@ TEST_F(BusquedaCodigoTest, DosConexionesAgregandoALaVezObtienenCodigosDistintos)
                 conexion, literales,
                 {QStringLiteral("V_TA_ORIGEN"), QStringLiteral("IDORIGEN"), QStringLiteral("DESCRIPCION"),
                  QStringLiteral("Hilo %1 fila %2").arg(hilo).arg(i), QString(), 4, QDate::currentDate()});
-            if (r.estado == lookup::ResultadoAlta::Estado::Hecha) codigos[hilo].push_back(r.codigo);
-            else ++fallos;
+            if (r.estado == lookup::ResultadoAlta::Estado::Hecha)
+                codigos[hilo].push_back(r.codigo);
+            else
+                ++fallos;
         }
     };
     std::thread a(agrega, 0), b(agrega, 1);
@@ -692,8 +715,12 @@ TEST(AltaDirecta, NumeracionYDescripcion)
         int ancho;
         const char* codigo;
     };
-    const Caso casos[]{{"", false, 4, "   1"},       {"  12", true, 4, "  13"},  {"9000", true, 4, "9001"},
-                       {"9999", true, 4, "10000"},   {"  99", true, 4, " 100"},  {"ABC", true, 4, "   1"},
+    const Caso casos[]{{"", false, 4, "   1"},
+                       {"  12", true, 4, "  13"},
+                       {"9000", true, 4, "9001"},
+                       {"9999", true, 4, "10000"},
+                       {"  99", true, 4, " 100"},
+                       {"ABC", true, 4, "   1"},
                        {"                       7", true, 25, "                        8"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mayor);

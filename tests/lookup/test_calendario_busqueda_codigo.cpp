@@ -28,7 +28,7 @@ TEST(Almanaque, MesesEnLaGrillaDe42Celdas)
         {3, 2024, 5, 31, {2, 3, 9, 10, 16, 17, 23, 24, 30, 31}},  // starts on a Friday, uses the sixth row
         {2, 2024, 4, 29, {3, 4, 10, 11, 17, 18, 24, 25}},         // leap February
         {2, 2023, 3, 28, {4, 5, 11, 12, 18, 19, 25, 26}},
-        {9, 2024, 0, 30, {1, 7, 8, 14, 15, 21, 22, 28, 29}},      // starts on a Sunday
+        {9, 2024, 0, 30, {1, 7, 8, 14, 15, 21, 22, 28, 29}},  // starts on a Sunday
         {12, 2024, 0, 31, {1, 7, 8, 14, 15, 21, 22, 28, 29}},
     };
     for (const CasoMes& c : casos) {

@@ -29,7 +29,8 @@ const std::vector<CasoCatalogo> kCatalogo{
     {"V_TA_RETENCIONES", "V_TA_RETENCIONES", "V_TA_RETENCIONES", "DESCRIPCION", "IDRETENCION", "", true},
     {"V_TA_UNIDADNEGOCIO", "V_TA_UNIDADNEGOCIO", "V_TA_UNIDADNEGOCIO", "DESCRIPCION", "CODIGO", "", true},
     {"V_ta_PoliticaPrecios", "V_ta_PoliticaPrecios", "V_ta_PoliticaPrecios", "Descripcion", "codigo", "", true},
-    {"V_TA_CATEGORIAARTICULO", "V_TA_CATEGORIAARTICULO", "V_TA_CATEGORIAARTICULO", "DESCRIPCION", "idcategoria", "", true},
+    {"V_TA_CATEGORIAARTICULO", "V_TA_CATEGORIAARTICULO", "V_TA_CATEGORIAARTICULO", "DESCRIPCION", "idcategoria", "",
+     true},
     {"V_TA_ORIGEN", "V_TA_ORIGEN", "V_TA_ORIGEN", "DESCRIPCION", "IDORIGEN", "", true},
     {"V_TA_Rubros", "V_TA_Rubros", "V_TA_Rubros", "DESCRIPCION", "IDRubro", "", true},
     {"V_TA_Tecnicos", "V_TA_Tecnicos", "V_TA_Tecnicos", "NOMBRE", "IDTecnico", "", true},
@@ -202,8 +203,9 @@ TEST_F(SentenciaBusquedaCodigo, CadaEntradaBuscaYListaSusFilas)
         SCOPED_TRACE(t.argumento);
         ejecuta(simples(t.tabla, t.codigo, t.descripcion));
         const auto p = PreparaBusqueda(QString::fromUtf8(t.argumento), false);
-        const QString sentencia = lookup::SentenciaBusqueda(
-            db::gDB(), {p.Tabla, *p.CampoDescripcion, *p.CampoCodigo, p.FiltroBusqueda, QString(), QStringLiteral("ra")});
+        const QString sentencia =
+            lookup::SentenciaBusqueda(db::gDB(), {p.Tabla, *p.CampoDescripcion, *p.CampoCodigo, p.FiltroBusqueda,
+                                                  QString(), QStringLiteral("ra")});
         EXPECT_EQ(sentencia, QStringLiteral("select top 100 %2,%3 from %1 where (%2 like '%ra%' or %3 like '%ra%' )   "
                                             "order by %2")
                                  .arg(QLatin1String(t.tabla), QLatin1String(t.descripcion), QLatin1String(t.codigo)));
@@ -214,7 +216,9 @@ TEST_F(SentenciaBusquedaCodigo, CadaEntradaBuscaYListaSusFilas)
 TEST_F(SentenciaBusquedaCodigo, EntradasConSentenciaPropia)
 {
     const std::vector<CasoSentencia> casos{
-        {"vt_clientes", "gom ez", "",
+        {"vt_clientes",
+         "gom ez",
+         "",
          "select top 100 Razon_Social,Codigo from vt_clientes where (Razon_Social like '%gom%ez%' or Codigo like "
          "'%gom%ez%' )  and Dada_De_Baja = 0 order by Razon_Social",
          {"INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TituloClientes', '1')",
@@ -222,71 +226,99 @@ TEST_F(SentenciaBusquedaCodigo, EntradasConSentenciaPropia)
           "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL, Dada_De_Baja) VALUES ('1001', 'GOMEZ SA', 0), "
           "('1002', 'GOMEZ BAJA', 1), ('1003', 'PEREZ', 0)"},
          {"GOMEZ SA|1001"}},
-        {"V_MA_ARTICULOS", "tor", "",
+        {"V_MA_ARTICULOS",
+         "tor",
+         "",
          "select top 100 DESCRIPCION,IDARTICULO from V_MA_ARTICULOS where (DESCRIPCION like '%tor%' or IDARTICULO like "
          "'%tor%' )  and SUSPENDIDO = 0 order by DESCRIPCION",
          {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES ('ART-0000000000000000012', "
           "'TORNILLO', 0), ('A2', 'TORNO', 1), ('A3', 'TUERCA', 0)"},
          {"TORNILLO|ART-0000000000000000012"}},
-        {"V_MA_ARTICULOS", "tor", "1",
+        {"V_MA_ARTICULOS",
+         "tor",
+         "1",
          "select top 100 DESCRIPCION, v_ma_articulos.IDarticulo from v_ma_articulos inner join v_ma_precios on "
          "v_ma_articulos.idarticulo = v_ma_precios.idarticulo and idlista = '   1'   where (v_ma_articulos.idarticulo "
          "like '%tor%' or Descripcion like '%tor%')  and SUSPENDIDO = 0 order by DESCRIPCION ",
          {"INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'TORNILLO'), ('A4', 'TORRE')",
           "INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, PRECIO) VALUES ('   1', 'A1', 10), ('   2', 'A4', 12)"},
          {"TORNILLO|A1"}},
-        {"MA_MODELOS", "ra", "",
+        {"MA_MODELOS",
+         "ra",
+         "",
          "select top 100 NOMBRE from MA_MODELOS where NOMBRE like '%ra%'  GROUP BY NOMBRE ",
          {"INSERT INTO MA_MODELOS (NOMBRE, MARCA) VALUES ('RANGER', 'F'), ('RANGER', 'G'), ('CORSA', 'C')"},
          {"RANGER|"}},
-        {"MA_VEHICULOS", "AB", "",
+        {"MA_VEHICULOS",
+         "AB",
+         "",
          "select top 100 PATENTE,PATENTE from MA_VEHICULOS where (PATENTE like '%AB%' or PATENTE like '%AB%' )   "
          "order by PATENTE",
          {"INSERT INTO MA_VEHICULOS (PATENTE, MARCA) VALUES ('AB123CD', 'F'), ('XY999ZZ', 'G')"},
          {"AB123CD|AB123CD"}},
-        {"MV_EJERCICIOS", "2024", "",
+        {"MV_EJERCICIOS",
+         "2024",
+         "",
          "select top 100 DESCRIPCION,PERIODO from MV_EJERCICIOS where (DESCRIPCION like '%2024%' or PERIODO like "
          "'%2024%' )   order by DESCRIPCION",
          {"INSERT INTO MV_EJERCICIOS ([FECHA DESDE], [FECHA HASTA], Periodo, DESCRIPCION) VALUES ('2024-01-01', "
           "'2024-12-31', 2024, 'Ejercicio 2024'), ('2023-01-01', '2023-12-31', 2023, 'Ejercicio 2023')"},
          {"Ejercicio 2024|2024"}},
-        {"MA_CUENTAS", "caja", "",
-         "select top 100 Descripcion,Codigo from MA_CUENTAS where (Descripcion like '%caja%' or Codigo like '%caja%' )  "
+        {"MA_CUENTAS",
+         "caja",
+         "",
+         "select top 100 Descripcion,Codigo from MA_CUENTAS where (Descripcion like '%caja%' or Codigo like '%caja%' ) "
+         " "
          " and Dada_De_Baja = 0  order by Descripcion",
          {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Dada_De_Baja) VALUES ('1101', 'CAJA', 0), ('1102', 'CAJA "
           "VIEJA', 1)"},
          {"CAJA|1101"}},
-        {"MA_CONTACTOS", "ana", "",
+        {"MA_CONTACTOS",
+         "ana",
+         "",
          "select top 100 Nombre_y_Apellido,IdContacto from MA_CONTACTOS where (Nombre_y_Apellido like '%ana%' or "
          "IdContacto like '%ana%' )   order by Nombre_y_Apellido",
          {"INSERT INTO MA_CONTACTOS (IdContacto, Nombre_y_Apellido) VALUES ('7', 'ANA PAZ'), ('8', 'LUIS')"},
          {"ANA PAZ|7"}},
-        {"[MA_CAMIONEROS]", "pe", "",
+        {"[MA_CAMIONEROS]",
+         "pe",
+         "",
          "select top 100 nombre,Codigo from [MA_CAMIONEROS] where (nombre like '%pe%' or Codigo like '%pe%' )   order "
          "by nombre",
          {"INSERT INTO MA_CAMIONEROS (Codigo, nombre) VALUES ('C1', 'PEDRO'), ('C2', 'JUAN')"},
          {"PEDRO|C1"}},
-        {"MV_PROYECTOS", "techo", "",
-         "select top 100 ASUNTO,ID from MV_PROYECTOS where (ASUNTO like '%techo%' or ID like '%techo%' )   order by ASUNTO",
+        {"MV_PROYECTOS",
+         "techo",
+         "",
+         "select top 100 ASUNTO,ID from MV_PROYECTOS where (ASUNTO like '%techo%' or ID like '%techo%' )   order by "
+         "ASUNTO",
          {"INSERT INTO MV_PROYECTOS (ASUNTO) VALUES ('Reparar techo'), ('Pintura')"},
          {"Reparar techo|1"}},
-        {"SERIE", "efe", "",
+        {"SERIE",
+         "efe",
+         "",
          "select top 100 Descripcion,CodigoOpcional from VT_MP_PAGOS where (Descripcion like '%efe%' or CodigoOpcional "
          "like '%efe%' )   order by Descripcion",
          {"INSERT INTO VT_MP_PAGOS (CodigoOpcional, Descripcion) VALUES ('EF', 'EFECTIVO'), ('CH', 'CHEQUE')"},
          {"EFECTIVO|EF"}},
-        {"TC", "fac", "",
+        {"TC",
+         "fac",
+         "",
          "select top 100 DESCRIPCION,CODIGO from TA_COMPROBANTES where (DESCRIPCION like '%fac%' or CODIGO like "
          "'%fac%' )   order by DESCRIPCION",
          {"INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, DESCRIPCION) VALUES ('  FA', 'kv512rz', 'FACTURA'), "
           "('  RE', 'kv512rz', 'RECIBO')"},
          {"FACTURA|FA"}},
-        {"MA_TRANSPORTES", "O'BR", "",
+        {"MA_TRANSPORTES",
+         "O'BR",
+         "",
          "select top 100 Razon_Social,Codigo from MA_TRANSPORTES where (Razon_Social like '%O''BR%' or Codigo like "
          "'%O''BR%' )   order by Razon_Social",
          {"INSERT INTO MA_TRANSPORTES (Codigo, Razon_Social) VALUES ('T1', 'O''BRIEN SRL'), ('T2', 'OBRAS SA')"},
          {"O'BRIEN SRL|T1"}},
-        {"V_TA_ORIGEN", "50%_x", "",
+        {"V_TA_ORIGEN",
+         "50%_x",
+         "",
          "select top 100 DESCRIPCION,IDORIGEN from V_TA_ORIGEN where (DESCRIPCION like '%50%\\_x%' ESCAPE '\\' or "
          "IDORIGEN like '%50%\\_x%' ESCAPE '\\' )   order by DESCRIPCION",
          {"INSERT INTO V_TA_ORIGEN (IDORIGEN, DESCRIPCION) VALUES ('   1', 'DTO 50% _x'), ('   2', 'DTO 50% ax')"},

@@ -70,8 +70,7 @@ TEST_F(ConcurrenciaConsulta, DosInstanciasReescribenAnchosSinPerderNiRomperLinea
                 continue;
             }
             const QByteArray bytes = f.readAll();
-            if (!bytes.endsWith("\r\n") || !bytes.contains("\"V_TA_RUBROS\",\"1|\"\r\n"))
-                ++lecturasRotas;
+            if (!bytes.endsWith("\r\n") || !bytes.contains("\"V_TA_RUBROS\",\"1|\"\r\n")) ++lecturasRotas;
         }
     });
     std::thread una(instancia, QStringLiteral("MA_CUENTAS"));
@@ -164,13 +163,13 @@ TEST_F(ConcurrenciaConsulta, FaltanteConLaBaseOcupadaNoRompeLaVentana)
 TEST_F(ConcurrenciaConsulta, SentenciaRechazadaSeReintentaOSeAbandona)
 {
     for (const char* c : {"1", "2", "3"})
-        ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('%1', 'R%1')").arg(QLatin1String(c)));
+        ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('%1', 'R%1')")
+                    .arg(QLatin1String(c)));
     const struct {
         const char* nombre;
         std::vector<int> respuestas;
         int filas;
-    } casos[] = {{"reintentar", {ui::vbRetry}, 3},
-                 {"abandonar", {ui::vbAbort, ui::vbOK, ui::vbIgnore}, 0}};
+    } casos[] = {{"reintentar", {ui::vbRetry}, 3}, {"abandonar", {ui::vbAbort, ui::vbOK, ui::vbIgnore}, 0}};
     for (const auto& caso : casos) {
         int rechazos = 1;
         db::gDB().gCnn.setFaultHook([&rechazos](const QString& texto) -> std::optional<ado::Error> {
@@ -182,8 +181,7 @@ TEST_F(ConcurrenciaConsulta, SentenciaRechazadaSeReintentaOSeAbandona)
             return std::nullopt;
         });
         const size_t antes = dialogos->shown().size();
-        for (const int r : caso.respuestas)
-            dialogos->answer(r);
+        for (const int r : caso.respuestas) dialogos->answer(r);
         Lib_FrmCons3 w;
         w.sql = QStringLiteral("SELECT IDRubro, Descripcion FROM V_TA_RUBROS");
         w.Form_Load();

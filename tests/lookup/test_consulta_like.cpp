@@ -23,39 +23,56 @@ struct Caso {
 
 const Caso kCasos[] = {
     {"clientes", "VT_CLIENTES", "ana", 0, "", false,
-     "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock)  WHERE (RAZON_SOCIAL LIKE '%ana%' OR NUMERO_DOCUMENTO LIKE '%ana%')  AND Dada_De_Baja = 0",
+     "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock)  WHERE (RAZON_SOCIAL LIKE '%ana%' OR "
+     "NUMERO_DOCUMENTO LIKE '%ana%')  AND Dada_De_Baja = 0",
      "CODIGO"},
     {"clientes_sin_texto_con_filtro", "VT_CLIENTES", "", 0, "CONTACTO <> ''", false,
-     "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock)   WHERE CONTACTO <> '' and Dada_De_Baja = 0", "CODIGO"},
+     "SELECT top 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES with(nolock)   WHERE CONTACTO <> '' and "
+     "Dada_De_Baja = 0",
+     "CODIGO"},
     {"proveedores_comilla", "VT_PROVEEDORES", "o'b", 0, "", false,
-     "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock) WHERE RAZON_SOCIAL LIKE '%o''b%' AND Dada_De_Baja = 0", "CODIGO"},
+     "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock) WHERE RAZON_SOCIAL LIKE '%o''b%' AND "
+     "Dada_De_Baja = 0",
+     "CODIGO"},
     {"proveedores_con_filtro", "VT_PROVEEDORES", "", 0, "CODIGO > '2'", false,
      "SELECT top 1000 RAZON_SOCIAL,CODIGO FROM VT_PROVEEDORES  with(nolock)  WHERE CODIGO > '2'", "CODIGO"},
     {"articulos_texto_like", "V_MA_ARTICULOS", "mesa roja", 0, "", true,
-     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   WHERE V_MA_ARTICULOS.DESCRIPCION LIKE '%mesa%roja%' ",
+     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   WHERE "
+     "V_MA_ARTICULOS.DESCRIPCION LIKE '%mesa%roja%' ",
      "IDARTICULO"},
     {"articulos_texto_inicio", "V_MA_ARTICULOS", "mesa roja", 0, "", false,
-     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS  with(nolock)  WHERE V_MA_ARTICULOS.DESCRIPCION LIKE 'mesa roja%' ",
+     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS  with(nolock)  WHERE "
+     "V_MA_ARTICULOS.DESCRIPCION LIKE 'mesa roja%' ",
      "IDARTICULO"},
     {"articulos_codigo", "V_MA_ARTICULOS", "12_%", 1, "IDLISTA = '   1'", true,
-     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   LEFT OUTER JOIN V_MA_Precios ON V_MA_ARTICULOS.IdArticulo = V_MA_Precios.IdArticulo  WHERE V_MA_ARTICULOS.IdArticulo LIKE '%12_%%'  AND SUSPENDIDO = 0",
+     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS with(nolock)   LEFT "
+     "OUTER JOIN V_MA_Precios ON V_MA_ARTICULOS.IdArticulo = V_MA_Precios.IdArticulo  WHERE V_MA_ARTICULOS.IdArticulo "
+     "LIKE '%12_%%'  AND SUSPENDIDO = 0",
      "IDARTICULO"},
     {"articulos_lista", "V_MA_ARTICULOS", "", 0, "", true,
-     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS  with(nolock) ", "IDARTICULO"},
+     "SELECT top 1000 V_MA_ARTICULOS.DESCRIPCION,V_MA_ARTICULOS.IDARTICULO FROM V_MA_ARTICULOS  with(nolock) ",
+     "IDARTICULO"},
     {"contactos", "MA_CONTACTOS", "x", 0, "", false,
-     "SELECT top 1000 Nombre_y_Apellido,Domicilio,Localidad,Telefono FROM MA_CONTACTOS  with(nolock) WHERE Nombre_y_Apellido LIKE '%x%'",
+     "SELECT top 1000 Nombre_y_Apellido,Domicilio,Localidad,Telefono FROM MA_CONTACTOS  with(nolock) WHERE "
+     "Nombre_y_Apellido LIKE '%x%'",
      "idContacto"},
     {"cuentas", "MA_CUENTAS", "caja", 0, "Titulo = 0", false,
-     "SELECT top 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)   WHERE DESCRIPCION LIKE '%caja%' AND Titulo = 0", "CODIGO"},
+     "SELECT top 1000 DESCRIPCION,CODIGO FROM MA_CUENTAS  with(nolock)   WHERE DESCRIPCION LIKE '%caja%' AND Titulo = "
+     "0",
+     "CODIGO"},
     {"calles", "VT_MAPINFO_CALLES", "x", 0, "", false,
      "SELECT top 1000  STREET  FROM VT_MAPINFO_CALLES  with(nolock)   WHERE  STREET  LIKE '%x%'", "STREET"},
     {"localidades", "MAPINFO_LOCALIDADES", "", 0, "", false,
      "SELECT top 1000  LOCALIDAD,PARTIDO,Cod_postal FROM MAPINFO_LOCALIDADES  with(nolock) ", "LOCALIDAD"},
     {"destinatarios", "MA_DESTINATARIOS", "x", 0, "", false,
-     "SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios WHERE Nombre LIKE '%x%'  ", "ID"},
-    {"email", "V_MA_EMAIL", "x", 0, "", false, "SELECT top 1000 Evento FROM V_MA_EMAIL  with(nolock) WHERE Evento LIKE '%x%'", "EVENTO"},
+     "SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios WHERE Nombre LIKE '%x%'  ",
+     "ID"},
+    {"email", "V_MA_EMAIL", "x", 0, "", false,
+     "SELECT top 1000 Evento FROM V_MA_EMAIL  with(nolock) WHERE Evento LIKE '%x%'", "EVENTO"},
     {"tropa", "V_MV_TROPA", "x", 0, "", false,
-     "SELECT top 1000 FechaDte,Dte,IdTropa,Patente,Chofer,NroGuia,CuitVendedor, id FROM V_MV_TROPA  with(nolock) WHERE DTe LIKE '%x%'", "DTE"},
+     "SELECT top 1000 FechaDte,Dte,IdTropa,Patente,Chofer,NroGuia,CuitVendedor, id FROM V_MV_TROPA  with(nolock) WHERE "
+     "DTe LIKE '%x%'",
+     "DTE"},
     {"tecnicos", "V_TA_TECNICOS", "x", 0, "", false,
      "SELECT top 1000 NOMBRE,IDTECNICO FROM V_TA_TECNICOS with(nolock)    WHERE NOMBRE LIKE '%x%'", "IDTECNICO"},
     {"otra_tabla", "V_TA_VENDEDORES", "", 0, "", false,
@@ -104,7 +121,8 @@ TEST_F(ConsultaLike, DefinicionSinCamposAvisa)
 {
     QFile::remove(rutaPrograma(QStringLiteral("consultas.qrx")));
     const auto clientes = arma(kCasos[0]);
-    EXPECT_EQ(clientes.aviso, QStringLiteral("No hay seleccionados campos personalizados para la consulta de Clientes"));
+    EXPECT_EQ(clientes.aviso,
+              QStringLiteral("No hay seleccionados campos personalizados para la consulta de Clientes"));
     EXPECT_EQ(clientes.sentencia.toStdString(), "SELECT top 1000 * FROM VT_CLIENTES  with(nolock) ");
     EXPECT_FALSE(clientes.escribeCodigo);
     const auto proveedores = arma(kCasos[2]);
@@ -114,8 +132,10 @@ TEST_F(ConsultaLike, DefinicionSinCamposAvisa)
 
 TEST_F(ConsultaLike, BusquedaDeArticulosEligeUnaFilaYRestauraLaTabla)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'MESA ROJA'), ('A2', 'SILLA')"));
-    ejecuta(QStringLiteral("INSERT INTO STK_STOCK (IDARTICULO, Deposito, Stock) VALUES ('A1', '1', 4), ('A2', '1', 0)"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A1', 'MESA ROJA'), ('A2', 'SILLA')"));
+    ejecuta(
+        QStringLiteral("INSERT INTO STK_STOCK (IDARTICULO, Deposito, Stock) VALUES ('A1', '1', 4), ('A2', '1', 0)"));
     dialogos->handleModal([](QDialog& d) {
         auto& w = dynamic_cast<lookup::Lib_FrmCons3&>(d);
         EXPECT_EQ(w.ListView1->Count(), 1);
@@ -140,7 +160,8 @@ TEST_F(ConsultaLike, DestinatariosSePartenEnTres)
         w.CmdAceptar_Click();
         return 0;
     });
-    QString tabla = QStringLiteral("MA_DESTINATARIOS"), texto, codigo, a1 = QStringLiteral("?"), a2 = QStringLiteral("?"), a3;
+    QString tabla = QStringLiteral("MA_DESTINATARIOS"), texto, codigo, a1 = QStringLiteral("?"),
+            a2 = QStringLiteral("?"), a3;
     lookup::SubConsultaLike(tabla, texto, codigo, 0, 0, QString(), a1, a2, a3);
     EXPECT_EQ(codigo, QStringLiteral("0000000000000042"));
     EXPECT_EQ(a1, QStringLiteral("000007"));

@@ -33,14 +33,18 @@ protected:
         };
         for (const auto& f : filas) {
             const auto lit = [&](const char* v, bool clave = true) {
-                return v ? QLatin1Char('\'') + (clave ? k(v) : QString::fromLatin1(v)) + QLatin1Char('\'') : QStringLiteral("NULL");
+                return v ? QLatin1Char('\'') + (clave ? k(v) : QString::fromLatin1(v)) + QLatin1Char('\'')
+                         : QStringLiteral("NULL");
             };
-            ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, CODIGOBARRADUN, UD_TTE, "
-                                   "CODIGOBARRA3, UMCB3, CodigoArtProveedor, CuentaProveedor, idTipo) VALUES (%1, '%2', 'UN', %3, %4, 'CAJ', %5, 'PAQ', %6, %7, '%8')")
-                        .arg(lit(f.id), QString::fromLatin1(f.desc), lit(f.barra), lit(f.dun), lit(f.barra3), lit(f.prov), lit(f.cuenta, false),
-                             QString::fromLatin1(f.tipo)));
+            ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, "
+                                   "CODIGOBARRADUN, UD_TTE, "
+                                   "CODIGOBARRA3, UMCB3, CodigoArtProveedor, CuentaProveedor, idTipo) VALUES (%1, "
+                                   "'%2', 'UN', %3, %4, 'CAJ', %5, 'PAQ', %6, %7, '%8')")
+                        .arg(lit(f.id), QString::fromLatin1(f.desc), lit(f.barra), lit(f.dun), lit(f.barra3),
+                             lit(f.prov), lit(f.cuenta, false), QString::fromLatin1(f.tipo)));
         }
-        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, IDARTICULOPROVEEDOR, idunidad) VALUES ('   7', 'C', '%1', '%2', 'CAJ')")
+        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, IDARTICULOPROVEEDOR, "
+                               "idunidad) VALUES ('   7', 'C', '%1', '%2', 'CAJ')")
                     .arg(k("100"), k("P-77")));
     }
     void TearDown() override
@@ -55,8 +59,8 @@ protected:
         bool buscaPrimero = true;
         short aviso = 0;
     };
-    Resultado busca(const QString& tecleado, bool buscaPrimero = true, const QString& cuenta = {}, const QString& lista = {},
-                    const QString& tc = {}, short aviso = 0)
+    Resultado busca(const QString& tecleado, bool buscaPrimero = true, const QString& cuenta = {},
+                    const QString& lista = {}, const QString& tc = {}, short aviso = 0)
     {
         Resultado r;
         r.codigo = tecleado;
@@ -64,8 +68,8 @@ protected:
         r.aviso = aviso;
         ado::Recordset rs;
         rt::Currency importe;
-        r.hallado = lookup::ExisteArticulo(r.codigo, rs, true, r.buscaPrimero, r.descripcion, cuenta, r.udBase, lista, r.cantidad,
-                                           importe, r.lote, tc, r.aviso);
+        r.hallado = lookup::ExisteArticulo(r.codigo, rs, true, r.buscaPrimero, r.descripcion, cuenta, r.udBase, lista,
+                                           r.cantidad, importe, r.lote, tc, r.aviso);
         return r;
     }
     QString exe_;
@@ -84,16 +88,16 @@ TEST_F(Articulos, CascadaDeCodigosYPrefijos)
         const char* lote;
     } casos[] = {
         {"100", true, true, "100", "UN", -1, "-"},
-        {"7790001000010", true, true, "100", "UN", -1, "-"},           // barcode, early lookup
-        {"3*7790001000010", true, true, "100", "UN", 3, "-"},          // quantity prefix
-        {"0*123", true, false, "0*123", "", 0, "-"},                   // a zero quantity leaves the code
-        {"17790001000017", false, true, "100", "UN", -1, "-"},         // box barcode (C3)
-        {"5555", false, true, "200", "UN", -1, "-"},                   // third extra barcode (C6)
-        {"12A100", true, true, "100", "UN", -1, "12"},                 // lot prefix
+        {"7790001000010", true, true, "100", "UN", -1, "-"},    // barcode, early lookup
+        {"3*7790001000010", true, true, "100", "UN", 3, "-"},   // quantity prefix
+        {"0*123", true, false, "0*123", "", 0, "-"},            // a zero quantity leaves the code
+        {"17790001000017", false, true, "100", "UN", -1, "-"},  // box barcode (C3)
+        {"5555", false, true, "200", "UN", -1, "-"},            // third extra barcode (C6)
+        {"12A100", true, true, "100", "UN", -1, "12"},          // lot prefix
         {"A100", true, true, "100", "UN", -1, ""},
         {"B12A345", true, false, "B12A345", "", -1, "-"},
-        {"-2000123001234", true, true, "300", "UN", -1, "-"},          // scale label with a minus sign
-        {"ax-9", true, true, "AX-9", "UN", -1, "-"},                   // letter case does not count
+        {"-2000123001234", true, true, "300", "UN", -1, "-"},  // scale label with a minus sign
+        {"ax-9", true, true, "AX-9", "UN", -1, "-"},           // letter case does not count
         {"1'; DROP TABLE V_MA_ARTICULOS; --", true, false, "1'; DROP TABLE V_MA_ARTICULOS; --", "", -1, "-"},
     };
     for (const auto& c : casos) {
@@ -130,14 +134,15 @@ TEST_F(Articulos, CodigoDeProveedorPorListaPorCuentaYConPunto)
         bool hallado;
         const char* codigo;
     } casos[] = {
-        {"P-77", "2001", "7", true, "100"},       // purchase price list
-        {"AB.12", "", "", false, "AB.12"},        // no supplier account: no supplier search
-        {"AB.12", "2001", "", true, "200"},       // the supplier's code of that account
+        {"P-77", "2001", "7", true, "100"},  // purchase price list
+        {"AB.12", "", "", false, "AB.12"},   // no supplier account: no supplier search
+        {"AB.12", "2001", "", true, "200"},  // the supplier's code of that account
         {"AB.12", "9999", "", false, "AB.12"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleado);
-        const Resultado r = busca(QString::fromLatin1(c.tecleado), false, QString::fromLatin1(c.cuenta), QString::fromLatin1(c.lista));
+        const Resultado r =
+            busca(QString::fromLatin1(c.tecleado), false, QString::fromLatin1(c.cuenta), QString::fromLatin1(c.lista));
         EXPECT_EQ(r.hallado, c.hallado);
         EXPECT_EQ(r.codigo.trimmed().toStdString(), std::string(c.codigo));
     }
@@ -150,7 +155,8 @@ TEST_F(Articulos, UnidadDeNegocioEnLosProgramasDeVentas)
     sesion::session().gUnegocio = QStringLiteral("   1");
     dialogos->answer(ui::vbOK);
     EXPECT_FALSE(busca(QStringLiteral("5555"), false).hallado);  // article 200 is of unit 2
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"));
     const Resultado avisado = busca(QStringLiteral("5555"), false, {}, {}, {}, 1);
     EXPECT_TRUE(avisado.hallado);
     EXPECT_EQ(avisado.aviso, 2);
@@ -174,9 +180,10 @@ TEST_F(Articulos, PeriodoDeUnaFechaYDespachoDeUnLote)
 {
     rt::Regional es;
     rt::setRegional(es);
-    ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS ([FECHA DESDE], [FECHA HASTA], Periodo) VALUES "
-                           "('2024-01-01T00:00:00', '2024-12-31T00:00:00', 3), ('2025-01-01T00:00:00', '2025-12-31T00:00:00', 2.5), "
-                           "('2026-01-01T00:00:00', '2026-12-31T00:00:00', 3.5)"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO MV_EJERCICIOS ([FECHA DESDE], [FECHA HASTA], Periodo) VALUES "
+        "('2024-01-01T00:00:00', '2024-12-31T00:00:00', 3), ('2025-01-01T00:00:00', '2025-12-31T00:00:00', 2.5), "
+        "('2026-01-01T00:00:00', '2026-12-31T00:00:00', 3.5)"));
     const struct {
         const char* fecha;
         short periodo;
@@ -185,15 +192,21 @@ TEST_F(Articulos, PeriodoDeUnaFechaYDespachoDeUnLote)
         QString fecha = QString::fromLatin1(f.fecha);
         EXPECT_EQ(lookup::ObtienePeriodo(fecha), f.periodo) << f.fecha;
     }
-    ejecuta(QStringLiteral("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES "
-                           "('  L1  ', 'ADUANA', 'DESPACHO 1', 'ORG1'), ('L2', '', '', 'ORG2'), ('L''3', 'X', 'Y', 'Z')"));
+    ejecuta(
+        QStringLiteral("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES "
+                       "('  L1  ', 'ADUANA', 'DESPACHO 1', 'ORG1'), ('L2', '', '', 'ORG2'), ('L''3', 'X', 'Y', 'Z')"));
     const struct {
         const char* lote;
         const char* controlado;
         const char* origen;
-    } lotes[] = {{"L1", "ADUANA", "ORG1"}, {" L1", "ADUANA", "ORG1"}, {"L2", "antes", "antes"}, {"L9", "antes", "antes"}, {"L'3", "X", "Z"}};
+    } lotes[] = {{"L1", "ADUANA", "ORG1"},
+                 {" L1", "ADUANA", "ORG1"},
+                 {"L2", "antes", "antes"},
+                 {"L9", "antes", "antes"},
+                 {"L'3", "X", "Z"}};
     for (const auto& l : lotes) {
-        QString lote = QString::fromLatin1(l.lote), controlado = QStringLiteral("antes"), origen = QStringLiteral("antes");
+        QString lote = QString::fromLatin1(l.lote), controlado = QStringLiteral("antes"),
+                origen = QStringLiteral("antes");
         lookup::ObtieneDespacho(lote, controlado, origen);
         EXPECT_EQ(controlado.toStdString(), std::string(l.controlado)) << l.lote;
         EXPECT_EQ(origen.toStdString(), std::string(l.origen)) << l.lote;

@@ -19,8 +19,7 @@ MascaraConsulta Registro(const char* tabla, const char* campos, const char* cond
 lookup::Mascaras Archivo(std::vector<MascaraConsulta> registros)
 {
     std::vector<MascaraConsulta> leidos;
-    for (const auto& r : registros)
-        leidos.push_back(MascaraConsulta::DesdeRegistro(r.Registro()));
+    for (const auto& r : registros) leidos.push_back(MascaraConsulta::DesdeRegistro(r.Registro()));
     return leidos;
 }
 
@@ -56,53 +55,121 @@ TEST_P(SentenciaGolden, ArmaLaSentenciaYDevuelveColumnaYFiltro)
 PedidoConsulta Pedido(const char* sql, bool mascaras, const char* campo = "", const char* where = "",
                       const char* opcional = "", long top = 1000)
 {
-    return PedidoConsulta{QString::fromLatin1(sql), QString::fromLatin1(campo), QString::fromLatin1(where),
-                          QString::fromLatin1(opcional), mascaras, top};
+    return PedidoConsulta{QString::fromLatin1(sql),
+                          QString::fromLatin1(campo),
+                          QString::fromLatin1(where),
+                          QString::fromLatin1(opcional),
+                          mascaras,
+                          top};
 }
 
 const Caso kCasos[] = {
-    {"A_clientes_filtro_de_tabla", Pedido("VT_CLIENTES", true), {Registro("VT_CLIENTES", "|CODIGO|RAZON_SOCIAL|")}, true,
+    {"A_clientes_filtro_de_tabla",
+     Pedido("VT_CLIENTES", true),
+     {Registro("VT_CLIENTES", "|CODIGO|RAZON_SOCIAL|")},
+     true,
      "SELECT TOP 1000 CODIGO,RAZON_SOCIAL FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY CODIGO",
-     "CODIGO", ""},
-    {"A_filtro_del_registro_gana", Pedido("vt_clientes ", true, "", "CODIGO > '1'"),
-     {Registro("VT_CLIENTES", "|CODIGO|RAZON_SOCIAL|", "RAZON_SOCIAL <> ''")}, true,
+     "CODIGO",
+     ""},
+    {"A_filtro_del_registro_gana",
+     Pedido("vt_clientes ", true, "", "CODIGO > '1'"),
+     {Registro("VT_CLIENTES", "|CODIGO|RAZON_SOCIAL|", "RAZON_SOCIAL <> ''")},
+     true,
      "SELECT TOP 1000 CODIGO,RAZON_SOCIAL FROM VT_CLIENTES  with(nolock)  WHERE RAZON_SOCIAL <> '' ORDER BY CODIGO",
-     "CODIGO", " (CODIGO > '1') "},
-    {"A_where_del_llamador_sin_filtro", Pedido("VT_CLIENTES", true, "", "CODIGO > '1'"),
-     {Registro("VT_CLIENTES", "|CODIGO|RAZON_SOCIAL|")}, true,
+     "CODIGO",
+     " (CODIGO > '1') "},
+    {"A_where_del_llamador_sin_filtro",
+     Pedido("VT_CLIENTES", true, "", "CODIGO > '1'"),
+     {Registro("VT_CLIENTES", "|CODIGO|RAZON_SOCIAL|")},
+     true,
      "SELECT TOP 1000 CODIGO,RAZON_SOCIAL FROM VT_CLIENTES  with(nolock)  WHERE  (CODIGO > '1')  ORDER BY CODIGO",
-     "CODIGO", " (CODIGO > '1') "},
-    {"A_articulos_van_a_la_vista", Pedido("V_MA_ARTICULOS", true, "", "", "", 50),
-     {Registro("V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|")}, true,
-     "SELECT TOP 50 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION",
-     "DESCRIPCION", ""},
-    {"A_campos_en_blanco_con_columna", Pedido("V_TA_FAMILIAS", true, "IdFamilia"), {Registro("V_TA_FAMILIAS", "")}, true,
-     "SELECT TOP 1000 * FROM V_TA_FAMILIAS  with(nolock)  ORDER BY IdFamilia", "IdFamilia", ""},
+     "CODIGO",
+     " (CODIGO > '1') "},
+    {"A_articulos_van_a_la_vista",
+     Pedido("V_MA_ARTICULOS", true, "", "", "", 50),
+     {Registro("V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|")},
+     true,
+     "SELECT TOP 50 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY "
+     "DESCRIPCION",
+     "DESCRIPCION",
+     ""},
+    {"A_campos_en_blanco_con_columna",
+     Pedido("V_TA_FAMILIAS", true, "IdFamilia"),
+     {Registro("V_TA_FAMILIAS", "")},
+     true,
+     "SELECT TOP 1000 * FROM V_TA_FAMILIAS  with(nolock)  ORDER BY IdFamilia",
+     "IdFamilia",
+     ""},
     {"A_sin_archivo_queda_el_nombre", Pedido("VT_CLIENTES", true), {}, false, "VT_CLIENTES", "", ""},
-    {"A_sin_registro_pasa_a_columnas", Pedido("V_MA_MANTENIMIENTOS", true), {Registro("VT_CLIENTES", "|CODIGO|X|")}, true,
-     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS  ORDER BY DESCRIPCION", "DESCRIPCION", ""},
-    {"B_columnas_al_reves", Pedido("V_MA_MANTENIMIENTOS", false), {}, false,
-     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS  ORDER BY DESCRIPCION", "DESCRIPCION", ""},
-    {"B_where_envuelto", Pedido("V_MA_MANTENIMIENTOS", false, "", "CODIGO <> 'x'"), {}, false,
+    {"A_sin_registro_pasa_a_columnas",
+     Pedido("V_MA_MANTENIMIENTOS", true),
+     {Registro("VT_CLIENTES", "|CODIGO|X|")},
+     true,
+     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS  ORDER BY DESCRIPCION",
+     "DESCRIPCION",
+     ""},
+    {"B_columnas_al_reves",
+     Pedido("V_MA_MANTENIMIENTOS", false),
+     {},
+     false,
+     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS  ORDER BY DESCRIPCION",
+     "DESCRIPCION",
+     ""},
+    {"B_where_envuelto",
+     Pedido("V_MA_MANTENIMIENTOS", false, "", "CODIGO <> 'x'"),
+     {},
+     false,
      "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS WHERE   (CODIGO <> 'x')  ORDER BY DESCRIPCION",
-     "DESCRIPCION", " (CODIGO <> 'x') "},
-    {"B_where_de_un_caracter", Pedido("V_MA_MANTENIMIENTOS", false, "", "1"), {}, false,
-     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS WHERE  1 ORDER BY DESCRIPCION", "DESCRIPCION", "1"},
-    {"B_where_con_parentesis", Pedido("V_MA_MANTENIMIENTOS", false, "", "(1=1)"), {}, false,
-     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS WHERE  (1=1) ORDER BY DESCRIPCION", "DESCRIPCION",
+     "DESCRIPCION",
+     " (CODIGO <> 'x') "},
+    {"B_where_de_un_caracter",
+     Pedido("V_MA_MANTENIMIENTOS", false, "", "1"),
+     {},
+     false,
+     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS WHERE  1 ORDER BY DESCRIPCION",
+     "DESCRIPCION",
+     "1"},
+    {"B_where_con_parentesis",
+     Pedido("V_MA_MANTENIMIENTOS", false, "", "(1=1)"),
+     {},
+     false,
+     "SELECT TOP 1000 PRECIO,DESCRIPCION,CODIGO FROM V_MA_MANTENIMIENTOS WHERE  (1=1) ORDER BY DESCRIPCION",
+     "DESCRIPCION",
      "(1=1)"},
-    {"B_deposito_fijo", Pedido("V_TA_DEPOSITO", false, "Otra"), {}, false,
-     "SELECT TOP 1000 Descripcion,Unidad,IdDeposito FROM V_TA_DEPOSITO  ORDER BY IdDeposito", "IdDeposito", ""},
-    {"B_sentencia_opcional", Pedido("V_TA_DEPOSITO", false, "X", "1=1", "SELECT IdDeposito FROM V_TA_DEPOSITO"), {}, false,
-     "SELECT IdDeposito FROM V_TA_DEPOSITO", "X", " (1=1) "},
-    {"C_renombra_articulos", Pedido("select IDARTICULO, DESCRIPCION from V_MA_ARTICULOS", true, "DESCRIPCION"), {}, false,
-     "select IDARTICULO, DESCRIPCION from VT_MA_ARTICULOS", "DESCRIPCION", ""},
-    {"C_where_antes_del_order", Pedido("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", false, "", "Titulo = 0"),
-     {}, false, "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  WHERE (Titulo = 0) ORDER BY CODIGO", "",
+    {"B_deposito_fijo",
+     Pedido("V_TA_DEPOSITO", false, "Otra"),
+     {},
+     false,
+     "SELECT TOP 1000 Descripcion,Unidad,IdDeposito FROM V_TA_DEPOSITO  ORDER BY IdDeposito",
+     "IdDeposito",
+     ""},
+    {"B_sentencia_opcional",
+     Pedido("V_TA_DEPOSITO", false, "X", "1=1", "SELECT IdDeposito FROM V_TA_DEPOSITO"),
+     {},
+     false,
+     "SELECT IdDeposito FROM V_TA_DEPOSITO",
+     "X",
+     " (1=1) "},
+    {"C_renombra_articulos",
+     Pedido("select IDARTICULO, DESCRIPCION from V_MA_ARTICULOS", true, "DESCRIPCION"),
+     {},
+     false,
+     "select IDARTICULO, DESCRIPCION from VT_MA_ARTICULOS",
+     "DESCRIPCION",
+     ""},
+    {"C_where_antes_del_order",
+     Pedido("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", false, "", "Titulo = 0"),
+     {},
+     false,
+     "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS  WHERE (Titulo = 0) ORDER BY CODIGO",
+     "",
      " WHERE  (Titulo = 0) "},
-    {"C_where_se_une_con_and", Pedido("SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0 GROUP BY CODIGO", false, "",
-                                      "CODIGO LIKE '1%'"),
-     {}, false, "SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0  AND (CODIGO LIKE '1%') GROUP BY CODIGO", "",
+    {"C_where_se_une_con_and",
+     Pedido("SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0 GROUP BY CODIGO", false, "", "CODIGO LIKE '1%'"),
+     {},
+     false,
+     "SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0  AND (CODIGO LIKE '1%') GROUP BY CODIGO",
+     "",
      " WHERE  (CODIGO LIKE '1%') "},
     {"C_nombre_con_select_es_sentencia", Pedido("MIS_SELECTOS", true), {}, false, "MIS_SELECTOS", "", ""},
 };
@@ -115,8 +182,8 @@ TEST(SentenciaConsulta, RegistroDeUnaColumnaSinCampoDetieneLaConsulta)
     const auto r = lookup::ArmaSentenciaConsulta(Pedido("MA_CUENTAS", true),
                                                  Archivo({Registro("MA_CUENTAS", "|CODIGO|")}), ColumnasFijas);
     EXPECT_TRUE(r.Detenida);
-    const auto enBlanco = lookup::ArmaSentenciaConsulta(Pedido("MA_CUENTAS", true),
-                                                        Archivo({Registro("MA_CUENTAS", "")}), ColumnasFijas);
+    const auto enBlanco =
+        lookup::ArmaSentenciaConsulta(Pedido("MA_CUENTAS", true), Archivo({Registro("MA_CUENTAS", "")}), ColumnasFijas);
     EXPECT_TRUE(enBlanco.Detenida);
 }
 
@@ -124,10 +191,11 @@ TEST(SentenciaConsulta, LaClaveIgnoraMayusculasYLosCaracteresCeroY255)
 {
     MascaraConsulta sucio = Registro("", "|CODIGO|DESCRIPCION|");
     sucio.Tabla = QChar(0) + QStringLiteral("ma_cuentas") + QChar(0xFF);
-    const auto r = lookup::ArmaSentenciaConsulta(Pedido(" MA_CUENTAS", true),
-                                                 Archivo({Registro("OTRA", "|A|B|"), sucio, Registro("MA_CUENTAS", "|X|Y|")}),
-                                                 ColumnasFijas);
-    EXPECT_EQ(r.Sentencia, QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM ma_cuentas  with(nolock)  ORDER BY CODIGO"));
+    const auto r = lookup::ArmaSentenciaConsulta(
+        Pedido(" MA_CUENTAS", true), Archivo({Registro("OTRA", "|A|B|"), sucio, Registro("MA_CUENTAS", "|X|Y|")}),
+        ColumnasFijas);
+    EXPECT_EQ(r.Sentencia,
+              QStringLiteral("SELECT TOP 1000 CODIGO,DESCRIPCION FROM ma_cuentas  with(nolock)  ORDER BY CODIGO"));
 }
 
 TEST(SentenciaConsulta, MutualesListanElIdComoColumnaDeBusqueda)
@@ -144,8 +212,7 @@ TEST(SentenciaConsulta, TopDeLaConfiguracion)
         const char* valor;
         long top;
     } casos[] = {{"", 1000}, {" ", 1000}, {"0", 1000}, {"abc", 1000}, {"250", 250}, {"12,6", 13}, {"-5", -5}};
-    for (const auto& c : casos)
-        EXPECT_EQ(lookup::TopConsultas(QString::fromLatin1(c.valor)), c.top) << c.valor;
+    for (const auto& c : casos) EXPECT_EQ(lookup::TopConsultas(QString::fromLatin1(c.valor)), c.top) << c.valor;
 }
 
 // Every golden statement runs on the embedded database.

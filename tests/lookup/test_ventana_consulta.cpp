@@ -24,12 +24,16 @@ protected:
         ConBase::SetUp();
         rt::Regional es;
         rt::setRegional(es);
-        const char* filas[][3] = {{"1", "MESA ROJA", "2024-03-01"}, {"2", "SILLA", "2023-12-25"},
-                                  {"3", "MESA AZUL", "2024-01-15"}, {"4", "O'BRIEN 50%_X", "2022-06-30"},
+        const char* filas[][3] = {{"1", "MESA ROJA", "2024-03-01"},
+                                  {"2", "SILLA", "2023-12-25"},
+                                  {"3", "MESA AZUL", "2024-01-15"},
+                                  {"4", "O'BRIEN 50%_X", "2022-06-30"},
                                   {"10", "ARMARIO", "2025-02-02"}};
         for (const auto& f : filas)
-            ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion, Fecha) VALUES ('%1', '%2', '%3T00:00:00')")
-                        .arg(QString::fromLatin1(f[0]), QString::fromLatin1(f[1]).replace(QStringLiteral("'"), QStringLiteral("''")),
+            ejecuta(QStringLiteral(
+                        "INSERT INTO V_TA_RUBROS (IDRubro, Descripcion, Fecha) VALUES ('%1', '%2', '%3T00:00:00')")
+                        .arg(QString::fromLatin1(f[0]),
+                             QString::fromLatin1(f[1]).replace(QStringLiteral("'"), QStringLiteral("''")),
                              QString::fromLatin1(f[2])));
     }
 
@@ -88,7 +92,7 @@ TEST_F(VentanaConsulta, TeclasEnLaListaLleganALaCajaComoSeEscriben)
     abre(kRubros, [&](Lib_FrmCons3& w) {
         w.ListView1->setFocus();
         QTest::keyClick(w.ListView1, Qt::Key_1, Qt::KeypadModifier);  // the keypad digit, not a letter
-        QTest::keyClick(w.ListView1, Qt::Key_F3);                    // a function key types nothing
+        QTest::keyClick(w.ListView1, Qt::Key_F3);                     // a function key types nothing
         EXPECT_EQ(w.CmbSearch[0]->currentText(), QStringLiteral("1"));
         QTest::keyClick(w.CmbSearch[0]->lineEdit(), Qt::Key_0);
         EXPECT_EQ(w.CmbSearch[0]->currentText(), QStringLiteral("10"));
@@ -159,10 +163,9 @@ TEST_F(VentanaConsulta, OrdenarPorFechaOrdenaComoFechasYLaBusquedaSigueFuncionan
     w.ListView1->Refresh();
     ASSERT_EQ(w.ListView1->Count(), 5);
     QStringList codigos;
-    for (int i = 1; i <= 5; ++i)
-        codigos << w.ListView1->Text(i);
+    for (int i = 1; i <= 5; ++i) codigos << w.ListView1->Text(i);
     EXPECT_EQ(codigos.join(QLatin1Char(',')), QStringLiteral("4,2,3,1,10"));  // oldest first, not text order
-    EXPECT_EQ(w.sql.trimmed(), kRubros);                                       // the statement is put back
+    EXPECT_EQ(w.sql.trimmed(), kRubros);                                      // the statement is put back
     // A search after the date sort starts from the restored statement.
     teclea(w, 1, QStringLiteral("silla"));
     f5(w, 1);
@@ -177,10 +180,13 @@ TEST_F(VentanaConsulta, CancelarDejaValoresEnNadaYCierreConLaCruzUnaColeccionVac
     lookup::gCons().CampoDevuelto = QStringLiteral("IDRubro");
     lookup::Coleccion campos = lookup::NuevaColeccion();
     campos->push_back(rt::Variant(QStringLiteral("IDRubro")));
-    abre(kRubros, [&](Lib_FrmCons3& w) {
-        w.ListView1->SelectItem(1);
-        QTest::keyClick(w.ListView1, Qt::Key_Escape);
-    }, campos);
+    abre(
+        kRubros,
+        [&](Lib_FrmCons3& w) {
+            w.ListView1->SelectItem(1);
+            QTest::keyClick(w.ListView1, Qt::Key_Escape);
+        },
+        campos);
     EXPECT_EQ(lookup::gCons().ValorDevuelto.toString(), QString());
     EXPECT_FALSE(lookup::gCons().Valores);  // nothing, not an empty collection
     EXPECT_TRUE(campos->empty());           // the caller's collection was emptied
@@ -195,10 +201,13 @@ TEST_F(VentanaConsulta, VariasColumnasDevueltasYMarcasConCheckBoxes)
     lookup::Coleccion campos = lookup::NuevaColeccion();
     campos->push_back(rt::Variant(QStringLiteral("IDRubro")));
     campos->push_back(rt::Variant(QStringLiteral("Descripcion")));
-    abre(kRubros + QStringLiteral(" ORDER BY IDRubro"), [&](Lib_FrmCons3& w) {
-        w.ListView1->SelectItem(2);
-        w.CmdAceptar_Click();
-    }, campos);
+    abre(
+        kRubros + QStringLiteral(" ORDER BY IDRubro"),
+        [&](Lib_FrmCons3& w) {
+            w.ListView1->SelectItem(2);
+            w.CmdAceptar_Click();
+        },
+        campos);
     ASSERT_TRUE(lookup::gCons().Valores);
     ASSERT_EQ(lookup::gCons().Valores->size(), 2u);
     EXPECT_EQ((*lookup::gCons().Valores)[0].toString(), QStringLiteral("10"));
@@ -228,8 +237,7 @@ TEST_F(VentanaConsulta, CantidadesConInsertYSuprimir)
     QTest::keyClick(w.ListView1, Qt::Key_Insert);
     EXPECT_EQ(w.ListView1->SubItem(1, 1), QStringLiteral("3,5"));
     EXPECT_TRUE(w.ListView1->Checked(1));
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(w.ListView1, Qt::Key_Delete);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(w.ListView1, Qt::Key_Delete);
     EXPECT_EQ(w.ListView1->SubItem(1, 1), QStringLiteral("0,00"));
     EXPECT_FALSE(w.ListView1->Checked(1));
     // Shift+Insert: a typed quantity, letters, a cancelled box.
@@ -322,7 +330,8 @@ TEST_F(VentanaConsulta, ConexionPerdidaDuranteLaBusquedaSeRecuperaSinPreguntar)
 
 TEST_F(VentanaConsulta, F12InformaElFaltanteConComillasEnLaDescripcion)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('                        7', 'TUERCA 1/2'' ACERO')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('                        7', "
+                           "'TUERCA 1/2'' ACERO')"));
     sesion::session().gUsuarioActual = QStringLiteral("ANA");
     Lib_FrmCons3 w;
     w.sql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM VT_MA_ARTICULOS");
@@ -332,7 +341,8 @@ TEST_F(VentanaConsulta, F12InformaElFaltanteConComillasEnLaDescripcion)
     w.ListView1->setFocus();
     dialogos->answer(ui::vbYes);
     QTest::keyClick(w.ListView1, Qt::Key_F12);
-    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("Desea informar el articulo 7 TUERCA 1/2' ACERO\r\ncomo un faltante de stock?"));
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("Desea informar el articulo 7 TUERCA 1/2' ACERO\r\ncomo un faltante de stock?"));
     auto rs = consulta(QStringLiteral("SELECT IdArticulo, Descripcion, Usuario FROM V_MV_FALTANTES"));
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs[1].toString(), QStringLiteral("TUERCA 1/2' ACERO"));
@@ -388,7 +398,8 @@ TEST_F(VentanaConsulta, OpcionesYArchivo)
         w.CmdAceptar_Click();
         return 0;
     });
-    EXPECT_EQ(cons.CheckOpciones(QStringLiteral("Zonas"), nullptr, {QStringLiteral("1Norte"), QStringLiteral("0Sur"), QStringLiteral("Este")}),
+    EXPECT_EQ(cons.CheckOpciones(QStringLiteral("Zonas"), nullptr,
+                                 {QStringLiteral("1Norte"), QStringLiteral("0Sur"), QStringLiteral("Este")}),
               QString());
     ASSERT_TRUE(cons.Valores);
     ASSERT_EQ(cons.Valores->size(), 1u);
@@ -400,10 +411,12 @@ TEST_F(VentanaConsulta, OpcionesYArchivo)
         w.CmdAceptar_Click();
         return 0;
     });
-    EXPECT_EQ(cons.MenuOpciones(QStringLiteral("Elija"), {QStringLiteral("uno"), QStringLiteral("dos")}), QStringLiteral("dos"));
+    EXPECT_EQ(cons.MenuOpciones(QStringLiteral("Elija"), {QStringLiteral("uno"), QStringLiteral("dos")}),
+              QStringLiteral("dos"));
 
     dialogos->answer(ui::vbOK);
-    EXPECT_EQ(cons.ConsultaDesdeArchivo(QStringLiteral("T"), rutaPrograma(QStringLiteral("no.txt")), QString()), QString());
+    EXPECT_EQ(cons.ConsultaDesdeArchivo(QStringLiteral("T"), rutaPrograma(QStringLiteral("no.txt")), QString()),
+              QString());
     EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No existe el archivo ")));
 }
 

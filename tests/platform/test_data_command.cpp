@@ -11,16 +11,18 @@ namespace {
 TEST(Command, TextoDeLlamadaConLiterales)
 {
     using ado::ProcedureArgument;
-    EXPECT_EQ(ado::procedureCallText(QStringLiteral("sp1_getCfg"),
-                                     {ProcedureArgument{QStringLiteral("@Campo"), ado::adChar, 50, QStringLiteral("O'K")}}),
-              QStringLiteral("EXEC sp1_getCfg @Campo = 'O''K'"));
+    EXPECT_EQ(
+        ado::procedureCallText(QStringLiteral("sp1_getCfg"),
+                               {ProcedureArgument{QStringLiteral("@Campo"), ado::adChar, 50, QStringLiteral("O'K")}}),
+        QStringLiteral("EXEC sp1_getCfg @Campo = 'O''K'"));
     EXPECT_EQ(ado::procedureCallText(QStringLiteral("dbo.sp"),
                                      {ProcedureArgument{QStringLiteral("@a"), ado::adChar, 3, QStringLiteral("abcdef")},
                                       ProcedureArgument{QStringLiteral("@n"), ado::adInteger, 0, 7},
                                       ProcedureArgument{QStringLiteral("@x"), ado::adVarChar, 0, rt::Null}}),
               QStringLiteral("EXEC dbo.sp @a = 'abc', @n = 7, @x = NULL"));
     EXPECT_ANY_THROW(ado::procedureCallText(QStringLiteral("sp; DROP TABLE x"), {}));
-    EXPECT_ANY_THROW(ado::procedureCallText(QStringLiteral("sp"), {ProcedureArgument{QStringLiteral("@a=1;--"), ado::adChar, 0, 1}}));
+    EXPECT_ANY_THROW(ado::procedureCallText(QStringLiteral("sp"),
+                                            {ProcedureArgument{QStringLiteral("@a=1;--"), ado::adChar, 0, 1}}));
 }
 
 TEST(Command, ProcedimientoDeConfiguracionEnLaBaseIncorporada)
@@ -57,8 +59,8 @@ TEST(Command, ProcedimientoDeConfiguracionEnLaBaseIncorporada)
     }
 
     conexion.setFaultHook([](const QString&) -> std::optional<ado::Error> {
-        return ado::Error{rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."), QStringLiteral("p"),
-                          QStringLiteral("42000"), 1222};
+        return ado::Error{rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."),
+                          QStringLiteral("p"), QStringLiteral("42000"), 1222};
     });
     EXPECT_THROW(comando.Execute(), rt::RuntimeError);
     EXPECT_EQ(conexion.Errors().Item(0).NativeError, 1222);

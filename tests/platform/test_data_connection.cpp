@@ -82,8 +82,8 @@ TEST_F(DataConnection, RecordsetNavigatesAndTypesValues)
     EXPECT_EQ(affected, 1);
     cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, SALDO, ACTIVA) VALUES ('B2', 0.1, 0)"));
 
-    ado::Recordset rs = cn.Execute(QStringLiteral(
-        "SELECT CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, TASA, NOTAS, ORDEN * 2 AS DOBLE FROM CUENTAS ORDER BY CUENTA"));
+    ado::Recordset rs = cn.Execute(QStringLiteral("SELECT CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, TASA, NOTAS, "
+                                                  "ORDEN * 2 AS DOBLE FROM CUENTAS ORDER BY CUENTA"));
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_FALSE(rs.Eof());
     EXPECT_FALSE(rs.Bof());
@@ -92,10 +92,9 @@ TEST_F(DataConnection, RecordsetNavigatesAndTypesValues)
         const char* field;
         ado::DataTypeEnum type;
         long size;
-    } const fields[] = {{"cuenta", ado::adVarChar, 15}, {"NOMBRE", ado::adVarChar, 40},
-                        {"Saldo", ado::adCurrency, 8},  {"ALTA", ado::adDBTimeStamp, 16},
-                        {"ACTIVA", ado::adBoolean, 2},  {"ORDEN", ado::adInteger, 4},
-                        {"TASA", ado::adNumeric, 19},   {"DOBLE", ado::adInteger, 4}};
+    } const fields[] = {{"cuenta", ado::adVarChar, 15},   {"NOMBRE", ado::adVarChar, 40}, {"Saldo", ado::adCurrency, 8},
+                        {"ALTA", ado::adDBTimeStamp, 16}, {"ACTIVA", ado::adBoolean, 2},  {"ORDEN", ado::adInteger, 4},
+                        {"TASA", ado::adNumeric, 19},     {"DOBLE", ado::adInteger, 4}};
     for (const auto& f : fields) {
         const ado::Field field = rs.Fields(QString::fromUtf8(f.field));
         EXPECT_EQ(field.Type(), f.type) << f.field;
@@ -140,19 +139,22 @@ TEST_F(DataConnection, RecordsetNavigatesAndTypesValues)
 // written as literals, never read as statement text, and the prepared statement serves each call.
 TEST_F(DataConnection, ParameterisedStatementStoresValuesAsLiteralsWould)
 {
-    const QString insert = QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, NOTAS) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, NOTAS) VALUES (?, ?, ?, ?, ?, ?, ?)");
     const QDateTime alta(QDate(2024, 12, 31), QTime(10, 5));
     long affected = 0;
     cn.Execute(insert,
                {rt::Variant(QStringLiteral("P1")), rt::Variant(QStringLiteral("O'Brien'); DROP TABLE CUENTAS; --")),
-                rt::Variant(Currency::fromRaw(12345678)), rt::Variant(alta), rt::Variant(true), rt::Variant(7), rt::Variant(rt::Null)},
+                rt::Variant(Currency::fromRaw(12345678)), rt::Variant(alta), rt::Variant(true), rt::Variant(7),
+                rt::Variant(rt::Null)},
                &affected);
     EXPECT_EQ(affected, 1);
-    cn.Execute(insert, {rt::Variant(QStringLiteral("P2")), rt::Variant(), rt::Variant(Currency::fromRaw(-5)), rt::Variant(rt::Null),
-                        rt::Variant(false), rt::Variant(8L), rt::Variant(QStringLiteral("n"))});
+    cn.Execute(insert, {rt::Variant(QStringLiteral("P2")), rt::Variant(), rt::Variant(Currency::fromRaw(-5)),
+                        rt::Variant(rt::Null), rt::Variant(false), rt::Variant(8L), rt::Variant(QStringLiteral("n"))});
     cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN) VALUES "
                               "('L1', 'x', 1234.5678, '2024-12-31 10:05:00', 1, 7)"));
-    ado::Recordset rs = cn.Execute(QStringLiteral("SELECT CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, NOTAS FROM CUENTAS ORDER BY CUENTA"));
+    ado::Recordset rs = cn.Execute(
+        QStringLiteral("SELECT CUENTA, NOMBRE, SALDO, ALTA, ACTIVA, ORDEN, NOTAS FROM CUENTAS ORDER BY CUENTA"));
     ASSERT_EQ(rs.RecordCount(), 3);
     rs.MoveFirst();  // L1, written as literals
     const rt::Variant saldoLiteral = rs[2];
@@ -176,13 +178,17 @@ TEST_F(DataConnection, ParameterisedStatementStoresValuesAsLiteralsWould)
     EXPECT_EQ(count(), 3);
     // The fault hook sees it as any statement.
     cn.setFaultHook([](const QString&) -> std::optional<ado::Error> {
-        return ado::Error{rt::err::Timeout, QStringLiteral("ocupada"), QStringLiteral("SQLite"), QStringLiteral("HYT00"), 1222};
+        return ado::Error{rt::err::Timeout, QStringLiteral("ocupada"), QStringLiteral("SQLite"),
+                          QStringLiteral("HYT00"), 1222};
     });
-    expectError([&] { cn.Execute(QStringLiteral("SELECT * FROM CUENTAS WHERE CUENTA = ?"), {rt::Variant(QStringLiteral("P1"))}); });
+    expectError([&] {
+        cn.Execute(QStringLiteral("SELECT * FROM CUENTAS WHERE CUENTA = ?"), {rt::Variant(QStringLiteral("P1"))});
+    });
     cn.setFaultHook({});
-    EXPECT_EQ(cn.Execute(QStringLiteral("SELECT NOMBRE FROM CUENTAS WHERE CUENTA = ?"), {rt::Variant(QStringLiteral("p2"))})
-                  .RecordCount(),
-              1);
+    EXPECT_EQ(
+        cn.Execute(QStringLiteral("SELECT NOMBRE FROM CUENTAS WHERE CUENTA = ?"), {rt::Variant(QStringLiteral("p2"))})
+            .RecordCount(),
+        1);
 }
 
 TEST_F(DataConnection, StatementWithoutRowsGivesClosedRecordset)
@@ -273,7 +279,7 @@ TEST_F(DataConnection, NestedTransactionsCountLikeSqlServer)
     cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA) VALUES ('A1')"));
     EXPECT_EQ(cn.BeginTrans(), 2);
     cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA) VALUES ('A2')"));
-    cn.CommitTrans();  // inner: only counts
+    cn.CommitTrans();    // inner: only counts
     cn.RollbackTrans();  // rolls everything back
     EXPECT_EQ(count(), 0);
 
@@ -323,7 +329,8 @@ TEST_F(DataConnection, SameTextAfterItsColumnsChangedDescribesTheNewOnes)
     other.Open(connectionString());
     // Same names, same count: only the declared types tell the columns apart.
     other.Execute(QStringLiteral("DROP VIEW V_CUENTAS"));
-    other.Execute(QStringLiteral("CREATE VIEW V_CUENTAS AS SELECT CUENTA, SALDO AS NOMBRE, NOMBRE AS SALDO FROM CUENTAS"));
+    other.Execute(
+        QStringLiteral("CREATE VIEW V_CUENTAS AS SELECT CUENTA, SALDO AS NOMBRE, NOMBRE AS SALDO FROM CUENTAS"));
     rs = lee();
     EXPECT_EQ(rs.Fields(QStringLiteral("saldo")).Type(), ado::adVarChar);
     EXPECT_EQ(rs[QStringLiteral("SALDO")].toString(), QStringLiteral("Uno"));
@@ -346,14 +353,15 @@ TEST_F(DataConnection, SchemaRowsetsListTablesViewsAndColumns)
     for (; !tables.Eof(); tables.MoveNext()) {
         EXPECT_EQ(tables[QStringLiteral("TABLE_CATALOG")].toString(), QStringLiteral("EMPRESA"));
         EXPECT_EQ(tables[QStringLiteral("TABLE_SCHEMA")].toString(), QStringLiteral("dbo"));
-        seen << tables[QStringLiteral("TABLE_NAME")].toString() + u':' + tables[QStringLiteral("TABLE_TYPE")].toString();
+        seen << tables[QStringLiteral("TABLE_NAME")].toString() + u':' +
+                    tables[QStringLiteral("TABLE_TYPE")].toString();
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("CUENTAS:TABLE"), QStringLiteral("MOVIMIENTOS:TABLE"),
                                  QStringLiteral("V_CUENTAS:VIEW")}));
 
-    ado::Recordset columns = cn.OpenSchema(
-        ado::adSchemaColumns, {rt::Variant(QStringLiteral("EMPRESA")), rt::Variant(), rt::Variant(QStringLiteral("cuentas")),
-                               rt::Variant()});
+    ado::Recordset columns =
+        cn.OpenSchema(ado::adSchemaColumns, {rt::Variant(QStringLiteral("EMPRESA")), rt::Variant(),
+                                             rt::Variant(QStringLiteral("cuentas")), rt::Variant()});
     ASSERT_EQ(columns.RecordCount(), 8);
     EXPECT_EQ(columns[QStringLiteral("COLUMN_NAME")].toString(), QStringLiteral("CUENTA"));
     EXPECT_EQ(columns[QStringLiteral("ORDINAL_POSITION")].toLong(), 1);
@@ -364,7 +372,7 @@ TEST_F(DataConnection, SchemaRowsetsListTablesViewsAndColumns)
     EXPECT_TRUE(columns[QStringLiteral("IS_NULLABLE")].toBool());
 
     EXPECT_EQ(cn.OpenSchema(ado::adSchemaColumns, {rt::Variant(QStringLiteral("EMPRESA")), rt::Variant(),
-                                                    rt::Variant(QStringLiteral("NADA"))})
+                                                   rt::Variant(QStringLiteral("NADA"))})
                   .RecordCount(),
               0);
 }
@@ -402,7 +410,8 @@ namespace {
 
 TEST_F(DataConnection, OtherDatabaseOfTheServerIsAttachedByName)
 {
-    makeDatabase(QStringLiteral("ESTADISTICAS"), QStringLiteral("CREATE TABLE VENTAS (ID int); INSERT INTO VENTAS VALUES (1), (2);"));
+    makeDatabase(QStringLiteral("ESTADISTICAS"),
+                 QStringLiteral("CREATE TABLE VENTAS (ID int); INSERT INTO VENTAS VALUES (1), (2);"));
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM ESTADISTICAS.dbo.VENTAS"))[0].toLong(), 2);
     EXPECT_EQ(cn.Execute(QStringLiteral("SELECT COUNT(*) FROM [ESTADISTICAS].dbo.VENTAS"))[0].toLong(), 2);
     expectError([&] { cn.Execute(QStringLiteral("SELECT * FROM OTRA.dbo.VENTAS")); });

@@ -41,12 +41,13 @@ TEST_P(ArchivoMovido, LaTransaccionConParametrosNoSeConfirma)
     ado::Connection cn;
     cn.Open(connectionString());
     cn.BeginTrans();
-    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES (?, ?)"), {rt::Variant(QStringLiteral("1")), rt::Variant(QStringLiteral("Uno"))});
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES (?, ?)"),
+               {rt::Variant(QStringLiteral("1")), rt::Variant(QStringLiteral("Uno"))});
     const QString ruta = dir.path() + QStringLiteral("/EMPRESA.sqlite");
-    for (const char* sufijo : {"-wal", "-shm"})
-        QFile::remove(ruta + QLatin1String(sufijo));
+    for (const char* sufijo : {"-wal", "-shm"}) QFile::remove(ruta + QLatin1String(sufijo));
     GetParam().cambia(ruta, dir.path());
-    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES (?, ?)"), {rt::Variant(QStringLiteral("2")), rt::Variant(QStringLiteral("Dos"))});
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES (?, ?)"),
+               {rt::Variant(QStringLiteral("2")), rt::Variant(QStringLiteral("Dos"))});
     const rt::RuntimeError e = expectError([&] { cn.CommitTrans(); });
     EXPECT_TRUE(e.Description.contains(QStringLiteral("borrado o reemplazado"))) << e.Description.toStdString();
     cn.RollbackTrans();
@@ -54,8 +55,10 @@ TEST_P(ArchivoMovido, LaTransaccionConParametrosNoSeConfirma)
 
 INSTANTIATE_TEST_SUITE_P(
     Archivo, ArchivoMovido,
-    ::testing::Values(CasoArchivo{"deleted", [](const QString& ruta, const QString&) { ASSERT_TRUE(QFile::remove(ruta)); }},
-                      CasoArchivo{"replaced", [](const QString& ruta, const QString& carpeta) {
+    ::testing::Values(CasoArchivo{"deleted",
+                                  [](const QString& ruta, const QString&) { ASSERT_TRUE(QFile::remove(ruta)); }},
+                      CasoArchivo{"replaced",
+                                  [](const QString& ruta, const QString& carpeta) {
                                       const QString otro = carpeta + QStringLiteral("/OTRA.sqlite");
                                       ASSERT_TRUE(QFile::copy(ruta, otro));
                                       ASSERT_TRUE(QFile::remove(ruta));

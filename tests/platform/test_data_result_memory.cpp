@@ -48,7 +48,7 @@ TEST_F(ResultMemory, ReusedBlocksNeverShowAnEarlierResult)
     }
     ado::Recordset held = read(cn, kRows, 2);  // takes the first one's blocks
     ado::Recordset shorter = read(cn, 5'000, 3);
-    held = ado::Recordset();                   // gives them back while `shorter` is alive
+    held = ado::Recordset();  // gives them back while `shorter` is alive
     ado::Recordset last = read(cn, kRows + 7, 4);
     expectRun(shorter, 5'000, 3);
     expectRun(last, kRows + 7, 4);

@@ -58,8 +58,8 @@ const ReadingCase kReadingCases[] = {
      Currency::fromRaw(125000)},
     {"money_text_not_a_number", CellReading::Money, [](ResultSet& r) { r.appendText("abc", 3); }, Kind::String,
      QStringLiteral("abc")},
-    {"date_stored_text", CellReading::Date, [](ResultSet& r) { r.appendText("2024-03-05 10:20:30", 19); },
-     Kind::Date, kMarch5},
+    {"date_stored_text", CellReading::Date, [](ResultSet& r) { r.appendText("2024-03-05 10:20:30", 19); }, Kind::Date,
+     kMarch5},
     {"date_day_first_text", CellReading::Date, [](ResultSet& r) { r.appendText("05/03/2024 10:20:30", 19); },
      Kind::Date, kMarch5},
     {"date_day_number", CellReading::Date, [](ResultSet& r) { r.appendReal(2.5); }, Kind::Date,
@@ -68,8 +68,8 @@ const ReadingCase kReadingCases[] = {
      QStringLiteral("pronto")},
     {"boolean_from_whole", CellReading::Boolean, [](ResultSet& r) { r.appendInteger(1); }, Kind::Boolean, true},
     {"boolean_from_zero", CellReading::Boolean, [](ResultSet& r) { r.appendInteger(0); }, Kind::Boolean, false},
-    {"boxed_value_kept_as_given", CellReading::Money, [](ResultSet& r) { r.appendValue(Variant(true)); },
-     Kind::Boolean, true},
+    {"boxed_value_kept_as_given", CellReading::Money, [](ResultSet& r) { r.appendValue(Variant(true)); }, Kind::Boolean,
+     true},
 };
 
 class ResultSetReading : public ::testing::TestWithParam<ReadingCase> {};
@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, ResultSetReading, ::testing::ValuesIn(kReadingCa
 TEST(ResultSetStore, ReadingFollowsTheTypeUnlessSetAndCellsSpanChunks)
 {
     auto rs = std::make_shared<ResultSet>();
-    rs->fields = {{QStringLiteral("SALDO"), ado::adCurrency, 8}, {QStringLiteral("TASA"), ado::adNumeric, 19},
+    rs->fields = {{QStringLiteral("SALDO"), ado::adCurrency, 8},
+                  {QStringLiteral("TASA"), ado::adNumeric, 19},
                   {QStringLiteral("NOTA"), ado::adVarChar, 40}};
     rs->buildIndex();
     // Enough rows to fill several storage chunks and text blocks.
@@ -141,8 +142,8 @@ TEST(ResultSetStore, FieldsAreFoundByNameInAnyLetterCase)
     struct Case {
         const char* name;
         int index;
-    } const cases[] = {{"NRO_ASIENTO", 0}, {"nro_Asiento", 0}, {"año", 1}, {"Año", 1},
-                       {"numero asiento", 3}, {"NUMERO", -1}, {"", -1}};
+    } const cases[] = {{"NRO_ASIENTO", 0},    {"nro_Asiento", 0}, {"año", 1}, {"Año", 1},
+                       {"numero asiento", 3}, {"NUMERO", -1},     {"", -1}};
     for (const Case& c : cases) EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(c.name)), c.index) << c.name;
 }
 

@@ -38,8 +38,7 @@ protected:
     };
     void expectAll(std::initializer_list<SqlCase> cases) const
     {
-        for (const auto& c : cases)
-            EXPECT_EQ(scalar(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
+        for (const auto& c : cases) EXPECT_EQ(scalar(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
     }
 
     std::unique_ptr<ado::sqlite::Database> db;
@@ -48,15 +47,15 @@ protected:
 TEST_F(SqliteFunctions, CollationComparesLikeSpanishCaseInsensitiveAccentSensitive)
 {
     expectAll({
-                  {"SELECT 'ñandú' = 'ÑANDÚ' COLLATE CI_AS", "1"},
-                  {"SELECT 'abc  ' = 'ABC' COLLATE CI_AS", "1"},
-                  {"SELECT 'canción' = 'cancion' COLLATE CI_AS", "0"},
-                  {"SELECT 'ñ' = 'n' COLLATE CI_AS", "0"},
-                  {"SELECT 'n' < 'ñ' COLLATE CI_AS AND 'ñ' < 'o' COLLATE CI_AS", "1"},
-                  {"SELECT 'a' < 'á' COLLATE CI_AS AND 'á' < 'b' COLLATE CI_AS", "1"},
-                  {"SELECT 'Zeta' > 'alfa' COLLATE CI_AS", "1"},
-                  {"SELECT 'ab' < 'abc' COLLATE CI_AS", "1"},
-              });
+        {"SELECT 'ñandú' = 'ÑANDÚ' COLLATE CI_AS", "1"},
+        {"SELECT 'abc  ' = 'ABC' COLLATE CI_AS", "1"},
+        {"SELECT 'canción' = 'cancion' COLLATE CI_AS", "0"},
+        {"SELECT 'ñ' = 'n' COLLATE CI_AS", "0"},
+        {"SELECT 'n' < 'ñ' COLLATE CI_AS AND 'ñ' < 'o' COLLATE CI_AS", "1"},
+        {"SELECT 'a' < 'á' COLLATE CI_AS AND 'á' < 'b' COLLATE CI_AS", "1"},
+        {"SELECT 'Zeta' > 'alfa' COLLATE CI_AS", "1"},
+        {"SELECT 'ab' < 'abc' COLLATE CI_AS", "1"},
+    });
     // Declared on the column: the primary key treats case variants as the same key.
     db->execScript(QStringLiteral("INSERT INTO CUENTAS (CUENTA) VALUES ('Peña')"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CUENTAS WHERE CUENTA = 'PEÑA  '")), QStringLiteral("1"));
@@ -66,38 +65,37 @@ TEST_F(SqliteFunctions, CollationComparesLikeSpanishCaseInsensitiveAccentSensiti
 TEST_F(SqliteFunctions, LikeIsCaseInsensitiveWithSqlServerClasses)
 {
     expectAll({
-                  {"SELECT 'Ñandú' LIKE 'ñ%'", "1"},
-                  {"SELECT 'ABC' LIKE 'a%'", "1"},
-                  {"SELECT 'abc' LIKE '[a-c]bc'", "1"},
-                  {"SELECT 'dbc' LIKE '[^a]bc'", "1"},
-                  {"SELECT 'abc' LIKE '[^a]bc'", "0"},
-                  {"SELECT 'xbc' LIKE '[abc]bc'", "0"},
-                  {"SELECT 'a_c' LIKE 'a[_]c'", "1"},
-                  {"SELECT 'abc' LIKE 'a_c'", "1"},
-                  {"SELECT 'canción' LIKE '%CION'", "0"},
-                  {"SELECT 'canción' LIKE '%CIÓN'", "1"},
-                  {"SELECT '50%' LIKE '50!%' ESCAPE '!'", "1"},
-                  {"SELECT '500' LIKE '50!%' ESCAPE '!'", "0"},
-                  {"SELECT NULL LIKE 'a'", "NULL"},
-              });
+        {"SELECT 'Ñandú' LIKE 'ñ%'", "1"},
+        {"SELECT 'ABC' LIKE 'a%'", "1"},
+        {"SELECT 'abc' LIKE '[a-c]bc'", "1"},
+        {"SELECT 'dbc' LIKE '[^a]bc'", "1"},
+        {"SELECT 'abc' LIKE '[^a]bc'", "0"},
+        {"SELECT 'xbc' LIKE '[abc]bc'", "0"},
+        {"SELECT 'a_c' LIKE 'a[_]c'", "1"},
+        {"SELECT 'abc' LIKE 'a_c'", "1"},
+        {"SELECT 'canción' LIKE '%CION'", "0"},
+        {"SELECT 'canción' LIKE '%CIÓN'", "1"},
+        {"SELECT '50%' LIKE '50!%' ESCAPE '!'", "1"},
+        {"SELECT '500' LIKE '50!%' ESCAPE '!'", "0"},
+        {"SELECT NULL LIKE 'a'", "NULL"},
+    });
 }
 
 TEST_F(SqliteFunctions, TsqlAddJoinsTextAndAddsNumbersExactly)
 {
     expectAll({
-                  {"SELECT tsql_add(0.1, 0.2) = 0.3", "1"},
-                  {"SELECT tsql_add(1, 2)", "3"},
-                  {"SELECT typeof(tsql_add(1, 2))", "integer"},
-                  {"SELECT tsql_add('ab', 'cd')", "abcd"},
-                  {"SELECT tsql_add('12', '3')", "123"},
-                  {"SELECT tsql_add('5', 2)", "7"},
-                  {"SELECT tsql_add(1.5, ' 2.25')", "3.75"},
-                  {"SELECT tsql_add('2024-01-31 00:00:00', 1)", "2024-02-01 00:00:00"},
-                  {"SELECT tsql_add('2024-01-31 10:00:00', 0.5)", "2024-01-31 22:00:00"},
-                  {"SELECT tsql_add(NULL, 1)", "NULL"},
-                  {"SELECT tsql_add('x', 1)",
-                   "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
-              });
+        {"SELECT tsql_add(0.1, 0.2) = 0.3", "1"},
+        {"SELECT tsql_add(1, 2)", "3"},
+        {"SELECT typeof(tsql_add(1, 2))", "integer"},
+        {"SELECT tsql_add('ab', 'cd')", "abcd"},
+        {"SELECT tsql_add('12', '3')", "123"},
+        {"SELECT tsql_add('5', 2)", "7"},
+        {"SELECT tsql_add(1.5, ' 2.25')", "3.75"},
+        {"SELECT tsql_add('2024-01-31 00:00:00', 1)", "2024-02-01 00:00:00"},
+        {"SELECT tsql_add('2024-01-31 10:00:00', 0.5)", "2024-01-31 22:00:00"},
+        {"SELECT tsql_add(NULL, 1)", "NULL"},
+        {"SELECT tsql_add('x', 1)", "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
+    });
 }
 
 TEST_F(SqliteFunctions, SumIsExactAtFourDecimals)
@@ -108,75 +106,74 @@ TEST_F(SqliteFunctions, SumIsExactAtFourDecimals)
                                   "INSERT INTO N VALUES (2, 'int'), (3, 'int'), (NULL, 'int'), (1.23456, 'odd'),"
                                   " (NULL, 'null');"));
     expectAll({
-                  {"SELECT SUM(V) = 1.0 FROM N WHERE G = 'dec'", "1"},
-                  {"SELECT SUM(V) FROM N WHERE G = 'int'", "5"},
-                  {"SELECT typeof(SUM(V)) FROM N WHERE G = 'int'", "integer"},
-                  {"SELECT SUM(V) FROM N WHERE G = 'odd'", "1.23456"},
-                  {"SELECT SUM(V) FROM N WHERE G = 'null'", "NULL"},
-                  {"SELECT SUM(V) OVER (ORDER BY rowid ROWS BETWEEN 2 PRECEDING AND CURRENT ROW) = 0.3 FROM N "
-                   "WHERE G = 'dec' LIMIT 1 OFFSET 5",
-                   "1"},
-              });
+        {"SELECT SUM(V) = 1.0 FROM N WHERE G = 'dec'", "1"},
+        {"SELECT SUM(V) FROM N WHERE G = 'int'", "5"},
+        {"SELECT typeof(SUM(V)) FROM N WHERE G = 'int'", "integer"},
+        {"SELECT SUM(V) FROM N WHERE G = 'odd'", "1.23456"},
+        {"SELECT SUM(V) FROM N WHERE G = 'null'", "NULL"},
+        {"SELECT SUM(V) OVER (ORDER BY rowid ROWS BETWEEN 2 PRECEDING AND CURRENT ROW) = 0.3 FROM N "
+         "WHERE G = 'dec' LIMIT 1 OFFSET 5",
+         "1"},
+    });
 }
 
 TEST_F(SqliteFunctions, ConvertFollowsSqlServerTypesAndStyles)
 {
     expectAll({
-                  {"SELECT tsql_convert('varchar(10)', '2024-12-31 10:05:00', 103)", "31/12/2024"},
-                  {"SELECT tsql_convert('varchar(8)', '2024-12-31 10:05:00', 112)", "20241231"},
-                  {"SELECT tsql_convert('varchar(8)', '2024-12-31 10:05:00', 108)", "10:05:00"},
-                  {"SELECT tsql_convert('varchar(19)', '2024-12-31 10:05:00', 120)", "2024-12-31 10:05:00"},
-                  {"SELECT tsql_convert('varchar(10)', '2024-12-31 10:05:00', 23)", "2024-12-31"},
-                  {"SELECT tsql_convert('varchar(30)', '2024-12-31 10:05:00')", "2024-12-31 10:05:00"},
-                  {"SELECT tsql_convert('varchar(3)', 'abcdef')", "abc"},
-                  {"SELECT tsql_convert('char(5)', 'ab')", "ab   "},
-                  {"SELECT tsql_convert('varchar(20)', 12.5)", "12.5"},
-                  {"SELECT tsql_convert('int', 12.9)", "12"},
-                  {"SELECT tsql_convert('int', -12.9)", "-12"},
-                  {"SELECT tsql_convert('int', ' -7 ')", "-7"},
-                  {"SELECT tsql_convert('int', 'x')",
-                   "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
-                  {"SELECT tsql_convert('money', 1.23456) = 1.2346", "1"},
-                  {"SELECT tsql_convert('decimal(10,2)', 2.3451)", "2.35"},
-                  {"SELECT tsql_convert('numeric(10,0)', 2.5)", "3"},
-                  {"SELECT tsql_convert('datetime', '31/12/2024')", "2024-12-31 00:00:00"},
-                  {"SELECT tsql_convert('datetime', '31/12/24 10:05')", "2024-12-31 10:05:00"},
-                  {"SELECT tsql_convert('datetime', '20241231')", "2024-12-31 00:00:00"},
-                  {"SELECT tsql_convert('datetime', '2024-12-31T10:05:00')", "2024-12-31 10:05:00"},
-                  {"SELECT tsql_convert('date', '2024-12-31 10:05:00')", "2024-12-31 00:00:00"},
-                  {"SELECT tsql_convert('datetime', 2)", "1900-01-03 00:00:00"},
-                  {"SELECT tsql_convert('datetime', '31/02/2024')",
-                   "ERROR: Conversion failed when converting date and/or time from character string."},
-                  {"SELECT tsql_convert('bit', '1')", "1"},
-                  {"SELECT tsql_convert('bit', 0)", "0"},
-                  {"SELECT tsql_convert('float', '1.5')", "1.5"},
-                  {"SELECT tsql_convert('int', NULL)", "NULL"},
-              });
+        {"SELECT tsql_convert('varchar(10)', '2024-12-31 10:05:00', 103)", "31/12/2024"},
+        {"SELECT tsql_convert('varchar(8)', '2024-12-31 10:05:00', 112)", "20241231"},
+        {"SELECT tsql_convert('varchar(8)', '2024-12-31 10:05:00', 108)", "10:05:00"},
+        {"SELECT tsql_convert('varchar(19)', '2024-12-31 10:05:00', 120)", "2024-12-31 10:05:00"},
+        {"SELECT tsql_convert('varchar(10)', '2024-12-31 10:05:00', 23)", "2024-12-31"},
+        {"SELECT tsql_convert('varchar(30)', '2024-12-31 10:05:00')", "2024-12-31 10:05:00"},
+        {"SELECT tsql_convert('varchar(3)', 'abcdef')", "abc"},
+        {"SELECT tsql_convert('char(5)', 'ab')", "ab   "},
+        {"SELECT tsql_convert('varchar(20)', 12.5)", "12.5"},
+        {"SELECT tsql_convert('int', 12.9)", "12"},
+        {"SELECT tsql_convert('int', -12.9)", "-12"},
+        {"SELECT tsql_convert('int', ' -7 ')", "-7"},
+        {"SELECT tsql_convert('int', 'x')",
+         "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
+        {"SELECT tsql_convert('money', 1.23456) = 1.2346", "1"},
+        {"SELECT tsql_convert('decimal(10,2)', 2.3451)", "2.35"},
+        {"SELECT tsql_convert('numeric(10,0)', 2.5)", "3"},
+        {"SELECT tsql_convert('datetime', '31/12/2024')", "2024-12-31 00:00:00"},
+        {"SELECT tsql_convert('datetime', '31/12/24 10:05')", "2024-12-31 10:05:00"},
+        {"SELECT tsql_convert('datetime', '20241231')", "2024-12-31 00:00:00"},
+        {"SELECT tsql_convert('datetime', '2024-12-31T10:05:00')", "2024-12-31 10:05:00"},
+        {"SELECT tsql_convert('date', '2024-12-31 10:05:00')", "2024-12-31 00:00:00"},
+        {"SELECT tsql_convert('datetime', 2)", "1900-01-03 00:00:00"},
+        {"SELECT tsql_convert('datetime', '31/02/2024')",
+         "ERROR: Conversion failed when converting date and/or time from character string."},
+        {"SELECT tsql_convert('bit', '1')", "1"},
+        {"SELECT tsql_convert('bit', 0)", "0"},
+        {"SELECT tsql_convert('float', '1.5')", "1.5"},
+        {"SELECT tsql_convert('int', NULL)", "NULL"},
+    });
 }
 
 TEST_F(SqliteFunctions, TextAndDateFunctions)
 {
     expectAll({
-                  {"SELECT len('abc  ')", "3"},
-                  {"SELECT len('ñandú')", "5"},
-                  {"SELECT charindex('B', 'abcb')", "2"},
-                  {"SELECT charindex('b', 'abcb', 3)", "4"},
-                  {"SELECT charindex('z', 'abc')", "0"},
-                  {"SELECT \"left\"('abcdef', 2) || \"right\"('abcdef', 2) || tsql_left('xy', 1)", "abefx"},
-                  {"SELECT tsql_left('abc', -1)", "ERROR: Invalid length parameter passed to the left function."},
-                  {"SELECT replicate('0', 3) || space(2) || 'x'", "000  x"},
-                  {"SELECT str(3.14159, 6, 2)", "  3.14"},
-                  {"SELECT str(123456, 3)", "***"},
-                  {"SELECT isnumeric('12.5') || isnumeric('abc') || isnumeric(NULL)", "100"},
-                  {"SELECT year('2024-03-15 00:00:00') || '-' || month('15/03/2024') || '-' || day('2024-03-15')",
-                   "2024-3-15"},
-                  {"SELECT dateadd('month', 1, '2024-01-31 00:00:00')", "2024-02-29 00:00:00"},
-                  {"SELECT dateadd('dd', -1, '2024-03-01 00:00:00')", "2024-02-29 00:00:00"},
-                  {"SELECT datediff('day', '2024-01-01 23:59:00', '2024-01-02 00:01:00')", "1"},
-                  {"SELECT datediff('month', '2024-01-31', '2024-02-01')", "1"},
-                  {"SELECT datediff('year', '2024-12-31', '2025-01-01')", "1"},
-                  {"SELECT length(getdate())", "19"},
-              });
+        {"SELECT len('abc  ')", "3"},
+        {"SELECT len('ñandú')", "5"},
+        {"SELECT charindex('B', 'abcb')", "2"},
+        {"SELECT charindex('b', 'abcb', 3)", "4"},
+        {"SELECT charindex('z', 'abc')", "0"},
+        {"SELECT \"left\"('abcdef', 2) || \"right\"('abcdef', 2) || tsql_left('xy', 1)", "abefx"},
+        {"SELECT tsql_left('abc', -1)", "ERROR: Invalid length parameter passed to the left function."},
+        {"SELECT replicate('0', 3) || space(2) || 'x'", "000  x"},
+        {"SELECT str(3.14159, 6, 2)", "  3.14"},
+        {"SELECT str(123456, 3)", "***"},
+        {"SELECT isnumeric('12.5') || isnumeric('abc') || isnumeric(NULL)", "100"},
+        {"SELECT year('2024-03-15 00:00:00') || '-' || month('15/03/2024') || '-' || day('2024-03-15')", "2024-3-15"},
+        {"SELECT dateadd('month', 1, '2024-01-31 00:00:00')", "2024-02-29 00:00:00"},
+        {"SELECT dateadd('dd', -1, '2024-03-01 00:00:00')", "2024-02-29 00:00:00"},
+        {"SELECT datediff('day', '2024-01-01 23:59:00', '2024-01-02 00:01:00')", "1"},
+        {"SELECT datediff('month', '2024-01-31', '2024-02-01')", "1"},
+        {"SELECT datediff('year', '2024-12-31', '2025-01-01')", "1"},
+        {"SELECT length(getdate())", "19"},
+    });
 }
 
 }  // namespace

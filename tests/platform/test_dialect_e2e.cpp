@@ -38,7 +38,8 @@ const char* const kRows =
     "INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe, Detalle) "
     "VALUES ('FC', '0002', '00000008', 'B', '1301002', '2024-11-30', 0.2, 'venta')\r\n"
     "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-    "LETRA_ORIGEN, IMPORTE) VALUES ('1301001', 'RC', '0001', '00000045', 'X', 'FC', '0001', '00000123', 'A', 1000.1)\r\n";
+    "LETRA_ORIGEN, IMPORTE) VALUES ('1301001', 'RC', '0001', '00000045', 'X', 'FC', '0001', '00000123', 'A', "
+    "1000.1)\r\n";
 
 // Expected results, written as text:
 //   "str:a|int:1|..."   the leading values of the first row, each as kind:value
@@ -110,9 +111,8 @@ protected:
                 const QString word = expected.mid(8);
                 return first.NativeError == 0 && first.Description.contains(word) ? expected : first.Description;
             }
-            return QStringLiteral("error:%1").arg(first.NativeError) + (expected.startsWith(QLatin1String("error:"))
-                                                                            ? QString()
-                                                                            : QStringLiteral(" ") + first.Description);
+            return QStringLiteral("error:%1").arg(first.NativeError) +
+                   (expected.startsWith(QLatin1String("error:")) ? QString() : QStringLiteral(" ") + first.Description);
         }
     }
 
@@ -126,8 +126,7 @@ TEST_P(SqlServerDialect, GivesWhatSqlServerGives)
     if (c.before) {
         try {
             cn.Execute(QString::fromUtf8(c.before));
-        } catch (const rt::RuntimeError&) {
-        }
+        } catch (const rt::RuntimeError&) {}
     }
     const QString expected = QString::fromUtf8(c.expected);
     EXPECT_EQ(outcome(QString::fromUtf8(c.tsql), expected).toStdString(), expected.toStdString()) << c.tsql;
@@ -146,7 +145,8 @@ const Case kCases[] = {
     {"nolock_spaced_upper", "SELECT NOMBRE FROM TA_USUARIOS WITH ( NOLOCK ) WHERE Nombre = 'ana'", "str:Ana"},
     {"nolock_bare_after_table", "SELECT COUNT(*) FROM MA_CUENTAS (nolock) WHERE CODIGO LIKE '1301%'", "int:2"},
     {"nolock_in_join_menu",
-     "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) INNER JOIN "
+     "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre  FROM TA_TAREAS  with(nolock) INNER "
+     "JOIN "
      "TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave  WHERE (TA_TAREAS.USUARIO = 'Ana ') AND (TA_MENU.Proceso LIKE "
      "'%frmAplicaciones%')",
      "str:ana|str:frmAplicaciones|str:MNU01|str:Aplicaciones"},
@@ -154,24 +154,27 @@ const Case kCases[] = {
     // --- TOP ---
     {"top_1_trimmed_lookup", "SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(CodigoOpcional)) ='c1'",
      "str:1301001|str:Álamo SA|str:C1|bool:0|null|null"},
-    {"top_n_limits_rows", "SELECT COUNT(*) FROM (SELECT top 2 CODIGO FROM MA_CUENTAS  with(nolock) ORDER BY CODIGO) AS T",
-     "int:2"},
-    {"top_parenthesised", "SELECT COUNT(*) FROM (SELECT TOP (3) CODIGO FROM MA_CUENTAS ORDER BY CODIGO DESC) AS T", "int:3"},
+    {"top_n_limits_rows",
+     "SELECT COUNT(*) FROM (SELECT top 2 CODIGO FROM MA_CUENTAS  with(nolock) ORDER BY CODIGO) AS T", "int:2"},
+    {"top_parenthesised", "SELECT COUNT(*) FROM (SELECT TOP (3) CODIGO FROM MA_CUENTAS ORDER BY CODIGO DESC) AS T",
+     "int:3"},
     {"top_order_desc", "select  top 1 CODIGO from MA_CUENTAS  with(nolock) ORDER BY CODIGO DESC", "str:2101001"},
     {"top_1_in_subselect",
      "SELECT c.CODIGO, (SELECT top 1 TC FROM V_MV_CPTE WHERE Cuenta = c.CODIGO ORDER BY Fecha DESC) AS ULTIMO "
      "FROM MA_CUENTAS c WHERE c.CODIGO = '1301001'",
      "str:1301001|str:RC"},
     {"top_1_application_pair",
-     "SELECT TOP 1 * FROM MV_APLICACION with(nolock)  WHERE  SUCURSAL_ORIGEN+NUMERO_ORIGEN+LETRA_ORIGEN='000100000123A' "
+     "SELECT TOP 1 * FROM MV_APLICACION with(nolock)  WHERE  "
+     "SUCURSAL_ORIGEN+NUMERO_ORIGEN+LETRA_ORIGEN='000100000123A' "
      "and SUCURSAL+NUMERO+LETRA='000100000045X' and TC='RC'",
      "int:1|str:1301001|str:RC"},
 
     // --- functions ---
-    {"isnull", "SELECT ISNULL(CodigoOpcional, 'sin código'), ISNULL(TipoVista, 0) FROM MA_CUENTAS WHERE CODIGO = '1101'",
+    {"isnull",
+     "SELECT ISNULL(CodigoOpcional, 'sin código'), ISNULL(TipoVista, 0) FROM MA_CUENTAS WHERE CODIGO = '1101'",
      "str:sin código|int:0"},
-    {"getdate_is_now", "SELECT DATEDIFF(day, getDate(), GETDATE()), CASE WHEN getdate() > '01/01/2024' THEN 1 ELSE 0 END",
-     "int:0|int:1"},
+    {"getdate_is_now",
+     "SELECT DATEDIFF(day, getDate(), GETDATE()), CASE WHEN getdate() > '01/01/2024' THEN 1 ELSE 0 END", "int:0|int:1"},
     {"getdate_reads_as_date", "SELECT DATEADD(day, 0, '31/12/2024') AS F, CONVERT(datetime, '31/12/2024', 103) AS G",
      "date:2024-12-31 00:00:00|date:2024-12-31 00:00:00"},
     {"convert_date_to_text_styles",
@@ -187,12 +190,14 @@ const Case kCases[] = {
      "CAST('31/12/2024 10:05' AS datetime) FROM MA_CUENTAS WHERE CODIGO = '1301002'",
      "dbl:12.5|int:42|str:beta|date:2024-12-31 10:05:00"},
     {"text_functions",
-     "SELECT SUBSTRING(CODIGO, 1, 4), CHARINDEX('01', CODIGO), CHARINDEX('01', CODIGO, 6), LEN('ab  '), LEN(DESCRIPCION), "
+     "SELECT SUBSTRING(CODIGO, 1, 4), CHARINDEX('01', CODIGO), CHARINDEX('01', CODIGO, 6), LEN('ab  '), "
+     "LEN(DESCRIPCION), "
      "LEFT(CODIGO, 2), RIGHT(CODIGO, 3) FROM MA_CUENTAS WHERE CODIGO = '1301002'",
      "str:1301|int:3|int:0|int:2|int:8|str:13|str:002"},
     {"date_parts_and_arithmetic",
      "SELECT DAY(Fecha), MONTH(Fecha), YEAR(Fecha), DATEADD(day, 1, Fecha), DATEADD(month, 2, Fecha), "
-     "DATEDIFF(day, Fecha, '15/01/2025'), DATEDIFF(month, Fecha, '01/03/2025') FROM V_MV_CPTE WHERE TC = 'FC' AND Letra = 'A'",
+     "DATEDIFF(day, Fecha, '15/01/2025'), DATEDIFF(month, Fecha, '01/03/2025') FROM V_MV_CPTE WHERE TC = 'FC' AND "
+     "Letra = 'A'",
      "int:31|int:12|int:2024|date:2025-01-01 00:00:00|date:2025-02-28 00:00:00|int:15|int:3"},
 
     // --- "+" joins texts and adds numbers, money exactly ---
@@ -211,35 +216,43 @@ const Case kCases[] = {
      "SELECT COUNT(*) FROM MV_APLICACION", "int:0"},
     {"dbo_prefixes",
      "SELECT     dbo.MA_CUENTAS.CODIGO, dbo.MA_CUENTAS.DESCRIPCION, dbo.MA_CUENTASADIC.ZONA, dbo.MA_CUENTASADIC.CALLE, "
-     "dbo.MA_CUENTASADIC.LOCALIDAD FROM         dbo.MA_CUENTAS INNER JOIN dbo.MA_CUENTASADIC ON dbo.MA_CUENTAS.CODIGO = "
+     "dbo.MA_CUENTASADIC.LOCALIDAD FROM         dbo.MA_CUENTAS INNER JOIN dbo.MA_CUENTASADIC ON dbo.MA_CUENTAS.CODIGO "
+     "= "
      "dbo.MA_CUENTASADIC.CODIGO",
      "str:1301001|str:Álamo SA|str:N|str:Mitre 1|str:Rosario"},
     {"own_database_prefix", "SELECT COUNT(*) FROM [EMPRESA].dbo.MA_CUENTAS WHERE CODIGO LIKE '13%'", "int:2"},
     {"statistics_database",
-     "SELECT e.VALOR, m.VALOR FROM [VX_ESTADISTICAS].dbo.TA_CONFIGURACION e with(nolock) INNER JOIN dbo.TA_CONFIGURACION m "
+     "SELECT e.VALOR, m.VALOR FROM [VX_ESTADISTICAS].dbo.TA_CONFIGURACION e with(nolock) INNER JOIN "
+     "dbo.TA_CONFIGURACION m "
      "ON m.CLAVE = e.CLAVE",
      "str:45|str:30", "INSERT INTO VX_ESTADISTICAS.dbo.TA_CONFIGURACION (CLAVE, VALOR) VALUES ('timeout', '45')",
      "SELECT COUNT(*) FROM TA_CONFIGURACION WHERE VALOR = '45'", "int:0"},
     {"if_not_exists_inserts",
-     "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE') INSERT INTO TA_CONFIGURACION (GRUPO, "
+     "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE') INSERT INTO TA_CONFIGURACION "
+     "(GRUPO, "
      "CLAVE, VALOR) VALUES ('DATOS', 'MIRKCORE_IDBASE', '7')",
      "affected:1", nullptr, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'mirkcore_idbase'", "str:7"},
     {"if_not_exists_skips_present_row",
-     "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE') INSERT INTO TA_CONFIGURACION (GRUPO, "
+     "IF NOT EXISTS(SELECT 1 FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE') INSERT INTO TA_CONFIGURACION "
+     "(GRUPO, "
      "CLAVE, VALOR) VALUES ('DATOS', 'MIRKCORE_IDBASE', '7')\r\n"
      "UPDATE TA_CONFIGURACION SET VALOR = '7' WHERE CLAVE = 'MIRKCORE_IDBASE'",
      "ok", "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MIRKCORE_IDBASE', '3')",
      "SELECT COUNT(*), MAX(VALOR) FROM TA_CONFIGURACION WHERE CLAVE = 'MIRKCORE_IDBASE'", "int:1|str:7"},
     {"if_exists_else",
-     "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'tituloclientes ') UPDATE TA_CONFIGURACION SET VALOR = '1302' "
-     "WHERE CLAVE = 'TituloClientes' ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TituloClientes', '1302')",
-     "affected:1", nullptr, "SELECT COUNT(*), MAX(VALOR) FROM TA_CONFIGURACION WHERE CLAVE = 'TituloClientes'", "int:1|str:1302"},
+     "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'tituloclientes ') UPDATE TA_CONFIGURACION SET VALOR = "
+     "'1302' "
+     "WHERE CLAVE = 'TituloClientes' ELSE INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TituloClientes', "
+     "'1302')",
+     "affected:1", nullptr, "SELECT COUNT(*), MAX(VALOR) FROM TA_CONFIGURACION WHERE CLAVE = 'TituloClientes'",
+     "int:1|str:1302"},
     {"if_exists_else_takes_else",
      "IF EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'Nueva') UPDATE TA_CONFIGURACION SET VALOR = 'x' WHERE "
      "CLAVE = 'Nueva'\nELSE\nINSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('Nueva', 'y')",
      "affected:1", nullptr, "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'NUEVA'", "str:y"},
-    {"unicode_literals", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (N'1401', N'Ñandú O''Higgins')", "affected:1",
-     nullptr, "SELECT DESCRIPCION FROM MA_CUENTAS WHERE DESCRIPCION = N'ñandú o''higgins'", "str:Ñandú O'Higgins"},
+    {"unicode_literals", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES (N'1401', N'Ñandú O''Higgins')",
+     "affected:1", nullptr, "SELECT DESCRIPCION FROM MA_CUENTAS WHERE DESCRIPCION = N'ñandú o''higgins'",
+     "str:Ñandú O'Higgins"},
     {"set_nocount_on", "SET NOCOUNT ON\r\nSELECT COUNT(*) FROM MA_CUENTAS", "int:4"},
 
     // --- batches and transactions ---
@@ -247,10 +260,12 @@ const Case kCases[] = {
      "affected:2"},
     {"batch_lines_cr", "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\rINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('2')",
      "affected:2"},
-    {"batch_go", "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nGO\r\nINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('2')\r\nGO",
+    {"batch_go",
+     "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nGO\r\nINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('2')\r\nGO",
      "affected:2"},
     {"script_transaction_committed_later", "COMMIT TRANSACTION", "ok",
-     "BEGIN TRANSACTION \r\r\rINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\rINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('2')\r",
+     "BEGIN TRANSACTION \r\r\rINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\rINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES "
+     "('2')\r",
      "SELECT COUNT(*) FROM V_TA_CAJAS", "int:2"},
     {"transaction_rolled_back_later", "ROLLBACK TRANSACTION", "ok",
      "BEGIN TRANSACTION\r\nINSERT INTO MV_APLICACION_CTROL (CUENTA, IMPORTE) VALUES ('1301001', 5)\r\n"
@@ -263,28 +278,30 @@ const Case kCases[] = {
      "BEGIN TRANSACTION\r\nINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nCOMMIT TRANSACTION", "ok", nullptr,
      "SELECT COUNT(*) FROM V_TA_CAJAS", "int:1"},
     {"rollback_after_failed_transaction_batch", "ROLLBACK TRANSACTION", "ok",
-     "BEGIN TRANSACTION\r\nINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nINSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) "
+     "BEGIN TRANSACTION\r\nINSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nINSERT INTO MA_CUENTAS (CODIGO, "
+     "DESCRIPCION) "
      "VALUES ('1101', 'otra')",
      "SELECT COUNT(*) FROM V_TA_CAJAS", "int:0"},
     {"failed_batch_leaves_nothing",
-     "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nINSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', 'otra')",
+     "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nINSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', "
+     "'otra')",
      "error:2627", nullptr, "SELECT COUNT(*) FROM V_TA_CAJAS", "int:0"},
     {"identity_same_batch",
      "INSERT INTO MV_APLICACION_CTROL (CUENTA, IMPORTE) VALUES ('1301001', 5)\r\nSELECT @@IDENTITY AS ID", "int:1"},
-    {"identity_next_execute", "SELECT SCOPE_IDENTITY()", "int:2",
-     "INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('Beto')"},
+    {"identity_next_execute", "SELECT SCOPE_IDENTITY()", "int:2", "INSERT INTO TA_USUARIOS (NOMBRE) VALUES ('Beto')"},
 
     // --- day-first dates read as SQL Server reads them under dmy ---
     {"dates_in_where", "SELECT COUNT(*) FROM V_MV_CPTE WHERE Fecha >= '31/12/2024' AND Fecha < '16/01/25'", "int:2"},
     {"date_time_in_where", "SELECT Fecha FROM V_MV_CPTE WHERE Fecha = '15/01/2025 10:05'", "date:2025-01-15 10:05:00"},
-    {"date_inserted_day_first", "SELECT Fecha FROM V_MV_CPTE WHERE TC = 'FC' AND Letra = 'A'", "date:2024-12-31 00:00:00"},
+    {"date_inserted_day_first", "SELECT Fecha FROM V_MV_CPTE WHERE TC = 'FC' AND Letra = 'A'",
+     "date:2024-12-31 00:00:00"},
     {"date_updated_day_first", "UPDATE V_MV_CPTE SET Fecha = '01/02/24 08:30' WHERE TC = 'RC'", "affected:1", nullptr,
      "SELECT Fecha, MONTH(Fecha) FROM V_MV_CPTE WHERE TC = 'RC'", "date:2024-02-01 08:30:00|int:2"},
 
     // --- text compares ignoring case and trailing blanks ---
     {"text_equal_ignores_case_and_blanks", "SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION = 'BETA SRL'", "int:1"},
-    {"text_trimmed_equal",
-     "SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(DESCRIPCION)) ='Beta Srl'", "str:1301002"},
+    {"text_trimmed_equal", "SELECT TOP 1  * FROM MA_CUENTAS with(nolock)  WHERE LTRIM(RTRIM(DESCRIPCION)) ='Beta Srl'",
+     "str:1301002"},
     {"text_in_list", "SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION IN ('caja', 'ZETA SA ', 'BETA SRL')", "int:3"},
     {"text_trimmed_in_list", "SELECT COUNT(*) FROM MA_CUENTAS WHERE LTRIM(RTRIM(DESCRIPCION)) IN ('caja', 'ZETA SA')",
      "int:2"},
@@ -300,11 +317,12 @@ const Case kCases[] = {
      "affected:1", nullptr, "SELECT Importe, SUM(Importe) FROM V_MV_CPTE WHERE TC = 'FC' AND Letra = 'A'",
      "cur:1234.5679|dbl:1234.5679"},
     {"identity_computed", "SELECT IdComprobante FROM V_MV_CPTE WHERE TC = 'RC'", "str:000100000045X"},
-    {"identity_computed_follows_parts", "UPDATE MV_APLICACION SET NUMERO = '00000046' WHERE ID = 1", "affected:1", nullptr,
-     "SELECT IdComprobante, IDCOMPROBANTE_ORIGEN FROM MV_APLICACION", "str:000100000046X|str:000100000123A"},
+    {"identity_computed_follows_parts", "UPDATE MV_APLICACION SET NUMERO = '00000046' WHERE ID = 1", "affected:1",
+     nullptr, "SELECT IdComprobante, IDCOMPROBANTE_ORIGEN FROM MV_APLICACION", "str:000100000046X|str:000100000123A"},
     {"update_from_join",
      "UPDATE MV_APLICACION SET IMPORTE = V_MV_CPTE.Importe FROM MV_APLICACION INNER JOIN V_MV_CPTE ON V_MV_CPTE.TC = "
-     "MV_APLICACION.TCO_ORIGEN AND V_MV_CPTE.IdComprobante = MV_APLICACION.IDCOMPROBANTE_ORIGEN WHERE MV_APLICACION.CUENTA "
+     "MV_APLICACION.TCO_ORIGEN AND V_MV_CPTE.IdComprobante = MV_APLICACION.IDCOMPROBANTE_ORIGEN WHERE "
+     "MV_APLICACION.CUENTA "
      "= '1301001'",
      "affected:1", nullptr, "SELECT IMPORTE FROM MV_APLICACION", "cur:1234.5678"},
     {"update_alias_from_join",
@@ -325,7 +343,8 @@ const Case kCases[] = {
     {"no_such_column", "SELECT NO_COLUMNA FROM MA_CUENTAS", "error:207"},
     {"syntax", "SELECT * FROM MA_CUENTAS WHERE", "error:102"},
     {"refused_construct_runs_nothing",
-     "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nMERGE V_TA_CAJAS AS t USING MA_CUENTAS AS s ON t.IDCAJAS = s.CODIGO "
+     "INSERT INTO V_TA_CAJAS (IDCAJAS) VALUES ('1')\r\nMERGE V_TA_CAJAS AS t USING MA_CUENTAS AS s ON t.IDCAJAS = "
+     "s.CODIGO "
      "WHEN MATCHED THEN DELETE;",
      "refused:MERGE", nullptr, "SELECT COUNT(*) FROM V_TA_CAJAS", "int:0"},
 };

@@ -30,11 +30,24 @@ TEST(CamposFormulario, AdvanceKeysAreEnterEscapeUpAndDown)
     const struct {
         int tecla;
         bool avanza;
-    } casos[] = {{13, true},  {27, true},  {38, true},  {40, true},  {Qt::Key_Return, true}, {Qt::Key_Enter, true},
-                 {Qt::Key_Down, true}, {Qt::Key_Up, true}, {Qt::Key_Escape, true}, {9, false}, {37, false},
-                 {39, false}, {65, false}, {116, false}, {120, false}, {Qt::Key_Tab, false}, {Qt::Key_F5, false}};
-    for (const auto& c : casos)
-        EXPECT_EQ(campos.EsTeclaAvance(c.tecla), c.avanza) << c.tecla;
+    } casos[] = {{13, true},
+                 {27, true},
+                 {38, true},
+                 {40, true},
+                 {Qt::Key_Return, true},
+                 {Qt::Key_Enter, true},
+                 {Qt::Key_Down, true},
+                 {Qt::Key_Up, true},
+                 {Qt::Key_Escape, true},
+                 {9, false},
+                 {37, false},
+                 {39, false},
+                 {65, false},
+                 {116, false},
+                 {120, false},
+                 {Qt::Key_Tab, false},
+                 {Qt::Key_F5, false}};
+    for (const auto& c : casos) EXPECT_EQ(campos.EsTeclaAvance(c.tecla), c.avanza) << c.tecla;
 }
 
 TEST(CamposFormulario, KeyEventsAreReadAsVirtualKeyCodes)
@@ -44,8 +57,8 @@ TEST(CamposFormulario, KeyEventsAreReadAsVirtualKeyCodes)
         int teclaQt;
         int codigo;
         bool avanza;
-    } casos[] = {{Qt::Key_Return, 13, true}, {Qt::Key_Enter, 13, true}, {Qt::Key_Down, 40, true},
-                 {Qt::Key_F9, 120, false},   {Qt::Key_F5, 116, false},  {Qt::Key_A, 65, false},
+    } casos[] = {{Qt::Key_Return, 13, true},    {Qt::Key_Enter, 13, true}, {Qt::Key_Down, 40, true},
+                 {Qt::Key_F9, 120, false},      {Qt::Key_F5, 116, false},  {Qt::Key_A, 65, false},
                  {Qt::Key_ParenLeft, 0, false},  // "(" has the number of the Down key code: never an arrow
                  {Qt::Key_Ampersand, 0, false}};
     for (const auto& c : casos) {
@@ -196,9 +209,9 @@ TEST(CamposFormulario, FiltraTeclaDropsEnterAndKeepsDateFieldsToDateCharacters)
         const QObject* control;
         int tecla;
         int queda;
-    } casos[] = {{fecha, '5', '5'},   {fecha, '/', '/'},    {fecha, 'a', 0},     {fecha, '-', 0},
-                 {fecha, 8, 8},       {fecha, 13, 0},       {cuenta, 'a', 'a'},  {cuenta, '.', '.'},
-                 {cuenta, 13, 0},     {&notas, 13, 13},     {&notas, 'x', 'x'}};
+    } casos[] = {{fecha, '5', '5'}, {fecha, '/', '/'}, {fecha, 'a', 0},    {fecha, '-', 0},
+                 {fecha, 8, 8},     {fecha, 13, 0},    {cuenta, 'a', 'a'}, {cuenta, '.', '.'},
+                 {cuenta, 13, 0},   {&notas, 13, 13},  {&notas, 'x', 'x'}};
     const CamposFormulario campos;
     for (const auto& c : casos) {
         int tecla = c.tecla;

@@ -57,10 +57,13 @@ TEST_F(Cifrado, AnythingNotAGenuineStoredFormReadsAsEmpty)
     const qsizetype medio = alterado.size() / 2;
     alterado[medio] = alterado[medio] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
 
-    const QString casos[] = {alterado, almacenado.left(almacenado.size() - 4), QStringLiteral("secreto"),
-                             QStringLiteral("v1:"), QStringLiteral("v1:@@@@"), QStringLiteral("v2:") + almacenado.mid(3)};
-    for (const QString& caso : casos)
-        EXPECT_EQ(util.Desencripta(caso), QString()) << caso.toStdString();
+    const QString casos[] = {alterado,
+                             almacenado.left(almacenado.size() - 4),
+                             QStringLiteral("secreto"),
+                             QStringLiteral("v1:"),
+                             QStringLiteral("v1:@@@@"),
+                             QStringLiteral("v2:") + almacenado.mid(3)};
+    for (const QString& caso : casos) EXPECT_EQ(util.Desencripta(caso), QString()) << caso.toStdString();
 }
 
 TEST_F(Cifrado, KeyFileIsCreatedPrivateAndAnotherKeyCannotRead)
@@ -132,8 +135,12 @@ TEST_F(Cifrado, PasswordsMatchWithoutRegardToCaseInBothStoredForms)
         QString almacenada;
         const char* tecleada;
         bool esperado;
-    } casos[] = {{hash, "secreta1", true},     {hash, "SECRETA1", true},   {hash, "secreta2", false},
-                 {hash, "", false},            {cifrada, "CLAVE9", true},  {cifrada, "clave", false},
+    } casos[] = {{hash, "secreta1", true},
+                 {hash, "SECRETA1", true},
+                 {hash, "secreta2", false},
+                 {hash, "", false},
+                 {cifrada, "CLAVE9", true},
+                 {cifrada, "clave", false},
                  {QStringLiteral("Clave9"), "Clave9", false},  // plain text is never a stored password
                  {QString(), "", false}};
     for (const auto& c : casos)

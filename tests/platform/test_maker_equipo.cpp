@@ -21,8 +21,7 @@ class VariableDeEntorno {
 public:
     VariableDeEntorno(const char* nombre, std::optional<QByteArray> valor) : nombre_(nombre)
     {
-        if (qEnvironmentVariableIsSet(nombre))
-            antes_ = qgetenv(nombre);
+        if (qEnvironmentVariableIsSet(nombre)) antes_ = qgetenv(nombre);
         if (valor)
             qputenv(nombre, *valor);
         else
@@ -95,8 +94,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(contenido);
         f.close();
-        if (ejecutable)
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        if (ejecutable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         return ruta;
     }
 
@@ -136,9 +134,9 @@ TEST_F(Lanzamiento, ProgramsStartWithTheirArgumentsAsAListNeverThroughAShell)
               32);
     ASSERT_EQ(programas.size(), 1u);
     EXPECT_EQ(programas[0].programa, programa);
-    EXPECT_EQ(programas[0].argumentos, (QStringList{QStringLiteral("@Server=x;@DbName=y"), QStringLiteral("dos palabras"),
-                                                    QStringLiteral(";"), QStringLiteral("rm"), QStringLiteral("-rf"),
-                                                    QStringLiteral("/")}));
+    EXPECT_EQ(programas[0].argumentos,
+              (QStringList{QStringLiteral("@Server=x;@DbName=y"), QStringLiteral("dos palabras"), QStringLiteral(";"),
+                           QStringLiteral("rm"), QStringLiteral("-rf"), QStringLiteral("/")}));
     EXPECT_EQ(programas[0].carpeta, carpeta.path());
 }
 

@@ -59,11 +59,16 @@ TEST_F(Ini, ReadsWithWindowsRules)
         const char* seccion;
         const char* clave;
         const char* esperado;
-    } casos[] = {{"General", "Clave1", "valor uno"},     {"GENERAL", "CLAVE1", "valor uno"},
-                 {" general ", " clave1 ", "valor uno"},  {"General", "clave2", "  con comillas  "},
-                 {"General", "Vacia", ""},                {"General", "Clave3", "def"},
-                 {"General", "Falta", "def"},             {"otra", "clave1", "otra"},
-                 {"Nada", "Clave1", "def"},               {"General", "SoloEnSegunda", "def"}};
+    } casos[] = {{"General", "Clave1", "valor uno"},
+                 {"GENERAL", "CLAVE1", "valor uno"},
+                 {" general ", " clave1 ", "valor uno"},
+                 {"General", "clave2", "  con comillas  "},
+                 {"General", "Vacia", ""},
+                 {"General", "Clave3", "def"},
+                 {"General", "Falta", "def"},
+                 {"otra", "clave1", "otra"},
+                 {"Nada", "Clave1", "def"},
+                 {"General", "SoloEnSegunda", "def"}};
     for (const auto& c : casos)
         EXPECT_EQ(ini.LeeValorIni(QStringLiteral("KV512rz.INI"), QString::fromUtf8(c.seccion),
                                   QString::fromUtf8(c.clave), QStringLiteral("def")),
@@ -73,9 +78,9 @@ TEST_F(Ini, ReadsWithWindowsRules)
 
 TEST_F(Ini, MissingFileGivesTheDefault)
 {
-    EXPECT_EQ(ini.LeeValorIni(QStringLiteral("noexiste.ini"), QStringLiteral("A"), QStringLiteral("B"),
-                              QStringLiteral("0")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        ini.LeeValorIni(QStringLiteral("noexiste.ini"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0")),
+        QStringLiteral("0"));
     EXPECT_EQ(ini.LeeValorIni(ruta("tampoco.ini"), QStringLiteral("A"), QStringLiteral("B")), QString());
     // A settings file that cannot be read (here a folder in its place) gives the default too.
     ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("carpeta.ini")));
@@ -96,19 +101,20 @@ TEST_F(Ini, WritingChangesOnlyTheKeyAndKeepsCommentsAndLineBreaks)
 TEST_F(Ini, WritingAddsAMissingKeyInItsSectionAndAMissingSectionAtTheEnd)
 {
     escribe("a.ini", "[Uno]\nx=1\n\n[Dos]\ny=2\n");
-    ASSERT_TRUE(ini.GrabaValorIni(QStringLiteral("a.ini"), QStringLiteral("uno"), QStringLiteral("z"),
-                                  QStringLiteral("3")));
+    ASSERT_TRUE(
+        ini.GrabaValorIni(QStringLiteral("a.ini"), QStringLiteral("uno"), QStringLiteral("z"), QStringLiteral("3")));
     ASSERT_TRUE(ini.GrabaValorIni(QStringLiteral("a.ini"), QStringLiteral("Tres"), QStringLiteral("w"),
                                   QStringLiteral("línea1\nlínea2")));
     EXPECT_EQ(QString::fromUtf8(lee("a.ini")),
               QStringLiteral("[Uno]\nx=1\nz=3\n\n[Dos]\ny=2\n\n[Tres]\nw=línea1 línea2\n"));
-    EXPECT_EQ(ini.LeeValorIni(QStringLiteral("a.ini"), QStringLiteral("UNO"), QStringLiteral("Z")), QStringLiteral("3"));
+    EXPECT_EQ(ini.LeeValorIni(QStringLiteral("a.ini"), QStringLiteral("UNO"), QStringLiteral("Z")),
+              QStringLiteral("3"));
 }
 
 TEST_F(Ini, NewFileIsCreatedAsUtf8)
 {
-    ASSERT_TRUE(ini.GrabaValorIni(ruta("nuevo.ini"), QStringLiteral("Sección"), QStringLiteral("Año"),
-                                  QStringLiteral("Peña")));
+    ASSERT_TRUE(
+        ini.GrabaValorIni(ruta("nuevo.ini"), QStringLiteral("Sección"), QStringLiteral("Año"), QStringLiteral("Peña")));
     EXPECT_EQ(lee("nuevo.ini"), QStringLiteral("[Sección]\nAño=Peña\n").toUtf8());
     EXPECT_EQ(ini.LeeValorIni(ruta("nuevo.ini"), QStringLiteral("SECCIÓN"), QStringLiteral("año")),
               QStringLiteral("Peña"));
@@ -125,23 +131,23 @@ TEST_F(Ini, Windows1252FileIsReadAndStaysWindows1252)
     ASSERT_TRUE(ini.GrabaValorIni(QStringLiteral("ansi.ini"), QStringLiteral("Sección"), QStringLiteral("Ciudad"),
                                   QStringLiteral("Córdoba")));
     EXPECT_EQ(lee("ansi.ini"),
-              rt::toWindows1252(
-                  QStringLiteral("; configuración\r\n[Sección]\r\nNombre=Peña\r\nCiudad=Córdoba\r\n")));
+              rt::toWindows1252(QStringLiteral("; configuración\r\n[Sección]\r\nNombre=Peña\r\nCiudad=Córdoba\r\n")));
 }
 
 TEST_F(Ini, Utf8FileWithByteOrderMarkKeepsIt)
 {
     escribe("bom.ini", QByteArray("\xEF\xBB\xBF[A]\nb=ñ\n"));
-    EXPECT_EQ(ini.LeeValorIni(QStringLiteral("bom.ini"), QStringLiteral("A"), QStringLiteral("B")), QStringLiteral("ñ"));
-    ASSERT_TRUE(ini.GrabaValorIni(QStringLiteral("bom.ini"), QStringLiteral("A"), QStringLiteral("b"),
-                                  QStringLiteral("ü")));
+    EXPECT_EQ(ini.LeeValorIni(QStringLiteral("bom.ini"), QStringLiteral("A"), QStringLiteral("B")),
+              QStringLiteral("ñ"));
+    ASSERT_TRUE(
+        ini.GrabaValorIni(QStringLiteral("bom.ini"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("ü")));
     EXPECT_EQ(lee("bom.ini"), QByteArray("\xEF\xBB\xBF[A]\nb=\xC3\xBC\n"));
 }
 
 TEST_F(Ini, UnwritablePlaceReportsFailure)
 {
-    EXPECT_FALSE(ini.GrabaValorIni(ruta("no/existe/x.ini"), QStringLiteral("A"), QStringLiteral("b"),
-                                   QStringLiteral("1")));
+    EXPECT_FALSE(
+        ini.GrabaValorIni(ruta("no/existe/x.ini"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("1")));
 }
 
 }  // namespace

@@ -34,10 +34,9 @@ TEST_P(FormateaCodigoTest, GivesTheStoredFormAndIsStableWhenAppliedTwice)
 INSTANTIATE_TEST_SUITE_P(Casos, FormateaCodigoTest,
                          ::testing::Values(CasoCodigo{"1", 4, "   1"}, CasoCodigo{"   1", 4, "   1"},
                                            CasoCodigo{" 12 ", 4, "  12"}, CasoCodigo{"0001", 4, "0001"},
-                                           CasoCodigo{"7", 25, "                        7"},
-                                           CasoCodigo{"FC", 4, "FC"}, CasoCodigo{" FC ", 4, "FC"},
-                                           CasoCodigo{"1A", 4, "1A"}, CasoCodigo{"-1", 4, "-1"},
-                                           CasoCodigo{"ELDELGRID", 4, "ELDELGRID"},
+                                           CasoCodigo{"7", 25, "                        7"}, CasoCodigo{"FC", 4, "FC"},
+                                           CasoCodigo{" FC ", 4, "FC"}, CasoCodigo{"1A", 4, "1A"},
+                                           CasoCodigo{"-1", 4, "-1"}, CasoCodigo{"ELDELGRID", 4, "ELDELGRID"},
                                            CasoCodigo{"'OC'", 4, "'OC'"}, CasoCodigo{"NULL", 4, "NULL"},
                                            CasoCodigo{"12345", 4, "12345"}, CasoCodigo{"", 4, ""},
                                            CasoCodigo{"12 ", 0, " 12"}, CasoCodigo{"AB ", 0, "AB"}));
@@ -67,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumero{"13,5", 135000, 13.5, 14}, CasoNumero{"-3,25", -32500, -3.25, -3},
                       CasoNumero{"+7", 70000, 7.0, 7}, CasoNumero{"1 234,5", 12345000, 1234.5, 1234},
                       CasoNumero{",5", 5000, 0.5, 0}, CasoNumero{"1,23456", 12346, 1.23456, 1},
-                      CasoNumero{"1,5E2", 1500000, 150.0, 150}, CasoNumero{"", 0, 0.0, 0},
-                      CasoNumero{"   ", 0, 0.0, 0}, CasoNumero{"abc", 0, 0.0, 0}, CasoNumero{"12abc", 0, 0.0, 0},
-                      CasoNumero{"1,2,3", 0, 0.0, 0}, CasoNumero{"-", 0, 0.0, 0}, CasoNumero{"1.5.", 0, 0.0, 0},
+                      CasoNumero{"1,5E2", 1500000, 150.0, 150}, CasoNumero{"", 0, 0.0, 0}, CasoNumero{"   ", 0, 0.0, 0},
+                      CasoNumero{"abc", 0, 0.0, 0}, CasoNumero{"12abc", 0, 0.0, 0}, CasoNumero{"1,2,3", 0, 0.0, 0},
+                      CasoNumero{"-", 0, 0.0, 0}, CasoNumero{"1.5.", 0, 0.0, 0},
                       CasoNumero{"3000000000", 30000000000000, 3e9, 0}));
 
 TEST(Utilidades, CurrencyOutOfRangeReadsAsZero)
@@ -115,9 +114,9 @@ TEST(Utilidades, TextHelpers)
     EXPECT_EQ(util.CortaTexto(QStringLiteral("Hola"), 10), QStringLiteral("Hola"));
     EXPECT_EQ(util.CortaTexto(QStringLiteral("Hola"), 0), QString());
 
-    EXPECT_EQ(util.QuitaCaracteres(QStringLiteral("a,b'c=d,"), QStringLiteral(","), QStringLiteral("'"),
-                                   QStringLiteral("=")),
-              QStringLiteral("abcd"));
+    EXPECT_EQ(
+        util.QuitaCaracteres(QStringLiteral("a,b'c=d,"), QStringLiteral(","), QStringLiteral("'"), QStringLiteral("=")),
+        QStringLiteral("abcd"));
     EXPECT_EQ(util.QuitaCaracteres(QStringLiteral("x=1"), QStringLiteral("=")), QStringLiteral("x1"));
 
     EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("1,5,6"), QStringLiteral(","), QStringLiteral(".")),
@@ -172,9 +171,13 @@ TEST(Utilidades, DateLiteralsAreIsoAndUnreadableDatesNeverMatch)
     const struct {
         const char* fecha;
         const char* literal;
-    } casos[] = {{"31/12/2024", "'2024-12-31T00:00:00'"}, {"5/1/24", "'2024-01-05T00:00:00'"},
-                 {"31/12/2024 10:05", "'2024-12-31T10:05:00'"}, {"2024-01-05", "'2024-01-05T00:00:00'"},
-                 {"30/02/2024", "NULL"}, {"hola", "NULL"}, {"", "NULL"}};
+    } casos[] = {{"31/12/2024", "'2024-12-31T00:00:00'"},
+                 {"5/1/24", "'2024-01-05T00:00:00'"},
+                 {"31/12/2024 10:05", "'2024-12-31T10:05:00'"},
+                 {"2024-01-05", "'2024-01-05T00:00:00'"},
+                 {"30/02/2024", "NULL"},
+                 {"hola", "NULL"},
+                 {"", "NULL"}};
     for (const auto& c : casos)
         EXPECT_EQ(util.FormateaFechaSQL(QString::fromUtf8(c.fecha)), QString::fromUtf8(c.literal)) << c.fecha;
 }
@@ -198,8 +201,9 @@ TEST_F(DialogosGuionados, InformaErrorShowsTheErrorAndReturnsTheAnswer)
 {
     const rt::RuntimeError error(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("Origen"));
     guion->answer(ui::vbRetry);
-    EXPECT_EQ(zz::gUtil().InformaError(error, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("AbrirRecordset")),
-              ui::vbRetry);
+    EXPECT_EQ(
+        zz::gUtil().InformaError(error, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("AbrirRecordset")),
+        ui::vbRetry);
     guion->answer(ui::vbIgnore);
     EXPECT_EQ(zz::gUtil().InformaError(error, QStringLiteral("FNTC$")), ui::vbIgnore);
     guion->answer(ui::vbOK);

@@ -17,16 +17,14 @@ namespace {
 // registered absolute path must exist; a bare file name is the driver manager's to find.
 bool sqliteOdbcDriverPresent()
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        return false;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) return false;
     QProcess odbcinst;
-    odbcinst.start(QStringLiteral("odbcinst"), {QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("-n"),
-                                                QStringLiteral("SQLite3")});
+    odbcinst.start(QStringLiteral("odbcinst"),
+                   {QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("-n"), QStringLiteral("SQLite3")});
     if (!odbcinst.waitForFinished(10000) || odbcinst.exitStatus() != QProcess::NormalExit || odbcinst.exitCode() != 0)
         return false;
     for (const QString& linea : QString::fromLocal8Bit(odbcinst.readAllStandardOutput()).split(u'\n')) {
-        if (!linea.trimmed().startsWith(QStringLiteral("Driver="), Qt::CaseInsensitive))
-            continue;
+        if (!linea.trimmed().startsWith(QStringLiteral("Driver="), Qt::CaseInsensitive)) continue;
         const QString driver = linea.section(u'=', 1).trimmed();
         return !driver.isEmpty() && (!QFileInfo(driver).isAbsolute() || QFileInfo::exists(driver));
     }
@@ -37,8 +35,7 @@ class OdbcLive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!sqliteOdbcDriverPresent())
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        if (!sqliteOdbcDriverPresent()) GTEST_SKIP() << "the SQLite ODBC driver is not installed";
         ASSERT_TRUE(dir.isValid());
         conn.Open(QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=") + dir.filePath(QStringLiteral("x.db")));
         run("CREATE TABLE MOVS (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(40), IMPORTE NUMERIC(18,4), "
@@ -107,7 +104,8 @@ TEST_F(OdbcLive, FailingStatementsFillTheErrorList)
     ASSERT_GE(conn.Errors().Count(), 1);
     const Error& first = conn.Errors()[0];
     EXPECT_EQ(duplicate.Number, first.Number);
-    EXPECT_TRUE(first.Description.contains(QStringLiteral("UNIQUE constraint failed"))) << first.Description.toStdString();
+    EXPECT_TRUE(first.Description.contains(QStringLiteral("UNIQUE constraint failed")))
+        << first.Description.toStdString();
     EXPECT_EQ(first.NativeError, 19);  // the driver's own number
     EXPECT_EQ(first.SQLState.size(), 5);
 
@@ -156,8 +154,7 @@ TEST_F(OdbcLive, SchemaRowsetsListTablesViewsAndColumns)
 
 TEST(OdbcLiveOpen, MissingDriverFailsAsAConnectionError)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
-        GTEST_SKIP() << "Qt's ODBC driver is not installed";
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) GTEST_SKIP() << "Qt's ODBC driver is not installed";
     Connection conn;
     try {
         conn.Open(QStringLiteral("Provider=MSDASQL;Driver={NoSuchOdbcDriver};Database=/nonexistent"));

@@ -3,8 +3,8 @@
 #include "platform/data/Provider.h"
 #include "platform/data/odbc/OdbcProvider.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -34,41 +34,47 @@ TEST_P(OdbcTranslation, BuildsTheOdbcString)
 INSTANTIATE_TEST_SUITE_P(
     Strings, OdbcTranslation,
     ::testing::Values(
-        TranslationCase{"plain server",
-                        QStringLiteral("PROVIDER=SQLOLEDB;Server=db01;Database =EMPRESA;UId=ana;Pwd=clave;Connect Timeout=5;"),
-                        QStringLiteral("DRIVER={FreeTDS};SERVER=db01;DATABASE=EMPRESA;UID=ana;PWD=clave") + kFreeTdsTail},
-        TranslationCase{"named instance and port",
-                        QStringLiteral("PROVIDER=SQLOLEDB;Server=10.0.0.5\\SQLEXPRESS,1433;Database =X;UId=u;Pwd=p;"),
-                        QStringLiteral("DRIVER={FreeTDS};SERVER=10.0.0.5\\SQLEXPRESS;PORT=1433;DATABASE=X;UID=u;PWD=p") + kFreeTdsTail},
+        TranslationCase{
+            "plain server",
+            QStringLiteral("PROVIDER=SQLOLEDB;Server=db01;Database =EMPRESA;UId=ana;Pwd=clave;Connect Timeout=5;"),
+            QStringLiteral("DRIVER={FreeTDS};SERVER=db01;DATABASE=EMPRESA;UID=ana;PWD=clave") + kFreeTdsTail},
+        TranslationCase{
+            "named instance and port",
+            QStringLiteral("PROVIDER=SQLOLEDB;Server=10.0.0.5\\SQLEXPRESS,1433;Database =X;UId=u;Pwd=p;"),
+            QStringLiteral("DRIVER={FreeTDS};SERVER=10.0.0.5\\SQLEXPRESS;PORT=1433;DATABASE=X;UID=u;PWD=p") +
+                kFreeTdsTail},
         TranslationCase{"local machine with instance",
                         QStringLiteral("PROVIDER=SQLOLEDB;Server=(local)\\SQL2019;Database =X;UId=u;Pwd=p;"),
-                        QStringLiteral("DRIVER={FreeTDS};SERVER=localhost\\SQL2019;DATABASE=X;UID=u;PWD=p") + kFreeTdsTail},
+                        QStringLiteral("DRIVER={FreeTDS};SERVER=localhost\\SQL2019;DATABASE=X;UID=u;PWD=p") +
+                            kFreeTdsTail},
         TranslationCase{"quoted password with ';' cannot add keywords",
                         QStringLiteral("PROVIDER=SQLOLEDB;Server=h;Database =X;UId=u;Pwd=\"a;DRIVER=evil\";"),
-                        QStringLiteral("DRIVER={FreeTDS};SERVER=h;DATABASE=X;UID=u;PWD={a;DRIVER=evil}") + kFreeTdsTail},
+                        QStringLiteral("DRIVER={FreeTDS};SERVER=h;DATABASE=X;UID=u;PWD={a;DRIVER=evil}") +
+                            kFreeTdsTail},
         TranslationCase{"braces in a value are doubled on the closing side",
                         QStringLiteral("PROVIDER=SQLOLEDB;Server=h;Database =X;UId=u;Pwd=\"x}y{z\";"),
                         QStringLiteral("DRIVER={FreeTDS};SERVER=h;DATABASE=X;UID=u;PWD={x}}y{z}") + kFreeTdsTail},
         TranslationCase{"OLE DB synonyms and extra keywords",
                         QStringLiteral("Provider=SQLOLEDB.1;Data Source=h,1500;Initial Catalog=X;User ID=u;Password=p;"
                                        "Application Name=Contable;Network Library=DBMSSOCN"),
-                        QStringLiteral("DRIVER={FreeTDS};SERVER=h;PORT=1500;DATABASE=X;UID=u;PWD=p;APP=Contable") + kFreeTdsTail},
+                        QStringLiteral("DRIVER={FreeTDS};SERVER=h;PORT=1500;DATABASE=X;UID=u;PWD=p;APP=Contable") +
+                            kFreeTdsTail},
         TranslationCase{"integrated security",
                         QStringLiteral("Provider=SQLOLEDB;Server=h;Database=X;Integrated Security=SSPI"),
                         QStringLiteral("DRIVER={FreeTDS};SERVER=h;DATABASE=X;Trusted_Connection=Yes") + kFreeTdsTail},
         TranslationCase{"ODBC bridge passes the string on without the provider",
                         QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=/tmp/x.db"),
                         QStringLiteral("Driver={SQLite3};Database=/tmp/x.db")},
-        TranslationCase{"DSN without provider",
-                        QStringLiteral("DSN=contab;UID=u;PWD=\"p;q\""),
+        TranslationCase{"DSN without provider", QStringLiteral("DSN=contab;UID=u;PWD=\"p;q\""),
                         QStringLiteral("DSN=contab;UID=u;PWD={p;q}")}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(OdbcTranslationTarget, ReportsDialectDatabaseAndTimeout)
 {
-    const OdbcTarget target = translateConnectionString(
-        ConnectionString::parse(QStringLiteral("PROVIDER=SQLOLEDB;Server=h;Database =EMPRESA;UId=u;Pwd=p;Connect Timeout=7;")),
-        noDsn);
+    const OdbcTarget target =
+        translateConnectionString(ConnectionString::parse(QStringLiteral(
+                                      "PROVIDER=SQLOLEDB;Server=h;Database =EMPRESA;UId=u;Pwd=p;Connect Timeout=7;")),
+                                  noDsn);
     EXPECT_EQ(target.dialect, Dialect::SqlServer);
     EXPECT_EQ(target.providerName, QStringLiteral("SQLOLEDB"));
     EXPECT_EQ(target.database, QStringLiteral("EMPRESA"));
@@ -88,22 +94,24 @@ TEST(OdbcTranslationTarget, OracleUsesTheDsnOnlyWhenItExists)
         EXPECT_EQ(failure.errors[0].Description,
                   QStringLiteral("Proveedor no disponible en este sistema: OraOLEDB.Oracle.1"));
     }
-    const OdbcTarget target = translateConnectionString(
-        cs, [](const QString& dsn) { return dsn == QLatin1String("CONTAB"); });
+    const OdbcTarget target =
+        translateConnectionString(cs, [](const QString& dsn) { return dsn == QLatin1String("CONTAB"); });
     EXPECT_EQ(target.dialect, Dialect::Oracle);
     EXPECT_EQ(target.connectionString, QStringLiteral("DSN=CONTAB;UID=u;PWD=p"));
 }
 
 TEST(OdbcTranslationTarget, UnknownProviderIsNotAvailable)
 {
-    EXPECT_THROW(translateConnectionString(ConnectionString::parse(QStringLiteral("Provider=Foo.Bar;Data Source=x")), noDsn),
-                 ProviderFailure);
+    EXPECT_THROW(
+        translateConnectionString(ConnectionString::parse(QStringLiteral("Provider=Foo.Bar;Data Source=x")), noDsn),
+        ProviderFailure);
 }
 
 TEST(OdbcTranslationTarget, QtGetsDsnStringsWithoutTheirOwnDsnKeyword)
 {
     EXPECT_EQ(qtDatabaseNameFor(QStringLiteral("DSN=CONTAB;UID=u;PWD=p")), QStringLiteral("CONTAB;UID=u;PWD=p"));
-    EXPECT_EQ(qtDatabaseNameFor(QStringLiteral("DRIVER={FreeTDS};SERVER=h")), QStringLiteral("DRIVER={FreeTDS};SERVER=h"));
+    EXPECT_EQ(qtDatabaseNameFor(QStringLiteral("DRIVER={FreeTDS};SERVER=h")),
+              QStringLiteral("DRIVER={FreeTDS};SERVER=h"));
     EXPECT_EQ(qtDatabaseNameFor(QStringLiteral("DSN=a;SERVER=h")), QStringLiteral("DSN=a;SERVER=h"));
 }
 
@@ -141,12 +149,23 @@ TEST(OdbcColumns, MapsOdbcTypesToAdoTypes)
 {
     using namespace sqltype;
     const ColumnCase cases[] = {
-        {Decimal, 19, 4, adCurrency, 8},     {Decimal, 10, 4, adCurrency, 8},     {Numeric, 18, 2, adNumeric, 18},
-        {TypeTimestamp, 23, 3, adDBTimeStamp, 16}, {Bit, 1, -1, adBoolean, 2},    {Integer, 10, -1, adInteger, 4},
-        {SmallInt, 5, -1, adSmallInt, 2},    {TinyInt, 3, -1, adUnsignedTinyInt, 1}, {BigInt, 19, -1, adBigInt, 8},
-        {Double, 15, -1, adDouble, 8},       {Float, 15, -1, adDouble, 8},        {Real, 7, -1, adSingle, 4},
-        {Char, 3, -1, adChar, 3},            {VarChar, 40, -1, adVarChar, 40},    {WChar, 2, -1, adWChar, 2},
-        {WVarChar, 50, -1, adVarWChar, 50},  {LongVarChar, 2147483647, -1, adLongVarChar, 2147483647},
+        {Decimal, 19, 4, adCurrency, 8},
+        {Decimal, 10, 4, adCurrency, 8},
+        {Numeric, 18, 2, adNumeric, 18},
+        {TypeTimestamp, 23, 3, adDBTimeStamp, 16},
+        {Bit, 1, -1, adBoolean, 2},
+        {Integer, 10, -1, adInteger, 4},
+        {SmallInt, 5, -1, adSmallInt, 2},
+        {TinyInt, 3, -1, adUnsignedTinyInt, 1},
+        {BigInt, 19, -1, adBigInt, 8},
+        {Double, 15, -1, adDouble, 8},
+        {Float, 15, -1, adDouble, 8},
+        {Real, 7, -1, adSingle, 4},
+        {Char, 3, -1, adChar, 3},
+        {VarChar, 40, -1, adVarChar, 40},
+        {WChar, 2, -1, adWChar, 2},
+        {WVarChar, 50, -1, adVarWChar, 50},
+        {LongVarChar, 2147483647, -1, adLongVarChar, 2147483647},
     };
     for (const ColumnCase& c : cases) {
         const FieldInfo info = describeColumn(QStringLiteral("c"), {c.sqlType, c.length, c.scale, QMetaType()});
@@ -176,9 +195,12 @@ TEST(OdbcValues, DecimalsAndMoneyAreExact)
 
 TEST(OdbcValues, NullsBooleansAndTimes)
 {
-    EXPECT_TRUE(toVariant(QVariant(QMetaType::fromType<QString>()), FieldInfo{QStringLiteral("s"), adVarChar, 10}, -1).isNull());
-    EXPECT_TRUE(toVariant(QVariant(QMetaType::fromType<int>()), FieldInfo{QStringLiteral("i"), adInteger, 4}, -1).isNull());
-    EXPECT_EQ(toVariant(QVariant(1u), FieldInfo{QStringLiteral("b"), adBoolean, 2}, -1).kind(), rt::Variant::Kind::Boolean);
+    EXPECT_TRUE(toVariant(QVariant(QMetaType::fromType<QString>()), FieldInfo{QStringLiteral("s"), adVarChar, 10}, -1)
+                    .isNull());
+    EXPECT_TRUE(
+        toVariant(QVariant(QMetaType::fromType<int>()), FieldInfo{QStringLiteral("i"), adInteger, 4}, -1).isNull());
+    EXPECT_EQ(toVariant(QVariant(1u), FieldInfo{QStringLiteral("b"), adBoolean, 2}, -1).kind(),
+              rt::Variant::Kind::Boolean);
     EXPECT_TRUE(toVariant(QVariant(1u), FieldInfo{QStringLiteral("b"), adBoolean, 2}, -1).toBool());
     const rt::Variant time = toVariant(QVariant(QTime(10, 11, 12)), FieldInfo{QStringLiteral("t"), adDBTime, 6}, -1);
     EXPECT_EQ(time.toDate().date(), QDate(1899, 12, 30));
@@ -189,7 +211,8 @@ TEST(OdbcErrors, SqlServerDiagnosticsBecomeAdoErrors)
 {
     const std::vector<Diagnostic> diagnostics{
         {QStringLiteral("01000"), 5701, QStringLiteral("[FreeTDS][SQL Server]Changed database context to 'X'.")},
-        {QStringLiteral("23000"), 2627, QStringLiteral("[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint 'PK_T'.")},
+        {QStringLiteral("23000"), 2627,
+         QStringLiteral("[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint 'PK_T'.")},
         {QStringLiteral("01000"), 3621, QStringLiteral("[FreeTDS][SQL Server]The statement has been terminated.")}};
     const std::vector<Error> errors = toAdoErrors(diagnostics, Dialect::SqlServer, QStringLiteral("src"));
     ASSERT_EQ(errors.size(), 3u);
@@ -205,12 +228,10 @@ TEST(OdbcErrors, SqlServerDiagnosticsBecomeAdoErrors)
 TEST(OdbcErrors, NumbersFollowTheSqlState)
 {
     const std::pair<const char*, long> cases[] = {
-        {"23000", rt::err::IntegrityViolation}, {"42S02", rt::err::NoSuchTable}, {"08S01", rt::err::Unspecified},
+        {"23000", rt::err::IntegrityViolation}, {"42S02", rt::err::NoSuchTable},   {"08S01", rt::err::Unspecified},
         {"08001", rt::err::Unspecified},        {"22001", rt::err::DataTruncated}, {"42000", rt::err::CommandError},
-        {"HY000", rt::err::CommandError},       {"HYT00", rt::err::Timeout},
-        {"S1T00", rt::err::Timeout}};
-    for (const auto& [state, number] : cases)
-        EXPECT_EQ(adoNumberForState(QString::fromLatin1(state)), number) << state;
+        {"HY000", rt::err::CommandError},       {"HYT00", rt::err::Timeout},       {"S1T00", rt::err::Timeout}};
+    for (const auto& [state, number] : cases) EXPECT_EQ(adoNumberForState(QString::fromLatin1(state)), number) << state;
     // SQL Server numbers fill in a missing state; other drivers' numbers mean nothing here.
     const std::vector<Diagnostic> lost{{QString(), 11, QStringLiteral("General network error")}};
     EXPECT_EQ(toAdoErrors(lost, Dialect::SqlServer, {})[0].Number, rt::err::Unspecified);
@@ -218,13 +239,15 @@ TEST(OdbcErrors, NumbersFollowTheSqlState)
     // FreeTDS's numbers for a broken link ("Unexpected EOF from the server", read or write failed)
     // read as SQL Server's general network error, the number the reconnection looks for.
     for (const long freeTds : {20004L, 20006L, 20017L, 20047L}) {
-        const std::vector<Diagnostic> roto{{QStringLiteral("01000"), freeTds, QStringLiteral("Unexpected EOF from the server")}};
+        const std::vector<Diagnostic> roto{
+            {QStringLiteral("01000"), freeTds, QStringLiteral("Unexpected EOF from the server")}};
         EXPECT_EQ(toAdoErrors(roto, Dialect::SqlServer, {})[0].NativeError, 11) << freeTds;
         EXPECT_EQ(toAdoErrors(roto, Dialect::SqlServer, {})[0].SQLState, QStringLiteral("08S01"));
         EXPECT_EQ(toAdoErrors(roto, Dialect::SqlServer, {})[0].Number, rt::err::Unspecified);
         EXPECT_EQ(toAdoErrors(roto, Dialect::Generic, {})[0].NativeError, freeTds);
     }
-    const std::vector<Diagnostic> truncated{{QStringLiteral("HY000"), 8152, QStringLiteral("String or binary data would be truncated.")}};
+    const std::vector<Diagnostic> truncated{
+        {QStringLiteral("HY000"), 8152, QStringLiteral("String or binary data would be truncated.")}};
     EXPECT_EQ(toAdoErrors(truncated, Dialect::SqlServer, {})[0].Number, rt::err::DataTruncated);
 }
 
@@ -240,13 +263,15 @@ TEST(OdbcErrors, FailedOpeningSummaryIsSplitPerMessage)
         20009, QStringLiteral("08001"));
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].nativeError, 20009);
-    EXPECT_EQ(parts[0].message,
-              QStringLiteral("[FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not exist"));
+    EXPECT_EQ(
+        parts[0].message,
+        QStringLiteral("[FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not exist"));
     EXPECT_EQ(parts[1].message, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
     EXPECT_EQ(parts[1].sqlState, QStringLiteral("08001"));
     const std::vector<Error> errors = toAdoErrors(parts, Dialect::SqlServer, {});
     EXPECT_EQ(errors[0].Number, rt::err::Unspecified);
-    EXPECT_EQ(errors[0].Description, QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist"));
+    EXPECT_EQ(errors[0].Description,
+              QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist"));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(RuntimeCurrency, ParsesRegionalTextExactly)
         {"1.234.567,89", 12345678900},
         {"+3", 30000},
         {",5", 5000},
-        {"2,50005", 25000},   // more than four decimals: halves go to the even neighbour
+        {"2,50005", 25000},  // more than four decimals: halves go to the even neighbour
         {"2,50015", 25002},
         {"2,500051", 25001},  // above the half
         {"-2,50015", -25002},

@@ -65,7 +65,8 @@ TEST_F(ScriptedDialogsTest, InputBoxCancelGivesEmptyText)
 {
     script->answerInput(QStringLiteral("0001"));
     script->answerInput(std::nullopt);
-    EXPECT_EQ(ui::InputBox(QStringLiteral("Código"), QStringLiteral("Buscar"), QStringLiteral("x")), QStringLiteral("0001"));
+    EXPECT_EQ(ui::InputBox(QStringLiteral("Código"), QStringLiteral("Buscar"), QStringLiteral("x")),
+              QStringLiteral("0001"));
     EXPECT_EQ(ui::InputBox(QStringLiteral("Código")), QString());
     ASSERT_EQ(script->shown().size(), 2u);
     EXPECT_EQ(script->shown()[0].kind, ui::ShownBox::Kind::Input);
@@ -104,13 +105,25 @@ TEST(ScreenDialogs, ShowsTheButtonsOfTheFlagsAndAnswersTheirCodes)
 {
     const ScreenCase cases[] = {
         {ui::vbOKOnly, {"Aceptar"}, "Aceptar", QMessageBox::NoIcon, "Aceptar", ui::vbOK},
-        {ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton2, {"Sí", "No", "Cancelar"}, "No",
-         QMessageBox::Question, "Cancelar", ui::vbCancel},
-        {ui::vbAbortRetryIgnore + ui::vbCritical + ui::vbDefaultButton3, {"Anular", "Reintentar", "Omitir"}, "Omitir",
-         QMessageBox::Critical, "Reintentar", ui::vbRetry},
+        {ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton2,
+         {"Sí", "No", "Cancelar"},
+         "No",
+         QMessageBox::Question,
+         "Cancelar",
+         ui::vbCancel},
+        {ui::vbAbortRetryIgnore + ui::vbCritical + ui::vbDefaultButton3,
+         {"Anular", "Reintentar", "Omitir"},
+         "Omitir",
+         QMessageBox::Critical,
+         "Reintentar",
+         ui::vbRetry},
         {ui::vbYesNo + ui::vbExclamation, {"Sí", "No"}, "Sí", QMessageBox::Warning, "Sí", ui::vbYes},
-        {ui::vbRetryCancel + ui::vbInformation, {"Reintentar", "Cancelar"}, "Reintentar", QMessageBox::Information,
-         "Cancelar", ui::vbCancel},
+        {ui::vbRetryCancel + ui::vbInformation,
+         {"Reintentar", "Cancelar"},
+         "Reintentar",
+         QMessageBox::Information,
+         "Cancelar",
+         ui::vbCancel},
     };
     ui::ScreenDialogs screen;
     for (const auto& c : cases) {
@@ -124,8 +137,7 @@ TEST(ScreenDialogs, ShowsTheButtonsOfTheFlagsAndAnswersTheirCodes)
             QAbstractButton* toPress = nullptr;
             for (QAbstractButton* b : box->buttons()) {
                 seenTexts << b->text();
-                if (b->text() == c.press)
-                    toPress = b;
+                if (b->text() == c.press) toPress = b;
             }
             seenDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
             seenTitle = box->windowTitle();

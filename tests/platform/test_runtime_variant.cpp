@@ -37,8 +37,7 @@ TEST(RuntimeVariant, CStrFollowsRegionalSettings)
         {Variant(at(2024, 1, 5, 10, 5, 7)), "05/01/2024 10:05:07"},
         {Variant(at(1899, 12, 30, 8, 0)), "08:00:00"},
     };
-    for (const auto& [value, expected] : cases)
-        EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
+    for (const auto& [value, expected] : cases) EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
 }
 
 // Dates are written without Qt's format interpreter when the settings have their usual shape: the
@@ -58,19 +57,20 @@ TEST(RuntimeVariant, DateTextMatchesTheRegionalFormatInEveryShape)
         {QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("d/M/yy")},
         {QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("dd-MMM-yy")},
     };
-    const QDateTime fechas[] = {at(2024, 12, 31), at(2024, 1, 5, 10, 5, 7), at(1, 2, 3), at(999, 11, 9, 23, 59, 59),
-                                at(9999, 12, 31, 0, 0, 1), at(1899, 12, 30, 8, 0)};
+    const QDateTime fechas[] = {at(2024, 12, 31),           at(2024, 1, 5, 10, 5, 7),  at(1, 2, 3),
+                                at(999, 11, 9, 23, 59, 59), at(9999, 12, 31, 0, 0, 1), at(1899, 12, 30, 8, 0)};
     for (const Caso& caso : casos) {
         rt::Regional r = rt::Regional::fromLocale(caso.locale);
-        if (!caso.otherFormat.isEmpty())
-            r.shortDateFormat = caso.otherFormat;
+        if (!caso.otherFormat.isEmpty()) r.shortDateFormat = caso.otherFormat;
         rt::setRegional(r);
         for (const QDateTime& f : fechas) {
             const bool midnight = f.time() == QTime(0, 0);
-            QString esperado = f.date() == QDate(1899, 12, 30) && !midnight ? QString() : f.date().toString(r.shortDateFormat);
+            QString esperado =
+                f.date() == QDate(1899, 12, 30) && !midnight ? QString() : f.date().toString(r.shortDateFormat);
             if (!midnight)
                 esperado += (esperado.isEmpty() ? QString() : QStringLiteral(" ")) + f.time().toString(u"HH:mm:ss");
-            EXPECT_EQ(Variant(f).toString(), esperado) << r.shortDateFormat.toStdString() << " " << f.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(Variant(f).toString(), esperado)
+                << r.shortDateFormat.toStdString() << " " << f.toString(Qt::ISODate).toStdString();
         }
     }
     rt::setRegional(pinned);
@@ -94,14 +94,21 @@ TEST(RuntimeVariant, NullRaisesInvalidUseOfNullButJoinsAsEmptyText)
 TEST(RuntimeVariant, CLngRoundsHalvesToEven)
 {
     const std::pair<Variant, std::int64_t> cases[] = {
-        {Variant(2.5), 2}, {Variant(3.5), 4}, {Variant(-2.5), -2}, {Variant(2.6), 3},
-        {Variant("12,5"), 12}, {Variant("13,5"), 14}, {Variant(" 1.000 "), 1000},
-        {Variant(Currency::fromRaw(25000)), 2}, {Variant(Currency::fromRaw(-35000)), -4},
-        {Variant(true), -1}, {Variant(), 0}, {Variant("&HFF"), 255},
+        {Variant(2.5), 2},
+        {Variant(3.5), 4},
+        {Variant(-2.5), -2},
+        {Variant(2.6), 3},
+        {Variant("12,5"), 12},
+        {Variant("13,5"), 14},
+        {Variant(" 1.000 "), 1000},
+        {Variant(Currency::fromRaw(25000)), 2},
+        {Variant(Currency::fromRaw(-35000)), -4},
+        {Variant(true), -1},
+        {Variant(), 0},
+        {Variant("&HFF"), 255},
         {Variant(QDate(1900, 1, 1)), 2},
     };
-    for (const auto& [value, expected] : cases)
-        EXPECT_EQ(value.toLong(), expected) << value.text().toStdString();
+    for (const auto& [value, expected] : cases) EXPECT_EQ(value.toLong(), expected) << value.text().toStdString();
 }
 
 TEST(RuntimeVariant, NumbersFromText)

@@ -38,8 +38,7 @@ TEST(RuntimeVbText, InvalidArgumentsRaiseError5)
         [&] { rt::Chr(256); },
         [&] { rt::Asc(QString()); },
     };
-    for (const auto& call : calls)
-        EXPECT_EQ(errorNumberOf(call), rt::err::InvalidProcedureCall);
+    for (const auto& call : calls) EXPECT_EQ(errorNumberOf(call), rt::err::InvalidProcedureCall);
 }
 
 TEST(RuntimeVbText, Searches)
@@ -91,12 +90,10 @@ TEST(RuntimeVbText, ChrAndAscUseWindows1252)
 TEST(RuntimeVbText, ValReadsTheLeadingNumber)
 {
     const std::pair<const char*, double> cases[] = {
-        {"12.5", 12.5}, {"  1 2 3abc", 123.0}, {"12,5", 12.0}, {"-3.25e2x", -325.0},
-        {"abc", 0.0}, {"", 0.0}, {"&HFF", 255.0}, {"&HFFFF", -1.0}, {"&O17", 15.0}, {".5", 0.5},
-        {"1.2.3", 1.2},
+        {"12.5", 12.5},  {"  1 2 3abc", 123.0}, {"12,5", 12.0}, {"-3.25e2x", -325.0}, {"abc", 0.0},   {"", 0.0},
+        {"&HFF", 255.0}, {"&HFFFF", -1.0},      {"&O17", 15.0}, {".5", 0.5},          {"1.2.3", 1.2},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_DOUBLE_EQ(rt::Val(QString::fromUtf8(text)), expected) << text;
+    for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(rt::Val(QString::fromUtf8(text)), expected) << text;
 }
 
 TEST(RuntimeVbText, FormatsNumbersWithRegionalSeparators)

@@ -40,7 +40,8 @@ TEST_P(Rechazos, DaUnErrorClaroYNoEjecutaNada)
         } catch (const ado::sqlite::TranslationError& error) {
             EXPECT_TRUE(error.construct.contains(QString::fromUtf8(c.construccion), Qt::CaseInsensitive))
                 << error.construct.toStdString();
-            EXPECT_TRUE(error.message.startsWith(QStringLiteral("Instrucción no soportada por la base de datos incorporada: ")))
+            EXPECT_TRUE(
+                error.message.startsWith(QStringLiteral("Instrucción no soportada por la base de datos incorporada: ")))
                 << error.message.toStdString();
         }
     }
@@ -58,8 +59,10 @@ TEST_P(Rechazos, DaUnErrorClaroYNoEjecutaNada)
 INSTANTIATE_TEST_SUITE_P(
     Dialecto, Rechazos,
     ::testing::Values(
-        Rechazo{"MERGE", QStringLiteral("MERGE INTO CUENTAS USING MOVIMIENTOS ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA "
-                                        "WHEN MATCHED THEN UPDATE SET ORDEN = 1;"), "MERGE"},
+        Rechazo{"MERGE",
+                QStringLiteral("MERGE INTO CUENTAS USING MOVIMIENTOS ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA "
+                               "WHEN MATCHED THEN UPDATE SET ORDEN = 1;"),
+                "MERGE"},
         Rechazo{"DECLARE", QStringLiteral("DECLARE @n int"), "DECLARE"},
         Rechazo{"variable", QStringLiteral("UPDATE CUENTAS SET ORDEN = @n"), "@n"},
         Rechazo{"EXEC", QStringLiteral("EXEC sp_who"), "EXEC"},
@@ -77,13 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         Rechazo{"IF without a statement", QStringLiteral("IF EXISTS (SELECT 1 FROM CUENTAS)"), "IF"},
         Rechazo{"ELSE without IF", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 ELSE"), "ELSE"},
         Rechazo{"SET ROWCOUNT", QStringLiteral("SET ROWCOUNT 10"), "ROWCOUNT"},
-        Rechazo{"UPDATE with LEFT JOIN", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM CUENTAS LEFT JOIN MOVIMIENTOS "
-                                                        "ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA"), "LEFT"},
-        Rechazo{"DELETE with JOIN", QStringLiteral("DELETE CUENTAS FROM CUENTAS INNER JOIN MOVIMIENTOS "
-                                                   "ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA"), "DELETE"},
+        Rechazo{"UPDATE with LEFT JOIN",
+                QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM CUENTAS LEFT JOIN MOVIMIENTOS "
+                               "ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA"),
+                "LEFT"},
+        Rechazo{"DELETE with JOIN",
+                QStringLiteral("DELETE CUENTAS FROM CUENTAS INNER JOIN MOVIMIENTOS "
+                               "ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA"),
+                "DELETE"},
         Rechazo{"DELETE TOP", QStringLiteral("DELETE TOP (5) FROM CUENTAS"), "TOP"},
-        Rechazo{"TOP inside a UNION", QStringLiteral("SELECT CUENTA FROM CUENTAS UNION SELECT TOP 1 CUENTA FROM MOVIMIENTOS "
-                                                     "ORDER BY 1"), "TOP"},
+        Rechazo{"TOP inside a UNION",
+                QStringLiteral("SELECT CUENTA FROM CUENTAS UNION SELECT TOP 1 CUENTA FROM MOVIMIENTOS "
+                               "ORDER BY 1"),
+                "TOP"},
         Rechazo{"another server", QStringLiteral("SELECT * FROM srv.db.dbo.CUENTAS"), "servidor"},
         Rechazo{"open literal", QStringLiteral("SELECT 'open"), "literal"},
         Rechazo{"open parenthesis", QStringLiteral("SELECT (CUENTA FROM CUENTAS"), "paréntesis"},
@@ -92,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rechazo{"update from join cut short", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM MOVIMIENTOS INNER")},
         Rechazo{"update from nothing", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM")},
         Rechazo{"two hints before a select", QStringLiteral("WITH (NOLOCK) (NOLOCK) SELECT 1")},
-        Rechazo{"NUL before a second statement", QStringLiteral("SELECT 1") + nul + QStringLiteral("; UPDATE CUENTAS SET ORDEN = 1")},
+        Rechazo{"NUL before a second statement",
+                QStringLiteral("SELECT 1") + nul + QStringLiteral("; UPDATE CUENTAS SET ORDEN = 1")},
         Rechazo{"NUL inside a literal", QStringLiteral("UPDATE CUENTAS SET NOMBRE = 'a") + nul + QStringLiteral("b'")},
         Rechazo{"backtick quotes no name", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE = `NOMBRE`")},
         Rechazo{"question mark is no parameter", QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 WHERE NOMBRE = ?")},
@@ -100,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rechazo{"DATEADD past the last year", QStringLiteral("SELECT DATEADD(day, 2147483647, '2024-01-01')")},
         Rechazo{"DATEADD count beyond an int", QStringLiteral("SELECT DATEADD(day, 3000000000, '2024-01-01')")},
         Rechazo{"DATEADD of many years", QStringLiteral("SELECT DATEADD(year, 100000, '2024-01-01')")},
-        Rechazo{"DATEADD of the lowest int in months", QStringLiteral("SELECT DATEADD(month, -2147483648, '2024-01-01')")},
-        Rechazo{"DATEADD of quarters past the range", QStringLiteral("SELECT DATEADD(quarter, 1000000000, '2024-01-01')")}));
+        Rechazo{"DATEADD of the lowest int in months",
+                QStringLiteral("SELECT DATEADD(month, -2147483648, '2024-01-01')")},
+        Rechazo{"DATEADD of quarters past the range",
+                QStringLiteral("SELECT DATEADD(quarter, 1000000000, '2024-01-01')")}));
 
 // ---- extreme but valid inputs -----------------------------------------------------------------------
 
@@ -132,12 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
     Dialecto, Extremos,
     ::testing::Values(
         CasoExtremo{"minus minus is no comment", QStringLiteral("SELECT - - 5"), QStringLiteral("5")},
-        CasoExtremo{"minus minus before a column", QStringLiteral("SELECT 2 - - LEN(NOMBRE) FROM CUENTAS"), QStringLiteral("5")},
-        CasoExtremo{"DATEADD within range", QStringLiteral("SELECT CONVERT(varchar(8), DATEADD(day, 1, '31/12/2024'), 112)"),
+        CasoExtremo{"minus minus before a column", QStringLiteral("SELECT 2 - - LEN(NOMBRE) FROM CUENTAS"),
+                    QStringLiteral("5")},
+        CasoExtremo{"DATEADD within range",
+                    QStringLiteral("SELECT CONVERT(varchar(8), DATEADD(day, 1, '31/12/2024'), 112)"),
                     QStringLiteral("20250101")},
-        CasoExtremo{"REPLICATE stops at 8000", QStringLiteral("SELECT LEN(REPLICATE('ab', 2147483647))"), QStringLiteral("8000")},
-        CasoExtremo{"REPLICATE of the largest count", QStringLiteral("SELECT LEN(REPLICATE('ab', 9223372036854775807))"),
+        CasoExtremo{"REPLICATE stops at 8000", QStringLiteral("SELECT LEN(REPLICATE('ab', 2147483647))"),
                     QStringLiteral("8000")},
+        CasoExtremo{"REPLICATE of the largest count",
+                    QStringLiteral("SELECT LEN(REPLICATE('ab', 9223372036854775807))"), QStringLiteral("8000")},
         CasoExtremo{"SPACE stops at 8000", QStringLiteral("SELECT length(SPACE(2147483647))"), QStringLiteral("8000")},
         CasoExtremo{"STR of a huge length", QStringLiteral("SELECT STR(1, 2147483647)"), QStringLiteral("NULL")},
         CasoExtremo{"STR as the server writes it", QStringLiteral("SELECT STR(1.5, 5, 1)"), QStringLiteral("  1.5")}));
@@ -146,28 +161,80 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Statements of the dialect as the program writes them; mutated token by token.
 const QStringList semillas{
-    QStringLiteral("SELECT TOP 5 CUENTA, ISNULL(NOMBRE, '') AS N FROM CUENTAS with(nolock) WHERE CUENTA = '1' ORDER BY CUENTA"),
-    QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM CUENTAS INNER JOIN MOVIMIENTOS ON CUENTAS.CUENTA = MOVIMIENTOS.CUENTA WHERE IMPORTE > 0"),
-    QStringLiteral("IF NOT EXISTS (SELECT * FROM CUENTAS WHERE CUENTA = '2') INSERT INTO CUENTAS (CUENTA, ALTA) VALUES ('2', '31/12/2024') ELSE DELETE CUENTAS WHERE CUENTA = '2'"),
-    QStringLiteral("SELECT CONVERT(varchar(10), ALTA, 103) + ' ' + LEFT(NOMBRE, 3), DATEADD(day, 1, getDate()), DATEDIFF(month, ALTA, getdate()) FROM dbo.CUENTAS"),
-    QStringLiteral("BEGIN TRANSACTION\r\nUPDATE CUENTAS SET SALDO = SALDO + 1.5 WHERE CHARINDEX('a', NOMBRE) > 0\r\nGO\r\nCOMMIT"),
-    QStringLiteral("SELECT SUBSTRING(NOMBRE, 1, 2), LEN(NOMBRE), RIGHT(CUENTA, 1), MONTH(ALTA), YEAR(ALTA), DAY(ALTA), REPLICATE('0', 4), STR(SALDO, 10, 2) FROM [EMPRESA].dbo.[CUENTAS] (nolock)"),
-    QStringLiteral("SET NOCOUNT ON; SELECT CASE WHEN SALDO > 0 THEN 'D' ELSE 'H' END, CAST(SALDO AS decimal(18,4)), @@IDENTITY FROM V_CUENTAS"),
+    QStringLiteral(
+        "SELECT TOP 5 CUENTA, ISNULL(NOMBRE, '') AS N FROM CUENTAS with(nolock) WHERE CUENTA = '1' ORDER BY CUENTA"),
+    QStringLiteral("UPDATE CUENTAS SET ORDEN = 1 FROM CUENTAS INNER JOIN MOVIMIENTOS ON CUENTAS.CUENTA = "
+                   "MOVIMIENTOS.CUENTA WHERE IMPORTE > 0"),
+    QStringLiteral("IF NOT EXISTS (SELECT * FROM CUENTAS WHERE CUENTA = '2') INSERT INTO CUENTAS (CUENTA, ALTA) VALUES "
+                   "('2', '31/12/2024') ELSE DELETE CUENTAS WHERE CUENTA = '2'"),
+    QStringLiteral("SELECT CONVERT(varchar(10), ALTA, 103) + ' ' + LEFT(NOMBRE, 3), DATEADD(day, 1, getDate()), "
+                   "DATEDIFF(month, ALTA, getdate()) FROM dbo.CUENTAS"),
+    QStringLiteral(
+        "BEGIN TRANSACTION\r\nUPDATE CUENTAS SET SALDO = SALDO + 1.5 WHERE CHARINDEX('a', NOMBRE) > 0\r\nGO\r\nCOMMIT"),
+    QStringLiteral("SELECT SUBSTRING(NOMBRE, 1, 2), LEN(NOMBRE), RIGHT(CUENTA, 1), MONTH(ALTA), YEAR(ALTA), DAY(ALTA), "
+                   "REPLICATE('0', 4), STR(SALDO, 10, 2) FROM [EMPRESA].dbo.[CUENTAS] (nolock)"),
+    QStringLiteral("SET NOCOUNT ON; SELECT CASE WHEN SALDO > 0 THEN 'D' ELSE 'H' END, CAST(SALDO AS decimal(18,4)), "
+                   "@@IDENTITY FROM V_CUENTAS"),
 };
 
 // Pieces the mutations insert: the dialect's own tokens and characters that have tripped it before.
 const QStringList piezas{
-    QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("UPDATE"), QStringLiteral("SET"),
-    QStringLiteral("INNER"), QStringLiteral("JOIN"), QStringLiteral("ON"), QStringLiteral("WITH"), QStringLiteral("(NOLOCK)"),
-    QStringLiteral("TOP"), QStringLiteral("CASE"), QStringLiteral("END"), QStringLiteral("IF"), QStringLiteral("EXISTS"),
-    QStringLiteral("ELSE"), QStringLiteral("BEGIN"), QStringLiteral("GO"), QStringLiteral("\r\n"), QStringLiteral("("),
-    QStringLiteral(")"), QStringLiteral(","), QStringLiteral(";"), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
-    QStringLiteral("/"), QStringLiteral("="), QStringLiteral("."), QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("N'x'"),
-    QStringLiteral("["), QStringLiteral("]"), QStringLiteral("\""), QStringLiteral("`"), QStringLiteral("?"), QStringLiteral(":"),
-    QStringLiteral("$"), QStringLiteral("@x"), QStringLiteral("@@IDENTITY"), QStringLiteral("--"), QStringLiteral("/*"),
-    QStringLiteral("*/"), QStringLiteral("'31/12/2024'"), QStringLiteral("2147483647"), QStringLiteral("-9223372036854775808"),
-    QStringLiteral("1e308"), QStringLiteral("DATEADD(day,"), QStringLiteral("REPLICATE('x',"), QStringLiteral("STR(1,"),
-    QStringLiteral("CONVERT(datetime,"), QStringLiteral("dbo."), QStringLiteral("#t"), QString(QChar(0)), QString(QChar(0xFFFD)),
+    QStringLiteral("SELECT"),
+    QStringLiteral("FROM"),
+    QStringLiteral("WHERE"),
+    QStringLiteral("UPDATE"),
+    QStringLiteral("SET"),
+    QStringLiteral("INNER"),
+    QStringLiteral("JOIN"),
+    QStringLiteral("ON"),
+    QStringLiteral("WITH"),
+    QStringLiteral("(NOLOCK)"),
+    QStringLiteral("TOP"),
+    QStringLiteral("CASE"),
+    QStringLiteral("END"),
+    QStringLiteral("IF"),
+    QStringLiteral("EXISTS"),
+    QStringLiteral("ELSE"),
+    QStringLiteral("BEGIN"),
+    QStringLiteral("GO"),
+    QStringLiteral("\r\n"),
+    QStringLiteral("("),
+    QStringLiteral(")"),
+    QStringLiteral(","),
+    QStringLiteral(";"),
+    QStringLiteral("+"),
+    QStringLiteral("-"),
+    QStringLiteral("*"),
+    QStringLiteral("/"),
+    QStringLiteral("="),
+    QStringLiteral("."),
+    QStringLiteral("'"),
+    QStringLiteral("''"),
+    QStringLiteral("N'x'"),
+    QStringLiteral("["),
+    QStringLiteral("]"),
+    QStringLiteral("\""),
+    QStringLiteral("`"),
+    QStringLiteral("?"),
+    QStringLiteral(":"),
+    QStringLiteral("$"),
+    QStringLiteral("@x"),
+    QStringLiteral("@@IDENTITY"),
+    QStringLiteral("--"),
+    QStringLiteral("/*"),
+    QStringLiteral("*/"),
+    QStringLiteral("'31/12/2024'"),
+    QStringLiteral("2147483647"),
+    QStringLiteral("-9223372036854775808"),
+    QStringLiteral("1e308"),
+    QStringLiteral("DATEADD(day,"),
+    QStringLiteral("REPLICATE('x',"),
+    QStringLiteral("STR(1,"),
+    QStringLiteral("CONVERT(datetime,"),
+    QStringLiteral("dbo."),
+    QStringLiteral("#t"),
+    QString(QChar(0)),
+    QString(QChar(0xFFFD)),
 };
 
 QStringList partes(const QString& sql)
@@ -191,7 +258,9 @@ QStringList partes(const QString& sql)
 QString muta(QRandomGenerator& azar, const QString& semilla)
 {
     QStringList t = partes(semilla);
-    const auto al = [&](qsizetype n) { return static_cast<qsizetype>(azar.bounded(static_cast<quint32>(std::max<qsizetype>(n, 1)))); };
+    const auto al = [&](qsizetype n) {
+        return static_cast<qsizetype>(azar.bounded(static_cast<quint32>(std::max<qsizetype>(n, 1))));
+    };
     for (int m = 0, n = 1 + static_cast<int>(azar.bounded(4U)); m < n; ++m) {
         switch (azar.bounded(5U)) {
         case 0: t.insert(al(t.size() + 1), piezas[al(piezas.size())]); break;
@@ -221,11 +290,13 @@ TEST_F(Fuzz, SentenciasMutadasDanUnResultadoOUnErrorClaro)
 {
     ado::Connection cn;
     cn.Open(connectionString());
-    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA) VALUES ('1', 'Uno', 10, '2024-01-31')"));
+    cn.Execute(
+        QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA) VALUES ('1', 'Uno', 10, '2024-01-31')"));
     QRandomGenerator azar(20261212);
     int traducidas = 0;
     for (int ronda = 0; ronda < 40000; ++ronda) {
-        const QString sql = muta(azar, semillas[static_cast<qsizetype>(azar.bounded(static_cast<quint32>(semillas.size())))]);
+        const QString sql =
+            muta(azar, semillas[static_cast<qsizetype>(azar.bounded(static_cast<quint32>(semillas.size())))]);
         SCOPED_TRACE(sql.toStdString());
         try {
             ado::sqlite::translate(sql, ado::sqlite::TranslatorContext{QStringLiteral("EMPRESA"), {}});

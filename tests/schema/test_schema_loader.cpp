@@ -9,10 +9,10 @@
 
 #include <QCryptographicHash>
 #include <cctype>
-#include <string>
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -67,15 +67,16 @@ TEST_F(SchemaTest, HoldsTheTablesAndViewsTheProgramNames)
     const TempDatabase db;
     const QStringList tables = schemaObjects(db, "table");
     const QStringList views = schemaObjects(db, "view");
-    for (const char* name : {"TA_USUARIOS", "TA_CONFIGURACION", "CONTROL_ACCESO", "TA_TAREAS", "TA_MENU", "AUX_ERR",
-                             "V_MV_CPTEACCIONES", "V_TA_CAJAS", "V_TA_TPV", "MA_CUENTAS", "MA_CUENTASADIC",
-                             "V_TA_UnidadNegocio", "V_TA_CPTE", "V_MV_CPTE", "C_MV_CPTE", "MV_ASIENTOS",
-                             "MV_APLICACION", "MV_APLICACION_CTROL", "V_MV_CTROL_CPTE", "TA_CONFIG_FORM"})
+    for (const char* name :
+         {"TA_USUARIOS",    "TA_CONFIGURACION",   "CONTROL_ACCESO",      "TA_TAREAS",       "TA_MENU",
+          "AUX_ERR",        "V_MV_CPTEACCIONES",  "V_TA_CAJAS",          "V_TA_TPV",        "MA_CUENTAS",
+          "MA_CUENTASADIC", "V_TA_UnidadNegocio", "V_TA_CPTE",           "V_MV_CPTE",       "C_MV_CPTE",
+          "MV_ASIENTOS",    "MV_APLICACION",      "MV_APLICACION_CTROL", "V_MV_CTROL_CPTE", "TA_CONFIG_FORM"})
         EXPECT_TRUE(tables.contains(QString::fromLatin1(name))) << name;
-    for (const char* name : {"VE_CPTES_SALDOS_TODOS_UNEG", "CO_CPTES_IMPAGOS", "CO_CPTES_CREDITOS_PENDIENTES",
-                             "VT_TA_CPTE", "VT_CLIENTES", "VT_PROVEEDORES", "SS_MA_CUENTAS", "SS_V_TA_DEPOSITO",
-                             "SS_MV_ASIENTOS", "SS_V_TA_FAMILIAS", "SS_V_TA_CAJAS", "SS_AC_CUENTASDIARIO",
-                             "SS_AC_CUENTAS_DIARIO_CCOSTO"})
+    for (const char* name :
+         {"VE_CPTES_SALDOS_TODOS_UNEG", "CO_CPTES_IMPAGOS", "CO_CPTES_CREDITOS_PENDIENTES", "VT_TA_CPTE", "VT_CLIENTES",
+          "VT_PROVEEDORES", "SS_MA_CUENTAS", "SS_V_TA_DEPOSITO", "SS_MV_ASIENTOS", "SS_V_TA_FAMILIAS", "SS_V_TA_CAJAS",
+          "SS_AC_CUENTASDIARIO", "SS_AC_CUENTAS_DIARIO_CCOSTO"})
         EXPECT_TRUE(views.contains(QString::fromLatin1(name))) << name;
 }
 
@@ -117,24 +118,38 @@ TEST_P(SchemaConstraints, AnswerWithSqlServerNumbers)
 
 INSTANTIATE_TEST_SUITE_P(
     Schema, SchemaConstraints,
-    ::testing::Values(
-        ConstraintCase{"account code over 15", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI000000000000001', 'x')", 8152},
-        ConstraintCase{"voucher type over 4", "INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
-                                              "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('C','CBCTX',"
-                                              "'0001','00000001','X','FC','0001','00000001','A',1)", 8152},
-        ConstraintCase{"audit user text too long", "INSERT INTO MV_APLICACION_CTROL (CUENTA, USUARIO) VALUES ('C', "
-                                                   "REPLICATE('U', 151))", 8152},
-        ConstraintCase{"description missing", "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('CLI0002')", 515},
-        ConstraintCase{"application without account", "INSERT INTO MV_APLICACION (TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
-                                                      "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN) VALUES ('CB','0001',"
-                                                      "'00000001','X','FC','0001','00000001','A')", 515},
-        ConstraintCase{"account twice, other case", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('cli0001', 'Dos')", 2627},
-        ConstraintCase{"second edit lock", "INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) "
-                                           "VALUES ('APLI','CLI0','001','','PC|LUIS')", 2627},
-        ConstraintCase{"configuration key twice", "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES "
-                                                  "('DATOS','X','1'); INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
-                                                  "VALUES ('datos','x ','2')", 2627},
-        ConstraintCase{"width at the limit is fine", "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI000000000009', 'x')", 0}),
+    ::testing::Values(ConstraintCase{"account code over 15",
+                                     "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI000000000000001', 'x')",
+                                     8152},
+                      ConstraintCase{"voucher type over 4",
+                                     "INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                     "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('C','CBCTX',"
+                                     "'0001','00000001','X','FC','0001','00000001','A',1)",
+                                     8152},
+                      ConstraintCase{"audit user text too long",
+                                     "INSERT INTO MV_APLICACION_CTROL (CUENTA, USUARIO) VALUES ('C', "
+                                     "REPLICATE('U', 151))",
+                                     8152},
+                      ConstraintCase{"description missing", "INSERT INTO MA_CUENTAS (CODIGO) VALUES ('CLI0002')", 515},
+                      ConstraintCase{"application without account",
+                                     "INSERT INTO MV_APLICACION (TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                     "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN) VALUES ('CB','0001',"
+                                     "'00000001','X','FC','0001','00000001','A')",
+                                     515},
+                      ConstraintCase{"account twice, other case",
+                                     "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('cli0001', 'Dos')", 2627},
+                      ConstraintCase{"second edit lock",
+                                     "INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) "
+                                     "VALUES ('APLI','CLI0','001','','PC|LUIS')",
+                                     2627},
+                      ConstraintCase{"configuration key twice",
+                                     "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES "
+                                     "('DATOS','X','1'); INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) "
+                                     "VALUES ('datos','x ','2')",
+                                     2627},
+                      ConstraintCase{"width at the limit is fine",
+                                     "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI000000000009', 'x')",
+                                     0}),
     [](const ::testing::TestParamInfo<ConstraintCase>& param) {
         std::string name = param.param.what;
         for (char& c : name)
@@ -148,39 +163,43 @@ protected:
     void SetUp() override
     {
         openConnection(db);
-        connection.Execute(QStringLiteral(
-            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('FC','VENTAS','D'); "
-            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('CB','VENTAS','H'); "
-            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('FCC','COMPRAS','H'); "
-            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('OP','COMPRAS','D'); "
-            "INSERT INTO V_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
-            "VALUES ('FC','0001','00000007','A','CLI0001','2024-05-02',0.3); "
-            "INSERT INTO V_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
-            "VALUES ('CB','0001','00000009','X','CLI0001','2024-05-03',0.3); "
-            "INSERT INTO C_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
-            "VALUES ('FCC','0003','00000100','A','PRO0001','2024-05-02',100.25); "
-            "INSERT INTO C_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
-            "VALUES ('OP','0001','00000001','X','PRO0001','2024-05-04',100.25)"));
+        connection.Execute(
+            QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('FC','VENTAS','D'); "
+                           "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('CB','VENTAS','H'); "
+                           "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('FCC','COMPRAS','H'); "
+                           "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('OP','COMPRAS','D'); "
+                           "INSERT INTO V_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+                           "VALUES ('FC','0001','00000007','A','CLI0001','2024-05-02',0.3); "
+                           "INSERT INTO V_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+                           "VALUES ('CB','0001','00000009','X','CLI0001','2024-05-03',0.3); "
+                           "INSERT INTO C_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+                           "VALUES ('FCC','0003','00000100','A','PRO0001','2024-05-02',100.25); "
+                           "INSERT INTO C_MV_CPTE (TC,Sucursal,Numero,Letra,Cuenta,Fecha,Importe) "
+                           "VALUES ('OP','0001','00000001','X','PRO0001','2024-05-04',100.25)"));
     }
 
     void applyReceiptToInvoice(const char* amount)
     {
-        connection.Execute(QStringLiteral(
-            "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
-            "Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES ('CLI0001','CB','0001','00000009','X','FC',"
-            "'0001','00000007','A',%1,'CMNL','2405039')").arg(QString::fromLatin1(amount)));
+        connection.Execute(
+            QStringLiteral(
+                "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+                "Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES ('CLI0001','CB','0001','00000009','X','FC',"
+                "'0001','00000007','A',%1,'CMNL','2405039')")
+                .arg(QString::fromLatin1(amount)));
     }
 
     rt::Currency salesBalance(const char* tc)
     {
         return scalarMoney(QStringLiteral("SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA='CLI0001' "
-                                          "AND TC='%1'").arg(QString::fromLatin1(tc)));
+                                          "AND TC='%1'")
+                               .arg(QString::fromLatin1(tc)));
     }
 
     long openItems(const char* condition)
     {
         return scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA='CLI0001' "
-                                         "AND %1").arg(QString::fromLatin1(condition)));
+                                         "AND %1")
+                              .arg(QString::fromLatin1(condition)));
     }
 
     TempDatabase db;
@@ -224,7 +243,8 @@ TEST_F(BalanceTest, SupplierViewsListUnpaidInvoicesAndPendingPaymentsUntilApplie
         "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
         "Letra_Origen,Importe) VALUES ('PRO0001','OP','0001','00000001','X','FCC','0003','00000100','A',60.15)"));
     EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_IMPAGOS WHERE CUENTA='PRO0001'")), 0);
-    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_CREDITOS_PENDIENTES WHERE CUENTA='PRO0001'")), 0);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_CREDITOS_PENDIENTES WHERE CUENTA='PRO0001'")),
+              0);
 }
 
 TEST_F(BalanceTest, ApplicationRowDerivesBothVoucherNumbers)
@@ -253,7 +273,8 @@ QByteArray demoDigest(const TempDatabase& db)
         ado::Recordset rs = connection.Execute(QString::fromLatin1(statement));
         for (; !rs.Eof(); rs.MoveNext())
             for (int i = 0; i < rs.FieldCount(); ++i)
-                hash.addData((rs[i].isNull() ? QStringLiteral("<null>|") : rs[i].toString() + QLatin1Char('|')).toUtf8());
+                hash.addData(
+                    (rs[i].isNull() ? QStringLiteral("<null>|") : rs[i].toString() + QLatin1Char('|')).toUtf8());
     }
     return hash.result();
 }
@@ -283,13 +304,15 @@ TEST_F(SchemaTest, DemoCompanyHasOpenItemsOnBothSidesAndUsableConfiguration)
     EXPECT_GE(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VT_CLIENTES")), 60);
     EXPECT_GE(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VT_PROVEEDORES")), 20);
     // Every listed account of the balances is one the prefixes place on its side.
-    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA NOT LIKE 'CLI%'")), 0);
+    EXPECT_EQ(
+        scalarLong(QStringLiteral("SELECT COUNT(*) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA NOT LIKE 'CLI%'")), 0);
     EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM CO_CPTES_IMPAGOS WHERE CUENTA LIKE 'CLI%'")), 0);
     // Amounts keep their cents exactly.
     EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE "
-                                         "WHERE abs(Importe * 100 - round(Importe * 100)) > 0.000001")), 0);
-    ado::Recordset cfg = connection.Execute(QStringLiteral(
-        "SELECT VALOR FROM TA_CONFIGURACION WHERE GRUPO='DATOS' AND CLAVE='TituloProveedores'"));
+                                        "WHERE abs(Importe * 100 - round(Importe * 100)) > 0.000001")),
+              0);
+    ado::Recordset cfg = connection.Execute(
+        QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE GRUPO='DATOS' AND CLAVE='TituloProveedores'"));
     ASSERT_FALSE(cfg.Eof());
     EXPECT_EQ(cfg[0].toString(), QStringLiteral("PRO"));
 }
@@ -311,7 +334,9 @@ TEST_F(SchemaTest, DemoUsersSignInWithTheirDocumentedPasswords)
         EXPECT_EQ(rs[0].toString(), QString::fromLatin1(e.user));
         const QByteArray hash = rs[1].toString().toLatin1();
         const QByteArray typed = QByteArray(e.password).toUpper().toLower();
-        EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), typed.constData(), static_cast<unsigned long long>(typed.size())), 0);
+        EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), typed.constData(),
+                                           static_cast<unsigned long long>(typed.size())),
+                  0);
         EXPECT_NE(crypto_pwhash_str_verify(hash.constData(), "otra", 4), 0);
         EXPECT_EQ(rs[2].toBool(), e.admin);
         rs.MoveNext();

@@ -31,8 +31,7 @@ QString valor(sqlite3* db, const char* sql)
         return QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> stmt(raw, sqlite3_finalize);
     const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW)
-        return QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    if (rc != SQLITE_ROW) return QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
 }
 
@@ -61,8 +60,7 @@ TEST(ExtensionSqlite, LaBaseSeLeeConLaBibliotecaSolaTrasCargarLaExtension)
         {"SELECT tsql_add('a', 'b')", "ab"},
         {"SELECT replicate('0', 3) || tsql_right('abc', 1)", "000c"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(valor(db.get(), c.sql), QString::fromUtf8(c.esperado)) << c.sql;
+    for (const auto& c : casos) EXPECT_EQ(valor(db.get(), c.sql), QString::fromUtf8(c.esperado)) << c.sql;
 }
 
 }  // namespace

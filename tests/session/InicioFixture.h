@@ -3,13 +3,13 @@
 // same embedded "server", a program folder of its own, scripted dialogs and a clean session.
 #include "db/DB_Dll.h"
 #include "db/frmAcceso.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/Dll_Display.h"
-#include "session/ModInicio.h"
-#include "lookup/Lib_ClsCons3.h"
 #include "session/EnlacesCapas.h"
+#include "session/ModInicio.h"
 #include "session/SessionState.h"
 #include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
@@ -43,8 +43,8 @@ protected:
 
     QString linea(const QString& usuario, const QString& clave) const
     {
-        return QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=") + usuario +
-               QStringLiteral("; @Password=") + clave + QStringLiteral("; @Caja=2;");
+        return QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=") +
+               usuario + QStringLiteral("; @Password=") + clave + QStringLiteral("; @Caja=2;");
     }
     static void inicia(QString parametros)
     {
@@ -58,7 +58,8 @@ protected:
     std::unique_ptr<ado::Connection> conexion(const QString& baseDatos = QStringLiteral("EMPRESA")) const
     {
         auto c = std::make_unique<ado::Connection>();
-        c->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%2;Pwd=%2;").arg(base.server(), baseDatos));
+        c->Open(
+            QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=%2;Pwd=%2;").arg(base.server(), baseDatos));
         return c;
     }
     rt::Variant valor(const QString& sql, const QString& baseDatos = QStringLiteral("EMPRESA")) const
@@ -94,8 +95,7 @@ protected:
     {
         QStringList m;
         for (const ui::ShownBox& b : dialogos->shown())
-            if (b.kind == ui::ShownBox::Kind::Message)
-                m << b.title + QStringLiteral(" | ") + b.prompt;
+            if (b.kind == ui::ShownBox::Kind::Message) m << b.title + QStringLiteral(" | ") + b.prompt;
         return m;
     }
 

@@ -62,8 +62,7 @@ public:
     ~ServidorHttpPrueba()
     {
         servidor_.close();
-        for (const auto& c : conexiones_)
-            c->socket->abort();
+        for (const auto& c : conexiones_) c->socket->abort();
     }
     ServidorHttpPrueba(const ServidorHttpPrueba&) = delete;
     ServidorHttpPrueba& operator=(const ServidorHttpPrueba&) = delete;
@@ -86,8 +85,7 @@ private:
     {
         c.leido += c.socket->readAll();
         const qsizetype finCabecera = c.leido.indexOf("\r\n\r\n");
-        if (c.atendida || finCabecera < 0)
-            return;
+        if (c.atendida || finCabecera < 0) return;
         PedidoHttp pedido;
         const QList<QByteArray> lineas = c.leido.left(finCabecera).split('\n');
         const QList<QByteArray> primera = lineas.value(0).trimmed().split(' ');
@@ -96,11 +94,11 @@ private:
         for (qsizetype i = 1; i < lineas.size(); ++i) {
             const qsizetype dosPuntos = lineas[i].indexOf(':');
             if (dosPuntos > 0)
-                pedido.cabeceras.insert(lineas[i].left(dosPuntos).trimmed().toLower(), lineas[i].mid(dosPuntos + 1).trimmed());
+                pedido.cabeceras.insert(lineas[i].left(dosPuntos).trimmed().toLower(),
+                                        lineas[i].mid(dosPuntos + 1).trimmed());
         }
         const qsizetype largo = pedido.cabeceras.value("content-length", "0").toLongLong();
-        if (c.leido.size() - finCabecera - 4 < largo)
-            return;
+        if (c.leido.size() - finCabecera - 4 < largo) return;
         pedido.cuerpo = c.leido.mid(finCabecera + 4, largo);
         pedidos_.push_back(pedido);
         c.atendida = true;
@@ -114,13 +112,14 @@ private:
             r = respuestas_.front();
             respuestas_.pop_front();
         }
-        if (r.tipo == RespuestaPrueba::Tipo::Silencio)
-            return;
+        if (r.tipo == RespuestaPrueba::Tipo::Silencio) return;
         if (r.tipo == RespuestaPrueba::Tipo::Crudo) {
             c.socket->write(r.cuerpo);
         } else {
-            c.socket->write("HTTP/1.1 " + QByteArray::number(r.status) + " Estado\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                            "Content-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo);
+            c.socket->write("HTTP/1.1 " + QByteArray::number(r.status) +
+                            " Estado\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                            "Content-Length: " +
+                            QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo);
         }
         c.socket->disconnectFromHost();
     }

@@ -3,10 +3,10 @@
 // shared database object opened on a temporary embedded database, and a private temporary folder
 // for the error log.
 #include "db/DB_Dll.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/data/Connection.h"
-#include "lookup/Lib_ClsCons3.h"
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 #include "support/EntornoPrueba.h"

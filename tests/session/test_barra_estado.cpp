@@ -49,8 +49,7 @@ protected:
         b->addPanel(QStringLiteral("SERVER"));
         b->addPanel(QStringLiteral("BASEDEDATOS"));
         b->addPanel(QStringLiteral("USUARIO"));
-        if (conCaja)
-            b->addPanel(QStringLiteral("CAJA"));
+        if (conCaja) b->addPanel(QStringLiteral("CAJA"));
         b->addPanel(QString(), ctl::StatusBarPanel::sbrDate);
         b->addPanel(QStringLiteral("VERSION"));
         b->resize(1200, 24);
@@ -60,9 +59,9 @@ protected:
     QString ayuda(const QString& clave) const { return barra->Panels(clave).label()->toolTip(); }
     static long filasCaja(const QString& descripcion)
     {
-        const ado::Recordset rs = db::gDB().gCnn.Execute(
-            QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE DESCRIPCION = ") +
-            db::gDB().SQLValue(rt::Variant(descripcion), QStringLiteral("'")));
+        const ado::Recordset rs =
+            db::gDB().gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS WHERE DESCRIPCION = ") +
+                                   db::gDB().SQLValue(rt::Variant(descripcion), QStringLiteral("'")));
         return static_cast<long>(rs[0].toLong());
     }
 
@@ -86,8 +85,8 @@ TEST_F(BarraEstado, MuestraLosDatosDeLaSesionConSusAyudas)
     EXPECT_EQ(texto(QStringLiteral("USUARIO")), QStringLiteral("Uid: ") + empresa.database());
     EXPECT_EQ(texto(QStringLiteral("CAJA")), QStringLiteral("2 CAJA 2"));
     EXPECT_EQ(texto(QStringLiteral("VERSION")), QStringLiteral("V.3.14.159"));
-    for (const QString& clave : {QStringLiteral("SERVER"), QStringLiteral("BASEDEDATOS"), QStringLiteral("USUARIO"),
-                                QStringLiteral("CAJA")})
+    for (const QString& clave :
+         {QStringLiteral("SERVER"), QStringLiteral("BASEDEDATOS"), QStringLiteral("USUARIO"), QStringLiteral("CAJA")})
         EXPECT_EQ(ayuda(clave), texto(clave)) << clave.toStdString();
     EXPECT_TRUE(ayuda(QStringLiteral("VERSION")).isEmpty());
     EXPECT_TRUE(dialogos->shown().empty());
@@ -138,7 +137,7 @@ struct CasoCaja {
     const char* nombre;
     QString cajaSesion;  // as the session holds it before the call
     QString cajaFinal;
-    QString codigo;      // IDCAJAS as stored
+    QString codigo;  // IDCAJAS as stored
     QString descripcion;
     long filasAntes;
 };
@@ -158,23 +157,23 @@ TEST_P(CajaDeLaSesion, ExisteDespuesDeCargarLaBarra)
     EXPECT_EQ(sesion::session().gCaja, caso.cajaFinal);
     EXPECT_EQ(texto(QStringLiteral("CAJA")), caso.cajaFinal + u' ' + caso.descripcion);
     EXPECT_EQ(filasCaja(caso.descripcion), 1);
-    const ado::Recordset rs = db::gDB().gCnn.Execute(
-        QStringLiteral("SELECT IDCAJAS FROM V_TA_CAJAS WHERE DESCRIPCION = ") +
-        db::gDB().SQLValue(rt::Variant(caso.descripcion), QStringLiteral("'")));
+    const ado::Recordset rs =
+        db::gDB().gCnn.Execute(QStringLiteral("SELECT IDCAJAS FROM V_TA_CAJAS WHERE DESCRIPCION = ") +
+                               db::gDB().SQLValue(rt::Variant(caso.descripcion), QStringLiteral("'")));
     EXPECT_EQ(rs[0].toString(), caso.codigo);
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, CajaDeLaSesion,
-    ::testing::Values(
-        CasoCaja{"SinCajaUsaLaUno", QString(), QStringLiteral("1"), QStringLiteral("   1"), QStringLiteral("CAJA 1"), 1},
-        CasoCaja{"CajaNueva", QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("   7"), QStringLiteral("CAJA 7"), 0},
-        CasoCaja{"CajaConBlancos", QStringLiteral(" 8"), QStringLiteral(" 8"), QStringLiteral("   8"),
-                 QStringLiteral("CAJA  8"), 0},
-        CasoCaja{"CajaConApostrofo", QStringLiteral("O'1"), QStringLiteral("O'1"), QStringLiteral("O'1"),
-                 QStringLiteral("CAJA O'1"), 0}),
-    [](const ::testing::TestParamInfo<CasoCaja>& caso) { return std::string(caso.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, CajaDeLaSesion,
+                         ::testing::Values(CasoCaja{"SinCajaUsaLaUno", QString(), QStringLiteral("1"),
+                                                    QStringLiteral("   1"), QStringLiteral("CAJA 1"), 1},
+                                           CasoCaja{"CajaNueva", QStringLiteral("7"), QStringLiteral("7"),
+                                                    QStringLiteral("   7"), QStringLiteral("CAJA 7"), 0},
+                                           CasoCaja{"CajaConBlancos", QStringLiteral(" 8"), QStringLiteral(" 8"),
+                                                    QStringLiteral("   8"), QStringLiteral("CAJA  8"), 0},
+                                           CasoCaja{"CajaConApostrofo", QStringLiteral("O'1"), QStringLiteral("O'1"),
+                                                    QStringLiteral("O'1"), QStringLiteral("CAJA O'1"), 0}),
+                         [](const ::testing::TestParamInfo<CasoCaja>& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(BarraEstado, UnPanelQueFaltaSePasaPorAlto)
 {

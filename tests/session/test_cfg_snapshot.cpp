@@ -8,8 +8,8 @@
 
 namespace {
 
-using sesiontest::ConBase;
 using sesion::SessionState;
+using sesiontest::ConBase;
 
 constexpr long Celeste = 230 + 243 * 256 + 255 * 65536;
 constexpr long Crema = 255 + 252 * 256 + 229 * 65536;
@@ -20,7 +20,8 @@ protected:
     static void clave(const QString& c, const QString& v)
     {
         const auto lit = [](const QString& t) { return db::gDB().SQLValue(rt::Variant(t), QStringLiteral("'")); };
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES ('DATOS',%1,%2)").arg(lit(c), lit(v)));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES ('DATOS',%1,%2)")
+                    .arg(lit(c), lit(v)));
     }
     static const SessionState& s() { return sesion::session(); }
     void carga() { sesion::CfgMasUsadas(QStringLiteral("/opt/vx/")); }
@@ -95,9 +96,9 @@ TEST_F(Snapshot, EditFieldColours)
         long letraSesion;
         const char* fondoGuardado;
     } casos[] = {
-        {"255", "255", Celeste, 0, "16774118"},       // equal colours are rewritten
-        {nullptr, "255", Crema, 255, " "},             // black background, nothing written
-        {"16776960", "1", Celeste, 1, "16776960"},     // cyan for the session only
+        {"255", "255", Celeste, 0, "16774118"},     // equal colours are rewritten
+        {nullptr, "255", Crema, 255, " "},          // black background, nothing written
+        {"16776960", "1", Celeste, 1, "16776960"},  // cyan for the session only
     };
     for (const auto& c : casos) {
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION"));
@@ -114,8 +115,10 @@ TEST_F(Snapshot, EditFieldColours)
 TEST_F(Snapshot, UserRowAndCompanyOfItsUnit)
 {
     sesion::session().gUsuarioActual = QStringLiteral("ana");
-    ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Unegocio, verproforma, CLASEPUSA) VALUES ('ANA', '2', 1, ' A,B, C ')"));
-    ejecuta(QStringLiteral("INSERT INTO V_TA_UnidadNegocio (codigo, razon_social, Cuit, PDV) VALUES ('   2', 'Sucursal', '30-1', ' 7 ')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO TA_USUARIOS (NOMBRE, Unegocio, verproforma, CLASEPUSA) VALUES ('ANA', '2', 1, ' A,B, C ')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_UnidadNegocio (codigo, razon_social, Cuit, PDV) VALUES ('   2', 'Sucursal', '30-1', ' 7 ')"));
     clave(QStringLiteral("UsaFacturaProforma"), QStringLiteral("SI"));
     clave(QStringLiteral("CONDIVA"), QStringLiteral("1"));
     clave(QStringLiteral("CONDICIONIVA_UN_2"), QStringLiteral(" 6 "));
@@ -135,7 +138,8 @@ TEST_F(Snapshot, UserRowAndCompanyOfItsUnit)
 
 TEST_F(Snapshot, UnitWithoutCuitTakesTheGeneralIdentity)
 {
-    ejecuta(QStringLiteral("INSERT INTO V_TA_UnidadNegocio (codigo, razon_social, Cuit, PDV) VALUES ('   3', 'Propia', '', '9')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_UnidadNegocio (codigo, razon_social, Cuit, PDV) VALUES ('   3', 'Propia', '', '9')"));
     clave(QStringLiteral("NOMBRE"), QStringLiteral("Empresa SA"));
     clave(QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("1"));
     clave(QStringLiteral("CALLE"), QStringLiteral("Mitre"));
@@ -147,13 +151,15 @@ TEST_F(Snapshot, UnitWithoutCuitTakesTheGeneralIdentity)
     EXPECT_EQ(condicion, QStringLiteral("1"));
     EXPECT_EQ(inicio, QString());
     EXPECT_EQ(pdv, QStringLiteral("9"));
-    EXPECT_EQ(domicilio, QStringLiteral("Mitre 10") + QString(5, u' ')) << "missing floor and flat read as one blank each";
+    EXPECT_EQ(domicilio, QStringLiteral("Mitre 10") + QString(5, u' '))
+        << "missing floor and flat read as one blank each";
 
     // A VAT condition that is not a number reaches the caller, with the text already kept.
     ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'RI' WHERE CLAVE = 'CONDIVAEMPRESA'"));
     condicion.clear();
-    EXPECT_THROW(sesion::ObtieneDatosEmpresa(QStringLiteral("3"), razon, cuit, inicio, ingresos, condicion, pdv, domicilio),
-                 rt::RuntimeError);
+    EXPECT_THROW(
+        sesion::ObtieneDatosEmpresa(QStringLiteral("3"), razon, cuit, inicio, ingresos, condicion, pdv, domicilio),
+        rt::RuntimeError);
     EXPECT_EQ(sesion::session().gCondicionIvaTexto, QStringLiteral("RI"));
 }
 

@@ -5,23 +5,26 @@
 
 namespace {
 
-using sesiontest::ConBase;
 using sesion::Cfg;
+using sesiontest::ConBase;
 
 class Store : public ConBase {
 protected:
     static void fila(const char* grupo, const char* clave, const char* valor, const char* aux = nullptr)
     {
         const auto lit = [](const char* t) {
-            return t ? db::gDB().SQLValue(rt::Variant(QString::fromUtf8(t)), QStringLiteral("'")) : QStringLiteral("NULL");
+            return t ? db::gDB().SQLValue(rt::Variant(QString::fromUtf8(t)), QStringLiteral("'"))
+                     : QStringLiteral("NULL");
         };
         ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR,VALORAUX) VALUES (%1,%2,%3,%4)")
                     .arg(lit(grupo), lit(clave), lit(valor), lit(aux)));
     }
     static ado::Recordset filaDe(const char* clave)
     {
-        return consulta(QStringLiteral("SELECT GRUPO, CLAVE, VALOR, VALORAUX, PoliticaNegocio FROM TA_CONFIGURACION WHERE CLAVE = '%1'")
-                            .arg(QLatin1String(clave)));
+        return consulta(
+            QStringLiteral(
+                "SELECT GRUPO, CLAVE, VALOR, VALORAUX, PoliticaNegocio FROM TA_CONFIGURACION WHERE CLAVE = '%1'")
+                .arg(QLatin1String(clave)));
     }
 };
 
@@ -38,17 +41,24 @@ TEST_F(Store, CfgReadsOneKey)
         const char* valor;
         const char* aux;
     } casos[] = {
-        {"TITULO", "DATOS", " 11. ", "aux"},       {"  titulo ", "datos", " 11. ", "aux"},
-        {"FALTA", "DATOS", " ", ""},               {"NULO", "DATOS", "", ""},
-        {"SOLOOTRO", "DATOS", "de otro", ""},      {"SOLOOTRO", "OTRO", "de otro", ""},
-        {"SOLOOTRO", "NINGUNO", " ", ""},          {"THEME", "DATOS", "1", ""},
-        {"theme", "NINGUNO", "1", ""},             {"[fecha hasta]", "DATOS", "hasta", ""},
+        {"TITULO", "DATOS", " 11. ", "aux"},
+        {"  titulo ", "datos", " 11. ", "aux"},
+        {"FALTA", "DATOS", " ", ""},
+        {"NULO", "DATOS", "", ""},
+        {"SOLOOTRO", "DATOS", "de otro", ""},
+        {"SOLOOTRO", "OTRO", "de otro", ""},
+        {"SOLOOTRO", "NINGUNO", " ", ""},
+        {"THEME", "DATOS", "1", ""},
+        {"theme", "NINGUNO", "1", ""},
+        {"[fecha hasta]", "DATOS", "hasta", ""},
         // A quote in the key is part of the key, never of the statement.
-        {"X' OR CLAVE <> '", "DATOS", " ", ""},    {"SOLOOTRO", "X' OR '1'='1", " ", ""},
+        {"X' OR CLAVE <> '", "DATOS", " ", ""},
+        {"SOLOOTRO", "X' OR '1'='1", " ", ""},
     };
     for (const auto& c : casos) {
         QString aux = QStringLiteral("previo");
-        EXPECT_EQ(Cfg(QString::fromUtf8(c.clave), aux, QString::fromUtf8(c.grupo)), QString::fromUtf8(c.valor)) << c.clave;
+        EXPECT_EQ(Cfg(QString::fromUtf8(c.clave), aux, QString::fromUtf8(c.grupo)), QString::fromUtf8(c.valor))
+            << c.clave;
         EXPECT_EQ(aux, QString::fromUtf8(c.aux)) << c.clave;
     }
     EXPECT_TRUE(dialogos->shown().empty());
@@ -97,7 +107,8 @@ TEST_F(Store, GrabaDfgAddsAndUpdates)
     EXPECT_EQ(filaDe("NOTA")[3].toString(), QStringLiteral("a"));
 
     // Another group filters the search: a new row of that group is added beside the DATOS one.
-    sesion::GrabaDfg(QStringLiteral("NOTA"), rt::Variant(QStringLiteral("g")), QString(), false, QStringLiteral("OTRO"), true);
+    sesion::GrabaDfg(QStringLiteral("NOTA"), rt::Variant(QStringLiteral("g")), QString(), false, QStringLiteral("OTRO"),
+                     true);
     EXPECT_EQ(filaDe("NOTA").RecordCount(), 2);
     EXPECT_EQ(Cfg(QStringLiteral("NOTA"), QStringLiteral("OTRO")), QStringLiteral("g"));
 
@@ -120,13 +131,16 @@ TEST_F(Store, GrabaDfgReportsAWriteRefusedByAnotherProcess)
     otro.Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = VALOR"));
 
     dialogos->answer(ui::vbOK);
-    sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QStringLiteral("v")), QString(), false, QStringLiteral("DATOS"), true);
+    sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QStringLiteral("v")), QString(), false, QStringLiteral("DATOS"),
+                     true);
     ASSERT_EQ(dialogos->shown().size(), 1U);
-    EXPECT_TRUE(dialogos->shown()[0].title.contains(QStringLiteral("GrabaDfg"))) << dialogos->shown()[0].title.toStdString();
+    EXPECT_TRUE(dialogos->shown()[0].title.contains(QStringLiteral("GrabaDfg")))
+        << dialogos->shown()[0].title.toStdString();
     otro.RollbackTrans();
     EXPECT_EQ(filaDe("K").RecordCount(), 0);
 
-    sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QStringLiteral("v")), QString(), false, QStringLiteral("DATOS"), true);
+    sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QStringLiteral("v")), QString(), false, QStringLiteral("DATOS"),
+                     true);
     EXPECT_EQ(filaDe("K")[2].toString(), QStringLiteral("v"));
     EXPECT_EQ(dialogos->shown().size(), 1U);
 }
@@ -138,7 +152,8 @@ TEST_F(Store, GrabaDfgKeepsATextThatLooksLikeADate)
     sesion::session().gTablaConfiguracion = QStringLiteral("ta_configuracion");
     for (const char* texto : {"31/12/2024", "2024-12-31", "1/2/24 10:05", "20241231"}) {
         SCOPED_TRACE(texto);
-        sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QString::fromUtf8(texto)), QString(), false, QStringLiteral("DATOS"), true);
+        sesion::GrabaDfg(QStringLiteral("K"), rt::Variant(QString::fromUtf8(texto)), QString(), false,
+                         QStringLiteral("DATOS"), true);
         EXPECT_EQ(filaDe("K")[2].toString(), QString::fromUtf8(texto));
         EXPECT_EQ(Cfg(QStringLiteral("K")), QString::fromUtf8(texto));
     }
@@ -174,12 +189,14 @@ TEST_F(Store, SalesProgramsServeKeysFromTheCache)
     ASSERT_TRUE(sesion::EsProgramaVentas());
     sesion::CfgCachePrecargarConfiguracion(true);
     ASSERT_TRUE(sesion::session().gCfgCacheCargada);
-    EXPECT_EQ(sesion::CfgCacheClave(QStringLiteral(" b "), QStringLiteral("datos")), QStringLiteral("TA_CONFIGURACION|DATOS|B"));
+    EXPECT_EQ(sesion::CfgCacheClave(QStringLiteral(" b "), QStringLiteral("datos")),
+              QStringLiteral("TA_CONFIGURACION|DATOS|B"));
     EXPECT_EQ(Cfg(QStringLiteral("B")), QStringLiteral("2")) << "a blank group is filed under DATOS";
 
     ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'cambiado' WHERE CLAVE = 'A'"));
     EXPECT_EQ(Cfg(QStringLiteral("A")), QStringLiteral("1")) << "served from memory";
-    sesion::GrabaDfg(QStringLiteral("A"), rt::Variant(QStringLiteral("3")), QString(), false, QStringLiteral("DATOS"), true);
+    sesion::GrabaDfg(QStringLiteral("A"), rt::Variant(QStringLiteral("3")), QString(), false, QStringLiteral("DATOS"),
+                     true);
     EXPECT_EQ(Cfg(QStringLiteral("A")), QStringLiteral("3")) << "a write invalidates its key";
 
     EXPECT_EQ(Cfg(QStringLiteral("FALTA")), QStringLiteral(" "));

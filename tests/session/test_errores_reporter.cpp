@@ -7,8 +7,8 @@
 #include "platform/maker/SharedObjects.h"
 
 #include <QFile>
-#include <functional>
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST_P(Reporte, ShowsTheBoxAndAppendsTheLine)
 INSTANTIATE_TEST_SUITE_P(
     Casos, Reporte,
     ::testing::Values(
-        CasoReporte{"Ignorar", 5, "Llamada no valida", std::nullopt, QStringLiteral("GActualizarDatoScript"), ui::vbIgnore,
-                    "VXModulo - GActualizarDatoScript Aviso al operador!!! - 2 ", 18,
+        CasoReporte{"Ignorar", 5, "Llamada no valida", std::nullopt, QStringLiteral("GActualizarDatoScript"),
+                    ui::vbIgnore, "VXModulo - GActualizarDatoScript Aviso al operador!!! - 2 ", 18,
                     "Rutina: - GActualizarDatoScript Mensaje Ha ocurrido el Siguiente Error (5) Llamada no valida "
                     "Respondio : Ignorar"},
         CasoReporte{"SinRutina", -2147217900, "  con blancos  ", std::nullopt, std::nullopt, ui::vbAbort,
@@ -115,7 +115,8 @@ TEST_F(Errores, RegistraErrorAuxStoresTheRow)
     const QString larga(300, u'x');
     sesion::RegistraErrorAux(QStringLiteral("INSERT 'a'"), QString(), 2627, larga);
     sesion::RegistraErrorAux(QStringLiteral("S2"), QStringLiteral("db/server"), -5, QStringLiteral("O'Brien"));
-    ado::Recordset rs = consulta(QStringLiteral("SELECT Proceso, Error, Descripcion, sql, PC, Usuario, fecha FROM AUX_ERR ORDER BY ID"));
+    ado::Recordset rs = consulta(
+        QStringLiteral("SELECT Proceso, Error, Descripcion, sql, PC, Usuario, fecha FROM AUX_ERR ORDER BY ID"));
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs[0].toString(), QStringLiteral("VXPRUEBA"));
     EXPECT_EQ(rs[1].toLong(), 2627);
@@ -158,10 +159,12 @@ TEST_F(Errores, MensajeErrorConversionWordsTheFailure)
         EXPECT_EQ(dialogos->shown().back().title, QString::fromUtf8(n.titulo));
         EXPECT_TRUE(errores.empty());
     }
-    EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("Descripcion del Error: 2627 - desc\r\n\r\n")));
+    EXPECT_TRUE(
+        dialogos->shown().back().prompt.startsWith(QStringLiteral("Descripcion del Error: 2627 - desc\r\n\r\n")));
 
     // Anything else goes to the reporter: retry, ignore and abort come back, any other answer as 0.
-    for (const auto& [respuesta, esperado] : {std::pair{ui::vbRetry, 4}, std::pair{ui::vbAbort, 3}, std::pair{ui::vbOK, 0}}) {
+    for (const auto& [respuesta, esperado] :
+         {std::pair{ui::vbRetry, 4}, std::pair{ui::vbAbort, 3}, std::pair{ui::vbOK, 0}}) {
         dialogos->answer(respuesta);
         EXPECT_EQ(sesion::MensajeErrorConversion(otro, QStringLiteral("Codigo")), esperado);
         EXPECT_TRUE(dialogos->shown().back().title.contains(QStringLiteral(" - Actualizar Datos Aviso")));
@@ -177,8 +180,11 @@ TEST_F(Errores, RegistraAccionCpteWritesTheAuditRow)
     const struct {
         bool alta, modificacion, error;
         const char* accion;
-    } acciones[] = {{true, false, false, "A"}, {false, true, false, "M"}, {false, false, false, "B"},
-                    {true, true, false, "A"},  {true, true, true, "ER"}};
+    } acciones[] = {{true, false, false, "A"},
+                    {false, true, false, "M"},
+                    {false, false, false, "B"},
+                    {true, true, false, "A"},
+                    {true, true, true, "ER"}};
     for (const auto& a : acciones)
         sesion::RegistraAccionCpte(QStringLiteral("1"), QStringLiteral("000100000001A"), QString(), a.alta,
                                    a.modificacion, false, QStringLiteral("  O'Brien  "), QString(20, u'9'), a.error);
@@ -231,8 +237,8 @@ TEST_F(Errores, AuditRowValuesWiderThanTheirColumnAreCutToIt)
         c.prepara();
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
         sesion::RegistraAccionCpte(c.tc, c.idComprobante, QString(), true, false, false, c.detalle, c.cuenta, false);
-        const ado::Recordset rs = consulta(QStringLiteral("SELECT length(%1) FROM V_MV_CPTEACCIONES").arg(
-            QString::fromUtf8(c.columna)));
+        const ado::Recordset rs =
+            consulta(QStringLiteral("SELECT length(%1) FROM V_MV_CPTEACCIONES").arg(QString::fromUtf8(c.columna)));
         ASSERT_EQ(rs.RecordCount(), 1);
         EXPECT_EQ(rs[0].toLong(), c.largo);
     }

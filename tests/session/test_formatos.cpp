@@ -1,9 +1,9 @@
 // Value formats and small helpers, with the es_AR regional settings pinned by the test main
 // (decimal comma, point grouping, two currency digits).
-#include "session/Formatos.h"
-#include "session/SessionState.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
+#include "session/Formatos.h"
+#include "session/SessionState.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,31 +39,30 @@ const QString Dos = QStringLiteral("2");
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, FmtMonedaTest,
-    ::testing::Values(
-        CasoMoneda{"SessionDecimals", "1234,5", -1, false, 0, Dos, "1234,50"},
-        CasoMoneda{"SessionDecimalsGrouped", "1234,5", -1, true, 0, Dos, "1.234,50"},
-        CasoMoneda{"NoDecimalsNoSeparator", "1234,5", -2, false, 0, Dos, "1234"},
-        CasoMoneda{"ExplicitCount", "1234,5", 3, false, 0, Dos, "1234,500"},
-        CasoMoneda{"LeadingZeroKept", "0,5", -1, false, 0, Dos, "0,50"},
-        CasoMoneda{"HalfToEvenDown", "2,5", -2, false, 0, Dos, "2"},
-        CasoMoneda{"HalfToEvenUp", "3,5", -2, false, 0, Dos, "4"},
-        CasoMoneda{"HalfToEvenAtTwoDecimals", "0,125", 2, false, 0, Dos, "0,12"},
-        CasoMoneda{"HalfToEvenAtTwoDecimalsOdd", "0,135", 2, false, 0, Dos, "0,14"},
-        CasoMoneda{"NegativeGrouped", "-1234567,891", -1, true, 0, Dos, "-1.234.567,89"},
-        CasoMoneda{"NegativeRoundingToZero", "-0,4", -2, false, 0, Dos, "0"},
-        CasoMoneda{"LargeAmountExact", "123456789012,3456", -1, true, 0, Dos, "123.456.789.012,35"},
-        CasoMoneda{"MoreDecimalsThanCurrencyKeeps", "1,5", 6, false, 0, Dos, "1,500000"},
-        CasoMoneda{"UntouchedText", "12abc", -3, true, 40, Dos, "12abc"},
-        CasoMoneda{"BlankSettingTakesCurrencyDigits", "1234,5", -1, false, 0, " ", "1234,50"},
-        CasoMoneda{"ExplicitZeroTakesCurrencyDigits", "7", 0, false, 0, Dos, "7,00"},
-        CasoMoneda{"SettingReadFromItsStart", "1234,5", -1, false, 0, "3 decimales", "1234,500"},
-        CasoMoneda{"SettingZeroOneDecimal", "1234,56", -1, false, 0, "1", "1234,6"},
-        CasoMoneda{"WidthCappedAt25", "1234,5", -1, false, 40, Dos, "1234,50                  "},
-        CasoMoneda{"WidthPads", "1,5", 2, false, 8, Dos, "1,50    "},
-        CasoMoneda{"CurrencyValue", rt::Currency::fromRaw(12345000), -1, true, 0, Dos, "1.234,50"},
-        CasoMoneda{"DoubleValue", 1234.5, -1, false, 0, Dos, "1234,50"},
-        CasoMoneda{"WholeNumber", 1000000, -2, true, 0, Dos, "1.000.000"},
-        CasoMoneda{"UnreadableTextIsZero", "abc", 2, false, 0, Dos, "0,00"}),
+    ::testing::Values(CasoMoneda{"SessionDecimals", "1234,5", -1, false, 0, Dos, "1234,50"},
+                      CasoMoneda{"SessionDecimalsGrouped", "1234,5", -1, true, 0, Dos, "1.234,50"},
+                      CasoMoneda{"NoDecimalsNoSeparator", "1234,5", -2, false, 0, Dos, "1234"},
+                      CasoMoneda{"ExplicitCount", "1234,5", 3, false, 0, Dos, "1234,500"},
+                      CasoMoneda{"LeadingZeroKept", "0,5", -1, false, 0, Dos, "0,50"},
+                      CasoMoneda{"HalfToEvenDown", "2,5", -2, false, 0, Dos, "2"},
+                      CasoMoneda{"HalfToEvenUp", "3,5", -2, false, 0, Dos, "4"},
+                      CasoMoneda{"HalfToEvenAtTwoDecimals", "0,125", 2, false, 0, Dos, "0,12"},
+                      CasoMoneda{"HalfToEvenAtTwoDecimalsOdd", "0,135", 2, false, 0, Dos, "0,14"},
+                      CasoMoneda{"NegativeGrouped", "-1234567,891", -1, true, 0, Dos, "-1.234.567,89"},
+                      CasoMoneda{"NegativeRoundingToZero", "-0,4", -2, false, 0, Dos, "0"},
+                      CasoMoneda{"LargeAmountExact", "123456789012,3456", -1, true, 0, Dos, "123.456.789.012,35"},
+                      CasoMoneda{"MoreDecimalsThanCurrencyKeeps", "1,5", 6, false, 0, Dos, "1,500000"},
+                      CasoMoneda{"UntouchedText", "12abc", -3, true, 40, Dos, "12abc"},
+                      CasoMoneda{"BlankSettingTakesCurrencyDigits", "1234,5", -1, false, 0, " ", "1234,50"},
+                      CasoMoneda{"ExplicitZeroTakesCurrencyDigits", "7", 0, false, 0, Dos, "7,00"},
+                      CasoMoneda{"SettingReadFromItsStart", "1234,5", -1, false, 0, "3 decimales", "1234,500"},
+                      CasoMoneda{"SettingZeroOneDecimal", "1234,56", -1, false, 0, "1", "1234,6"},
+                      CasoMoneda{"WidthCappedAt25", "1234,5", -1, false, 40, Dos, "1234,50                  "},
+                      CasoMoneda{"WidthPads", "1,5", 2, false, 8, Dos, "1,50    "},
+                      CasoMoneda{"CurrencyValue", rt::Currency::fromRaw(12345000), -1, true, 0, Dos, "1.234,50"},
+                      CasoMoneda{"DoubleValue", 1234.5, -1, false, 0, Dos, "1234,50"},
+                      CasoMoneda{"WholeNumber", 1000000, -2, true, 0, Dos, "1.000.000"},
+                      CasoMoneda{"UnreadableTextIsZero", "abc", 2, false, 0, Dos, "0,00"}),
     [](const ::testing::TestParamInfo<CasoMoneda>& caso) { return std::string(caso.param.nombre); });
 
 TEST(FmtMoneda, NegativeCountOtherThanTheMarkersIsAnInvalidCall)
@@ -84,10 +83,10 @@ TEST(ValorBooleano, ReadsTheFixedWords)
         bool porDefectoVerdadero;
     };
     const Caso casos[] = {
-        {"si", true, true},      {"s", true, true},      {"Verdadero", true, true}, {"true", true, true},
-        {"-1", true, true},      {"1", true, true},      {" SI", false, true},      {"", false, false},
-        {"0", false, false},     {"NO", false, false},   {" NO", false, true},      {"n", false, false},
-        {"Falso", false, false}, {"FALSE", false, false}, {"Yes", false, true},     {"sí", false, true},
+        {"si", true, true},      {"s", true, true},       {"Verdadero", true, true}, {"true", true, true},
+        {"-1", true, true},      {"1", true, true},       {" SI", false, true},      {"", false, false},
+        {"0", false, false},     {"NO", false, false},    {" NO", false, true},      {"n", false, false},
+        {"Falso", false, false}, {"FALSE", false, false}, {"Yes", false, true},      {"sí", false, true},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(sesion::ValorBooleano(QString::fromUtf8(c.texto)), c.normal) << c.texto;
@@ -113,10 +112,10 @@ TEST(HoraAMinutos, ReadsHourTexts)
         double esperado;
     };
     const Caso casos[] = {
-        {"1.5", "", "", true, 90},    {"2:30", "", "", true, 150},   {"25:30", "", "", true, 1530},
-        {"0:45", "", "", true, 45},   {"1,5", "", "", true, 60},     {"abc", "", "", true, 0},
+        {"1.5", "", "", true, 90},     {"2:30", "", "", true, 150},    {"25:30", "", "", true, 1530},
+        {"0:45", "", "", true, 45},    {"1,5", "", "", true, 60},      {"abc", "", "", true, 0},
         {"14:07", "", "", false, 847}, {"25:30", "", "", false, 1530}, {"", "2", "15", false, 135},
-        {"  ", "0", "0", false, 0},   {"", "x", "", false, 0},       {"", "0", "30", false, 30},
+        {"  ", "0", "0", false, 0},    {"", "x", "", false, 0},        {"", "0", "30", false, 30},
         {"", "2", "15", true, 0},
     };
     for (const Caso& c : casos)
@@ -134,9 +133,9 @@ TEST(MinutosAHora, WritesHoursAndMinutes)
         long resto;
     };
     const Caso casos[] = {
-        {150, ":", "02:30", 2, 30},   {605, ":", "10:05", 10, 5},  {6000, ":", "100:00", 100, 0},
-        {59, ":", "00:59", 0, 59},    {0, ":", "00:00", 0, 0},     {150, "  ", "02:30", 2, 30},
-        {150, "h", "02h30", 2, 30},   {150.5, ":", "02:30", 2, 30}, {151.5, ":", "02:32", 2, 32},
+        {150, ":", "02:30", 2, 30}, {605, ":", "10:05", 10, 5},   {6000, ":", "100:00", 100, 0},
+        {59, ":", "00:59", 0, 59},  {0, ":", "00:00", 0, 0},      {150, "  ", "02:30", 2, 30},
+        {150, "h", "02h30", 2, 30}, {150.5, ":", "02:30", 2, 30}, {151.5, ":", "02:32", 2, 32},
     };
     for (const Caso& c : casos) {
         long horas = -7;
@@ -198,8 +197,7 @@ TEST_F(ArchivosTest, ExisteArchivoOnlyForReadableFiles)
 TEST_F(ArchivosTest, CopiaArchivoCopiesEveryByte)
 {
     QByteArray grande(40000, '\0');
-    for (int i = 0; i < grande.size(); ++i)
-        grande[i] = static_cast<char>(i * 7 % 251);
+    for (int i = 0; i < grande.size(); ++i) grande[i] = static_cast<char>(i * 7 % 251);
     Escribe("grande.bin", grande);
     Escribe("vacio.bin", {});
     Escribe("destino.bin", QByteArray(50000, 'z'));

@@ -29,7 +29,8 @@ TEST(ObtieneIP, PartedelHostDeCadaFormaDeServidor)
 
 TEST(SeccionIniEquipo, MayusculasYCorteACincuentaCaracteres)
 {
-    EXPECT_EQ(sesion::SeccionIniEquipo(QStringLiteral("pc-caja"), QStringLiteral("ana")), QStringLiteral("PC-CAJA|ANA"));
+    EXPECT_EQ(sesion::SeccionIniEquipo(QStringLiteral("pc-caja"), QStringLiteral("ana")),
+              QStringLiteral("PC-CAJA|ANA"));
 
     const QString equipo(30, QLatin1Char('e'));
     const QString usuario(29, QLatin1Char('u'));

@@ -17,10 +17,8 @@ const QString Demasiados = QStringLiteral(
 
 TEST_F(Inicio, TresClavesErroneasTerminanElProgramaTrasSusMensajes)
 {
-    for (int i = 0; i < 5; ++i)
-        dialogos->answer(ui::vbOK);
-    for (int i = 0; i < 3; ++i)
-        conecta(QStringLiteral("DEMO"), QStringLiteral("mala"));
+    for (int i = 0; i < 5; ++i) dialogos->answer(ui::vbOK);
+    for (int i = 0; i < 3; ++i) conecta(QStringLiteral("DEMO"), QStringLiteral("mala"));
 
     EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("otra"))), rt::ProgramEnded);
     EXPECT_EQ(mensajes(), (QStringList{PrimerFallo, FalloDialogo, FalloDialogo, FalloDialogo, Demasiados}));
@@ -157,10 +155,12 @@ protected:
         const zz::Utilidades& u = zz::gUtil();
         c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, Administrador) VALUES ('VIEJO', '%1', 1)")
                        .arg(u.Encripta(QStringLiteral("Secreto"))));
-        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA) VALUES ('PERSONAL', '%1', 'RRHH')")
-                       .arg(u.HashClave(QStringLiteral("clave"))));
-        c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA) VALUES ('O''BRIEN', '%1', 'MIRK')")
-                       .arg(u.HashClave(QStringLiteral("x"))));
+        c->Execute(
+            QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA) VALUES ('PERSONAL', '%1', 'RRHH')")
+                .arg(u.HashClave(QStringLiteral("clave"))));
+        c->Execute(
+            QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA) VALUES ('O''BRIEN', '%1', 'MIRK')")
+                .arg(u.HashClave(QStringLiteral("x"))));
         c->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password) VALUES ('SINCLAVE', '')"));
         db::DB_Dll& principal = db::gDB();
         principal.gServidor = base.server();
@@ -199,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUsuario{"demo", "demo", true, 1}, CasoUsuario{" DEMO ", "demo", true, 1},
                       CasoUsuario{"OPERADOR", "operador", true, 0}, CasoUsuario{"OPERADOR", "demo", false, 0},
                       CasoUsuario{"DEMO", "", false, 1}, CasoUsuario{"DEMO", "* *", false, 1},
-                      CasoUsuario{"OPERADOR", "* *", false, 0},
-                      CasoUsuario{"VIEJO", "secreto", true, 1}, CasoUsuario{"PERSONAL", "clave", false, -1},
-                      CasoUsuario{"O'BRIEN", "X", true, 0}, CasoUsuario{"SINCLAVE", "", false, 0},
-                      CasoUsuario{"NADIE", "demo", false, -1}, CasoUsuario{"DEMO' OR '1'='1", "demo", false, -1},
-                      CasoUsuario{"empresa", "EMPRESA", true, -1}, CasoUsuario{"EMPRESA", "otra", false, -1},
-                      CasoUsuario{"EMPRESA", "* *", false, -1}, CasoUsuario{"EMPRESA", "", false, -1}));
+                      CasoUsuario{"OPERADOR", "* *", false, 0}, CasoUsuario{"VIEJO", "secreto", true, 1},
+                      CasoUsuario{"PERSONAL", "clave", false, -1}, CasoUsuario{"O'BRIEN", "X", true, 0},
+                      CasoUsuario{"SINCLAVE", "", false, 0}, CasoUsuario{"NADIE", "demo", false, -1},
+                      CasoUsuario{"DEMO' OR '1'='1", "demo", false, -1}, CasoUsuario{"empresa", "EMPRESA", true, -1},
+                      CasoUsuario{"EMPRESA", "otra", false, -1}, CasoUsuario{"EMPRESA", "* *", false, -1},
+                      CasoUsuario{"EMPRESA", "", false, -1}));
 
 }  // namespace
 }  // namespace iniciotest

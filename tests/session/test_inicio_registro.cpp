@@ -2,9 +2,9 @@
 // point-of-sale record.
 #include "InicioFixture.h"
 
+#include "platform/maker/SharedObjects.h"
 #include "session/ControlAcceso.h"
 #include "session/Estadisticas.h"
-#include "platform/maker/SharedObjects.h"
 
 namespace iniciotest {
 namespace {
@@ -36,11 +36,11 @@ TEST_F(Registro, TareaYUsuarioDeLaFilaDeSesion)
     };
     const Caso casos[] = {
         {"OPERADOR", "EMPRESA", "APLICACIÓN DE COMPROBANTES", "OPERADOR"},
-        {"nadie", "OTRO_LOGIN", "", "NADIE"},             // no task row: no task
-        {"nadie", "EMPRESA", "IMPUTACIONES", "NADIE"},    // the database's own login: the program
-        {"nadie", "zuzozur", "IMPUTACIONES", "NADIE"},    // the supervisor login: the program
-        {"", "EMPRESA", "IMPUTACIONES", "EMPRESA"},       // no user: the login's name
-        {"O'BRIEN", "OTRO_LOGIN", "", "OBRIEN"},          // the field list drops apostrophes
+        {"nadie", "OTRO_LOGIN", "", "NADIE"},           // no task row: no task
+        {"nadie", "EMPRESA", "IMPUTACIONES", "NADIE"},  // the database's own login: the program
+        {"nadie", "zuzozur", "IMPUTACIONES", "NADIE"},  // the supervisor login: the program
+        {"", "EMPRESA", "IMPUTACIONES", "EMPRESA"},     // no user: the login's name
+        {"O'BRIEN", "OTRO_LOGIN", "", "OBRIEN"},        // the field list drops apostrophes
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + "/" + c.login);
@@ -127,7 +127,8 @@ protected:
     }
     bool conFechaDeDeteccion() const
     {
-        return cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_TPV WHERE CODIGO = '7' AND ULTIMA_DETECCION IS NOT NULL")) == 1;
+        return cuenta(QStringLiteral(
+                   "SELECT COUNT(*) FROM V_TA_TPV WHERE CODIGO = '7' AND ULTIMA_DETECCION IS NOT NULL")) == 1;
     }
 };
 
@@ -160,8 +161,9 @@ TEST_F(Remota, SinServidorConfiguradoNadaSeContactaYSeGuardanLosValoresPredeterm
     EXPECT_FALSE(conecta(QString(), QString(), QString()));
     EXPECT_FALSE(sesion::gDBRemota().gOpenFlag);
     const auto clave = [this](const char* k) {
-        return valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(QString::fromLatin1(k)),
-                     Estadisticas)
+        return valor(
+                   QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(QString::fromLatin1(k)),
+                   Estadisticas)
             .toString();
     };
     EXPECT_EQ(clave("GRPASS"), QStringLiteral("TORNAVELOCES"));

@@ -36,9 +36,11 @@ TEST_F(Inicio, LaLineaDeComandosAbreLaSesionYLaSalidaCierraSuRegistro)
 
     // Statistics database: open, and its missing time-out key written as 0 ("use 45").
     EXPECT_TRUE(sesion::gDBEstadisticas().gOpenFlag);
-    EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT' AND GRUPO = 'BaseDeDatos'"),
-                    Estadisticas).toString(),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TIMEOUT' AND GRUPO = 'BaseDeDatos'"),
+              Estadisticas)
+            .toString(),
+        QStringLiteral("0"));
 
     // Lookup service pointed at a fresh query-definition file.
     const lookup::Lib_ClsCons3& cons = lookup::gCons();
@@ -76,8 +78,9 @@ TEST_P(TimeOutEstadisticas, LaConexionPrincipalTomaElTiempoConfigurado)
 {
     if (GetParam().guardado) {
         const auto c = conexion(Estadisticas);
-        c->Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('BaseDeDatos', 'TIMEOUT', '%1')")
-                       .arg(QString::fromUtf8(GetParam().guardado)));
+        c->Execute(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('BaseDeDatos', 'TIMEOUT', '%1')")
+                .arg(QString::fromUtf8(GetParam().guardado)));
     }
     inicia(linea(QStringLiteral("OPERADOR"), QStringLiteral("operador")));
     EXPECT_EQ(sesion::session().gTimeOut, GetParam().esperado);
@@ -191,8 +194,9 @@ TEST_F(UltimaConexion, UsuarioYClaveGuardadosAbrenLaSesion)
 
 TEST_F(UltimaConexion, SinUsuarioNiClaveGuardadosTomaLosDeSiempre)
 {
-    conexion()->Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, Administrador) VALUES ('TARVEX', '%1', 0)")
-                            .arg(zz::gUtil().HashClave(sesion::ClaveUltimaConexion)));
+    conexion()->Execute(
+        QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, Password, Administrador) VALUES ('TARVEX', '%1', 0)")
+            .arg(zz::gUtil().HashClave(sesion::ClaveUltimaConexion)));
     guarda(QStringLiteral("Servidor"), base.server());
     guarda(QStringLiteral("DbName"), QStringLiteral("EMPRESA"));
     iniciaConUltimoValor();
@@ -225,7 +229,8 @@ TEST_F(Inicio, LaClaveDelEntornoIniciaLaSesionSinDialogo)
     const bool estaba = qEnvironmentVariableIsSet("IMPUTACIONES_PASSWORD");
     const QByteArray previa = qgetenv("IMPUTACIONES_PASSWORD");
     qputenv("IMPUTACIONES_PASSWORD", "demo");
-    inicia(QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=DEMO; @Caja=2;"));
+    inicia(QStringLiteral(" ; @server=") + base.server() +
+           QStringLiteral("; @dbname=EMPRESA; @usuario=DEMO; @Caja=2;"));
     if (estaba)
         qputenv("IMPUTACIONES_PASSWORD", previa);
     else

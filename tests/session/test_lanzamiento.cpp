@@ -55,8 +55,7 @@ protected:
             QThread::msleep(20);
         }
         QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
+        if (!f.open(QIODevice::ReadOnly)) return {};
         QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
         f.close();
         QFile::remove(ruta);
@@ -91,12 +90,12 @@ TEST_F(Lanzamiento, ProgramaDeLaFamiliaRecibeLaSesionYLaClaveFueraDeSusArgumento
     EXPECT_EQ(parametro, QStringLiteral("1")) << "the text after the first blank, also for the caller";
 
     const QStringList lineas = recibido();
-    EXPECT_EQ(lineas, (QStringList{QStringLiteral("argumento=") + lineaEsperada(QStringLiteral("1")),
-                                   QStringLiteral("servidor=") + db::gDB().gServidor,
-                                   QStringLiteral("base=") + db::gDB().gDBName, QStringLiteral("usuario=ANA"),
-                                   QStringLiteral("clave=s3creta;=x"), QStringLiteral("parametro=1"),
-                                   QStringLiteral("caja=4"),
-                                   QStringLiteral("carpeta=") + QDir(programa.path()).canonicalPath()}));
+    EXPECT_EQ(
+        lineas,
+        (QStringList{QStringLiteral("argumento=") + lineaEsperada(QStringLiteral("1")),
+                     QStringLiteral("servidor=") + db::gDB().gServidor, QStringLiteral("base=") + db::gDB().gDBName,
+                     QStringLiteral("usuario=ANA"), QStringLiteral("clave=s3creta;=x"), QStringLiteral("parametro=1"),
+                     QStringLiteral("caja=4"), QStringLiteral("carpeta=") + QDir(programa.path()).canonicalPath()}));
     for (const QString& l : lineas) {
         if (l.startsWith(QStringLiteral("argumento="))) {
             EXPECT_FALSE(l.contains(QStringLiteral("s3creta"))) << "no password in the arguments";
@@ -116,9 +115,10 @@ TEST_F(Lanzamiento, LasRutasDeLaOpcionSoloNombranUnProgramaDeLaCarpeta)
     // Without SHELL and without a path: the folder's program of that name, extra words as arguments,
     // shell characters as plain text.
     EXPECT_GT(lanza(QStringLiteral("ABMCLIENTES $(touch pwned) \"a b\" ;x|y")), 1);
-    EXPECT_EQ(recibido().mid(0, 5), (QStringList{QStringLiteral("argumento=$(touch"), QStringLiteral("argumento=pwned)"),
-                                                 QStringLiteral("argumento=a b"), QStringLiteral("argumento=;x|y"),
-                                                 QStringLiteral("argumento=") + lineaEsperada(QString())}));
+    EXPECT_EQ(recibido().mid(0, 5),
+              (QStringList{QStringLiteral("argumento=$(touch"), QStringLiteral("argumento=pwned)"),
+                           QStringLiteral("argumento=a b"), QStringLiteral("argumento=;x|y"),
+                           QStringLiteral("argumento=") + lineaEsperada(QString())}));
     EXPECT_FALSE(QFile::exists(programa.filePath(QStringLiteral("pwned"))));
     EXPECT_TRUE(dialogos->shown().empty());
 }
@@ -250,8 +250,8 @@ TEST_F(Lanzamiento, AbreUrlSoloDireccionesWeb)
     abreBien = false;
     dialogos->answer(ui::vbOK);
     sesion::AbreURL(QStringLiteral("https://www.example.com/"));
-    EXPECT_EQ(dialogos->shown().back().prompt,
-              QStringLiteral("No se pudo abrir la URL: https://www.example.com/") + kCrLf + QStringLiteral("Codigo: 31"));
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("No se pudo abrir la URL: https://www.example.com/") +
+                                                   kCrLf + QStringLiteral("Codigo: 31"));
     EXPECT_EQ(abiertas.size(), 2u);
 }
 
@@ -327,8 +327,7 @@ TEST_F(ClaveFuera, EntornoArchivoPrivadoYArchivoAbiertoAOtros)
         {"archivo 0600", std::nullopt, std::make_pair(QByteArray("con blanco ;=\r\nresto"), mode_t(0600)),
          QStringLiteral("con blanco ;=")},
         {"archivo 0400", std::nullopt, std::make_pair(QByteArray("ro"), mode_t(0400)), QStringLiteral("ro")},
-        {"archivo legible por el grupo", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0640)),
-         QString()},
+        {"archivo legible por el grupo", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0640)), QString()},
         {"archivo legible por todos", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0644)), QString()},
         {"igual a la base", QByteArray("empresa"), std::nullopt, QStringLiteral("* *")},
     };
@@ -337,10 +336,8 @@ TEST_F(ClaveFuera, EntornoArchivoPrivadoYArchivoAbiertoAOtros)
         sesion::resetSession();
         qunsetenv(sesion::VariableClave);
         qunsetenv(sesion::VariableArchivoClave);
-        if (c.entorno)
-            qputenv(sesion::VariableClave, *c.entorno);
-        if (c.archivo)
-            qputenv(sesion::VariableArchivoClave, archivo(c.archivo->first, c.archivo->second).toUtf8());
+        if (c.entorno) qputenv(sesion::VariableClave, *c.entorno);
+        if (c.archivo) qputenv(sesion::VariableArchivoClave, archivo(c.archivo->first, c.archivo->second).toUtf8());
         const sesion::ParametrosConexion p = sesion::InterpretaLineaComandos(linea);
         EXPECT_EQ(sesion::session().gClaveUsuario, c.esperada);
     }

@@ -1,9 +1,9 @@
 // The session command line: reading the pairs into the connection values and session variables,
 // and the three lines the family builds, read back by the same parser.
-#include "session/LineaComandos.h"
-#include "session/SessionState.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
+#include "session/LineaComandos.h"
+#include "session/SessionState.h"
 
 #include <QStringList>
 #include <memory>
@@ -59,45 +59,43 @@ INSTANTIATE_TEST_SUITE_P(
                   " ; @server=SRV01; @dbname=EMPRESA; @usuario=ANA; @Password=secreta; @ParametroAdicional=X1; "
                   "mirk@ ; @UsuarioLogeado = ANA; @Caja=3;",
                   "SRV01", "EMPRESA", "ANA", "secreta", "ANA", "secreta", "3", "X1", V},
-        CasoLinea{"KeysInAnyCaseAndBlanksAroundEquals",
-                  "@SERVER = srv ;@dbNAME=  Base ;  @usuario=  pepe  ;@menu=M1;",
+        CasoLinea{"KeysInAnyCaseAndBlanksAroundEquals", "@SERVER = srv ;@dbNAME=  Base ;  @usuario=  pepe  ;@menu=M1;",
                   "srv", "Base", "pepe", V, "pepe", ClaveAnterior, "1", V, "M1"},
-        CasoLinea{"LoggedUserBeforeUserDoesNotHideTheUser",
-                  "@UsuarioLogeado = ANA; @Usuario=PEPE; @DbName=EMP;",
-                  V, "EMP", "PEPE", V, "ANA", ClaveAnterior, "1", V, V},
-        CasoLinea{"UserWithoutLoggedUserSignsInTheUser", "@Usuario= JUAN ;@DbName=EMP;",
-                  V, "EMP", "JUAN", V, "JUAN", ClaveAnterior, "1", V, V},
-        CasoLinea{"EmptyLoggedUserTakesTheUser", "@usuario=JUAN; @UsuarioLogeado = ;",
-                  V, V, "JUAN", V, "JUAN", ClaveAnterior, "1", V, V},
+        CasoLinea{"LoggedUserBeforeUserDoesNotHideTheUser", "@UsuarioLogeado = ANA; @Usuario=PEPE; @DbName=EMP;", V,
+                  "EMP", "PEPE", V, "ANA", ClaveAnterior, "1", V, V},
+        CasoLinea{"UserWithoutLoggedUserSignsInTheUser", "@Usuario= JUAN ;@DbName=EMP;", V, "EMP", "JUAN", V, "JUAN",
+                  ClaveAnterior, "1", V, V},
+        CasoLinea{"EmptyLoggedUserTakesTheUser", "@usuario=JUAN; @UsuarioLogeado = ;", V, V, "JUAN", V, "JUAN",
+                  ClaveAnterior, "1", V, V},
         CasoLinea{"ValueHoldingAnotherKeyDoesNotHideIt",
-                  "@ParametroAdicional=ver @Caja y @Usuario; @Usuario=ANA; @Caja=7;",
-                  V, V, "ANA", V, "ANA", ClaveAnterior, "7", "ver @Caja y @Usuario", V},
-        CasoLinea{"ValueLosesEveryEqualsAndEndsAtSemicolon", "@Password=a=b;c; @DbName=EMP;",
-                  V, "EMP", V, "ab", V, "ab", "1", V, V},
-        CasoLinea{"PasswordEqualToDatabaseMeansNoPasswordGiven", "@DbName=Empresa; @Usuario=ANA; @Password=EMPRESA;",
-                  V, "Empresa", "ANA", "EMPRESA", "ANA", "* *", "1", V, V},
-        CasoLinea{"EmptyPasswordWithDatabaseEmptiesTheSessionPassword", "@DbName=EMP; @Usuario=ANA; @Password=;",
-                  V, "EMP", "ANA", V, "ANA", V, "1", V, V},
-        CasoLinea{"EmptyPasswordAndDatabaseMeanNoPasswordGiven", "@DbName=; @Usuario=ANA; @Password=;",
-                  V, V, "ANA", V, "ANA", "* *", "1", V, V},
-        CasoLinea{"CashRegisterPresentButEmpty", "@Usuario=ANA; @Caja=;",
-                  V, V, "ANA", V, "ANA", ClaveAnterior, V, V, V},
+                  "@ParametroAdicional=ver @Caja y @Usuario; @Usuario=ANA; @Caja=7;", V, V, "ANA", V, "ANA",
+                  ClaveAnterior, "7", "ver @Caja y @Usuario", V},
+        CasoLinea{"ValueLosesEveryEqualsAndEndsAtSemicolon", "@Password=a=b;c; @DbName=EMP;", V, "EMP", V, "ab", V,
+                  "ab", "1", V, V},
+        CasoLinea{"PasswordEqualToDatabaseMeansNoPasswordGiven", "@DbName=Empresa; @Usuario=ANA; @Password=EMPRESA;", V,
+                  "Empresa", "ANA", "EMPRESA", "ANA", "* *", "1", V, V},
+        CasoLinea{"EmptyPasswordWithDatabaseEmptiesTheSessionPassword", "@DbName=EMP; @Usuario=ANA; @Password=;", V,
+                  "EMP", "ANA", V, "ANA", V, "1", V, V},
+        CasoLinea{"EmptyPasswordAndDatabaseMeanNoPasswordGiven", "@DbName=; @Usuario=ANA; @Password=;", V, V, "ANA", V,
+                  "ANA", "* *", "1", V, V},
+        CasoLinea{"CashRegisterPresentButEmpty", "@Usuario=ANA; @Caja=;", V, V, "ANA", V, "ANA", ClaveAnterior, V, V,
+                  V},
         CasoLinea{"FirstPairOfAKeyWins", "@Caja=2; @Caja=5;", V, V, V, V, V, ClaveAnterior, "2", V, V},
-        CasoLinea{"StrayTokenBeforeAPairInTheSameStretch", "mirk@ @Caja=4; mirk@",
-                  V, V, V, V, V, ClaveAnterior, "4", V, V},
-        CasoLinea{"LastPairWithoutClosingSemicolonRunsToTheEnd", "@Usuario=ANA; @Server= srv2 ",
-                  "srv2", V, "ANA", V, "ANA", ClaveAnterior, "1", V, V},
-        CasoLinea{"NonAsciiValuesAreKept", "@Usuario=MUÑOZ; @ParametroAdicional=Año €;",
-                  V, V, "MUÑOZ", V, "MUÑOZ", ClaveAnterior, "1", "Año €", V},
+        CasoLinea{"StrayTokenBeforeAPairInTheSameStretch", "mirk@ @Caja=4; mirk@", V, V, V, V, V, ClaveAnterior, "4", V,
+                  V},
+        CasoLinea{"LastPairWithoutClosingSemicolonRunsToTheEnd", "@Usuario=ANA; @Server= srv2 ", "srv2", V, "ANA", V,
+                  "ANA", ClaveAnterior, "1", V, V},
+        CasoLinea{"NonAsciiValuesAreKept", "@Usuario=MUÑOZ; @ParametroAdicional=Año €;", V, V, "MUÑOZ", V, "MUÑOZ",
+                  ClaveAnterior, "1", "Año €", V},
         // Bad input: never a failure, only defaults.
         CasoLinea{"EmptyLine", "", V, V, V, V, V, ClaveAnterior, "1", V, V},
         CasoLinea{"UnknownKeysAndBareWords", "hola; @Otro=1; @Usuarios=X; Usuario=Y; @ =3", V, V, V, V, V,
                   ClaveAnterior, "1", V, V},
         CasoLinea{"MissingEqualsIsNotAPair", "@Usuario ANA; @Caja 9;", V, V, V, V, V, ClaveAnterior, "1", V, V},
-        CasoLinea{"DoubledSeparatorsAndEquals", ";;@Usuario==ANA;;;@Caja===8;;", V, V, "ANA", V, "ANA",
-                  ClaveAnterior, "8", V, V},
-        CasoLinea{"KeyWrittenWithNonAsciiLettersIsNotTheKey", "@Usuarío=ANA; @Cajá=3;", V, V, V, V, V,
-                  ClaveAnterior, "1", V, V}),
+        CasoLinea{"DoubledSeparatorsAndEquals", ";;@Usuario==ANA;;;@Caja===8;;", V, V, "ANA", V, "ANA", ClaveAnterior,
+                  "8", V, V},
+        CasoLinea{"KeyWrittenWithNonAsciiLettersIsNotTheKey", "@Usuarío=ANA; @Cajá=3;", V, V, V, V, V, ClaveAnterior,
+                  "1", V, V}),
     [](const ::testing::TestParamInfo<CasoLinea>& caso) { return std::string(caso.param.nombre); });
 
 // Pairs typed without ";" are refused with a message that names the keys, never the password (a key

@@ -3,9 +3,9 @@
 #include "LanzadorFixture.h"
 #include "ServidorHttpPrueba.h"
 
+#include "platform/maker/SharedObjects.h"
 #include "session/Configuracion.h"
 #include "session/ModMirkCore.h"
-#include "platform/maker/SharedObjects.h"
 
 #include <QElapsedTimer>
 
@@ -168,7 +168,8 @@ TEST_F(MirkCore, Un428PideElIdLoGuardaYLoEnviaDeNuevo)
     EXPECT_EQ(idGuardado(), QStringLiteral("15"));
     ASSERT_EQ(servidor.pedidos().size(), 2u);
     EXPECT_FALSE(servidor.pedidos()[0].cuerpo.contains("idBaseCentral"));
-    EXPECT_EQ(servidor.pedidos()[1].campos().back(), std::make_pair(QStringLiteral("idBaseCentral"), QStringLiteral("15")));
+    EXPECT_EQ(servidor.pedidos()[1].campos().back(),
+              std::make_pair(QStringLiteral("idBaseCentral"), QStringLiteral("15")));
     ASSERT_EQ(iniciados.size(), 1u);
 
     // With the id stored the next hand-off sends it at once; a new id replaces the stored one.
@@ -192,11 +193,12 @@ TEST_F(MirkCore, UnSegundo428MuestraElDiagnosticoSinPreguntarOtraVez)
     ASSERT_EQ(dialogos->shown().size(), 2u);
     const QString raiz = servidor.base();
     EXPECT_EQ(ultimoMensaje().prompt,
-              QStringLiteral("No se pudo obtener el ticket de MirkCore.") + kCrLf + kCrLf + QStringLiteral("HTTP: 428") +
-                  kCrLf + QStringLiteral("URL llamada: ") + raiz + QStringLiteral("/api/vb6/auth-ticket") + kCrLf +
-                  QStringLiteral("URL base: ") + raiz + kCrLf + QStringLiteral("Modulo: ventas/pedidos") + kCrLf +
-                  QStringLiteral("Servidor/Base SQL: ") + db::gDB().gServidor + QStringLiteral(" / ") +
-                  db::gDB().gDBName + kCrLf + QStringLiteral("Usuario sistema: Ñandú & Cía") + kCrLf + kCrLf +
+              QStringLiteral("No se pudo obtener el ticket de MirkCore.") + kCrLf + kCrLf +
+                  QStringLiteral("HTTP: 428") + kCrLf + QStringLiteral("URL llamada: ") + raiz +
+                  QStringLiteral("/api/vb6/auth-ticket") + kCrLf + QStringLiteral("URL base: ") + raiz + kCrLf +
+                  QStringLiteral("Modulo: ventas/pedidos") + kCrLf + QStringLiteral("Servidor/Base SQL: ") +
+                  db::gDB().gServidor + QStringLiteral(" / ") + db::gDB().gDBName + kCrLf +
+                  QStringLiteral("Usuario sistema: Ñandú & Cía") + kCrLf + kCrLf +
                   QStringLiteral("Pista: Falta configurar Cfg(\"MIRKCORE_IDBASE\") en este equipo (Id de la base en "
                                  "MIRK_CENTRAL).") +
                   kCrLf + kCrLf + QStringLiteral("Respuesta MirkCore:") + kCrLf + QStringLiteral("base desconocida"));
@@ -206,8 +208,7 @@ TEST_F(MirkCore, UnSegundo428MuestraElDiagnosticoSinPreguntarOtraVez)
 
 TEST_F(MirkCore, IdCanceladoOInvalidoNoSeGuardaNiSePideDeNuevo)
 {
-    const QString consulta =
-        QStringLiteral("Consultale al administrador del sistema o escribinos por WhatsApp al ");
+    const QString consulta = QStringLiteral("Consultale al administrador del sistema o escribinos por WhatsApp al ");
     struct Caso {
         std::optional<QString> respuesta;
         QString mensajeEmpieza;
@@ -267,9 +268,10 @@ TEST_F(MirkCore, EstadosDeErrorConSuPistaYRespuestaCortada)
         servidor.responde(RespuestaPrueba::con(status, "  " + larga));
         bool necesitaId = true;
         QString mensaje;
-        EXPECT_EQ(sesion::SolicitarTicket(servidor.base(), QStringLiteral("m"), QStringLiteral("S"), QStringLiteral("D"),
-                                          QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("U"),
-                                          QStringLiteral("P"), QString(), QString(), necesitaId, mensaje),
+        EXPECT_EQ(sesion::SolicitarTicket(servidor.base(), QStringLiteral("m"), QStringLiteral("S"),
+                                          QStringLiteral("D"), QStringLiteral("u"), QStringLiteral("p"),
+                                          QStringLiteral("U"), QStringLiteral("P"), QString(), QString(), necesitaId,
+                                          mensaje),
                   QString());
         EXPECT_FALSE(necesitaId);
         EXPECT_TRUE(mensaje.contains(QStringLiteral("HTTP: ") + QString::number(status) + kCrLf));
@@ -288,10 +290,9 @@ TEST_F(MirkCore, ServidorQueNoContestaRespuestaMalFormadaOPuertoCerrado)
     const auto pide = [&](const QString& raiz) {
         bool necesitaId = false;
         QString mensaje;
-        const QString ticket = sesion::SolicitarTicket(raiz, QStringLiteral("m"), QStringLiteral("S"),
-                                                       QStringLiteral("D"), QStringLiteral("u"), QStringLiteral("p"),
-                                                       QStringLiteral("U"), QStringLiteral("P"), QString(), QString(),
-                                                       necesitaId, mensaje);
+        const QString ticket = sesion::SolicitarTicket(
+            raiz, QStringLiteral("m"), QStringLiteral("S"), QStringLiteral("D"), QStringLiteral("u"),
+            QStringLiteral("p"), QStringLiteral("U"), QStringLiteral("P"), QString(), QString(), necesitaId, mensaje);
         EXPECT_EQ(ticket, QString());
         return mensaje;
     };
@@ -306,8 +307,7 @@ TEST_F(MirkCore, ServidorQueNoContestaRespuestaMalFormadaOPuertoCerrado)
 
     // Qt's client sends a request that got no readable answer again on a new connection, a few
     // times at most, all within the answer's time-out: garbage every time.
-    for (int i = 0; i < 12; ++i)
-        servidor.responde(RespuestaPrueba::cruda("esto no es HTTP\r\n\r\n"));
+    for (int i = 0; i < 12; ++i) servidor.responde(RespuestaPrueba::cruda("esto no es HTTP\r\n\r\n"));
     const QString malFormada = pide(servidor.base());
     EXPECT_TRUE(malFormada.startsWith(encabezado)) << malFormada.toStdString();
     EXPECT_LE(servidor.pedidos().size(), 5u);
@@ -373,8 +373,7 @@ TEST_F(MirkCore, OpcionesQueNoSonDelServicioOIncompletas)
         QStringLiteral("msedge --app=http://h?directo=1"),
         QStringLiteral("msedge ") + servidor.base() + QStringLiteral("/ventas?directo=1"),
     };
-    for (const QString& comando : noSon)
-        EXPECT_FALSE(sesion::AbrirMirkCore(comando, true)) << comando.toStdString();
+    for (const QString& comando : noSon) EXPECT_FALSE(sesion::AbrirMirkCore(comando, true)) << comando.toStdString();
     EXPECT_TRUE(servidor.pedidos().empty());
 
     struct Falta {
@@ -382,9 +381,9 @@ TEST_F(MirkCore, OpcionesQueNoSonDelServicioOIncompletas)
         QString mensaje;
     };
     const Falta faltas[] = {
-        {0, QStringLiteral("Falta serverBaseUrl.")},  {1, QStringLiteral("Falta modulo.")},
-        {2, QStringLiteral("Falta servidor SQL.")},   {3, QStringLiteral("Falta base de datos.")},
-        {4, QStringLiteral("Falta usuario SQL.")},    {5, QStringLiteral("Falta clave SQL.")},
+        {0, QStringLiteral("Falta serverBaseUrl.")},       {1, QStringLiteral("Falta modulo.")},
+        {2, QStringLiteral("Falta servidor SQL.")},        {3, QStringLiteral("Falta base de datos.")},
+        {4, QStringLiteral("Falta usuario SQL.")},         {5, QStringLiteral("Falta clave SQL.")},
         {6, QStringLiteral("Falta usuario del sistema.")}, {7, QStringLiteral("Falta clave del sistema.")},
     };
     for (const Falta& f : faltas) {
@@ -411,7 +410,8 @@ TEST_F(MirkCore, OpcionesQueNoSonDelServicioOIncompletas)
     ASSERT_EQ(servidor.pedidos().size(), 1u);
     EXPECT_EQ(servidor.pedidos()[0].ruta, "/api/vb6/auth-ticket");
     ASSERT_EQ(iniciados.size(), 1u);
-    EXPECT_EQ(iniciados[0].argumentos.value(0), QStringLiteral("--app=") + servidor.base() + QStringLiteral("/vb6/consume?t=T"));
+    EXPECT_EQ(iniciados[0].argumentos.value(0),
+              QStringLiteral("--app=") + servidor.base() + QStringLiteral("/vb6/consume?t=T"));
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ bool TieneTinta(const QWidget& w)
     const QImage imagen = const_cast<QWidget&>(w).grab().toImage();
     for (int y = 0; y < imagen.height(); ++y)
         for (int x = 0; x < imagen.width(); ++x)
-            if (imagen.pixelColor(x, y) != QColor(Qt::white))
-                return true;
+            if (imagen.pixelColor(x, y) != QColor(Qt::white)) return true;
     return false;
 }
 
@@ -85,7 +84,8 @@ TEST_F(ProgressDisplayTest, ShowsTitleLinesAndButton)
     bool cancelado = true;
     display.CartelMostrar(cancelado, QStringLiteral("Cuenta 1.1.01"), 42, rt::Currency::fromRaw(12345));
     EXPECT_FALSE(cancelado);
-    EXPECT_EQ(Lineas(*v), (QStringList{QStringLiteral("Cuenta 1.1.01"), QStringLiteral("42"), QStringLiteral("1,2345")}));
+    EXPECT_EQ(Lineas(*v),
+              (QStringList{QStringLiteral("Cuenta 1.1.01"), QStringLiteral("42"), QStringLiteral("1,2345")}));
 
     // Lines not passed keep their text; Null empties a line.
     display.CartelMostrar(cancelado, {}, rt::Null);
@@ -143,8 +143,8 @@ TEST_F(ProgressDisplayTest, PendingClickPostedBetweenRepaintsIsDeliveredAndRepor
     QPushButton* boton = display.Ventana()->CmdDisplayCancelar;
     const QPointF centro = QRectF(boton->rect()).center();
     const QPointF global = boton->mapToGlobal(centro);
-    QCoreApplication::postEvent(boton, new QMouseEvent(QEvent::MouseButtonPress, centro, centro, global,
-                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(boton, new QMouseEvent(QEvent::MouseButtonPress, centro, centro, global, Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(boton, new QMouseEvent(QEvent::MouseButtonRelease, centro, centro, global,
                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 

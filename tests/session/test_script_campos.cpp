@@ -7,8 +7,8 @@
 
 namespace {
 
-using sesiontest::ConBase;
 using sesion::session;
+using sesiontest::ConBase;
 
 class Campos : public ConBase {};
 
@@ -21,10 +21,10 @@ struct CasoLiteral {
 TEST_F(Campos, AgregaCampoWritesLiterals)
 {
     const std::vector<CasoLiteral> casos{
-        {"C 001", sesion::TipoTexto, "'C 001'"},   {"D'Angelo", sesion::TipoTexto, "'DAngelo'"},
-        {"null", sesion::TipoTexto, "Null"},       {"NULL", sesion::TipoTexto, "Null"},
-        {"Null", sesion::TipoNumero, "Null"},      {" null", sesion::TipoTexto, "' null'"},
-        {"150", sesion::TipoNumero, "150"},        {"a''b", sesion::TipoTexto, "'ab'"},
+        {"C 001", sesion::TipoTexto, "'C 001'"}, {"D'Angelo", sesion::TipoTexto, "'DAngelo'"},
+        {"null", sesion::TipoTexto, "Null"},     {"NULL", sesion::TipoTexto, "Null"},
+        {"Null", sesion::TipoNumero, "Null"},    {" null", sesion::TipoTexto, "' null'"},
+        {"150", sesion::TipoNumero, "150"},      {"a''b", sesion::TipoTexto, "'ab'"},
         {"150,5", sesion::TipoNumero, "150.5"},  // regional decimal comma in, point out
     };
     for (const auto& c : casos) {
@@ -56,7 +56,8 @@ TEST_F(Campos, ArmaSentenciaSQLBuildsInsertAndUpdate)
         const char* sentencia;
         const char* condicionDespues;
     } updates[] = {
-        {" Where IdArticulo = 'A1'", "UPDATE V_MA_ARTICULOS SET Descripcion = 'Tornillo',Precio = 12  Where IdArticulo = 'A1'",
+        {" Where IdArticulo = 'A1'",
+         "UPDATE V_MA_ARTICULOS SET Descripcion = 'Tornillo',Precio = 12  Where IdArticulo = 'A1'",
          " Where IdArticulo = 'A1'"},
         {"IdArticulo = 'A1'", "UPDATE V_MA_ARTICULOS SET Descripcion = 'Tornillo',Precio = 12  WHERE IdArticulo = 'A1'",
          " WHERE IdArticulo = 'A1'"},
@@ -104,11 +105,11 @@ TEST_F(Campos, ValorCampoSQLChoosesTheLiteralFromTheColumnType)
         const char* valor;
         const char* literal;
     } casos[] = {
-        {"[TC]", "1", "'   1'"},                       // short text: stored code form
-        {"SYSTEMUSER", "  texto  ", "'texto'"},        // long text: trimmed
-        {"Cuenta", "   ", "Null"},                     // blank text
-        {"IdComplemento", "7", "7"},                   // number
-        {"FECHAHORA", "no es fecha", "Null"},          // invalid date
+        {"[TC]", "1", "'   1'"},                                     // short text: stored code form
+        {"SYSTEMUSER", "  texto  ", "'texto'"},                      // long text: trimmed
+        {"Cuenta", "   ", "Null"},                                   // blank text
+        {"IdComplemento", "7", "7"},                                 // number
+        {"FECHAHORA", "no es fecha", "Null"},                        // invalid date
         {"FECHAHORA", "31/12/2024 10:05", "'2024-12-31T10:05:00'"},  // a date in the user's form, sent as ISO
         {"Usuario", "D'Angelo", "'DAngelo'"},
     };
@@ -129,8 +130,8 @@ TEST_F(Campos, ArmaCondicionWritesEveryValueAsALiteral)
     const QString q = QStringLiteral("'");
     EXPECT_EQ(sesion::ArmaCondicion(campo, QStringLiteral("="), {QStringLiteral("A1"), QStringLiteral("B2")}, o, q),
               QStringLiteral(" idarticulo ='A1' OR  idarticulo ='B2'"));
-    EXPECT_EQ(sesion::ArmaCondicion(campo, QStringLiteral("="), {QStringLiteral(" "), QStringLiteral(""), QStringLiteral("B")},
-                                    o, q, true, true),
+    EXPECT_EQ(sesion::ArmaCondicion(campo, QStringLiteral("="),
+                                    {QStringLiteral(" "), QStringLiteral(""), QStringLiteral("B")}, o, q, true, true),
               QStringLiteral(" idarticulo =' ' OR  idarticulo ='B' OR  idarticulo  is null "));
     EXPECT_EQ(sesion::ArmaCondicion(campo, QStringLiteral("="), {}, o, q), sesion::CondicionSinFilas);
     EXPECT_EQ(sesion::ArmaCondicion(campo, QStringLiteral("="), {QStringLiteral("x")}, o, QStringLiteral("\"")),
@@ -138,10 +139,11 @@ TEST_F(Campos, ArmaCondicionWritesEveryValueAsALiteral)
 
     // A value cannot widen the condition, and the condition given on error selects nothing.
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR) VALUES ('DATOS','K','v')"));
-    const QString inyectada = sesion::ArmaCondicion(QStringLiteral("CLAVE"), QStringLiteral("="),
-                                                    {QStringLiteral("x' OR '1'='1")}, o, q);
+    const QString inyectada =
+        sesion::ArmaCondicion(QStringLiteral("CLAVE"), QStringLiteral("="), {QStringLiteral("x' OR '1'='1")}, o, q);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE (") + inyectada + u')'), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE (") + sesion::CondicionSinFilas + u')'), 0);
+    EXPECT_EQ(
+        cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE (") + sesion::CondicionSinFilas + u')'), 0);
 }
 
 TEST_F(Campos, AdaptaSQLMotorRewritesOnlyForOracle)

@@ -7,8 +7,7 @@ namespace testsupport {
 TempDatabase::TempDatabase(bool withDemoData, const QString& database) : database_(database)
 {
     schema::createDatabase(dir_.path(), database_);
-    if (withDemoData)
-        schema::fillDemoData(dir_.path(), database_, schema::DemoOptions{.vouchers = 400, .seed = 7});
+    if (withDemoData) schema::fillDemoData(dir_.path(), database_, schema::DemoOptions{.vouchers = 400, .seed = 7});
 }
 
 QString TempDatabase::connectionString() const
@@ -17,9 +16,6 @@ QString TempDatabase::connectionString() const
         .arg(server(), database_);
 }
 
-void TempDatabase::addDatabase(const QString& database) const
-{
-    schema::createDatabase(dir_.path(), database);
-}
+void TempDatabase::addDatabase(const QString& database) const { schema::createDatabase(dir_.path(), database); }
 
 }  // namespace testsupport

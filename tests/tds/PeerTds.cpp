@@ -5,8 +5,8 @@
 #include "platform/Windows1252.h"
 #include "platform/data/AdoTypes.h"
 #include "platform/data/Connection.h"
-#include "platform/data/Provider.h"
 #include "platform/data/ConnectionString.h"
+#include "platform/data/Provider.h"
 #include "platform/data/Recordset.h"
 #include "platform/data/sqlite/TsqlTranslator.h"
 
@@ -50,8 +50,10 @@ std::optional<Llamada> llamadaAProcedimiento(const QString& texto)
         const QRegularExpressionMatch a = argumento.match(resto, desde);
         if (!a.hasMatch()) return std::nullopt;
         rt::Variant valor = rt::Null;
-        if (a.capturedStart(2) >= 0) valor = a.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        else if (a.capturedStart(4) >= 0) valor = a.captured(4).toLongLong();
+        if (a.capturedStart(2) >= 0)
+            valor = a.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        else if (a.capturedStart(4) >= 0)
+            valor = a.captured(4).toLongLong();
         llamada.argumentos.push_back({a.captured(1), ado::adVarChar, 0, valor});
         desde = a.capturedEnd(0);
     }
@@ -136,8 +138,7 @@ public:
 
 QString leeUcs2(const QByteArray& datos, int desde, int caracteres)
 {
-    if (desde < 0 || caracteres < 0 || desde + caracteres * 2 > datos.size())
-        return {};
+    if (desde < 0 || caracteres < 0 || desde + caracteres * 2 > datos.size()) return {};
     return QString(reinterpret_cast<const QChar*>(datos.constData() + desde), caracteres);
 }
 
@@ -196,7 +197,10 @@ void ultimoDone(Escritor& e)
     e.datos[estado] = static_cast<char>(static_cast<quint8>(e.datos[estado]) & ~kDoneMas);
 }
 
-void error(Escritor& e, long numero, quint8 clase, const QString& texto) { mensaje(e, kTokenError, numero, clase, texto); }
+void error(Escritor& e, long numero, quint8 clase, const QString& texto)
+{
+    mensaje(e, kTokenError, numero, clase, texto);
+}
 void informa(Escritor& e, long numero, const QString& texto) { mensaje(e, kTokenInfo, numero, 0, texto); }
 
 // ---- Parameters of a remote procedure call -------------------------------------------------------
@@ -257,8 +261,8 @@ QString fechaLiteral(const QDate& fecha, qint64 ms, bool conHora)
 {
     QString texto = fecha.toString(QStringLiteral("yyyy-MM-dd"));
     if (conHora) {
-        texto += QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(
-            ms % 1000 ? QStringLiteral("'T'HH:mm:ss.zzz") : QStringLiteral("'T'HH:mm:ss"));
+        texto += QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))
+                     .toString(ms % 1000 ? QStringLiteral("'T'HH:mm:ss.zzz") : QStringLiteral("'T'HH:mm:ss"));
     }
     return u'\'' + texto + u'\'';
 }
@@ -283,7 +287,10 @@ std::optional<ParametroRpc> leeParametro(Lector& l)
         par.literal = textoLiteral(t);
     };
     switch (tipo) {
-    case 0xE7: case 0xA7: case 0xEF: case 0xAF: {  // n/var/char: maximum length, collation, value
+    case 0xE7:
+    case 0xA7:
+    case 0xEF:
+    case 0xAF: {  // n/var/char: maximum length, collation, value
         const quint64 maximo = l.entero(2);
         l.bytes(5);
         if (maximo != 0xFFFF) {
@@ -299,13 +306,16 @@ std::optional<ParametroRpc> leeParametro(Lector& l)
         texto(todo);
         break;
     }
-    case 0x63: case 0x23: {  // ntext, text: maximum length, collation, value with a four-byte length
+    case 0x63:
+    case 0x23: {  // ntext, text: maximum length, collation, value with a four-byte length
         l.entero(4);
         l.bytes(5);
         if (const quint64 bytes = l.entero(4); bytes != 0xFFFFFFFF) texto(l.bytes(static_cast<qint64>(bytes)));
         break;
     }
-    case 0x26: case 0x68: case 0x6D: {  // intn, bitn, floatn
+    case 0x26:
+    case 0x68:
+    case 0x6D: {  // intn, bitn, floatn
         l.entero(1);
         const auto bytes = static_cast<int>(l.entero(1));
         if (bytes == 0) break;
@@ -330,7 +340,8 @@ std::optional<ParametroRpc> leeParametro(Lector& l)
         }
         break;
     }
-    case 0x28: case 0x2A: {  // date; datetime2 (scale): time in units of the scale, then the date
+    case 0x28:
+    case 0x2A: {  // date; datetime2 (scale): time in units of the scale, then the date
         const int escala = tipo == 0x2A ? static_cast<int>(l.entero(1)) : 0;
         const auto bytes = static_cast<int>(l.entero(1));
         if (bytes == 0) break;
@@ -419,13 +430,36 @@ void metadatos(Escritor& e, const std::vector<std::pair<QString, TipoTds>>& colu
         e.u32(0);       // user type
         e.u16(0x0009);  // nullable, updatable unknown
         switch (tipo) {
-        case TipoTds::Entero: e.u8(0x26); e.u8(4); break;
-        case TipoTds::EnteroLargo: e.u8(0x26); e.u8(8); break;
-        case TipoTds::Bit: e.u8(0x68); e.u8(1); break;
-        case TipoTds::Moneda: e.u8(0x6E); e.u8(8); break;
-        case TipoTds::Decimal: e.u8(0x6A); e.u8(17); e.u8(38); e.u8(4); break;
-        case TipoTds::FechaHora: e.u8(0x6F); e.u8(8); break;
-        case TipoTds::Flotante: e.u8(0x6D); e.u8(8); break;
+        case TipoTds::Entero:
+            e.u8(0x26);
+            e.u8(4);
+            break;
+        case TipoTds::EnteroLargo:
+            e.u8(0x26);
+            e.u8(8);
+            break;
+        case TipoTds::Bit:
+            e.u8(0x68);
+            e.u8(1);
+            break;
+        case TipoTds::Moneda:
+            e.u8(0x6E);
+            e.u8(8);
+            break;
+        case TipoTds::Decimal:
+            e.u8(0x6A);
+            e.u8(17);
+            e.u8(38);
+            e.u8(4);
+            break;
+        case TipoTds::FechaHora:
+            e.u8(0x6F);
+            e.u8(8);
+            break;
+        case TipoTds::Flotante:
+            e.u8(0x6D);
+            e.u8(8);
+            break;
         case TipoTds::Texto:
             e.u8(0xE7);
             e.u16(8000);
@@ -455,9 +489,18 @@ void valor(Escritor& e, TipoTds tipo, const rt::Variant& v)
         return;
     }
     switch (tipo) {
-    case TipoTds::Entero: e.u8(4); e.u32(static_cast<quint32>(v.toLong())); break;
-    case TipoTds::EnteroLargo: e.u8(8); e.u64(static_cast<quint64>(v.toLong())); break;
-    case TipoTds::Bit: e.u8(1); e.u8(v.toBool() ? 1 : 0); break;
+    case TipoTds::Entero:
+        e.u8(4);
+        e.u32(static_cast<quint32>(v.toLong()));
+        break;
+    case TipoTds::EnteroLargo:
+        e.u8(8);
+        e.u64(static_cast<quint64>(v.toLong()));
+        break;
+    case TipoTds::Bit:
+        e.u8(1);
+        e.u8(v.toBool() ? 1 : 0);
+        break;
     case TipoTds::Moneda: {
         // Ten-thousandths, high 32 bits first.
         const auto raw = static_cast<quint64>(v.toCurrency().raw());
@@ -534,8 +577,8 @@ private:
         QByteArray mensaje;  // packets of one message until its last
         std::unique_ptr<ado::Connection> base;
         QString nombreBase;
-        int transacciones = 0;           // @@TRANCOUNT of the session
-        quint64 numeroTransaccion = 0;   // descriptor of the last transaction begun
+        int transacciones = 0;                   // @@TRANCOUNT of the session
+        quint64 numeroTransaccion = 0;           // descriptor of the last transaction begun
         std::map<qint64, Preparada> preparadas;  // by handle
         qint32 siguientePreparada = 1;
     };
@@ -547,8 +590,7 @@ private:
             s.socket->abort();
             return;
         }
-        if (peer_.modo_ == Modo::Calla)
-            return;
+        if (peer_.modo_ == Modo::Calla) return;
         if (peer_.modo_ == Modo::Basura) {
             s.entrada.clear();
             s.socket->write(QByteArray::fromHex("04010008000001FF") + QByteArray(64, '\xEE'));
@@ -556,14 +598,12 @@ private:
         }
         while (s.entrada.size() >= 8) {
             const int largo = qFromBigEndian<quint16>(s.entrada.constData() + 2);
-            if (largo < 8 || s.entrada.size() < largo)
-                return;
+            if (largo < 8 || s.entrada.size() < largo) return;
             const auto tipo = static_cast<quint8>(s.entrada[0]);
             const auto estado = static_cast<quint8>(s.entrada[1]);
             s.mensaje += s.entrada.mid(8, largo - 8);
             s.entrada.remove(0, largo);
-            if (!(estado & kFinDeMensaje))
-                continue;
+            if (!(estado & kFinDeMensaje)) continue;
             const QByteArray mensaje = s.mensaje;
             s.mensaje.clear();
             atiende(s, tipo, mensaje);
@@ -640,8 +680,7 @@ private:
         const QString usuario = leeUcs2(m, leeU16(m, 40), leeU16(m, 42));
         const QString clave = claveDelLogin(m, leeU16(m, 44), leeU16(m, 46));
         QString base = leeUcs2(m, leeU16(m, 68), leeU16(m, 70));
-        if (base.isEmpty())
-            base = peer_.base_;
+        if (base.isEmpty()) base = peer_.base_;
         if (usuario != peer_.usuario_ || clave != peer_.clave_) {
             error(e, 18456, 14, QStringLiteral("Login failed for user '%1'.").arg(usuario));
             done(e, kDoneError, 0);
@@ -653,7 +692,8 @@ private:
             s.base->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=") + peer_.servidor_ + QStringLiteral(";Database =") +
                          base + QStringLiteral(";UId=") + base + QStringLiteral(";Pwd=") + base + u';');
         } catch (const rt::RuntimeError&) {
-            error(e, 4060, 11, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(base));
+            error(e, 4060, 11,
+                  QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(base));
             done(e, kDoneError, 0);
             envia(s, e.datos);
             return;
@@ -693,20 +733,18 @@ private:
     static QString argumento(const Llamada& llamada, const char* nombre)
     {
         for (const ado::ProcedureArgument& a : llamada.argumentos)
-            if (a.name.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
-                return a.value.toString();
+            if (a.name.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0) return a.value.toString();
         return {};
     }
 
     int tomaBloqueo(const Sesion& s, const Llamada& llamada)
     {
         const QString recurso = argumento(llamada, "@Resource");
-        const bool deLaTransaccion = argumento(llamada, "@LockOwner").compare(QLatin1String("Session"), Qt::CaseInsensitive) != 0;
-        if (recurso.isEmpty() || (deLaTransaccion && s.transacciones == 0))
-            return -999;
+        const bool deLaTransaccion =
+            argumento(llamada, "@LockOwner").compare(QLatin1String("Session"), Qt::CaseInsensitive) != 0;
+        if (recurso.isEmpty() || (deLaTransaccion && s.transacciones == 0)) return -999;
         const auto it = bloqueos_.find(recurso);
-        if (it != bloqueos_.end() && it->second.sesion != &s)
-            return -1;
+        if (it != bloqueos_.end() && it->second.sesion != &s) return -1;
         bloqueos_[recurso] = {&s, deLaTransaccion};
         return 0;
     }
@@ -714,8 +752,7 @@ private:
     void sueltaBloqueo(const Sesion& s, const Llamada& llamada)
     {
         const auto it = bloqueos_.find(argumento(llamada, "@Resource"));
-        if (it != bloqueos_.end() && it->second.sesion == &s)
-            bloqueos_.erase(it);
+        if (it != bloqueos_.end() && it->second.sesion == &s) bloqueos_.erase(it);
     }
 
     void liberaBloqueos(const Sesion& s, bool tambienLosDeSesion)
@@ -730,12 +767,12 @@ private:
     bool loteDeBloqueo(Sesion& s, const QString& texto, Escritor& e)
     {
         static const QRegularExpression forma(
-            QStringLiteral("^DECLARE\\s+(@\\w+)\\s+INT\\s+EXEC\\s+\\1\\s*=\\s*(sp_getapplock\\s+.*?)\\s+IF\\s+\\1\\s*<\\s*0\\s+"
-                           "RAISERROR\\s*\\(\\s*'((?:[^']|'')*)'\\s*,\\s*16\\s*,\\s*1\\s*\\)$"),
+            QStringLiteral(
+                "^DECLARE\\s+(@\\w+)\\s+INT\\s+EXEC\\s+\\1\\s*=\\s*(sp_getapplock\\s+.*?)\\s+IF\\s+\\1\\s*<\\s*0\\s+"
+                "RAISERROR\\s*\\(\\s*'((?:[^']|'')*)'\\s*,\\s*16\\s*,\\s*1\\s*\\)$"),
             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch m = forma.match(texto);
-        if (!m.hasMatch())
-            return false;
+        if (!m.hasMatch()) return false;
         const std::optional<Llamada> llamada = llamadaAProcedimiento(QStringLiteral("EXEC ") + m.captured(2));
         if (llamada && tomaBloqueo(s, *llamada) >= 0) {
             done(e, 0, 0);
@@ -752,8 +789,7 @@ private:
     void comienza(Sesion& s, Escritor& e)
     {
         s.base->Execute(QStringLiteral("BEGIN TRANSACTION"));
-        if (s.transacciones++ == 0)
-            transaccion(s, e, kEntornoComienzo);
+        if (s.transacciones++ == 0) transaccion(s, e, kEntornoComienzo);
     }
 
     void termina(Sesion& s, Escritor& e, bool confirma)
@@ -795,8 +831,7 @@ private:
                 break;
             default: error(e, 50000, 16, QStringLiteral("Unsupported transaction manager request."));
             }
-            if (comienzaOtra)
-                comienza(s, e);
+            if (comienzaOtra) comienza(s, e);
             done(e, 0, 0);
         } catch (const rt::RuntimeError& falla) {
             error(e, 50000, 16, falla.Description);
@@ -835,9 +870,10 @@ private:
         PedidoRpc pedido;
         Lector l(m, m.size() >= 4 ? static_cast<int>(qFromLittleEndian<quint32>(m.constData())) : 0);
         const quint64 largoNombre = l.entero(2);
-        pedido.nombre = largoNombre == 0xFFFF
-                            ? procedimientoDelNumero(l.entero(2))
-                            : leeUcs2(l.bytes(static_cast<qint64>(largoNombre) * 2), 0, static_cast<int>(largoNombre)).toLower();
+        pedido.nombre =
+            largoNombre == 0xFFFF
+                ? procedimientoDelNumero(l.entero(2))
+                : leeUcs2(l.bytes(static_cast<qint64>(largoNombre) * 2), 0, static_cast<int>(largoNombre)).toLower();
         l.entero(2);  // option flags
         while (l.quedan()) {
             std::optional<ParametroRpc> parametro = leeParametro(l);
@@ -882,8 +918,7 @@ private:
         }
         e.u8(kTokenEstadoDeRetorno);
         e.u32(0);
-        if (manejador)
-            valorDeRetorno(e, *manejador);
+        if (manejador) valorDeRetorno(e, *manejador);
         done(e, 0, 0, kTokenDoneProc);
         envia(s, e.datos);
     }
@@ -929,8 +964,9 @@ private:
         const QString& nombre = pedido.nombre;
         const bool prepara = nombre == u"sp_prepare" || nombre == u"sp_prepexec";
         if (!pedido.leido || p.size() < (prepara ? 3u : 1u)) {
-            error(e, 8016, 16, QStringLiteral("The incoming tabular data stream (TDS) remote procedure call (RPC) "
-                                              "protocol stream is incorrect."));
+            error(e, 8016, 16,
+                  QStringLiteral("The incoming tabular data stream (TDS) remote procedure call (RPC) "
+                                 "protocol stream is incorrect."));
             done(e, kDoneError | kDoneMas, 0, kTokenDoneEnProc);
             return std::nullopt;
         }
@@ -945,12 +981,12 @@ private:
             manejador = s.siguientePreparada++;
             s.preparadas[*manejador] = preparada;
             primerValor = 3;
-            if (nombre == u"sp_prepare")
-                return manejador;
+            if (nombre == u"sp_prepare") return manejador;
         } else {
             const auto it = s.preparadas.find(p[0].valor.isNull() || p[0].valor.isEmpty() ? 0 : p[0].valor.toLong());
             if (it == s.preparadas.end()) {
-                error(e, 8179, 16, QStringLiteral("Could not find prepared statement with handle %1.").arg(p[0].literal));
+                error(e, 8179, 16,
+                      QStringLiteral("Could not find prepared statement with handle %1.").arg(p[0].literal));
                 done(e, kDoneError | kDoneMas, 0, kTokenDoneEnProc);
                 return std::nullopt;
             }
@@ -1008,8 +1044,8 @@ private:
             if (!tipos.isEmpty() && !tipos.contains(tipo)) continue;
             if (!buscada.isEmpty() && tabla.compare(buscada, Qt::CaseInsensitive) != 0) continue;
             e.u8(kTokenFila);
-            for (const rt::Variant& v : {rt::Variant(s.nombreBase), rt::Variant(QStringLiteral("dbo")), rt::Variant(tabla),
-                                         rt::Variant(tipo), rt::Variant(rt::Null)})
+            for (const rt::Variant& v : {rt::Variant(s.nombreBase), rt::Variant(QStringLiteral("dbo")),
+                                         rt::Variant(tabla), rt::Variant(tipo), rt::Variant(rt::Null)})
                 valor(e, TipoTds::Texto, v);
             ++enviadas;
         }
@@ -1048,17 +1084,25 @@ private:
         const QString columna = nombreBuscado(textoDe(pedido, "column_name"));
         ado::Recordset filas = s.base->OpenSchema(ado::adSchemaColumns, {rt::Variant(rt::Null), rt::Variant(rt::Null),
                                                                          rt::Variant(tabla), rt::Variant(rt::Null)});
-        const std::vector<std::pair<QString, TipoTds>> columnas{
-            {QStringLiteral("TABLE_QUALIFIER"), TipoTds::Texto}, {QStringLiteral("TABLE_OWNER"), TipoTds::Texto},
-            {QStringLiteral("TABLE_NAME"), TipoTds::Texto},      {QStringLiteral("COLUMN_NAME"), TipoTds::Texto},
-            {QStringLiteral("DATA_TYPE"), TipoTds::Entero},      {QStringLiteral("TYPE_NAME"), TipoTds::Texto},
-            {QStringLiteral("PRECISION"), TipoTds::Entero},      {QStringLiteral("LENGTH"), TipoTds::Entero},
-            {QStringLiteral("SCALE"), TipoTds::Entero},          {QStringLiteral("RADIX"), TipoTds::Entero},
-            {QStringLiteral("NULLABLE"), TipoTds::Entero},       {QStringLiteral("REMARKS"), TipoTds::Texto},
-            {QStringLiteral("COLUMN_DEF"), TipoTds::Texto},      {QStringLiteral("SQL_DATA_TYPE"), TipoTds::Entero},
-            {QStringLiteral("SQL_DATETIME_SUB"), TipoTds::Entero}, {QStringLiteral("CHAR_OCTET_LENGTH"), TipoTds::Entero},
-            {QStringLiteral("ORDINAL_POSITION"), TipoTds::Entero}, {QStringLiteral("IS_NULLABLE"), TipoTds::Texto},
-            {QStringLiteral("SS_DATA_TYPE"), TipoTds::Entero}};
+        const std::vector<std::pair<QString, TipoTds>> columnas{{QStringLiteral("TABLE_QUALIFIER"), TipoTds::Texto},
+                                                                {QStringLiteral("TABLE_OWNER"), TipoTds::Texto},
+                                                                {QStringLiteral("TABLE_NAME"), TipoTds::Texto},
+                                                                {QStringLiteral("COLUMN_NAME"), TipoTds::Texto},
+                                                                {QStringLiteral("DATA_TYPE"), TipoTds::Entero},
+                                                                {QStringLiteral("TYPE_NAME"), TipoTds::Texto},
+                                                                {QStringLiteral("PRECISION"), TipoTds::Entero},
+                                                                {QStringLiteral("LENGTH"), TipoTds::Entero},
+                                                                {QStringLiteral("SCALE"), TipoTds::Entero},
+                                                                {QStringLiteral("RADIX"), TipoTds::Entero},
+                                                                {QStringLiteral("NULLABLE"), TipoTds::Entero},
+                                                                {QStringLiteral("REMARKS"), TipoTds::Texto},
+                                                                {QStringLiteral("COLUMN_DEF"), TipoTds::Texto},
+                                                                {QStringLiteral("SQL_DATA_TYPE"), TipoTds::Entero},
+                                                                {QStringLiteral("SQL_DATETIME_SUB"), TipoTds::Entero},
+                                                                {QStringLiteral("CHAR_OCTET_LENGTH"), TipoTds::Entero},
+                                                                {QStringLiteral("ORDINAL_POSITION"), TipoTds::Entero},
+                                                                {QStringLiteral("IS_NULLABLE"), TipoTds::Texto},
+                                                                {QStringLiteral("SS_DATA_TYPE"), TipoTds::Entero}};
         metadatos(e, columnas);
         quint64 enviadas = 0;
         for (; !filas.Eof(); filas.MoveNext()) {
@@ -1070,11 +1114,24 @@ private:
             const bool nulos = filas[QStringLiteral("IS_NULLABLE")].toBool();
             const rt::Variant nulo(rt::Null);
             const std::vector<rt::Variant> fila{
-                rt::Variant(s.nombreBase), rt::Variant(QStringLiteral("dbo")), filas[QStringLiteral("TABLE_NAME")],
-                rt::Variant(nombre), rt::Variant(tipo), rt::Variant(QString()), rt::Variant(tamano), rt::Variant(tamano),
-                nulo, nulo, rt::Variant(nulos ? 1 : 0), nulo, nulo, rt::Variant(tipo == 93 ? 9 : tipo), nulo,
+                rt::Variant(s.nombreBase),
+                rt::Variant(QStringLiteral("dbo")),
+                filas[QStringLiteral("TABLE_NAME")],
+                rt::Variant(nombre),
+                rt::Variant(tipo),
+                rt::Variant(QString()),
+                rt::Variant(tamano),
+                rt::Variant(tamano),
+                nulo,
+                nulo,
+                rt::Variant(nulos ? 1 : 0),
+                nulo,
+                nulo,
+                rt::Variant(tipo == 93 ? 9 : tipo),
+                nulo,
                 tipo == 12 || tipo == 1 || tipo == -9 || tipo == -8 ? rt::Variant(tamano) : nulo,
-                filas[QStringLiteral("ORDINAL_POSITION")], rt::Variant(nulos ? QStringLiteral("YES") : QStringLiteral("NO")),
+                filas[QStringLiteral("ORDINAL_POSITION")],
+                rt::Variant(nulos ? QStringLiteral("YES") : QStringLiteral("NO")),
                 rt::Variant(0)};
             e.u8(kTokenFila);
             for (std::size_t i = 0; i < columnas.size(); ++i) valor(e, columnas[i].second, fila[i]);
@@ -1162,10 +1219,8 @@ private:
             return;
         }
         for (const ado::sqlite::Step& paso : pasos)
-            if (sentencia(s, paso, e, tokenDone) != Fin::Sigue)
-                break;  // the batch ends here, whatever follows in it
-        if (pasos.empty())
-            done(e, kDoneMas, 0, tokenDone);
+            if (sentencia(s, paso, e, tokenDone) != Fin::Sigue) break;  // the batch ends here, whatever follows in it
+        if (pasos.empty()) done(e, kDoneMas, 0, tokenDone);
     }
 
     // A statement's answer: its rows, or the count of rows it changed (none for statements that
@@ -1180,8 +1235,7 @@ private:
             quint64 enviadas = 0;
             for (; !rs.Eof(); rs.MoveNext(), ++enviadas) {
                 r.u8(kTokenFila);
-                for (std::size_t i = 0; i < columnas.size(); ++i)
-                    valor(r, columnas[i].second, rs[static_cast<int>(i)]);
+                for (std::size_t i = 0; i < columnas.size(); ++i) valor(r, columnas[i].second, rs[static_cast<int>(i)]);
             }
             done(r, kDoneCuenta | kDoneMas, enviadas, tokenDone);
         } else if (filas >= 0) {
@@ -1195,8 +1249,7 @@ private:
     void procedimiento(Sesion& s, const Llamada& llamada, Escritor& e)
     {
         if (llamada.nombre.compare(QLatin1String("sp_getapplock"), Qt::CaseInsensitive) == 0) {
-            if (tomaBloqueo(s, llamada) < 0)
-                informa(e, 1222, QStringLiteral("Lock request time out period exceeded."));
+            if (tomaBloqueo(s, llamada) < 0) informa(e, 1222, QStringLiteral("Lock request time out period exceeded."));
             done(e, 0, 0, kTokenDoneProc);
             return;
         }
@@ -1226,8 +1279,14 @@ private:
     static Fin finSegunError(long nativo)
     {
         switch (nativo) {
-        case 102: case 156: case 207: case 208: case 4104: return Fin::TerminaLote;
-        case 245: case 8114: case 1205: return Fin::TerminaLoteYDeshace;
+        case 102:
+        case 156:
+        case 207:
+        case 208:
+        case 4104: return Fin::TerminaLote;
+        case 245:
+        case 8114:
+        case 1205: return Fin::TerminaLoteYDeshace;
         default: return Fin::Sigue;  // constraint, truncation and most other errors end the statement only
         }
     }
@@ -1266,8 +1325,7 @@ private:
             ado::Recordset rs = s.base->Execute(paso.source, &filas);
             switch (paso.kind) {
             case Kind::BeginTransaction:
-                if (s.transacciones++ == 0)
-                    transaccion(s, r, kEntornoComienzo);
+                if (s.transacciones++ == 0) transaccion(s, r, kEntornoComienzo);
                 break;
             case Kind::CommitTransaction:
                 if (--s.transacciones == 0) {
@@ -1289,14 +1347,12 @@ private:
             const ado::ErrorList& errores = s.base->Errors();
             const long nativo = errores.empty() ? 50000 : errores.Item(0).NativeError;
             error(e, nativo, 16, errores.empty() ? falla.Description : errores.Item(0).Description);
-            if (terminaSoloLaSentencia(nativo))
-                informa(e, 3621, QStringLiteral("The statement has been terminated."));
+            if (terminaSoloLaSentencia(nativo)) informa(e, 3621, QStringLiteral("The statement has been terminated."));
             const Fin fin = finSegunError(nativo);
             if (fin == Fin::TerminaLoteYDeshace && s.transacciones > 0) {
                 try {
                     s.base->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-                } catch (const rt::RuntimeError&) {
-                }
+                } catch (const rt::RuntimeError&) {}
                 s.transacciones = 0;
                 transaccion(s, e, kEntornoDeshace);
                 liberaBloqueos(s, false);
@@ -1312,8 +1368,8 @@ private:
 };
 
 PeerTds::PeerTds(QString servidorEmbebido, QString baseDatos, QString usuario, QString clave)
-    : servidor_(std::move(servidorEmbebido)), base_(std::move(baseDatos)), usuario_(std::move(usuario)),
-      clave_(std::move(clave))
+        : servidor_(std::move(servidorEmbebido)), base_(std::move(baseDatos)), usuario_(std::move(usuario)),
+          clave_(std::move(clave))
 {
     std::promise<quint16> promesa;
     std::future<quint16> futuro = promesa.get_future();

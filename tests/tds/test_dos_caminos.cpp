@@ -65,7 +65,8 @@ TEST_P(DosCaminos, ValoresDeCadaTipoYNulos)
     EXPECT_EQ(rs[QStringLiteral("ID")].toLong(), 1);
     EXPECT_EQ(rs[QStringLiteral("GRANDE")].toLong(), 9000000000LL);
     EXPECT_TRUE(rs[QStringLiteral("ACTIVO")].toBool());
-    EXPECT_EQ(rs[QStringLiteral("IMPORTE")].toCurrency(), rt::Currency::fromRaw(-123456789012345LL)) << "money read exactly";
+    EXPECT_EQ(rs[QStringLiteral("IMPORTE")].toCurrency(), rt::Currency::fromRaw(-123456789012345LL))
+        << "money read exactly";
     EXPECT_EQ(rs[QStringLiteral("TASA")].toCurrency(), rt::Currency::fromRaw(123456));
     EXPECT_EQ(rs[QStringLiteral("ALTA")].toDate(), rt::makeDate(QDate(2024, 2, 29), QTime(13, 45, 10)));
     EXPECT_EQ(rs[QStringLiteral("NOMBRE")].toString(), QStringLiteral("Ñandú O'Neil"));
@@ -98,7 +99,8 @@ TEST_P(DosCaminos, NumerosDeErrorDelServidor)
         {"INSERT INTO HIJOS (ID, TIPO) VALUES (1, 99)", 547},
         {"INSERT INTO HIJOS (ID, TIPO, CANTIDAD) VALUES (1, 1, 0)", 547},
         {"INSERT INTO HIJOS (ID, TIPO, CORTO) VALUES (1, 1, 'LARGO')", 8152},
-        {"INSERT INTO HIJOS (ID, TIPO, CORTO, CANTIDAD) VALUES (1, 1, 'ABC', 1)\r\nDELETE FROM TIPOS WHERE ID = 1", 547},
+        {"INSERT INTO HIJOS (ID, TIPO, CORTO, CANTIDAD) VALUES (1, 1, 'ABC', 1)\r\nDELETE FROM TIPOS WHERE ID = 1",
+         547},
         {"SELECT * FROM NO_EXISTE", 208},
         {"SELECT NO_EXISTE FROM TIPOS", 207},
         {"SELEC * FROM TIPOS", 102},
@@ -215,7 +217,8 @@ TEST_P(DosCaminos, SentenciaConValoresEnlazados)
         EXPECT_EQ(escritas, 1) << fila[0].toLong();
     }
 
-    ado::Recordset rs = c.Execute(QStringLiteral("SELECT ID, GRANDE, ACTIVO, IMPORTE, TASA, ALTA, NOMBRE, NOTA FROM TIPOS ORDER BY ID"));
+    ado::Recordset rs = c.Execute(
+        QStringLiteral("SELECT ID, GRANDE, ACTIVO, IMPORTE, TASA, ALTA, NOMBRE, NOTA FROM TIPOS ORDER BY ID"));
     for (const std::vector<rt::Variant>& fila : filas) {
         ASSERT_FALSE(rs.Eof());
         SCOPED_TRACE(fila[0].toLong());

@@ -96,8 +96,8 @@ protected:
     }
     long filasCon(const char* clave) const
     {
-        return cuentaDesdeOtraConexion(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = '%1'")
-                                           .arg(QLatin1String(clave)));
+        return cuentaDesdeOtraConexion(
+            QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(QLatin1String(clave)));
     }
 };
 
@@ -180,7 +180,8 @@ TEST_P(Guion, SentenciasArmadasPasanPorElGuion)
     }
     const auto r = corre(script);
     EXPECT_FALSE(r.HuboError);
-    EXPECT_EQ(cuentaDesdeOtraConexion(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE VALOR = 'OBrien'")), 2);
+    EXPECT_EQ(cuentaDesdeOtraConexion(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE VALOR = 'OBrien'")),
+              2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, Guion, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);
@@ -307,22 +308,24 @@ TEST_P(BusquedasDosCaminos, ExisteEnTablaYDatosTablaConClavesDeCadaClase)
 {
     insertaCuenta(QStringLiteral("  7"), QStringLiteral("Siete"));
     insertaCuenta(QStringLiteral("O'Ñ 9"), QStringLiteral("Peña d'Or"));
-    ejecuta(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('PC', 'ANA', '2024-12-31T10:05:00')"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('PC', 'ANA', '2024-12-31T10:05:00')"));
     o().gEsAdmin = true;
     const auto datos = [](const QString& valor, bool trim) {
-        return o().DatosTabla(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"),
-                              8, QString(), trim, false);
+        return o().DatosTabla(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("DESCRIPCION"),
+                              QStringLiteral("CODIGO"), 8, QString(), trim, false);
     };
     EXPECT_EQ(datos(QStringLiteral("7"), true).toString(), QStringLiteral("Siete"));
     EXPECT_EQ(datos(QStringLiteral("7"), false).toString(), QString()) << "sin trim la clave con blancos no es 7";
     EXPECT_EQ(datos(QStringLiteral("O'Ñ 9"), true).toString(), QStringLiteral("Peña d'Or"));
     EXPECT_EQ(datos(QStringLiteral("x' OR '1'='1"), true).toString(), QString());
-    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("O'Ñ 9"), QStringLiteral("CODIGO"), nullptr,
-                                  8, QString(), true));
-    EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("x' OR '1'='1"), QStringLiteral("CODIGO"),
-                                   nullptr, 8, QString(), true));
-    EXPECT_EQ(o().DatosTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"), QStringLiteral("Usuario"),
-                             QStringLiteral("Ingreso"), rt::Variant(7), QString(), true, false)
+    EXPECT_TRUE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("O'Ñ 9"), QStringLiteral("CODIGO"),
+                                  nullptr, 8, QString(), true));
+    EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("x' OR '1'='1"),
+                                   QStringLiteral("CODIGO"), nullptr, 8, QString(), true));
+    EXPECT_EQ(o().DatosTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("31/12/2024 10:05"),
+                             QStringLiteral("Usuario"), QStringLiteral("Ingreso"), rt::Variant(7), QString(), true,
+                             false)
                   .toString(),
               QStringLiteral("ANA"));
     EXPECT_FALSE(o().ExisteEnTabla(QStringLiteral("CONTROL_ACCESO"), QStringLiteral("0 OR 1=1"), QStringLiteral("ID"),

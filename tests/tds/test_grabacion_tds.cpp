@@ -5,8 +5,8 @@
 #include "PeerTds.h"
 
 #include "db/DB_Dll.h"
-#include "platform/data/Connection.h"
 #include "platform/RuntimeError.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
 #include "session/EnlacesCapas.h"
 #include "support/EntornoPrueba.h"
@@ -38,18 +38,18 @@ protected:
                                                   QStringLiteral("clave"));
         db::gDB().OpenServerADODB(false, ado::adUseClient, cadena(), false, false);
         ASSERT_TRUE(db::gDB().gOpenFlag);
-        for (const auto& [tc, numero, importe] : {std::tuple{"OP", "00000005", 100}, std::tuple{"OP", "00000006", 100},
-                                                  std::tuple{"FCC", "00000007", 150}})
-            embebida().Execute(QStringLiteral("INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
-                                              "VALUES ('%1', '0902', '%2', 'A', 'PRO9001', '2024-03-01', %3)")
-                                   .arg(QLatin1String(tc), QLatin1String(numero), QString::number(importe)));
+        for (const auto& [tc, numero, importe] :
+             {std::tuple{"OP", "00000005", 100}, std::tuple{"OP", "00000006", 100}, std::tuple{"FCC", "00000007", 150}})
+            embebida().Execute(
+                QStringLiteral("INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                               "VALUES ('%1', '0902', '%2', 'A', 'PRO9001', '2024-03-01', %3)")
+                    .arg(QLatin1String(tc), QLatin1String(numero), QString::number(importe)));
     }
     QString cadena() const { return peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")); }
     // The database file as another workstation reads it: committed rows only.
     ado::Connection& embebida()
     {
-        if (otra.State() != ado::adStateOpen)
-            otra.Open(base.connectionString());
+        if (otra.State() != ado::adStateOpen) otra.Open(base.connectionString());
         return otra;
     }
     long cuenta(const QString& sql) { return static_cast<long>(embebida().Execute(sql)[0].toLong()); }
@@ -72,8 +72,7 @@ protected:
         bool fallada = falla.isEmpty();
         db::gDB().gCnn.setFaultHook([this, &falla, &fallada](const QString& texto) -> std::optional<ado::Error> {
             enviadas << texto;
-            if (fallada || !texto.contains(falla))
-                return std::nullopt;
+            if (fallada || !texto.contains(falla)) return std::nullopt;
             fallada = true;
             return ado::Error{rt::err::CommandError, QStringLiteral("falla inyectada"), QStringLiteral("ODBC"),
                               QStringLiteral("HY000"), 1};
@@ -108,7 +107,9 @@ TEST_F(GrabacionTds, CadaAsignacionTomaElBloqueoDeLaCuentaYConfirma)
     EXPECT_EQ(r.aplicaciones, 2);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'PRO9001'")), 2);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE CUENTA = 'PRO9001'")), 150);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001' AND TIPO_ACCION = 'A'")), 2);
+    EXPECT_EQ(cuenta(QStringLiteral(
+                  "SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001' AND TIPO_ACCION = 'A'")),
+              2);
     EXPECT_EQ(enviadas.count(kBloqueo), 2) << enviadas.join(u'\n').toStdString();
     // The lock comes before the balance read of its allocation.
     const qsizetype bloqueo = enviadas.indexOf(kBloqueo);
@@ -127,7 +128,9 @@ TEST_F(GrabacionTds, UnaFallaTrasLaFilaLaDeshaceEnElServidor)
     ASSERT_EQ(fallas.size(), 1);
     EXPECT_EQ(r.aplicaciones, 1);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'PRO9001'")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'PRO9001' AND NUMERO = '00000006'")), 1);
+    EXPECT_EQ(
+        cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'PRO9001' AND NUMERO = '00000006'")),
+        1);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001'")), 1);
 }
 
@@ -138,20 +141,24 @@ TEST_F(GrabacionTds, LaCuentaTomadaPorOtraGrabacionNoSeGrabaYSeAvisa)
 {
     ado::Connection otraInstancia;
     otraInstancia.Open(cadena());
-    otraInstancia.Execute(QStringLiteral("EXEC sp_getapplock @Resource = 'MV_APLICACION PRO9002', @LockMode = 'Exclusive', "
-                                         "@LockOwner = 'Session'"));
-    otraInstancia.Execute(QStringLiteral("EXEC sp_getapplock @Resource = 'MV_APLICACION PRO9001', @LockMode = 'Exclusive', "
-                                         "@LockOwner = 'Session'"));
+    otraInstancia.Execute(
+        QStringLiteral("EXEC sp_getapplock @Resource = 'MV_APLICACION PRO9002', @LockMode = 'Exclusive', "
+                       "@LockOwner = 'Session'"));
+    otraInstancia.Execute(
+        QStringLiteral("EXEC sp_getapplock @Resource = 'MV_APLICACION PRO9001', @LockMode = 'Exclusive', "
+                       "@LockOwner = 'Session'"));
     const auto r = graba();
     EXPECT_EQ(r.aplicaciones, 0);
     EXPECT_EQ(r.fallidas, 2);
     ASSERT_EQ(fallas.size(), 2);
-    EXPECT_TRUE(fallas[0].contains(QStringLiteral("La cuenta está tomada por otra grabación"))) << fallas[0].toStdString();
+    EXPECT_TRUE(fallas[0].contains(QStringLiteral("La cuenta está tomada por otra grabación")))
+        << fallas[0].toStdString();
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'PRO9001'")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001'")), 0);
     EXPECT_FALSE(enviadas.join(u'\n').contains(QStringLiteral("INSERT INTO"))) << enviadas.join(u'\n').toStdString();
 
-    otraInstancia.Execute(QStringLiteral("EXEC sp_releaseapplock @Resource = 'MV_APLICACION PRO9001', @LockOwner = 'Session'"));
+    otraInstancia.Execute(
+        QStringLiteral("EXEC sp_releaseapplock @Resource = 'MV_APLICACION PRO9001', @LockOwner = 'Session'"));
     fallas.clear();
     const auto otraVez = graba();
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();

@@ -6,11 +6,11 @@
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
-#include "session/EnlacesCapas.h"
-#include "session/SessionState.h"
 #include "platform/data/Command.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
+#include "session/EnlacesCapas.h"
+#include "session/SessionState.h"
 #include "support/TempDatabase.h"
 
 #include <QElapsedTimer>
@@ -31,8 +31,7 @@ class ViaTds : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!freetdsPresente())
-            GTEST_SKIP() << "FreeTDS is not installed";
+        if (!freetdsPresente()) GTEST_SKIP() << "FreeTDS is not installed";
     }
     testsupport::TempDatabase base;
     tdstest::PeerTds peer{base.server(), base.database(), QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")};
@@ -71,7 +70,8 @@ TEST_F(ViaTds, ProcedimientoAlmacenadoPorSuNombre)
 {
     ado::Connection c;
     c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
-    c.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('Deshabilita''Algo', 'SI', 'x')"));
+    c.Execute(QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('Deshabilita''Algo', 'SI', 'x')"));
     ado::Command comando(c);
     comando.CommandType = ado::adCmdStoredProc;
     comando.CommandText = QStringLiteral("sp1_getCfg");
@@ -95,13 +95,11 @@ TEST_F(ViaTds, ClaveEquivocadaDaElErrorDeLoginDelServidor)
     try {
         c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("otra")));
         FAIL() << "the login was accepted";
-    } catch (const rt::RuntimeError&) {
-    }
+    } catch (const rt::RuntimeError&) {}
     EXPECT_NE(c.State(), ado::adStateOpen);
     ASSERT_FALSE(c.Errors().empty());
     bool hay18456 = false;
-    for (long i = 0; i < c.Errors().Count(); ++i)
-        hay18456 = hay18456 || c.Errors().Item(i).NativeError == 18456;
+    for (long i = 0; i < c.Errors().Count(); ++i) hay18456 = hay18456 || c.Errors().Item(i).NativeError == 18456;
     EXPECT_TRUE(hay18456);
 }
 
@@ -131,8 +129,8 @@ TEST_F(ViaTds, ErroresDelServidorConSuNumero)
 // time-out.
 TEST_F(ViaTds, PeerQueCierraCallaOContestaBasuraDaUnErrorClaroATiempo)
 {
-    for (const auto modo : {tdstest::PeerTds::Modo::Cierra, tdstest::PeerTds::Modo::Calla,
-                            tdstest::PeerTds::Modo::Basura}) {
+    for (const auto modo :
+         {tdstest::PeerTds::Modo::Cierra, tdstest::PeerTds::Modo::Calla, tdstest::PeerTds::Modo::Basura}) {
         SCOPED_TRACE(static_cast<int>(modo));
         peer.fijaModo(modo);
         ado::Connection c;
@@ -156,11 +154,9 @@ TEST_F(ViaTds, PeerQueCallaAMitadDeSentenciaTerminaPorTiempo)
         SCOPED_TRACE(antesDeAbrir ? "fijado antes de abrir" : "cambiado con la conexion abierta");
         peer.fijaModo(tdstest::PeerTds::Modo::Responde);
         ado::Connection c;
-        if (antesDeAbrir)
-            c.setCommandTimeout(1);
+        if (antesDeAbrir) c.setCommandTimeout(1);
         c.Open(peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")));
-        if (!antesDeAbrir)
-            c.setCommandTimeout(1);
+        if (!antesDeAbrir) c.setCommandTimeout(1);
         c.Execute(QStringLiteral("SELECT 1 AS UNO"));
 
         peer.fijaModo(tdstest::PeerTds::Modo::Calla);
@@ -198,8 +194,7 @@ protected:
     void SetUp() override
     {
         ViaTds::SetUp();
-        if (IsSkipped())
-            return;
+        if (IsSkipped()) return;
         sesion::resetSession();
         sesion::EnlazaCapasInferiores();
         dialogos = std::make_shared<ui::ScriptedDialogs>();
@@ -217,8 +212,8 @@ protected:
 TEST_F(ObjetoViaTds, ConexionCortadaEnUnLoteSeReabreYElLoteSeRepite)
 {
     db::DB_Dll& o = db::gDB();
-    o.OpenServerADODB(false, ado::adUseClient, peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")),
-                      false, false);
+    o.OpenServerADODB(false, ado::adUseClient,
+                      peer.cadenaConexion(QStringLiteral("sa_prueba"), QStringLiteral("Cl@ve;1")), false, false);
     ASSERT_TRUE(o.gOpenFlag);
     o.EjecutaConsultaSQL(QStringLiteral("CREATE TABLE CORTE (ID INT)"));
     ASSERT_TRUE(o.gCnn.Errors().empty());

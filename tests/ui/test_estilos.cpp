@@ -8,16 +8,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QHeaderView>
-#include <QSpinBox>
-#include <QStatusBar>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -42,8 +42,7 @@ public:
     bool falla = false;
     Q_INVOKABLE void ApplyColorStyle(short estilo)
     {
-        if (falla)
-            throw std::runtime_error("estilo rechazado");
+        if (falla) throw std::runtime_error("estilo rechazado");
         colorStyle = estilo;
     }
 };
@@ -76,8 +75,7 @@ public:
 protected:
     void changeEvent(QEvent* evento) override
     {
-        if (evento->type() == QEvent::PaletteChange || evento->type() == QEvent::FontChange)
-        {
+        if (evento->type() == QEvent::PaletteChange || evento->type() == QEvent::FontChange) {
             ++rechazos;
             throw std::runtime_error("valor rechazado");
         }
@@ -85,15 +83,9 @@ protected:
     }
 };
 
-QColor colorDe(const QWidget& w, QPalette::ColorRole rol)
-{
-    return w.palette().color(QPalette::Active, rol);
-}
+QColor colorDe(const QWidget& w, QPalette::ColorRole rol) { return w.palette().color(QPalette::Active, rol); }
 
-QColor colorPaleta(qint16 estilo, int numero, bool marco = false)
-{
-    return ui::PaletaDe(estilo, marco).color(numero);
-}
+QColor colorPaleta(qint16 estilo, int numero, bool marco = false) { return ui::PaletaDe(estilo, marco).color(numero); }
 
 template <typename W>
 W* nuevo(QWidget* padre, const QString& nombre = {})
@@ -127,8 +119,8 @@ protected:
     // One key of the user's settings; the file name differs in letter case from the one read.
     void ajuste(const QString& clave, const QString& valor, const QString& prefijo = QStringLiteral("ANA_EMPRESA"))
     {
-        ASSERT_TRUE(zz::gIni().GrabaValorIni(carpeta_.filePath(QStringLiteral("KV512rz.INI")), prefijo + clave, clave,
-                                             valor));
+        ASSERT_TRUE(
+            zz::gIni().GrabaValorIni(carpeta_.filePath(QStringLiteral("KV512rz.INI")), prefijo + clave, clave, valor));
     }
 
     QTemporaryDir carpeta_;
@@ -169,8 +161,7 @@ TEST_F(Estilos, EstiloConfiguradoOPasadoEligePaletaYEstiloDeBarra)
         SCOPED_TRACE(std::string(caso.styles ? caso.styles : "(sin archivo)") + " / " + std::to_string(caso.argumento) +
                      " / " + caso.ventana);
         QFile::remove(carpeta_.filePath(QStringLiteral("KV512rz.INI")));
-        if (caso.styles)
-            ajuste(QStringLiteral("Styles"), QString::fromLatin1(caso.styles));
+        if (caso.styles) ajuste(QStringLiteral("Styles"), QString::fromLatin1(caso.styles));
         QWidget ventana;
         ventana.setObjectName(QString::fromLatin1(caso.ventana));
         auto* barra = nuevo<prueba::UtilKor>(&ventana);
@@ -318,8 +309,7 @@ TEST_F(Estilos, CadaClaseDeControlTomaSusColores)
         {"solapas fondo", v.solapas, QPalette::Window, c(2)},
         {"solapas texto", v.solapas, QPalette::WindowText, c(4)},
     };
-    for (const Esperado& e : esperados)
-        EXPECT_EQ(colorDe(*e.control, e.rol), e.color) << e.que;
+    for (const Esperado& e : esperados) EXPECT_EQ(colorDe(*e.control, e.rol), e.color) << e.que;
 
     EXPECT_FALSE(v.etiqueta->autoFillBackground());
     EXPECT_EQ(v.etiqueta->property("BackStyle").toInt(), 0);

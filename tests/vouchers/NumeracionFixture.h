@@ -20,9 +20,8 @@ namespace numeraciontest {
 // One letter's columns of a booklet row.
 struct Rango {
     Rango(int s = 1, int d = 1, int h = 1000, int u = 0, QString v = {})
-        : sucursal(s), desde(d), hasta(h), ultimo(u), vence(std::move(v))
-    {
-    }
+            : sucursal(s), desde(d), hasta(h), ultimo(u), vence(std::move(v))
+    {}
     int sucursal;
     int desde;
     int hasta;
@@ -58,7 +57,8 @@ inline long Enviadas(ado::Connection& conexion)
     return EstadoAveria().enviadas;
 }
 inline void FallaEnSentencia(ado::Connection& conexion, int n,
-                             ado::Error error = {rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."),
+                             ado::Error error = {rt::err::Timeout,
+                                                 QStringLiteral("Lock request time out period exceeded."),
                                                  QStringLiteral("SQLite"), QStringLiteral("HYT00"), 1222})
 {
     InstalaAveria(conexion);
@@ -101,32 +101,37 @@ protected:
     static QString texto(const QString& sql) { return consulta(sql)[0].text(); }
 
     // A booklet of `codigo` with one letter's range (other letters left NULL).
-    static void talonario(const QString& codigo, int numero, const QString& letras, const QString& letra, const Rango& r,
-                          const QString& unegocio = {}, const QString& modifica = {}, const QString& externo = {},
-                          const QString& sistema = QStringLiteral("VENTAS"))
+    static void talonario(const QString& codigo, int numero, const QString& letras, const QString& letra,
+                          const Rango& r, const QString& unegocio = {}, const QString& modifica = {},
+                          const QString& externo = {}, const QString& sistema = QStringLiteral("VENTAS"))
     {
         const auto lit = [](const QString& t) { return t.isNull() ? QStringLiteral("NULL") : u'\'' + t + u'\''; };
-        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, DESCRIPCION, Letras, UNEGOCIO, Modificanumeracion, "
-                               "EXTERNO, %1_SUC_DEFAULT, %1_NRO_DESDE, %1_NRO_HASTA, %1_ULTIMO_NRO, Vence%1) VALUES "
-                               "('%2', %3, %4, 'x', %5, %6, %7, %8, %9, %10, %11, %12, %13)")
-                    .arg(letra, codigo, lit(sistema), QString::number(numero), lit(letras), lit(unegocio), lit(modifica),
-                         lit(externo), QString::number(r.sucursal))
-                    .arg(r.desde)
-                    .arg(r.hasta)
-                    .arg(r.ultimo)
-                    .arg(r.vence.isEmpty() ? QStringLiteral("NULL") : lit(r.vence)));
+        ejecuta(
+            QStringLiteral(
+                "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, DESCRIPCION, Letras, UNEGOCIO, Modificanumeracion, "
+                "EXTERNO, %1_SUC_DEFAULT, %1_NRO_DESDE, %1_NRO_HASTA, %1_ULTIMO_NRO, Vence%1) VALUES "
+                "('%2', %3, %4, 'x', %5, %6, %7, %8, %9, %10, %11, %12, %13)")
+                .arg(letra, codigo, lit(sistema), QString::number(numero), lit(letras), lit(unegocio), lit(modifica),
+                     lit(externo), QString::number(r.sucursal))
+                .arg(r.desde)
+                .arg(r.hasta)
+                .arg(r.ultimo)
+                .arg(r.vence.isEmpty() ? QStringLiteral("NULL") : lit(r.vence)));
     }
     static void config(const QString& clave, const QString& valor)
     {
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', '%1', '%2')").arg(clave, valor));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', '%1', '%2')")
+                    .arg(clave, valor));
     }
     // One entry line.
-    static void linea(int periodo, int mes, int asiento, const QString& tipoReg, const QString& tc = QStringLiteral("AS"),
-                      const QString& numero = QStringLiteral("00000001"), int secuencia = 1, const QString& letra = QStringLiteral("X"))
+    static void linea(int periodo, int mes, int asiento, const QString& tipoReg,
+                      const QString& tc = QStringLiteral("AS"), const QString& numero = QStringLiteral("00000001"),
+                      int secuencia = 1, const QString& letra = QStringLiteral("X"))
     {
-        ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
-                               "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('%1-%2-10', %3, %4, '1101', %5, "
-                               "'D', 10, %6, '%7', '0001', '%8', '%9', %10)")
+        ejecuta(QStringLiteral(
+                    "INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, [DEBE-HABER], "
+                    "Importe, Periodo, TC, Sucursal, Numero, Letra, Tipo_Reg) VALUES ('%1-%2-10', %3, %4, '1101', %5, "
+                    "'D', 10, %6, '%7', '0001', '%8', '%9', %10)")
                     .arg(periodo)
                     .arg(mes, 2, 10, QLatin1Char('0'))
                     .arg(mes)

@@ -30,8 +30,8 @@ protected:
     {
         ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe%1) "
                                "VALUES ('%2', '0001', '%3', 'A', '%4', '%5', %6%7)")
-                    .arg(columnas.isEmpty() ? QString() : QStringLiteral(", ") + columnas, tc, numero, cuenta, fecha, importe,
-                         valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+                    .arg(columnas.isEmpty() ? QString() : QStringLiteral(", ") + columnas, tc, numero, cuenta, fecha,
+                         importe, valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
     }
 };
 

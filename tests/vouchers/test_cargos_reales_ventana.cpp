@@ -125,7 +125,10 @@ TEST_F(CargosVentana, CambioDeImporteConElBotonDerecho)
         // Unticked row, or the left button: no menu.
         EXPECT_EQ(clicDerecho(v, 1, 0), 0);
         v.ListView1->setChecked(1, true);
-        ui::FrmMenus::fijaEleccion([](const QString&) { ADD_FAILURE() << "menu on a left click"; return -1; });
+        ui::FrmMenus::fijaEleccion([](const QString&) {
+            ADD_FAILURE() << "menu on a left click";
+            return -1;
+        });
         v.ListView1->SelectItem(1);
         v.ListView1_MouseDown(1, QPoint());
 

@@ -18,12 +18,11 @@ TEST_F(Clase, ConstruccionLeeLaConfiguracion)
         const char* largo;  // nullptr: key missing
         short esperado;
     };
-    const Caso casos[] = {{nullptr, 100}, {"0", 100}, {" ", 100}, {"abc", 100}, {"80", 80},
+    const Caso casos[] = {{nullptr, 100}, {"0", 100},   {" ", 100},   {"abc", 100}, {"80", 80},
                           {"12xy", 12},   {"12.5", 12}, {"13.5", 14}, {"-5", -5}};
     for (const Caso& c : casos) {
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'LenDescripcion'"));
-        if (c.largo)
-            cfg(QStringLiteral("LenDescripcion"), QString::fromLatin1(c.largo));
+        if (c.largo) cfg(QStringLiteral("LenDescripcion"), QString::fromLatin1(c.largo));
         EXPECT_EQ(ClsCmnCptes().gLenDesc, c.esperado) << (c.largo ? c.largo : "(missing)");
     }
     cfg(QStringLiteral("LenDescripcion"), QStringLiteral("40000"));
@@ -189,7 +188,8 @@ TEST_F(Cargos, RelacionadosConConsultaFallidaLlegaAlLlamador)
     dialogos->answer(ui::vbAbort);
     ClsCmnCptes c;
     EXPECT_EQ(testsupport::errorNumberOf([&] {
-                  c.EstaRelacionadoAOtroComprobante(QStringLiteral("RM"), QStringLiteral("x"), QStringLiteral("0"), true);
+                  c.EstaRelacionadoAOtroComprobante(QStringLiteral("RM"), QStringLiteral("x"), QStringLiteral("0"),
+                                                    true);
               }),
               rt::err::AdoObjectClosed);
 }

@@ -2,8 +2,8 @@
 // fallback table, refusals, a lost connection, and two workstations taking numbers at once.
 #include "NumeracionFixture.h"
 
-#include "vouchers/Stock.h"
 #include "platform/maker/SharedObjects.h"
+#include "vouchers/Stock.h"
 
 #include <QSet>
 #include <atomic>
@@ -26,7 +26,8 @@ protected:
     }
     long posicion(const QString& tabla = QStringLiteral("V_TA_CPTE"), const QString& letra = QStringLiteral("A"))
     {
-        return cuenta(QStringLiteral("SELECT %1_ULTIMO_NRO FROM %2 WHERE CODIGO = 'FC' AND TALONARIO = 1").arg(letra, tabla));
+        return cuenta(
+            QStringLiteral("SELECT %1_ULTIMO_NRO FROM %2 WHERE CODIGO = 'FC' AND TALONARIO = 1").arg(letra, tabla));
     }
 };
 
@@ -34,10 +35,13 @@ TEST_F(Registro, SentenciaDePosicionYFilaDeControl)
 {
     talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 1000, 124}, {}, {}, {},
               QStringLiteral("Contable"));
-    const QString texto = registra(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("125"), QStringLiteral("a"), true);
-    EXPECT_EQ(texto, QStringLiteral(" UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 125 WHERE CODIGO = 'FC' AND TALONARIO=1 AND (A_ULTIMO_NRO IS "
-                                    "NULL OR A_ULTIMO_NRO < 125)\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
-                                    "('FC','0001','00000124','A')\r\n"));
+    const QString texto =
+        registra(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("125"), QStringLiteral("a"), true);
+    EXPECT_EQ(texto,
+              QStringLiteral(
+                  " UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 125 WHERE CODIGO = 'FC' AND TALONARIO=1 AND (A_ULTIMO_NRO IS "
+                  "NULL OR A_ULTIMO_NRO < 125)\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
+                  "('FC','0001','00000124','A')\r\n"));
     // Statement mode writes nothing itself.
     EXPECT_EQ(posicion(), 124);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), 0);
@@ -59,7 +63,8 @@ TEST_F(Registro, CasosDelModoSentencia)
     const Caso casos[] = {
         // At or below the position: no update; not an accounting type and not forced: nothing at all.
         {"1", "124", "A", false, "previo"},
-        {"1", "124", "A", true, "previo\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('FC','0001','00000123','A')\r\n"},
+        {"1", "124", "A", true,
+         "previo\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('FC','0001','00000123','A')\r\n"},
         // Another branch: nothing, even forced.
         {"2", "200", "A", true, "previo"},
         // A letter outside the set: nothing.
@@ -77,7 +82,8 @@ TEST_F(Registro, CasosDelModoSentencia)
 TEST_F(Registro, ModoDirectoSoloAvanza)
 {
     talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 1000, 124});
-    EXPECT_EQ(registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("130"), QStringLiteral("A"), false), QStringLiteral("previo"));
+    EXPECT_EQ(registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("130"), QStringLiteral("A"), false),
+              QStringLiteral("previo"));
     EXPECT_EQ(posicion(), 130);
     EXPECT_FALSE(texto(QStringLiteral("SELECT FechaHora_Modificacion FROM V_TA_CPTE")).isEmpty());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), 0);
@@ -85,33 +91,37 @@ TEST_F(Registro, ModoDirectoSoloAvanza)
     registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("126"), QStringLiteral("A"), false);
     EXPECT_EQ(posicion(), 130);
     // Nor does an old statement run late.
-    db::gDB().EjecutaConsultaSQL(QStringLiteral(
-        "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 127 WHERE CODIGO = 'FC' AND TALONARIO=1 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 127)"));
+    db::gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 127 WHERE CODIGO = 'FC' AND "
+                                                "TALONARIO=1 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 127)"));
     EXPECT_EQ(posicion(), 130);
 }
 
 TEST_F(Registro, TalonarioSoloEnLaTablaGeneral)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO) VALUES ('FC', 'VENTAS', 5)"));
-    ejecuta(QStringLiteral("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, "
-                           "A_NRO_HASTA, A_ULTIMO_NRO) VALUES ('FC', 'Contable', 1, 'A', 1, 1, 1000, 10)"));
+    ejecuta(
+        QStringLiteral("INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, "
+                       "A_NRO_HASTA, A_ULTIMO_NRO) VALUES ('FC', 'Contable', 1, 'A', 1, 1, 1000, 10)"));
     vouchers::gTalonarioActual() = 1;
-    const QString texto = registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("A"), true, false,
-                                   QStringLiteral("Contable"));
-    EXPECT_TRUE(texto.startsWith(QStringLiteral(" UPDATE TA_COMPROBANTES SET A_ULTIMO_NRO = 50 WHERE CODIGO = 'FC' AND SISTEMA = "
-                                                "'Contable' AND TALONARIO=1")))
+    const QString texto = registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("A"),
+                                   true, false, QStringLiteral("Contable"));
+    EXPECT_TRUE(texto.startsWith(
+        QStringLiteral(" UPDATE TA_COMPROBANTES SET A_ULTIMO_NRO = 50 WHERE CODIGO = 'FC' AND SISTEMA = "
+                       "'Contable' AND TALONARIO=1")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("VALUES ('FC','0001','00000049','A')")));
     db::gDB().EjecutaConsultaSQL(texto);
     EXPECT_EQ(posicion(QStringLiteral("TA_COMPROBANTES")), 50);
-    registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("A"), false, false, QStringLiteral("Contable"));
+    registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("60"), QStringLiteral("A"), false, false,
+             QStringLiteral("Contable"));
     EXPECT_EQ(posicion(QStringLiteral("TA_COMPROBANTES")), 60);
 }
 
 TEST_F(Registro, TipoInexistenteAvisaYNoRegistra)
 {
     dialogos->answer(ui::vbOK);
-    EXPECT_EQ(registra(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("5"), QString(), true, true), QStringLiteral("previo"));
+    EXPECT_EQ(registra(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("5"), QString(), true, true),
+              QStringLiteral("previo"));
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("ATENCION"));
     EXPECT_EQ(dialogos->shown()[0].prompt,
@@ -162,21 +172,23 @@ QStringList TomaNumeros(const testsupport::TempDatabase& base, int cuantos, std:
     while (tomados.size() < cuantos) {
         QString sucursal, numero, letra = QStringLiteral("A");
         bool modificable = false;
-        vouchers::Obtener_Nro_Comprobante(QStringLiteral("AS"), sucursal, numero, letra, modificable, true, QString(), QString(), false,
-                                          estacion);
+        vouchers::Obtener_Nro_Comprobante(QStringLiteral("AS"), sucursal, numero, letra, modificable, true, QString(),
+                                          QString(), false, estacion);
         QString tipo = QStringLiteral("AS");
         QString sentencia;
         const QString siguiente = QString::number(numero.toLongLong() + 1);
-        vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("Contable"), sucursal, siguiente, letra, true, sentencia, true, false,
-                                            estacion);
-        const QString lote = QStringLiteral("BEGIN TRANSACTION\r\n") + sentencia +
-                             QStringLiteral("\r\nINSERT INTO MV_ASIENTOS (CUENTA, TC, Sucursal, Numero, Letra) VALUES ('1101', 'AS', ") +
-                             estacion.SQLValue(sucursal, QStringLiteral("'")) + u',' + estacion.SQLValue(numero, QStringLiteral("'")) +
-                             QStringLiteral(", 'A')\r\nCOMMIT TRANSACTION");
+        vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("Contable"), sucursal, siguiente, letra, true,
+                                            sentencia, true, false, estacion);
+        const QString lote =
+            QStringLiteral("BEGIN TRANSACTION\r\n") + sentencia +
+            QStringLiteral("\r\nINSERT INTO MV_ASIENTOS (CUENTA, TC, Sucursal, Numero, Letra) VALUES ('1101', 'AS', ") +
+            estacion.SQLValue(sucursal, QStringLiteral("'")) + u',' + estacion.SQLValue(numero, QStringLiteral("'")) +
+            QStringLiteral(", 'A')\r\nCOMMIT TRANSACTION");
         estacion.gCnn.Errors().Clear();
         estacion.EjecutaConsultaSQL(lote);
         if (estacion.gCnn.Errors().Count() > 0) {
-            if (estacion.gCnn.Errors()[0].NativeError != 2627) return {QStringLiteral("error: ") + estacion.gCnn.Errors()[0].Description};
+            if (estacion.gCnn.Errors()[0].NativeError != 2627)
+                return {QStringLiteral("error: ") + estacion.gCnn.Errors()[0].Description};
             ++reintentos;
             continue;
         }
@@ -187,7 +199,8 @@ QStringList TomaNumeros(const testsupport::TempDatabase& base, int cuantos, std:
 
 TEST_F(Registro, DosEstacionesALaVezNuncaTomanElMismoNumero)
 {
-    talonario(QStringLiteral("AS"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100000, 0}, {}, {}, {}, QStringLiteral("Contable"));
+    talonario(QStringLiteral("AS"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100000, 0}, {}, {}, {},
+              QStringLiteral("Contable"));
     constexpr int Cada = 40;
     std::atomic<int> reintentos{0};
     zz::gUtil();  // the shared utility object is made before the stations start

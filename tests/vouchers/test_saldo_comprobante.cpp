@@ -24,8 +24,7 @@ protected:
         o.OpenServerADODB(false, 3, QString(), false, false);
         ASSERT_TRUE(o.gOpenFlag);
         o.gCnn.setFaultHook([this](const QString& texto) -> std::optional<ado::Error> {
-            if (texto.startsWith(QStringLiteral("Select * from"), Qt::CaseInsensitive))
-                leidas << texto;
+            if (texto.startsWith(QStringLiteral("Select * from"), Qt::CaseInsensitive)) leidas << texto;
             return std::nullopt;
         });
     }
@@ -59,12 +58,14 @@ TEST_F(Saldo, CadaLadoLeeSusVistasEnSuOrden)
         leidas.clear();
         const QString tc = QString::fromLatin1(c.tc);
         const rt::Currency saldo =
-            c.compras ? vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral("NADIE"), tc, QStringLiteral("0001"),
-                                                          QStringLiteral("00000001"), QStringLiteral("A"))
-                      : vouchers::SaldoComprobanteVentas(db::gDB(), QStringLiteral("NADIE"), tc, QStringLiteral("0001"),
-                                                         QStringLiteral("00000001"), QStringLiteral("A"));
+            c.compras
+                ? vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral("NADIE"), tc, QStringLiteral("0001"),
+                                                    QStringLiteral("00000001"), QStringLiteral("A"))
+                : vouchers::SaldoComprobanteVentas(db::gDB(), QStringLiteral("NADIE"), tc, QStringLiteral("0001"),
+                                                   QStringLiteral("00000001"), QStringLiteral("A"));
         EXPECT_EQ(saldo, rt::Currency()) << c.tc;
-        ASSERT_EQ(leidas.size(), static_cast<qsizetype>(c.vistas.size())) << c.tc << ": " << leidas.join(u'\n').toStdString();
+        ASSERT_EQ(leidas.size(), static_cast<qsizetype>(c.vistas.size()))
+            << c.tc << ": " << leidas.join(u'\n').toStdString();
         for (size_t i = 0; i < c.vistas.size(); ++i)
             EXPECT_TRUE(leidas[static_cast<qsizetype>(i)].contains(QString::fromLatin1(c.vistas[i])))
                 << c.tc << ": " << leidas[static_cast<qsizetype>(i)].toStdString();
@@ -73,28 +74,30 @@ TEST_F(Saldo, CadaLadoLeeSusVistasEnSuOrden)
 
 TEST_F(Saldo, LasSentenciasCompletasYElValorDeLaVista)
 {
-    const ado::Recordset abierto = db::gDB().gCnn.Execute(QStringLiteral(
-        "SELECT Cuenta, TC, Sucursal, Numero, Letra, Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE TC = 'FC' AND Saldo > 0 "
-        "LIMIT 1"));
+    const ado::Recordset abierto =
+        db::gDB().gCnn.Execute(QStringLiteral("SELECT Cuenta, TC, Sucursal, Numero, Letra, Saldo FROM "
+                                              "VE_CPTES_SALDOS_TODOS_UNEG WHERE TC = 'FC' AND Saldo > 0 "
+                                              "LIMIT 1"));
     ASSERT_FALSE(abierto.Eof());
     leidas.clear();
     // Branch, number and letter as the list cuts them, blanks included: the positive read keeps them.
-    const rt::Currency saldo = vouchers::SaldoComprobanteVentas(db::gDB(), abierto[0].text() + QStringLiteral(" "),
-                                                                abierto[1].text(), abierto[2].text(), abierto[3].text(),
-                                                                abierto[4].text());
+    const rt::Currency saldo =
+        vouchers::SaldoComprobanteVentas(db::gDB(), abierto[0].text() + QStringLiteral(" "), abierto[1].text(),
+                                         abierto[2].text(), abierto[3].text(), abierto[4].text());
     EXPECT_EQ(saldo, abierto[5].toCurrency());
     ASSERT_EQ(leidas.size(), 1);
-    EXPECT_EQ(leidas[0].toStdString(),
-              QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = '%1'  AND TC = 'FC' AND SUCURSAL = "
-                             "'%2'  AND NUMERO = '%3'  AND LETRA = '%4' and saldo > 0")
-                  .arg(abierto[0].text(), abierto[2].text(), abierto[3].text(), abierto[4].text())
-                  .toStdString());
+    EXPECT_EQ(
+        leidas[0].toStdString(),
+        QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = '%1'  AND TC = 'FC' AND SUCURSAL = "
+                       "'%2'  AND NUMERO = '%3'  AND LETRA = '%4' and saldo > 0")
+            .arg(abierto[0].text(), abierto[2].text(), abierto[3].text(), abierto[4].text())
+            .toStdString());
 
     // The account trimmed; of branch, number and letter only the trailing blanks go (a leading one is
     // part of the voucher's key).
     leidas.clear();
-    vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral(" PRO0001 "), QStringLiteral("OP"), QStringLiteral(" 001 "),
-                                      QStringLiteral("00000001"), QStringLiteral("A"));
+    vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral(" PRO0001 "), QStringLiteral("OP"),
+                                      QStringLiteral(" 001 "), QStringLiteral("00000001"), QStringLiteral("A"));
     ASSERT_EQ(leidas.size(), 1);
     EXPECT_EQ(leidas[0].toStdString(),
               std::string("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = 'PRO0001'  AND TC = 'OP' AND "

@@ -39,8 +39,7 @@ protected:
     static QStringList columna(const FrmConsComprobantes& v, int c)
     {
         QStringList t;
-        for (int i = 1; i <= v.ListView1->Count(); ++i)
-            t << v.ListView1->SubItem(i, c);
+        for (int i = 1; i <= v.ListView1->Count(); ++i) t << v.ListView1->SubItem(i, c);
         return t;
     }
     static void buscar(FrmConsComprobantes& v, const QString& nombre, const QString& numero)
@@ -204,11 +203,8 @@ TEST_F(Selector, AceptacionPorGrupoDeTipos)
         const char* proveedor;
     };
     const Caso casos[] = {
-        {"FCC", "000200000010B", "", "P1"},
-        {"pr", "000100000020A", "0", ""},
-        {"T3", "1", "0", ""},
-        {"CB", "000100000030A", "", ""},
-        {"OT", "000100000040A", "3", ""},
+        {"FCC", "000200000010B", "", "P1"}, {"pr", "000100000020A", "0", ""}, {"T3", "1", "0", ""},
+        {"CB", "000100000030A", "", ""},    {"OT", "000100000040A", "3", ""},
     };
     for (const Caso& c : casos) {
         const Resultado r = abre(QString::fromLatin1(c.tc), [](FrmConsComprobantes& v) {
@@ -347,7 +343,8 @@ TEST_F(Selector, EntradaMientrasCargaLaLista)
                          .arg(i, 8, 10, QLatin1Char('0'))
                          .arg(i);
         ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe, Nombre) "
-                               "VALUES ") + filas.join(u','));
+                               "VALUES ") +
+                filas.join(u','));
     }
     FrmConsComprobantes v;
     v.TC = QStringLiteral("FC");
@@ -357,8 +354,7 @@ TEST_F(Selector, EntradaMientrasCargaLaLista)
     QTimer reloj;
     bool hecho = false;
     QObject::connect(&reloj, &QTimer::timeout, &v, [&] {
-        if (hecho || v.ListView1->Count() == 0)
-            return;
+        if (hecho || v.ListView1->Count() == 0) return;
         hecho = true;
         EXPECT_TRUE(v.Cargando());
         v.TxtNombre->setText(QStringLiteral("otro"));

@@ -17,12 +17,9 @@ struct CasoNumero {
 TEST(FormateaNumeroComprobante, TablaDeCasos)
 {
     const CasoNumero casos[] = {
-        {"1", "123", "A", "0001-00000123A"},
-        {"12345", "", "B", "12345-00000000B"},
-        {"0001", "00000042", "", "0001-00000042 "},
-        {"abc", "x9", "X", "0000-00000000X"},
-        {" 2", " 7 ", "AB", "0002-00000007A"},
-        {"1", "123456789", "C", "0001-123456789C"},
+        {"1", "123", "A", "0001-00000123A"},        {"12345", "", "B", "12345-00000000B"},
+        {"0001", "00000042", "", "0001-00000042 "}, {"abc", "x9", "X", "0000-00000000X"},
+        {" 2", " 7 ", "AB", "0002-00000007A"},      {"1", "123456789", "C", "0001-123456789C"},
     };
     for (const CasoNumero& c : casos)
         EXPECT_EQ(vouchers::FormateaNumeroComprobante(QString::fromUtf8(c.sucursal), QString::fromUtf8(c.numero),
@@ -34,8 +31,8 @@ TEST(FormateaNumeroComprobante, TablaDeCasos)
 TEST(LetraComprobante, SoloUnaLetraDelConjunto)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"", "X"}, {"  ", "X"}, {"a", "A"}, {" M ", "M"}, {"Q", nullptr}, {"AB", nullptr},
-        {"A,B", nullptr}, {",", nullptr}, {"X'", nullptr}, {"%", nullptr},
+        {"", "X"},       {"  ", "X"},      {"a", "A"},     {" M ", "M"},    {"Q", nullptr},
+        {"AB", nullptr}, {"A,B", nullptr}, {",", nullptr}, {"X'", nullptr}, {"%", nullptr},
     };
     for (const auto& [entrada, esperado] : casos) {
         const std::optional<QString> letra = vouchers::LetraComprobante(QString::fromUtf8(entrada));
@@ -55,10 +52,9 @@ TEST(LetraPorCondiciones, EmisorClienteYFechaDelCambio)
         const char* letra;
     };
     const Caso casos[] = {
-        {"1", "1", QDate(2020, 1, 1), "A"},  {"01", "1", QDate(2020, 1, 1), "A"},
-        {"1", "5", QDate(2021, 6, 30), "B"}, {"1", "5", QDate(2021, 7, 1), "A"},
-        {"1", "4", QDate(2024, 1, 1), "B"},  {"1", "", QDate(2024, 1, 1), "B"},
-        {"6", "1", QDate(2024, 1, 1), "C"},  {"", "1", QDate(2024, 1, 1), "C"},
+        {"1", "1", QDate(2020, 1, 1), "A"}, {"01", "1", QDate(2020, 1, 1), "A"}, {"1", "5", QDate(2021, 6, 30), "B"},
+        {"1", "5", QDate(2021, 7, 1), "A"}, {"1", "4", QDate(2024, 1, 1), "B"},  {"1", "", QDate(2024, 1, 1), "B"},
+        {"6", "1", QDate(2024, 1, 1), "C"}, {"", "1", QDate(2024, 1, 1), "C"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(vouchers::LetraPorCondiciones(QString::fromUtf8(c.emisor), QString::fromUtf8(c.cliente), c.fecha),
@@ -85,8 +81,8 @@ TEST_F(Validacion, LetraFueraDelConjuntoNoTocaElTalonario)
     for (const char* letra : {"Q", "AB", "A'", "%"}) {
         QString l = QString::fromUtf8(letra);
         QString mensaje;
-        EXPECT_FALSE(vouchers::ValidaNumeroComprobante(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("5"), l, mensaje,
-                                                       QString()));
+        EXPECT_FALSE(vouchers::ValidaNumeroComprobante(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("5"),
+                                                       l, mensaje, QString()));
         EXPECT_EQ(mensaje, QStringLiteral(" La letra Informada no es Valida, la misma debe ser A,B,C,E,R,X,M"));
         EXPECT_EQ(vouchers::gTalonarioActual(), 7);
     }
@@ -94,7 +90,8 @@ TEST_F(Validacion, LetraFueraDelConjuntoNoTocaElTalonario)
 
 TEST_F(Validacion, RangoVencimientoYMensajes)
 {
-    talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100, 50, QStringLiteral("2024-06-30")});
+    talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"),
+              {1, 1, 100, 50, QStringLiteral("2024-06-30")});
     talonario(QStringLiteral("FC"), 2, QStringLiteral("A"), QStringLiteral("A"), {1, 101, 200, 150});
     struct Caso {
         const char* numero;
@@ -103,22 +100,27 @@ TEST_F(Validacion, RangoVencimientoYMensajes)
         short talonario;
         const char* mensaje;
     };
-    const QString cierre = QStringLiteral("\r\rVerifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
+    const QString cierre =
+        QStringLiteral("\r\rVerifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
     const Caso casos[] = {
         {"42", "", true, 1, ""},
         {"150", "", true, 2, ""},
         {"42", "30/06/2024", true, 1, ""},
         {"42", "01/07/2024", false, 1,
-         "El rango de numeracion del comprobante FC Control nro: 1 se encuenta vencida...! Debe dar de alta un nuevo talonario "
+         "El rango de numeracion del comprobante FC Control nro: 1 se encuenta vencida...! Debe dar de alta un nuevo "
+         "talonario "
          "para el comprobante FC"},
         // No range holds 250: the booklet of the last call stays current and is the one tested.
-        {"250", "", false, 1, "\rEl Nomero de comprobante (250) no respeta el parametro NRO HASTA del comprobante (100) , Nro de Control: 1"},
+        {"250", "", false, 1,
+         "\rEl Nomero de comprobante (250) no respeta el parametro NRO HASTA del comprobante (100) , Nro de Control: "
+         "1"},
     };
     for (const Caso& c : casos) {
         QString letra = QStringLiteral("a");
         QString mensaje;
-        EXPECT_EQ(vouchers::ValidaNumeroComprobante(QStringLiteral("FC"), QStringLiteral("0001"), QString::fromUtf8(c.numero), letra,
-                                                    mensaje, QString::fromUtf8(c.fecha)),
+        EXPECT_EQ(vouchers::ValidaNumeroComprobante(QStringLiteral("FC"), QStringLiteral("0001"),
+                                                    QString::fromUtf8(c.numero), letra, mensaje,
+                                                    QString::fromUtf8(c.fecha)),
                   c.valido)
             << c.numero;
         EXPECT_EQ(vouchers::gTalonarioActual(), c.talonario) << c.numero;
@@ -130,18 +132,20 @@ TEST_F(Validacion, SinTalonarioYTipoExterno)
 {
     QString letra;
     QString mensaje = QStringLiteral("previo");
-    EXPECT_FALSE(vouchers::ValidaNumeroComprobante(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("1"), letra, mensaje,
-                                                   QString()));
+    EXPECT_FALSE(vouchers::ValidaNumeroComprobante(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("1"),
+                                                   letra, mensaje, QString()));
     EXPECT_EQ(letra, QStringLiteral("X"));
     EXPECT_EQ(mensaje, QStringLiteral("Debe configurar la numeracioN de Comprobantes"));
 
     talonario(QStringLiteral("FCC"), 1, QStringLiteral("AX"), QStringLiteral("A"), {}, {}, {}, QStringLiteral("SI"));
     QString x = QStringLiteral("X");
     mensaje = QStringLiteral("sin tocar");
-    EXPECT_FALSE(vouchers::ValidaNumeroComprobante(QStringLiteral("FCC"), QStringLiteral("1"), QStringLiteral("1"), x, mensaje, {}));
+    EXPECT_FALSE(vouchers::ValidaNumeroComprobante(QStringLiteral("FCC"), QStringLiteral("1"), QStringLiteral("1"), x,
+                                                   mensaje, {}));
     EXPECT_EQ(mensaje, QStringLiteral("sin tocar"));
     QString a = QStringLiteral("A");
-    EXPECT_TRUE(vouchers::ValidaNumeroComprobante(QStringLiteral("FCC"), QStringLiteral("1"), QStringLiteral("1"), a, mensaje, {}));
+    EXPECT_TRUE(vouchers::ValidaNumeroComprobante(QStringLiteral("FCC"), QStringLiteral("1"), QStringLiteral("1"), a,
+                                                  mensaje, {}));
     EXPECT_EQ(mensaje, QString());
 }
 
@@ -164,7 +168,8 @@ protected:
                     const QString& fecha = {})
     {
         Resultado r{sucursal, QString(), letra, QStringLiteral("99999999"), false};
-        vouchers::Obtener_Nro_Comprobante_Contable(tc, r.sucursal, r.numero, r.letra, r.modificable, fecha, uneg, r.hasta);
+        vouchers::Obtener_Nro_Comprobante_Contable(tc, r.sucursal, r.numero, r.letra, r.modificable, fecha, uneg,
+                                                   r.hasta);
         return r;
     }
 };
@@ -182,8 +187,10 @@ TEST_F(Eleccion, AgotadoVencidoYLaCotaSuperiorSePropone)
 {
     // Booklet 1 used up (position past its last number), 2 expired, 3 at its last number.
     talonario(QStringLiteral("RC"), 1, QStringLiteral("X"), QStringLiteral("X"), {1, 1, 10, 11});
-    talonario(QStringLiteral("RC"), 2, QStringLiteral("X"), QStringLiteral("X"), {2, 11, 20, 12, QStringLiteral("2024-01-31")});
-    talonario(QStringLiteral("RC"), 3, QStringLiteral("X"), QStringLiteral("X"), {3, 21, 30, 30}, {}, QStringLiteral("SI"));
+    talonario(QStringLiteral("RC"), 2, QStringLiteral("X"), QStringLiteral("X"),
+              {2, 11, 20, 12, QStringLiteral("2024-01-31")});
+    talonario(QStringLiteral("RC"), 3, QStringLiteral("X"), QStringLiteral("X"), {3, 21, 30, 30}, {},
+              QStringLiteral("SI"));
     const Resultado r = elige(QStringLiteral("RC"), QString(), QString(), {}, QStringLiteral("15/02/2024"));
     EXPECT_EQ(r.sucursal, QStringLiteral("0003"));
     EXPECT_EQ(r.numero, QStringLiteral("00000030"));
@@ -201,14 +208,16 @@ TEST_F(Eleccion, TodosAgotadosAvisaYDejaVacio)
     EXPECT_EQ(r.numero, QString());
     EXPECT_EQ(r.sucursal, QString());
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("Todos los talonarios del comprobante RC se encuentran utilizados, debe dar "
-                                                          "de alta un nuevo talonario para el comprobante RC"));
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("Todos los talonarios del comprobante RC se encuentran utilizados, debe dar "
+                             "de alta un nuevo talonario para el comprobante RC"));
 }
 
 TEST_F(Eleccion, UnidadPropiaPrimeroYSucursalDeLosTiposPorSucursal)
 {
     talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100, 5});
-    talonario(QStringLiteral("FC"), 2, QStringLiteral("A"), QStringLiteral("A"), {2, 1, 100, 0}, QStringLiteral("   2"));
+    talonario(QStringLiteral("FC"), 2, QStringLiteral("A"), QStringLiteral("A"), {2, 1, 100, 0},
+              QStringLiteral("   2"));
     Resultado r = elige(QStringLiteral("FC"), QString(), QStringLiteral("A"), QStringLiteral("2"));
     EXPECT_EQ(r.sucursal, QStringLiteral("0002"));
     EXPECT_EQ(r.numero, QStringLiteral("00000001"));

@@ -1,8 +1,8 @@
 // The special manual application and the order-to-collection link: every refusal with its message
 // and nothing written; the one row written and the origin finished, or the link stored, when all
 // holds; the duplicate questions; a write that fails leaves the origin as it was.
-#include "VentanaFixture.h"
 #include "SchemaLoader.h"
+#include "VentanaFixture.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 
 #include <QComboBox>
@@ -45,7 +45,10 @@ protected:
         }
     }
     QString ultimoMensaje() const { return dialogos->shown().empty() ? QString() : dialogos->shown().back().prompt; }
-    long aplicaciones() const { return cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE '%900%'")); }
+    long aplicaciones() const
+    {
+        return cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE '%900%'"));
+    }
     QString estado() const { return ventana->lblapeestado->text(); }
 };
 
@@ -78,22 +81,54 @@ TEST_F(AplicacionEspecial, RefusedEntriesWriteNothing)
     };
     const Caso casos[] = {
         {"no account", "", rm, fc, "Debe informar la cuenta", "Atención"},
-        {"origin branch not padded", "CLI9001", {"RM", "1", "00000010", "R"}, fc,
-         "Debe informar correctamente el comprobante origen.", "Aviso"},
-        {"no destination type", "CLI9001", rm, {"", "0777", "00007780", "A"},
-         "Debe informar correctamente el comprobante destino.", "Aviso"},
-        {"supplier type on a customer", "CLI9001", {"RMC", "0777", "00000010", "R"}, fc, "El origen solo puede ser RM o NP",
+        {"origin branch not padded",
+         "CLI9001",
+         {"RM", "1", "00000010", "R"},
+         fc,
+         "Debe informar correctamente el comprobante origen.",
          "Aviso"},
-        {"destination type not accepted", "CLI9001", rm, {"NC", "0777", "00007780", "A"},
-         "El destino solo puede ser FC o FP", "Aviso"},
-        {"customer type on a supplier", "PRO9001", rm, {"FCC", "0778", "00007780", "A"},
-         "El origen solo puede ser RMC o OC", "Aviso"},
-        {"origin of another account", "CLI9002", rm, {"FC", "0777", "00007781", "A"},
-         "El comprobante RM-077700000010R no existe!", "Aviso"},
-        {"destination missing", "CLI9001", rm, {"FC", "0777", "00007799", "A"},
-         "El comprobante FC-077700007799A no existe!", "Aviso"},
-        {"quotes and letters in the number", "CLI9001", {"RM", "0777", "0'OR'1'X", "R"}, fc,
-         "El comprobante RM-07770'OR'1'XR no existe!", "Aviso"},
+        {"no destination type",
+         "CLI9001",
+         rm,
+         {"", "0777", "00007780", "A"},
+         "Debe informar correctamente el comprobante destino.",
+         "Aviso"},
+        {"supplier type on a customer",
+         "CLI9001",
+         {"RMC", "0777", "00000010", "R"},
+         fc,
+         "El origen solo puede ser RM o NP",
+         "Aviso"},
+        {"destination type not accepted",
+         "CLI9001",
+         rm,
+         {"NC", "0777", "00007780", "A"},
+         "El destino solo puede ser FC o FP",
+         "Aviso"},
+        {"customer type on a supplier",
+         "PRO9001",
+         rm,
+         {"FCC", "0778", "00007780", "A"},
+         "El origen solo puede ser RMC o OC",
+         "Aviso"},
+        {"origin of another account",
+         "CLI9002",
+         rm,
+         {"FC", "0777", "00007781", "A"},
+         "El comprobante RM-077700000010R no existe!",
+         "Aviso"},
+        {"destination missing",
+         "CLI9001",
+         rm,
+         {"FC", "0777", "00007799", "A"},
+         "El comprobante FC-077700007799A no existe!",
+         "Aviso"},
+        {"quotes and letters in the number",
+         "CLI9001",
+         {"RM", "0777", "0'OR'1'X", "R"},
+         fc,
+         "El comprobante RM-07770'OR'1'XR no existe!",
+         "Aviso"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -119,10 +154,20 @@ TEST_F(AplicacionEspecial, WritesOneRowAndFinishesTheOriginOnEachSide)
         const char* importe;
     };
     const Caso casos[] = {
-        {"customer", "CLI9001", {"rm", "0777", "00000010", "R"}, {"FC", "0777", "00007780", "A"}, "V_MV_CPTE", "Finalizada",
+        {"customer",
+         "CLI9001",
+         {"rm", "0777", "00000010", "R"},
+         {"FC", "0777", "00007780", "A"},
+         "V_MV_CPTE",
+         "Finalizada",
          "123.45"},
-        {"supplier", "PRO9001", {"RMC", "0778", "00000010", "R"}, {"FCC", "0778", "00007780", "A"}, "C_MV_CPTE",
-         "FINALIZADO", "50"},
+        {"supplier",
+         "PRO9001",
+         {"RMC", "0778", "00000010", "R"},
+         {"FCC", "0778", "00007780", "A"},
+         "C_MV_CPTE",
+         "FINALIZADO",
+         "50"},
     };
     ventana->LadoCompras = false;
     for (const Caso& c : casos) {
@@ -130,15 +175,19 @@ TEST_F(AplicacionEspecial, WritesOneRowAndFinishesTheOriginOnEachSide)
         entradas(c.cuenta, c.origen, c.destino);
         ventana->cmdAPEAplicar_Click();
         EXPECT_EQ(estado(), QStringLiteral("Aplicado correctamente."));
-        const ado::Recordset fila = consulta(QStringLiteral("SELECT * FROM MV_APLICACION WHERE CUENTA = '%1'").arg(c.cuenta));
+        const ado::Recordset fila =
+            consulta(QStringLiteral("SELECT * FROM MV_APLICACION WHERE CUENTA = '%1'").arg(c.cuenta));
         ASSERT_EQ(fila.RecordCount(), 1);
         EXPECT_EQ(fila[QStringLiteral("TC")].toString(), c.destino[0]);
         EXPECT_EQ(fila[QStringLiteral("IdComprobante")].toString(), c.destino.mid(1).join(QString()));
         EXPECT_EQ(fila[QStringLiteral("IDCOMPROBANTE_ORIGEN")].toString(), c.origen.mid(1).join(QString()));
         EXPECT_EQ(fila[QStringLiteral("IDCOMPLEMENTO_ORIGEN")].toLong(), 0);
-        EXPECT_EQ(fila[QStringLiteral("IMPORTE")].toCurrency(), *rt::Currency::parse(QString::fromLatin1(c.importe), u'.', u','));
+        EXPECT_EQ(fila[QStringLiteral("IMPORTE")].toCurrency(),
+                  *rt::Currency::parse(QString::fromLatin1(c.importe), u'.', u','));
         EXPECT_EQ(fila[QStringLiteral("UNEGOCIO")].toString(), QStringLiteral("   1"));
-        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1 AND Sucursal IN ('0777', '0778')").arg(QLatin1String(c.tabla), QLatin1String(c.finalizado))), 1);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1 AND Sucursal IN ('0777', '0778')")
+                             .arg(QLatin1String(c.tabla), QLatin1String(c.finalizado))),
+                  1);
     }
     EXPECT_FALSE(ventana->LadoCompras);  // the loaded lists' side is not flipped
     EXPECT_TRUE(dialogos->shown().empty());
@@ -153,9 +202,11 @@ TEST_F(AplicacionEspecial, AppliedBeforeAsksWhetherToFinishTheOriginOnly)
     for (const int respuesta : {ui::vbNo, ui::vbYes}) {
         dialogos->answer(respuesta);
         ventana->cmdAPEAplicar_Click();
-        EXPECT_TRUE(ultimoMensaje().startsWith(QStringLiteral("La aplicación ya existe, no se puede generar nuevamente.\r\n")));
+        EXPECT_TRUE(
+            ultimoMensaje().startsWith(QStringLiteral("La aplicación ya existe, no se puede generar nuevamente.\r\n")));
         EXPECT_EQ(aplicaciones(), 1);
-        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Finalizada = 1 AND Sucursal = '0777'")), respuesta == ui::vbYes ? 1 : 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Finalizada = 1 AND Sucursal = '0777'")),
+                  respuesta == ui::vbYes ? 1 : 0);
     }
     // The origin applied to another voucher: the second question names it.
     entradas(QStringLiteral("CLI9001"), {"RM", "0777", "00000010", "R"}, {"FP", "0777", "00007780", "A"});
@@ -206,18 +257,27 @@ TEST_F(AplicacionEspecial, OrderLinkMessagesAndTheLinkStored)
     const Caso casos[] = {
         {"a type other than CB or CBFP", "FC", cobranza, {"0777", "00000030", "X"}, "Debe informar CB o CBFP"},
         {"branch not padded", "CB", {"1", "77", "X"}, {"0777", "00000030", "X"}, "No existe la cobranza informada"},
-        {"quotes in the number", "CB", {"0777", "0'--", "X"}, {"0777", "00000030", "X"}, "No existe la cobranza informada"},
-        {"another customer's order", "CB", cobranza, {"0777", "00000031", "X"},
+        {"quotes in the number",
+         "CB",
+         {"0777", "0'--", "X"},
+         {"0777", "00000030", "X"},
+         "No existe la cobranza informada"},
+        {"another customer's order",
+         "CB",
+         cobranza,
+         {"0777", "00000031", "X"},
          "No existe el pedido o no pertenece al cliente CLI9001 informado en la cobranza"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(vincula(c.tc, c.cobranza, c.pedido), c.mensaje);
     }
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE PRVENTA IS NOT NULL AND Sucursal = '0777'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE PRVENTA IS NOT NULL AND Sucursal = '0777'")),
+              0);
 
     EXPECT_EQ(vincula(QString(), cobranza, {"0777", "00000030", "X"}), QStringLiteral("Finalizado"));  // empty: CB
-    EXPECT_EQ(primerValor(QStringLiteral("SELECT PRVENTA FROM V_MV_CPTE WHERE TC = 'CB' AND Sucursal = '0777'")), QStringLiteral("077700000030X"));
+    EXPECT_EQ(primerValor(QStringLiteral("SELECT PRVENTA FROM V_MV_CPTE WHERE TC = 'CB' AND Sucursal = '0777'")),
+              QStringLiteral("077700000030X"));
     EXPECT_EQ(campo("CBNUMERO")->text(), QString());
     EXPECT_EQ(campo("NPNUMERO")->text(), QString());
     EXPECT_EQ(campo("CBSUCURSAL")->text(), QStringLiteral("0777"));

@@ -48,7 +48,8 @@ TEST_F(AplicacionAutomatica, PairsOfTheRuleCheckedAndListedFirstWithTheirProgres
         for (const auto* etiqueta : sesion::gDisplay().Ventana()->LblCtrol) lineas << etiqueta->text();
     });
     corre();
-    EXPECT_EQ(lineas, (QStringList{"Aplicación Automática", "FC 000100000001A - CB 000100000001A", "33,3333333333333 %"}));
+    EXPECT_EQ(lineas,
+              (QStringList{"Aplicación Automática", "FC 000100000001A - CB 000100000001A", "33,3333333333333 %"}));
     using M = std::vector<std::pair<QString, bool>>;
     EXPECT_EQ(marcas(*ventana->Lvw1), (M{{"00000001", true}, {"00000003", true}, {"00000002", false}}));
     EXPECT_EQ(marcas(*ventana->Lvw2), (M{{"00000001", true}, {"00000002", true}, {"00000003", false}}));

@@ -1,8 +1,8 @@
 // The "Consulta" tab: the applications of one voucher, row-aligned in the two grids; the selection
 // in words and forgotten whenever the grids change; the deletion as one batch with its "B" audit
 // row, rolled back whole when any statement of it fails.
-#include "VentanaFixture.h"
 #include "SchemaLoader.h"
+#include "VentanaFixture.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 #include "workbench/AplicacionesComprobante.h"
@@ -26,7 +26,11 @@ protected:
             "('CLI9002','CB','0779','00000001','X','FC','0779','00000001','A',1)"));
     }
     void ejecuta(const QString& sql) { db::gDB().gCnn.Execute(sql); }
-    void muestra() { ventana->MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("077700001234A"), QStringLiteral("0")); }
+    void muestra()
+    {
+        ventana->MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("077700001234A"),
+                                              QStringLiteral("0"));
+    }
     QStringList fila(const ctl::FlexGrid& grilla, int r) const
     {
         QStringList celdas;
@@ -35,7 +39,8 @@ protected:
     }
     long idDe(const char* tcOrigen) const
     {
-        return cuenta(QStringLiteral("SELECT ID FROM MV_APLICACION WHERE TCO_ORIGEN = '%1' AND TC = 'CB'").arg(QLatin1String(tcOrigen)));
+        return cuenta(QStringLiteral("SELECT ID FROM MV_APLICACION WHERE TCO_ORIGEN = '%1' AND TC = 'CB'")
+                          .arg(QLatin1String(tcOrigen)));
     }
     // A statement of the embedded database that always fails, as a fault injected at that point.
     void fallaAl(const char* suceso) const
@@ -110,15 +115,17 @@ TEST_F(AplicacionesComprobante, SelectionInWordsAndForgottenWhenTheGridsChange)
 TEST_F(AplicacionesComprobante, DeletionBatchIsTheTransactionWithItsAuditRow)
 {
     ado::Recordset rs;
-    db::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND TC = 'CB' AND SUCURSAL = '0777'"), rs);
+    db::gDB().AbrirRecordset(
+        QStringLiteral("SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND TC = 'CB' AND SUCURSAL = '0777'"), rs);
     const QString id = rs[QStringLiteral("ID")].toString();
     const QString lote = workbench::LoteEliminacion(db::gDB(), rs, QStringLiteral("ANA|ana|PC1"),
                                                     QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)));
-    EXPECT_EQ(lote, QStringLiteral("BEGIN TRANSACTION\r\nINSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, "
-                                   "IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES ('CLI9001','CB',"
-                                   "'077700000077X','FC','077700001234A',10.5,'ANA|ana|PC1','2024-05-01T10:20:30','B')\r\n"
-                                   "DELETE MV_APLICACION WHERE ID=") +
-                       id);
+    EXPECT_EQ(lote, QStringLiteral(
+                        "BEGIN TRANSACTION\r\nINSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, "
+                        "IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES ('CLI9001','CB',"
+                        "'077700000077X','FC','077700001234A',10.5,'ANA|ana|PC1','2024-05-01T10:20:30','B')\r\n"
+                        "DELETE MV_APLICACION WHERE ID=") +
+                        id);
 }
 
 TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
@@ -136,7 +143,8 @@ TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
     ventana->cmdEliminar_Click(0);
     EXPECT_EQ(ultimoMensaje(), QStringLiteral("Aplicación Eliminada!!!"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE ID = ") + id), 0);
-    const ado::Recordset auditoria = consulta(QStringLiteral("SELECT * FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'"));
+    const ado::Recordset auditoria =
+        consulta(QStringLiteral("SELECT * FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'"));
     ASSERT_EQ(auditoria.RecordCount(), 1);
     EXPECT_EQ(auditoria[QStringLiteral("TIPO_ACCION")].toString(), QStringLiteral("B"));
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE")].toString(), QStringLiteral("077700000077X"));
@@ -169,7 +177,8 @@ TEST_F(AplicacionesComprobante, AFailingStatementRollsTheWholeDeletionBack)
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'")), 0);
         // The connection is usable afterwards: no transaction was left open.
-        EXPECT_NO_THROW(db::gDB().gCnn.Execute(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = IMPORTE WHERE 1 = 0")));
+        EXPECT_NO_THROW(
+            db::gDB().gCnn.Execute(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = IMPORTE WHERE 1 = 0")));
     }
 }
 

@@ -17,8 +17,9 @@ protected:
         Ventana::SetUp();
         cliente = primerValor(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'CLI%' AND Titulo = 0 "
                                              "ORDER BY CODIGO LIMIT 1"));
-        otroCliente = primerValor(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'CLI%' AND Titulo = 0 "
-                                                 "ORDER BY CODIGO LIMIT 1 OFFSET 1"));
+        otroCliente =
+            primerValor(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'CLI%' AND Titulo = 0 "
+                                       "ORDER BY CODIGO LIMIT 1 OFFSET 1"));
         ASSERT_FALSE(otroCliente.isEmpty());
     }
     QString duenio(const QString& cuenta) const
@@ -28,7 +29,10 @@ protected:
                                .arg(cuenta.left(4), cuenta.mid(4, 8)));
     }
     long bloqueos() const { return cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")); }
-    static QString yo(const char* usuario) { return zz::gEquipo().ObtieneNombreEquipo() + u'|' + QLatin1String(usuario); }
+    static QString yo(const char* usuario)
+    {
+        return zz::gEquipo().ObtieneNombreEquipo() + u'|' + QLatin1String(usuario);
+    }
 
     // A second program instance: its own database object (own connection) on the same file, its own
     // signed-in user and its own window.
@@ -71,7 +75,8 @@ TEST_F(Bloqueo, OtraInstanciaConLaMismaCuentaRecibeElAvisoYNoPuedeQuitarElBloque
 
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].prompt,
-              QStringLiteral("El usuario: ") + yo("ANA") + QStringLiteral(", esta modificando esta Cuenta!\r\nNo puede modificarlo!"));
+              QStringLiteral("El usuario: ") + yo("ANA") +
+                  QStringLiteral(", esta modificando esta Cuenta!\r\nNo puede modificarlo!"));
     EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbCritical + ui::vbOKOnly);
     EXPECT_TRUE(cuentaSegunda->text().isEmpty());
     EXPECT_EQ(segunda->Lvw1->Count(), 0);
@@ -99,8 +104,8 @@ TEST_P(TomaAdministrador, PreguntaYSoloConSiReemplazaAlDuenio)
     teclea(segunda->Campo(QStringLiteral("CUENTA")), cliente);
 
     ASSERT_EQ(dialogos->shown().size(), 1u);  // No: no second message
-    EXPECT_EQ(dialogos->shown()[0].prompt,
-              QStringLiteral("El usuario: ") + yo("ANA") + QStringLiteral(", esta modificando esta Cuenta!\r\nDesea modificarla?"));
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("El usuario: ") + yo("ANA") +
+                                               QStringLiteral(", esta modificando esta Cuenta!\r\nDesea modificarla?"));
     EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
     EXPECT_EQ(duenio(cliente), yo(GetParam().duenioFinal));
     EXPECT_EQ(segunda->Campo(QStringLiteral("CUENTA"))->text().isEmpty(), GetParam().campoVacio);
@@ -224,8 +229,7 @@ TEST_P(BloqueoQueNoSeEscribe, RechazaLaCuentaConElError)
 std::shared_ptr<void> FallaElInsertDelBloqueo(ado::Error error)
 {
     db::gDB().gCnn.setFaultHook([error](const QString& texto) -> std::optional<ado::Error> {
-        if (texto.contains(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE"), Qt::CaseInsensitive))
-            return error;
+        if (texto.contains(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE"), Qt::CaseInsensitive)) return error;
         return std::nullopt;
     });
     return nullptr;
@@ -233,31 +237,34 @@ std::shared_ptr<void> FallaElInsertDelBloqueo(ado::Error error)
 
 INSTANTIATE_TEST_SUITE_P(
     Fallas, BloqueoQueNoSeEscribe,
-    ::testing::Values(
-        FallaDeEscritura{"ConexionPerdida",
-                         [](const testsupport::TempDatabase&) {
-                             return FallaElInsertDelBloqueo(ado::Error{
-                                 rt::err::Unspecified, QStringLiteral("General network error. Check your network documentation."),
-                                 QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QStringLiteral("08S01"), 11});
-                         },
-                         "General network error"},
-        FallaDeEscritura{"BaseDeSoloLectura",
-                         [](const testsupport::TempDatabase&) {
-                             return FallaElInsertDelBloqueo(ado::Error{rt::err::CommandError,
-                                                                       QStringLiteral("attempt to write a readonly database"),
-                                                                       QStringLiteral("SQLite"), QStringLiteral("HY000"), 8});
-                         },
-                         "readonly"},
-        // Another program holds the database's write lock longer than this one waits.
-        FallaDeEscritura{"OtroProcesoTieneLaEscritura",
-                         [](const testsupport::TempDatabase& base) -> std::shared_ptr<void> {
-                             db::gDB().gCnn.setCommandTimeout(1);
-                             auto otra = std::make_shared<ado::Connection>();
-                             otra->Open(base.connectionString());
-                             otra->BeginTrans();
-                             return otra;
-                         },
-                         "Lock request time out"}),
+    ::testing::Values(FallaDeEscritura{"ConexionPerdida",
+                                       [](const testsupport::TempDatabase&) {
+                                           return FallaElInsertDelBloqueo(ado::Error{
+                                               rt::err::Unspecified,
+                                               QStringLiteral(
+                                                   "General network error. Check your network documentation."),
+                                               QStringLiteral("Microsoft OLE DB Provider for SQL Server"),
+                                               QStringLiteral("08S01"), 11});
+                                       },
+                                       "General network error"},
+                      FallaDeEscritura{"BaseDeSoloLectura",
+                                       [](const testsupport::TempDatabase&) {
+                                           return FallaElInsertDelBloqueo(
+                                               ado::Error{rt::err::CommandError,
+                                                          QStringLiteral("attempt to write a readonly database"),
+                                                          QStringLiteral("SQLite"), QStringLiteral("HY000"), 8});
+                                       },
+                                       "readonly"},
+                      // Another program holds the database's write lock longer than this one waits.
+                      FallaDeEscritura{"OtroProcesoTieneLaEscritura",
+                                       [](const testsupport::TempDatabase& base) -> std::shared_ptr<void> {
+                                           db::gDB().gCnn.setCommandTimeout(1);
+                                           auto otra = std::make_shared<ado::Connection>();
+                                           otra->Open(base.connectionString());
+                                           otra->BeginTrans();
+                                           return otra;
+                                       },
+                                       "Lock request time out"}),
     [](const ::testing::TestParamInfo<FallaDeEscritura>& caso) { return std::string(caso.param.nombre); });
 
 // Validating another account takes the lists, marks and totals of the old one away with its lock, so

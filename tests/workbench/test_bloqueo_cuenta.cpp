@@ -48,7 +48,8 @@ protected:
     {
         ado::Connection otra;
         otra.Open(base.connectionString());
-        return static_cast<long>(otra.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC='APLI'"))[0].toLong());
+        return static_cast<long>(
+            otra.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC='APLI'"))[0].toLong());
     }
     testsupport::TempDatabase base{false};
 };
@@ -79,8 +80,7 @@ const char* const kUsuario = "WB_CARRERA_USUARIO";
 // One racer: opens its own connection, says so, waits for the start file, then takes the lock once.
 TEST(CarreraHija, TomaElBloqueo)
 {
-    if (!qEnvironmentVariableIsSet(kCarpeta))
-        GTEST_SKIP() << "sólo como proceso hijo";
+    if (!qEnvironmentVariableIsSet(kCarpeta)) GTEST_SKIP() << "sólo como proceso hijo";
     ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
     const QString carpeta = qEnvironmentVariable(kCarpeta);
     db::DB_Dll o;
@@ -89,8 +89,7 @@ TEST(CarreraHija, TomaElBloqueo)
     o.gCnn.setCommandTimeout(3);
     std::printf("ABIERTA\n");
     std::fflush(stdout);
-    while (!QFile::exists(QDir(carpeta).filePath(QStringLiteral("largada"))))
-        QThread::msleep(5);
+    while (!QFile::exists(QDir(carpeta).filePath(QStringLiteral("largada")))) QThread::msleep(5);
     const BloqueoCuenta yo = BloqueoCuenta::DeCuenta(QStringLiteral("CLI0001"), qEnvironmentVariable(kUsuario));
     try {
         std::printf(workbench::TomaBloqueo(o, yo, false) ? "TOMADO\n" : "OCUPADO\n");
@@ -104,8 +103,8 @@ TEST(Carrera, DosProcesosNuncaTomanLaMismaCuentaMientrasUnTerceroTieneLaEscritur
 {
     const testsupport::TempDatabase base(false);
     struct Vuelta {
-        int esperaMs;     // how long the third process keeps the write lock
-        bool alguienToma; // within the racers' wait: one takes it; beyond: nobody does
+        int esperaMs;      // how long the third process keeps the write lock
+        bool alguienToma;  // within the racers' wait: one takes it; beyond: nobody does
     };
     for (const Vuelta vuelta : {Vuelta{300, true}, Vuelta{150, true}, Vuelta{4500, false}}) {
         QFile::remove(QDir(base.folder()).filePath(QStringLiteral("largada")));
@@ -146,8 +145,8 @@ TEST(Carrera, DosProcesosNuncaTomanLaMismaCuentaMientrasUnTerceroTieneLaEscritur
             EXPECT_TRUE(salidas[i].contains("TOMADO") || salidas[i].contains("OCUPADO") || salidas[i].contains("ERROR"))
                 << salidas[i].toStdString();
         }
-        const long filas =
-            static_cast<long>(tercero.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC='APLI'"))[0].toLong());
+        const long filas = static_cast<long>(
+            tercero.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC='APLI'"))[0].toLong());
         EXPECT_EQ(tomados, vuelta.alguienToma ? 1 : 0) << salidas[0].toStdString() << salidas[1].toStdString();
         EXPECT_EQ(filas, tomados);
     }

@@ -45,14 +45,14 @@ protected:
     {
         Partidas p;
         for (ado::Recordset rs = consulta(sql); !rs.Eof(); rs.MoveNext()) {
-            rt::Currency monto = importe == u"importe-PAGO"
-                                     ? rs[QStringLiteral("importe")].toCurrency() - rs[QStringLiteral("PAGO")].toCurrency()
-                                     : rs[importe].toCurrency();
-            if (absoluto && monto < rt::Currency())
-                monto = -monto;
-            const QString id = deIdComprobante ? rs[QStringLiteral("IdComprobante")].text()
-                                               : rs[QStringLiteral("Sucursal")].text() + rs[QStringLiteral("Numero")].text() +
-                                                     rs[QStringLiteral("Letra")].text();
+            rt::Currency monto = importe == u"importe-PAGO" ? rs[QStringLiteral("importe")].toCurrency() -
+                                                                  rs[QStringLiteral("PAGO")].toCurrency()
+                                                            : rs[importe].toCurrency();
+            if (absoluto && monto < rt::Currency()) monto = -monto;
+            const QString id = deIdComprobante
+                                   ? rs[QStringLiteral("IdComprobante")].text()
+                                   : rs[QStringLiteral("Sucursal")].text() + rs[QStringLiteral("Numero")].text() +
+                                         rs[QStringLiteral("Letra")].text();
             p.emplace(id, Partida{rs[QStringLiteral("TC")].text(), monto, rs[QStringLiteral("Fecha")].toString()});
         }
         return p;
@@ -73,11 +73,12 @@ protected:
 
 TEST_F(Carga, F9EnLaCuentaDeUnClienteLlenaDeudasALaIzquierdaYCreditosALaDerecha)
 {
-    const QString cliente = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    const QString cliente = primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
     ASSERT_FALSE(cliente.isEmpty());
-    const QString vista = QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND ").arg(cliente);
+    const QString vista =
+        QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND ").arg(cliente);
     const Partidas debe = esperadas(vista + QStringLiteral("Saldo > 0"), QStringLiteral("Saldo"), true);
     const Partidas haber = esperadas(vista + QStringLiteral("Saldo < 0"), QStringLiteral("Saldo"), true);
     ASSERT_FALSE(debe.empty());
@@ -113,14 +114,15 @@ TEST_F(Carga, F9EnLaCuentaDeUnClienteLlenaDeudasALaIzquierdaYCreditosALaDerecha)
 
 TEST_F(Carga, UnProveedorLlenaLaDerechaConImpagosYLaIzquierdaConCreditos)
 {
-    const QString proveedor = cuentaCon(QStringLiteral("CO_CPTES_IMPAGOS"), QStringLiteral("PAGO > 0"),
-                                        QStringLiteral("PRO"));
+    const QString proveedor =
+        cuentaCon(QStringLiteral("CO_CPTES_IMPAGOS"), QStringLiteral("PAGO > 0"), QStringLiteral("PRO"));
     ASSERT_FALSE(proveedor.isEmpty());
-    const Partidas impagos = esperadas(
-        QStringLiteral("SELECT * FROM CO_CPTES_IMPAGOS WHERE Cuenta = '%1'").arg(proveedor), QStringLiteral("importe-PAGO"), false);
-    const Partidas creditos = esperadas(
-        QStringLiteral("SELECT * FROM CO_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '%1'").arg(proveedor),
-        QStringLiteral("Saldo"), false);
+    const Partidas impagos =
+        esperadas(QStringLiteral("SELECT * FROM CO_CPTES_IMPAGOS WHERE Cuenta = '%1'").arg(proveedor),
+                  QStringLiteral("importe-PAGO"), false);
+    const Partidas creditos =
+        esperadas(QStringLiteral("SELECT * FROM CO_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '%1'").arg(proveedor),
+                  QStringLiteral("Saldo"), false);
 
     cargaCuenta(proveedor.toLower());  // the prefix matches without regard to case
 
@@ -133,8 +135,8 @@ struct ModoOrdenes {
     const char* tabla;
     const char* finalizado;  // the table's finished flag
     const char* prefijo;
-    const char* izquierda;   // voucher type of the left list
-    const char* derecha;     // and of the right list
+    const char* izquierda;  // voucher type of the left list
+    const char* derecha;    // and of the right list
 };
 
 class OrdenesDeTrabajo : public Carga, public ::testing::WithParamInterface<ModoOrdenes> {};
@@ -173,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Lados, OrdenesDeTrabajo,
 // other list still loads in full with a fresh window, and the window is usable afterwards.
 TEST_F(Carga, CancelarLaPrimeraListaDejaLaSegundaCompleta)
 {
-    const QString cliente = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    const QString cliente = primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
     const Partidas haber = esperadas(
         QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo < 0").arg(cliente),
         QStringLiteral("Saldo"), true);
@@ -208,8 +210,8 @@ TEST_F(Carga, CancelarLaPrimeraListaDejaLaSegundaCompleta)
 // under it are disabled and do nothing when reached anyway (a key, the close box).
 TEST_F(Carga, MientrasCargaLosComandosQueLaReentrarianNoActuan)
 {
-    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
-                                      QStringLiteral("CLI"));
+    const QString cliente =
+        cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"), QStringLiteral("CLI"));
     const Partidas debe = esperadas(
         QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0").arg(cliente),
         QStringLiteral("Saldo"), true);
@@ -253,8 +255,8 @@ TEST_F(Carga, MientrasCargaLosComandosQueLaReentrarianNoActuan)
 
 TEST_F(Carga, LosFiltrosDeFechaYSucursalLleganComoLiteralesYRecortanLasListas)
 {
-    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
-                                      QStringLiteral("CLI"));
+    const QString cliente =
+        cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"), QStringLiteral("CLI"));
     const ado::Recordset medio = consulta(
         QStringLiteral("SELECT Fecha, Sucursal FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0 "
                        "ORDER BY Fecha LIMIT 1 OFFSET 1")
@@ -290,8 +292,8 @@ class EntradaInvalida : public Carga, public ::testing::WithParamInterface<Entra
 TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
 {
     const EntradaMala& caso = GetParam();
-    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
-                                      QStringLiteral("CLI"));
+    const QString cliente =
+        cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"), QStringLiteral("CLI"));
     cargaCuenta(cliente);
     const int antes = ventana->Lvw1->Count();
     ASSERT_GT(antes, 0);
@@ -323,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Carga, UnaLetraConComillaEnElFiltroNoRompeLaSentencia)
 {
-    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
-                                      QStringLiteral("CLI"));
+    const QString cliente =
+        cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"), QStringLiteral("CLI"));
     campo("LETRAD")->setText(QStringLiteral("'"));
     campo("NUMEROH")->setText(QStringLiteral("1'"));
 
@@ -341,8 +343,7 @@ TEST_F(Carga, UnaCuentaSinPartidasDejaAmbasListasVaciasYLosTotalesEnCero)
     const QString sinMovimiento = primerValor(QStringLiteral(
         "SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0 AND CODIGO NOT IN (SELECT Cuenta FROM V_MV_CPTE) "
         "AND CODIGO NOT IN (SELECT Cuenta FROM C_MV_CPTE) AND CODIGO LIKE 'CLI%' LIMIT 1"));
-    if (sinMovimiento.isEmpty())
-        GTEST_SKIP() << "the demo company has no customer without vouchers";
+    if (sinMovimiento.isEmpty()) GTEST_SKIP() << "the demo company has no customer without vouchers";
     cargaCuenta(sinMovimiento);
     EXPECT_EQ(ventana->Lvw1->Count(), 0);
     EXPECT_EQ(ventana->Lvw2->Count(), 0);
@@ -361,7 +362,8 @@ struct AlMostrarCartel final : QObject {
     int ventanas = 0;
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::Show && qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto) && ventanas++ == 0 && accion)
+        if (evento->type() == QEvent::Show && qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto) && ventanas++ == 0 &&
+            accion)
             accion();
         return false;
     }
@@ -371,12 +373,14 @@ struct AlMostrarCartel final : QObject {
 // what it read before it began; nothing typed reaches the fields or moves the lock.
 TEST_F(Carga, LoQueSeTecleaMientrasCargaNoCambiaLaCuentaNiLosFiltros)
 {
-    const QString cliente = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
-    const QString otro = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND Cuenta <> '%1' GROUP BY Cuenta "
-        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY Cuenta LIMIT 1").arg(cliente));
+    const QString cliente = primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    const QString otro = primerValor(
+        QStringLiteral(
+            "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND Cuenta <> '%1' GROUP BY Cuenta "
+            "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY Cuenta LIMIT 1")
+            .arg(cliente));
     ASSERT_FALSE(otro.isEmpty());
     const Partidas debe = esperadas(
         QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0").arg(cliente),
@@ -419,20 +423,18 @@ TEST_F(Carga, LoQueSeTecleaMientrasCargaNoCambiaLaCuentaNiLosFiltros)
 // released, the focus lost to no control (the progress window takes it).
 TEST_F(Carga, UnaPulsacionDeF9EsUnaSolaCargaAunqueElFocoSeVayaDuranteElla)
 {
-    const QString cliente = cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"),
-                                      QStringLiteral("CLI"));
+    const QString cliente =
+        cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"), QStringLiteral("CLI"));
     struct Cuenta final : QObject {
         QWidget* v = nullptr;
         int ventanas = 0;
         bool eventFilter(QObject* objeto, QEvent* evento) override
         {
-            if (evento->type() != QEvent::Show || !qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto))
-                return false;
+            if (evento->type() != QEvent::Show || !qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto)) return false;
             if (ventanas++ == 0) {
                 QWidget* foco = QApplication::focusWidget();
                 QTest::keyRelease(foco ? foco : v, Qt::Key_F9);
-                if (QWidget* conFoco = QApplication::focusWidget())
-                    conFoco->clearFocus();
+                if (QWidget* conFoco = QApplication::focusWidget()) conFoco->clearFocus();
             }
             return false;
         }
@@ -447,8 +449,7 @@ TEST_F(Carga, UnaPulsacionDeF9EsUnaSolaCargaAunqueElFocoSeVayaDuranteElla)
     // And a press that reaches the window itself, with no control focused, loads once too.
     cuenta.ventanas = 0;
     qApp->installEventFilter(&cuenta);
-    if (QWidget* foco = QApplication::focusWidget())
-        foco->clearFocus();
+    if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
     QTest::keyClick(ventana.get(), Qt::Key_F9);
     qApp->removeEventFilter(&cuenta);
     EXPECT_EQ(cuenta.ventanas, 2);

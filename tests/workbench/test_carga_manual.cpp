@@ -19,14 +19,18 @@ protected:
     {
         Ventana::SetUp();
         const auto ejecuta = [this](const QString& sql) { db::gDB().gCnn.Execute(sql); };
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('EQU_CYB_CreditoCaja', 'FECHAOPERDESDE', 'FECHAOPERHASTA')"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'EQU_CYB_CreditoCaja', ' AJ '), "
-                               "('DATOS', 'FECHAOPERDESDE', '01/01/2000'), ('DATOS', 'FECHAOPERHASTA', '31/12/2099')"));
-        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, DESCRIPCION, Letras, A_SUC_DEFAULT, A_NRO_DESDE, "
-                               "A_NRO_HASTA, A_ULTIMO_NRO) VALUES ('AJ', 'Contable', 1, 'Ajuste', 'A', 1, 1, 99999, 41)"));
+        ejecuta(QStringLiteral(
+            "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('EQU_CYB_CreditoCaja', 'FECHAOPERDESDE', 'FECHAOPERHASTA')"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'EQU_CYB_CreditoCaja', ' AJ '), "
+            "('DATOS', 'FECHAOPERDESDE', '01/01/2000'), ('DATOS', 'FECHAOPERHASTA', '31/12/2099')"));
+        ejecuta(QStringLiteral(
+            "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, DESCRIPCION, Letras, A_SUC_DEFAULT, A_NRO_DESDE, "
+            "A_NRO_HASTA, A_ULTIMO_NRO) VALUES ('AJ', 'Contable', 1, 'Ajuste', 'A', 1, 1, 99999, 41)"));
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5101', 'Diferencias')"));
-        cliente = primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Saldo > 0 GROUP BY Cuenta "
-                                             "ORDER BY COUNT(*) DESC LIMIT 1"));
+        cliente =
+            primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Saldo > 0 GROUP BY Cuenta "
+                                       "ORDER BY COUNT(*) DESC LIMIT 1"));
         cargaCuenta(cliente);
     }
     QString cliente;

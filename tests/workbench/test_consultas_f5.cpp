@@ -34,8 +34,7 @@ protected:
     {
         dialogos->handleModal([acepta](QDialog& d) {
             auto& v = dynamic_cast<FrmConsComprobantes&>(d);
-            if (acepta && v.ListView1->Count() > 0)
-                v.ListView1->SelectItem(1);
+            if (acepta && v.ListView1->Count() > 0) v.ListView1->SelectItem(1);
             QTest::mouseClick(acepta ? v.CmdAceptar : v.cmdCancelar, Qt::LeftButton);
             return 0;
         });
@@ -125,15 +124,13 @@ protected:
             auto& v = dynamic_cast<lookup::Lib_FrmCons3&>(d);
             filasListadas = v.ListView1->Count();
             encabezados.clear();
-            for (int c = 0; c < v.ListView1->ColumnCount(); ++c)
-                encabezados << v.ListView1->ColumnText(c);
+            for (int c = 0; c < v.ListView1->ColumnCount(); ++c) encabezados << v.ListView1->ColumnText(c);
             if (codigo.isEmpty()) {
                 QTest::keyClick(v.ListView1, Qt::Key_Escape);
                 return 0;
             }
             for (int i = 1; i <= v.ListView1->Count(); ++i)
-                if (v.ListView1->Text(i) == codigo)
-                    v.ListView1->SelectItem(i);
+                if (v.ListView1->Text(i) == codigo) v.ListView1->SelectItem(i);
             QTest::keyClick(v.ListView1, Qt::Key_Return);
             return 0;
         });
@@ -258,8 +255,8 @@ TEST_F(ListasF5, TipoSeEscribeSinValidarse)
 // type from the accounting entries; a pick fills branch, number and letter and checks the voucher.
 TEST_F(ListasF5, CobranzaLlenaElComprobanteYLoValida)
 {
-    const ado::Recordset asiento = consulta(QStringLiteral(
-        "SELECT Sucursal, Numero, Letra FROM MV_ASIENTOS WHERE TC = 'CB' ORDER BY ID LIMIT 1"));
+    const ado::Recordset asiento =
+        consulta(QStringLiteral("SELECT Sucursal, Numero, Letra FROM MV_ASIENTOS WHERE TC = 'CB' ORDER BY ID LIMIT 1"));
     ASSERT_FALSE(asiento.Eof());
     const QString sucursal = asiento[0].text(), numero = asiento[1].text(), letra = asiento[2].text();
     for (int i = 0; i < ventana->CmbCpte->count(); ++i)

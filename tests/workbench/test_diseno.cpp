@@ -30,7 +30,8 @@ protected:
             if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
                 // The account's name and the session's panels are data (the panels show it whole in
                 // their tooltips); the message panel is checked on its own.
-                if (etiqueta->wordWrap() || etiqueta == ventana->LblNombre || ventana->sbStatusBar->isAncestorOf(etiqueta))
+                if (etiqueta->wordWrap() || etiqueta == ventana->LblNombre ||
+                    ventana->sbStatusBar->isAncestorOf(etiqueta))
                     continue;
                 texto = etiqueta->text();
                 margen = 2 * etiqueta->margin() + 2 * etiqueta->frameWidth();
@@ -41,8 +42,7 @@ protected:
                 texto = boton->text().remove(u'&');
                 margen = qobject_cast<const QCheckBox*>(w) ? 20 : 8;
             }
-            if (texto.isEmpty() || !w->isVisibleTo(ventana.get()))
-                continue;
+            if (texto.isEmpty() || !w->isVisibleTo(ventana.get())) continue;
             const int necesita = w->fontMetrics().horizontalAdvance(texto) + margen;
             if (necesita > w->width())
                 cortes.push_back(texto.toStdString() + " (" + std::to_string(necesita) + " > " +
@@ -51,8 +51,7 @@ protected:
         for (const ctl::ListView* lista : {ventana->Lvw1, ventana->Lvw2})
             for (int c = 1; c < lista->ColumnCount(); ++c) {
                 const QString titulo = lista->ColumnText(c);
-                if (titulo == QStringLiteral("Aplicado"))
-                    continue;  // one twip wide by design: it never shows
+                if (titulo == QStringLiteral("Aplicado")) continue;  // one twip wide by design: it never shows
                 if (lista->header()->fontMetrics().horizontalAdvance(titulo) + 8 > lista->ColumnWidthPixels(c))
                     cortes.push_back("columna " + titulo.toStdString());
             }
@@ -82,8 +81,7 @@ TEST_F(Diseno, ElNombreDeLaCuentaNoInvadeLaFechaNiLasColumnasSeCortan)
     ASSERT_GT(ventana->Lvw1->Count(), 0);
     const QLabel* fechaDesde = nullptr;
     for (const QLabel* l : ventana->Frame1->findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("Fecha Desde"))
-            fechaDesde = l;
+        if (l->text() == QStringLiteral("Fecha Desde")) fechaDesde = l;
     ASSERT_NE(fechaDesde, nullptr);
     EXPECT_LT(ventana->LblNombre->geometry().right(), fechaDesde->geometry().left());
 

@@ -14,7 +14,8 @@ rt::Currency M(const char* texto) { return *rt::Currency::parse(QString::fromLat
 std::vector<std::pair<int, int>> Pares(const std::vector<rt::Currency>& izquierda, const std::vector<Derecho>& derecha)
 {
     std::vector<std::pair<int, int>> pares;
-    for (const workbench::Pareja& p : workbench::Empareja(izquierda, derecha)) pares.emplace_back(p.izquierda, p.derecha);
+    for (const workbench::Pareja& p : workbench::Empareja(izquierda, derecha))
+        pares.emplace_back(p.izquierda, p.derecha);
     return pares;
 }
 
@@ -33,17 +34,17 @@ TEST(Emparejamiento, PairsInTheOrderOfTheLists)
          {{0, 0}, {2, 1}}},
         {"differ in the fourth decimal: no pair", {M("10.0001")}, {{M("10.0002")}, {M("10")}}, {}},
         {"exact to the fourth decimal", {M("10.0001")}, {{M("10.0002")}, {M("10.0001")}}, {{0, 1}}},
-        {"a right item checked beforehand is never used",
-         {M("75"), M("75")},
-         {{M("75"), true}, {M("75")}},
-         {{0, 1}}},
+        {"a right item checked beforehand is never used", {M("75"), M("75")}, {{M("75"), true}, {M("75")}}, {{0, 1}}},
         {"the first unchecked right item of the amount, not a later one",
          {M("5"), M("7"), M("5")},
          {{M("7")}, {M("5")}, {M("5")}, {M("7")}},
          {{0, 1}, {1, 0}, {2, 2}}},
         {"empty left list", {}, {{M("1")}}, {}},
         {"empty right list", {M("1")}, {}, {}},
-        {"negative and zero amounts pair like any other", {M("-3.5"), M("0")}, {{M("0")}, {M("-3.5")}}, {{0, 1}, {1, 0}}},
+        {"negative and zero amounts pair like any other",
+         {M("-3.5"), M("0")},
+         {{M("0")}, {M("-3.5")}},
+         {{0, 1}, {1, 0}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -27,8 +27,10 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('CLI9001', 'Cliente de prueba', 0)"));
-        consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('PRO9001', 'Proveedor de prueba', 0)"));
+        consulta(QStringLiteral(
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('CLI9001', 'Cliente de prueba', 0)"));
+        consulta(QStringLiteral(
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('PRO9001', 'Proveedor de prueba', 0)"));
     }
     void venta(const char* tc, const char* numero, const char* letra, const char* importe,
                const char* fecha = "2024-03-01") const
@@ -44,7 +46,8 @@ protected:
                                 "('%1', '0902', '%2', 'A', 'PRO9001', '2024-03-01', %3)")
                      .arg(QLatin1String(tc), QLatin1String(numero), QLatin1String(importe)));
     }
-    static ItemAplicacion item(const char* cuenta, const char* tc, const char* id, const char* importe, bool marcado = true)
+    static ItemAplicacion item(const char* cuenta, const char* tc, const char* id, const char* importe,
+                               bool marcado = true)
     {
         ItemAplicacion i;
         i.Cuenta = QString::fromLatin1(cuenta);
@@ -115,8 +118,9 @@ TEST_F(Grabacion, ElReciboDe150Sobre100y80YLuegoUnoDe60)
 
     EXPECT_EQ(r.aplicaciones, 3);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
-    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50",
-                                           "CB 090100000011X <- FC 090100000002A 30"}));
+    EXPECT_EQ(aplicaciones(),
+              (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50",
+                           "CB 090100000011X <- FC 090100000002A 30"}));
     EXPECT_EQ(izq[0].Aplicado, Pesos("100"));
     EXPECT_EQ(izq[1].Aplicado, Pesos("80"));
     const QString insert = QStringLiteral(
@@ -126,7 +130,9 @@ TEST_F(Grabacion, ElReciboDe150Sobre100y80YLuegoUnoDe60)
     EXPECT_TRUE(enviadas.contains(QStringLiteral("\r\n") + insert + QStringLiteral("\r\n\r\n")))
         << enviadas.join(u'\n').toStdString();
     // The zero-amount links go once per receipt, before its first allocation.
-    EXPECT_EQ(enviadas.count(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA='CLI9001' AND IMPORTE=0 AND TC <> 'VJ'")), 2);
+    EXPECT_EQ(
+        enviadas.count(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA='CLI9001' AND IMPORTE=0 AND TC <> 'VJ'")),
+        2);
     // The balance statements as the voucher services send them.
     EXPECT_TRUE(enviadas.contains(QStringLiteral(
         "Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = 'CLI9001'  AND TC = 'FC' AND SUCURSAL = '0901'  AND "
@@ -160,14 +166,16 @@ TEST_F(Grabacion, ProveedorConFilaDeAuditoriaEnLaMismaTransaccion)
     const auto r = reparte(ModoGrabacion::Compras, izq, der);
     EXPECT_EQ(r.aplicaciones, 1);
     EXPECT_EQ(aplicaciones("PRO9001"), (QStringList{"OP 090200000005A <- FCC 090200000007A 120"}));
-    const ado::Recordset a = consulta(QStringLiteral(
-        "SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001'"));
+    const ado::Recordset a =
+        consulta(QStringLiteral("SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, IMPORTE, "
+                                "TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = 'PRO9001'"));
     ASSERT_FALSE(a.Eof());
-    EXPECT_EQ((QStringList{a[0].text(), a[1].text(), a[2].text(), a[3].text(), a[4].text(), a[5].toCurrency().toString(),
-                           a[6].text()}),
+    EXPECT_EQ((QStringList{a[0].text(), a[1].text(), a[2].text(), a[3].text(), a[4].text(),
+                           a[5].toCurrency().toString(), a[6].text()}),
               (QStringList{"PRO9001", "OP", "090200000005A", "FCC", "090200000007A", "120", "A"}));
-    const auto it = std::find_if(enviadas.begin(), enviadas.end(),
-                                 [](const QString& s) { return s.startsWith(QStringLiteral("INSERT INTO MV_APLICACION_CTROL")); });
+    const auto it = std::find_if(enviadas.begin(), enviadas.end(), [](const QString& s) {
+        return s.startsWith(QStringLiteral("INSERT INTO MV_APLICACION_CTROL"));
+    });
     ASSERT_NE(it, enviadas.end());
     const QString esperado = QStringLiteral(
         "INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,"
@@ -219,7 +227,8 @@ TEST_P(CodigosRaros, SeGrabanTalCualYBajanElSaldo)
     const QString sucursal = QString::fromUtf8(caso.sucursal);
     ASSERT_EQ(sucursal.size(), 4);
     sesion::session().gUsuarioActual = QString::fromUtf8(caso.usuario);
-    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES (%1, 'x', 0)").arg(literal(codigo)));
+    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES (%1, 'x', 0)")
+                 .arg(literal(codigo)));
     const bool compras = codigo.startsWith(QLatin1String("PRO"), Qt::CaseInsensitive);
     const char* tabla = compras ? "C_MV_CPTE" : "V_MV_CPTE";
     // Left item 100, right item 60; balance views and link types by side and mode.
@@ -242,7 +251,8 @@ TEST_P(CodigosRaros, SeGrabanTalCualYBajanElSaldo)
     EXPECT_EQ(r.aplicaciones, 1);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta), r.aplicaciones)
         << "only what the database holds counts as saved";
-    const ado::Recordset fila = consulta(QStringLiteral("SELECT CUENTA, SUCURSAL, SUCURSAL_ORIGEN, IMPORTE FROM MV_APLICACION") + deLaCuenta);
+    const ado::Recordset fila =
+        consulta(QStringLiteral("SELECT CUENTA, SUCURSAL, SUCURSAL_ORIGEN, IMPORTE FROM MV_APLICACION") + deLaCuenta);
     ASSERT_FALSE(fila.Eof());
     EXPECT_EQ(fila[0].text(), codigo.trimmed());
     EXPECT_EQ(fila[1].text(), sucursal);
@@ -256,12 +266,14 @@ TEST_P(CodigosRaros, SeGrabanTalCualYBajanElSaldo)
         return;
     }
     EXPECT_EQ(fila[3].toCurrency(), rt::Currency::fromInt(60));
-    const QString vista = compras ? QStringLiteral("CO_Cptes_Creditos_Pendientes") : QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG");
+    const QString vista =
+        compras ? QStringLiteral("CO_Cptes_Creditos_Pendientes") : QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG");
     EXPECT_EQ(primerValor(QStringLiteral("SELECT Saldo FROM %1 WHERE Cuenta = %2 AND TC = '%3' AND Sucursal = %4")
                               .arg(vista, literal(codigo), QLatin1String(izquierdo), literal(sucursal))),
               QStringLiteral("40"));
     if (compras) {
-        const ado::Recordset a = consulta(QStringLiteral("SELECT USUARIO, IDCOMPROBANTE FROM MV_APLICACION_CTROL") + deLaCuenta);
+        const ado::Recordset a =
+            consulta(QStringLiteral("SELECT USUARIO, IDCOMPROBANTE FROM MV_APLICACION_CTROL") + deLaCuenta);
         ASSERT_FALSE(a.Eof());
         EXPECT_TRUE(a[0].text().startsWith(QString::fromUtf8(caso.usuario) + u'|')) << a[0].text().toStdString();
         EXPECT_EQ(a[1].text(), sucursal + QStringLiteral("00000001A"));
@@ -270,21 +282,21 @@ TEST_P(CodigosRaros, SeGrabanTalCualYBajanElSaldo)
 
 INSTANTIATE_TEST_SUITE_P(
     Codigos, CodigosRaros,
-    ::testing::Values(CodigoRaro{"Cliente", ModoGrabacion::Ventas, "CLI'Ñ ŁŻ9", "0'Ő1", "O'Brien Łukasz"},
-                      CodigoRaro{"ClienteSoloLatin1", ModoGrabacion::Ventas, "CLI'Ñ 9", "09'1", "ANA"},
-                      CodigoRaro{"Proveedor", ModoGrabacion::Compras, "PRO'Ő 9", "0'Ő1", "O'Brien Łukasz"},
-                      CodigoRaro{"ProveedorSoloLatin1", ModoGrabacion::Compras, "PRO'Ñ 9", "09'1", "José Núñez"},
-                      CodigoRaro{"ProveedorCirilico", ModoGrabacion::Compras, "PROЖ 'ж", "0901", "Иван"},
-                      CodigoRaro{"ProveedorDe15Letras", ModoGrabacion::Compras, "PRO'ŐŐŐŐŐŐŐŐŐ 9", "0'Ő1", "ANA"},
-                      CodigoRaro{"ProveedorEnMinusculas", ModoGrabacion::Compras, "pro'ő 9", "0'ő1", "ana"},
-                      CodigoRaro{"ProveedorBlancoEnLaSucursal", ModoGrabacion::Compras, "PRO'Ő 9", " 'Ő1", "ANA"},
-                      CodigoRaro{"ProveedorBlancoAlFinal", ModoGrabacion::Compras, "PRO'Ő 9 ", "0'Ő1", "ANA"},
-                      CodigoRaro{"ClienteBlancoEnLaSucursal", ModoGrabacion::Ventas, "CLI'Ő 9", " 'Ő1", "ANA"},
-                      CodigoRaro{"OrdenesCliente", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", "0'Ő1", "ANA"},
-                      CodigoRaro{"OrdenesProveedor", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", "0'Ő1", "ANA"},
-                      CodigoRaro{"OrdenesClienteBlancoEnLaSucursal", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", " 'Ő1", "ANA"},
-                      CodigoRaro{"OrdenesProveedorBlancoEnLaSucursal", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", " 'Ő1",
-                                 "ANA"}),
+    ::testing::Values(
+        CodigoRaro{"Cliente", ModoGrabacion::Ventas, "CLI'Ñ ŁŻ9", "0'Ő1", "O'Brien Łukasz"},
+        CodigoRaro{"ClienteSoloLatin1", ModoGrabacion::Ventas, "CLI'Ñ 9", "09'1", "ANA"},
+        CodigoRaro{"Proveedor", ModoGrabacion::Compras, "PRO'Ő 9", "0'Ő1", "O'Brien Łukasz"},
+        CodigoRaro{"ProveedorSoloLatin1", ModoGrabacion::Compras, "PRO'Ñ 9", "09'1", "José Núñez"},
+        CodigoRaro{"ProveedorCirilico", ModoGrabacion::Compras, "PROЖ 'ж", "0901", "Иван"},
+        CodigoRaro{"ProveedorDe15Letras", ModoGrabacion::Compras, "PRO'ŐŐŐŐŐŐŐŐŐ 9", "0'Ő1", "ANA"},
+        CodigoRaro{"ProveedorEnMinusculas", ModoGrabacion::Compras, "pro'ő 9", "0'ő1", "ana"},
+        CodigoRaro{"ProveedorBlancoEnLaSucursal", ModoGrabacion::Compras, "PRO'Ő 9", " 'Ő1", "ANA"},
+        CodigoRaro{"ProveedorBlancoAlFinal", ModoGrabacion::Compras, "PRO'Ő 9 ", "0'Ő1", "ANA"},
+        CodigoRaro{"ClienteBlancoEnLaSucursal", ModoGrabacion::Ventas, "CLI'Ő 9", " 'Ő1", "ANA"},
+        CodigoRaro{"OrdenesCliente", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", "0'Ő1", "ANA"},
+        CodigoRaro{"OrdenesProveedor", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", "0'Ő1", "ANA"},
+        CodigoRaro{"OrdenesClienteBlancoEnLaSucursal", ModoGrabacion::OrdenesTrabajo, "CLI'Ő 9", " 'Ő1", "ANA"},
+        CodigoRaro{"OrdenesProveedorBlancoEnLaSucursal", ModoGrabacion::OrdenesTrabajo, "PRO'Ő 9", " 'Ő1", "ANA"}),
     [](const ::testing::TestParamInfo<CodigoRaro>& caso) { return std::string(caso.param.nombre); });
 
 // The window's whole round with such an account, typed by the clerk: F9 (with "OT y Remitos" set for
@@ -295,7 +307,8 @@ TEST_P(CodigosRaros, LaVentanaHaceLaVuelta)
     const QString codigo = QString::fromUtf8(caso.cuenta);
     const QString sucursal = QString::fromUtf8(caso.sucursal);
     sesion::session().gUsuarioActual = QString::fromUtf8(caso.usuario);
-    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES (%1, 'x', 0)").arg(literal(codigo)));
+    consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES (%1, 'x', 0)")
+                 .arg(literal(codigo)));
     const bool compras = codigo.startsWith(QLatin1String("PRO"), Qt::CaseInsensitive);
     const bool ordenes = caso.modo == ModoGrabacion::OrdenesTrabajo;
     const char* tabla = compras ? "C_MV_CPTE" : "V_MV_CPTE";
@@ -318,8 +331,7 @@ TEST_P(CodigosRaros, LaVentanaHaceLaVuelta)
     QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
-    for (const auto& caja : dialogos->shown())
-        ADD_FAILURE() << caja.prompt.toStdString();
+    for (const auto& caja : dialogos->shown()) ADD_FAILURE() << caja.prompt.toStdString();
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = ") + literal(codigo)), 1);
     EXPECT_EQ(ventana->Lvw2->Count(), 0);
     if (ordenes) {
@@ -345,7 +357,8 @@ TEST_F(Grabacion, OrdenesDeTrabajoSeVinculanEnCeroYSeFinalizanSoloEnSuCuenta)
                                        item("CLI9001", "OT", "090100000031X", "200")};
     const std::vector<ItemAplicacion> der = {item("CLI9001", "RM", "090100000020R", "500")};
     reparte(ModoGrabacion::OrdenesTrabajo, izq, der);
-    EXPECT_EQ(aplicaciones(), (QStringList{"RM 090100000020R <- OT 090100000030X 0", "RM 090100000020R <- OT 090100000031X 0"}));
+    EXPECT_EQ(aplicaciones(),
+              (QStringList{"RM 090100000020R <- OT 090100000030X 0", "RM 090100000020R <- OT 090100000031X 0"}));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI9001' AND Finalizada = 1")), 3);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE Cuenta = 'CLI0002' AND Finalizada = 1")), 0);
     // One batch per link: the row, then the finishing statements, each narrowed to the account.
@@ -402,8 +415,7 @@ TEST_P(FallaEnCadaSentencia, NoDejaAsignacionAMedias)
     }
     fallaCon = QString::fromLatin1(caso.sentencia);
     fallasPendientes = 1;
-    for (int i = 0; i < caso.cajasDeLaBase; ++i)
-        dialogos->answer(ui::vbAbort);
+    for (int i = 0; i < caso.cajasDeLaBase; ++i) dialogos->answer(ui::vbAbort);
 
     reparte(caso.modo, izq, der);
 
@@ -413,15 +425,19 @@ TEST_P(FallaEnCadaSentencia, NoDejaAsignacionAMedias)
     // Only the second allocation stays, whole.
     ASSERT_EQ(filas.size(), 1) << filas.join(u'\n').toStdString();
     EXPECT_TRUE(filas[0].contains(QString::fromLatin1(caso.modo == ModoGrabacion::OrdenesTrabajo ? "090100000031X"
-                                                      : caso.modo == ModoGrabacion::Compras     ? "090200000006A"
-                                                                                                : "090100000002A")))
+                                                      : caso.modo == ModoGrabacion::Compras      ? "090200000006A"
+                                                                                                 : "090100000002A")))
         << filas[0].toStdString();
     if (caso.modo == ModoGrabacion::Compras) {
-        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE IDCOMPROBANTE = '090200000006A'")), 1);
+        EXPECT_EQ(
+            cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE IDCOMPROBANTE = '090200000006A'")),
+            1);
     }
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE IDCOMPROBANTE = '090200000005A'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE IDCOMPROBANTE = '090200000005A'")),
+              0);
     if (caso.modo == ModoGrabacion::OrdenesTrabajo) {
-        EXPECT_EQ(cuenta(QStringLiteral("SELECT Finalizada FROM V_MV_CPTE WHERE TC = 'OT' AND Numero = '00000030'")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT Finalizada FROM V_MV_CPTE WHERE TC = 'OT' AND Numero = '00000030'")),
+                  0);
     }
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
@@ -487,17 +503,14 @@ TEST_P(AveriaAlGrabar, NadaQuedaAMediasNiSeDaPorGrabado)
     ado::Connection& cnn = db::gDB().gCnn;
     cnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
         enviadas << texto;
-        if (averiada || !texto.contains(QString::fromLatin1(caso.sentencia), Qt::CaseInsensitive))
-            return std::nullopt;
+        if (averiada || !texto.contains(QString::fromLatin1(caso.sentencia), Qt::CaseInsensitive)) return std::nullopt;
         averiada = true;
         switch (caso.averia) {
         case Averia::ConexionPerdida:
             cnn.simulateConnectionLoss(0);
-            return ado::Error{rt::err::Unspecified, QStringLiteral("Communication link failure"), QStringLiteral("ODBC"),
-                              QStringLiteral("08S01"), 11};
-        case Averia::SoloLectura:
-            cnn.Execute(QStringLiteral("PRAGMA query_only = 1"));
-            break;
+            return ado::Error{rt::err::Unspecified, QStringLiteral("Communication link failure"),
+                              QStringLiteral("ODBC"), QStringLiteral("08S01"), 11};
+        case Averia::SoloLectura: cnn.Execute(QStringLiteral("PRAGMA query_only = 1")); break;
         case Averia::ArchivoBorrado:
             EXPECT_TRUE(QFile::rename(archivo(), archivo() + QStringLiteral(".movido")));
             break;
@@ -509,23 +522,22 @@ TEST_P(AveriaAlGrabar, NadaQuedaAMediasNiSeDaPorGrabado)
     avisos.falla = [this](const QString& texto, int, const QString&) { fallas << texto; };
     const auto r = workbench::Reparte(db::gDB(), caso.modo, izq, der, QStringLiteral("2403059"), avisos);
     cnn.setFaultHook({});
-    if (caso.averia == Averia::SoloLectura)
-        cnn.Execute(QStringLiteral("PRAGMA query_only = 0"));
+    if (caso.averia == Averia::SoloLectura) cnn.Execute(QStringLiteral("PRAGMA query_only = 0"));
     if (caso.averia == Averia::ArchivoBorrado) {
         ASSERT_TRUE(QFile::rename(archivo() + QStringLiteral(".movido"), archivo()));
     }
-    if (caso.averia == Averia::Ocupada)
-        otraInstancia.RollbackTrans();
+    if (caso.averia == Averia::Ocupada) otraInstancia.RollbackTrans();
 
     EXPECT_TRUE(averiada || caso.averia == Averia::Ocupada) << "no statement matched " << caso.sentencia;
     const QStringList filas = aplicaciones(cuentaDelCaso);
-    const long auditadas =
-        cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = '%1'").arg(QLatin1String(cuentaDelCaso)));
+    const long auditadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = '%1'")
+                                      .arg(QLatin1String(cuentaDelCaso)));
     EXPECT_EQ(r.aplicaciones, filas.size()) << "only what the database holds counts as saved";
     if (caso.averia == Averia::ConexionPerdida) {
         // The allocation that lost its link is gone whole; the next one is saved on the new link.
         ASSERT_EQ(filas.size(), 1) << filas.join(u'\n').toStdString();
-        EXPECT_TRUE(filas[0].contains(QLatin1String(compras ? "090200000006A" : "090100000002A"))) << filas[0].toStdString();
+        EXPECT_TRUE(filas[0].contains(QLatin1String(compras ? "090200000006A" : "090100000002A")))
+            << filas[0].toStdString();
         EXPECT_EQ(auditadas, compras ? 1 : 0);
         EXPECT_EQ(fallas.size(), 1) << fallas.join(u'\n').toStdString();
     } else {
@@ -538,20 +550,21 @@ TEST_P(AveriaAlGrabar, NadaQuedaAMediasNiSeDaPorGrabado)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Averias, AveriaAlGrabar,
-    ::testing::Values(
-        AveriaEn{"VentasConexionPerdida", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", Averia::ConexionPerdida},
-        AveriaEn{"ComprasConexionPerdidaEnLaAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL",
-                 Averia::ConexionPerdida},
-        AveriaEn{"VentasSoloLectura", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", Averia::SoloLectura},
-        AveriaEn{"ComprasSoloLecturaEnLaAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL",
-                 Averia::SoloLectura},
-        AveriaEn{"VentasArchivoBorrado", ModoGrabacion::Ventas, "INSERT INTO MV_APLICACION (", Averia::ArchivoBorrado},
-        AveriaEn{"ComprasArchivoBorradoEnLaAuditoria", ModoGrabacion::Compras, "INSERT INTO MV_APLICACION_CTROL",
-                 Averia::ArchivoBorrado},
-        AveriaEn{"ComprasOcupada", ModoGrabacion::Compras, "", Averia::Ocupada}),
-    [](const ::testing::TestParamInfo<AveriaEn>& caso) { return std::string(caso.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Averias, AveriaAlGrabar,
+                         ::testing::Values(AveriaEn{"VentasConexionPerdida", ModoGrabacion::Ventas,
+                                                    "INSERT INTO MV_APLICACION (", Averia::ConexionPerdida},
+                                           AveriaEn{"ComprasConexionPerdidaEnLaAuditoria", ModoGrabacion::Compras,
+                                                    "INSERT INTO MV_APLICACION_CTROL", Averia::ConexionPerdida},
+                                           AveriaEn{"VentasSoloLectura", ModoGrabacion::Ventas,
+                                                    "INSERT INTO MV_APLICACION (", Averia::SoloLectura},
+                                           AveriaEn{"ComprasSoloLecturaEnLaAuditoria", ModoGrabacion::Compras,
+                                                    "INSERT INTO MV_APLICACION_CTROL", Averia::SoloLectura},
+                                           AveriaEn{"VentasArchivoBorrado", ModoGrabacion::Ventas,
+                                                    "INSERT INTO MV_APLICACION (", Averia::ArchivoBorrado},
+                                           AveriaEn{"ComprasArchivoBorradoEnLaAuditoria", ModoGrabacion::Compras,
+                                                    "INSERT INTO MV_APLICACION_CTROL", Averia::ArchivoBorrado},
+                                           AveriaEn{"ComprasOcupada", ModoGrabacion::Compras, "", Averia::Ocupada}),
+                         [](const ::testing::TestParamInfo<AveriaEn>& caso) { return std::string(caso.param.nombre); });
 
 // The window with a fault at the first allocation's row: one message, the walk goes on (the failed
 // amount is not offered to another invoice), and the reloaded lists are what the database holds:
@@ -567,8 +580,7 @@ TEST_F(Grabacion, LaVentanaConUnaFallaRecargaLoQueLaBaseTiene)
     QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
     bool fallada = false;
     db::gDB().gCnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
-        if (fallada || !texto.contains(QStringLiteral("INSERT INTO MV_APLICACION (")))
-            return std::nullopt;
+        if (fallada || !texto.contains(QStringLiteral("INSERT INTO MV_APLICACION ("))) return std::nullopt;
         fallada = true;
         return ado::Error{rt::err::CommandError, QStringLiteral("falla inyectada"), QStringLiteral("SQLite"),
                           QStringLiteral("HY000"), 1};
@@ -606,7 +618,8 @@ TEST_F(Grabacion, UnComprobanteBorradoDesdeLaCargaSeAvisa)
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
 
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("1 comprobante(s) marcado(s) de la izquierda no se aplicaron")))
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(
+        QStringLiteral("1 comprobante(s) marcado(s) de la izquierda no se aplicaron")))
         << dialogos->shown()[0].prompt.toStdString();
     EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000002A 150"}));
     ASSERT_EQ(ventana->Lvw1->Count(), 1);
@@ -654,7 +667,8 @@ TEST_F(Grabacion, LaVentanaHaceUnaVueltaEntera)
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
 
-    EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50"}));
+    EXPECT_EQ(aplicaciones(),
+              (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50"}));
     ASSERT_EQ(ventana->Lvw1->Count(), 1);
     EXPECT_EQ(ventana->Lvw1->SubItem(1, 3), QStringLiteral("090100000002A"));
     EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("130"));
@@ -696,8 +710,7 @@ constexpr int kVueltas = 20;
 // keep the invoices from being over-applied.
 TEST(GrabacionHija, Graba)
 {
-    if (!qEnvironmentVariableIsSet(kCarpetaGraba))
-        GTEST_SKIP() << "sólo como proceso hijo";
+    if (!qEnvironmentVariableIsSet(kCarpetaGraba)) GTEST_SKIP() << "sólo como proceso hijo";
     ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
     db::DB_Dll& base = db::gDB();
     base.gServidor = QStringLiteral("sqlite:") + qEnvironmentVariable(kCarpetaGraba);
@@ -725,9 +738,9 @@ TEST(GrabacionHija, Graba)
         recibo.Comprobante = QStringLiteral("0901%1X").arg(primero + v, 8, 10, QLatin1Char('0'));
         recibo.Importe = rt::Currency::fromInt(100);
         recibo.Marcado = true;
-        for (ItemAplicacion& f : izq)
-            f.Aplicado = rt::Currency();
-        fallidas += workbench::Reparte(base, ModoGrabacion::Ventas, izq, {recibo}, QStringLiteral("2403059"), {}).fallidas;
+        for (ItemAplicacion& f : izq) f.Aplicado = rt::Currency();
+        fallidas +=
+            workbench::Reparte(base, ModoGrabacion::Ventas, izq, {recibo}, QStringLiteral("2403059"), {}).fallidas;
     }
     std::printf("FALLIDAS %d\n", fallidas);
 }
@@ -755,8 +768,9 @@ TEST_F(Grabacion, DosProcesosGrabandoLaMismaCuentaNuncaAplicanDeMas)
         EXPECT_TRUE(salida.contains("FALLIDAS")) << salida.toStdString() << p->readAllStandardError().toStdString();
     }
     // No invoice and no receipt applied beyond its amount; every invoice fully applied.
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT TCO_ORIGEN, NUMERO_ORIGEN, SUM(IMPORTE) s FROM "
-                                    "MV_APLICACION WHERE CUENTA = 'CLI9001' GROUP BY TCO_ORIGEN, NUMERO_ORIGEN) WHERE s > 100")),
+    EXPECT_EQ(cuenta(QStringLiteral(
+                  "SELECT COUNT(*) FROM (SELECT TCO_ORIGEN, NUMERO_ORIGEN, SUM(IMPORTE) s FROM "
+                  "MV_APLICACION WHERE CUENTA = 'CLI9001' GROUP BY TCO_ORIGEN, NUMERO_ORIGEN) WHERE s > 100")),
               0);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT TC, NUMERO, SUM(IMPORTE) s FROM MV_APLICACION WHERE "
                                     "CUENTA = 'CLI9001' GROUP BY TC, NUMERO) WHERE s > 100")),

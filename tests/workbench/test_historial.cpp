@@ -7,6 +7,7 @@
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
 
+#include "platform/controls/SSTab.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include "platform/controls/SSTab.h"
 #include <QUrl>
 
 namespace wbtest {
@@ -41,18 +41,20 @@ protected:
         Ventana::TearDown();
     }
     // Audit rows as the saves (action A) and the deletions (action B) leave them.
-    void auditoria(const QString& cuenta, int desde, int hasta, const QString& accion, const QString& usuario = QStringLiteral("ANA|ana|PC1"))
+    void auditoria(const QString& cuenta, int desde, int hasta, const QString& accion,
+                   const QString& usuario = QStringLiteral("ANA|ana|PC1"))
     {
         for (int i = desde; i <= hasta; ++i)
-            db::gDB().gCnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
-                                                  "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES (%1, 'FC', "
-                                                  "'0001%2A', 'RC', '0001%2B', %3, %4, '2024-03-%5T10:00:00', '%6')")
-                                       .arg(db::gDB().SQLValue(rt::Variant(cuenta), QStringLiteral("'")))
-                                       .arg(i, 8, 10, QLatin1Char('0'))
-                                       .arg(i * 10)
-                                       .arg(db::gDB().SQLValue(rt::Variant(usuario), QStringLiteral("'")))
-                                       .arg(10 + i, 2, 10, QLatin1Char('0'))
-                                       .arg(accion));
+            db::gDB().gCnn.Execute(
+                QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                               "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES (%1, 'FC', "
+                               "'0001%2A', 'RC', '0001%2B', %3, %4, '2024-03-%5T10:00:00', '%6')")
+                    .arg(db::gDB().SQLValue(rt::Variant(cuenta), QStringLiteral("'")))
+                    .arg(i, 8, 10, QLatin1Char('0'))
+                    .arg(i * 10)
+                    .arg(db::gDB().SQLValue(rt::Variant(usuario), QStringLiteral("'")))
+                    .arg(10 + i, 2, 10, QLatin1Char('0'))
+                    .arg(accion));
     }
     void cargaHistorial(FrmRastreoImputes& v, const QString& cuenta)
     {
@@ -104,8 +106,8 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     EXPECT_TRUE(g.isEnabled());
     EXPECT_EQ(g.TotalRegistros(), 7);
     EXPECT_EQ(g.UltimaPagina(), 2);
-    EXPECT_EQ(encabezados(*ventana), (QStringList{"CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN", "IMPORTE",
-                                                  "USUARIO", "FECHAHORA", "TIPO_ACCION", "ID"}));
+    EXPECT_EQ(encabezados(*ventana), (QStringList{"CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN",
+                                                  "IMPORTE", "USUARIO", "FECHAHORA", "TIPO_ACCION", "ID"}));
     EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"10", "20", "30", "40", "50"}));
     EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
     g.cmdSiguiente->click();
@@ -127,7 +129,8 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
         auto& f = dynamic_cast<grid::FrmCampos&>(d);
         for (int i = 0; i < f.LstLista->count(); ++i) {
             const QString t = f.LstLista->item(i)->text();
-            f.LstLista->item(i)->setCheckState(t == u"IMPORTE" || t == u"TIPO_ACCION" || t == u"FECHAHORA" ? Qt::Checked : Qt::Unchecked);
+            f.LstLista->item(i)->setCheckState(
+                t == u"IMPORTE" || t == u"TIPO_ACCION" || t == u"FECHAHORA" ? Qt::Checked : Qt::Unchecked);
         }
         f.CmdAplica_Click();
         return 1;
@@ -190,7 +193,8 @@ TEST_F(ExportacionHtml, ThePageShownIsWrittenAsTheGoldenTableAndOpenedOnYes)
     EXPECT_TRUE(pedido.guardar);
     EXPECT_EQ(pedido.titulo, QStringLiteral("Buscar Archivos"));
     ASSERT_FALSE(dialogos->shown().empty());
-    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Se ha creado la planilla: ") + escrito + QStringLiteral("\r\n-Desea abrirla ahora?"));
+    EXPECT_EQ(dialogos->shown().back().prompt,
+              QStringLiteral("Se ha creado la planilla: ") + escrito + QStringLiteral("\r\n-Desea abrirla ahora?"));
     EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atención"));
     EXPECT_EQ(dialogos->shown().back().buttons, ui::vbYesNo + ui::vbQuestion);
     EXPECT_EQ(abiertos, QStringList{escrito});

@@ -40,14 +40,14 @@ TEST_F(Inicio, LaCargaLlenaUnidadesTiposBarraYPestanas)
     const ctl::StatusBar& barra = *ventana->sbStatusBar;
     ASSERT_EQ(barra.PanelCount(), 7);
     const QStringList claves = {"MENSAJE", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "", "VERSION"};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(const_cast<ctl::StatusBar&>(barra).Panels(i + 1).Key(), claves[i]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(const_cast<ctl::StatusBar&>(barra).Panels(i + 1).Key(), claves[i]);
     EXPECT_EQ(const_cast<ctl::StatusBar&>(barra).Panels(6).PanelStyle(), ctl::StatusBarPanel::sbrDate);
-    EXPECT_TRUE(const_cast<ctl::StatusBar&>(barra).Panels(QStringLiteral("SERVER")).Text().startsWith(QStringLiteral("Srv: ")));
+    EXPECT_TRUE(
+        const_cast<ctl::StatusBar&>(barra).Panels(QStringLiteral("SERVER")).Text().startsWith(QStringLiteral("Srv: ")));
 
     const QStringList botones = {"Consultar", "Guardar", "Refresh", "Salir", "AutoAplicacion", "CargaManual"};
-    const QStringList tooltips = {"[F5] Consultar", "[F2] Guardar", "Refresh", "[ESC] Salir", "Aplicación Automática",
-                                  "Carga Asiento Manual"};
+    const QStringList tooltips = {"[F5] Consultar", "[F2] Guardar",          "Refresh",
+                                  "[ESC] Salir",    "Aplicación Automática", "Carga Asiento Manual"};
     for (int i = 0; i < botones.size(); ++i) {
         QAction* boton = ventana->Toolbar1->Buttons(botones[i].toUpper());
         ASSERT_NE(boton, nullptr) << botones[i].toStdString();
@@ -92,7 +92,7 @@ TEST_F(Inicio, F5SinConsultaNoActuaYF2Graba)
     const long antes = cuenta(aplicaciones);
     ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
     ventana->CampoActual = static_cast<short>(ventana->txtFields.size() - 1);  // a field with no lookup
-    ventana->Form_KeyDown(116, 0);  // F5
+    ventana->Form_KeyDown(116, 0);                                             // F5
     EXPECT_EQ(ventana->MensajeBarra(), QString());
     EXPECT_TRUE(dialogos->shown().empty());
     // F2 saves, as its tooltip says; with nothing loaded it says so and saves nothing.
@@ -150,13 +150,12 @@ TEST_P(ReglaDeCampo, PasaYDejaElTexto)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Campos, ReglaDeCampo,
-                         ::testing::Values(Regla{"SucursalD", "12", "0012"}, Regla{"NumeroH", "123", "00000123"},
-                                           Regla{"SucursalH", "", ""}, Regla{"NPNUMERO", "", ""},
-                                           Regla{"APESUCURSAL", "abc", "0000"}, Regla{"Sucursal", "7x", "0007"},
-                                           Regla{"CBNUMERO", "00045", "00000045"}, Regla{"FECHAD", "29/02/2024", "29/02/2024"},
-                                           Regla{"FECHAH", "1/3/24", "1/3/24"}, Regla{"LetraD", "Q", "Q"},
-                                           Regla{"TCD", "fc", "fc"}));
+INSTANTIATE_TEST_SUITE_P(
+    Campos, ReglaDeCampo,
+    ::testing::Values(Regla{"SucursalD", "12", "0012"}, Regla{"NumeroH", "123", "00000123"}, Regla{"SucursalH", "", ""},
+                      Regla{"NPNUMERO", "", ""}, Regla{"APESUCURSAL", "abc", "0000"}, Regla{"Sucursal", "7x", "0007"},
+                      Regla{"CBNUMERO", "00045", "00000045"}, Regla{"FECHAD", "29/02/2024", "29/02/2024"},
+                      Regla{"FECHAH", "1/3/24", "1/3/24"}, Regla{"LetraD", "Q", "Q"}, Regla{"TCD", "fc", "fc"}));
 
 struct Rechazo {
     const char* dataField;
@@ -178,16 +177,16 @@ TEST_P(RechazoDeCampo, FallaConSuMensajeYElFocoNoAvanza)
     EXPECT_EQ(QApplication::focusWidget(), c);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Campos, RechazoDeCampo,
-    ::testing::Values(Rechazo{"TC", "", "Debe Informar un tipo de comprobante!!!"},
-                      Rechazo{"TC", "XX", "El comprobante ingresado es inexistente"},
-                      Rechazo{"Sucursal", "", "Debe Informar la Sucursal!!!"},
-                      Rechazo{"Numero", "", "Debe Informar el Numero de Comprobante!!!"},
-                      Rechazo{"Letra", "", "Debe Informar la letra del Comprobante!!!"},
-                      Rechazo{"Letra", "D", "La letra del comprobante debe ser A, B, C, E, X o R"},
-                      Rechazo{"Letra", ",", "La letra del comprobante debe ser A, B, C, E, X o R"},
-                      Rechazo{"FECHAD", "31/02/2024", "La fecha informada es inválida (dd/mm/aaaa)"}));
+INSTANTIATE_TEST_SUITE_P(Campos, RechazoDeCampo,
+                         ::testing::Values(Rechazo{"TC", "", "Debe Informar un tipo de comprobante!!!"},
+                                           Rechazo{"TC", "XX", "El comprobante ingresado es inexistente"},
+                                           Rechazo{"Sucursal", "", "Debe Informar la Sucursal!!!"},
+                                           Rechazo{"Numero", "", "Debe Informar el Numero de Comprobante!!!"},
+                                           Rechazo{"Letra", "", "Debe Informar la letra del Comprobante!!!"},
+                                           Rechazo{"Letra", "D", "La letra del comprobante debe ser A, B, C, E, X o R"},
+                                           Rechazo{"Letra", ",", "La letra del comprobante debe ser A, B, C, E, X o R"},
+                                           Rechazo{"FECHAD", "31/02/2024",
+                                                   "La fecha informada es inválida (dd/mm/aaaa)"}));
 
 TEST_F(Inicio, UnaLetraValidaBuscaElComprobanteConSuIdentidadCompleta)
 {

@@ -81,20 +81,17 @@ TEST_F(Marcas, CadaMarcaRecalculaLosTresTotalesYEscribeLaClaveDeOrden)
 TEST_F(Marcas, ElBotonInvierteLaMarcaDelPrimeroEnTodaLaListaSinTocarLasClaves)
 {
     ctl::ListView& lista = *ventana->Lvw1;
-    for (int i = 1; i <= 4; ++i)
-        agrega(lista, QStringLiteral("00010000000%1A").arg(i), QStringLiteral("10"));
+    for (int i = 1; i <= 4; ++i) agrega(lista, QStringLiteral("00010000000%1A").arg(i), QStringLiteral("10"));
     clic(lista, 3);  // only the third is marked, with its key written
 
     ventana->CmdMarcaIzq_Click();  // first unmarked: every item marked
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(lista.Checked(i));
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(lista.Checked(i));
     EXPECT_EQ(totales()[0], QStringLiteral("40,00"));
     EXPECT_EQ(lista.Text(1), QString());
     EXPECT_EQ(lista.Text(3), QString(19, u' ') + u'1');
 
     ventana->CmdMarcaIzq_Click();  // first marked: every item unmarked
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_FALSE(lista.Checked(i));
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(lista.Checked(i));
     EXPECT_EQ(totales()[0], QStringLiteral("0,00"));
 
     ventana->CmdMarcaDer_Click();  // an empty list only recomputes
@@ -121,8 +118,7 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
     lista.Refresh();
     const auto columna = [&lista](int c) {
         QStringList textos;
-        for (int i = 1; i <= lista.Count(); ++i)
-            textos << lista.SubItem(i, c).trimmed();
+        for (int i = 1; i <= lista.Count(); ++i) textos << lista.SubItem(i, c).trimmed();
         return textos;
     };
     struct Caso {
@@ -132,8 +128,11 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
     };
     const std::vector<Caso> casos = {
         {4, {"11811,63", "9971,08", "100,5", "2"}, {"2", "100,5", "9971,08", "11811,63"}},
-        {5, {"03/03/2024", "15/02/2024", "20/01/2024", "05/12/2023"}, {"05/12/2023", "20/01/2024", "15/02/2024", "03/03/2024"}},
-        {3, {"0001000000040X", "0001000000030X", "0001000000020X", "0001000000010X"},
+        {5,
+         {"03/03/2024", "15/02/2024", "20/01/2024", "05/12/2023"},
+         {"05/12/2023", "20/01/2024", "15/02/2024", "03/03/2024"}},
+        {3,
+         {"0001000000040X", "0001000000030X", "0001000000020X", "0001000000010X"},
          {"0001000000010X", "0001000000020X", "0001000000030X", "0001000000040X"}},
     };
     for (const Caso& c : casos) {
@@ -148,8 +147,7 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
     // The first column groups items by their mark keys; descending puts the marked one first.
     clic(lista, 3);
     const QString marcado = lista.SubItem(3, 3);
-    if (lista.SortOrder() == ctl::ListSortOrder::Descending)
-        lista.header()->sectionClicked(0);
+    if (lista.SortOrder() == ctl::ListSortOrder::Descending) lista.header()->sectionClicked(0);
     lista.header()->sectionClicked(0);
     ASSERT_EQ(lista.SortOrder(), ctl::ListSortOrder::Descending);
     EXPECT_EQ(lista.SubItem(1, 3), marcado);
@@ -190,9 +188,9 @@ TEST_F(Marcas, UnItemGrabadoNoCambiaDeMarca)
 
 TEST_F(Marcas, MarcarTrasUnaCargaRealSumaLosSaldosDeLaVista)
 {
-    const QString cliente = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-        "HAVING SUM(Saldo > 0) > 1 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
+    const QString cliente = primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 1 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC, Cuenta LIMIT 1"));
     const QString suma = QStringLiteral("SELECT SUM(Saldo) FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND %2");
     const rt::Currency debe = consulta(suma.arg(cliente, QStringLiteral("Saldo > 0")))[0].toCurrency();
     const rt::Currency haber = -consulta(suma.arg(cliente, QStringLiteral("Saldo < 0")))[0].toCurrency();

@@ -35,9 +35,16 @@ TEST(FechaDeCampo, DiaPrimeroConLaReglaDeAniosDelPrograma)
         QDate fecha;
     };
     const std::vector<Caso> casos = {
-        {"15/03/35", QDate(1935, 3, 15)}, {"31/12/29", QDate(2029, 12, 31)}, {"1/1/30", QDate(1930, 1, 1)},
-        {"29/02/2024", QDate(2024, 2, 29)}, {" 7/8/2026 ", QDate(2026, 8, 7)}, {"29/02/2023", QDate()},
-        {"2024-01-31", QDate()}, {"31/12", QDate()}, {"", QDate()}, {"1/1/123", QDate()},
+        {"15/03/35", QDate(1935, 3, 15)},
+        {"31/12/29", QDate(2029, 12, 31)},
+        {"1/1/30", QDate(1930, 1, 1)},
+        {"29/02/2024", QDate(2024, 2, 29)},
+        {" 7/8/2026 ", QDate(2026, 8, 7)},
+        {"29/02/2023", QDate()},
+        {"2024-01-31", QDate()},
+        {"31/12", QDate()},
+        {"", QDate()},
+        {"1/1/123", QDate()},
     };
     for (const Caso& c : casos) {
         const std::optional<QDate> leida = workbench::LeeFecha(QString::fromLatin1(c.texto));
@@ -48,9 +55,9 @@ TEST(FechaDeCampo, DiaPrimeroConLaReglaDeAniosDelPrograma)
 TEST(LadoDeCuenta, PorLosPrefijosSinDistinguirMayusculas)
 {
     const std::vector<Lado> casos = {
-        {"PRO0001", "PRO", " ", true},   {"pro0001", "PRO", " ", true},   {"PRO0001", " PRO ", " ", true},
-        {"CLI0001", "PRO", " ", false},  {"CLI0001", "", " ", true},      {"EMP0001", "PRO", "EMP", true},
-        {"EMP0001", "PRO", "", false},   {"CLI0001", "PRO", "EMP", false}, {"EMP0001", "PRO", " ", false},
+        {"PRO0001", "PRO", " ", true},  {"pro0001", "PRO", " ", true},    {"PRO0001", " PRO ", " ", true},
+        {"CLI0001", "PRO", " ", false}, {"CLI0001", "", " ", true},       {"EMP0001", "PRO", "EMP", true},
+        {"EMP0001", "PRO", "", false},  {"CLI0001", "PRO", "EMP", false}, {"EMP0001", "PRO", " ", false},
     };
     for (const Lado& c : casos)
         EXPECT_EQ(workbench::EsLadoCompras(QString::fromLatin1(c.cuenta), QString::fromLatin1(c.proveedores),
@@ -96,8 +103,7 @@ protected:
             return true;
         };
         const FinLectura f = workbench::LeePartidas(db::gDB(), sentencia, forma, llamadas);
-        if (fin)
-            *fin = f;
+        if (fin) *fin = f;
         return partidas;
     }
 
@@ -121,29 +127,34 @@ TEST_F(Partidas, LasSentenciasDeAmbosCargadoresCompletas)
     // Compared as text so a difference shows.
     const auto texto = [](const QString& q) { return q.toStdString(); };
     const QString fechas = QStringLiteral(" AND ( FECHA>='2024-02-01T00:00:00' AND FECHA <='2024-02-29T00:00:00')");
-    EXPECT_EQ(texto(workbench::SentenciaSaldos(o, p, QStringLiteral("D"))),
-texto(QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA ='CLI0001'  AND TC='FC'  AND "
+    EXPECT_EQ(
+        texto(workbench::SentenciaSaldos(o, p, QStringLiteral("D"))),
+        texto(QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA ='CLI0001'  AND TC='FC'  AND "
                              "SUCURSAL='0001' AND NUMERO='00000012' AND LETRA='A' AND (UNEGOCIO='0001')") +
-                  fechas + QStringLiteral(" and Saldo > 0  Order by Fecha ")));
-    EXPECT_EQ(texto(workbench::SentenciaSaldos(o, p, QStringLiteral("H"))),
-texto(QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA ='CLI0001'  AND TC='O''B'  AND "
+              fechas + QStringLiteral(" and Saldo > 0  Order by Fecha ")));
+    EXPECT_EQ(
+        texto(workbench::SentenciaSaldos(o, p, QStringLiteral("H"))),
+        texto(QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA ='CLI0001'  AND TC='O''B'  AND "
                              "(UNEGOCIO='0001')") +
-                  fechas + QStringLiteral(" and Saldo < 0  Order by Fecha ")));
+              fechas + QStringLiteral(" and Saldo < 0  Order by Fecha ")));
     p.LadoCompras = true;
     p.FechaDesde.clear();
     p.UnidadNegocio.clear();
-    EXPECT_EQ(texto(workbench::SentenciaSaldos(o, p, QStringLiteral("H"))),
-texto(QStringLiteral("SELECT * FROM CO_CPTES_CREDITOS_PENDIENTES  WHERE CUENTA ='CLI0001'  AND TC='O''B'  AND "
+    EXPECT_EQ(
+        texto(workbench::SentenciaSaldos(o, p, QStringLiteral("H"))),
+        texto(QStringLiteral("SELECT * FROM CO_CPTES_CREDITOS_PENDIENTES  WHERE CUENTA ='CLI0001'  AND TC='O''B'  AND "
                              "( FECHA <='2024-02-29T00:00:00') Order by Fecha ")));
     p.FechaHasta.clear();
     p.Debe = {};
     EXPECT_EQ(texto(workbench::SentenciaSaldos(o, p, QStringLiteral("D"))),
-texto(QStringLiteral("SELECT * FROM CO_CPTES_IMPAGOS  WHERE CUENTA ='CLI0001'  Order by Fecha ")));
-    EXPECT_EQ(texto(workbench::SentenciaOrdenes(o, p, QStringLiteral("RMC"))),
-texto(QStringLiteral("SELECT * FROM C_MV_CPTE  WHERE CUENTA ='CLI0001'  and finalizado=0 and anulada=0 and "
+              texto(QStringLiteral("SELECT * FROM CO_CPTES_IMPAGOS  WHERE CUENTA ='CLI0001'  Order by Fecha ")));
+    EXPECT_EQ(
+        texto(workbench::SentenciaOrdenes(o, p, QStringLiteral("RMC"))),
+        texto(QStringLiteral("SELECT * FROM C_MV_CPTE  WHERE CUENTA ='CLI0001'  and finalizado=0 and anulada=0 and "
                              "tc='RMC' Order by Fecha ")));
-    EXPECT_EQ(texto(workbench::SentenciaOrdenes(o, p, QStringLiteral("OT"))),
-texto(QStringLiteral("SELECT * FROM V_MV_CPTE  WHERE CUENTA ='CLI0001'  and finalizada=0 and anulada=0 and "
+    EXPECT_EQ(
+        texto(workbench::SentenciaOrdenes(o, p, QStringLiteral("OT"))),
+        texto(QStringLiteral("SELECT * FROM V_MV_CPTE  WHERE CUENTA ='CLI0001'  and finalizada=0 and anulada=0 and "
                              "tc='OT' Order by Fecha ")));
     p.FechaDesde = QStringLiteral("31/02/2024");
     EXPECT_THROW(workbench::SentenciaSaldos(o, p, QStringLiteral("D")), rt::RuntimeError);
@@ -159,8 +170,9 @@ TEST_F(Partidas, CadaFilaEsUnaPartidaConSuImporteExactoYSuFecha)
         "s.Letra = v.Letra AND s.Cuenta = v.Cuenta WHERE s.Saldo = s.Importe AND s.Saldo > 0 LIMIT 1)"));
     ASSERT_TRUE(db::gDB().gCnn.Errors().empty());
     const QString cuenta = db::gDB()
-                               .gCnn.Execute(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE "
-                                                            "Saldo = 1234.5678"))[0]
+                               .gCnn
+                               .Execute(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE "
+                                                       "Saldo = 1234.5678"))[0]
                                .text();
     ASSERT_FALSE(cuenta.isEmpty());
     ParametrosCarga p;
@@ -189,8 +201,9 @@ TEST_F(Partidas, CadaFilaEsUnaPartidaConSuImporteExactoYSuFecha)
 TEST_F(Partidas, FallasYCancelacion)
 {
     const QString cuenta = db::gDB()
-                               .gCnn.Execute(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE "
-                                                            "Saldo > 0 GROUP BY Cuenta HAVING COUNT(*) > 2 LIMIT 1"))[0]
+                               .gCnn
+                               .Execute(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE "
+                                                       "Saldo > 0 GROUP BY Cuenta HAVING COUNT(*) > 2 LIMIT 1"))[0]
                                .text();
     ParametrosCarga p;
     p.Cuenta = cuenta;

@@ -21,8 +21,7 @@ const char* const kCuentaHija = "WB_SENAL_CUENTA";
 // loop until a signal ends it.
 TEST(SalidaPorSenalHija, Programa)
 {
-    if (!qEnvironmentVariableIsSet(kCarpetaHija))
-        GTEST_SKIP() << "sólo como proceso hijo";
+    if (!qEnvironmentVariableIsSet(kCarpetaHija)) GTEST_SKIP() << "sólo como proceso hijo";
     ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
     rt::setEndHandler({});
     db::DB_Dll& base = db::gDB();
@@ -57,8 +56,8 @@ class SalidaPorSenal : public Ventana, public ::testing::WithParamInterface<int>
 
 TEST_P(SalidaPorSenal, LiberaElBloqueoYRegistraElEgreso)
 {
-    const QString cliente = primerValor(
-        QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'CLI%' AND Titulo = 0 ORDER BY CODIGO LIMIT 1"));
+    const QString cliente = primerValor(QStringLiteral(
+        "SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'CLI%' AND Titulo = 0 ORDER BY CODIGO LIMIT 1"));
     QProcess hija;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QString::fromLatin1(kCarpetaHija), base.folder());
@@ -69,8 +68,7 @@ TEST_P(SalidaPorSenal, LiberaElBloqueoYRegistraElEgreso)
     hija.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SalidaPorSenalHija.*")});
     ASSERT_TRUE(hija.waitForStarted(10000));
     QByteArray salida;
-    while (!salida.contains("LISTO") && hija.waitForReadyRead(30000))
-        salida += hija.readAllStandardOutput();
+    while (!salida.contains("LISTO") && hija.waitForReadyRead(30000)) salida += hija.readAllStandardOutput();
     ASSERT_TRUE(salida.contains("LISTO")) << salida.toStdString() << hija.readAllStandardError().toStdString();
     ASSERT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")), 1);
     ASSERT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NULL")), 1);
@@ -84,12 +82,10 @@ TEST_P(SalidaPorSenal, LiberaElBloqueoYRegistraElEgreso)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Senales, SalidaPorSenal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& caso) {
-                             return std::string(caso.param == SIGTERM  ? "SIGTERM"
-                                                : caso.param == SIGHUP ? "SIGHUP"
-                                                                       : "SIGINT");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Senales, SalidaPorSenal, ::testing::Values(SIGTERM, SIGHUP, SIGINT), [](const ::testing::TestParamInfo<int>& caso) {
+        return std::string(caso.param == SIGTERM ? "SIGTERM" : caso.param == SIGHUP ? "SIGHUP" : "SIGINT");
+    });
 
 // A signal that comes while a load yields: the load stops at its next row and the shutdown follows.
 TEST_F(Ventana, LaSalidaPedidaDuranteUnaCargaLlegaAlTerminarla)

@@ -62,7 +62,8 @@ public:
         std::vector<QString> nuevas(static_cast<std::size_t>(rows) * cols);
         for (int r = 0; r < std::min(rows, rows_); ++r)
             for (int c = 0; c < std::min(cols, cols_); ++c)
-                nuevas[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+                nuevas[static_cast<std::size_t>(r) * cols + c] =
+                    std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
         std::erase_if(colors_, [&](const auto& par) { return row(par.first) >= rows || column(par.first) >= cols; });
         // Keys depend on nothing but (row, column), so surviving colours stay in place.
         cells_ = std::move(nuevas);
@@ -121,8 +122,10 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
                 const int fila = Rows() > fixedRows_ ? std::max(actual.row(), fixedRows_) : actual.row();
                 const int columna = Cols() > fixedCols_ ? std::max(actual.column(), fixedCols_) : actual.column();
                 if (fila != actual.row() || columna != actual.column()) {
-                    QMetaObject::invokeMethod(this, [this, fila, columna] { moveTo(fila, columna); }, Qt::QueuedConnection);
-                    if (actual.row() < fixedRows_ && actual.column() >= fixedCols_) col_ = actual.column();  // a header click picks the column
+                    QMetaObject::invokeMethod(
+                        this, [this, fila, columna] { moveTo(fila, columna); }, Qt::QueuedConnection);
+                    if (actual.row() < fixedRows_ && actual.column() >= fixedCols_)
+                        col_ = actual.column();  // a header click picks the column
                     return;
                 }
                 if (fila == row_ && columna == col_) return;
@@ -168,7 +171,8 @@ void FlexGrid::setFixedCols(int n)
 void FlexGrid::checkCell(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= Rows() || col >= Cols())
-        throw rt::RuntimeError(kSubindiceInvalido, QStringLiteral("Subscript out of range"), QStringLiteral("FlexGrid"));
+        throw rt::RuntimeError(kSubindiceInvalido, QStringLiteral("Subscript out of range"),
+                               QStringLiteral("FlexGrid"));
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
@@ -230,7 +234,8 @@ void FlexGrid::moveTo(int row, int col)
     row_ = row;
     col_ = col;
     const QSignalBlocker bloqueo(selectionModel());
-    if (row < Rows() && col < Cols()) selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
+    if (row < Rows() && col < Cols())
+        selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
 }
 
 void FlexGrid::setRow(int row)

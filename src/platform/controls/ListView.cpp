@@ -34,8 +34,7 @@ struct Column {
 std::optional<std::int64_t> sortValue(const QString& text, ListSortKind kind)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
+    if (t.isEmpty()) return std::nullopt;
     if (kind == ListSortKind::Number) {
         const std::optional<rt::Currency> c = rt::Currency::parseRegional(t);
         return c ? std::optional<std::int64_t>(c->raw()) : std::nullopt;
@@ -65,8 +64,7 @@ struct Item {
     const CellStyle* styleOf(size_t column) const
     {
         for (const CellStyle& s : styles)
-            if (s.column == column)
-                return &s;
+            if (s.column == column) return &s;
         return nullptr;
     }
 };
@@ -83,8 +81,7 @@ public:
 
     QModelIndex index(int r, int c, const QModelIndex& parent = {}) const override
     {
-        if (parent.isValid() || r < 0 || c < 0 || r >= published_ || c >= columnCount())
-            return {};
+        if (parent.isValid() || r < 0 || c < 0 || r >= published_ || c >= columnCount()) return {};
         return createIndex(r, c);
     }
     QModelIndex parent(const QModelIndex&) const override { return {}; }
@@ -96,22 +93,19 @@ public:
 
     QVariant data(const QModelIndex& idx, int role) const override
     {
-        if (!idx.isValid())
-            return {};
+        if (!idx.isValid()) return {};
         const Item& item = items[static_cast<size_t>(idx.row())];
         const auto c = static_cast<size_t>(idx.column());
         switch (role) {
         case Qt::DisplayRole: {
-            if (c >= item.texts.size())
-                return QString();
+            if (c >= item.texts.size()) return QString();
             // Fixed-width texts carry blanks to their width; on screen they would only push the
             // value out of a right-aligned column.
             const bool derecha = c < columns.size() && (columns[c].alignment & Qt::AlignRight);
             return derecha ? item.texts[c].trimmed() : item.texts[c];
         }
         case Qt::CheckStateRole:
-            if (c == 0 && owner_.checkboxes_)
-                return item.checked ? Qt::Checked : Qt::Unchecked;
+            if (c == 0 && owner_.checkboxes_) return item.checked ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::FontRole:
             if (const CellStyle* s = item.styleOf(c); s && s->bold) {
@@ -121,26 +115,21 @@ public:
             }
             return {};
         case Qt::ForegroundRole:
-            if (const CellStyle* s = item.styleOf(c); s && s->foreColor.isValid())
-                return s->foreColor;
+            if (const CellStyle* s = item.styleOf(c); s && s->foreColor.isValid()) return s->foreColor;
             return {};
         case Qt::TextAlignmentRole:
-            if (c < columns.size())
-                return QVariant::fromValue(columns[c].alignment | Qt::AlignVCenter);
+            if (c < columns.size()) return QVariant::fromValue(columns[c].alignment | Qt::AlignVCenter);
             return {};
-        default:
-            return {};
+        default: return {};
         }
     }
 
     bool setData(const QModelIndex& idx, const QVariant& value, int role) override
     {
-        if (!idx.isValid() || role != Qt::CheckStateRole || idx.column() != 0 || !owner_.checkboxes_)
-            return false;
+        if (!idx.isValid() || role != Qt::CheckStateRole || idx.column() != 0 || !owner_.checkboxes_) return false;
         const bool checked = value.toInt() == Qt::Checked;
         Item& item = items[static_cast<size_t>(idx.row())];
-        if (item.checked == checked)
-            return true;
+        if (item.checked == checked) return true;
         item.checked = checked;
         emit dataChanged(idx, idx, {Qt::CheckStateRole});
         owner_.userChecked(idx.row(), checked);
@@ -149,20 +138,16 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& idx) const override
     {
-        if (!idx.isValid())
-            return Qt::NoItemFlags;
+        if (!idx.isValid()) return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-        if (idx.column() == 0 && owner_.checkboxes_)
-            f |= Qt::ItemIsUserCheckable;
+        if (idx.column() == 0 && owner_.checkboxes_) f |= Qt::ItemIsUserCheckable;
         return f;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || section < 0 || static_cast<size_t>(section) >= columns.size())
-            return {};
-        if (role == Qt::DisplayRole)
-            return columns[static_cast<size_t>(section)].text;
+        if (orientation != Qt::Horizontal || section < 0 || static_cast<size_t>(section) >= columns.size()) return {};
+        if (role == Qt::DisplayRole) return columns[static_cast<size_t>(section)].text;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(columns[static_cast<size_t>(section)].alignment | Qt::AlignVCenter);
         return {};
@@ -179,21 +164,18 @@ public:
     void publish()
     {
         const int total = static_cast<int>(items.size());
-        if (published_ >= total)
-            return;
+        if (published_ >= total) return;
         beginInsertRows({}, published_, total - 1);
         published_ = total;
         endInsertRows();
     }
     void rowChanged(int r, int firstColumn, int lastColumn, int role)
     {
-        if (r < published_)
-            emit dataChanged(createIndex(r, firstColumn), createIndex(r, lastColumn), {role});
+        if (r < published_) emit dataChanged(createIndex(r, firstColumn), createIndex(r, lastColumn), {role});
     }
     void allRowsChanged(int role)
     {
-        if (published_ > 0)
-            emit dataChanged(createIndex(0, 0), createIndex(published_ - 1, 0), {role});
+        if (published_ > 0) emit dataChanged(createIndex(0, 0), createIndex(published_ - 1, 0), {role});
     }
     void headersChanged()
     {
@@ -216,20 +198,17 @@ public:
     }
     void keyAdded(const QString& key, int r)
     {
-        if (!keysDirty_)
-            keys_.insert(key, r);
+        if (!keysDirty_) keys_.insert(key, r);
     }
     void keysMoved() { keysDirty_ = true; }
 
 private:
     void refreshKeys() const
     {
-        if (!keysDirty_)
-            return;
+        if (!keysDirty_) return;
         keys_.clear();
         keys_.reserve(static_cast<qsizetype>(items.size()));
-        for (size_t i = 0; i < items.size(); ++i)
-            keys_.insert(items[i].key, static_cast<int>(i));
+        for (size_t i = 0; i < items.size(); ++i) keys_.insert(items[i].key, static_cast<int>(i));
         keysDirty_ = false;
     }
 
@@ -279,22 +258,19 @@ void ListView::AddColumn(const QString& text, int widthPixels, Qt::Alignment ali
 
 void ListView::setColumnSortKind(int column, ListSortKind kind)
 {
-    if (column < 0 || column >= ColumnCount())
-        raiseOutOfBounds(QStringLiteral("ListView"));
+    if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     model_->columns[static_cast<size_t>(column)].sortKind = kind;
 }
 
 ListSortKind ListView::ColumnSortKind(int column) const
 {
-    if (column < 0 || column >= ColumnCount())
-        raiseOutOfBounds(QStringLiteral("ListView"));
+    if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     return model_->columns[static_cast<size_t>(column)].sortKind;
 }
 
 void ListView::setCheckboxes(bool on)
 {
-    if (checkboxes_ == on)
-        return;
+    if (checkboxes_ == on) return;
     flush();
     checkboxes_ = on;
     model_->headersChanged();
@@ -302,19 +278,16 @@ void ListView::setCheckboxes(bool on)
 
 void ListView::setColumnWidthPixels(int column, int widthPixels)
 {
-    if (column < 0 || column >= ColumnCount())
-        raiseOutOfBounds(QStringLiteral("ListView"));
+    if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     model_->columns[static_cast<size_t>(column)].width = widthPixels;
     setColumnWidth(column, std::max(0, widthPixels));
 }
 
 int ListView::ColumnLeftPixels(int column) const
 {
-    if (column < 0 || column >= ColumnCount())
-        raiseOutOfBounds(QStringLiteral("ListView"));
+    if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     int left = 0;
-    for (int c = 0; c < column; ++c)
-        left += columnWidth(c);
+    for (int c = 0; c < column; ++c) left += columnWidth(c);
     return left;
 }
 
@@ -322,15 +295,13 @@ int ListView::ColumnCount() const { return static_cast<int>(model_->columns.size
 
 QString ListView::ColumnText(int column) const
 {
-    if (column < 0 || column >= ColumnCount())
-        raiseOutOfBounds(QStringLiteral("ListView"));
+    if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     return model_->columns[static_cast<size_t>(column)].text;
 }
 
 int ListView::ColumnWidthPixels(int column) const
 {
-    if (column < 0 || column >= ColumnCount())
-        raiseOutOfBounds(QStringLiteral("ListView"));
+    if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     return columnWidth(column);
 }
 
@@ -348,23 +319,22 @@ void ListView::Clear()
 
 int ListView::row(int index) const
 {
-    if (index < 1 || index > Count())
-        raiseOutOfBounds(QStringLiteral("ListItems"));
+    if (index < 1 || index > Count()) raiseOutOfBounds(QStringLiteral("ListItems"));
     return index - 1;
 }
 
 int ListView::Add(const QString& key, const QString& text)
 {
     if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
-        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"), QStringLiteral("ListItems"));
+        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"),
+                               QStringLiteral("ListItems"));
     Item item;
     item.key = key;
     item.texts.reserve(std::max<size_t>(1, model_->columns.size()));
     item.texts.push_back(text);
     model_->items.push_back(std::move(item));
     const int r = Count() - 1;
-    if (!key.isEmpty())
-        model_->keyAdded(key, r);
+    if (!key.isEmpty()) model_->keyAdded(key, r);
     scheduleFlush();
     return r + 1;
 }
@@ -376,25 +346,23 @@ int ListView::AddRow(const QString& key, std::vector<QString>&& texts) { return 
 int ListView::AddRow(const QString& key, std::vector<QString>&& texts, qint64 itemData)
 {
     if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
-        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"), QStringLiteral("ListItems"));
+        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"),
+                               QStringLiteral("ListItems"));
     Item item;
     item.key = key;
     item.data = itemData;
     item.texts = std::move(texts);
-    if (item.texts.empty())
-        item.texts.emplace_back();
+    if (item.texts.empty()) item.texts.emplace_back();
     model_->items.push_back(std::move(item));
     const int r = Count() - 1;
-    if (!key.isEmpty())
-        model_->keyAdded(key, r);
+    if (!key.isEmpty()) model_->keyAdded(key, r);
     scheduleFlush();
     return r + 1;
 }
 
 void ListView::Reserve(int count)
 {
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     model_->items.reserve(static_cast<size_t>(count));
     model_->reserveKeys(count);
 }
@@ -417,20 +385,17 @@ void ListView::setText(int index, const QString& text) { setSubItem(index, 0, te
 QString ListView::SubItem(int index, int column) const
 {
     const Item& item = model_->items[static_cast<size_t>(row(index))];
-    if (column < 0)
-        raiseOutOfBounds(QStringLiteral("SubItems"));
+    if (column < 0) raiseOutOfBounds(QStringLiteral("SubItems"));
     return static_cast<size_t>(column) < item.texts.size() ? item.texts[static_cast<size_t>(column)] : QString();
 }
 
 void ListView::setSubItem(int index, int column, const QString& text)
 {
     const int r = row(index);
-    if (column < 0 || (column > 0 && column >= ColumnCount()))
-        raiseOutOfBounds(QStringLiteral("SubItems"));
+    if (column < 0 || (column > 0 && column >= ColumnCount())) raiseOutOfBounds(QStringLiteral("SubItems"));
     Item& item = model_->items[static_cast<size_t>(r)];
     const auto c = static_cast<size_t>(column);
-    if (item.texts.size() <= c)
-        item.texts.resize(c + 1);
+    if (item.texts.size() <= c) item.texts.resize(c + 1);
     item.texts[c] = text;
     // As the original control, a changed text does not move the item in a sorted list.
     model_->rowChanged(r, column, column, Qt::DisplayRole);
@@ -447,21 +412,18 @@ void ListView::setChecked(int index, bool checked)
 
 void ListView::setAllChecked(bool checked)
 {
-    for (Item& item : model_->items)
-        item.checked = checked;
+    for (Item& item : model_->items) item.checked = checked;
     model_->allRowsChanged(Qt::CheckStateRole);
 }
 
 void ListView::setSubItemStyle(int index, int column, bool bold, const QColor& foreColor)
 {
     const int r = row(index);
-    if (column < 0)
-        raiseOutOfBounds(QStringLiteral("SubItems"));
+    if (column < 0) raiseOutOfBounds(QStringLiteral("SubItems"));
     Item& item = model_->items[static_cast<size_t>(r)];
     const auto c = static_cast<size_t>(column);
     auto it = std::find_if(item.styles.begin(), item.styles.end(), [c](const CellStyle& s) { return s.column == c; });
-    if (it == item.styles.end())
-        it = item.styles.insert(item.styles.end(), CellStyle{c, false, {}});
+    if (it == item.styles.end()) it = item.styles.insert(item.styles.end(), CellStyle{c, false, {}});
     it->bold = bold;
     it->foreColor = foreColor;
     model_->rowChanged(r, column, column, Qt::FontRole);
@@ -508,29 +470,26 @@ void ListView::userChecked(int r, bool /*checked*/) { emit ItemCheck(r + 1); }
 void ListView::setSorted(bool sorted)
 {
     sorted_ = sorted;
-    if (sorted_)
-        Sort();
+    if (sorted_) Sort();
 }
 
 void ListView::setSortKey(int column)
 {
     sortKey_ = column;
-    if (sorted_)
-        Sort();
+    if (sorted_) Sort();
 }
 
 void ListView::setSortOrder(ListSortOrder order)
 {
     sortOrder_ = order;
-    if (sorted_)
-        Sort();
+    if (sorted_) Sort();
 }
 
 void ListView::Sort()
 {
     const int column = std::max(0, sortKey_);
-    const ListSortKind kind = column < ColumnCount() ? model_->columns[static_cast<size_t>(column)].sortKind
-                                                     : ListSortKind::Text;
+    const ListSortKind kind =
+        column < ColumnCount() ? model_->columns[static_cast<size_t>(column)].sortKind : ListSortKind::Text;
     SortOnce(column, sortOrder_, kind);
 }
 
@@ -552,15 +511,13 @@ void ListView::SortOnce(int columnIndex, ListSortOrder order, ListSortKind kind)
         // Each text is read once; the items are then ordered by the values read.
         std::vector<std::pair<std::optional<std::int64_t>, size_t>> keys;
         keys.reserve(items.size());
-        for (size_t i = 0; i < items.size(); ++i)
-            keys.emplace_back(sortValue(textOf(items[i]), kind), i);
+        for (size_t i = 0; i < items.size(); ++i) keys.emplace_back(sortValue(textOf(items[i]), kind), i);
         std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
             return descending ? b.first < a.first : a.first < b.first;
         });
         std::vector<Item> ordered;
         ordered.reserve(items.size());
-        for (const auto& k : keys)
-            ordered.push_back(std::move(items[k.second]));
+        for (const auto& k : keys) ordered.push_back(std::move(items[k.second]));
         items = std::move(ordered);
     }
     model_->keysMoved();
@@ -572,8 +529,7 @@ void ListView::SortOnce(int columnIndex, ListSortOrder order, ListSortKind kind)
 
 void ListView::scheduleFlush()
 {
-    if (!flushTimer_.isActive())
-        flushTimer_.start();
+    if (!flushTimer_.isActive()) flushTimer_.start();
 }
 
 void ListView::flush()

@@ -104,8 +104,8 @@ public:
     void Refresh();
 
 signals:
-    void ItemCheck(int index);    // the user changed the item's check mark
-    void ColumnClick(int column); // 1-based header index, as the original's ColumnHeader.Index
+    void ItemCheck(int index);     // the user changed the item's check mark
+    void ColumnClick(int column);  // 1-based header index, as the original's ColumnHeader.Index
 
 private:
     friend class ListViewModel;

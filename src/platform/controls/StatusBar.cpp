@@ -24,10 +24,8 @@ StatusBarPanel& StatusBar::addPanel(const QString& key, StatusBarPanel::Style st
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setMargin(1);
-    if (style == StatusBarPanel::sbrDate)
-        label->setText(QDate::currentDate().toString(rt::regional().shortDateFormat));
-    if (widthPixels > 0)
-        label->setMinimumWidth(widthPixels);
+    if (style == StatusBarPanel::sbrDate) label->setText(QDate::currentDate().toString(rt::regional().shortDateFormat));
+    if (widthPixels > 0) label->setMinimumWidth(widthPixels);
     addPermanentWidget(label, widthPixels > 0 ? 0 : 1);
     panels_.emplace_back(key, style, label);
     return panels_.back();
@@ -43,8 +41,7 @@ StatusBarPanel& StatusBar::Panels(int index)
 StatusBarPanel& StatusBar::Panels(const QString& key)
 {
     for (auto& panel : panels_)
-        if (panel.Key().compare(key, Qt::CaseInsensitive) == 0)
-            return panel;
+        if (panel.Key().compare(key, Qt::CaseInsensitive) == 0) return panel;
     throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
 
@@ -62,8 +59,7 @@ void StatusBar::resizeEvent(QResizeEvent* event)
 
 void StatusBar::applyShares()
 {
-    if (shares_.empty() || panels_.empty())
-        return;
+    if (shares_.empty() || panels_.empty()) return;
     // The bar keeps room for its size grip and the spacing around each panel.
     const int grip = isSizeGripEnabled() ? 20 : 0;
     const int spacing = 6 * static_cast<int>(panels_.size() + 1);

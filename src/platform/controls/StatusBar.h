@@ -33,8 +33,8 @@ public:
     StatusBarPanel& addPanel(const QString& key, StatusBarPanel::Style style = StatusBarPanel::sbrText,
                              int widthPixels = 0);
     int PanelCount() const { return static_cast<int>(panels_.size()); }
-    StatusBarPanel& Panels(int index);             // 1-based; raises error 9 (subscript) out of range
-    StatusBarPanel& Panels(const QString& key);    // case-insensitive; raises error 9 when absent
+    StatusBarPanel& Panels(int index);           // 1-based; raises error 9 (subscript) out of range
+    StatusBarPanel& Panels(const QString& key);  // case-insensitive; raises error 9 when absent
     // Each panel takes this share of the bar's usable width (by position), now and whenever the
     // bar is resized, so the bar never forces its window wider.
     void setPanelShares(std::vector<double> shares);

@@ -24,16 +24,14 @@ void Toolbar::AddSeparator() { addSeparator(); }
 QAction* Toolbar::Buttons(const QString& key) const
 {
     for (QAction* action : buttons_)
-        if (action->objectName().compare(key, Qt::CaseInsensitive) == 0)
-            return action;
+        if (action->objectName().compare(key, Qt::CaseInsensitive) == 0) return action;
     return nullptr;
 }
 
 void Toolbar::Click(const QString& key)
 {
     QAction* action = Buttons(key);
-    if (action && action->isEnabled() && action->isVisible())
-        action->trigger();
+    if (action && action->isEnabled() && action->isVisible()) action->trigger();
 }
 
 }  // namespace ctl

@@ -38,7 +38,8 @@ int ResultSet::fieldIndex(const QString& name) const
     std::array<QChar, shortName> upper;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = name[i].unicode();
-        upper[static_cast<std::size_t>(i)] = QChar(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
+        upper[static_cast<std::size_t>(i)] =
+            QChar(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
     }
     const auto it = index_.constFind(QString::fromRawData(upper.data(), n));
     return it == index_.constEnd() ? -1 : it.value();
@@ -49,8 +50,7 @@ void ResultSet::buildIndex()
     index_.clear();
     index_.reserve(static_cast<qsizetype>(fields.size()));
     // The first column of a name wins, as ADO's Fields("X") finds the first of duplicated names.
-    for (std::size_t i = fields.size(); i-- > 0;)
-        index_.insert(fields[i].Name.toUpper(), static_cast<int>(i));
+    for (std::size_t i = fields.size(); i-- > 0;) index_.insert(fields[i].Name.toUpper(), static_cast<int>(i));
 }
 
 // --- cells ---------------------------------------------------------------------------------------
@@ -179,10 +179,8 @@ void ResultSet::startTextBlock(std::size_t atLeast)
 void ResultSet::appendText(const char* utf8, int length)
 {
     const auto bytes = static_cast<std::size_t>(length > 0 ? length : 0);
-    if (bytes > Cell::kLongestText)
-        return appendValue(QString::fromUtf8(utf8, static_cast<qsizetype>(bytes)));
-    if (textBlocks_.empty() || textBlocks_.back().capacity() - textBlocks_.back().size() < bytes)
-        startTextBlock(bytes);
+    if (bytes > Cell::kLongestText) return appendValue(QString::fromUtf8(utf8, static_cast<qsizetype>(bytes)));
+    if (textBlocks_.empty() || textBlocks_.back().capacity() - textBlocks_.back().size() < bytes) startTextBlock(bytes);
     std::vector<char>& block = textBlocks_.back();
     Cell& cell = nextCell();
     cell.set(Storage::Text, (static_cast<std::uint64_t>(textBlocks_.size() - 1) << 32) | block.size());

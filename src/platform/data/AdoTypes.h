@@ -4,8 +4,8 @@
 
 #include <QHash>
 #include <QString>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,30 +14,63 @@
 namespace ado {
 
 enum DataTypeEnum : int {
-    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6, adDate = 7,
-    adBSTR = 8, adBoolean = 11, adVariant = 12, adDecimal = 14, adTinyInt = 16, adUnsignedTinyInt = 17,
-    adUnsignedSmallInt = 18, adUnsignedInt = 19, adBigInt = 20, adUnsignedBigInt = 21, adFileTime = 64,
-    adGUID = 72, adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131, adDBDate = 133, adDBTime = 134,
-    adDBTimeStamp = 135, adDBFileTime = 137, adVarNumeric = 139, adVarChar = 200, adLongVarChar = 201,
-    adVarWChar = 202, adLongVarWChar = 203, adVarBinary = 204, adLongVarBinary = 205
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBSTR = 8,
+    adBoolean = 11,
+    adVariant = 12,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adUnsignedSmallInt = 18,
+    adUnsignedInt = 19,
+    adBigInt = 20,
+    adUnsignedBigInt = 21,
+    adFileTime = 64,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adDBFileTime = 137,
+    adVarNumeric = 139,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
+    adLongVarBinary = 205
 };
 enum ObjectStateEnum : int { adStateClosed = 0, adStateOpen = 1, adStateConnecting = 2, adStateExecuting = 4 };
 enum CursorLocationEnum : int { adUseServer = 2, adUseClient = 3 };
 enum CursorTypeEnum : int { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
 enum LockTypeEnum : int { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
 enum IsolationLevelEnum : int {
-    adXactUnspecified = -1, adXactReadUncommitted = 256, adXactBrowse = 256, adXactReadCommitted = 4096,
-    adXactCursorStability = 4096, adXactRepeatableRead = 65536, adXactSerializable = 1048576
+    adXactUnspecified = -1,
+    adXactReadUncommitted = 256,
+    adXactBrowse = 256,
+    adXactReadCommitted = 4096,
+    adXactCursorStability = 4096,
+    adXactRepeatableRead = 65536,
+    adXactSerializable = 1048576
 };
 enum SchemaEnum : int { adSchemaColumns = 4, adSchemaTables = 20 };
 
 // One entry of a connection's error list.
 struct Error {
-    long Number = 0;        // the HRESULT ADO raises (rt::err::CommandError, ...)
+    long Number = 0;  // the HRESULT ADO raises (rt::err::CommandError, ...)
     QString Description;
-    QString Source;         // provider name
-    QString SQLState;       // five characters, e.g. "23000"
-    long NativeError = 0;   // the server's own number (SQL Server's: 2627, 547, 515, 8152, 208, 11, ...)
+    QString Source;        // provider name
+    QString SQLState;      // five characters, e.g. "23000"
+    long NativeError = 0;  // the server's own number (SQL Server's: 2627, 547, 515, 8152, 208, 11, ...)
 };
 
 class ErrorList {
@@ -88,7 +121,7 @@ struct ResultSet {
     ~ResultSet();
 
     int fieldIndex(const QString& name) const;  // case-insensitive, -1 when absent
-    void buildIndex();                           // call once after filling `fields`
+    void buildIndex();                          // call once after filling `fields`
 
     // Reading of a column: set by the provider, else taken from the column's type.
     void setReading(int column, CellReading reading);

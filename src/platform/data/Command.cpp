@@ -10,15 +10,20 @@ namespace {
 
 ProviderFailure commandFailure(long native, const QString& description)
 {
-    return ProviderFailure{{Error{rt::err::CommandError, description, QStringLiteral("ADODB.Command"),
-                                  QStringLiteral("42000"), native}}};
+    return ProviderFailure{
+        {Error{rt::err::CommandError, description, QStringLiteral("ADODB.Command"), QStringLiteral("42000"), native}}};
 }
 
 bool isTextType(DataTypeEnum type)
 {
     switch (type) {
-    case adChar: case adWChar: case adVarChar: case adVarWChar: case adLongVarChar: case adLongVarWChar: case adBSTR:
-        return true;
+    case adChar:
+    case adWChar:
+    case adVarChar:
+    case adVarWChar:
+    case adLongVarChar:
+    case adLongVarWChar:
+    case adBSTR: return true;
     default: return false;
     }
 }
@@ -41,8 +46,7 @@ QString procedureArgumentLiteral(const ProcedureArgument& argument)
     case rt::Variant::Kind::Long: return QString::number(value.toLong());
     case rt::Variant::Kind::Currency: return value.toCurrency().toString(u'.');
     case rt::Variant::Kind::Double: return QString::number(value.toDouble(), 'g', 17);
-    case rt::Variant::Kind::Date:
-        return u'\'' + value.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+    case rt::Variant::Kind::Date: return u'\'' + value.toDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
     default: return QStringLiteral("NULL");
     }
 }
@@ -68,8 +72,9 @@ ProcedureArgument Command::CreateParameter(const QString& name, DataTypeEnum typ
                                            const rt::Variant& value)
 {
     if (direction != adParamInput)
-        throw rt::RuntimeError(3001, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, "
-                                                    "or are in conflict with one another."),
+        throw rt::RuntimeError(3001,
+                               QStringLiteral("Arguments are of the wrong type, are out of acceptable range, "
+                                              "or are in conflict with one another."),
                                QStringLiteral("ADODB.Command"));
     return ProcedureArgument{name, type, size, value};
 }

@@ -9,10 +9,7 @@ namespace {
 
 const QString kSource = QStringLiteral("ADODB.Connection");
 
-Error adoError(long number, const QString& description)
-{
-    return Error{number, description, kSource, QString(), 0};
-}
+Error adoError(long number, const QString& description) { return Error{number, description, kSource, QString(), 0}; }
 
 Error closedError()
 {
@@ -41,10 +38,7 @@ Error serverUnreachableError()
 }
 
 // The states and the native number under which a provider reports a broken link.
-bool isLinkFailure(const Error& e)
-{
-    return e.NativeError == 11 || e.SQLState.startsWith(QStringLiteral("08"));
-}
+bool isLinkFailure(const Error& e) { return e.NativeError == 11 || e.SQLState.startsWith(QStringLiteral("08")); }
 
 bool namesJet(const ConnectionString& cs)
 {
@@ -101,8 +95,8 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
                       long /*options*/)
 {
     errors_.Clear();
-    if (session_) raise({adoError(rt::err::AdoObjectOpen,
-                                  QStringLiteral("Operation is not allowed when the object is open."))});
+    if (session_)
+        raise({adoError(rt::err::AdoObjectOpen, QStringLiteral("Operation is not allowed when the object is open."))});
     if (!connectionString.trimmed().isEmpty()) connectionString_ = connectionString;
     if (failedReopens_ > 0) {
         --failedReopens_;
@@ -115,7 +109,8 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
                                        "existe un proveedor para bases Access en este sistema)")
                             .arg(cs.value(QStringLiteral("Provider"))))});
     session_ = throughProvider([&] {
-        return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_) : openOdbcProvider(cs, connectionTimeout_, commandTimeout_);
+        return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_)
+                                  : openOdbcProvider(cs, connectionTimeout_, commandTimeout_);
     });
     transactionLevel_ = 0;
     transactionLost_ = false;
@@ -147,8 +142,7 @@ ObjectStateEnum Connection::State() const { return session_ ? adStateOpen : adSt
 void Connection::runFaultHook(const QString& text)
 {
     if (faultHook_)
-        if (std::optional<Error> fault = faultHook_(text))
-            raise({std::move(*fault)});
+        if (std::optional<Error> fault = faultHook_(text)) raise({std::move(*fault)});
 }
 
 Recordset Connection::firstResultOf(std::vector<ResultSetPtr> results)
@@ -254,10 +248,7 @@ void Connection::setIsolationLevel(IsolationLevelEnum level)
     if (session_ && !lost_) throughProvider([&] { session_->setIsolationLevel(level); });
 }
 
-QString Connection::DefaultDatabase() const
-{
-    return session_ ? session_->defaultDatabase() : defaultDatabase_;
-}
+QString Connection::DefaultDatabase() const { return session_ ? session_->defaultDatabase() : defaultDatabase_; }
 
 void Connection::setDefaultDatabase(const QString& database)
 {

@@ -90,8 +90,8 @@ void ConnectionString::set(const QString& key, const QString& value)
 QString ConnectionString::quoteValue(const QString& value)
 {
     const bool needsQuotes = value.contains(u';') || value.contains(u'=') || value.contains(u'"') ||
-                             value.contains(u'\'') || (!value.isEmpty() && (value.front().isSpace() ||
-                                                                            value.back().isSpace()));
+                             value.contains(u'\'') ||
+                             (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!needsQuotes) return value;
     const bool hasDouble = value.contains(u'"');
     const bool hasSingle = value.contains(u'\'');

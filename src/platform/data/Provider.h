@@ -36,8 +36,8 @@ public:
     virtual std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) = 0;
     // Runs one statement whose values are marked "?" with `parameters` bound in order; a text that
     // comes back often is kept prepared, as a hand-written program keeps its statements.
-    virtual std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
-                                                            long& recordsAffected) = 0;
+    virtual std::vector<ResultSetPtr>
+    executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters, long& recordsAffected) = 0;
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
@@ -48,8 +48,8 @@ public:
     virtual QString defaultDatabase() const = 0;
     // Runs a stored procedure. A server runs it by name; the embedded database answers the
     // procedures it knows with the statement that reads the same rows.
-    virtual std::vector<ResultSetPtr> callProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
-                                                    long& recordsAffected)
+    virtual std::vector<ResultSetPtr>
+    callProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments, long& recordsAffected)
     {
         return execute(procedureCallText(name, arguments), recordsAffected);
     }

@@ -62,19 +62,19 @@ public:
     ObjectStateEnum State() const { return data_ ? adStateOpen : adStateClosed; }
     bool isOpen() const { return data_ != nullptr; }
 
-    bool Eof() const;   // ADO's EOF (the name EOF is a C macro)
+    bool Eof() const;  // ADO's EOF (the name EOF is a C macro)
     bool Bof() const;
     void MoveFirst();
     void MoveLast();
-    void MoveNext();    // raises 3021 at EOF
+    void MoveNext();  // raises 3021 at EOF
     void MovePrevious();
     void Move(long rows);
     long RecordCount() const;       // -1 when closed
     long AbsolutePosition() const;  // 1-based, -1 at EOF/BOF ... as ADO (adPosEOF -3, adPosBOF -2)
 
     int FieldCount() const;
-    Field Fields(int index) const;              // raises 3265 when out of range
-    Field Fields(const QString& name) const;    // raises 3265 when absent
+    Field Fields(int index) const;            // raises 3265 when out of range
+    Field Fields(const QString& name) const;  // raises 3265 when absent
     bool hasField(const QString& name) const;
     const rt::Variant& operator[](const QString& name) const { return Fields(name).Value(); }
     const rt::Variant& operator[](int index) const { return Fields(index).Value(); }

@@ -27,21 +27,18 @@ struct ContenidoIni {
 std::optional<ContenidoIni> leeArchivo(const QString& ruta)
 {
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = archivo.readAll();
     ContenidoIni contenido;
     contenido.conMarcaUtf8 = bytes.startsWith(kMarcaUtf8);
     contenido.utf8 = rt::isValidUtf8(bytes);
     const QString texto = rt::decodeUtf8OrWindows1252(bytes);
-    if (texto.contains(QLatin1String("\r\n")))
-        contenido.finDeLinea = QStringLiteral("\r\n");
+    if (texto.contains(QLatin1String("\r\n"))) contenido.finDeLinea = QStringLiteral("\r\n");
     contenido.lineas = texto.split(QLatin1Char('\n'));
     if (!contenido.lineas.isEmpty() && contenido.lineas.last().isEmpty())
         contenido.lineas.removeLast();  // the closing line break
     for (QString& linea : contenido.lineas)
-        if (linea.endsWith(QLatin1Char('\r')))
-            linea.chop(1);
+        if (linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
     return contenido;
 }
 
@@ -49,11 +46,9 @@ bool escribeArchivo(const QString& ruta, const ContenidoIni& contenido)
 {
     const QString texto = contenido.lineas.join(contenido.finDeLinea) + contenido.finDeLinea;
     QByteArray bytes = contenido.utf8 ? texto.toUtf8() : rt::toWindows1252(texto);
-    if (contenido.utf8 && contenido.conMarcaUtf8)
-        bytes.prepend(kMarcaUtf8);
+    if (contenido.utf8 && contenido.conMarcaUtf8) bytes.prepend(kMarcaUtf8);
     QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        return false;
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
     archivo.write(bytes);
     return archivo.commit();
 }
@@ -62,27 +57,20 @@ bool escribeArchivo(const QString& ruta, const ContenidoIni& contenido)
 std::optional<QString> nombreSeccion(const QString& linea)
 {
     const QString t = linea.trimmed();
-    if (!t.startsWith(QLatin1Char('[')))
-        return std::nullopt;
+    if (!t.startsWith(QLatin1Char('['))) return std::nullopt;
     const qsizetype cierre = t.indexOf(QLatin1Char(']'));
-    if (cierre < 0)
-        return std::nullopt;
+    if (cierre < 0) return std::nullopt;
     return t.mid(1, cierre - 1).trimmed();
 }
 
-bool esComentario(const QString& linea)
-{
-    return linea.trimmed().startsWith(QLatin1Char(';'));
-}
+bool esComentario(const QString& linea) { return linea.trimmed().startsWith(QLatin1Char(';')); }
 
 // The key of a "key=value" line.
 std::optional<QString> nombreClave(const QString& linea)
 {
-    if (esComentario(linea))
-        return std::nullopt;
+    if (esComentario(linea)) return std::nullopt;
     const qsizetype igual = linea.indexOf(QLatin1Char('='));
-    if (igual <= 0)
-        return std::nullopt;
+    if (igual <= 0) return std::nullopt;
     const QString clave = linea.left(igual).trimmed();
     return clave.isEmpty() ? std::nullopt : std::optional<QString>(clave);
 }
@@ -97,9 +85,9 @@ QString valorDeLinea(const QString& linea)
 }
 
 struct Ubicacion {
-    qsizetype seccion = -1;            // line of the section header
-    qsizetype clave = -1;              // line of the key within that section
-    qsizetype ultimaDeSeccion = -1;    // last non-blank line of the section
+    qsizetype seccion = -1;          // line of the section header
+    qsizetype clave = -1;            // line of the key within that section
+    qsizetype ultimaDeSeccion = -1;  // last non-blank line of the section
 };
 
 Ubicacion ubica(const QStringList& lineas, const QString& seccion, const QString& clave)
@@ -108,18 +96,14 @@ Ubicacion ubica(const QStringList& lineas, const QString& seccion, const QString
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         const auto nombre = nombreSeccion(lineas[i]);
         if (u.seccion < 0) {
-            if (nombre && nombre->compare(seccion, Qt::CaseInsensitive) == 0)
-                u.seccion = u.ultimaDeSeccion = i;
+            if (nombre && nombre->compare(seccion, Qt::CaseInsensitive) == 0) u.seccion = u.ultimaDeSeccion = i;
             continue;
         }
-        if (nombre)
-            break;  // the next section starts
-        if (!lineas[i].trimmed().isEmpty())
-            u.ultimaDeSeccion = i;
+        if (nombre) break;  // the next section starts
+        if (!lineas[i].trimmed().isEmpty()) u.ultimaDeSeccion = i;
         if (u.clave < 0) {
             const auto k = nombreClave(lineas[i]);
-            if (k && k->compare(clave, Qt::CaseInsensitive) == 0)
-                u.clave = i;
+            if (k && k->compare(clave, Qt::CaseInsensitive) == 0) u.clave = i;
         }
     }
     return u;
@@ -140,15 +124,12 @@ QString ArchivoIni::RutaArchivo(const QString& archivo)
 {
     QString nombre = archivo.trimmed();
     nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!nombre.contains(QLatin1Char('/')))
-        nombre = QDir(AuxiliarInicio::CarpetaPrograma()).filePath(nombre);
+    if (!nombre.contains(QLatin1Char('/'))) nombre = QDir(AuxiliarInicio::CarpetaPrograma()).filePath(nombre);
     const QFileInfo info(nombre);
-    if (info.exists())
-        return nombre;
+    if (info.exists()) return nombre;
     const QDir carpeta = info.dir();
     for (const QString& existente : carpeta.entryList(QDir::Files | QDir::Hidden))
-        if (existente.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return carpeta.filePath(existente);
+        if (existente.compare(info.fileName(), Qt::CaseInsensitive) == 0) return carpeta.filePath(existente);
     return nombre;
 }
 
@@ -156,8 +137,7 @@ QString ArchivoIni::LeeValorIni(const QString& archivo, const QString& seccion, 
                                 const QString& porDefecto) const
 {
     const auto contenido = leeArchivo(RutaArchivo(archivo));
-    if (!contenido)
-        return porDefecto;
+    if (!contenido) return porDefecto;
     const Ubicacion u = ubica(contenido->lineas, seccion.trimmed(), clave.trimmed());
     return u.clave < 0 ? porDefecto : valorDeLinea(contenido->lineas[u.clave]);
 }
@@ -168,8 +148,7 @@ bool ArchivoIni::GrabaValorIni(const QString& archivo, const QString& seccion, c
     const QString ruta = RutaArchivo(archivo);
     const QString nombreSeccionLimpio = seccion.trimmed();
     const QString nombreClaveLimpio = clave.trimmed();
-    if (nombreSeccionLimpio.isEmpty() || nombreClaveLimpio.isEmpty())
-        return false;
+    if (nombreSeccionLimpio.isEmpty() || nombreClaveLimpio.isEmpty()) return false;
     ContenidoIni contenido = leeArchivo(ruta).value_or(ContenidoIni{});
     const Ubicacion u = ubica(contenido.lineas, nombreSeccionLimpio, nombreClaveLimpio);
     const QString valorLimpio = unaLinea(valor);

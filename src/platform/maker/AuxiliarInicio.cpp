@@ -12,19 +12,10 @@ QString& carpetaFijada()
 }
 }  // namespace
 
-void AuxiliarInicio::FijaCarpetaPrograma(const QString& carpeta)
-{
-    carpetaFijada() = carpeta.trimmed();
-}
+void AuxiliarInicio::FijaCarpetaPrograma(const QString& carpeta) { carpetaFijada() = carpeta.trimmed(); }
 
-QString AuxiliarInicio::CarpetaPrograma()
-{
-    return carpetaFijada().isEmpty() ? rt::App().Path : carpetaFijada();
-}
+QString AuxiliarInicio::CarpetaPrograma() { return carpetaFijada().isEmpty() ? rt::App().Path : carpetaFijada(); }
 
-void AuxiliarInicio::OlvidaCarpetaPrograma()
-{
-    carpetaFijada().clear();
-}
+void AuxiliarInicio::OlvidaCarpetaPrograma() { carpetaFijada().clear(); }
 
 }  // namespace zz

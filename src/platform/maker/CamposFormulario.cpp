@@ -45,27 +45,24 @@ bool recibeFocoConTab(const QWidget* w, const QWidget* ventana)
 
 bool CamposFormulario::tieneDataField(const QObject* control, const QString& dataField)
 {
-    if (!control)
-        return false;
+    if (!control) return false;
     const QVariant valor = control->property("DataField");
     return valor.isValid() && valor.toString().compare(dataField, Qt::CaseInsensitive) == 0;
 }
 
 rt::RuntimeError CamposFormulario::campoInexistente(const QString& dataField)
 {
-    return rt::RuntimeError(rt::err::SubscriptOutOfRange,
-                            QStringLiteral("Subíndice fuera del intervalo: ningún campo tiene DataField \"%1\"")
-                                .arg(dataField),
-                            QStringLiteral("IndiceCampo"));
+    return rt::RuntimeError(
+        rt::err::SubscriptOutOfRange,
+        QStringLiteral("Subíndice fuera del intervalo: ningún campo tiene DataField \"%1\"").arg(dataField),
+        QStringLiteral("IndiceCampo"));
 }
 
 void CamposFormulario::asignaDesdeRegistro(QObject* control, const ado::Recordset& registro)
 {
-    if (!control)
-        return;
+    if (!control) return;
     const QString dataField = control->property("DataField").toString();
-    if (dataField.isEmpty() || !registro.hasField(dataField))
-        return;
+    if (dataField.isEmpty() || !registro.hasField(dataField)) return;
     const rt::Variant& valor = registro[dataField];
     const QString texto = valor.isNull() || valor.isEmpty() ? QString() : valor.toString();
     if (auto* casilla = qobject_cast<QCheckBox*>(control)) {
@@ -105,8 +102,7 @@ void CamposFormulario::LimpiaControl(QWidget& control) const
 void CamposFormulario::LimpiaFormulario(QWidget& formulario) const
 {
     for (QWidget* hijo : formulario.findChildren<QWidget*>())
-        if (!esParteDeOtroControl(hijo))
-            LimpiaControl(*hijo);
+        if (!esParteDeOtroControl(hijo)) LimpiaControl(*hijo);
 }
 
 bool CamposFormulario::EsTeclaAvance(int keyCode) const
@@ -120,25 +116,19 @@ bool CamposFormulario::EsTeclaAvance(int keyCode) const
     case Qt::Key_Enter:
     case Qt::Key_Escape:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Down: return true;
+    default: return false;
     }
 }
 
-bool CamposFormulario::EsTeclaAvance(const QKeyEvent& evento) const
-{
-    return EsTeclaAvance(CodigoTecla(evento));
-}
+bool CamposFormulario::EsTeclaAvance(const QKeyEvent& evento) const { return EsTeclaAvance(CodigoTecla(evento)); }
 
 int CamposFormulario::CodigoTecla(const QKeyEvent& evento)
 {
     const int tecla = evento.key();
     if ((tecla >= Qt::Key_A && tecla <= Qt::Key_Z) || (tecla >= Qt::Key_0 && tecla <= Qt::Key_9))
         return tecla;  // Qt's codes for these are their upper-case characters, as the virtual-key codes
-    if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F24)
-        return 112 + (tecla - Qt::Key_F1);
+    if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F24) return 112 + (tecla - Qt::Key_F1);
     switch (tecla) {
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab:
@@ -164,16 +154,14 @@ int CamposFormulario::CodigoTecla(const QKeyEvent& evento)
 void CamposFormulario::PasaSiguienteCampo(int keyCode, QWidget* desde) const
 {
     QWidget* actual = desde ? desde : QApplication::focusWidget();
-    if (!actual || esEscape(keyCode))
-        return;
+    if (!actual || esEscape(keyCode)) return;
     const bool haciaAtras = esArriba(keyCode);
     const QWidget* ventana = actual->window();
     QWidget* candidato = actual;
     // The focus chain is a ring; the bound only guards against a chain broken by a widget being destroyed.
     for (int paso = 0; paso < 10000; ++paso) {
         candidato = haciaAtras ? candidato->previousInFocusChain() : candidato->nextInFocusChain();
-        if (!candidato || candidato == actual)
-            return;
+        if (!candidato || candidato == actual) return;
         if (recibeFocoConTab(candidato, ventana)) {
             candidato->setFocus(haciaAtras ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return;
@@ -183,19 +171,16 @@ void CamposFormulario::PasaSiguienteCampo(int keyCode, QWidget* desde) const
 
 void CamposFormulario::FiltraTecla(const QObject* control, int& keyAscii) const
 {
-    if (!control || keyAscii == 0)
-        return;
+    if (!control || keyAscii == 0) return;
     if (keyAscii == kEnter) {
-        if (!esMultilinea(control))
-            keyAscii = 0;
+        if (!esMultilinea(control)) keyAscii = 0;
         return;
     }
     const bool esFecha =
         control->property("Tag").toString().trimmed().compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0;
     const bool esControl = keyAscii < 32;  // Backspace and other editing keys
     const bool esCaracterDeFecha = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '/';
-    if (esFecha && !esControl && !esCaracterDeFecha)
-        keyAscii = 0;
+    if (esFecha && !esControl && !esCaracterDeFecha) keyAscii = 0;
 }
 
 }  // namespace zz

@@ -28,8 +28,7 @@ public:
     {
         int indice = 0;
         for (const auto& control : controles) {
-            if (tieneDataField(objetoDe(control), dataField))
-                return indice;
+            if (tieneDataField(objetoDe(control), dataField)) return indice;
             ++indice;
         }
         throw campoInexistente(dataField);
@@ -40,8 +39,7 @@ public:
     template <class ArregloControles>
     void AsignaCamposRegistro(const ArregloControles& controles, const ado::Recordset& registro) const
     {
-        for (const auto& control : controles)
-            asignaDesdeRegistro(objetoDe(control), registro);
+        for (const auto& control : controles) asignaDesdeRegistro(objetoDe(control), registro);
     }
 
     // Empties the window's entry fields: text boxes and editable combo boxes to the empty text,
@@ -67,9 +65,15 @@ public:
 private:
     static QObject* objetoDe(QObject* control) { return control; }
     template <class T>
-    static QObject* objetoDe(const std::unique_ptr<T>& control) { return control.get(); }
+    static QObject* objetoDe(const std::unique_ptr<T>& control)
+    {
+        return control.get();
+    }
     template <class T>
-    static QObject* objetoDe(const T& control) requires requires { control.data(); }
+    static QObject* objetoDe(const T& control) requires requires
+    {
+        control.data();
+    }
     {
         return control.data();
     }

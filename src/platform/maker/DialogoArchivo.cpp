@@ -21,22 +21,15 @@ QStringList DialogoArchivo::FiltrosQt(const QString& filtro)
     QStringList filtros;
     for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
         QStringList patrones = partes[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString& patron : patrones)
-            patron = patron.trimmed();
+        for (QString& patron : patrones) patron = patron.trimmed();
         filtros << partes[i].trimmed() + QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filtros;
 }
 
-void DialogoArchivo::MuestraAbrir(QWidget* duenio)
-{
-    muestra(false, duenio);
-}
+void DialogoArchivo::MuestraAbrir(QWidget* duenio) { muestra(false, duenio); }
 
-void DialogoArchivo::MuestraGuardar(QWidget* duenio)
-{
-    muestra(true, duenio);
-}
+void DialogoArchivo::MuestraGuardar(QWidget* duenio) { muestra(true, duenio); }
 
 void DialogoArchivo::muestra(bool guardar, QWidget* duenio)
 {
@@ -45,8 +38,7 @@ void DialogoArchivo::muestra(bool guardar, QWidget* duenio)
     pedido.guardar = guardar;
     pedido.titulo = TituloDialogo;
     pedido.filtroQt = filtros.join(QStringLiteral(";;"));
-    if (IndiceFiltro >= 1 && IndiceFiltro <= filtros.size())
-        pedido.filtroElegido = filtros[IndiceFiltro - 1];
+    if (IndiceFiltro >= 1 && IndiceFiltro <= filtros.size()) pedido.filtroElegido = filtros[IndiceFiltro - 1];
     pedido.nombrePropuesto = NombreArchivo;
 
     std::optional<QString> elegido;
@@ -54,16 +46,13 @@ void DialogoArchivo::muestra(bool guardar, QWidget* duenio)
         elegido = respuestaPrueba()(pedido);
     } else {
         QFileDialog::Options opciones;
-        if (guardar && !OpcionDialogo)
-            opciones |= QFileDialog::DontConfirmOverwrite;
+        if (guardar && !OpcionDialogo) opciones |= QFileDialog::DontConfirmOverwrite;
         QString filtroElegido = pedido.filtroElegido;
-        const QString nombre =
-            guardar ? QFileDialog::getSaveFileName(duenio, pedido.titulo, pedido.nombrePropuesto, pedido.filtroQt,
-                                                   &filtroElegido, opciones)
-                    : QFileDialog::getOpenFileName(duenio, pedido.titulo, pedido.nombrePropuesto, pedido.filtroQt,
-                                                   &filtroElegido, opciones);
-        if (!nombre.isEmpty())
-            elegido = nombre;
+        const QString nombre = guardar ? QFileDialog::getSaveFileName(duenio, pedido.titulo, pedido.nombrePropuesto,
+                                                                      pedido.filtroQt, &filtroElegido, opciones)
+                                       : QFileDialog::getOpenFileName(duenio, pedido.titulo, pedido.nombrePropuesto,
+                                                                      pedido.filtroQt, &filtroElegido, opciones);
+        if (!nombre.isEmpty()) elegido = nombre;
         if (const auto indice = filtros.indexOf(filtroElegido); indice >= 0)
             IndiceFiltro = static_cast<int>(indice) + 1;
     }
@@ -71,9 +60,6 @@ void DialogoArchivo::muestra(bool guardar, QWidget* duenio)
     NombreArchivo = Cancelado ? QString() : *elegido;
 }
 
-void DialogoArchivo::FijaRespuestaPrueba(Respuesta respuesta)
-{
-    respuestaPrueba() = std::move(respuesta);
-}
+void DialogoArchivo::FijaRespuestaPrueba(Respuesta respuesta) { respuestaPrueba() = std::move(respuesta); }
 
 }  // namespace zz

@@ -14,9 +14,9 @@ public:
     // "description|pattern|description|pattern"; several patterns of one entry joined by ";".
     QString Filtro;
     QString TituloDialogo;
-    int IndiceFiltro = 1;         // 1-based entry of Filtro shown first; after the dialog, the one chosen
-    bool OpcionDialogo = false;   // save: ask before replacing an existing file (open always wants one)
-    QString NombreArchivo;        // name proposed before, full path chosen after ("" when cancelled)
+    int IndiceFiltro = 1;        // 1-based entry of Filtro shown first; after the dialog, the one chosen
+    bool OpcionDialogo = false;  // save: ask before replacing an existing file (open always wants one)
+    QString NombreArchivo;       // name proposed before, full path chosen after ("" when cancelled)
     bool Cancelado = false;
 
     void MuestraAbrir(QWidget* duenio = nullptr);
@@ -26,8 +26,8 @@ public:
     struct Pedido {
         bool guardar = false;
         QString titulo;
-        QString filtroQt;         // the filter in Qt's form, "desc (*.a *.b);;desc (*.c)"
-        QString filtroElegido;    // the entry shown first, in Qt's form
+        QString filtroQt;       // the filter in Qt's form, "desc (*.a *.b);;desc (*.c)"
+        QString filtroElegido;  // the entry shown first, in Qt's form
         QString nombrePropuesto;
     };
     using Respuesta = std::function<std::optional<QString>(const Pedido&)>;

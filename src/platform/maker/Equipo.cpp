@@ -17,7 +17,7 @@ namespace zz {
 
 namespace {
 
-constexpr long kExito = 42;            // any value over 32 means the file was opened
+constexpr long kExito = 42;  // any value over 32 means the file was opened
 constexpr long kArchivoNoEncontrado = 2;
 constexpr long kSinAsociacion = 31;
 
@@ -42,13 +42,11 @@ bool iniciaPrograma(const QString& programa, const QStringList& argumentos, cons
 // A web address as the desktop would take it, or nothing for a file path.
 std::optional<QUrl> direccionWeb(const QString& texto)
 {
-    if (texto.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        return QUrl(QStringLiteral("http://") + texto);
+    if (texto.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) return QUrl(QStringLiteral("http://") + texto);
     const QUrl url(texto, QUrl::StrictMode);
     static const QStringList esquemas{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                       QStringLiteral("mailto"), QStringLiteral("file")};
-    if (url.isValid() && esquemas.contains(url.scheme(), Qt::CaseInsensitive))
-        return url;
+    if (url.isValid() && esquemas.contains(url.scheme(), Qt::CaseInsensitive)) return url;
     return std::nullopt;
 }
 
@@ -56,13 +54,13 @@ std::optional<QUrl> direccionWeb(const QString& texto)
 // interpreter line. Other files, even with the execute bit (as on FAT and NTFS mounts), are documents.
 bool esPrograma(const QFileInfo& info)
 {
-    if (!info.isFile() || !info.isExecutable())
-        return false;
+    if (!info.isFile() || !info.isExecutable()) return false;
     QFile archivo(info.absoluteFilePath());
-    if (!archivo.open(QIODevice::ReadOnly))
-        return false;
+    if (!archivo.open(QIODevice::ReadOnly)) return false;
     const QByteArray inicio = archivo.read(4);
-    return inicio.startsWith("#!") || inicio == QByteArray("\x7f" "ELF", 4);
+    return inicio.startsWith("#!") || inicio == QByteArray("\x7f"
+                                                           "ELF",
+                                                           4);
 }
 
 bool esCarpetaEscribible(const QString& carpeta)
@@ -83,8 +81,7 @@ QString Equipo::ObtieneUsuarioWindows() const
 {
     for (const char* variable : {"USERNAME", "USER"}) {
         const QString valor = qEnvironmentVariable(variable).trimmed();
-        if (!valor.isEmpty())
-            return valor;
+        if (!valor.isEmpty()) return valor;
     }
     if (const passwd* cuenta = ::getpwuid(::geteuid()); cuenta && cuenta->pw_name)
         return QString::fromLocal8Bit(cuenta->pw_name);
@@ -104,16 +101,12 @@ long Equipo::EjecutaArchivo(long /*ventana*/, const QString& /*verbo*/, const QS
     // A path with blanks comes enclosed in double quotes, as the desktop's open call takes it.
     if (destino.size() >= 2 && destino.startsWith(u'"') && destino.endsWith(u'"'))
         destino = destino.mid(1, destino.size() - 2).trimmed();
-    if (destino.isEmpty())
-        return kArchivoNoEncontrado;
-    if (const auto url = direccionWeb(destino))
-        return abreUrl(*url) ? kExito : kSinAsociacion;
+    if (destino.isEmpty()) return kArchivoNoEncontrado;
+    if (const auto url = direccionWeb(destino)) return abreUrl(*url) ? kExito : kSinAsociacion;
 
     QFileInfo info(destino);
-    if (info.isRelative() && !carpeta.trimmed().isEmpty())
-        info = QFileInfo(QDir(carpeta.trimmed()), destino);
-    if (!info.exists())
-        return kArchivoNoEncontrado;
+    if (info.isRelative() && !carpeta.trimmed().isEmpty()) info = QFileInfo(QDir(carpeta.trimmed()), destino);
+    if (!info.exists()) return kArchivoNoEncontrado;
     const QString ruta = info.absoluteFilePath();
     if (esPrograma(info)) {
         const QString carpetaTrabajo = carpeta.trimmed().isEmpty() ? info.absolutePath() : carpeta.trimmed();
@@ -122,20 +115,11 @@ long Equipo::EjecutaArchivo(long /*ventana*/, const QString& /*verbo*/, const QS
     return abreUrl(QUrl::fromLocalFile(ruta)) ? kExito : kSinAsociacion;
 }
 
-void Equipo::FijaLanzador(Lanzador lanzador)
-{
-    lanzadorFijado() = std::move(lanzador);
-}
+void Equipo::FijaLanzador(Lanzador lanzador) { lanzadorFijado() = std::move(lanzador); }
 
-void Equipo::RestableceLanzador()
-{
-    lanzadorFijado() = {};
-}
+void Equipo::RestableceLanzador() { lanzadorFijado() = {}; }
 
-bool Equipo::AbreConEscritorio(const QUrl& url)
-{
-    return abreUrl(url);
-}
+bool Equipo::AbreConEscritorio(const QUrl& url) { return abreUrl(url); }
 
 bool Equipo::IniciaPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta)
 {

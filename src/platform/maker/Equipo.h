@@ -29,7 +29,8 @@ public:
     // How files are opened and programs started; tests put recorders in their place.
     struct Lanzador {
         std::function<bool(const QUrl&)> abreUrl;
-        std::function<bool(const QString& programa, const QStringList& argumentos, const QString& carpeta)> iniciaPrograma;
+        std::function<bool(const QString& programa, const QStringList& argumentos, const QString& carpeta)>
+            iniciaPrograma;
     };
     static void FijaLanzador(Lanzador lanzador);  // an empty member keeps the desktop's way
     static void RestableceLanzador();

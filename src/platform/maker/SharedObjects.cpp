@@ -17,8 +17,7 @@ template <class T>
 T& compartido()
 {
     auto& objeto = ranura<T>();
-    if (!objeto)
-        objeto = std::make_unique<T>();
+    if (!objeto) objeto = std::make_unique<T>();
     return *objeto;
 }
 

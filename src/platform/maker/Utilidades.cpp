@@ -17,15 +17,15 @@
 
 #include <sodium.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zz {
@@ -49,10 +49,8 @@ struct NumeroLeido {
     {
         QString t = negativo ? QStringLiteral("-") : QString();
         t += entero.isEmpty() ? QStringLiteral("0") : entero;
-        if (!fraccion.isEmpty())
-            t += QLatin1Char('.') + fraccion;
-        if (conExponente && exponente)
-            t += QLatin1Char('e') + QString::number(*exponente);
+        if (!fraccion.isEmpty()) t += QLatin1Char('.') + fraccion;
+        if (conExponente && exponente) t += QLatin1Char('e') + QString::number(*exponente);
         return t;
     }
 };
@@ -66,10 +64,8 @@ std::optional<NumeroLeido> leeNumeroRegional(const QString& texto)
     QString t;
     t.reserve(texto.size());
     for (const QChar c : texto)
-        if (!c.isSpace())
-            t += c;
-    if (t.isEmpty())
-        return std::nullopt;
+        if (!c.isSpace()) t += c;
+    if (t.isEmpty()) return std::nullopt;
 
     const rt::Regional& reg = rt::regional();
     const QChar decimal = reg.decimalSeparator;
@@ -90,38 +86,30 @@ std::optional<NumeroLeido> leeNumeroRegional(const QString& texto)
             break;
     }
     if (i < t.size() && t[i] == decimal) {
-        for (++i; i < t.size() && esDigito(t[i]); ++i)
-            n.fraccion += t[i];
+        for (++i; i < t.size() && esDigito(t[i]); ++i) n.fraccion += t[i];
     }
-    if (n.entero.isEmpty() && n.fraccion.isEmpty())
-        return std::nullopt;
+    if (n.entero.isEmpty() && n.fraccion.isEmpty()) return std::nullopt;
     if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
         QString exp;
         ++i;
-        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            exp += t[i++];
-        for (; i < t.size() && esDigito(t[i]); ++i)
-            exp += t[i];
+        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) exp += t[i++];
+        for (; i < t.size() && esDigito(t[i]); ++i) exp += t[i];
         bool ok = false;
         const int valor = exp.toInt(&ok);
-        if (!ok)
-            return std::nullopt;
+        if (!ok) return std::nullopt;
         n.exponente = valor;
     }
-    if (i != t.size())
-        return std::nullopt;
+    if (i != t.size()) return std::nullopt;
     return n;
 }
 
 std::optional<double> leeDoble(const QString& texto)
 {
     const auto n = leeNumeroRegional(texto);
-    if (!n)
-        return std::nullopt;
+    if (!n) return std::nullopt;
     bool ok = false;
     const double valor = QLocale::c().toDouble(n->textoC(true), &ok);
-    if (!ok || !std::isfinite(valor))
-        return std::nullopt;
+    if (!ok || !std::isfinite(valor)) return std::nullopt;
     return valor;
 }
 
@@ -146,8 +134,7 @@ std::optional<QDateTime> leeFecha(const QString& texto)
         dia = m.captured(3).toInt();
     } else {
         m = regional.match(t);
-        if (!m.hasMatch())
-            return std::nullopt;
+        if (!m.hasMatch()) return std::nullopt;
         const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
         switch (rt::regional().dateOrder) {
         case rt::DateOrder::DayMonthYear:
@@ -162,13 +149,11 @@ std::optional<QDateTime> leeFecha(const QString& texto)
         }
     }
     const QDate fecha(anio, mes, dia);
-    if (!fecha.isValid())
-        return std::nullopt;
+    if (!fecha.isValid()) return std::nullopt;
     QTime hora(0, 0);
     if (m.hasCaptured(4))
         hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0);
-    if (!hora.isValid())
-        return std::nullopt;
+    if (!hora.isValid()) return std::nullopt;
     return rt::makeDate(fecha, hora);
 }
 
@@ -192,8 +177,7 @@ void iniciaSodium()
 
 [[noreturn]] void errorClave(const QString& ruta, const QString& motivo)
 {
-    throw rt::RuntimeError(kErrorAccesoArchivo,
-                           QStringLiteral("Archivo de clave \"%1\": %2").arg(ruta, motivo),
+    throw rt::RuntimeError(kErrorAccesoArchivo, QStringLiteral("Archivo de clave \"%1\": %2").arg(ruta, motivo),
                            QStringLiteral("Utilidades"));
 }
 
@@ -204,8 +188,7 @@ bool creaArchivoClave(const QString& ruta)
     const QByteArray nombre = QFile::encodeName(ruta);
     const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if (errno == EEXIST)
-            return false;
+        if (errno == EEXIST) return false;
         errorClave(ruta, QString::fromLocal8Bit(std::strerror(errno)));
     }
     ClaveSecreta clave{};
@@ -224,8 +207,7 @@ bool creaArchivoClave(const QString& ruta)
 ClaveSecreta leeArchivoClave(const QString& ruta)
 {
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        errorClave(ruta, archivo.errorString());
+    if (!archivo.open(QIODevice::ReadOnly)) errorClave(ruta, archivo.errorString());
     // As ssh does with its keys: a key that others can read (or that is no plain file) is refused, since
     // whoever reads it can decrypt every stored password.
     struct stat estado {};
@@ -258,10 +240,8 @@ const ClaveSecreta& claveSecreta()
     static Cache cache;
     iniciaSodium();
     const QString ruta = Utilidades::ArchivoClave();
-    if (cache.cargada && cache.ruta == ruta)
-        return cache.clave;
-    if (!QFileInfo::exists(ruta))
-        creaArchivoClave(ruta);
+    if (cache.cargada && cache.ruta == ruta) return cache.clave;
+    if (!QFileInfo::exists(ruta)) creaArchivoClave(ruta);
     cache.clave = leeArchivoClave(ruta);
     cache.ruta = ruta;
     cache.cargada = true;
@@ -271,17 +251,14 @@ const ClaveSecreta& claveSecreta()
 std::optional<QString> descifra(const QString& almacenado)
 {
     const QString t = almacenado.trimmed();
-    if (!t.startsWith(kPrefijoCifrado))
-        return std::nullopt;
+    if (!t.startsWith(kPrefijoCifrado)) return std::nullopt;
     const auto decodificado = QByteArray::fromBase64Encoding(
         t.mid(kPrefijoCifrado.size()).toLatin1(),
         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decodificado)
-        return std::nullopt;
+    if (!decodificado) return std::nullopt;
     const QByteArray& datos = decodificado.decoded;
     constexpr auto minimo = static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
-    if (datos.size() < minimo)
-        return std::nullopt;
+    if (datos.size() < minimo) return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(datos.constData());
     const auto* cifrado = nonce + crypto_secretbox_NONCEBYTES;
     const auto largoCifrado = static_cast<unsigned long long>(datos.size()) - crypto_secretbox_NONCEBYTES;
@@ -311,8 +288,7 @@ bool& cursorOcupado()
 
 rt::Variant Utilidades::ObtieneValorCampo(const rt::Variant& campo) const
 {
-    if (campo.isNull() || campo.isEmpty())
-        return rt::Variant(QString());
+    if (campo.isNull() || campo.isEmpty()) return rt::Variant(QString());
     return campo;
 }
 
@@ -324,8 +300,7 @@ QString Utilidades::ObtieneTextoCampo(const rt::Variant& campo) const
 namespace {
 bool leeComoCero(const rt::Variant& campo)
 {
-    if (campo.isNull() || campo.isEmpty())
-        return true;
+    if (campo.isNull() || campo.isEmpty()) return true;
     const QString* texto = campo.stringIf();
     return texto && texto->trimmed().isEmpty();
 }
@@ -352,8 +327,7 @@ QString Utilidades::FormateaCodigo(const QString& codigo, int ancho) const
 {
     const QString recortado = codigo.trimmed();
     const bool numerico = !recortado.isEmpty() && std::all_of(recortado.cbegin(), recortado.cend(), esDigito);
-    if (!numerico)
-        return recortado;
+    if (!numerico) return recortado;
     const qsizetype largo = ancho > 0 ? ancho : codigo.size();
     return recortado.rightJustified(largo, QLatin1Char(' '));  // never cuts a longer code
 }
@@ -361,8 +335,7 @@ QString Utilidades::FormateaCodigo(const QString& codigo, int ancho) const
 rt::Currency Utilidades::ConvierteAMoneda(const QString& texto) const
 {
     const auto n = leeNumeroRegional(texto);
-    if (!n)
-        return {};
+    if (!n) return {};
     try {
         if (n->exponente) {
             const auto valor = leeDoble(texto);
@@ -374,16 +347,12 @@ rt::Currency Utilidades::ConvierteAMoneda(const QString& texto) const
     }
 }
 
-double Utilidades::ConvierteADoble(const QString& texto) const
-{
-    return leeDoble(texto).value_or(0.0);
-}
+double Utilidades::ConvierteADoble(const QString& texto) const { return leeDoble(texto).value_or(0.0); }
 
 long Utilidades::ConvierteAEntero(const QString& texto) const
 {
     const auto valor = leeDoble(texto);
-    if (!valor)
-        return 0;
+    if (!valor) return 0;
     const double redondeado = std::nearbyint(*valor);  // default rounding: half to even
     if (redondeado < std::numeric_limits<std::int32_t>::min() || redondeado > std::numeric_limits<std::int32_t>::max())
         return 0;
@@ -394,38 +363,30 @@ long Utilidades::ConvierteAEntero(const QString& texto) const
 
 QString Utilidades::RellenaTexto(const QString& texto, int ancho) const
 {
-    if (ancho <= 0)
-        return {};
+    if (ancho <= 0) return {};
     return texto.leftJustified(ancho, QLatin1Char(' '), true);
 }
 
-QString Utilidades::CortaTexto(const QString& texto, int n) const
-{
-    return n <= 0 ? QString() : texto.left(n);
-}
+QString Utilidades::CortaTexto(const QString& texto, int n) const { return n <= 0 ? QString() : texto.left(n); }
 
-QString Utilidades::QuitaCaracteres(const QString& texto, const QString& c1, const QString& c2,
-                                    const QString& c3) const
+QString Utilidades::QuitaCaracteres(const QString& texto, const QString& c1, const QString& c2, const QString& c3) const
 {
     QString resultado = texto;
     for (const QString* quitar : {&c1, &c2, &c3})
-        if (!quitar->isEmpty())
-            resultado.remove(*quitar, Qt::CaseSensitive);
+        if (!quitar->isEmpty()) resultado.remove(*quitar, Qt::CaseSensitive);
     return resultado;
 }
 
 QString Utilidades::ReemplazaTexto(const QString& texto, const QString& buscado, const QString& nuevo) const
 {
-    if (buscado.isEmpty())
-        return texto;
+    if (buscado.isEmpty()) return texto;
     QString resultado = texto;
     return resultado.replace(buscado, nuevo, Qt::CaseSensitive);
 }
 
 QString Utilidades::ReemplazaPalabra(const QString& texto, const QString& buscado, const QString& nuevo) const
 {
-    if (buscado.isEmpty())
-        return texto;
+    if (buscado.isEmpty()) return texto;
     const auto esDeNombre = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     QString resultado;
     qsizetype desde = 0;
@@ -433,8 +394,7 @@ QString Utilidades::ReemplazaPalabra(const QString& texto, const QString& buscad
          pos = texto.indexOf(buscado, pos + 1, Qt::CaseInsensitive)) {
         const qsizetype fin = pos + buscado.size();
         const bool solo = (pos == 0 || !esDeNombre(texto[pos - 1])) && (fin == texto.size() || !esDeNombre(texto[fin]));
-        if (!solo || pos < desde)
-            continue;
+        if (!solo || pos < desde) continue;
         resultado += QStringView(texto).mid(desde, pos - desde);
         resultado += nuevo;
         desde = fin;
@@ -451,8 +411,7 @@ QString Utilidades::QuitaEspacios(const QString& texto) const
 
 QString Utilidades::LimpiaTextoFijo(const rt::Variant& valor) const
 {
-    if (valor.isNull() || valor.isEmpty())
-        return {};
+    if (valor.isNull() || valor.isEmpty()) return {};
     QString texto = valor.toString();
     texto.replace(QChar(u'\0'), QLatin1Char(' '));
     return texto.trimmed();
@@ -473,13 +432,11 @@ bool Utilidades::EstaEnLista(const QString& valor, const QStringList& lista) con
 
 QString Utilidades::AgregaBarraRuta(const QString& carpeta) const
 {
-    if (carpeta.isEmpty())
-        return carpeta;  // stays relative to the working folder, never the file system's root
+    if (carpeta.isEmpty()) return carpeta;  // stays relative to the working folder, never the file system's root
     QString resultado = carpeta;
     while (resultado.size() > 1 && (resultado.endsWith(QLatin1Char('/')) || resultado.endsWith(QLatin1Char('\\'))))
         resultado.chop(1);
-    if (resultado == QLatin1String("/") || resultado == QLatin1String("\\"))
-        return QStringLiteral("/");
+    if (resultado == QLatin1String("/") || resultado == QLatin1String("\\")) return QStringLiteral("/");
     return resultado + QLatin1Char('/');
 }
 
@@ -502,25 +459,19 @@ void Utilidades::DescomponeRuta(const QString& ruta, QString& carpeta, QString& 
 QString Utilidades::FormateaFechaSQL(const QString& fecha) const
 {
     const auto leida = leeFecha(fecha);
-    if (!leida)
-        return QStringLiteral("NULL");
+    if (!leida) return QStringLiteral("NULL");
     return QLatin1Char('\'') + leida->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('\'');
 }
 
 // ---- Stored secrets ------------------------------------------------------------------------------
 
-void Utilidades::FijaArchivoClave(const QString& ruta)
-{
-    archivoClaveFijado() = ruta;
-}
+void Utilidades::FijaArchivoClave(const QString& ruta) { archivoClaveFijado() = ruta; }
 
 QString Utilidades::ArchivoClave()
 {
-    if (!archivoClaveFijado().isEmpty())
-        return archivoClaveFijado();
+    if (!archivoClaveFijado().isEmpty()) return archivoClaveFijado();
     const QString entorno = qEnvironmentVariable("IMPUTACIONES_KEYFILE");
-    if (!entorno.isEmpty())
-        return entorno;
+    if (!entorno.isEmpty()) return entorno;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/imputaciones/clave.key");
 }
@@ -533,25 +484,24 @@ QString Utilidades::Encripta(const QString& texto) const
                       Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(salida.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(claro.constData()),
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(claro.constData()),
                           static_cast<unsigned long long>(claro.size()), nonce, clave.data());
     sodium_memzero(claro.data(), static_cast<size_t>(claro.size()));
     return kPrefijoCifrado +
            QString::fromLatin1(salida.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QString Utilidades::Desencripta(const QString& almacenado) const
-{
-    return descifra(almacenado).value_or(QString());
-}
+QString Utilidades::Desencripta(const QString& almacenado) const { return descifra(almacenado).value_or(QString()); }
 
 QString Utilidades::HashClave(const QString& clave) const
 {
     iniciaSodium();
     QByteArray texto = clave.toLower().toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
-    const int resultado = crypto_pwhash_str(hash.data(), texto.constData(), static_cast<unsigned long long>(texto.size()),
-                                            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int resultado =
+        crypto_pwhash_str(hash.data(), texto.constData(), static_cast<unsigned long long>(texto.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(texto.data(), static_cast<size_t>(texto.size()));
     if (resultado != 0)
         throw rt::RuntimeError(kErrorSinMemoria, QStringLiteral("Memoria insuficiente"), QStringLiteral("HashClave"));
@@ -571,8 +521,7 @@ bool Utilidades::VerificaClave(const QString& almacenada, const QString& teclead
         return ok;
     }
     const auto clara = descifra(guardada);
-    if (!clara)
-        return false;
+    if (!clara) return false;
     return iguales(clara->toLower().toUtf8(), tecleada.toLower().toUtf8());
 }
 
@@ -580,25 +529,22 @@ bool Utilidades::VerificaClave(const QString& almacenada, const QString& teclead
 
 int Utilidades::InformaError(const rt::RuntimeError& error, int botones, const QString& rutina) const
 {
-    const QString mensaje =
-        QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number) + QStringLiteral(") ") +
-        error.Description;
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number) +
+                            QStringLiteral(") ") + error.Description;
     const QString titulo = rutina.isEmpty() ? error.Source : rutina;
     return ui::MsgBox(mensaje, botones, titulo);
 }
 
 void Utilidades::InicializaFormulario(QWidget& formulario, bool /*opcion: no variant of the preparation uses it*/) const
 {
-    if (!formulario.isWindow())
-        return;
+    if (!formulario.isWindow()) return;
     QRect area;
     const QWidget* duenio = formulario.parentWidget() ? formulario.parentWidget()->window() : nullptr;
     if (duenio && duenio->isVisible()) {
         area = duenio->frameGeometry();
     } else {
         const QScreen* pantalla = formulario.screen() ? formulario.screen() : QGuiApplication::primaryScreen();
-        if (!pantalla)
-            return;
+        if (!pantalla) return;
         area = pantalla->availableGeometry();
     }
     QRect marco = formulario.frameGeometry();
@@ -614,8 +560,7 @@ void Utilidades::PreparaConsulta(QWidget& /*formulario*/) const
 
 void Utilidades::IndicaProceso(bool enProceso) const
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     if (enProceso && !cursorOcupado()) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         cursorOcupado() = true;

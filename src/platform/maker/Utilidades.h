@@ -90,8 +90,7 @@ public:
     // ---- Dialogs and windows -------------------------------------------------------------------
     // "Ha ocurrido el Siguiente Error (n) description", titled with the routine; returns the answer
     // (4 retry, 5 go on, anything else leave).
-    int InformaError(const rt::RuntimeError& error,
-                     int botones = ui::vbAbortRetryIgnore + ui::vbCritical,
+    int InformaError(const rt::RuntimeError& error, int botones = ui::vbAbortRetryIgnore + ui::vbCritical,
                      const QString& rutina = {}) const;
     int InformaError(const rt::RuntimeError& error, const QString& rutina) const
     {

@@ -32,8 +32,7 @@ enum class Fase { Resolviendo, Conectando, Recibiendo };
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::TimeoutError:
         falla(ErrorSinConexion, QStringLiteral("No se pudo establecer la conexion con el servidor. ") + detalle);
-    default:
-        falla(ErrorConexionCortada, QStringLiteral("Se interrumpio la conexion con el servidor. ") + detalle);
+    default: falla(ErrorConexionCortada, QStringLiteral("Se interrumpio la conexion con el servidor. ") + detalle);
     }
 }
 
@@ -42,8 +41,7 @@ enum class Fase { Resolviendo, Conectando, Recibiendo };
 bool EsDireccionLocal(const QUrl& url)
 {
     const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress direccion(host);
     return !direccion.isNull() && direccion.isLoopback();
 }
@@ -52,12 +50,10 @@ RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& c
 {
     QNetworkAccessManager red;
     // A loopback peer is reached directly, never through a proxy the environment may name.
-    if (EsDireccionLocal(url))
-        red.setProxy(QNetworkProxy::NoProxy);
+    if (EsDireccionLocal(url)) red.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest pedido(url);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [nombre, valor] : cabeceras)
-        pedido.setRawHeader(nombre, valor);
+    for (const auto& [nombre, valor] : cabeceras) pedido.setRawHeader(nombre, valor);
 
     const std::unique_ptr<QNetworkReply> respuesta(red.post(pedido, cuerpo));
     QEventLoop espera;
@@ -68,8 +64,7 @@ RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& c
     // Phases only move forward: a request that Qt's client sends again after a garbled answer does
     // not get its time again.
     const auto pasaA = [&](Fase nueva, int milisegundos) {
-        if (nueva <= fase)
-            return;
+        if (nueva <= fase) return;
         fase = nueva;
         reloj.start(milisegundos);
     };
@@ -84,8 +79,7 @@ RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& c
         espera.quit();
     });
     reloj.start(tiempos.resolverMs);
-    if (!respuesta->isFinished())
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!respuesta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
     reloj.stop();
 
     if (agotado) {
@@ -95,8 +89,7 @@ RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& c
                                       QString::fromLatin1(fases[static_cast<int>(fase)]) + u'.');
     }
     const QVariant status = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        fallaTransporte(respuesta->error(), respuesta->errorString());
+    if (!status.isValid()) fallaTransporte(respuesta->error(), respuesta->errorString());
     return RespuestaHttp{status.toInt(), respuesta->readAll()};
 }
 

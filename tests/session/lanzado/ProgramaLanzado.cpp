@@ -16,8 +16,7 @@ int main(int argc, char** argv)
     const sesion::SessionState& s = sesion::session();
 
     QByteArray salida;
-    for (const QString& a : argumentos)
-        salida += "argumento=" + a.toUtf8() + '\n';
+    for (const QString& a : argumentos) salida += "argumento=" + a.toUtf8() + '\n';
     salida += "servidor=" + p.Servidor.toUtf8() + '\n';
     salida += "base=" + p.DBName.toUtf8() + '\n';
     salida += "usuario=" + s.gUsuarioActual.toUtf8() + '\n';
@@ -27,8 +26,7 @@ int main(int argc, char** argv)
     salida += "carpeta=" + QDir::currentPath().toUtf8() + '\n';
 
     QFile parcial(QStringLiteral("recibido.tmp"));
-    if (!parcial.open(QIODevice::WriteOnly))
-        return 1;
+    if (!parcial.open(QIODevice::WriteOnly)) return 1;
     parcial.write(salida);
     parcial.close();
     return QFile::rename(QStringLiteral("recibido.tmp"), QStringLiteral("recibido.txt")) ? 0 : 1;

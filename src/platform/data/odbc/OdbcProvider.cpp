@@ -30,8 +30,7 @@ constexpr short kHandleStmt = 3;
 
 void* handleIn(const QVariant& v)
 {
-    if (!v.isValid() || v.metaType() != QMetaType::fromType<void*>())
-        return nullptr;
+    if (!v.isValid() || v.metaType() != QMetaType::fromType<void*>()) return nullptr;
     return *static_cast<void* const*>(v.constData());
 }
 
@@ -40,18 +39,15 @@ void* handleIn(const QVariant& v)
 // are read from the driver manager Qt already loaded; when that is not possible, Qt's summary serves.
 std::vector<Diagnostic> driverDiagnostics(short handleType, void* handle)
 {
-    if (handle == nullptr)
-        return {};
+    if (handle == nullptr) return {};
     struct LibraryCloser {
         void operator()(void* lib) const { dlclose(lib); }
     };
     const std::unique_ptr<void, LibraryCloser> manager(dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD));
-    if (!manager)
-        return {};
+    if (!manager) return {};
     using GetDiagRecW = short (*)(short, void*, short, char16_t*, int*, char16_t*, short, short*);
     const auto getDiagRec = reinterpret_cast<GetDiagRecW>(dlsym(manager.get(), "SQLGetDiagRecW"));
-    if (getDiagRec == nullptr)
-        return {};
+    if (getDiagRec == nullptr) return {};
     std::vector<Diagnostic> diagnostics;
     constexpr short kSuccess = 0, kSuccessWithInfo = 1, kMaxRecords = 32;
     for (short record = 1; record <= kMaxRecords; ++record) {
@@ -61,8 +57,7 @@ std::vector<Diagnostic> driverDiagnostics(short handleType, void* handle)
         short length = 0;
         const short rc = getDiagRec(handleType, handle, record, state.data(), &native, message.data(),
                                     static_cast<short>(message.size()), &length);
-        if (rc != kSuccess && rc != kSuccessWithInfo)
-            break;
+        if (rc != kSuccess && rc != kSuccessWithInfo) break;
         const qsizetype used = std::min<qsizetype>(length, static_cast<qsizetype>(message.size()) - 1);
         diagnostics.push_back({QString::fromUtf16(state.data(), 5), native, QString::fromUtf16(message.data(), used)});
     }
@@ -108,22 +103,19 @@ QString isolationStatement(int level)
 
 bool restrictionAllows(const std::vector<rt::Variant>& restrictions, std::size_t index, const QString& value)
 {
-    if (index >= restrictions.size() || restrictions[index].isEmpty() || restrictions[index].isNull())
-        return true;
+    if (index >= restrictions.size() || restrictions[index].isEmpty() || restrictions[index].isNull()) return true;
     return restrictions[index].toString().compare(value, Qt::CaseInsensitive) == 0;
 }
 
 class OdbcSession final : public ProviderSession {
 public:
     explicit OdbcSession(odbc::OdbcTarget target)
-        : target_(std::move(target)), connectionName_(nextConnectionName()), database_(target_.database)
-    {
-    }
+            : target_(std::move(target)), connectionName_(nextConnectionName()), database_(target_.database)
+    {}
 
     ~OdbcSession() override
     {
-        if (db_.isOpen() && inTransaction_)
-            db_.rollback();  // closing with work pending undoes it, as ADO does
+        if (db_.isOpen() && inTransaction_) db_.rollback();  // closing with work pending undoes it, as ADO does
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
@@ -136,11 +128,9 @@ public:
     {
         commandTimeout_ = commandTimeoutSeconds;
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-        if (!db_.isValid())
-            odbc::throwProviderNotAvailable(QStringLiteral("ODBC"));
+        if (!db_.isValid()) odbc::throwProviderNotAvailable(QStringLiteral("ODBC"));
         const int timeout = target_.connectTimeoutSeconds >= 0 ? target_.connectTimeoutSeconds : connectTimeoutSeconds;
-        if (timeout > 0)
-            db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
+        if (timeout > 0) db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
         login();
     }
 
@@ -149,8 +139,7 @@ public:
     std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
     {
         QSqlQuery query = newQuery();
-        if (!query.exec(text))
-            failWith(query);
+        if (!query.exec(text)) failWith(query);
         return drainResults(query, recordsAffected);
     }
 
@@ -166,8 +155,7 @@ public:
                 affected = std::max(affected, 0L) + rows;
             }
         } while (query.nextResult());
-        if (query.lastError().type() != QSqlError::NoError)
-            failWith(query);
+        if (query.lastError().type() != QSqlError::NoError) failWith(query);
         recordsAffected = affected;
         return results;
     }
@@ -176,12 +164,9 @@ public:
                                                     long& recordsAffected) override
     {
         QSqlQuery query = newQuery();
-        if (!query.prepare(text))
-            failWith(query);
-        for (const rt::Variant& value : parameters)
-            query.addBindValue(boundValue(value));
-        if (!query.exec())
-            failWith(query);
+        if (!query.prepare(text)) failWith(query);
+        for (const rt::Variant& value : parameters) query.addBindValue(boundValue(value));
+        if (!query.exec()) failWith(query);
         return drainResults(query, recordsAffected);
     }
 
@@ -198,8 +183,7 @@ public:
 
     void beginTransaction() override
     {
-        if (!db_.transaction())
-            failWithConnection();
+        if (!db_.transaction()) failWithConnection();
         inTransaction_ = true;
     }
 
@@ -207,16 +191,14 @@ public:
     {
         const bool ok = db_.commit();
         inTransaction_ = false;
-        if (!ok)
-            failWithConnection();
+        if (!ok) failWithConnection();
     }
 
     void rollbackTransaction() override
     {
         const bool ok = db_.rollback();
         inTransaction_ = false;
-        if (!ok)
-            failWithConnection();
+        if (!ok) failWithConnection();
     }
 
     ResultSetPtr schema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions) override
@@ -230,8 +212,7 @@ public:
     // open (nothing would be lost), else from the next opening.
     void setCommandTimeout(int seconds) override
     {
-        if (seconds == commandTimeout_)
-            return;
+        if (seconds == commandTimeout_) return;
         commandTimeout_ = seconds;
         if (target_.dialect != Dialect::SqlServer || !db_.isOpen() || inTransaction_ || !serverHasNoTransaction())
             return;
@@ -239,15 +220,13 @@ public:
         login();
         if (database_.compare(target_.database, Qt::CaseInsensitive) != 0 && !database_.isEmpty())
             runSilently(QStringLiteral("USE ") + bracketed(database_));
-        if (!isolation_.isEmpty())
-            runSilently(isolation_);
+        if (!isolation_.isEmpty()) runSilently(isolation_);
     }
 
     // Only SQL Server takes the level as a statement; other drivers keep their own default.
     void setIsolationLevel(IsolationLevelEnum level) override
     {
-        if (target_.dialect != Dialect::SqlServer)
-            return;
+        if (target_.dialect != Dialect::SqlServer) return;
         if (const QString statement = isolationStatement(level); !statement.isEmpty()) {
             runSilently(statement);
             isolation_ = statement;
@@ -256,8 +235,7 @@ public:
 
     void setDefaultDatabase(const QString& database) override
     {
-        if (target_.dialect == Dialect::SqlServer)
-            runSilently(QStringLiteral("USE ") + bracketed(database));
+        if (target_.dialect == Dialect::SqlServer) runSilently(QStringLiteral("USE ") + bracketed(database));
         database_ = database;
     }
 
@@ -278,8 +256,7 @@ private:
         if (target_.dialect == Dialect::SqlServer && commandTimeout_ > 0)
             odbcString += QStringLiteral(";Timeout=%1").arg(commandTimeout_);
         db_.setDatabaseName(odbc::qtDatabaseNameFor(odbcString));
-        if (!db_.open())
-            throw ProviderFailure{odbc::toAdoErrors(openingDiagnostics(), target_.dialect, source())};
+        if (!db_.open()) throw ProviderFailure{odbc::toAdoErrors(openingDiagnostics(), target_.dialect, source())};
     }
 
     bool serverHasNoTransaction()
@@ -313,16 +290,14 @@ private:
     [[noreturn]] void failWith(const QSqlQuery& query) const
     {
         std::vector<Diagnostic> diagnostics = driverDiagnostics(kHandleStmt, handleIn(query.result()->handle()));
-        if (diagnostics.empty())
-            diagnostics.push_back(fromQtError(query.lastError(), QString()));
+        if (diagnostics.empty()) diagnostics.push_back(fromQtError(query.lastError(), QString()));
         throw ProviderFailure{odbc::toAdoErrors(diagnostics, target_.dialect, source())};
     }
 
     [[noreturn]] void failWithConnection() const
     {
         std::vector<Diagnostic> diagnostics = driverDiagnostics(kHandleDbc, handleIn(db_.driver()->handle()));
-        if (diagnostics.empty())
-            diagnostics.push_back(fromQtError(db_.lastError(), QString()));
+        if (diagnostics.empty()) diagnostics.push_back(fromQtError(db_.lastError(), QString()));
         throw ProviderFailure{odbc::toAdoErrors(diagnostics, target_.dialect, source())};
     }
 
@@ -350,8 +325,7 @@ private:
                                                     scales[static_cast<std::size_t>(i)]));
             ++result->rowCount;
         }
-        if (query.lastError().type() != QSqlError::NoError)
-            failWith(query);
+        if (query.lastError().type() != QSqlError::NoError) failWith(query);
         return result;
     }
 
@@ -368,8 +342,7 @@ private:
         const std::pair<QSql::TableType, const char*> kinds[] = {
             {QSql::Tables, "TABLE"}, {QSql::Views, "VIEW"}, {QSql::SystemTables, "SYSTEM TABLE"}};
         for (const auto& [kind, typeName] : kinds)
-            for (const QString& name : db_.tables(kind))
-                tables.push_back({name, QString::fromLatin1(typeName)});
+            for (const QString& name : db_.tables(kind)) tables.push_back({name, QString::fromLatin1(typeName)});
         return tables;
     }
 
@@ -390,7 +363,8 @@ private:
         for (const NamedTable& table : namedTables()) {
             if (!restrictionAllows(restrictions, 2, table.name) || !restrictionAllows(restrictions, 3, table.type))
                 continue;
-            for (const rt::Variant& value : {catalog(), rt::Variant(rt::Null), rt::Variant(table.name), rt::Variant(table.type)})
+            for (const rt::Variant& value :
+                 {catalog(), rt::Variant(rt::Null), rt::Variant(table.name), rt::Variant(table.type)})
                 rowset->appendValue(value);
             ++rowset->rowCount;
         }
@@ -408,17 +382,15 @@ private:
                                   {QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), adUnsignedInt, 4},
                                   {QStringLiteral("IS_NULLABLE"), adBoolean, 2}});
         for (const NamedTable& table : namedTables()) {
-            if (!restrictionAllows(restrictions, 2, table.name))
-                continue;
+            if (!restrictionAllows(restrictions, 2, table.name)) continue;
             const QSqlRecord record = db_.record(table.name);
             for (int i = 0; i < record.count(); ++i) {
                 const QSqlField field = record.field(i);
-                if (!restrictionAllows(restrictions, 3, field.name()))
-                    continue;
+                if (!restrictionAllows(restrictions, 3, field.name())) continue;
                 const FieldInfo info = odbc::describeColumn(
                     field.name(), {field.typeID(), field.length(), field.precision(), field.metaType()});
-                const bool isText = info.Type == adChar || info.Type == adVarChar || info.Type == adLongVarChar
-                                    || info.Type == adWChar || info.Type == adVarWChar || info.Type == adLongVarWChar;
+                const bool isText = info.Type == adChar || info.Type == adVarChar || info.Type == adLongVarChar ||
+                                    info.Type == adWChar || info.Type == adVarWChar || info.Type == adLongVarWChar;
                 for (const rt::Variant& value :
                      {catalog(), rt::Variant(rt::Null), rt::Variant(table.name), rt::Variant(field.name()),
                       rt::Variant(i + 1), rt::Variant(static_cast<int>(info.Type)),

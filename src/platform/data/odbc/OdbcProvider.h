@@ -18,11 +18,11 @@ namespace ado::odbc {
 enum class Dialect { SqlServer, Oracle, Generic };
 
 struct OdbcTarget {
-    QString connectionString;         // handed to SQLDriverConnect
+    QString connectionString;  // handed to SQLDriverConnect
     Dialect dialect = Dialect::Generic;
-    QString providerName;             // the name the session reports ("SQLOLEDB", "MSDASQL", ...)
-    QString database;                 // the initial database named by the string (may be empty)
-    int connectTimeoutSeconds = -1;   // the string's "Connect Timeout"; -1 when it names none
+    QString providerName;            // the name the session reports ("SQLOLEDB", "MSDASQL", ...)
+    QString database;                // the initial database named by the string (may be empty)
+    int connectTimeoutSeconds = -1;  // the string's "Connect Timeout"; -1 when it names none
 };
 
 using DsnLookup = std::function<bool(const QString& dsn)>;
@@ -46,18 +46,17 @@ bool systemDsnExists(const QString& name);
 
 // The ODBC SQL type codes the mapping knows (values fixed by the ODBC standard).
 namespace sqltype {
-inline constexpr int Char = 1, Numeric = 2, Decimal = 3, Integer = 4, SmallInt = 5, Float = 6, Real = 7,
-                     Double = 8, Date = 9, Time = 10, Timestamp = 11, VarChar = 12, TypeDate = 91, TypeTime = 92,
-                     TypeTimestamp = 93, LongVarChar = -1, Binary = -2, VarBinary = -3, LongVarBinary = -4,
-                     BigInt = -5, TinyInt = -6, Bit = -7, WChar = -8, WVarChar = -9, WLongVarChar = -10, Guid = -11,
-                     SsTime2 = -154;
+inline constexpr int Char = 1, Numeric = 2, Decimal = 3, Integer = 4, SmallInt = 5, Float = 6, Real = 7, Double = 8,
+                     Date = 9, Time = 10, Timestamp = 11, VarChar = 12, TypeDate = 91, TypeTime = 92,
+                     TypeTimestamp = 93, LongVarChar = -1, Binary = -2, VarBinary = -3, LongVarBinary = -4, BigInt = -5,
+                     TinyInt = -6, Bit = -7, WChar = -8, WVarChar = -9, WLongVarChar = -10, Guid = -11, SsTime2 = -154;
 }
 
 struct ColumnShape {
-    int sqlType = 0;       // ODBC SQL type; 0 when the driver gave none
-    int length = -1;       // column size (characters for text, digits for numbers)
-    int scale = -1;        // decimal digits; -1 when unknown
-    QMetaType metaType;    // what Qt will hand over
+    int sqlType = 0;     // ODBC SQL type; 0 when the driver gave none
+    int length = -1;     // column size (characters for text, digits for numbers)
+    int scale = -1;      // decimal digits; -1 when unknown
+    QMetaType metaType;  // what Qt will hand over
 };
 
 FieldInfo describeColumn(const QString& name, const ColumnShape& shape);

@@ -16,8 +16,7 @@ QString firstValueOf(const ConnectionString& cs, std::initializer_list<const cha
 {
     for (const char* key : keys) {
         const QString k = QString::fromLatin1(key);
-        if (cs.has(k))
-            return cs.value(k).trimmed();
+        if (cs.has(k)) return cs.value(k).trimmed();
     }
     return {};
 }
@@ -25,8 +24,7 @@ QString firstValueOf(const ConnectionString& cs, std::initializer_list<const cha
 bool startsWithAny(const QString& text, std::initializer_list<const char*> prefixes)
 {
     for (const char* prefix : prefixes)
-        if (text.startsWith(QString::fromLatin1(prefix), Qt::CaseInsensitive))
-            return true;
+        if (text.startsWith(QString::fromLatin1(prefix), Qt::CaseInsensitive)) return true;
     return false;
 }
 
@@ -35,16 +33,10 @@ bool isSqlServerProvider(const QString& provider)
     return startsWithAny(provider, {"SQLOLEDB", "SQLNCLI", "MSOLEDBSQL"});
 }
 
-bool isOracleProvider(const QString& provider)
-{
-    return startsWithAny(provider, {"OraOLEDB", "MSDAORA"});
-}
+bool isOracleProvider(const QString& provider) { return startsWithAny(provider, {"OraOLEDB", "MSDAORA"}); }
 
 // ADO's default provider is the ODBC bridge, so a string without one goes to ODBC as well.
-bool isOdbcBridge(const QString& provider)
-{
-    return provider.isEmpty() || startsWithAny(provider, {"MSDASQL"});
-}
+bool isOdbcBridge(const QString& provider) { return provider.isEmpty() || startsWithAny(provider, {"MSDASQL"}); }
 
 bool isTruthy(const QString& value)
 {
@@ -56,15 +48,13 @@ class OdbcStringBuilder {
 public:
     void add(const QString& key, const QString& value)
     {
-        if (!text_.isEmpty())
-            text_ += QLatin1Char(';');
+        if (!text_.isEmpty()) text_ += QLatin1Char(';');
         text_ += key + QLatin1Char('=') + value;
     }
     void addQuoted(const QString& key, const QString& value) { add(key, quoteOdbcValue(value)); }
     void addQuotedIfAny(const QString& key, const QString& value)
     {
-        if (!value.isEmpty())
-            addQuoted(key, value);
+        if (!value.isEmpty()) addQuoted(key, value);
     }
     QString text() const { return text_; }
 
@@ -80,13 +70,11 @@ struct ServerAddress {
 // "host[\instance][,port]", optionally behind "tcp:" as the SQL Server clients accept it.
 ServerAddress parseServerAddress(QString server)
 {
-    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive))
-        server = server.mid(4);
+    if (server.startsWith(QStringLiteral("tcp:"), Qt::CaseInsensitive)) server = server.mid(4);
     ServerAddress address;
     const qsizetype comma = server.lastIndexOf(QLatin1Char(','));
     address.host = (comma >= 0 ? server.left(comma) : server).trimmed();
-    if (comma >= 0)
-        address.port = server.mid(comma + 1).trimmed();
+    if (comma >= 0) address.port = server.mid(comma + 1).trimmed();
     // "(local)" and "." name this machine for the SQL Server clients; FreeTDS needs a host name.
     const qsizetype slash = address.host.indexOf(QLatin1Char('\\'));
     const QString machine = slash >= 0 ? address.host.left(slash) : address.host;
@@ -105,7 +93,8 @@ int connectTimeoutOf(const ConnectionString& cs)
 
 OdbcTarget sqlServerTarget(const ConnectionString& cs, const QString& provider)
 {
-    const ServerAddress address = parseServerAddress(firstValueOf(cs, {"Server", "Data Source", "Address", "Addr", "Network Address"}));
+    const ServerAddress address =
+        parseServerAddress(firstValueOf(cs, {"Server", "Data Source", "Address", "Addr", "Network Address"}));
     OdbcTarget target;
     target.dialect = Dialect::SqlServer;
     target.providerName = provider.section(QLatin1Char('.'), 0, 0).toUpper();
@@ -134,8 +123,7 @@ OdbcTarget sqlServerTarget(const ConnectionString& cs, const QString& provider)
 OdbcTarget oracleTarget(const ConnectionString& cs, const QString& provider, const DsnLookup& dsnExists)
 {
     const QString dsn = firstValueOf(cs, {"Data Source", "DSN"});
-    if (dsn.isEmpty() || !dsnExists(dsn))
-        throwProviderNotAvailable(provider);
+    if (dsn.isEmpty() || !dsnExists(dsn)) throwProviderNotAvailable(provider);
     OdbcTarget target;
     target.dialect = Dialect::Oracle;
     target.providerName = provider;
@@ -159,8 +147,8 @@ OdbcTarget bridgeTarget(const ConnectionString& cs)
     OdbcStringBuilder odbc;
     for (const auto& [key, value] : cs.items()) {
         const QString k = key.trimmed();
-        if (k.isEmpty() || k.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0
-            || k.compare(QLatin1String("Connect Timeout"), Qt::CaseInsensitive) == 0)
+        if (k.isEmpty() || k.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0 ||
+            k.compare(QLatin1String("Connect Timeout"), Qt::CaseInsensitive) == 0)
             continue;
         const bool alreadyBraced = value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}'));
         odbc.add(k, alreadyBraced ? value : quoteOdbcValue(value));
@@ -172,8 +160,7 @@ OdbcTarget bridgeTarget(const ConnectionString& cs)
 QString readTextFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
 }
 
@@ -191,8 +178,7 @@ void throwProviderNotAvailable(const QString& provider)
 QString quoteOdbcValue(const QString& value)
 {
     static const QRegularExpression needsBraces(QStringLiteral("[;{}=]|^\\s|\\s$"));
-    if (!needsBraces.match(value).hasMatch())
-        return value;
+    if (!needsBraces.match(value).hasMatch()) return value;
     QString doubled = value;
     doubled.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + doubled + QLatin1Char('}');
@@ -201,12 +187,9 @@ QString quoteOdbcValue(const QString& value)
 OdbcTarget translateConnectionString(const ConnectionString& cs, const DsnLookup& dsnExists)
 {
     const QString provider = cs.value(QStringLiteral("Provider")).trimmed();
-    if (isSqlServerProvider(provider))
-        return sqlServerTarget(cs, provider);
-    if (isOracleProvider(provider))
-        return oracleTarget(cs, provider, dsnExists);
-    if (isOdbcBridge(provider))
-        return bridgeTarget(cs);
+    if (isSqlServerProvider(provider)) return sqlServerTarget(cs, provider);
+    if (isOracleProvider(provider)) return oracleTarget(cs, provider, dsnExists);
+    if (isOdbcBridge(provider)) return bridgeTarget(cs);
     throwProviderNotAvailable(provider);
 }
 
@@ -214,10 +197,9 @@ OdbcTarget translateConnectionString(const ConnectionString& cs, const DsnLookup
 // is handed over without its own "DSN=".
 QString qtDatabaseNameFor(const QString& odbcString)
 {
-    const bool qtTakesAsIs = odbcString.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
-                             || odbcString.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
-    if (!qtTakesAsIs && odbcString.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
-        return odbcString.mid(4);
+    const bool qtTakesAsIs = odbcString.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+                             odbcString.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+    if (!qtTakesAsIs && odbcString.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive)) return odbcString.mid(4);
     return odbcString;
 }
 
@@ -227,12 +209,11 @@ QStringList dsnSectionNames(const QString& iniText)
     const auto lines = QStringView(iniText).split(QLatin1Char('\n'));
     for (const QStringView rawLine : lines) {
         const QStringView line = rawLine.trimmed();
-        if (line.size() < 2 || !line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']')))
-            continue;
+        if (line.size() < 2 || !line.startsWith(QLatin1Char('[')) || !line.endsWith(QLatin1Char(']'))) continue;
         const QString name = line.mid(1, line.size() - 2).trimmed().toString();
         // Sections of the manager itself, not data sources.
-        if (name.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) == 0)
             continue;
         names.push_back(name);
     }
@@ -244,8 +225,7 @@ bool systemDsnExists(const QString& name)
     const QString systemFolder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
     const QString userFile = qEnvironmentVariable("ODBCINI", QDir::homePath() + QStringLiteral("/.odbc.ini"));
     for (const QString& path : {systemFolder + QStringLiteral("/odbc.ini"), userFile})
-        if (dsnSectionNames(readTextFile(path)).contains(name, Qt::CaseInsensitive))
-            return true;
+        if (dsnSectionNames(readTextFile(path)).contains(name, Qt::CaseInsensitive)) return true;
     return false;
 }
 

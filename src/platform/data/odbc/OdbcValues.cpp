@@ -14,10 +14,7 @@ namespace ado::odbc {
 namespace {
 
 // SQL Server's money and smallmoney reach ODBC as DECIMAL(19,4) and DECIMAL(10,4).
-bool looksLikeMoney(const ColumnShape& shape)
-{
-    return shape.scale == 4 && (shape.length == 19 || shape.length == 10);
-}
+bool looksLikeMoney(const ColumnShape& shape) { return shape.scale == 4 && (shape.length == 19 || shape.length == 10); }
 
 DataTypeEnum typeFromSqlType(const ColumnShape& shape)
 {
@@ -77,11 +74,17 @@ DataTypeEnum typeFromMetaType(const QMetaType& meta)
 bool isTextOrBinary(DataTypeEnum type)
 {
     switch (type) {
-    case adChar: case adVarChar: case adLongVarChar: case adWChar: case adVarWChar: case adLongVarWChar:
-    case adBinary: case adVarBinary: case adLongVarBinary: case adNumeric:
-        return true;
-    default:
-        return false;
+    case adChar:
+    case adVarChar:
+    case adLongVarChar:
+    case adWChar:
+    case adVarWChar:
+    case adLongVarWChar:
+    case adBinary:
+    case adVarBinary:
+    case adLongVarBinary:
+    case adNumeric: return true;
+    default: return false;
     }
 }
 
@@ -90,11 +93,17 @@ long fixedSizeOf(DataTypeEnum type)
 {
     switch (type) {
     case adUnsignedTinyInt: return 1;
-    case adSmallInt: case adBoolean: return 2;
-    case adInteger: case adSingle: return 4;
-    case adBigInt: case adDouble: case adCurrency: return 8;
-    case adDBDate: case adDBTime: return 6;
-    case adDBTimeStamp: case adGUID: return 16;
+    case adSmallInt:
+    case adBoolean: return 2;
+    case adInteger:
+    case adSingle: return 4;
+    case adBigInt:
+    case adDouble:
+    case adCurrency: return 8;
+    case adDBDate:
+    case adDBTime: return 6;
+    case adDBTimeStamp:
+    case adGUID: return 16;
     default: return 0;
     }
 }
@@ -102,11 +111,9 @@ long fixedSizeOf(DataTypeEnum type)
 int decimalsIn(const QString& text)
 {
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return 0;
+    if (point < 0) return 0;
     qsizetype end = point + 1;
-    while (end < text.size() && text.at(end).isDigit())
-        ++end;
+    while (end < text.size() && text.at(end).isDigit()) ++end;
     return static_cast<int>(end - point - 1);
 }
 
@@ -125,8 +132,7 @@ rt::Variant decimalValue(const QVariant& value, int scale)
     const bool fitsFourDecimals = scale >= 0 ? scale <= 4 : decimalsIn(text) <= 4;
     if (fitsFourDecimals) {
         try {
-            if (const auto exact = rt::Currency::parse(text, QLatin1Char('.'), QChar()))
-                return *exact;
+            if (const auto exact = rt::Currency::parse(text, QLatin1Char('.'), QChar())) return *exact;
         } catch (const rt::RuntimeError&) {
             // Too large for Currency: falls through to a double.
         }
@@ -156,10 +162,7 @@ QString stripDriverPrefixes(QString text)
     return text.remove(prefixes).trimmed();
 }
 
-bool isWarningState(const QString& state)
-{
-    return state.startsWith(QLatin1String("01"));
-}
+bool isWarningState(const QString& state) { return state.startsWith(QLatin1String("01")); }
 
 }  // namespace
 
@@ -175,50 +178,37 @@ FieldInfo describeColumn(const QString& name, const ColumnShape& shape)
 
 rt::Variant toVariant(const QVariant& value, const FieldInfo& field, int scale)
 {
-    if (value.isNull())
-        return rt::Null;
+    if (value.isNull()) return rt::Null;
     switch (field.Type) {
     case adCurrency:
     case adNumeric:
-    case adDecimal:
-        return decimalValue(value, scale);
+    case adDecimal: return decimalValue(value, scale);
     case adDouble:
-    case adSingle:
-        return textToDouble(value);
+    case adSingle: return textToDouble(value);
     case adBoolean:
         return value.toLongLong() != 0 || value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     case adSmallInt:
     case adInteger:
     case adBigInt:
     case adUnsignedTinyInt:
-    case adTinyInt:
-        return value.toLongLong();
+    case adTinyInt: return value.toLongLong();
     case adDBTimeStamp:
-    case adDate:
-        return dateTimeValue(value);
-    case adDBDate:
-        return value.toDate();
-    case adDBTime:
-        return timeValue(value);
+    case adDate: return dateTimeValue(value);
+    case adDBDate: return value.toDate();
+    case adDBTime: return timeValue(value);
     case adBinary:
     case adVarBinary:
-    case adLongVarBinary:
-        return QString::fromLatin1(value.toByteArray());  // one character per byte
-    default:
-        return value.toString();
+    case adLongVarBinary: return QString::fromLatin1(value.toByteArray());  // one character per byte
+    default: return value.toString();
     }
 }
 
 long adoNumberForState(const QString& sqlState)
 {
-    if (sqlState.startsWith(QLatin1String("23")))
-        return rt::err::IntegrityViolation;
-    if (sqlState == QLatin1String("42S02"))
-        return rt::err::NoSuchTable;
-    if (sqlState.startsWith(QLatin1String("08")))
-        return rt::err::Unspecified;
-    if (sqlState == QLatin1String("22001"))
-        return rt::err::DataTruncated;
+    if (sqlState.startsWith(QLatin1String("23"))) return rt::err::IntegrityViolation;
+    if (sqlState == QLatin1String("42S02")) return rt::err::NoSuchTable;
+    if (sqlState.startsWith(QLatin1String("08"))) return rt::err::Unspecified;
+    if (sqlState == QLatin1String("22001")) return rt::err::DataTruncated;
     // FreeTDS gives a query time-out the ODBC 2 state S1T00.
     if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01") || sqlState == QLatin1String("S1T00"))
         return rt::err::Timeout;
@@ -228,10 +218,20 @@ long adoNumberForState(const QString& sqlState)
 QString sqlServerStateForNative(long nativeError)
 {
     switch (nativeError) {
-    case 2627: case 2601: case 547: case 515: return QStringLiteral("23000");
+    case 2627:
+    case 2601:
+    case 547:
+    case 515: return QStringLiteral("23000");
     case 208: return QStringLiteral("42S02");
-    case 8152: case 2628: return QStringLiteral("22001");
-    case 11: case 10053: case 10054: case 20004: case 20006: case 20017: case 20047: return QStringLiteral("08S01");
+    case 8152:
+    case 2628: return QStringLiteral("22001");
+    case 11:
+    case 10053:
+    case 10054:
+    case 20004:
+    case 20006:
+    case 20017:
+    case 20047: return QStringLiteral("08S01");
     case 20009: return QStringLiteral("08001");
     default: return {};
     }
@@ -242,10 +242,8 @@ std::vector<Diagnostic> splitFreeTdsSummary(const QString& text, long lastNative
     static const QRegularExpression messageStart(QStringLiteral("(^|\\s)(?=\\[FreeTDS\\])"));
     std::vector<Diagnostic> diagnostics;
     for (const QString& part : text.split(messageStart, Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            diagnostics.push_back({sqlState, 0, part.trimmed()});
-    if (diagnostics.empty())
-        diagnostics.push_back({sqlState, 0, text});
+        if (!part.trimmed().isEmpty()) diagnostics.push_back({sqlState, 0, part.trimmed()});
+    if (diagnostics.empty()) diagnostics.push_back({sqlState, 0, text});
     diagnostics.back().nativeError = lastNativeError;
     std::rotate(diagnostics.begin(), diagnostics.end() - 1, diagnostics.end());
     return diagnostics;
@@ -259,8 +257,7 @@ std::vector<Error> toAdoErrors(const std::vector<Diagnostic>& diagnostics, Diale
         e.SQLState = d.sqlState;
         if (dialect == Dialect::SqlServer && (e.SQLState.isEmpty() || e.SQLState == QLatin1String("HY000"))) {
             const QString known = sqlServerStateForNative(d.nativeError);
-            if (!known.isEmpty())
-                e.SQLState = known;
+            if (!known.isEmpty()) e.SQLState = known;
         }
         e.NativeError = d.nativeError;
         // A broken link reads as SQL Server's own "General network error" (11, state 08S01), as
@@ -274,14 +271,12 @@ std::vector<Error> toAdoErrors(const std::vector<Diagnostic>& diagnostics, Diale
         e.Source = source;
         errors.push_back(std::move(e));
     }
-    if (errors.empty())
-        return errors;
+    if (errors.empty()) return errors;
     // The error ADO raises is the first real one: informational lines ("Changed database context",
     // "The statement has been terminated") go behind it.
     std::stable_partition(errors.begin(), errors.end(), [](const Error& e) { return !isWarningState(e.SQLState); });
     const long number = adoNumberForState(errors.front().SQLState);
-    for (Error& e : errors)
-        e.Number = number;
+    for (Error& e : errors) e.Number = number;
     return errors;
 }
 

@@ -20,8 +20,7 @@ Database::Database(const QString& path, bool create)
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw rt::RuntimeError(rt::err::Unspecified,
-                               QStringLiteral("Cannot open \"%1\": %2").arg(path, message),
+        throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("Cannot open \"%1\": %2").arg(path, message),
                                QStringLiteral("SQLite"));
     }
     sqlite3_extended_result_codes(db_, 1);

@@ -3,8 +3,8 @@
 #include "SqliteValues.h"
 
 #include "../../Currency.h"
-#include "../../Variant.h"
 #include "../../RuntimeError.h"
+#include "../../Variant.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,8 +81,7 @@ bool readsAsNumber(const QString& text, double& value, bool& integral)
 
 QString conversionFailed(const QString& text, const QString& type)
 {
-    return QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-        .arg(text, type);
+    return QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.").arg(text, type);
 }
 
 const QString kDateConversionFailed =
@@ -92,12 +91,9 @@ std::optional<QDateTime> argDate(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return dateFromSqlServerNumber(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return std::nullopt;
-    default:
-        return parseDateText(argText(v));
+    case SQLITE_FLOAT: return dateFromSqlServerNumber(sqlite3_value_double(v));
+    case SQLITE_NULL: return std::nullopt;
+    default: return parseDateText(argText(v));
     }
 }
 
@@ -319,7 +315,8 @@ void addNumbers(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b)
     if (sqlite3_value_numeric_type(a) == SQLITE_INTEGER && sqlite3_value_numeric_type(b) == SQLITE_INTEGER) {
         std::int64_t sum = 0;
         if (__builtin_add_overflow(sqlite3_value_int64(a), sqlite3_value_int64(b), &sum))
-            return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
+            return resultError(ctx,
+                               QStringLiteral("Arithmetic overflow error converting expression to data type bigint."));
         return sqlite3_result_int64(ctx, sum);
     }
     addReals(ctx, sqlite3_value_double(a), sqlite3_value_double(b));
@@ -346,7 +343,8 @@ void addTextAndNumber(sqlite3_context* ctx, sqlite3_value* text, sqlite3_value* 
     if (integral && sqlite3_value_type(number) == SQLITE_INTEGER) {
         std::int64_t sum = 0;
         if (__builtin_add_overflow(static_cast<std::int64_t>(value), sqlite3_value_int64(number), &sum))
-            return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
+            return resultError(ctx,
+                               QStringLiteral("Arithmetic overflow error converting expression to data type int."));
         return sqlite3_result_int64(ctx, sum);
     }
     addReals(ctx, value, sqlite3_value_double(number));
@@ -376,11 +374,11 @@ void tsqlAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
 // --- SUM, exact at four decimals ------------------------------------------------------------------
 
 struct SumState {
-    std::int64_t count = 0;         // non-NULL values in the frame
-    std::int64_t nonInteger = 0;    // values that are not whole numbers
-    std::int64_t inexact = 0;       // values not exact at four decimals
+    std::int64_t count = 0;       // non-NULL values in the frame
+    std::int64_t nonInteger = 0;  // values that are not whole numbers
+    std::int64_t inexact = 0;     // values not exact at four decimals
     std::int64_t intSum = 0;
-    std::int64_t rawSum = 0;        // ten-thousandths
+    std::int64_t rawSum = 0;  // ten-thousandths
     double doubleSum = 0;
     bool intOverflow = false;
 };
@@ -516,13 +514,13 @@ void convertToInteger(sqlite3_context* ctx, const TypeSpec& type, sqlite3_value*
     } else {
         const double d = std::trunc(sqlite3_value_double(v));
         if (!(std::fabs(d) < 9.2e18))
-            return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
-                                        .arg(type.name));
+            return resultError(
+                ctx, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(type.name));
         result = static_cast<std::int64_t>(d);
     }
     if (!integerRange(type.name, result))
-        return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
-                                    .arg(type.name));
+        return resultError(
+            ctx, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(type.name));
     sqlite3_result_int64(ctx, result);
 }
 
@@ -539,7 +537,8 @@ void convertToMoney(sqlite3_context* ctx, sqlite3_value* v)
         return resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data type money."));
     }
     if (!money)
-        return resultError(ctx, QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
+        return resultError(
+            ctx, QStringLiteral("Cannot convert a char value to money. The char value has incorrect syntax."));
     resultExactMoney(ctx, money->raw());
 }
 
@@ -599,7 +598,8 @@ void convertToBit(sqlite3_context* ctx, sqlite3_value* v)
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return sqlite3_result_int(ctx, 0);
         double d = 0;
         bool integral = false;
-        if (!readsAsNumber(t, d, integral)) return resultError(ctx, conversionFailed(argText(v), QStringLiteral("bit")));
+        if (!readsAsNumber(t, d, integral))
+            return resultError(ctx, conversionFailed(argText(v), QStringLiteral("bit")));
         return sqlite3_result_int(ctx, d != 0 ? 1 : 0);
     }
     sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0);
@@ -624,7 +624,8 @@ void tsqlConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return convertToDecimal(ctx, type, v);
     if (n == QLatin1String("float") || n == QLatin1String("real") || n == QLatin1String("doubleprecision")) {
         double d = 0;
-        if (!numericValue(v, d)) return resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
+        if (!numericValue(v, d))
+            return resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
         return sqlite3_result_double(ctx, d);
     }
     if (n == QLatin1String("datetime") || n == QLatin1String("smalldatetime") || n == QLatin1String("date") ||
@@ -699,7 +700,8 @@ void strFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     double d = 0;
-    if (!numericValue(argv[0], d)) return resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
+    if (!numericValue(argv[0], d))
+        return resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
     const std::int64_t largo = argc > 1 ? sqlite3_value_int64(argv[1]) : 10;
     const int decimals = static_cast<int>(std::clamp<std::int64_t>(argc > 2 ? sqlite3_value_int64(argv[2]) : 0, 0, 16));
     if (largo <= 0 || largo > kLargoMaximoTexto) return sqlite3_result_null(ctx);
@@ -776,7 +778,8 @@ void dateaddFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     const QString overflow = QStringLiteral("Adding a value to a 'datetime' column caused an overflow.");
     constexpr std::int64_t maximoMeses = 12LL * 10000;
     const DatePart part = datePartOf(argv[0]);
-    if ((part == DatePart::Year && std::abs(n) > 10000) || (part == DatePart::Quarter && std::abs(n) > maximoMeses / 3) ||
+    if ((part == DatePart::Year && std::abs(n) > 10000) ||
+        (part == DatePart::Quarter && std::abs(n) > maximoMeses / 3) ||
         (part == DatePart::Month && std::abs(n) > maximoMeses))
         return resultError(ctx, overflow);
     QDateTime r;

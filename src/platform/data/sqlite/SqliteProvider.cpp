@@ -16,9 +16,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -122,17 +122,18 @@ Error mapSqliteError(int code, const QString& message, const QString& sql)
                                       primary ? QStringLiteral("PK") : QStringLiteral("UQ"), table));
     }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return providerError(rt::err::IntegrityViolation, 547, integrity,
-                             QStringLiteral("The %1 statement conflicted with the %2 constraint.")
-                                 .arg(verb.isEmpty() ? QStringLiteral("INSERT") : verb,
-                                      verb == QLatin1String("DELETE") ? QStringLiteral("REFERENCE")
-                                                                      : QStringLiteral("FOREIGN KEY")));
+        return providerError(
+            rt::err::IntegrityViolation, 547, integrity,
+            QStringLiteral("The %1 statement conflicted with the %2 constraint.")
+                .arg(verb.isEmpty() ? QStringLiteral("INSERT") : verb,
+                     verb == QLatin1String("DELETE") ? QStringLiteral("REFERENCE") : QStringLiteral("FOREIGN KEY")));
     case SQLITE_CONSTRAINT_NOTNULL: {
         const auto [table, column] = constraintTarget(message);
-        return providerError(rt::err::IntegrityViolation, 515, integrity,
-                             QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does "
-                                            "not allow nulls. %3 fails.")
-                                 .arg(column, table, verb == QLatin1String("UPDATE") ? verb : QStringLiteral("INSERT")));
+        return providerError(
+            rt::err::IntegrityViolation, 515, integrity,
+            QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does "
+                           "not allow nulls. %3 fails.")
+                .arg(column, table, verb == QLatin1String("UPDATE") ? verb : QStringLiteral("INSERT")));
     }
     case SQLITE_CONSTRAINT_CHECK: {
         // A column's width is kept as a CHECK on its length (written length() or T-SQL's LEN()).
@@ -140,10 +141,10 @@ Error mapSqliteError(int code, const QString& message, const QString& sql)
             message.contains(QLatin1String("len("), Qt::CaseInsensitive))
             return providerError(rt::err::DataTruncated, 8152, QStringLiteral("22001"),
                                  QStringLiteral("String or binary data would be truncated."));
-        return providerError(rt::err::IntegrityViolation, 547, integrity,
-                             QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\".")
-                                 .arg(verb.isEmpty() ? QStringLiteral("INSERT") : verb,
-                                      constraintTarget(message).first));
+        return providerError(
+            rt::err::IntegrityViolation, 547, integrity,
+            QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\".")
+                .arg(verb.isEmpty() ? QStringLiteral("INSERT") : verb, constraintTarget(message).first));
     }
     default: break;
     }
@@ -151,8 +152,7 @@ Error mapSqliteError(int code, const QString& message, const QString& sql)
     if (primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED)
         return providerError(rt::err::Timeout, 1222, QStringLiteral("42000"),
                              QStringLiteral("Lock request time out period exceeded."));
-    if (primaryCode == SQLITE_CONSTRAINT)
-        return providerError(rt::err::IntegrityViolation, 547, integrity, message);
+    if (primaryCode == SQLITE_CONSTRAINT) return providerError(rt::err::IntegrityViolation, 547, integrity, message);
     if (message.startsWith(QLatin1String("no such table")))
         return providerError(rt::err::NoSuchTable, 208, QStringLiteral("42S02"),
                              QStringLiteral("Invalid object name '%1'.").arg(afterColon(message)));
@@ -170,9 +170,9 @@ Error mapSqliteError(int code, const QString& message, const QString& sql)
 
 Error cannotOpenDatabase(const QString& name)
 {
-    return providerError(rt::err::Unspecified, 4060, QStringLiteral("42000"),
-                         QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
-                             .arg(name));
+    return providerError(
+        rt::err::Unspecified, 4060, QStringLiteral("42000"),
+        QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
 }
 
 // A database name names a file in the server's folder, never a path elsewhere.
@@ -407,8 +407,8 @@ struct Prepared {
 struct TextHash {
     std::size_t operator()(const QString& text) const noexcept
     {
-        return std::hash<std::u16string_view>{}(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+        return std::hash<std::u16string_view>{}(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                                    static_cast<std::size_t>(text.size())));
     }
 };
 using KeptStatements = std::unordered_map<QString, Prepared, TextHash>;
@@ -424,9 +424,8 @@ struct KeptTranslation {
 class SqliteSession final : public ProviderSession {
 public:
     SqliteSession(QString folder, QString database, std::unique_ptr<Database> db)
-        : folder_(std::move(folder)), database_(std::move(database)), db_(std::move(db))
-    {
-    }
+            : folder_(std::move(folder)), database_(std::move(database)), db_(std::move(db))
+    {}
 
     ~SqliteSession() override
     {
@@ -482,8 +481,9 @@ public:
         const std::shared_ptr<const KeptTranslation> kept = translationOf(text, true);
         const std::vector<sqlite::Step>& steps = kept->translation.steps;
         if (steps.size() != 1 || steps.front().kind != sqlite::Step::Kind::Sql)
-            throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"),
-                                          QStringLiteral("Una instrucción con parámetros debe ser una sola instrucción")));
+            throw failureOf(
+                providerError(rt::err::CommandError, 0, QStringLiteral("42000"),
+                              QStringLiteral("Una instrucción con parámetros debe ser una sola instrucción")));
         const QString& sql = steps.front().sql;
         KeptStatements::node_type node;
         if (auto found = prepared_.find(sql); found != prepared_.end()) {
@@ -542,11 +542,13 @@ public:
                 if (a.name.compare(wanted, Qt::CaseInsensitive) == 0) return procedureArgumentLiteral(a);
             throw failureOf(providerError(rt::err::CommandError, 201, QStringLiteral("42000"),
                                           QStringLiteral("Procedure or function '%1' expects parameter '%2', which "
-                                                         "was not supplied.").arg(name, wanted)));
+                                                         "was not supplied.")
+                                              .arg(name, wanted)));
         };
         if (name.compare(QLatin1String("sp1_getCfg"), Qt::CaseInsensitive) == 0)
             return execute(QStringLiteral("SELECT TOP 1 VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION "
-                                          "WHERE CLAVE = ") + argument(QStringLiteral("@Campo")) +
+                                          "WHERE CLAVE = ") +
+                               argument(QStringLiteral("@Campo")) +
                                QStringLiteral(" ORDER BY CASE WHEN GRUPO = 'DATOS' THEN 0 ELSE 1 END"),
                            recordsAffected);
         throw failureOf(providerError(rt::err::CommandError, 2812, QStringLiteral("42000"),
@@ -660,14 +662,16 @@ private:
         unsigned dataVersion = 0;
         const bool knowsVersion =
             sqlite3_file_control(db_->handle(), "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
-        if (knowsVersion && schemaVersion_ >= 0 && dataVersion == dataVersion_ && attached_.size() == dateColumnsAttached_)
+        if (knowsVersion && schemaVersion_ >= 0 && dataVersion == dataVersion_ &&
+            attached_.size() == dateColumnsAttached_)
             return;
         dataVersion_ = dataVersion;
         int version = 0;
         {
             if (!schemaVersionQuery_) {
                 sqlite3_stmt* raw = nullptr;
-                if (sqlite3_prepare_v2(db_->handle(), "PRAGMA main.schema_version", -1, &raw, nullptr) != SQLITE_OK) return;
+                if (sqlite3_prepare_v2(db_->handle(), "PRAGMA main.schema_version", -1, &raw, nullptr) != SQLITE_OK)
+                    return;
                 schemaVersionQuery_.reset(raw);
             }
             sqlite3_stmt* stmt = schemaVersionQuery_.get();
@@ -680,17 +684,20 @@ private:
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
             (void)catalog;
-            const QString sql =
-                QStringLiteral("SELECT DISTINCT upper(p.name) FROM \"%1\".sqlite_master AS m, pragma_table_info(m.name, '%1') AS p "
-                               "WHERE m.type IN ('table', 'view') AND (upper(p.type) LIKE '%DATE%' OR upper(p.type) LIKE '%TIME%')")
-                    .arg(alias);
+            const QString sql = QStringLiteral("SELECT DISTINCT upper(p.name) FROM \"%1\".sqlite_master AS m, "
+                                               "pragma_table_info(m.name, '%1') AS p "
+                                               "WHERE m.type IN ('table', 'view') AND (upper(p.type) LIKE '%DATE%' OR "
+                                               "upper(p.type) LIKE '%TIME%')")
+                                    .arg(alias);
             const QByteArray bytes = sql.toUtf8();
             sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db_->handle(), bytes.constData(), static_cast<int>(bytes.size()), &raw, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v2(db_->handle(), bytes.constData(), static_cast<int>(bytes.size()), &raw, nullptr) !=
+                SQLITE_OK)
                 continue;
             const Statement stmt(raw);
             while (sqlite3_step(stmt.get()) == SQLITE_ROW)
-                dateColumns_.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))));
+                dateColumns_.insert(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0))));
         }
         schemaVersion_ = version;
         dateColumnsAttached_ = attached_.size();
@@ -742,8 +749,8 @@ private:
     {
         const QByteArray bytes = sql.toUtf8();
         sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v2(db_->handle(), bytes.constData(), static_cast<int>(bytes.size()), &raw,
-                                          nullptr);
+        const int rc =
+            sqlite3_prepare_v2(db_->handle(), bytes.constData(), static_cast<int>(bytes.size()), &raw, nullptr);
         Statement stmt(raw);
         if (rc != SQLITE_OK) throw currentFailure(sqlite3_extended_errcode(db_->handle()), sql);
         return stmt;
@@ -809,7 +816,8 @@ private:
         auto& kepts = parameters ? parameterTranslations_ : translations_;
         if (const auto found = kepts.find(text); found != kepts.end()) return found->second;
         auto kept = std::make_shared<KeptTranslation>();
-        sqlite::TranslatorContext context{database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
+        sqlite::TranslatorContext context{
+            database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
         context.parameters = parameters;
         kept->translation = sqlite::translate(text, context);
         kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
@@ -941,7 +949,8 @@ private:
             result->rowCount = rows;
             out.results.push_back(std::move(result));
         }
-        if (columns == 0 && isDataStatement(stmt)) out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
+        if (columns == 0 && isDataStatement(stmt))
+            out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
         // A table made or changed inside an open transaction moves no data version yet: its date
         // columns are read again before the next statement.
         if (columns == 0 && changesSchema(stmt)) schemaVersion_ = -1;
@@ -982,7 +991,7 @@ private:
     QString folder_;
     QString database_;
     std::unique_ptr<Database> db_;
-    std::set<QString> attached_;         // lower-case schema names
+    std::set<QString> attached_;          // lower-case schema names
     std::vector<QString> attachedNames_;  // their database names, as the files spell them
     int tranCount_ = 0;
     bool fileCheckedInTransaction_ = false;  // a parameterised write of the open transaction checked the file
@@ -1041,7 +1050,8 @@ ResultSetPtr SqliteSession::tablesRowset(const std::vector<rt::Variant>& restric
             const QString table = cellText(stmt.get(), 0);
             const QString type = cellText(stmt.get(), 1) == u"view" ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
             if (!restrictionAllows(restrictions, 2, table) || !restrictionAllows(restrictions, 3, type)) continue;
-            for (const rt::Variant& value : {rt::Variant(catalog), rt::Variant(dbo), rt::Variant(table), rt::Variant(type)})
+            for (const rt::Variant& value :
+                 {rt::Variant(catalog), rt::Variant(dbo), rt::Variant(table), rt::Variant(type)})
                 rs->appendValue(value);
             ++rs->rowCount;
         }
@@ -1073,8 +1083,10 @@ ResultSetPtr SqliteSession::columnsRowset(const std::vector<rt::Variant>& restri
             Statement info = prepare(QStringLiteral("SELECT cid, name, type, \"notnull\", hidden FROM "
                                                     "pragma_table_xinfo(?1, ?2)"));
             const QByteArray tableBytes = table.toUtf8();
-            sqlite3_bind_text(info.get(), 1, tableBytes.constData(), static_cast<int>(tableBytes.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(info.get(), 2, aliasBytes.constData(), static_cast<int>(aliasBytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(info.get(), 1, tableBytes.constData(), static_cast<int>(tableBytes.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(info.get(), 2, aliasBytes.constData(), static_cast<int>(aliasBytes.size()),
+                              SQLITE_TRANSIENT);
             while (sqlite3_step(info.get()) == SQLITE_ROW) {
                 if (sqlite3_column_int(info.get(), 4) == 1) continue;  // hidden columns of virtual tables
                 const QString column = cellText(info.get(), 1);

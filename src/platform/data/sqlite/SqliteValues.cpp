@@ -68,8 +68,7 @@ bool parseTime(QStringView t, int& hh, int& mi, int& ss, int& ms)
 std::optional<QDateTime> parseStoredDateTime(const char* s, int n)
 {
     int y = 0, m = 0, d = 0, hh = 0, mi = 0, ss = 0, ms = 0;
-    if (n < 10 || s[4] != '-' || s[7] != '-' || !digitsAt(s, 4, y) || !digitsAt(s + 5, 2, m) ||
-        !digitsAt(s + 8, 2, d))
+    if (n < 10 || s[4] != '-' || s[7] != '-' || !digitsAt(s, 4, y) || !digitsAt(s + 5, 2, m) || !digitsAt(s + 8, 2, d))
         return std::nullopt;
     if (n == 10) return build(y, m, d);
     if (n < 16 || (s[10] != ' ' && s[10] != 'T') || s[13] != ':' || !digitsAt(s + 11, 2, hh) ||

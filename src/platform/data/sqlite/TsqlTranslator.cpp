@@ -29,29 +29,27 @@ struct Token {
     qsizetype end = 0;
 };
 
-[[noreturn]] void reject(const QString& construct) {
+[[noreturn]] void reject(const QString& construct)
+{
     throw TranslationError{
-        construct,
-        QStringLiteral("Instrucción no soportada por la base de datos incorporada: %1").arg(construct)};
+        construct, QStringLiteral("Instrucción no soportada por la base de datos incorporada: %1").arg(construct)};
 }
 
-QString upper(const Token& token) {
-    return token.kind == TokKind::Word ? token.text.toUpper() : QString();
-}
+QString upper(const Token& token) { return token.kind == TokKind::Word ? token.text.toUpper() : QString(); }
 
-bool isWord(const Token& token, const char* word) {
+bool isWord(const Token& token, const char* word)
+{
     return token.kind == TokKind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-bool isOp(const Token& token, const char* op) {
-    return token.kind == TokKind::Op && token.text == QLatin1String(op);
-}
+bool isOp(const Token& token, const char* op) { return token.kind == TokKind::Op && token.text == QLatin1String(op); }
 
 class Lexer {
 public:
     explicit Lexer(const QString& text, bool parameters = false) : s_(text), parameters_(parameters) {}
 
-    std::vector<Token> run() {
+    std::vector<Token> run()
+    {
         // SQLite ends a statement's text at a NUL: whatever followed would be dropped unseen.
         if (s_.contains(QChar(0))) reject(QStringLiteral("carácter NUL en la instrucción"));
         while (i_ < s_.size()) {
@@ -69,13 +67,15 @@ public:
 private:
     QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
 
-    void push(TokKind kind, QString text) {
+    void push(TokKind kind, QString text)
+    {
         tokens_.push_back(Token{kind, std::move(text), lineBreak_, 0, 0});
         lineBreak_ = false;
     }
 
     // Reads a run closed by `close`, a doubled `close` standing for itself.
-    QString readQuoted(QChar close, const char* what) {
+    QString readQuoted(QChar close, const char* what)
+    {
         QString content;
         for (;;) {
             if (i_ >= s_.size()) reject(QString::fromLatin1(what));
@@ -92,7 +92,8 @@ private:
         }
     }
 
-    void step() {
+    void step()
+    {
         const QChar c = s_[i_];
         const QChar next = at(i_ + 1);
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -108,7 +109,8 @@ private:
             const QStringView body = QStringView(s_).mid(i_, end - i_);
             if (body.contains(QLatin1Char('\n')) || body.contains(QLatin1Char('\r'))) lineBreak_ = true;
             i_ = end + 2;
-        } else if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
+        } else if (c == QLatin1Char('\'') ||
+                   ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
             i_ += c == QLatin1Char('\'') ? 1 : 2;
             push(TokKind::String, readQuoted(QLatin1Char('\''), "literal de texto sin cerrar"));
         } else if (c == QLatin1Char('[')) {
@@ -121,8 +123,9 @@ private:
             lexNumber();
         } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
             const qsizetype start = i_;
-            while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == QLatin1Char('_') || s_[i_] == QLatin1Char('@') ||
-                                      s_[i_] == QLatin1Char('#') || s_[i_] == QLatin1Char('$')))
+            while (i_ < s_.size() &&
+                   (s_[i_].isLetterOrNumber() || s_[i_] == QLatin1Char('_') || s_[i_] == QLatin1Char('@') ||
+                    s_[i_] == QLatin1Char('#') || s_[i_] == QLatin1Char('$')))
                 ++i_;
             push(TokKind::Word, s_.mid(start, i_ - start));
         } else {
@@ -130,18 +133,21 @@ private:
         }
     }
 
-    void lexNumber() {
+    void lexNumber()
+    {
         const qsizetype start = i_;
         while (at(i_).isDigit() || at(i_) == QLatin1Char('.')) ++i_;
         if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E')) &&
-            (at(i_ + 1).isDigit() || ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
+            (at(i_ + 1).isDigit() ||
+             ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
             i_ += 2;
             while (at(i_).isDigit()) ++i_;
         }
         push(TokKind::Number, s_.mid(start, i_ - start));
     }
 
-    void lexPunctuation(QChar c, QChar next) {
+    void lexPunctuation(QChar c, QChar next)
+    {
         // A parameter marker stands where a value does, and is kept as it is.
         if (c == QLatin1Char('?') && parameters_) return single(TokKind::Number);
         if (c == QLatin1Char('(')) return single(TokKind::LParen);
@@ -163,7 +169,8 @@ private:
         single(TokKind::Op);
     }
 
-    void single(TokKind kind) {
+    void single(TokKind kind)
+    {
         push(kind, QString(s_[i_]));
         ++i_;
     }
@@ -198,7 +205,8 @@ bool isWord(const Node& node, const char* text) { return node.isLeaf() && isWord
 bool isOp(const Node& node, const char* op) { return node.isLeaf() && isOp(node.tok, op); }
 QString upper(const Node& node) { return node.isLeaf() ? upper(node.tok) : QString(); }
 
-Seq buildTree(const std::vector<Token>& tokens, size_t& i, Node::Kind closing) {
+Seq buildTree(const std::vector<Token>& tokens, size_t& i, Node::Kind closing)
+{
     Seq seq;
     while (i < tokens.size()) {
         const Token& token = tokens[i++];
@@ -225,21 +233,28 @@ Seq buildTree(const std::vector<Token>& tokens, size_t& i, Node::Kind closing) {
 }
 
 // Words that are part of the statement's grammar, never a column or a function name.
-const QSet<QString>& keywords() {
+const QSet<QString>& keywords()
+{
     static const QSet<QString> set{
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS", "AS", "ON",
-        "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "INTO", "VALUES", "SET", "UPDATE", "DELETE",
-        "INSERT", "WHEN", "THEN", "ELSE", "END", "CASE", "UNION", "ALL", "DISTINCT", "TOP", "ORDER", "GROUP",
-        "BY", "HAVING", "ASC", "DESC", "LIMIT", "ESCAPE", "COLLATE", "OFFSET", "IF", "BEGIN", "WITH", "ANY",
-        "SOME", "PERCENT", "EXCEPT", "INTERSECT", "TABLE", "ADD", "CONSTRAINT", "DEFAULT", "PRIMARY", "KEY",
-        "REFERENCES", "CREATE", "ALTER", "DROP", "INDEX", "VIEW", "UNIQUE", "CHECK", "FOREIGN"};
+        "SELECT",  "FROM",       "WHERE",   "AND",     "OR",     "NOT",        "IN",       "IS",        "LIKE",
+        "BETWEEN", "EXISTS",     "AS",      "ON",      "JOIN",   "INNER",      "LEFT",     "RIGHT",     "OUTER",
+        "FULL",    "CROSS",      "INTO",    "VALUES",  "SET",    "UPDATE",     "DELETE",   "INSERT",    "WHEN",
+        "THEN",    "ELSE",       "END",     "CASE",    "UNION",  "ALL",        "DISTINCT", "TOP",       "ORDER",
+        "GROUP",   "BY",         "HAVING",  "ASC",     "DESC",   "LIMIT",      "ESCAPE",   "COLLATE",   "OFFSET",
+        "IF",      "BEGIN",      "WITH",    "ANY",     "SOME",   "PERCENT",    "EXCEPT",   "INTERSECT", "TABLE",
+        "ADD",     "CONSTRAINT", "DEFAULT", "PRIMARY", "KEY",    "REFERENCES", "CREATE",   "ALTER",     "DROP",
+        "INDEX",   "VIEW",       "UNIQUE",  "CHECK",   "FOREIGN"};
     return set;
 }
 
-bool isKeyword(const Node& node) { return node.isLeaf() && node.tok.kind == TokKind::Word && keywords().contains(upper(node)); }
+bool isKeyword(const Node& node)
+{
+    return node.isLeaf() && node.tok.kind == TokKind::Word && keywords().contains(upper(node));
+}
 
 // A word or name that, followed by a group, is a call (or a table's column list).
-bool isCallee(const Node& node) {
+bool isCallee(const Node& node)
+{
     if (!node.isLeaf()) return false;
     if (node.tok.kind == TokKind::Raw || node.tok.kind == TokKind::Name) return true;
     if (node.tok.kind != TokKind::Word) return false;
@@ -248,18 +263,16 @@ bool isCallee(const Node& node) {
 }
 
 // Ends a value: something a binary operator can follow.
-bool endsValue(const Node& node) {
+bool endsValue(const Node& node)
+{
     if (!node.isLeaf()) return true;
     switch (node.tok.kind) {
-        case TokKind::String:
-        case TokKind::Number:
-        case TokKind::Name:
-        case TokKind::Raw:
-            return true;
-        case TokKind::Word:
-            return !isKeyword(node) || isWord(node, "END");
-        default:
-            return false;
+    case TokKind::String:
+    case TokKind::Number:
+    case TokKind::Name:
+    case TokKind::Raw: return true;
+    case TokKind::Word: return !isKeyword(node) || isWord(node, "END");
+    default: return false;
     }
 }
 
@@ -267,13 +280,15 @@ bool endsValue(const Node& node) {
 // Rendering
 // ---------------------------------------------------------------------------------------------
 
-QString quoteName(const QString& name) {
+QString quoteName(const QString& name)
+{
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString quoteString(const QString& text) {
+QString quoteString(const QString& text)
+{
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
@@ -281,33 +296,29 @@ QString quoteString(const QString& text) {
 
 QString render(const Seq& seq);
 
-QString render(const Node& node) {
+QString render(const Node& node)
+{
     switch (node.kind) {
-        case Node::Kind::Group:
-            return QLatin1Char('(') + render(node.kids) + QLatin1Char(')');
-        case Node::Kind::Case:
-            return render(node.kids);
-        case Node::Kind::Leaf:
-            break;
+    case Node::Kind::Group: return QLatin1Char('(') + render(node.kids) + QLatin1Char(')');
+    case Node::Kind::Case: return render(node.kids);
+    case Node::Kind::Leaf: break;
     }
     switch (node.tok.kind) {
-        case TokKind::Name:
-            return quoteName(node.tok.text);
-        case TokKind::String:
-            return quoteString(node.tok.text);
-        case TokKind::Comma:
-            return QStringLiteral(",");
-        default:
-            return node.tok.text;
+    case TokKind::Name: return quoteName(node.tok.text);
+    case TokKind::String: return quoteString(node.tok.text);
+    case TokKind::Comma: return QStringLiteral(",");
+    default: return node.tok.text;
     }
 }
 
-bool isUnarySign(const Seq& seq, size_t k) {
+bool isUnarySign(const Seq& seq, size_t k)
+{
     if (!(isOp(seq[k], "-") || isOp(seq[k], "+") || isOp(seq[k], "~"))) return false;
     return k == 0 || !endsValue(seq[k - 1]);
 }
 
-bool isComparison(const Node& node) {
+bool isComparison(const Node& node)
+{
     return isOp(node, "=") || isOp(node, "<>") || isOp(node, "!=") || isOp(node, "<") || isOp(node, ">") ||
            isOp(node, "<=") || isOp(node, ">=");
 }
@@ -315,7 +326,8 @@ bool isComparison(const Node& node) {
 // SQL Server compares text without regard to case or trailing blanks whatever the operands are;
 // SQLite only does so when a column with that collation takes part. A literal compared with an
 // expression (LTRIM(RTRIM(col)) = 'x') therefore carries the collation itself.
-bool comparedLiteral(const Seq& seq, size_t k) {
+bool comparedLiteral(const Seq& seq, size_t k)
+{
     if (!seq[k].isLeaf() || seq[k].tok.kind != TokKind::String) return false;
     // Stored date-times compare as plain text, and their indexes only serve a binary comparison.
     static const QRegularExpression storedDateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
@@ -325,16 +337,19 @@ bool comparedLiteral(const Seq& seq, size_t k) {
 
 // "LTRIM(RTRIM(col)) IN ('a', 'b')": SQLite compares an IN list with the left operand's collation, and an
 // expression has none, so it carries the collation itself.
-bool expressionBeforeTextList(const Seq& seq, size_t k) {
+bool expressionBeforeTextList(const Seq& seq, size_t k)
+{
     if (!seq[k].isGroup()) return false;
     size_t in = k + 1;
     if (in < seq.size() && isWord(seq[in], "NOT")) ++in;
     if (in + 1 >= seq.size() || !isWord(seq[in], "IN") || !seq[in + 1].isGroup()) return false;
     const Seq& list = seq[in + 1].kids;
-    return std::any_of(list.begin(), list.end(), [](const Node& n) { return n.isLeaf() && n.tok.kind == TokKind::String; });
+    return std::any_of(list.begin(), list.end(),
+                       [](const Node& n) { return n.isLeaf() && n.tok.kind == TokKind::String; });
 }
 
-QString render(const Seq& seq) {
+QString render(const Seq& seq)
+{
     QString out;
     for (size_t k = 0; k < seq.size(); ++k) {
         if (k > 0) {
@@ -356,11 +371,13 @@ QString render(const Seq& seq) {
 }
 
 // Type text as written, for tsql_convert: "varchar(10)", "decimal(18,4)".
-QString compactRender(const Seq& seq) {
+QString compactRender(const Seq& seq)
+{
     QString out;
     for (size_t k = 0; k < seq.size(); ++k) {
         const Node& n = seq[k];
-        if (k > 0 && n.isLeaf() && seq[k - 1].isLeaf() && n.tok.kind == TokKind::Word && seq[k - 1].tok.kind == TokKind::Word)
+        if (k > 0 && n.isLeaf() && seq[k - 1].isLeaf() && n.tok.kind == TokKind::Word &&
+            seq[k - 1].tok.kind == TokKind::Word)
             out += QLatin1Char(' ');
         if (n.isGroup())
             out += QLatin1Char('(') + compactRender(n.kids) + QLatin1Char(')');
@@ -377,13 +394,15 @@ QString compactRender(const Seq& seq) {
 // ---------------------------------------------------------------------------------------------
 
 template <typename Fn>
-void forEachLevel(Seq& seq, const Fn& fn) {
+void forEachLevel(Seq& seq, const Fn& fn)
+{
     for (Node& n : seq)
         if (!n.isLeaf()) forEachLevel(n.kids, fn);
     fn(seq);
 }
 
-std::vector<Seq> splitAtCommas(const Seq& seq) {
+std::vector<Seq> splitAtCommas(const Seq& seq)
+{
     std::vector<Seq> parts(1);
     for (const Node& n : seq) {
         if (n.isLeaf() && n.tok.kind == TokKind::Comma)
@@ -394,7 +413,8 @@ std::vector<Seq> splitAtCommas(const Seq& seq) {
     return parts;
 }
 
-Seq joinWithCommas(const std::vector<Seq>& parts) {
+Seq joinWithCommas(const std::vector<Seq>& parts)
+{
     Seq out;
     for (size_t k = 0; k < parts.size(); ++k) {
         if (k > 0) out.push_back(leaf(TokKind::Comma, QStringLiteral(",")));
@@ -403,10 +423,11 @@ Seq joinWithCommas(const std::vector<Seq>& parts) {
     return out;
 }
 
-void rejectUnsupportedWords(const Seq& seq) {
-    static const QSet<QString> unsupported{"MERGE",  "DECLARE",  "EXEC",       "EXECUTE",   "CURSOR",     "FETCH",
-                                           "DEALLOCATE", "PIVOT", "UNPIVOT",   "WAITFOR",   "RAISERROR",  "PRINT",
-                                           "WHILE",  "GOTO",     "OPENQUERY",  "OPENROWSET", "OPENXML",   "OPENDATASOURCE"};
+void rejectUnsupportedWords(const Seq& seq)
+{
+    static const QSet<QString> unsupported{
+        "MERGE",   "DECLARE",   "EXEC",  "EXECUTE", "CURSOR", "FETCH",     "DEALLOCATE", "PIVOT",   "UNPIVOT",
+        "WAITFOR", "RAISERROR", "PRINT", "WHILE",   "GOTO",   "OPENQUERY", "OPENROWSET", "OPENXML", "OPENDATASOURCE"};
     for (size_t k = 0; k < seq.size(); ++k) {
         const Node& n = seq[k];
         if (!n.isLeaf()) {
@@ -417,28 +438,34 @@ void rejectUnsupportedWords(const Seq& seq) {
         const QString nextWord = k + 1 < seq.size() ? upper(seq[k + 1]) : QString();
         if (unsupported.contains(w)) reject(w);
         if (w == QLatin1String("TIES")) reject(QStringLiteral("TOP WITH TIES"));
-        if (w == QLatin1String("FOR") && (nextWord == QLatin1String("XML") || nextWord == QLatin1String("JSON") || nextWord == QLatin1String("BROWSE")))
+        if (w == QLatin1String("FOR") && (nextWord == QLatin1String("XML") || nextWord == QLatin1String("JSON") ||
+                                          nextWord == QLatin1String("BROWSE")))
             reject(QStringLiteral("FOR ") + nextWord);
-        if (w == QLatin1String("OUTPUT") && (nextWord.startsWith(QLatin1String("INSERTED")) || nextWord.startsWith(QLatin1String("DELETED"))))
+        if (w == QLatin1String("OUTPUT") &&
+            (nextWord.startsWith(QLatin1String("INSERTED")) || nextWord.startsWith(QLatin1String("DELETED"))))
             reject(QStringLiteral("OUTPUT"));
         if (w == QLatin1String("APPLY")) reject(QStringLiteral("APPLY"));
-        if (w == QLatin1String("OPTION") && k + 1 < seq.size() && seq[k + 1].isGroup()) reject(QStringLiteral("OPTION"));
+        if (w == QLatin1String("OPTION") && k + 1 < seq.size() && seq[k + 1].isGroup())
+            reject(QStringLiteral("OPTION"));
         if (w.startsWith(QLatin1String("@@"))) {
             if (w != QLatin1String("@@IDENTITY") && w != QLatin1String("@@ROWCOUNT")) reject(n.tok.text);
         } else if (w.startsWith(QLatin1Char('@'))) {
             reject(QStringLiteral("variables (%1)").arg(n.tok.text));
         }
-        const bool tempName = (n.tok.kind == TokKind::Word || n.tok.kind == TokKind::Name) && n.tok.text.startsWith(QLatin1Char('#'));
+        const bool tempName =
+            (n.tok.kind == TokKind::Word || n.tok.kind == TokKind::Name) && n.tok.text.startsWith(QLatin1Char('#'));
         if (tempName) reject(QStringLiteral("tablas temporales (%1)").arg(n.tok.text));
     }
 }
 
 // WITH (NOLOCK), (nolock), WITH (ROWLOCK, UPDLOCK): locking hints mean nothing to a single-writer file.
-bool isHintGroup(const Node& node) {
-    static const QSet<QString> hints{"NOLOCK",   "ROWLOCK",  "UPDLOCK",         "HOLDLOCK",       "READPAST",
-                                     "TABLOCK",  "TABLOCKX", "PAGLOCK",         "XLOCK",          "NOWAIT",
-                                     "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD", "SERIALIZABLE", "NOEXPAND",
-                                     "FASTFIRSTROW", "READCOMMITTEDLOCK", "FORCESEEK", "FORCESCAN", "INDEX"};
+bool isHintGroup(const Node& node)
+{
+    static const QSet<QString> hints{
+        "NOLOCK",          "ROWLOCK",           "UPDLOCK",        "HOLDLOCK",     "READPAST",
+        "TABLOCK",         "TABLOCKX",          "PAGLOCK",        "XLOCK",        "NOWAIT",
+        "READUNCOMMITTED", "READCOMMITTED",     "REPEATABLEREAD", "SERIALIZABLE", "NOEXPAND",
+        "FASTFIRSTROW",    "READCOMMITTEDLOCK", "FORCESEEK",      "FORCESCAN",    "INDEX"};
     if (!node.isGroup() || node.kids.empty()) return false;
     bool anyHint = false;
     for (size_t k = 0; k < node.kids.size(); ++k) {
@@ -452,7 +479,8 @@ bool isHintGroup(const Node& node) {
     return anyHint;
 }
 
-void dropTableHints(Seq& seq) {
+void dropTableHints(Seq& seq)
+{
     size_t k = 1;
     while (k < seq.size()) {
         if (!isHintGroup(seq[k])) {
@@ -465,7 +493,8 @@ void dropTableHints(Seq& seq) {
             seq.erase(at - 1, at + 1);
             k = std::max<size_t>(1, k - 1);
         } else if (before.isLeaf() && !isKeyword(before) &&
-                   (before.tok.kind == TokKind::Word || before.tok.kind == TokKind::Name || before.tok.kind == TokKind::Raw)) {
+                   (before.tok.kind == TokKind::Word || before.tok.kind == TokKind::Name ||
+                    before.tok.kind == TokKind::Raw)) {
             // "FROM T (nolock)": after a table name or its alias; no call takes a lone lock hint as argument
             seq.erase(at);
         } else {
@@ -477,9 +506,12 @@ void dropTableHints(Seq& seq) {
 // Multi-part names: dbo. dropped, another database of the same server becomes an attached schema.
 class NameResolver {
 public:
-    NameResolver(const TranslatorContext& context, std::vector<QString>& attached) : context_(context), attached_(attached) {}
+    NameResolver(const TranslatorContext& context, std::vector<QString>& attached)
+            : context_(context), attached_(attached)
+    {}
 
-    void operator()(Seq& seq) const {
+    void operator()(Seq& seq) const
+    {
         for (size_t k = 0; k < seq.size(); ++k) {
             if (!isNamePart(seq[k])) continue;
             size_t end = k + 1;
@@ -500,20 +532,25 @@ public:
     }
 
 private:
-    static bool isNamePart(const Node& node) {
-        return node.isLeaf() && (node.tok.kind == TokKind::Name || (node.tok.kind == TokKind::Word && !keywords().contains(upper(node))));
+    static bool isNamePart(const Node& node)
+    {
+        return node.isLeaf() && (node.tok.kind == TokKind::Name ||
+                                 (node.tok.kind == TokKind::Word && !keywords().contains(upper(node))));
     }
 
-    static bool isDbo(const std::optional<Token>& part) {
+    static bool isDbo(const std::optional<Token>& part)
+    {
         return part && part->text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
     }
 
-    static QString renderPart(const std::optional<Token>& part) {
+    static QString renderPart(const std::optional<Token>& part)
+    {
         if (!part) reject(QStringLiteral("nombre con partes vacías"));
         return part->kind == TokKind::Name ? quoteName(part->text) : part->text;
     }
 
-    QString resolve(std::vector<std::optional<Token>> parts) const {
+    QString resolve(std::vector<std::optional<Token>> parts) const
+    {
         QString schema;
         if (isDbo(parts[0])) {
             parts.erase(parts.begin());
@@ -530,7 +567,8 @@ private:
         return rendered.join(QLatin1Char('.'));
     }
 
-    QString attach(const QString& database) const {
+    QString attach(const QString& database) const
+    {
         const QString lower = database.toLower();
         if (std::find(attached_.begin(), attached_.end(), lower) == attached_.end()) attached_.push_back(lower);
         return lower;
@@ -540,12 +578,14 @@ private:
     std::vector<QString>& attached_;
 };
 
-void replaceWithCall(Seq& seq, size_t at, size_t count, const QString& name, Seq args) {
+void replaceWithCall(Seq& seq, size_t at, size_t count, const QString& name, Seq args)
+{
     seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(at), seq.begin() + static_cast<std::ptrdiff_t>(at + count));
     seq.insert(seq.begin() + static_cast<std::ptrdiff_t>(at), {leaf(TokKind::Word, name), group(std::move(args))});
 }
 
-Seq convertCall(const Seq& typeText, Seq value, const Seq* style) {
+Seq convertCall(const Seq& typeText, Seq value, const Seq* style)
+{
     Seq args{leaf(TokKind::String, compactRender(typeText)), leaf(TokKind::Comma, QStringLiteral(","))};
     args.insert(args.end(), value.begin(), value.end());
     if (style) {
@@ -555,7 +595,8 @@ Seq convertCall(const Seq& typeText, Seq value, const Seq* style) {
     return args;
 }
 
-void translateDatePart(Seq& seq, size_t k) {
+void translateDatePart(Seq& seq, size_t k)
+{
     std::vector<Seq> args = splitAtCommas(seq[k + 1].kids);
     if (args.size() != 2 || args[0].size() != 1) reject(QStringLiteral("DATEPART"));
     const QString part = render(args[0][0]).toLower();
@@ -572,7 +613,8 @@ void translateDatePart(Seq& seq, size_t k) {
 }
 
 // SQL Server built-ins whose SQLite spelling differs, or that need their type or date part as text.
-void translateFunctions(Seq& seq) {
+void translateFunctions(Seq& seq)
+{
     for (size_t k = 0; k < seq.size(); ++k) {
         Node& n = seq[k];
         if (!n.isLeaf()) continue;
@@ -598,8 +640,10 @@ void translateFunctions(Seq& seq) {
             n.tok.text = w == QLatin1String("LEFT") ? QStringLiteral("tsql_left") : QStringLiteral("tsql_right");
         } else if (w == QLatin1String("CONVERT")) {
             const std::vector<Seq> args = splitAtCommas(seq[k + 1].kids);
-            if (args.size() < 2 || args.size() > 3 || args[0].empty() || args[1].empty()) reject(QStringLiteral("CONVERT"));
-            replaceWithCall(seq, k, 2, QStringLiteral("tsql_convert"), convertCall(args[0], args[1], args.size() == 3 ? &args[2] : nullptr));
+            if (args.size() < 2 || args.size() > 3 || args[0].empty() || args[1].empty())
+                reject(QStringLiteral("CONVERT"));
+            replaceWithCall(seq, k, 2, QStringLiteral("tsql_convert"),
+                            convertCall(args[0], args[1], args.size() == 3 ? &args[2] : nullptr));
         } else if (w == QLatin1String("CAST")) {
             const Seq& inner = seq[k + 1].kids;
             const auto as = std::find_if(inner.rbegin(), inner.rend(), [](const Node& x) { return isWord(x, "AS"); });
@@ -622,7 +666,8 @@ void translateFunctions(Seq& seq) {
 // ---- date literals: brought to the stored form only where they meet a date ----
 
 // The stored form of a literal written as a date ('31/12/2024', '2024-12-31 10:05', ...), if it is one.
-std::optional<QString> storedDateOf(const Node& node) {
+std::optional<QString> storedDateOf(const Node& node)
+{
     if (!node.isLeaf() || node.tok.kind != TokKind::String) return std::nullopt;
     const auto date = parseDateText(node.tok.text);
     if (!date) return std::nullopt;
@@ -633,24 +678,28 @@ class DateLiterals {
 public:
     explicit DateLiterals(const TranslatorContext& context) : context_(context) {}
 
-    void operator()(Seq& seq) const {
+    void operator()(Seq& seq) const
+    {
         for (size_t k = 0; k < seq.size(); ++k) {
             if (meetsDate(seq, k)) normalise(seq[k]);
             // Col IN ('31/12/2024', ...)
-            if (isWord(seq[k], "IN") && k > 0 && k + 1 < seq.size() && seq[k + 1].isGroup() && dateEndingAt(seq, k - 1 - notBefore(seq, k)))
+            if (isWord(seq[k], "IN") && k > 0 && k + 1 < seq.size() && seq[k + 1].isGroup() &&
+                dateEndingAt(seq, k - 1 - notBefore(seq, k)))
                 for (Node& item : seq[k + 1].kids) normalise(item);
         }
         insertValues(seq);
     }
 
 private:
-    static void normalise(Node& node) {
+    static void normalise(Node& node)
+    {
         if (const auto stored = storedDateOf(node)) node.tok.text = *stored;
     }
 
     static size_t notBefore(const Seq& seq, size_t in) { return in >= 2 && isWord(seq[in - 1], "NOT") ? 1 : 0; }
 
-    bool meetsDate(const Seq& seq, size_t k) const {
+    bool meetsDate(const Seq& seq, size_t k) const
+    {
         if (!storedDateOf(seq[k])) return false;
         if (k >= 2 && isComparison(seq[k - 1]) && dateEndingAt(seq, k - 2)) return true;
         if (k + 2 < seq.size() && isComparison(seq[k + 1]) && dateStartingAt(seq, k + 2)) return true;
@@ -659,9 +708,11 @@ private:
         return k >= 4 && isWord(seq[k - 1], "AND") && isWord(seq[k - 3], "BETWEEN") && dateEndingAt(seq, k - 4);
     }
 
-    bool isDateName(const Node& node) const {
+    bool isDateName(const Node& node) const
+    {
         if (!node.isLeaf() || !context_.isDateColumn) return false;
-        if (node.tok.kind != TokKind::Word && node.tok.kind != TokKind::Name && node.tok.kind != TokKind::Raw) return false;
+        if (node.tok.kind != TokKind::Word && node.tok.kind != TokKind::Name && node.tok.kind != TokKind::Raw)
+            return false;
         if (node.tok.kind == TokKind::Word && isKeyword(node)) return false;
         QString name = node.tok.text;
         if (node.tok.kind == TokKind::Raw) {
@@ -674,7 +725,8 @@ private:
 
     // A call whose value is a date-time: GETDATE(), DATEADD(...), CONVERT(datetime, ...), or MAX/MIN/
     // ISNULL/COALESCE of a date column.
-    bool isDateCall(const Node& callee, const Node& args) const {
+    bool isDateCall(const Node& callee, const Node& args) const
+    {
         if (!callee.isLeaf() || !args.isGroup()) return false;
         const QString name = callee.tok.text.toLower();
         if (name == QLatin1String("getdate") || name == QLatin1String("dateadd")) return true;
@@ -689,13 +741,15 @@ private:
         return false;
     }
 
-    bool dateEndingAt(const Seq& seq, size_t end) const {
+    bool dateEndingAt(const Seq& seq, size_t end) const
+    {
         if (end >= seq.size()) return false;
         if (seq[end].isGroup()) return end > 0 && isDateCall(seq[end - 1], seq[end]);
         return isDateName(seq[end]);
     }
 
-    bool dateStartingAt(const Seq& seq, size_t start) const {
+    bool dateStartingAt(const Seq& seq, size_t start) const
+    {
         if (start >= seq.size()) return false;
         if (start + 1 < seq.size() && seq[start + 1].isGroup() && isCallee(seq[start]))
             return isDateCall(seq[start], seq[start + 1]);
@@ -703,7 +757,8 @@ private:
     }
 
     // INSERT INTO T (A, FECHA) VALUES ('x', '31/12/2024'), (...): by position against the column list.
-    void insertValues(Seq& seq) const {
+    void insertValues(Seq& seq) const
+    {
         if (seq.size() < 5 || !isWord(seq[0], "INSERT")) return;
         size_t k = isWord(seq[1], "INTO") ? 2 : 1;
         if (k + 1 >= seq.size() || !seq[k + 1].isGroup()) return;
@@ -714,7 +769,8 @@ private:
             if (!seq[k].isGroup()) continue;
             std::vector<Seq> values = splitAtCommas(seq[k].kids);
             for (size_t c = 0; c < values.size() && c < columns.size(); ++c)
-                if (columns[c].size() == 1 && isDateName(columns[c][0]) && values[c].size() == 1) normalise(values[c][0]);
+                if (columns[c].size() == 1 && isDateName(columns[c][0]) && values[c].size() == 1)
+                    normalise(values[c][0]);
             seq[k].kids = joinWithCommas(values);
         }
     }
@@ -723,7 +779,8 @@ private:
 };
 
 // TOP n becomes LIMIT n at the end of its SELECT (or of the branch of a compound select).
-bool isSetOperator(const Node& node) {
+bool isSetOperator(const Node& node)
+{
     return isWord(node, "UNION") || isWord(node, "EXCEPT") || isWord(node, "INTERSECT");
 }
 
@@ -732,7 +789,8 @@ struct TopClause {
     std::optional<Seq> limit;   // absent for TOP 100 PERCENT
 };
 
-TopClause readTop(const Seq& seq, size_t at) {
+TopClause readTop(const Seq& seq, size_t at)
+{
     TopClause top{at, at + 1, std::nullopt};
     if (top.end >= seq.size()) reject(QStringLiteral("TOP"));
     const Node& count = seq[top.end];
@@ -749,7 +807,8 @@ TopClause readTop(const Seq& seq, size_t at) {
         reject(QStringLiteral("TOP"));
     }
     if (top.end < seq.size() && isWord(seq[top.end], "PERCENT")) {
-        if (!(top.limit->size() == 1 && render(top.limit->front()) == QLatin1String("100"))) reject(QStringLiteral("TOP n PERCENT"));
+        if (!(top.limit->size() == 1 && render(top.limit->front()) == QLatin1String("100")))
+            reject(QStringLiteral("TOP n PERCENT"));
         top.limit.reset();
         top.end += 1;
     }
@@ -757,21 +816,24 @@ TopClause readTop(const Seq& seq, size_t at) {
     return top;
 }
 
-void translateTop(Seq& seq) {
+void translateTop(Seq& seq)
+{
     const bool compound = std::any_of(seq.begin(), seq.end(), isSetOperator);
     for (size_t k = 0; k < seq.size(); ++k) {
         const QString w = upper(seq[k]);
-        if ((w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("INSERT")) && k + 1 < seq.size() &&
-            isWord(seq[k + 1], "TOP"))
+        if ((w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("INSERT")) &&
+            k + 1 < seq.size() && isWord(seq[k + 1], "TOP"))
             reject(w + QStringLiteral(" TOP"));
         if (w != QLatin1String("SELECT")) continue;
         size_t at = k + 1;
         if (at < seq.size() && (isWord(seq[at], "DISTINCT") || isWord(seq[at], "ALL"))) ++at;
         if (at >= seq.size() || !isWord(seq[at], "TOP")) continue;
         const TopClause top = readTop(seq, at);
-        seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(top.begin), seq.begin() + static_cast<std::ptrdiff_t>(top.end));
+        seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(top.begin),
+                  seq.begin() + static_cast<std::ptrdiff_t>(top.end));
         if (!top.limit) continue;
-        const auto branchEnd = static_cast<size_t>(std::find_if(seq.begin() + static_cast<std::ptrdiff_t>(k), seq.end(), isSetOperator) - seq.begin());
+        const auto branchEnd = static_cast<size_t>(
+            std::find_if(seq.begin() + static_cast<std::ptrdiff_t>(k), seq.end(), isSetOperator) - seq.begin());
         Seq limit{word("LIMIT")};
         limit.insert(limit.end(), top.limit->begin(), top.limit->end());
         if (!compound) {
@@ -780,7 +842,8 @@ void translateTop(Seq& seq) {
         }
         // A compound select takes no LIMIT inside a branch; the branch becomes a sub-select of its own.
         Seq branch(seq.begin() + static_cast<std::ptrdiff_t>(k), seq.begin() + static_cast<std::ptrdiff_t>(branchEnd));
-        if (branchEnd == seq.size() && std::any_of(branch.begin(), branch.end(), [](const Node& x) { return isWord(x, "ORDER"); }))
+        if (branchEnd == seq.size() &&
+            std::any_of(branch.begin(), branch.end(), [](const Node& x) { return isWord(x, "ORDER"); }))
             reject(QStringLiteral("TOP en el último SELECT de una UNION con ORDER BY"));
         branch.insert(branch.end(), limit.begin(), limit.end());
         Seq wrapped{word("SELECT"), leaf(TokKind::Op, QStringLiteral("*")), word("FROM"), group(std::move(branch))};
@@ -794,17 +857,22 @@ void translateTop(Seq& seq) {
 
 // Whole-number literals add alike in both dialects; decimal ones are exact in T-SQL but binary
 // floating point in SQLite (0.1 + 0.2 <> 0.3), so those go through tsql_add.
-bool isWholeNumberLiteral(const Seq& operand) {
+bool isWholeNumberLiteral(const Seq& operand)
+{
     if (operand.size() != 1 || !operand[0].isLeaf() || operand[0].tok.kind != TokKind::Number) return false;
     const QString& text = operand[0].tok.text;
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 bool isTightOp(const Node& node) { return isOp(node, "*") || isOp(node, "/") || isOp(node, "%"); }
-bool isSameLevelOp(const Node& node) { return isOp(node, "-") || isOp(node, "&") || isOp(node, "|") || isOp(node, "^"); }
+bool isSameLevelOp(const Node& node)
+{
+    return isOp(node, "-") || isOp(node, "&") || isOp(node, "|") || isOp(node, "^");
+}
 
 // Start of the value (a call counts as one) ending at `end`, signs in front of it included.
-std::optional<size_t> valueStartingBefore(const Seq& seq, size_t end) {
+std::optional<size_t> valueStartingBefore(const Seq& seq, size_t end)
+{
     if (!endsValue(seq[end])) return std::nullopt;
     size_t start = end;
     if (seq[end].isGroup() && end > 0 && isCallee(seq[end - 1])) start = end - 1;
@@ -812,7 +880,8 @@ std::optional<size_t> valueStartingBefore(const Seq& seq, size_t end) {
     return start;
 }
 
-size_t leftOperandStart(const Seq& seq, size_t plus) {
+size_t leftOperandStart(const Seq& seq, size_t plus)
+{
     size_t start = *valueStartingBefore(seq, plus - 1);
     while (start >= 2 && (isTightOp(seq[start - 1]) || isSameLevelOp(seq[start - 1]))) {
         const std::optional<size_t> previous = valueStartingBefore(seq, start - 2);
@@ -823,21 +892,25 @@ size_t leftOperandStart(const Seq& seq, size_t plus) {
 }
 
 // One past the value starting at `begin`, signs and a call's argument list included.
-size_t valueEnd(const Seq& seq, size_t begin) {
+size_t valueEnd(const Seq& seq, size_t begin)
+{
     size_t k = begin;
     while (k < seq.size() && (isOp(seq[k], "-") || isOp(seq[k], "+") || isOp(seq[k], "~"))) ++k;
-    if (k >= seq.size() || !endsValue(seq[k]) || (isKeyword(seq[k]) && !seq[k].isGroup())) reject(QStringLiteral("operador + sin operando"));
+    if (k >= seq.size() || !endsValue(seq[k]) || (isKeyword(seq[k]) && !seq[k].isGroup()))
+        reject(QStringLiteral("operador + sin operando"));
     if (seq[k].isLeaf() && isCallee(seq[k]) && k + 1 < seq.size() && seq[k + 1].isGroup()) ++k;
     return k + 1;
 }
 
-size_t rightOperandEnd(const Seq& seq, size_t plus) {
+size_t rightOperandEnd(const Seq& seq, size_t plus)
+{
     size_t end = valueEnd(seq, plus + 1);
     while (end < seq.size() && isTightOp(seq[end])) end = valueEnd(seq, end + 1);
     return end;
 }
 
-void translatePlus(Seq& seq) {
+void translatePlus(Seq& seq)
+{
     for (size_t k = 1; k < seq.size(); ++k) {
         if (!isOp(seq[k], "+") || isUnarySign(seq, k)) continue;
         const size_t begin = leftOperandStart(seq, k);
@@ -852,40 +925,48 @@ void translatePlus(Seq& seq) {
 
 // ---- statement-level forms ----
 
-size_t findWord(const Seq& seq, const char* text, size_t from = 0) {
+size_t findWord(const Seq& seq, const char* text, size_t from = 0)
+{
     for (size_t k = from; k < seq.size(); ++k)
         if (isWord(seq[k], text)) return k;
     return seq.size();
 }
 
-QString nameText(const Node& node) { return node.isLeaf() && node.tok.kind != TokKind::String ? render(node) : QString(); }
+QString nameText(const Node& node)
+{
+    return node.isLeaf() && node.tok.kind != TokKind::String ? render(node) : QString();
+}
 
-bool sameName(const Node& a, const Node& b) {
+bool sameName(const Node& a, const Node& b)
+{
     const QString x = nameText(a);
     return !x.isEmpty() && x.compare(nameText(b), Qt::CaseInsensitive) == 0;
 }
 
 // DELETE T WHERE ... -> DELETE FROM T WHERE ...; DELETE T FROM T WHERE ... -> DELETE FROM T WHERE ...
-void translateDelete(Seq& seq) {
+void translateDelete(Seq& seq)
+{
     if (seq.size() < 2 || isWord(seq[1], "FROM")) return;
     const size_t from = findWord(seq, "FROM", 2);
     if (from == seq.size()) {
         seq.insert(seq.begin() + 1, word("FROM"));
         return;
     }
-    const bool plain = from == 2 && from + 1 < seq.size() && sameName(seq[1], seq[from + 1]) && findWord(seq, "JOIN") == seq.size();
+    const bool plain =
+        from == 2 && from + 1 < seq.size() && sameName(seq[1], seq[from + 1]) && findWord(seq, "JOIN") == seq.size();
     if (!plain) reject(QStringLiteral("DELETE ... FROM con JOIN"));
     seq.erase(seq.begin() + 1);
 }
 
 struct FromItem {
-    Seq table;      // the table name and, when given, AS alias
+    Seq table;  // the table name and, when given, AS alias
     Node name;
     std::optional<Node> alias;
     Seq condition;  // ON condition of a join
 };
 
-std::vector<FromItem> readJoins(const Seq& clause) {
+std::vector<FromItem> readJoins(const Seq& clause)
+{
     std::vector<FromItem> items;
     size_t k = 0;
     while (k < clause.size()) {
@@ -895,7 +976,8 @@ std::vector<FromItem> readJoins(const Seq& clause) {
             if (!isWord(clause[k], "JOIN")) reject(QStringLiteral("UPDATE ... FROM con ") + render(clause[k]));
             ++k;
         }
-        if (k >= clause.size() || nameText(clause[k]).isEmpty() || isKeyword(clause[k])) reject(QStringLiteral("UPDATE ... FROM"));
+        if (k >= clause.size() || nameText(clause[k]).isEmpty() || isKeyword(clause[k]))
+            reject(QStringLiteral("UPDATE ... FROM"));
         FromItem item{{clause[k]}, clause[k], std::nullopt, {}};
         ++k;
         if (k < clause.size() && isWord(clause[k], "AS")) ++k;
@@ -908,8 +990,9 @@ std::vector<FromItem> readJoins(const Seq& clause) {
         if (!items.empty()) {
             if (k >= clause.size() || !isWord(clause[k], "ON")) reject(QStringLiteral("UPDATE ... FROM sin ON"));
             ++k;
-            while (k < clause.size() && !isWord(clause[k], "INNER") && !isWord(clause[k], "JOIN") && !isWord(clause[k], "LEFT") &&
-                   !isWord(clause[k], "RIGHT") && !isWord(clause[k], "FULL") && !isWord(clause[k], "CROSS"))
+            while (k < clause.size() && !isWord(clause[k], "INNER") && !isWord(clause[k], "JOIN") &&
+                   !isWord(clause[k], "LEFT") && !isWord(clause[k], "RIGHT") && !isWord(clause[k], "FULL") &&
+                   !isWord(clause[k], "CROSS"))
                 item.condition.push_back(clause[k++]);
         } else if (k < clause.size() && clause[k].isLeaf() && clause[k].tok.kind == TokKind::Comma) {
             reject(QStringLiteral("UPDATE ... FROM con varias tablas"));
@@ -920,9 +1003,11 @@ std::vector<FromItem> readJoins(const Seq& clause) {
 }
 
 // Qualified SET targets (T.col = ...) are T-SQL only; SQLite names the bare column.
-void unqualifySetTargets(Seq& seq, size_t set, size_t end) {
+void unqualifySetTargets(Seq& seq, size_t set, size_t end)
+{
     for (size_t k = set + 1; k + 1 < end; ++k) {
-        const bool target = isOp(seq[k + 1], "=") && (k == set + 1 || (seq[k - 1].isLeaf() && seq[k - 1].tok.kind == TokKind::Comma));
+        const bool target =
+            isOp(seq[k + 1], "=") && (k == set + 1 || (seq[k - 1].isLeaf() && seq[k - 1].tok.kind == TokKind::Comma));
         if (!target || !seq[k].isLeaf() || seq[k].tok.kind != TokKind::Raw) continue;
         const QString text = seq[k].tok.text;
         seq[k].tok.text = text.mid(text.lastIndexOf(QLatin1Char('.')) + 1);
@@ -930,7 +1015,8 @@ void unqualifySetTargets(Seq& seq, size_t set, size_t end) {
 }
 
 // UPDATE T SET ... FROM T INNER JOIN U ON c WHERE w -> UPDATE T SET ... FROM U WHERE (c) AND (w)
-void translateUpdate(Seq& seq) {
+void translateUpdate(Seq& seq)
+{
     const size_t set = findWord(seq, "SET");
     if (set == seq.size() || set < 2) return;
     const size_t from = findWord(seq, "FROM", set);
@@ -939,19 +1025,22 @@ void translateUpdate(Seq& seq) {
     if (from == seq.size()) return;
     if (set != 2) reject(QStringLiteral("UPDATE con alias"));
     const Node target = seq[1];
-    const Seq clause(seq.begin() + static_cast<std::ptrdiff_t>(from + 1), seq.begin() + static_cast<std::ptrdiff_t>(std::max(where, from + 1)));
+    const Seq clause(seq.begin() + static_cast<std::ptrdiff_t>(from + 1),
+                     seq.begin() + static_cast<std::ptrdiff_t>(std::max(where, from + 1)));
     if (clause.empty()) reject(QStringLiteral("UPDATE ... FROM sin tabla"));
     std::vector<FromItem> items = readJoins(clause);
     const FromItem& first = items.front();
     const bool targetFirst = sameName(target, first.name) || (first.alias && sameName(target, *first.alias));
     if (!targetFirst) {
         for (const FromItem& item : items)
-            if (sameName(target, item.name) || (item.alias && sameName(target, *item.alias))) reject(QStringLiteral("UPDATE ... FROM"));
+            if (sameName(target, item.name) || (item.alias && sameName(target, *item.alias)))
+                reject(QStringLiteral("UPDATE ... FROM"));
         return;  // the FROM already names only other tables, as SQLite expects
     }
     Seq head{seq[0]};
     head.insert(head.end(), first.table.begin(), first.table.end());
-    head.insert(head.end(), seq.begin() + static_cast<std::ptrdiff_t>(set), seq.begin() + static_cast<std::ptrdiff_t>(from));
+    head.insert(head.end(), seq.begin() + static_cast<std::ptrdiff_t>(set),
+                seq.begin() + static_cast<std::ptrdiff_t>(from));
     std::vector<Seq> tables;
     Seq conditions;
     const auto addCondition = [&conditions](Seq condition) {
@@ -976,7 +1065,8 @@ void translateUpdate(Seq& seq) {
     seq = std::move(head);
 }
 
-void rejectSelectInto(const Seq& seq) {
+void rejectSelectInto(const Seq& seq)
+{
     if (isWord(seq.front(), "SELECT") && findWord(seq, "INTO") != seq.size()) reject(QStringLiteral("SELECT ... INTO"));
 }
 
@@ -988,12 +1078,14 @@ class Parser {
 public:
     Parser(const QString& source, std::vector<Token> tokens, const TranslatorContext& context,
            std::vector<QString>& attached)
-        : source_(source), t_(std::move(tokens)), names_(context, attached), dates_(context) {}
+            : source_(source), t_(std::move(tokens)), names_(context, attached), dates_(context)
+    {}
 
     std::vector<Step> parseBatch() { return parseList(false); }
 
     // The source text from token `from` up to (not including) token `to`, without a closing ";".
-    QString sourceOf(size_t from, size_t to) const {
+    QString sourceOf(size_t from, size_t to) const
+    {
         while (to > from + 1 && t_[to - 1].kind == TokKind::Semicolon) --to;
         return source_.mid(t_[from].begin, t_[to - 1].end - t_[from].begin);
     }
@@ -1002,12 +1094,14 @@ private:
     bool atEnd() const { return pos_ >= t_.size(); }
     QString upperAt(size_t k) const { return k < t_.size() ? upper(t_[k]) : QString(); }
 
-    bool isGoLine(size_t k) const {
-        return isWord(t_[k], "GO") && t_[k].lineBreakBefore && (k + 1 >= t_.size() || t_[k + 1].lineBreakBefore ||
-                                                                t_[k + 1].kind == TokKind::Semicolon);
+    bool isGoLine(size_t k) const
+    {
+        return isWord(t_[k], "GO") && t_[k].lineBreakBefore &&
+               (k + 1 >= t_.size() || t_[k + 1].lineBreakBefore || t_[k + 1].kind == TokKind::Semicolon);
     }
 
-    std::vector<Step> parseList(bool untilEnd) {
+    std::vector<Step> parseList(bool untilEnd)
+    {
         std::vector<Step> steps;
         for (;;) {
             while (!atEnd() && (t_[pos_].kind == TokKind::Semicolon || isGoLine(pos_))) ++pos_;
@@ -1026,21 +1120,28 @@ private:
         }
     }
 
-    static Step kindStep(Step::Kind kind) {
+    static Step kindStep(Step::Kind kind)
+    {
         Step step;
         step.kind = kind;
         return step;
     }
 
     // Optional TRAN/TRANSACTION/WORK keyword and transaction name on the same line.
-    void skipTransactionWords() {
-        if (upperAt(pos_) == QLatin1String("TRAN") || upperAt(pos_) == QLatin1String("TRANSACTION") || upperAt(pos_) == QLatin1String("WORK")) ++pos_;
-        if (!atEnd() && !t_[pos_].lineBreakBefore && (t_[pos_].kind == TokKind::Word || t_[pos_].kind == TokKind::Name) &&
-            !startsStatement(pos_, QString(), false, false, true) && !isWord(t_[pos_], "END") && !isWord(t_[pos_], "ELSE"))
+    void skipTransactionWords()
+    {
+        if (upperAt(pos_) == QLatin1String("TRAN") || upperAt(pos_) == QLatin1String("TRANSACTION") ||
+            upperAt(pos_) == QLatin1String("WORK"))
+            ++pos_;
+        if (!atEnd() && !t_[pos_].lineBreakBefore &&
+            (t_[pos_].kind == TokKind::Word || t_[pos_].kind == TokKind::Name) &&
+            !startsStatement(pos_, QString(), false, false, true) && !isWord(t_[pos_], "END") &&
+            !isWord(t_[pos_], "ELSE"))
             ++pos_;
     }
 
-    std::vector<Step> parseStatement() {
+    std::vector<Step> parseStatement()
+    {
         const QString first = upperAt(pos_);
         if (first == QLatin1String("IF")) return {parseIf()};
         if (first == QLatin1String("BEGIN")) {
@@ -1057,17 +1158,21 @@ private:
         if (first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK")) {
             ++pos_;
             skipTransactionWords();
-            return {kindStep(first == QLatin1String("COMMIT") ? Step::Kind::CommitTransaction : Step::Kind::RollbackTransaction)};
+            return {kindStep(first == QLatin1String("COMMIT") ? Step::Kind::CommitTransaction
+                                                              : Step::Kind::RollbackTransaction)};
         }
-        if (first == QLatin1String("ELSE") || first == QLatin1String("END")) reject(first + QStringLiteral(" sin IF/BEGIN"));
+        if (first == QLatin1String("ELSE") || first == QLatin1String("END"))
+            reject(first + QStringLiteral(" sin IF/BEGIN"));
         const size_t start = pos_;
         const size_t end = findStatementEnd(start);
         pos_ = end;
         if (pos_ < t_.size() && t_[pos_].kind == TokKind::Semicolon) ++pos_;
-        return {simpleStatement(std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(start), t_.begin() + static_cast<std::ptrdiff_t>(end)))};
+        return {simpleStatement(std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(start),
+                                                   t_.begin() + static_cast<std::ptrdiff_t>(end)))};
     }
 
-    Step parseIf() {
+    Step parseIf()
+    {
         Step step = kindStep(Step::Kind::Conditional);
         ++pos_;
         if (upperAt(pos_) == QLatin1String("NOT")) {
@@ -1078,10 +1183,12 @@ private:
             reject(QStringLiteral("IF sin EXISTS"));
         const size_t open = pos_ + 1;
         const size_t close = matchingParen(open);
-        step.sql = translateStatement(std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(open + 1), t_.begin() + static_cast<std::ptrdiff_t>(close)));
+        step.sql = translateStatement(std::vector<Token>(t_.begin() + static_cast<std::ptrdiff_t>(open + 1),
+                                                         t_.begin() + static_cast<std::ptrdiff_t>(close)));
         pos_ = close + 1;
         const QString next = upperAt(pos_);
-        if (atEnd() || t_[pos_].kind == TokKind::Semicolon || next == QLatin1String("ELSE")) reject(QStringLiteral("IF sin instrucción"));
+        if (atEnd() || t_[pos_].kind == TokKind::Semicolon || next == QLatin1String("ELSE"))
+            reject(QStringLiteral("IF sin instrucción"));
         if (next == QLatin1String("AND") || next == QLatin1String("OR")) reject(QStringLiteral("IF compuesto"));
         step.thenSteps = parseStatement();
         size_t after = pos_;
@@ -1094,7 +1201,8 @@ private:
         return step;
     }
 
-    size_t matchingParen(size_t open) const {
+    size_t matchingParen(size_t open) const
+    {
         int depth = 0;
         for (size_t k = open; k < t_.size(); ++k) {
             if (t_[k].kind == TokKind::LParen) ++depth;
@@ -1104,16 +1212,20 @@ private:
     }
 
     // Whether the keyword at k begins a new statement rather than continuing the one begun with `first`.
-    bool startsStatement(size_t k, const QString& first, bool seenSelectOrValues, bool seenSet, bool sameLineOnly = false) const {
-        static const QSet<QString> always{"INSERT", "UPDATE", "DELETE",  "IF",    "BEGIN", "COMMIT", "ROLLBACK",
-                                          "DECLARE", "EXEC", "EXECUTE", "MERGE", "WHILE", "PRINT",  "RAISERROR"};
+    bool startsStatement(size_t k, const QString& first, bool seenSelectOrValues, bool seenSet,
+                         bool sameLineOnly = false) const
+    {
+        static const QSet<QString> always{"INSERT",  "UPDATE", "DELETE",  "IF",    "BEGIN", "COMMIT", "ROLLBACK",
+                                          "DECLARE", "EXEC",   "EXECUTE", "MERGE", "WHILE", "PRINT",  "RAISERROR"};
         static const QSet<QString> afterLineBreak{"SET", "CREATE", "DROP", "ALTER", "TRUNCATE"};
-        static const QSet<QString> continuing{"FOR",   "OF",    "AS",    "UNION", "ALL",  "EXCEPT", "INTERSECT",
-                                              "TABLE", "VIEW",  "INDEX", "INTO",  "THEN",  "ELSE", "NOT",    "DELETE", "UPDATE"};
+        static const QSet<QString> continuing{"FOR",       "OF",    "AS",     "UNION", "ALL",  "EXCEPT",
+                                              "INTERSECT", "TABLE", "VIEW",   "INDEX", "INTO", "THEN",
+                                              "ELSE",      "NOT",   "DELETE", "UPDATE"};
         const QString w = upper(t_[k]);
         if (k > 0 && (t_[k - 1].kind == TokKind::Comma || continuing.contains(upper(t_[k - 1])))) return false;
         // ON DELETE / ON UPDATE are referential actions, while SET NOCOUNT ON ends its statement
-        if (k > 0 && isWord(t_[k - 1], "ON") && (w == QLatin1String("DELETE") || w == QLatin1String("UPDATE"))) return false;
+        if (k > 0 && isWord(t_[k - 1], "ON") && (w == QLatin1String("DELETE") || w == QLatin1String("UPDATE")))
+            return false;
         if (w == QLatin1String("SELECT"))
             return !((first == QLatin1String("INSERT") || first == QLatin1String("WITH")) && !seenSelectOrValues);
         if (always.contains(w)) return true;
@@ -1124,7 +1236,8 @@ private:
         return t_[k].lineBreakBefore;
     }
 
-    size_t findStatementEnd(size_t start) const {
+    size_t findStatementEnd(size_t start) const
+    {
         const QString first = upper(t_[start]);
         int depth = 0;
         int caseDepth = 0;
@@ -1152,7 +1265,8 @@ private:
         return t_.size();
     }
 
-    Step simpleStatement(const std::vector<Token>& tokens) {
+    Step simpleStatement(const std::vector<Token>& tokens)
+    {
         const QString first = upper(tokens.front());
         if (first == QLatin1String("SET")) return sessionSetting(tokens);
         Step step;
@@ -1160,25 +1274,39 @@ private:
         return step;
     }
 
-    static Step sessionSetting(const std::vector<Token>& tokens) {
-        static const QSet<QString> harmless{"NOCOUNT",   "DATEFORMAT",      "ANSI_WARNINGS", "ANSI_NULLS",   "ANSI_PADDING",
-                                            "ANSI_NULL_DFLT_ON", "QUOTED_IDENTIFIER", "ARITHABORT", "CONCAT_NULL_YIELDS_NULL",
-                                            "NUMERIC_ROUNDABORT", "LANGUAGE", "DATEFIRST", "LOCK_TIMEOUT", "DEADLOCK_PRIORITY",
+    static Step sessionSetting(const std::vector<Token>& tokens)
+    {
+        static const QSet<QString> harmless{"NOCOUNT",
+                                            "DATEFORMAT",
+                                            "ANSI_WARNINGS",
+                                            "ANSI_NULLS",
+                                            "ANSI_PADDING",
+                                            "ANSI_NULL_DFLT_ON",
+                                            "QUOTED_IDENTIFIER",
+                                            "ARITHABORT",
+                                            "CONCAT_NULL_YIELDS_NULL",
+                                            "NUMERIC_ROUNDABORT",
+                                            "LANGUAGE",
+                                            "DATEFIRST",
+                                            "LOCK_TIMEOUT",
+                                            "DEADLOCK_PRIORITY",
                                             "TRANSACTION"};
         const QString option = tokens.size() > 1 ? upper(tokens[1]) : QString();
-        if (!harmless.contains(option)) reject(QStringLiteral("SET ") + (tokens.size() > 1 ? tokens[1].text : QString()));
+        if (!harmless.contains(option))
+            reject(QStringLiteral("SET ") + (tokens.size() > 1 ? tokens[1].text : QString()));
         return kindStep(Step::Kind::NoOp);
     }
 
-    QString translateStatement(const std::vector<Token>& tokens) {
+    QString translateStatement(const std::vector<Token>& tokens)
+    {
         if (tokens.empty()) reject(QStringLiteral("instrucción vacía"));
         size_t i = 0;
         Seq seq = buildTree(tokens, i, Node::Kind::Leaf);
         const QString first = upper(seq.front());
         if (first == QLatin1String("CREATE") || first == QLatin1String("ALTER")) {
             const QString what = seq.size() > 1 ? upper(seq[1]) : QString();
-            if (what == QLatin1String("PROCEDURE") || what == QLatin1String("PROC") || what == QLatin1String("TRIGGER") ||
-                what == QLatin1String("FUNCTION"))
+            if (what == QLatin1String("PROCEDURE") || what == QLatin1String("PROC") ||
+                what == QLatin1String("TRIGGER") || what == QLatin1String("FUNCTION"))
                 reject(first + QLatin1Char(' ') + what);
         }
         rejectUnsupportedWords(seq);
@@ -1207,7 +1335,8 @@ private:
 
 }  // namespace
 
-Translation translate(const QString& tsql, const TranslatorContext& context) {
+Translation translate(const QString& tsql, const TranslatorContext& context)
+{
     Translation result;
     Parser parser(tsql, Lexer(tsql, context.parameters).run(), context, result.attachedDatabases);
     result.steps = parser.parseBatch();

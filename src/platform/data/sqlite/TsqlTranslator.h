@@ -23,11 +23,11 @@ struct Step {
         NoOp                  // SET NOCOUNT ON and other session settings with no SQLite meaning
     };
     Kind kind = Kind::Sql;
-    QString sql;         // Sql: the statement; Conditional: a SELECT that returns a row when EXISTS holds
-    bool negate = false; // Conditional: IF NOT EXISTS
+    QString sql;          // Sql: the statement; Conditional: a SELECT that returns a row when EXISTS holds
+    bool negate = false;  // Conditional: IF NOT EXISTS
     std::vector<Step> thenSteps;
     std::vector<Step> elseSteps;
-    QString source;      // the T-SQL text of the statement this step came from, as written
+    QString source;  // the T-SQL text of the statement this step came from, as written
 };
 
 struct TranslatorContext {
