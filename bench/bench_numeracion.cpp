@@ -1,8 +1,9 @@
 // Proposing the next voucher number and the next entry number over 1,000,000 entry lines: the
 // program's routines (booklet read, existence check, highest number, cost-centre check, through the
 // database object and its translator) against the same statements prepared once and run through
-// sqlite3 directly. Paired runs, median of each; prints RATIO numeracion (the larger of the two
-// ratios) and the time of each call.
+// sqlite3 directly. Paired runs, the median of the pairs' ratios; prints RATIO numeracion (the larger
+// of the two ratios) and the time of each call.
+#include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
@@ -17,7 +18,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -224,24 +224,21 @@ BENCHMARK(BM_SiguienteComprobantePiso)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiguienteAsiento)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SiguienteAsientoPiso)->Unit(benchmark::kMicrosecond);
 
+// Seconds per call over a block of calls, so one pair's sides see the same moment of the machine.
 template <typename F>
-double microsegundos(F&& f, int veces)
+double segundosPorLlamada(F&& f, int veces)
 {
-    const auto inicio = std::chrono::steady_clock::now();
+    const auto inicio = bench::Clock::now();
     for (int i = 0; i < veces; ++i) benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - inicio).count() / veces;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return bench::secondsSince(inicio) / veces;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     gDir = &dir;
@@ -257,19 +254,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Paired runs: each round times the program and its floor back to back.
-    std::vector<double> comprobante, comprobantePiso, asiento, asientoPiso;
-    for (int ronda = 0; ronda < 15; ++ronda) {
-        comprobante.push_back(microsegundos(proponeComprobante, 50));
-        comprobantePiso.push_back(microsegundos([] { return gPiso->comprobante(); }, 50));
-        asiento.push_back(microsegundos(proponeAsiento, 50));
-        asientoPiso.push_back(microsegundos([] { return gPiso->asiento(); }, 50));
+    // Paired runs: each pair times a block of the program's calls and of the floor's back to back,
+    // the side that goes first alternating; the figure is the median of the pairs' ratios.
+    constexpr int Pares = 41;
+    constexpr int Llamadas = 50;
+    bench::PairedFigures comprobante, asiento;
+    for (int par = 0; par < Pares; ++par) {
+        bench::runPair(
+            comprobante, par, [] { return segundosPorLlamada(proponeComprobante, Llamadas); },
+            [] { return segundosPorLlamada([] { return gPiso->comprobante(); }, Llamadas); });
+        bench::runPair(
+            asiento, par, [] { return segundosPorLlamada(proponeAsiento, Llamadas); },
+            [] { return segundosPorLlamada([] { return gPiso->asiento(); }, Llamadas); });
     }
-    const double c = mediana(comprobante), cp = mediana(comprobantePiso), a = mediana(asiento),
-                 ap = mediana(asientoPiso);
-    std::printf("next voucher number: %.1f us (floor %.1f us, %.2fx)\n", c, cp, c / cp);
-    std::printf("next entry number:   %.1f us (floor %.1f us, %.2fx)\n", a, ap, a / ap);
-    std::printf("RATIO numeracion %.2f\n", std::max(c / cp, a / ap));
+    std::printf("\n%d pairs of %d calls, medians:\n", Pares, Llamadas);
+    bench::printMilliseconds("next voucher number (program)", comprobante.programMedian());
+    bench::printMilliseconds("next voucher number (floor)", comprobante.floorMedian());
+    bench::printMilliseconds("next entry number (program)", asiento.programMedian());
+    bench::printMilliseconds("next entry number (floor)", asiento.floorMedian());
+    std::printf("ratios: next voucher number %.3f, next entry number %.3f\n", comprobante.ratio(), asiento.ratio());
+    bench::printRatio("numeracion", std::max(comprobante.ratio(), asiento.ratio()));
     gPiso.reset();
     db::releaseGDB();
     return 0;
