@@ -889,6 +889,11 @@ private:
 
     void rpc(Sesion& s, const QByteArray& m)
     {
+        Modo cortar = Modo::CortaLaProximaLlamada;
+        if (peer_.modo_.compare_exchange_strong(cortar, Modo::Responde)) {
+            s.socket->abort();
+            return;
+        }
         if (!s.base) {
             s.socket->abort();
             return;

@@ -47,8 +47,8 @@ public:
 
     // How the peer treats what arrives from now on: answers, closes the connection at once, keeps it
     // open and never answers, answers with bytes that are no packet, or drops the connection on the
-    // next batch and then answers again.
-    enum class Modo { Responde, Cierra, Calla, Basura, CortaElProximoLote };
+    // next batch (or the next procedure call, as the driver's catalogue calls are) and then answers again.
+    enum class Modo { Responde, Cierra, Calla, Basura, CortaElProximoLote, CortaLaProximaLlamada };
     void fijaModo(Modo modo) { modo_ = modo; }
 
 private:

@@ -352,6 +352,26 @@ TEST_P(BusquedasDosCaminos, TablasVistasYCampos)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// A link dropped during the driver's catalogue call must not read as "no such table": the driver
+// hands back an empty list without an error, so the provider checks the link before believing it.
+TEST_P(BusquedasDosCaminos, EnlaceCaidoEnElCatalogoNoEsTablaInexistente)
+{
+    if (!servidor()) GTEST_SKIP() << "the embedded catalogue has no link to lose";
+    {
+        ado::Connection cn;
+        cn.Open(peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")));
+        peer->fijaModo(tdstest::PeerTds::Modo::CortaLaProximaLlamada);
+        EXPECT_THROW((void)cn.OpenSchema(ado::adSchemaTables), rt::RuntimeError);
+    }
+    // The database object reports it as the error it is; abandoning leaves the answer "no".
+    peer->fijaModo(tdstest::PeerTds::Modo::CortaLaProximaLlamada);
+    dialogos->answer(ui::vbAbort);
+    EXPECT_FALSE(o().ExisteTablaDB(QStringLiteral("TA_USUARIOS")));
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")))
+        << dialogos->shown()[0].prompt.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Caminos, BusquedasDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
                          nombreCamino);
 

@@ -343,7 +343,20 @@ private:
             {QSql::Tables, "TABLE"}, {QSql::Views, "VIEW"}, {QSql::SystemTables, "SYSTEM TABLE"}};
         for (const auto& [kind, typeName] : kinds)
             for (const QString& name : db_.tables(kind)) tables.push_back({name, QString::fromLatin1(typeName)});
+        if (tables.empty()) confirmLink();
         return tables;
+    }
+
+    // Qt's driver answers a catalogue call that failed (a dropped link) with an empty list and no
+    // error; an empty answer is believed only when the link still runs a statement.
+    void confirmLink() const
+    {
+        QSqlQuery probe = newQuery();
+        if (!probe.exec(target_.dialect == Dialect::Oracle ? QStringLiteral("SELECT 1 FROM DUAL")
+                                                           : QStringLiteral("SELECT 1")))
+            failWith(probe);
+        long ignored = 0;
+        drainResults(probe, ignored);
     }
 
     static std::shared_ptr<ResultSet> rowsetWith(std::initializer_list<FieldInfo> fields)
@@ -384,6 +397,7 @@ private:
         for (const NamedTable& table : namedTables()) {
             if (!restrictionAllows(restrictions, 2, table.name)) continue;
             const QSqlRecord record = db_.record(table.name);
+            if (record.isEmpty()) confirmLink();  // a listed table has columns
             for (int i = 0; i < record.count(); ++i) {
                 const QSqlField field = record.field(i);
                 if (!restrictionAllows(restrictions, 3, field.name())) continue;
