@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <map>
 
 namespace wbtest {
@@ -99,8 +100,11 @@ TEST_F(Carga, F9EnLaCuentaDeUnClienteLlenaDeudasALaIzquierdaYCreditosALaDerecha)
     EXPECT_EQ(izquierda.SubItem(1, 6), QStringLiteral("No"));
     EXPECT_EQ(izquierda.SubItem(1, 7), QStringLiteral("0"));
     EXPECT_EQ(izquierda.Text(1), QString());
-    EXPECT_TRUE(izquierda.Key(1).startsWith(u'A'));
-    EXPECT_TRUE(izquierda.Key(1).endsWith(u'1'));
+    // The key: "A", branch, number and letter as read, and the row's position.
+    EXPECT_EQ(izquierda.Key(1), u'A' + izquierda.SubItem(1, 3) + u'1');
+    EXPECT_EQ(izquierda.Key(2), u'A' + izquierda.SubItem(2, 3) + u'2');
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(izquierda.SubItem(1, 5)).hasMatch())
+        << izquierda.SubItem(1, 5).toStdString();
     EXPECT_FALSE(izquierda.Checked(1));
     // Rows come by date.
     for (int i = 2; i <= izquierda.Count(); ++i)
