@@ -1,18 +1,19 @@
 # Fails when a library includes a header of a library above it. Run by CTest:
 #   cmake -DSOURCE_DIR=<repository> -P cmake/CheckLayers.cmake
-# The order is the one of the libraries' links: platform <- ui <- db <- session <- lookup, vouchers,
-# grid, accounting <- workbench and the other windows <- app. Libraries of one tier may include one
+# The order is the one of the libraries' links: platform <- db <- ui, session <- lookup, vouchers,
+# grid, accounting <- workbench and the other windows <- app. The database layer's dialogs get the
+# style engine as a start-up link, not by including it. Libraries of one tier may include one
 # another only as their CMake links allow; the tier itself is what this check keeps.
 set(LAYER_platform 0)
-set(LAYER_ui 1)
-set(LAYER_db 2)
-set(LAYER_session 3)
-set(LAYER_lookup 4)
-set(LAYER_vouchers 4)
-set(LAYER_grid 4)
-set(LAYER_accounting 4)
-set(LAYER_workbench 5)
-set(LAYER_app 6)
+set(LAYER_db 1)
+set(LAYER_ui 2)
+set(LAYER_session 2)
+set(LAYER_lookup 3)
+set(LAYER_vouchers 3)
+set(LAYER_grid 3)
+set(LAYER_accounting 3)
+set(LAYER_workbench 4)
+set(LAYER_app 5)
 
 set(violations "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp

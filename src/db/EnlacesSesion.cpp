@@ -33,6 +33,7 @@ EnlacesSesion predeterminados()
         credenciales->clave = clave;
     };
     enlaces.Confidencialidad = [] { return false; };
+    enlaces.AplicaEstilo = [](QWidget&) {};
     return enlaces;
 }
 
@@ -54,6 +55,7 @@ void fijaEnlacesSesion(EnlacesSesion enlaces)
     if (!enlaces.ClaveUsuario) enlaces.ClaveUsuario = base.ClaveUsuario;
     if (!enlaces.FijaUsuarioYClave) enlaces.FijaUsuarioYClave = base.FijaUsuarioYClave;
     if (!enlaces.Confidencialidad) enlaces.Confidencialidad = base.Confidencialidad;
+    if (!enlaces.AplicaEstilo) enlaces.AplicaEstilo = base.AplicaEstilo;
     enUso() = std::move(enlaces);
 }
 

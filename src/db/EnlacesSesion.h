@@ -1,13 +1,16 @@
 #pragma once
 // What the database layer needs of the session above it: the error reporter of its dialogs, the
 // signed-in user's name and password (read by the connection dialog and the administrator check,
-// written by the dialog's OK) and the confidentiality setting. The session hands these in at start-up
-// (sesion::EnlazaCapasInferiores), so the layers link downwards only. Until then the reporter shows
-// the error in a plain box and leaves, the names are kept here and confidentiality is off.
+// written by the dialog's OK), the confidentiality setting and the style engine that dresses the
+// connection dialog. The session hands these in at start-up (sesion::EnlazaCapasInferiores), so the
+// layers link downwards only. Until then the reporter shows the error in a plain box and leaves, the
+// names are kept here, confidentiality is off and the dialog keeps the system's look.
 #include "platform/RuntimeError.h"
 
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace db {
 
@@ -18,6 +21,8 @@ struct EnlacesSesion {
     std::function<QString()> ClaveUsuario;
     std::function<void(const QString& usuario, const QString& clave)> FijaUsuarioYClave;
     std::function<bool()> Confidencialidad;
+    // Dresses one of the layer's dialogs in the configured style.
+    std::function<void(QWidget& formulario)> AplicaEstilo;
 };
 
 // The links in use; every member is callable (defaults fill what the session did not hand in).

@@ -7,7 +7,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
-#include "ui/Estilos.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -41,7 +40,7 @@ bool EsServidorEmbebido(const QString& servidor)
 {
     return rt::Trim(servidor).startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
 }
-constexpr std::int32_t kColorAyuda = ui::ColorRGB(2, 0, 0);
+const QColor kColorAyuda(2, 0, 0);  // the hint text's colour, RGB(2, 0, 0) as designed
 
 QLineEdit* cajaTexto(QWidget* padre, const QString& nombre, const QString& ayuda)
 {
@@ -206,7 +205,7 @@ void frmAcceso::Form_Load()
     }
     llenarlist();
     for (QLineEdit* caja : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(*caja);
-    ui::AplicaEstilo(*this, true, -1);
+    enlacesSesion().AplicaEstilo(*this);
 }
 
 // The embedded provider's folder is shown as what it is: its own platform entry (the statements
@@ -236,7 +235,7 @@ void frmAcceso::MensajeInicial(QLineEdit& ObjTxt)
     if (ObjTxt.text() != ayuda) ObjTxt.setText(ayuda);
     poniendoAyuda_ = false;
     QPalette colores = ObjTxt.palette();
-    colores.setColor(QPalette::Text, ui::AColor(kColorAyuda));
+    colores.setColor(QPalette::Text, kColorAyuda);
     ObjTxt.setPalette(colores);
     ObjTxt.setSelection(0, static_cast<int>(rt::Trim(ObjTxt.text()).size()));
     ObjTxt.update();

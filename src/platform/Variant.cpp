@@ -285,32 +285,24 @@ QString shortDateText(const QDate& date, const Regional& r)
                         : r.dateOrder == DateOrder::MonthDayYear ? "MM/dd/yyyy"
                                                                  : "dd/MM/yyyy";
     if (!hasShape(shape)) return date.toString(format);
+    // The shape read left to right: each run of a letter is its field's digits.
     char16_t out[10];
-    char16_t* p = out;
-    const auto writeYear = [&p, year] { p = twoDigits(twoDigits(p, year / 100), year % 100); };
-    const char16_t sep = r.dateSeparator.unicode();
-    switch (r.dateOrder) {
-    case DateOrder::YearMonthDay:
-        writeYear();
-        *p++ = sep;
-        p = twoDigits(p, date.month());
-        *p++ = sep;
-        p = twoDigits(p, date.day());
-        break;
-    case DateOrder::MonthDayYear:
-        p = twoDigits(p, date.month());
-        *p++ = sep;
-        p = twoDigits(p, date.day());
-        *p++ = sep;
-        writeYear();
-        break;
-    case DateOrder::DayMonthYear:
-        p = twoDigits(p, date.day());
-        *p++ = sep;
-        p = twoDigits(p, date.month());
-        *p++ = sep;
-        writeYear();
-        break;
+    for (int i = 0; i < 10;) {
+        switch (shape[i]) {
+        case 'd':
+            twoDigits(out + i, date.day());
+            i += 2;
+            break;
+        case 'M':
+            twoDigits(out + i, date.month());
+            i += 2;
+            break;
+        case 'y':
+            twoDigits(twoDigits(out + i, year / 100), year % 100);
+            i += 4;
+            break;
+        default: out[i++] = r.dateSeparator.unicode(); break;
+        }
     }
     return QString(reinterpret_cast<const QChar*>(out), 10);
 }

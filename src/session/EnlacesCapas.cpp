@@ -21,6 +21,7 @@ void EnlazaCapasInferiores()
         session().gClaveUsuario = clave;
     };
     enlaces.Confidencialidad = [] { return session().gConfidencialidad; };
+    enlaces.AplicaEstilo = [](QWidget& formulario) { ui::AplicaEstilo(formulario, true, -1); };
     db::fijaEnlacesSesion(std::move(enlaces));
 
     ui::FijaContextoEstilo([] { return ui::ContextoEstilo{db::gDB().gDBName, session().gFlatToolbars != 0}; });

@@ -27,7 +27,17 @@ struct Rechazo {
 
 std::ostream& operator<<(std::ostream& os, const Rechazo& c) { return os << c.nombre; }
 
-class Rechazos : public datatest::DataFixture, public ::testing::WithParamInterface<Rechazo> {};
+// A connection to the fixture's database holding one account, 'Uno', with no ORDEN.
+class ConUnaCuenta : public datatest::DataFixture {
+protected:
+    void abreConUnaCuenta(ado::Connection& cn) const
+    {
+        cn.Open(connectionString());
+        cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES ('1', 'Uno')"));
+    }
+};
+
+class Rechazos : public ConUnaCuenta, public ::testing::WithParamInterface<Rechazo> {};
 
 TEST_P(Rechazos, DaUnErrorClaroYNoEjecutaNada)
 {
@@ -46,8 +56,7 @@ TEST_P(Rechazos, DaUnErrorClaroYNoEjecutaNada)
         }
     }
     ado::Connection cn;
-    cn.Open(connectionString());
-    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES ('1', 'Uno')"));
+    abreConUnaCuenta(cn);
     const rt::RuntimeError e = expectError([&] { cn.Execute(c.sql); });
     EXPECT_FALSE(e.Description.trimmed().isEmpty());
     // Nothing ran: the row is still there, untouched.
@@ -127,14 +136,13 @@ struct CasoExtremo {
 
 std::ostream& operator<<(std::ostream& os, const CasoExtremo& c) { return os << c.nombre; }
 
-class Extremos : public datatest::DataFixture, public ::testing::WithParamInterface<CasoExtremo> {};
+class Extremos : public ConUnaCuenta, public ::testing::WithParamInterface<CasoExtremo> {};
 
 TEST_P(Extremos, DaElResultadoDelServidor)
 {
     const CasoExtremo& c = GetParam();
     ado::Connection cn;
-    cn.Open(connectionString());
-    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE) VALUES ('1', 'Uno')"));
+    abreConUnaCuenta(cn);
     const ado::Recordset rs = cn.Execute(c.sql);
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs[0].isNull() ? QStringLiteral("NULL") : rs[0].toString(), c.resultado);
