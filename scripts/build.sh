@@ -6,6 +6,9 @@
 #                               UndefinedBehaviorSanitizer, into build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A fresh clone in another folder reuses the machine's compiler cache: paths are hashed relative to
+# the clone, and the working folder is left out of the hash.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=OFF \
