@@ -16,12 +16,15 @@ inline constexpr long ErrorTiempoAgotado = 12002;
 inline constexpr long ErrorNombreNoResuelto = 12007;
 inline constexpr long ErrorSinConexion = 12029;
 inline constexpr long ErrorConexionCortada = 12030;
+inline constexpr long ErrorRespuestaInvalida = 12152;  // an answer cut short or larger than allowed
 
 struct TiemposHttp {
     int resolverMs = 5000;
     int conectarMs = 5000;
     int enviarMs = 10000;
     int recibirMs = 30000;
+    // The whole request, from the start to the last byte of the answer; 0 leaves only the phases.
+    int totalMs = 0;
 };
 
 struct RespuestaHttp {
@@ -34,6 +37,11 @@ using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 // POSTs `cuerpo` and returns the status and body of whatever answer came, 4xx and 5xx included.
 // A request that gets no answer (no server, reset, a phase over its time-out) raises a run-time error.
 RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos);
+
+// GETs `url`. Besides the time-outs, an answer is refused (error 12152, nothing kept) when it is cut
+// short or when its body passes `maximoBytes` (announced or received), so a peer cannot fill the
+// memory; 4xx and 5xx answers come back with their status and body.
+RespuestaHttp Get(const QUrl& url, const TiemposHttp& tiempos, qint64 maximoBytes);
 
 // Whether the address names this machine (127.0.0.0/8, ::1, "localhost").
 bool EsDireccionLocal(const QUrl& url);
