@@ -97,7 +97,18 @@ CREATE TABLE V_TA_TPV (
     PEND_PROVEEDORES BIT NOT NULL DEFAULT 0,
     PEND_TABLAS      BIT NOT NULL DEFAULT 0,
     PEND_ARTICULOS   BIT NOT NULL DEFAULT 0,
-    PEND_PRECIOS     BIT NOT NULL DEFAULT 0
+    PEND_PRECIOS     BIT NOT NULL DEFAULT 0,
+    -- The point of sale's own database, which the master-data replication writes to.
+    SERVER              VARCHAR(100) COLLATE CI_AS CHECK (length(SERVER) <= 100),
+    DBNAME              VARCHAR(50)  COLLATE CI_AS CHECK (length(DBNAME) <= 50),
+    USUARIO             VARCHAR(50)  COLLATE CI_AS CHECK (length(USUARIO) <= 50),
+    PASSWORD            VARCHAR(100) COLLATE CI_AS CHECK (length(PASSWORD) <= 100),
+    INTERNET            BIT NOT NULL DEFAULT 0,
+    BAJA                BIT NOT NULL DEFAULT 0,
+    OL_EXCEPTOARTICULOS BIT,
+    OL_EXCEPTOPRECIOS   BIT,
+    OL_EXCEPTOCUENTAS   BIT,
+    OL_EXCEPTOTABLAS    BIT
 );
 
 -- Per-user values that windows keep between sessions (the paged grid's column choice among them).
