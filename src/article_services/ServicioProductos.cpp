@@ -168,14 +168,25 @@ bool ServicioProductos::GetProductInfo(const QString& codigoBarras)
             ErrMessage = QStringLiteral("HTTP Status = ") + QString::number(r.status);
             return false;
         }
-        const QString texto = TextoRespuesta(r.cuerpo);
+        return LeeProductInfo(TextoRespuesta(r.cuerpo));
+    } catch (const rt::RuntimeError& e) {
+        ErrMessage = SinClave(e.Description);
+        return false;
+    }
+}
+
+bool ServicioProductos::LeeProductInfo(const QString& texto)
+{
+    ErrMessage.clear();
+    try {
         const QString minusculas = texto.toLower();
         if (minusculas.contains(QLatin1String("{\"data\":"))) {
-            if (JsonParse(texto).objeto() == nullptr) {
+            const JsonValor json = JsonParse(texto);
+            if (json.objeto() == nullptr) {
                 ErrMessage = QStringLiteral("Error parsing JSON");
                 return false;
             }
-            LeeRespuestaDatos(texto);
+            LeeRespuestaDatos(json);
             return true;
         }
         if (minusculas.contains(QLatin1String("{\"error\":"))) {
@@ -194,9 +205,8 @@ bool ServicioProductos::GetProductInfo(const QString& codigoBarras)
     }
 }
 
-void ServicioProductos::LeeRespuestaDatos(const QString& texto)
+void ServicioProductos::LeeRespuestaDatos(const JsonValor& json)
 {
-    const JsonValor json = JsonParse(texto);
     const JsonValor& data = json.Miembro(u"data");
     Description = data.Miembro(u"description").Texto();
     ImageLinkToDownload = data.Miembro(u"imageLinkToDownload").TextoONulo();

@@ -17,6 +17,8 @@
 
 namespace artsvc {
 
+class JsonValor;
+
 // One shop's offer for the product.
 struct ProductPriceInfo {
     QDate priceDate{1899, 12, 30};  // the zero date of an empty element
@@ -79,6 +81,8 @@ public:
     // ---- The client -----------------------------------------------------------------------------------
     // True when a data reply was read completely; ErrMessage always written.
     bool GetProductInfo(const QString& codigoBarras);
+    // The reading of a product reply's text, as GetProductInfo does after a 200 status.
+    bool LeeProductInfo(const QString& texto);
     // True when the picture (or the shop's icon) was saved to `Filename`; an existing file is
     // replaced only by a complete download. `conFormato` stands for the optional Format argument.
     bool DownloadProductImage(const QString& codigoBarras, const QString& Filename, QString& fallo, bool conFormato);
@@ -100,7 +104,7 @@ private:
     QString UrlDe(const QString& ruta, const QString& segmento, const QString& formato) const;
     bool Descarga(const QString& url, const QString& Filename, QString& fallo);
     QString SinClave(QString texto) const;
-    void LeeRespuestaDatos(const QString& texto);
+    void LeeRespuestaDatos(const JsonValor& json);
     // The picture's file name in the cache folder.
     QString NombreFoto(const QString& codigo) const;
 };
