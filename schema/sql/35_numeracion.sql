@@ -46,6 +46,12 @@ ALTER TABLE V_TA_CPTE ADD COLUMN M_ULTIMO_NRO INT;
 ALTER TABLE V_TA_CPTE ADD COLUMN VenceM DATETIME;
 CREATE INDEX IX_V_TA_CPTE_TALONARIO ON V_TA_CPTE (CODIGO, TALONARIO);
 
+-- The user's own branch and letter for the types numbered per user (OT, FC, NC, ND): the booklet
+-- proposal reads them; empty, or a branch of "0000", means none. The letter may come with a leading
+-- "*" (a filter on it).
+ALTER TABLE TA_USUARIOS ADD COLUMN sucot VARCHAR(4) COLLATE CI_AS CHECK (length(sucot) <= 4);
+ALTER TABLE TA_USUARIOS ADD COLUMN letot VARCHAR(2) COLLATE CI_AS CHECK (length(letot) <= 2);
+
 -- The general voucher-type table: the same booklet columns, per system.
 CREATE TABLE TA_COMPROBANTES (
     CODIGO                 VARCHAR(4)  NOT NULL COLLATE CI_AS CHECK (length(CODIGO) <= 4),

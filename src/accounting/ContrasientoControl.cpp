@@ -1,4 +1,6 @@
 #include "accounting/ContrasientoControl.h"
+#include "accounting/ControlAsiento.h"
+#include "accounting/LoteSentencias.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
@@ -23,16 +25,23 @@ struct Abandona {};
 // The link broke inside the run's transaction: the server rolled it back, so the run can be neither
 // retried nor continued.
 struct EnlacePerdido {};
-// An entry number that could not be read: a guessed one is never posted.
-struct NumeroNoLeido {};
+// Something the run needs could not be read or written as it must be (an entry number, a booklet, a
+// booklet number's control row, an entry that would not balance): nothing is reversed, and the
+// window says why.
+struct Detenido {
+    QString motivo;
+};
 
 void FallaSiSePerdioElEnlace()
 {
     if (db::gDB().gCnn.TransactionLost()) throw EnlacePerdido{};
 }
 
-// The run's trap: the progress window closes, the user is asked; Retry runs the step again, Ignore
-// goes on, anything else rolls the whole run back. A broken link is not asked about.
+QString NoSeAnulo(const QString& causa) { return causa + QStringLiteral(" No se anuló nada."); }
+
+// The run's trap: the progress window closes, the user is asked; Retry runs the step again, anything
+// else rolls the whole run back. A reversal is written whole or not at all, so Ignore means Abort
+// here, and the message says so. A broken link is not asked about.
 template <typename Paso>
 void Paso_(Paso&& paso)
 {
@@ -43,11 +52,13 @@ void Paso_(Paso&& paso)
         } catch (const rt::RuntimeError& error) {
             sesion::gDisplay().CartelCerrar();
             FallaSiSePerdioElEnlace();
-            switch (rt::pasos::segunRespuesta(zz::gUtil().InformaError(error))) {
-            case rt::pasos::Seguir::Reintentar: continue;
-            case rt::pasos::Seguir::Siguiente: return;
-            case rt::pasos::Seguir::Salir: throw Abandona{};
-            }
+            rt::RuntimeError aviso = error;
+            aviso.Description += rt::CRLF() + rt::CRLF() +
+                                 QStringLiteral("La anulación se graba entera o no se graba: Omitir equivale a "
+                                                "Anular y deshace todo lo hecho.");
+            if (rt::pasos::segunRespuesta(zz::gUtil().InformaError(aviso)) == rt::pasos::Seguir::Reintentar)
+                continue;
+            throw Abandona{};
         }
     }
 }
@@ -249,12 +260,14 @@ private:
     std::map<Clave, Entrada> entradas_;
 };
 
-// The numbers of one run. Inside its transaction nobody else takes them, so each is read once and
-// then counted on: the booklet's position per type and letter (registered once, at the end, with the
-// last number used), whether a type is an incoming one, and the next entry number per month and period.
+// The numbers of one run. Each reversing entry takes its booklet number the way every posting does:
+// the registration's statements (the booklet's position and the number's control row) run in the
+// run's transaction, and when the control row's key refuses the number (another posting took it) the
+// next one is taken. Whether a type is an incoming one and each booklet's first number are read once;
+// the next entry number per month and period is read once and then counted on.
 class Numeracion {
 public:
-    explicit Numeracion(Lbc_Asiento& asiento) : asiento_(asiento) {}
+    Numeracion(Lbc_Asiento& asiento, db::DB_Dll& base) : asiento_(asiento), base_(base) {}
 
     // The branch, number and letter of the reversing lines; none for an incoming type (its lines keep
     // their own).
@@ -270,19 +283,12 @@ public:
         const QString clave = tipo + u'|' + letra.toUpper();
         auto libro = libros_.find(clave);
         if (libro == libros_.end()) {
-            Libro nuevo{tc, {}, letra, 0, 0, false};
-            QString numero;
-            asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
-            FallaSiSePerdioElEnlace();
-            nuevo.conNumero = !numero.isEmpty();
-            nuevo.siguiente = static_cast<long long>(vouchers::ValorDe(numero));
-            nuevo.talonario = vouchers::gTalonarioActual();
-            libro = libros_.emplace(clave, nuevo).first;
-            orden_.push_back(clave);
+            libro = libros_.emplace(clave, PrimerNumero(tc, letra)).first;
         } else if (libro->second.conNumero) {
             ++libro->second.siguiente;
         }
-        const Libro& l = libro->second;
+        Libro& l = libro->second;
+        if (l.conNumero) Toma(l);
         return Voucher{l.sucursal,
                        l.conNumero ? rt::Format(rt::Variant(static_cast<long>(l.siguiente)), QStringLiteral("00000000"))
                                    : QString(),
@@ -297,25 +303,9 @@ public:
         const long nuevo = asiento_.UltimoNumeroAsiento(mes, rt::Variant(QString()), periodo);
         // The rules' lookups trap their own errors: a broken link or an unread number ends the run here.
         FallaSiSePerdioElEnlace();
-        if (nuevo <= 0) throw NumeroNoLeido{};
+        if (nuevo <= 0) throw Detenido{NoSeAnulo(QStringLiteral("No se pudo leer el próximo número de asiento."))};
         asientos_.emplace(clave, nuevo);
         return nuevo;
-    }
-
-    // Each booklet used moves past the last number the run took.
-    void Registra()
-    {
-        for (const QString& clave : orden_) {
-            const Libro& l = libros_.at(clave);
-            QString tipo = l.tc;
-            QString sentencia;
-            QString letra = l.letra;
-            vouchers::gTalonarioActual() = l.talonario;
-            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
-                                                QString::number(l.siguiente + 1), letra, false, sentencia, false,
-                                                false);
-            FallaSiSePerdioElEnlace();
-        }
     }
 
 private:
@@ -327,10 +317,98 @@ private:
         short talonario;
         bool conNumero;
     };
+    static constexpr int kIntentos = 100;
+
+    Libro PrimerNumero(const QString& tc, const QString& letra)
+    {
+        Libro nuevo{tc, {}, letra, 0, 0, false};
+        QString numero;
+        asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
+        FallaSiSePerdioElEnlace();
+        nuevo.conNumero = !numero.isEmpty();
+        nuevo.siguiente = static_cast<long long>(vouchers::ValorDe(numero));
+        nuevo.talonario = vouchers::gTalonarioActual();
+        // The rules' lookup traps its own errors: a type that has booklets but gave no number was not
+        // read, and a reversal without its booklet numbers is not written.
+        if (!nuevo.conNumero && vouchers::LetraComprobante(letra) && !rt::Trim(letra).isEmpty()) {
+            long talonarios = 0;
+            Paso_([&] {
+                talonarios = static_cast<long>(
+                    base_.gCnn
+                        .Execute(QStringLiteral("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = ") +
+                                 base_.SQLValue(vouchers::Codigo4(tc), QStringLiteral("'")))[0]
+                        .toLong());
+            });
+            if (talonarios > 0)
+                throw Detenido{NoSeAnulo(QStringLiteral("No se pudo leer el talonario del comprobante ") + tc + u'.')};
+        }
+        return nuevo;
+    }
+
+    // Registers `l.siguiente` (the booklet moves past it, its control row is written), moving on to the
+    // next number while the control rows' key refuses it.
+    void Toma(Libro& l)
+    {
+        for (int intento = 0;; ++intento) {
+            QString tipo = l.tc;
+            QString letra = l.letra;
+            QString sentencia;
+            vouchers::gTalonarioActual() = l.talonario;
+            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
+                                                QString::number(l.siguiente + 1), letra, true, sentencia, true,
+                                                false);
+            FallaSiSePerdioElEnlace();
+            bool duplicado = false;
+            Paso_([&] {
+                duplicado = false;
+                try {
+                    for (const QString& s : SeparaSentencias(sentencia)) base_.gCnn.Execute(base_.SS_TSinonimos(s));
+                } catch (const rt::RuntimeError&) {
+                    if (!EsClaveDuplicada(base_)) throw;
+                    duplicado = true;
+                }
+            });
+            if (!duplicado) break;
+            if (intento >= kIntentos)
+                throw Detenido{NoSeAnulo(QStringLiteral("Se ha detectado la numeracion duplicada del comprobante ") +
+                                         l.tc + u'.')};
+            ++l.siguiente;
+        }
+        // The registration traps its own errors: a number without its control row, or a booklet left
+        // before it, is not written.
+        std::optional<QString> sinControl;
+        bool pasado = false;
+        Paso_([&] {
+            sinControl = NumeroSinControl(base_, l.tc, l.sucursal, QString::number(l.siguiente), l.letra);
+            pasado = TalonarioPasado(l);
+        });
+        if (sinControl) throw Detenido{NoSeAnulo(*sinControl)};
+        if (!pasado)
+            throw Detenido{NoSeAnulo(QStringLiteral("El talonario del comprobante ") + l.tc +
+                                     QStringLiteral(" no quedó después del número ") +
+                                     QString::number(l.siguiente) + u'.')};
+    }
+
+    // True when a booklet of the type (after its numbering alias) has the letter's position past the
+    // number taken.
+    bool TalonarioPasado(const Libro& l) const
+    {
+        const std::optional<QString> letra = vouchers::LetraComprobante(l.letra);
+        if (!letra) return false;
+        const QString codigo = base_.SQLValue(vouchers::Codigo4(vouchers::AliasNumeracion(l.tc, base_)),
+                                              QStringLiteral("'"));
+        const QString condicion = QStringLiteral(" WHERE CODIGO = ") + codigo + QStringLiteral(" AND ") + *letra +
+                                  QStringLiteral("_ULTIMO_NRO >= ") + QString::number(l.siguiente + 1);
+        return base_.gCnn
+                   .Execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+                            QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion + u')')[0]
+                   .toLong() > 0;
+    }
+
     Lbc_Asiento& asiento_;
+    db::DB_Dll& base_;
     std::map<QString, bool> entradas_;
     std::map<QString, Libro> libros_;
-    std::vector<QString> orden_;
     std::map<std::pair<int, QString>, long> asientos_;
 };
 
@@ -373,7 +451,8 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
             sesion::gDisplay().CartelInicio(QStringLiteral("Contrasentando"), false);
             FuenteDeLineas fuente;
             Paso_([&] { fuente.Lee(base, filas); });
-            Numeracion numeracion(asiento);
+            Numeracion numeracion(asiento, base);
+            std::vector<ClaveAsiento> escritos;
             // The insert prepared for the layout of the source lines being copied.
             std::optional<std::pair<LineaContraria, const ado::Recordset*>> insercion;
             std::vector<rt::Variant> valores;
@@ -408,8 +487,15 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                     Paso_([&] { cnn.Execute(insercion->first.Texto(), valores); });
                     ++secuencia;
                 }
+                escritos.push_back({static_cast<long>(vouchers::NumeroCampo(periodo)),
+                                    static_cast<long>(vouchers::NumeroCampo(mes)), QString(), nuevo});
             }
-            numeracion.Registra();
+            // No reversing entry is committed unless its debits equal its credits.
+            for (const ClaveAsiento& clave : escritos) {
+                std::optional<QString> sinBalance;
+                Paso_([&] { sinBalance = AsientoSinBalance(base, clave); });
+                if (sinBalance) throw Detenido{NoSeAnulo(*sinBalance)};
+            }
             Paso_([&] {
                 cnn.Execute(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET Anulado = 1 WHERE ID = ") + control);
             });
@@ -425,9 +511,9 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
     } catch (const EnlacePerdido&) {
         resultado = ResultadoContrasiento::Abandonado;
         aviso = QStringLiteral("Se perdió la conexión con la base de datos. No se anuló nada; vuelva a intentarlo.");
-    } catch (const NumeroNoLeido&) {
+    } catch (const Detenido& detenido) {
         resultado = ResultadoContrasiento::Abandonado;
-        aviso = QStringLiteral("No se pudo leer el próximo número de asiento. No se anuló nada.");
+        aviso = detenido.motivo;
     }
     if (resultado == ResultadoContrasiento::Abandonado) {
         sesion::gDisplay().CartelCerrar();

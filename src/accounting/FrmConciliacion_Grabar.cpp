@@ -1,5 +1,6 @@
 // The "GRABAR" action of the reconciliation window: both lines of the entry and the numbering
 // statements in one transaction; a duplicate key takes the next number, up to five postings.
+#include "accounting/ControlAsiento.h"
 #include "accounting/FrmConciliacion.h"
 #include "accounting/LoteSentencias.h"
 
@@ -40,18 +41,26 @@ void Paso_(Paso&& paso)
     }
 }
 
-// The fiscal period whose range holds the date; 1 when none does.
-short PeriodoDeLaFecha(db::DB_Dll& base, const QDateTime& fecha)
+// The fiscal period whose range holds the date; 1 when none does. None when the read itself failed
+// (its error was already shown): a guessed period is never posted.
+std::optional<short> PeriodoDeLaFecha(db::DB_Dll& base, const QDateTime& fecha)
 {
     const QString literal = base.SQLValue(rt::Variant(fecha), QString());
     ado::Recordset rs;
     base.AbrirRecordset(QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= ") + literal +
                             QStringLiteral(" and [FECHA HASTA] >= ") + literal,
                         rs);
+    if (!rs.isOpen()) return std::nullopt;
     short periodo = 1;
-    if (rs.isOpen() && !rs.Eof()) periodo = static_cast<short>(vouchers::NumeroCampo(rs[QStringLiteral("PERIODO")]));
+    if (!rs.Eof()) periodo = static_cast<short>(vouchers::NumeroCampo(rs[QStringLiteral("PERIODO")]));
     base.CierraRecordset(rs);
     return periodo;
+}
+
+void NoSeGrabo(const QString& causa)
+{
+    ui::MsgBox(causa + QStringLiteral(" El asiento no se grabó."), ui::vbCritical,
+               QStringLiteral("VX - Aviso al Usuario"));
 }
 
 QString Iso(const QDateTime& fecha) { return fecha.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
@@ -96,26 +105,35 @@ void FrmConciliacion::GrabarAsiento()
             return;
         }
         QDateTime fecha;
-        short periodo = 1;
+        std::optional<short> periodo;
         QString tc, sucursal, numero, letra, tipoReg, uneg;
         long asiento = 0;
         Paso_([&] {
             fecha = vouchers::FechaDiaPrimero(Campo(QStringLiteral("Fecha"))).value_or(QDateTime());
-            periodo = PeriodoDeLaFecha(base, fecha);
             tc = Campo(QStringLiteral("TC"));
             sucursal = Campo(QStringLiteral("SUCURSAL"));
             numero = Campo(QStringLiteral("NUMERO"));
             letra = Campo(QStringLiteral("LETRA"));
-            tipoReg = vouchers::ObtieneTipoRegCont(tc);
-            asiento = vouchers::ProximoNumeroAsiento(fecha.date().month(), periodo, tipoReg);
             uneg = zz::gUtil().FormateaCodigo(rt::Left(cboUNegocio->currentText(), 4), 4);
         });
-        // An entry number that could not be read (its statement failed or gave no row) is never
-        // posted: a guessed 1 would collide with, or hide among, the month's entries.
+        // Each value of the numbering key is read, never guessed: a period, register or entry
+        // number that could not be read stops the posting with nothing sent.
+        Paso_([&] { periodo = PeriodoDeLaFecha(base, fecha); });
+        if (!periodo) {
+            HayError = true;
+            NoSeGrabo(QStringLiteral("No se pudo leer el ejercicio de la fecha."));
+            return;
+        }
+        Paso_([&] { tipoReg = vouchers::ObtieneTipoRegCont(tc); });
+        if (tipoReg.isEmpty()) {
+            HayError = true;
+            NoSeGrabo(QStringLiteral("No se pudo leer el subdiario del comprobante."));
+            return;
+        }
+        Paso_([&] { asiento = vouchers::ProximoNumeroAsiento(fecha.date().month(), *periodo, tipoReg); });
         if (asiento <= 0) {
             HayError = true;
-            ui::MsgBox(QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."),
-                       ui::vbCritical, QStringLiteral("VX - Aviso al Usuario"));
+            NoSeGrabo(QStringLiteral("No se pudo leer el próximo número de asiento."));
             return;
         }
         const bool debe = CmbDebe->currentText().compare(QStringLiteral("DEBE"), Qt::CaseInsensitive) == 0;
@@ -148,7 +166,7 @@ void FrmConciliacion::GrabarAsiento()
                                     ladoDebe ? QStringLiteral("D") : QStringLiteral("H"), texto, false);
                 sesion::AgregaCampo(QStringLiteral("Importe"), (monto.raw() < 0 ? -monto : monto).toRegionalString(),
                                     num, false);
-                sesion::AgregaCampo(QStringLiteral("Periodo"), QString::number(periodo), texto, false);
+                sesion::AgregaCampo(QStringLiteral("Periodo"), QString::number(*periodo), texto, false);
                 sesion::AgregaCampo(QStringLiteral("TC"), tc, texto, false);
                 sesion::AgregaCampo(QStringLiteral("Sucursal"), sucursal, texto, false);
                 sesion::AgregaCampo(QStringLiteral("Numero"), numero, texto, false);
@@ -180,7 +198,15 @@ void FrmConciliacion::GrabarAsiento()
         sentencias.push_back(numeracion);
         sentencias.emplace_back();
 
-        const ResultadoLote resultado = EjecutaLote(base, sentencias);
+        // Whatever was passed over while the lines were built, an entry that does not balance is never
+        // committed.
+        const ClaveAsiento clave{*periodo, fecha.date().month(), tipoReg, asiento};
+        const ResultadoLote resultado =
+            EjecutaLote(base, sentencias, [&]() -> std::optional<QString> {
+                std::optional<QString> motivo = AsientoSinBalance(base, clave);
+                if (motivo) *motivo += QStringLiteral(" El asiento no se grabó.");
+                return motivo;
+            });
         if (resultado.ok) return;
         if (resultado.nativo == 2627) {
             NumeroDuplicado = true;

@@ -53,9 +53,11 @@ QDateTime FechaColumna(const rt::Variant& valor)
 
 Lbc_Asiento::Lbc_Asiento()
 {
-    const QString periodo = sesion::Cfg(QStringLiteral("PERIODO"));
-    bool ok = false;
-    const int valor = rt::Trim(periodo).toInt(&ok);
+    // A database without the key (Cfg answers " ") has no current period yet: it reads as 0, so a
+    // window that only needs the rules' lookups still starts. A value that is no number is reported.
+    const QString periodo = rt::Trim(sesion::Cfg(QStringLiteral("PERIODO")));
+    bool ok = periodo.isEmpty();
+    const int valor = ok ? 0 : periodo.toInt(&ok);
     if (!ok)
         throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("No coinciden los tipos"),
                                QStringLiteral("Lbc_Asiento"));

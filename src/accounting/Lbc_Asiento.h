@@ -14,7 +14,8 @@ namespace accounting {
 
 class Lbc_Asiento {
 public:
-    // Takes the current period from the configuration key PERIODO; raises 13 when it is no number.
+    // Takes the current period from the configuration key PERIODO (0 when the key is missing or
+    // blank); raises 13 when it holds something that is no whole number.
     Lbc_Asiento();
 
     short PeriodoActual() const { return PeriodoActual_; }

@@ -22,7 +22,8 @@ QStringList SeparaSentencias(const QString& texto)
     return partes;
 }
 
-ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentencias)
+ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentencias,
+                          const ControlPrevio& antesDeConfirmar)
 {
     ResultadoLote resultado;
     ado::Connection& cnn = base.gCnn;
@@ -42,6 +43,15 @@ ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentenci
     try {
         for (const QString& entrada : sentencias)
             for (const QString& sentencia : SeparaSentencias(entrada)) cnn.Execute(base.SS_TSinonimos(sentencia));
+        if (antesDeConfirmar) {
+            if (const std::optional<QString> motivo = antesDeConfirmar()) {
+                cnn.RollbackTrans();
+                cnn.Errors().Clear();
+                resultado.ok = false;
+                resultado.descripcion = *motivo;
+                return resultado;
+            }
+        }
         cnn.CommitTrans();
     } catch (const rt::RuntimeError& error) {
         falla(error);

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace accounting {
@@ -21,6 +23,10 @@ struct ResultadoLote {
 // The statements of a text, split at CR/LF outside single-quoted literals; blank ones dropped.
 QStringList SeparaSentencias(const QString& texto);
 
-ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentencias);
+// `antesDeConfirmar` runs inside the transaction after the last statement: a message it gives rolls
+// the batch back and becomes the result's description.
+using ControlPrevio = std::function<std::optional<QString>()>;
+ResultadoLote EjecutaLote(db::DB_Dll& base, const std::vector<QString>& sentencias,
+                          const ControlPrevio& antesDeConfirmar = {});
 
 }  // namespace accounting

@@ -28,6 +28,8 @@ QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base)
                                 rs);
             hay = HayFila(rs);
         });
+        // A read that failed (its error was shown) gives no register: the caller must not post.
+        if (!rs.isOpen()) return resultado;
         if (!hay) return QStringLiteral("    ");
         QString subdiario;
         Guardado(base, rutina,
@@ -39,6 +41,7 @@ QString ObtieneTipoRegCont(const QString& TC, db::DB_Dll& base)
                                 sub);
             hay = HayFila(sub);
         });
+        if (!sub.isOpen()) return resultado;
         // A type whose subdiary row holds no code posts to the ordinary register.
         resultado = hay && !rt::Trim(subdiario).isEmpty() ? subdiario : QStringLiteral("    ");
     } catch (const detalle::Abandona&) {}

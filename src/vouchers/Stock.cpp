@@ -163,7 +163,7 @@ void Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                 QStringLiteral(" AND SUCURSAL = ") + Literal(base, Sucursal) + QStringLiteral(" AND NUMERO = ") +
                 Literal(base, Numero) + QStringLiteral(" AND LETRA = ") + Literal(base, Letra) +
                 // A number another station has just posted keeps its control row.
-                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ") +
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM @ADMIN_MV_ASIENTOS WHERE TC = ") +
                 Literal(base, zz::gUtil().FormateaCodigo(TC, 4)) + QStringLiteral(" AND SUCURSAL = ") +
                 Literal(base, Sucursal) + QStringLiteral(" AND NUMERO = ") + Literal(base, Numero) +
                 QStringLiteral(" AND LETRA = ") + Literal(base, Letra) + u')');

@@ -38,6 +38,8 @@ struct Registro {
     bool forzarControl;
     bool omitirActualizacion;
     QString rutina = QStringLiteral("RegistraNumeroComprobante");
+    bool filaAgregada = false;  // the control row is in `sentencia`
+    bool externo = false;       // an external type: its numbers come from outside, nothing is registered
 
     QString Literal(const QString& texto) const { return base.SQLValue(texto, QStringLiteral("'")); }
     QString NumeroSQL() const { return base.SQLValue(zz::gUtil().ConvierteAMoneda(numero), QStringLiteral("@")); }
@@ -84,6 +86,7 @@ struct Registro {
                      Literal(rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(sucursal)), QStringLiteral("0000"))) +
                      u',' + Literal(rt::Format(rt::Variant(numeroUsado), QStringLiteral("00000000"))) + u',' +
                      Literal(letra) + u')' + rt::CRLF();
+        filaAgregada = true;
     }
 
     void CaminoPrincipal(const ado::Recordset& libro)
@@ -139,8 +142,11 @@ struct Registro {
                                 tipoRs);
         });
         if (HayFila(tipoRs)) {
-            const rt::Variant externo = tipoRs[QStringLiteral("EXTERNO")];
-            if (!externo.isNull() && sesion::ValorBooleano(externo.text(), true)) sentencia.clear();
+            const rt::Variant marca = tipoRs[QStringLiteral("EXTERNO")];
+            if (!marca.isNull() && sesion::ValorBooleano(marca.text(), true)) {
+                sentencia.clear();
+                externo = true;
+            }
         } else {
             ui::MsgBox(
                 QStringLiteral("Error en grabacion del Comprobante, no se ha encontrado el comprobante configurado"),
@@ -197,6 +203,11 @@ void RegistraNumeroComprobante(QString& TC, const QString& Sistema, const QStrin
     try {
         registro.Registra();
     } catch (const detalle::Abandona&) {}
+    // A forced control row guards the number whatever happened above (a branch that is not the
+    // booklet's, a read that failed and was passed over or given up): the key of the control rows then
+    // refuses the same number to a second voucher, on every path that takes one.
+    if (DevolverSentencia && ForzarControl && !registro.filaAgregada && !registro.externo)
+        registro.FilaControl(QString());
     TC = tipoOriginal;
 }
 

@@ -3,7 +3,9 @@
 // voucher type with a booklet the user may renumber, a user with a business unit.
 #include "vouchers/NumeracionFixture.h"
 
+#include "SchemaLoader.h"
 #include "accounting/FrmConciliacion.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 
 #include <QDate>
 #include <memory>
@@ -35,6 +37,35 @@ inline void FallaUnaVezEn(ado::Connection& conexion, const QString& texto)
         return ado::Error{rt::err::Timeout, QStringLiteral("Lock request time out period exceeded."),
                           QStringLiteral("SQLite"), QStringLiteral("HYT00"), 1222};
     });
+}
+
+// Faults written into the embedded database file itself, as a write or a commit that goes wrong.
+inline void CreaEnArchivo(const testsupport::TempDatabase& base, const QString& script)
+{
+    ado::sqlite::Database archivo(schema::databasePath(base.folder(), base.database()), false);
+    archivo.execScript(script);
+}
+// Every later entry line of the given sequence is stored with half its amount.
+inline void DesbalanceaLineas(const testsupport::TempDatabase& base, int secuencia)
+{
+    CreaEnArchivo(base, QStringLiteral("CREATE TRIGGER DESBALANCEA AFTER INSERT ON MV_ASIENTOS WHEN NEW.Secuencia = %1 "
+                                       "BEGIN UPDATE MV_ASIENTOS SET Importe = Importe / 2 WHERE ID = NEW.ID; END;")
+                            .arg(secuencia));
+}
+// Every later transaction that writes an entry line fails at its COMMIT (a deferred key left broken).
+inline void FallaAlConfirmar(const testsupport::TempDatabase& base)
+{
+    CreaEnArchivo(base, QStringLiteral(
+                            "CREATE TABLE FALLA_PADRE (ID INTEGER PRIMARY KEY); "
+                            "CREATE TABLE FALLA_HIJA (ID INTEGER PRIMARY KEY, PADRE INT REFERENCES FALLA_PADRE(ID) "
+                            "DEFERRABLE INITIALLY DEFERRED); "
+                            "CREATE TRIGGER FALLA_AL_CONFIRMAR AFTER INSERT ON MV_ASIENTOS BEGIN "
+                            "INSERT INTO FALLA_HIJA (PADRE) VALUES (1); END;"));
+}
+inline void QuitaFallaAlConfirmar(const testsupport::TempDatabase& base)
+{
+    CreaEnArchivo(base,
+                  QStringLiteral("DROP TRIGGER FALLA_AL_CONFIRMAR; DROP TABLE FALLA_HIJA; DROP TABLE FALLA_PADRE;"));
 }
 
 class ConEmpresa : public numeraciontest::ConBase {

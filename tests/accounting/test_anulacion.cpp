@@ -4,8 +4,11 @@
 #include "accounting/ContrasientoControl.h"
 #include "accounting/frmAnulPlanilla.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 using namespace conciliaciontest;
 
@@ -50,6 +53,27 @@ protected:
         ejecuta(QStringLiteral("DELETE FROM MV_CALCULO_BIENES"));
         ejecuta(QStringLiteral("INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (17, 1), (17, 2), (18, 3)"));
         ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 2627"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+    }
+    // What one run of control 17 leaves: nothing at all, or the whole reversal (three balanced lines
+    // under entry 126 and booklet number 2627, its control row, the booklet moved past it, the control
+    // cancelled and its asset rows deleted). Anything else is a half-written run.
+    enum class Estado { Nada, Todo, AMedias };
+    Estado estadoDelControl()
+    {
+        const long anulado = cuenta(QStringLiteral("SELECT ANULADO FROM CONTROL_MV_CALCULO WHERE ID = 17"));
+        const long nuevas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+        const long bienes = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_CALCULO_BIENES"));
+        if (anulado == 0 && nuevas == 0 && bienes == 3 && posicion() == 2627 && controles() == 0) return Estado::Nada;
+        const QStringList todo = filasDe(QStringLiteral(
+            "SELECT COUNT(*), SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE 0 END), SUM(CASE WHEN [DEBE-HABER] = "
+            "'H' THEN Importe ELSE 0 END), MIN(Numero), MAX(Numero) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
+        if (anulado != 0 && bienes == 1 && posicion() == 2628 && controles() == 1 &&
+            cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'AJ' AND SUCURSAL = '0001' AND "
+                                  "NUMERO = '00002627' AND LETRA = 'A'")) == 1 &&
+            todo == QStringList{QStringLiteral("3|100|100|00002627|00002627")})
+            return Estado::Todo;
+        return Estado::AMedias;
     }
     static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe,
                       const char* registro)
@@ -123,34 +147,128 @@ TEST_F(Anulacion, TipoDeEntradaConservaSuComprobante)
     EXPECT_EQ(posicion(), 2627);
 }
 
-TEST_F(Anulacion, FallaQueSeAbandonaDejaTodoComoEstaba)
+// A fault at any statement of the run, the commit included, answered Abort, Retry or Ignore: the run
+// is written whole or not at all. Retry writes it whole; Ignore means Abort (the message says so),
+// so a control is never cancelled without its reversing lines, never reversed without being
+// cancelled, and an unbalanced entry is never committed.
+TEST_F(Anulacion, FallaEnCadaSentenciaNadaOTodo)
 {
     ado::Connection& conexion = db::gDB().gCnn;
     accounting::Lbc_Asiento asiento;
-    // Count a run's statements on a copy of the state, then fail each one in turn.
     const long inicio = numeraciontest::Enviadas(conexion);
-    accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
     const long total = numeraciontest::Enviadas(conexion) - inicio;
+    ASSERT_EQ(estadoDelControl(), Estado::Todo);
     deshaceAnulacion();
-    for (long k = 1; k <= total; ++k) {
-        for (int i = 0; i < 6; ++i) dialogos->answer(ui::vbAbort);
-        numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
-        const accounting::ResultadoContrasiento r = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
-        numeraciontest::Desarma();
-        const long anulado = cuenta(QStringLiteral("SELECT ANULADO FROM CONTROL_MV_CALCULO WHERE ID = 17"));
-        const long nuevas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126"));
-        if (r == accounting::ResultadoContrasiento::Abandonado) {
-            EXPECT_EQ(anulado, 0) << k;
-            EXPECT_EQ(nuevas, 0) << k;
-            EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_CALCULO_BIENES")), 3) << k;
-            EXPECT_EQ(posicion(), 2627) << k;
-        } else {
-            EXPECT_NE(anulado, 0) << k;
+    ASSERT_EQ(estadoDelControl(), Estado::Nada);
+    for (const int respuesta : {ui::vbAbort, ui::vbRetry, ui::vbIgnore}) {
+        for (long k = 1; k <= total; ++k) {
+            SCOPED_TRACE(testing::Message() << "respuesta " << respuesta << ", sentencia " << k);
+            dialogos = std::make_shared<ui::ScriptedDialogs>();
+            ui::setDialogService(dialogos);
+            dialogos->answer(respuesta);
+            for (int i = 0; i < 4; ++i) dialogos->answer(ui::vbOK);
+            numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
+            const accounting::ResultadoContrasiento r = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+            numeraciontest::Desarma();
+            const Estado estado = estadoDelControl();
+            EXPECT_NE(estado, Estado::AMedias);
+            EXPECT_EQ(r == accounting::ResultadoContrasiento::Hecho, estado == Estado::Todo);
+            if (respuesta == ui::vbRetry) {
+                EXPECT_EQ(estado, Estado::Todo);
+            }
+            deshaceAnulacion();
         }
-        deshaceAnulacion();
+    }
+}
+
+// A reversing line that cannot be written, answered Ignore: the question says that Ignore undoes the
+// run, and nothing is written (not an entry without that line, not a cancelled control).
+TEST_F(Anulacion, LineaQueFallaConOmitirNoDejaNada)
+{
+    FallaUnaVezEn(db::gDB().gCnn, QStringLiteral("INSERT INTO MV_ASIENTOS"));
+    dialogos->answer(ui::vbIgnore);
+    accounting::Lbc_Asiento asiento;
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+              accounting::ResultadoContrasiento::Abandonado);
+    db::gDB().gCnn.setFaultHook({});
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")));
+    EXPECT_TRUE(dialogos->shown()[0].prompt.endsWith(
+        QStringLiteral("La anulación se graba entera o no se graba: Omitir equivale a Anular y deshace todo lo hecho.")));
+    EXPECT_EQ(estadoDelControl(), Estado::Nada);
+}
+
+// A commit that fails is never reported done, whatever the answer: the run is rolled back and the
+// connection is left without an open transaction, so the next run goes through.
+TEST_F(Anulacion, ConfirmacionQueFallaNoSeDaPorHecha)
+{
+    accounting::Lbc_Asiento asiento;
+    const std::vector<int> respuestas[] = {{ui::vbAbort}, {ui::vbIgnore}, {ui::vbRetry, ui::vbAbort}};
+    for (const std::vector<int>& r : respuestas) {
+        SCOPED_TRACE(r.front());
         dialogos = std::make_shared<ui::ScriptedDialogs>();
         ui::setDialogService(dialogos);
+        for (const int respuesta : r) dialogos->answer(respuesta);
+        FallaAlConfirmar(base);
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+                  accounting::ResultadoContrasiento::Abandonado);
+        EXPECT_TRUE(dialogos->allAnswersUsed());
+        QuitaFallaAlConfirmar(base);
+        EXPECT_EQ(estadoDelControl(), Estado::Nada);
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+                  accounting::ResultadoContrasiento::Hecho);
+        EXPECT_EQ(estadoDelControl(), Estado::Todo);
+        deshaceAnulacion();
     }
+}
+
+// The reversal refuses to commit an entry whose debits and credits differ.
+TEST_F(Anulacion, AsientoDesbalanceadoNoSeAnula)
+{
+    DesbalanceaLineas(base, 2);
+    dialogos->answer(ui::vbOK);
+    accounting::Lbc_Asiento asiento;
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+              accounting::ResultadoContrasiento::Abandonado);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("El asiento 03-00000126 no balancea: Debe ")))
+        << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_TRUE(dialogos->shown()[0].prompt.endsWith(QStringLiteral(" No se anuló nada.")));
+    EXPECT_EQ(estadoDelControl(), Estado::Nada);
+}
+
+// A number another posting took (its control row is there, the booklet was not moved past it) is
+// refused to the reversal by the control rows' key: the reversal takes the next one.
+TEST_F(Anulacion, NumeroTomadoPorOtroPosteoSeSalta)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', "
+                           "'00002627', 'A'), ('AJ', '0001', '00002628', 'A')"));
+    accounting::Lbc_Asiento asiento;
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT DISTINCT Numero FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 126")),
+              QStringList{QStringLiteral("00002629")});
+    EXPECT_EQ(posicion(), 2630);
+    EXPECT_EQ(controles(), 3);
+}
+
+// Without the PERIODO key the window still reverses (the rules read the period as 0).
+TEST_F(Anulacion, SinPeriodoConfiguradoLaVentanaAnula)
+{
+    ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PERIODO'"));
+    accounting::frmAnulPlanilla v;
+    QTreeWidgetItem* raiz = v.TreeView1->topLevelItem(0);
+    for (int i = 0; i < raiz->childCount(); ++i)
+        if (raiz->child(i)->text(0) == u"17") v.TreeView1->setCurrentItem(raiz->child(i));
+    dialogos->answer(ui::vbYes);
+    try {
+        v.CmdAnular_Click();
+    } catch (const ui::UnexpectedDialog& d) {
+        FAIL() << d.box.prompt.toStdString();
+    }
+    EXPECT_EQ(estadoDelControl(), Estado::Todo);
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    EXPECT_EQ(dialogos->shown().size(), 1u);
 }
 
 // A link that breaks at any statement of the reversal (or right before its commit) leaves the
@@ -253,6 +371,125 @@ TEST_F(Anulacion, EjercicioCerradoNoSeAnula)
     EXPECT_EQ(dialogos->shown().back().prompt,
               QStringLiteral("No pueden modificarse estos datos puesto que el Ejercicio de estos datos está cerrado"));
     EXPECT_EQ(lineas(), 4);
+}
+
+// ---- Postings and reversals in several processes ------------------------------------------------------
+
+const char* const kCarpetaNumeros = "ANUL_CARPETA";
+const char* const kTareaNumeros = "ANUL_TAREA";  // "POSTEO" or the first control to reverse
+constexpr int kVueltasNumeros = 8;
+
+// A station's user: error questions are retried a few times and then given up; every other box is
+// accepted.
+class Contestador final : public ui::DialogService {
+public:
+    int messageBox(const QString& prompt, int buttons, const QString&) override
+    {
+        std::printf("CAJA %s\n", qPrintable(prompt.left(160).replace(u'\r', u' ').replace(u'\n', u' ')));
+        if ((buttons & 7) == ui::vbAbortRetryIgnore) return ++seguidas_ > 3 ? ui::vbAbort : ui::vbRetry;
+        seguidas_ = 0;
+        return (buttons & 7) == ui::vbYesNo ? ui::vbYes : ui::vbOK;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString& d) override { return d; }
+    int showModal(QDialog&) override { return 0; }
+
+private:
+    int seguidas_ = 0;
+};
+
+// One program instance: either posts reconciliation entries, or reverses its share of the controls;
+// both take AJ numbers from the same booklet.
+TEST(AnulacionHija, Trabaja)
+{
+    if (!qEnvironmentVariableIsSet(kCarpetaNumeros)) GTEST_SKIP() << "sólo como proceso hijo";
+    ui::setDialogService(std::make_shared<Contestador>());
+    sesion::session().gUsuarioActual = QStringLiteral("ANA");
+    sesion::session().gCaja = QStringLiteral("3");
+    sesion::session().gPeriodo = 2024;
+    db::DB_Dll& base = db::gDB();
+    base.gServidor = QStringLiteral("sqlite:") + qEnvironmentVariable(kCarpetaNumeros);
+    base.gDBName = QStringLiteral("EMPRESA");
+    base.gUsuario = base.gDBName;
+    base.gUserPassWord = base.gDBName;
+    base.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    ASSERT_TRUE(base.gOpenFlag);
+    const QString tarea = qEnvironmentVariable(kTareaNumeros);
+    int hechos = 0;
+    if (tarea == u"POSTEO") {
+        for (int v = 0; v < kVueltasNumeros; ++v) {
+            accounting::FrmConciliacion d;
+            d.TC_DEFAULT = QStringLiteral("AJ");
+            d.CUENTA_DEFAULT = QStringLiteral("C001");
+            d.importe = QStringLiteral("-200,00");
+            d.FijaCampo(QStringLiteral("Fecha"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+            d.FijaCampo(QStringLiteral("CuentaContra"), QStringLiteral("5101"));
+            d.EjecutarAccion(QStringLiteral("GRABAR"));
+            hechos += d.Aceptar ? 1 : 0;
+        }
+    } else {
+        accounting::Lbc_Asiento asiento;
+        for (int v = 0; v < kVueltasNumeros; ++v)
+            hechos += accounting::ContrasientaControl(asiento, QString::number(tarea.toInt() + v)) ==
+                              accounting::ResultadoContrasiento::Hecho
+                          ? 1
+                          : 0;
+    }
+    std::printf("HECHOS %d\n", hechos);
+}
+
+TEST_F(Anulacion, PosteosYAnulacionesEnVariosProcesosNuncaRepitenUnNumero)
+{
+    // Controls 200.. each name one balanced entry of March (numbers 300..), of its own voucher.
+    for (int i = 0; i < 2 * kVueltasNumeros; ++i) {
+        linea(300 + i, 1, "1101", "D", 10 + i, "");
+        linea(300 + i, 2, "5101", "H", 10 + i, "");
+        ejecuta(QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
+                               "[numero asiento], ANULADO) VALUES (%1, 2024, '2024-03-31', 'ANA', '1101', 3, %2, 0)")
+                    .arg(200 + i)
+                    .arg(300 + i));
+    }
+    const QStringList tareas{QStringLiteral("POSTEO"), QString::number(200), QStringLiteral("POSTEO"),
+                             QString::number(200 + kVueltasNumeros)};
+    std::vector<std::unique_ptr<QProcess>> hijos;
+    for (const QString& tarea : tareas) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(kCarpetaNumeros), base.folder());
+        entorno.insert(QString::fromLatin1(kTareaNumeros), tarea);
+        p->setProcessEnvironment(entorno);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AnulacionHija.*")});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        hijos.push_back(std::move(p));
+    }
+    int hechos = 0;
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        const qsizetype en = salida.indexOf(QStringLiteral("HECHOS "));
+        ASSERT_GE(en, 0) << salida.toStdString() << p->readAllStandardError().toStdString();
+        hechos += salida.mid(en + 7).section(u'\n', 0, 0).toInt();
+    }
+    EXPECT_GT(hechos, 0);
+    // Never one booklet number on two entries.
+    EXPECT_EQ(cuenta(QStringLiteral(
+                  "SELECT COUNT(*) FROM (SELECT Numero FROM (SELECT DISTINCT Numero, Periodo, MES_OPERATIVO, "
+                  "[NUMERO ASIENTO] FROM MV_ASIENTOS WHERE TC = 'AJ' AND Sucursal = '0001') x GROUP BY Numero "
+                  "HAVING COUNT(*) > 1) y")),
+              0);
+    // Every number used stands in the control rows; every entry balances.
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Numero FROM MV_ASIENTOS WHERE TC = 'AJ' "
+                                    "AND Sucursal = '0001') x WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE c "
+                                    "WHERE c.TC = 'AJ' AND c.SUCURSAL = '0001' AND c.NUMERO = x.Numero AND "
+                                    "c.LETRA = 'A')")),
+              0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT Periodo FROM MV_ASIENTOS WHERE ISNULL(Tipo_Reg, '') "
+                                    "<> 'VEN' GROUP BY Periodo, MES_OPERATIVO, Tipo_Reg, [NUMERO ASIENTO] HAVING "
+                                    "SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE -Importe END) <> 0) x")),
+              0);
+    // A control is cancelled exactly when its reversing entry is there.
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID >= 200 AND ANULADO = 1")),
+              cuenta(QStringLiteral("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE Detalle LIKE "
+                                    "'Anulaci%' AND [NUMERO ASIENTO] > 300")));
 }
 
 }  // namespace

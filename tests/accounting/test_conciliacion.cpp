@@ -245,39 +245,86 @@ TEST_F(Posteo, CincoDuplicadosTerminanSinGuardarNada)
     EXPECT_EQ(posicion(), 2627);
 }
 
+// A fault at any statement of a posting, answered Abort, Retry or Ignore: both balanced lines with
+// the number's control row, or nothing at all; stored means accepted.
 TEST_F(Posteo, FallaEnCadaSentenciaNoDejaNadaAMedias)
 {
     ado::Connection& conexion = db::gDB().gCnn;
     const long sentencias = sentenciasDeUnaGrabacion();
     ASSERT_GE(sentencias, 8);
-    for (long k = 1; k <= sentencias; ++k) {
-        auto d = abreDialogo();
-        for (int i = 0; i < 8; ++i) dialogos->answer(ui::vbAbort);
-        numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
-        d->EjecutarAccion(QStringLiteral("GRABAR"));
-        numeraciontest::Desarma();
-        const long n = lineas();
-        // Both lines, the control row and the position, or nothing at all; stored means accepted.
-        if (n == 0) {
-            EXPECT_FALSE(d->Aceptar) << k;
-            EXPECT_EQ(controles(), 0) << k;
-            EXPECT_EQ(posicion(), 2627) << k;
-            EXPECT_FALSE(dialogos->shown().empty()) << k;
-        } else {
-            // A read the user gave up on is passed over as its step says; the lines still go together.
-            EXPECT_EQ(n, 2) << k;
-            EXPECT_TRUE(d->Aceptar) << k;
+    for (const int respuesta : {ui::vbAbort, ui::vbRetry, ui::vbIgnore}) {
+        for (long k = 1; k <= sentencias; ++k) {
+            SCOPED_TRACE(testing::Message() << "respuesta " << respuesta << ", sentencia " << k);
+            dialogos = std::make_shared<ui::ScriptedDialogs>();
+            ui::setDialogService(dialogos);
+            auto d = abreDialogo();
+            dialogos->answer(respuesta);
+            for (int i = 0; i < 8; ++i) dialogos->answer(ui::vbAbort);
+            numeraciontest::FallaEnSentencia(conexion, static_cast<int>(k));
+            d->EjecutarAccion(QStringLiteral("GRABAR"));
+            numeraciontest::Desarma();
+            const long n = lineas();
+            if (n == 0) {
+                EXPECT_FALSE(d->Aceptar);
+                EXPECT_EQ(controles(), 0);
+                EXPECT_EQ(posicion(), 2627);
+                EXPECT_FALSE(dialogos->shown().empty());
+            } else {
+                EXPECT_EQ(n, 2);
+                EXPECT_TRUE(d->Aceptar);
+                EXPECT_EQ(cuenta(QStringLiteral("SELECT SUM(CASE WHEN [DEBE-HABER] = 'D' THEN Importe ELSE -Importe "
+                                                "END) FROM MV_ASIENTOS")),
+                          0);
+                // The number is guarded by its control row even when the booklet's reads were passed over.
+                EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE c JOIN MV_ASIENTOS a ON "
+                                                "c.TC = a.TC AND c.SUCURSAL = a.Sucursal AND c.NUMERO = a.Numero AND "
+                                                "c.LETRA = a.Letra WHERE a.Secuencia = 1")),
+                          1);
+            }
+            borraAsientos();
         }
-        borraAsientos();
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
     }
+}
+
+// A posting whose lines would not balance is refused: nothing is committed and the window says why.
+TEST_F(Posteo, AsientoDesbalanceadoNoSeGraba)
+{
+    DesbalanceaLineas(base, 2);
+    auto d = abreDialogo();
+    dialogos->answer(ui::vbOK);
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(d->Aceptar);
+    EXPECT_EQ(lineas(), 0);
+    EXPECT_EQ(controles(), 0);
+    EXPECT_EQ(posicion(), 2627);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    const QString aviso = dialogos->shown()[0].prompt;
+    EXPECT_TRUE(aviso.contains(QStringLiteral(" no balancea: Debe "))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(QStringLiteral(" El asiento no se grabó."))) << aviso.toStdString();
+}
+
+// A commit that fails stores nothing and keeps the window open; the next posting goes through.
+TEST_F(Posteo, ConfirmacionQueFallaNoGraba)
+{
+    FallaAlConfirmar(base);
+    auto d = abreDialogo();
+    dialogos->answer(ui::vbOK);
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_FALSE(d->Aceptar);
+    QuitaFallaAlConfirmar(base);
+    EXPECT_EQ(lineas(), 0);
+    EXPECT_EQ(controles(), 0);
+    EXPECT_EQ(posicion(), 2627);
+    d->EjecutarAccion(QStringLiteral("GRABAR"));
+    EXPECT_TRUE(d->Aceptar);
+    EXPECT_EQ(lineas(), 2);
 }
 
 TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
 {
     ado::Connection& conexion = db::gDB().gCnn;
-    // Count one posting's statements; the batch is its last four (two lines, position, control row).
+    // Count one posting's statements; the batch is its last five (two lines, position, control row,
+    // balance check).
     const long total = sentenciasDeUnaGrabacion();
     auto d = abreDialogo();
     // The link breaks at the batch's second line.
@@ -302,12 +349,14 @@ TEST_F(Posteo, EnlacePerdidoEnCadaSentenciaDelLoteNoDejaNadaYLaSiguienteGraba)
 {
     ado::Connection& conexion = db::gDB().gCnn;
     const long total = sentenciasDeUnaGrabacion();
-    // The batch is the posting's last four statements: two lines, the position and the control row.
+    // The batch is the posting's last five statements: two lines, the position, the control row and
+    // the balance check before the commit.
     struct Corte {
         long sentencia;
         bool despues;
     };
-    const Corte cortes[] = {{total - 3, false}, {total - 2, false}, {total - 1, false}, {total, false}, {total, true}};
+    const Corte cortes[] = {{total - 4, false}, {total - 3, false}, {total - 2, false},
+                            {total - 1, false}, {total, false},     {total, true}};
     for (const Corte& corte : cortes) {
         SCOPED_TRACE(testing::Message() << "sentencia " << corte.sentencia << (corte.despues ? " (despues)" : ""));
         dialogos = std::make_shared<ui::ScriptedDialogs>();
@@ -335,36 +384,49 @@ TEST_F(Posteo, EnlacePerdidoEnCadaSentenciaDelLoteNoDejaNadaYLaSiguienteGraba)
     }
 }
 
-// An entry number that cannot be read (its statement fails and the user gives up on it or passes it
-// over) is never guessed: nothing is stored and the window says why. A retry that reads it posts.
-TEST_F(Posteo, NumeroDeAsientoNoLeidoNoSeGraba)
+// A value of the numbering key that cannot be read (the fiscal year of the date, the register of the
+// type, the entry number: its statement fails and the user gives up on it or passes it over) is never
+// guessed: nothing is stored and the window says why. A retry that reads it posts in the right period.
+TEST_F(Posteo, ClaveDeNumeracionNoLeidaNoSeGraba)
 {
+    struct Lectura {
+        const char* sentencia;
+        const char* aviso;
+    };
+    const Lectura lecturas[] = {
+        {"MV_EJERCICIOS", "No se pudo leer el ejercicio de la fecha. El asiento no se grabó."},
+        {"MA_SUBDIARIOSCOMPROBANTES", "No se pudo leer el subdiario del comprobante. El asiento no se grabó."},
+        {"SELECT MAX([NUMERO ASIENTO])", "No se pudo leer el próximo número de asiento. El asiento no se grabó."},
+    };
     struct Caso {
         int respuesta;
         bool grabado;
     };
     const Caso casos[] = {{ui::vbAbort, false}, {ui::vbIgnore, false}, {ui::vbRetry, true}};
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.respuesta);
-        dialogos = std::make_shared<ui::ScriptedDialogs>();
-        ui::setDialogService(dialogos);
-        auto d = abreDialogo();
-        FallaUnaVezEn(db::gDB().gCnn, QStringLiteral("SELECT MAX([NUMERO ASIENTO])"));
-        dialogos->answer(c.respuesta);
-        if (!c.grabado) dialogos->answer(ui::vbOK);
-        d->EjecutarAccion(QStringLiteral("GRABAR"));
-        db::gDB().gCnn.setFaultHook({});
-        EXPECT_EQ(d->Aceptar, c.grabado);
-        EXPECT_EQ(lineas(), c.grabado ? 2 : 0);
-        EXPECT_EQ(posicion(), c.grabado ? 2628 : 2627);
-        if (c.grabado) {
-            EXPECT_EQ(cuenta(QStringLiteral("SELECT MIN([NUMERO ASIENTO]) FROM MV_ASIENTOS")), 1);
-        } else {
-            EXPECT_EQ(dialogos->shown().back().prompt,
-                      QStringLiteral("No se pudo leer el próximo número de asiento. El asiento no se grabó."));
+    for (const Lectura& l : lecturas) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << l.sentencia << " " << c.respuesta);
+            dialogos = std::make_shared<ui::ScriptedDialogs>();
+            ui::setDialogService(dialogos);
+            auto d = abreDialogo();
+            FallaUnaVezEn(db::gDB().gCnn, QString::fromUtf8(l.sentencia));
+            dialogos->answer(c.respuesta);
+            if (!c.grabado) dialogos->answer(ui::vbOK);
+            d->EjecutarAccion(QStringLiteral("GRABAR"));
+            db::gDB().gCnn.setFaultHook({});
+            EXPECT_EQ(d->Aceptar, c.grabado);
+            EXPECT_EQ(lineas(), c.grabado ? 2 : 0);
+            EXPECT_EQ(controles(), c.grabado ? 1 : 0);
+            EXPECT_EQ(posicion(), c.grabado ? 2628 : 2627);
+            if (c.grabado) {
+                EXPECT_EQ(cuenta(QStringLiteral("SELECT MIN([NUMERO ASIENTO]) FROM MV_ASIENTOS")), 1);
+                EXPECT_EQ(cuenta(QStringLiteral("SELECT MIN(Periodo) FROM MV_ASIENTOS")), QDate::currentDate().year());
+            } else {
+                EXPECT_EQ(dialogos->shown().back().prompt, QString::fromUtf8(l.aviso));
+            }
+            EXPECT_TRUE(dialogos->allAnswersUsed());
+            borraAsientos();
         }
-        EXPECT_TRUE(dialogos->allAnswersUsed());
-        borraAsientos();
     }
 }
 

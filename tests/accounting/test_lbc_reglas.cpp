@@ -91,15 +91,27 @@ TEST_F(Reglas, DigitoVerificadorYFinDeMes)
         EXPECT_EQ(a.UltimoDiaMes(QString::fromUtf8(m.mes), QString::fromUtf8(m.anio)), m.dia) << m.mes << "/" << m.anio;
 }
 
-TEST_F(Reglas, SinPeriodoConfiguradoNoSeCrea)
+// Without the key the current period reads as 0 and the rules work; a value that is no number is
+// still refused.
+TEST_F(Reglas, SinPeriodoConfiguradoLeeCero)
 {
     ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PERIODO'"));
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, "
+                           "[DEBE-HABER], Importe, Periodo, Tipo_Reg) VALUES ('2024-03-10', 3, 41, '1101', 1, 'D', 10, "
+                           "0, '')"));
+    {
+        accounting::Lbc_Asiento a;
+        EXPECT_EQ(a.PeriodoActual(), 0);
+        EXPECT_EQ(a.UltimoNumeroAsiento(3), 42);
+    }
+    config(QStringLiteral("PERIODO"), QStringLiteral("dos mil"));
     try {
         accounting::Lbc_Asiento a;
-        FAIL() << "created without a period";
+        FAIL() << "created with a period that is no number";
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.Number, rt::err::TypeMismatch);
     }
+    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 TEST_F(Reglas, EstadoDelPeriodoActual)

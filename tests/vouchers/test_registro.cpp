@@ -65,8 +65,11 @@ TEST_F(Registro, CasosDelModoSentencia)
         {"1", "124", "A", false, "previo"},
         {"1", "124", "A", true,
          "previo\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('FC','0001','00000123','A')\r\n"},
-        // Another branch: nothing, even forced.
-        {"2", "200", "A", true, "previo"},
+        // Another branch: no update; forced, the number still gets its control row, so that no second
+        // voucher can take it.
+        {"2", "200", "A", false, "previo"},
+        {"2", "200", "A", true,
+         "previo\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('FC','0002','00000199','A')\r\n"},
         // A letter outside the set: nothing.
         {"1", "200", "Q", true, "previo"},
         {"1", "200", "A' OR '1'='1", true, "previo"},
@@ -117,11 +120,21 @@ TEST_F(Registro, TalonarioSoloEnLaTablaGeneral)
     EXPECT_EQ(posicion(QStringLiteral("TA_COMPROBANTES")), 60);
 }
 
+// A type missing from the voucher types is told and moves no booklet; a forced control row still
+// guards the number.
 TEST_F(Registro, TipoInexistenteAvisaYNoRegistra)
 {
     dialogos->answer(ui::vbOK);
-    EXPECT_EQ(registra(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("5"), QString(), true, true),
+    EXPECT_EQ(registra(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("5"), QString(), true, false),
               QStringLiteral("previo"));
+    dialogos->answer(ui::vbOK);
+    EXPECT_EQ(registra(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("5"), QString(), true, true),
+              QStringLiteral("previo\r\n INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
+                             "('ZZ','0001','00000004','X')\r\n"));
+    dialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(dialogos);
+    dialogos->answer(ui::vbOK);
+    registra(QStringLiteral("ZZ"), QStringLiteral("1"), QStringLiteral("5"), QString(), true, true);
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("ATENCION"));
     EXPECT_EQ(dialogos->shown()[0].prompt,

@@ -251,4 +251,42 @@ TEST_F(Eleccion, FiltrosConEstrellaYLetraQueNoSirve)
     EXPECT_EQ(r.letra, QStringLiteral("B"));
 }
 
+// The user's own branch and letter (sucot, letot) steer the booklet of FC, NC, ND and OT when no
+// branch is asked for; every user row of the table can be read for them.
+TEST_F(Eleccion, SucursalYLetraPropiasDelUsuario)
+{
+    sesion::session().gUsuarioActual = QStringLiteral("ANA");
+    talonario(QStringLiteral("FC"), 1, QStringLiteral("AB"), QStringLiteral("A"), {1, 1, 100, 5});
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET B_SUC_DEFAULT = 1, B_NRO_DESDE = 1, B_NRO_HASTA = 100, "
+                           "B_ULTIMO_NRO = 6 WHERE TALONARIO = 1"));
+    talonario(QStringLiteral("FC"), 2, QStringLiteral("B"), QStringLiteral("B"), {3, 1, 100, 40});
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_SUC_DEFAULT = 3 WHERE TALONARIO = 2"));
+    struct Caso {
+        const char* sucot;  // nullptr: the user has none
+        const char* letot;
+        const char* sucursal;
+        const char* numero;
+        const char* letra;
+    };
+    const Caso casos[] = {
+        {nullptr, nullptr, "0001", "00000005", "A"},
+        {"0000", "B", "0001", "00000005", "A"},
+        {"0003", "B", "0003", "00000040", "B"},
+        {"0003", "", "0003", "00000040", "B"},
+        {"0003", "*B", "0003", "00000040", "B"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sucot ? c.sucot : "sin sucursal propia");
+        ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS"));
+        const auto lit = [](const char* t) { return t ? u'\'' + QString::fromLatin1(t) + u'\'' : QStringLiteral("NULL"); };
+        ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, sucot, letot) VALUES ('ANA', %1, %2)")
+                    .arg(lit(c.sucot), lit(c.letot)));
+        const Resultado r = elige(QStringLiteral("FC"), QString(), QStringLiteral("A"));
+        EXPECT_EQ(r.sucursal, QString::fromLatin1(c.sucursal));
+        EXPECT_EQ(r.numero, QString::fromLatin1(c.numero));
+        EXPECT_EQ(r.letra, QString::fromLatin1(c.letra));
+        EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown().front().prompt.toStdString();
+    }
+}
+
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The last checks of every posting, run inside its transaction right before the commit: the entry's
+// debits equal its credits, and a booklet number the posting took stands in the numbering control
+// rows (whose key refuses the same number to a second entry). A posting that fails them rolls back.
+#include "db/DB_Dll.h"
+
+#include <QString>
+#include <optional>
+
+namespace accounting {
+
+// One entry: its period, operative month, register type and number.
+struct ClaveAsiento {
+    long periodo = 0;
+    long mes = 0;
+    QString tipoReg;  // blank: the ordinary register
+    long numero = 0;
+};
+
+// A message when the entry's lines, as they stand in the transaction, have no line or their "D"
+// amounts and "H" amounts differ; none when it balances.
+std::optional<QString> AsientoSinBalance(db::DB_Dll& base, const ClaveAsiento& clave);
+
+// A message when no numbering control row holds the voucher number (type after its numbering alias);
+// none when the number is taken.
+std::optional<QString> NumeroSinControl(db::DB_Dll& base, const QString& TC, const QString& Sucursal,
+                                        const QString& Numero, const QString& Letra);
+
+// True when the connection's first error is a duplicate key (SQL Server's 2627 on both roads).
+bool EsClaveDuplicada(db::DB_Dll& base);
+
+}  // namespace accounting
