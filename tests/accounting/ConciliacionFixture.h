@@ -110,6 +110,13 @@ protected:
     long lineas() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")); }
     long controles() { return cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")); }
     long posicion() { return cuenta(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AJ'")); }
+    // Nothing of a posting stored: no line, no control row, the booklet where it started.
+    void esperaNadaGrabado()
+    {
+        EXPECT_EQ(lineas(), 0);
+        EXPECT_EQ(controles(), 0);
+        EXPECT_EQ(posicion(), 2627);
+    }
     // Removes what postings stored and puts the booklet back where it started.
     static void borraAsientos()
     {

@@ -75,6 +75,13 @@ protected:
             return Estado::Todo;
         return Estado::AMedias;
     }
+    // The user selects a control's node in the window's tree.
+    static void eligeControl(accounting::frmAnulPlanilla& v, const QString& id)
+    {
+        QTreeWidgetItem* raiz = v.TreeView1->topLevelItem(0);
+        for (int i = 0; i < raiz->childCount(); ++i)
+            if (raiz->child(i)->text(0) == id) v.TreeView1->setCurrentItem(raiz->child(i));
+    }
     static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe,
                       const char* registro)
     {
@@ -257,9 +264,7 @@ TEST_F(Anulacion, SinPeriodoConfiguradoLaVentanaAnula)
 {
     ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'PERIODO'"));
     accounting::frmAnulPlanilla v;
-    QTreeWidgetItem* raiz = v.TreeView1->topLevelItem(0);
-    for (int i = 0; i < raiz->childCount(); ++i)
-        if (raiz->child(i)->text(0) == u"17") v.TreeView1->setCurrentItem(raiz->child(i));
+    eligeControl(v, QStringLiteral("17"));
     dialogos->answer(ui::vbYes);
     try {
         v.CmdAnular_Click();
@@ -363,9 +368,7 @@ TEST_F(Anulacion, EjercicioCerradoNoSeAnula)
 {
     ejecuta(QStringLiteral("UPDATE MV_EJERCICIOS SET Cerrado = 1 WHERE PERIODO = 2024"));
     accounting::frmAnulPlanilla v;
-    QTreeWidgetItem* raiz = v.TreeView1->topLevelItem(0);
-    for (int i = 0; i < raiz->childCount(); ++i)
-        if (raiz->child(i)->text(0) == u"17") v.TreeView1->setCurrentItem(raiz->child(i));
+    eligeControl(v, QStringLiteral("17"));
     dialogos->answer(ui::vbOK);
     v.CmdAnular_Click();
     EXPECT_EQ(dialogos->shown().back().prompt,

@@ -266,8 +266,7 @@ TEST_F(Posteo, FallaEnCadaSentenciaNoDejaNadaAMedias)
             const long n = lineas();
             if (n == 0) {
                 EXPECT_FALSE(d->Aceptar);
-                EXPECT_EQ(controles(), 0);
-                EXPECT_EQ(posicion(), 2627);
+                esperaNadaGrabado();
                 EXPECT_FALSE(dialogos->shown().empty());
             } else {
                 EXPECT_EQ(n, 2);
@@ -294,9 +293,7 @@ TEST_F(Posteo, AsientoDesbalanceadoNoSeGraba)
     dialogos->answer(ui::vbOK);
     d->EjecutarAccion(QStringLiteral("GRABAR"));
     EXPECT_FALSE(d->Aceptar);
-    EXPECT_EQ(lineas(), 0);
-    EXPECT_EQ(controles(), 0);
-    EXPECT_EQ(posicion(), 2627);
+    esperaNadaGrabado();
     ASSERT_EQ(dialogos->shown().size(), 1u);
     const QString aviso = dialogos->shown()[0].prompt;
     EXPECT_TRUE(aviso.contains(QStringLiteral(" no balancea: Debe "))) << aviso.toStdString();
@@ -312,9 +309,7 @@ TEST_F(Posteo, ConfirmacionQueFallaNoGraba)
     d->EjecutarAccion(QStringLiteral("GRABAR"));
     EXPECT_FALSE(d->Aceptar);
     QuitaFallaAlConfirmar(base);
-    EXPECT_EQ(lineas(), 0);
-    EXPECT_EQ(controles(), 0);
-    EXPECT_EQ(posicion(), 2627);
+    esperaNadaGrabado();
     d->EjecutarAccion(QStringLiteral("GRABAR"));
     EXPECT_TRUE(d->Aceptar);
     EXPECT_EQ(lineas(), 2);
@@ -328,7 +323,7 @@ TEST_F(Posteo, ConexionPerdidaAMitadDelLote)
     const long total = sentenciasDeUnaGrabacion();
     auto d = abreDialogo();
     // The link breaks at the batch's second line.
-    numeraciontest::FallaEnSentencia(conexion, static_cast<int>(total - 2),
+    numeraciontest::FallaEnSentencia(conexion, static_cast<int>(total - 3),
                                      {rt::err::Unspecified, QStringLiteral("Communication link failure"),
                                       QStringLiteral("SQLite"), QStringLiteral("08S01"), 11});
     dialogos->answer(ui::vbOK);
