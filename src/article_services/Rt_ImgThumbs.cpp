@@ -105,10 +105,17 @@ bool GenerarMiniaturas(QString& carpeta, const QString& origen, const QString& c
     QImageReader lector(destinoAbsoluto);
     lector.setDecideFormatFromContent(true);
     lector.setAutoTransform(false);
+    const QSize original = lector.size();
+    // A picture far larger than the largest box is decoded at twice that box's size (a JPEG then
+    // skips most of its work): every thumbnail is still an average of the pixels it covers.
+    const QSize mayor = original.isValid() ? TamanoMiniatura(original, CajasMiniaturas.back().caja) : QSize();
+    if (mayor.isValid() && original.width() >= 4 * mayor.width() && original.height() >= 4 * mayor.height())
+        lector.setScaledSize(original.scaled(mayor * 2, Qt::KeepAspectRatio));
     const QImage foto = lector.read();
     if (foto.isNull() || foto.width() < 1 || foto.height() < 1) return false;
+    const QSize tamanoFoto = lector.scaledSize().isValid() ? original : foto.size();
     for (const CajaMiniatura& caja : CajasMiniaturas) {
-        const QSize tamano = TamanoMiniatura(foto.size(), caja.caja);
+        const QSize tamano = TamanoMiniatura(tamanoFoto, caja.caja);
         const QImage miniatura = tamano == foto.size()
                                      ? foto
                                      : foto.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -133,6 +133,31 @@ TEST_F(Imagenes, GenerarMiniaturasCopiesThePictureAndWritesFiveBitmaps)
     EXPECT_TRUE(QFile::exists(prog(QStringLiteral("Fotos/A1_3.jpg"))));
 }
 
+TEST_F(Imagenes, ALargePhotoGivesTheSameSizesAndAveragedColours)
+{
+    // Left half red, right half blue: a large JPEG is decoded at a reduced size first.
+    QImage grande(2400, 3200, QImage::Format_RGB32);
+    grande.fill(Qt::blue);
+    for (int y = 0; y < grande.height(); ++y)
+        for (int x = 0; x < grande.width() / 2; ++x) grande.setPixel(x, y, qRgb(255, 0, 0));
+    const QString origen = enTemporal(QStringLiteral("grande.jpg"));
+    ASSERT_TRUE(grande.save(origen, "JPG", 95));
+    QString carpeta = QStringLiteral("Grandes");
+    QString destino;
+    ASSERT_TRUE(GenerarMiniaturas(carpeta, origen, QStringLiteral("B2"), 0, destino, true));
+    const QSize tamanos[] = {{18, 24}, {60, 80}, {90, 120}, {180, 240}, {270, 360}};
+    for (int i = 0; i < 5; ++i) {
+        const QImage t(prog(QStringLiteral("Grandes/thumbs%1/B2.bmp").arg(i)));
+        ASSERT_EQ(t.size(), tamanos[i]) << i;
+        const QColor izquierda = t.pixelColor(1, t.height() / 2);
+        const QColor derecha = t.pixelColor(t.width() - 2, t.height() / 2);
+        EXPECT_GT(izquierda.red(), 200) << i;
+        EXPECT_GT(derecha.blue(), 200) << i;
+        const QColor medio = t.pixelColor(t.width() / 2, t.height() / 2);
+        EXPECT_GT(medio.red() + medio.blue(), 150) << "the seam is a blend, not a dropped pixel";
+    }
+}
+
 TEST_F(Imagenes, UnreadableOrMissingPicturesKeepTheOldThumbnails)
 {
     QString carpeta = prog(QStringLiteral("F"));
