@@ -91,7 +91,11 @@ TEST_F(ClienteProductos, EveryKindOfFailureEndsInATextAndFalse)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        servidor.responde(c.respuesta);
+        // A peer of its own per case, answering alike however often Qt's client sends the request
+        // again after a connection that closed early.
+        ServidorHttpPrueba propio;
+        for (int i = 0; i < 3; ++i) propio.responde(c.respuesta);
+        cliente.URL_SERVICE = propio.base() + QStringLiteral("/api/v1");
         cliente.ProductPrices.assign(3, ProductPriceInfo{});
         EXPECT_FALSE(cliente.GetProductInfo(QStringLiteral("1")));
         const QString esperado = c.esperado.isEmpty() ? QString::fromUtf8(c.respuesta.cuerpo) : c.esperado;
@@ -146,9 +150,17 @@ TEST_F(ClienteProductos, DownloadsReplaceAFileOnlyWhenTheyEndWell)
     servidor.responde(RespuestaPrueba::con(404, "<html>no</html>"));
     EXPECT_FALSE(cliente.DownloadProductImage(QStringLiteral("77"), archivo, fallo, true));
     EXPECT_EQ(fallo, QStringLiteral("HTTP Status: 404"));
-    servidor.responde(RespuestaPrueba::cruda("HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\nmitad"));
-    EXPECT_FALSE(cliente.DownloadProductImage(QStringLiteral("77"), archivo, fallo, true));
-    EXPECT_EQ(contenido(), QByteArray("segunda"));
+    {
+        // Cut short, however often the client asks again.
+        ServidorHttpPrueba cortado;
+        for (int i = 0; i < 3; ++i)
+            cortado.responde(RespuestaPrueba::cruda("HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\nmitad"));
+        const QString anterior = cliente.URL_SERVICE;
+        cliente.URL_SERVICE = cortado.base();
+        EXPECT_FALSE(cliente.DownloadProductImage(QStringLiteral("77"), archivo, fallo, true));
+        cliente.URL_SERVICE = anterior;
+        EXPECT_EQ(contenido(), QByteArray("segunda"));
+    }
 
     servidor.responde(RespuestaPrueba::con(200, "icono"));
     ASSERT_TRUE(cliente.DownloadCommerceFavIcon(QStringLiteral("Super A/B"), archivo, fallo, true));
