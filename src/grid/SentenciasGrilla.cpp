@@ -4,6 +4,8 @@
 #include "platform/Variant.h"
 #include "platform/VbText.h"
 
+#include <QRegularExpression>
+
 namespace grid::sentencias {
 
 namespace {
@@ -12,6 +14,58 @@ constexpr int kTexto = 1;  // text comparison: letter case ignored
 QString EntreCorchetes(const QString& s) { return s.contains(u'[') ? s : u'[' + rt::Trim(s) + u']'; }
 
 QString Numero(qint64 n) { return QString::number(n); }
+
+// The parts of `texto` between the commas that stand outside brackets, parentheses and quotes.
+QStringList PartesPorComa(const QString& texto)
+{
+    QStringList partes;
+    QString actual;
+    int parentesis = 0;
+    QChar cierre;  // the character that ends the bracketed name or quoted text we are in
+    for (const QChar c : texto) {
+        if (!cierre.isNull()) {
+            if (c == cierre) cierre = QChar();
+        } else if (c == u'[') {
+            cierre = u']';
+        } else if (c == u'\'' || c == u'"') {
+            cierre = c;
+        } else if (c == u'(') {
+            ++parentesis;
+        } else if (c == u')' && parentesis > 0) {
+            --parentesis;
+        } else if (c == u',' && parentesis == 0) {
+            partes << actual;
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    partes << actual;
+    return partes;
+}
+
+// The text with the blanks outside brackets removed.
+QString SinBlancosFuera(const QString& texto)
+{
+    QString salida;
+    bool dentro = false;
+    for (const QChar c : texto) {
+        if (c == u'[') dentro = true;
+        if (c == u']') dentro = false;
+        if (dentro || !c.isSpace()) salida += c;
+    }
+    return salida;
+}
+
+bool MismoNombre(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A name as written in a stored item: "[N]" or "N", blanks around it allowed.
+QString NombreDeItem(const QString& item)
+{
+    const QString t = item.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']')) return t.mid(1, t.size() - 2);
+    return t;
+}
 }  // namespace
 
 Equivalencias DesarmaCampos(const QString& sql)
@@ -150,7 +204,33 @@ QString SentenciaPagina(const Paginacion& p, const QString& listaSeleccion)
 {
     if (EsProcedimiento(p.sql)) return p.sql;
     return QStringLiteral("SELECT ") + u' ' + listaSeleccion + u' ' + ArmarPaginacion(p) + p.CondicionWhere + u' ' +
-           p.OrderBy;
+           OrdenSobrePaginacion(p.OrderBy);
+}
+
+QString OrdenSobrePaginacion(const QString& OrderBy)
+{
+    const QString t = OrderBy.trimmed();
+    static const QRegularExpression inicio(QStringLiteral("^order\\s+by\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = inicio.match(t);
+    if (!m.hasMatch()) return OrderBy;
+    static const QRegularExpression nombreSimple(QStringLiteral("^(\\[[^\\]]+\\]|[A-Za-z_#@][A-Za-z0-9_#@$]*)$"));
+    static const QRegularExpression sentido(QStringLiteral("\\s+(asc|desc)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    for (const QString& parte : PartesPorComa(t.mid(m.capturedLength()))) {
+        QString item = parte.trimmed();
+        if (item.isEmpty()) continue;
+        QString direccion;
+        if (const QRegularExpressionMatch d = sentido.match(item); d.hasMatch()) {
+            direccion = u' ' + d.captured(1);
+            item = item.left(d.capturedStart()).trimmed();
+        }
+        if (nombreSimple.match(item).hasMatch()) item = QStringLiteral("Paginacion.") + item;
+        items << item + direccion;
+    }
+    if (items.isEmpty()) return OrderBy;
+    return QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", ")) + u' ';
 }
 
 QString ArmarOrden(const QString& sql, const QString& OrderByActual, short OrdenSent, short Order, const QString& E)
@@ -261,6 +341,68 @@ QString ValorGuardado(const QString& CamposSel)
 }
 
 QString CamposDeValor(const QString& valor) { return QString(valor).replace(u'|', u','); }
+
+Eleccion ArmaEleccion(const std::vector<ColumnaDescubierta>& elegidas, short FormatDate, const QString& K)
+{
+    Eleccion e;
+    for (const ColumnaDescubierta& c : elegidas) {
+        const QString& N = c.Nombre;
+        if (c.Fecha) {
+            e.CamposElegidos += (e.CamposElegidos.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + N + u']';
+            e.CamposSel += (e.CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[")
+                                                  : QStringLiteral(", CONVERT(NVARCHAR,[")) +
+                           N + QStringLiteral("],") + QString::number(FormatDate) + QStringLiteral(") AS [") + N + u']';
+        } else {
+            e.CamposElegidos += (e.CamposElegidos.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
+            e.CamposSel += (e.CamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
+        }
+    }
+    e.CamposElegidos += (e.CamposElegidos.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    e.CamposSel += (e.CamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    return e;
+}
+
+std::optional<std::vector<ColumnaDescubierta>>
+ColumnasDeEleccionGuardada(const QString& valor, const std::vector<ColumnaDescubierta>& descubiertas, const QString& K)
+{
+    // The column a name stands for: the same name in any letter case, or, for a choice stored while
+    // blanks were dropped, the one column whose name without blanks is the same.
+    const auto columnaDe = [&](const QString& nombre) -> const ColumnaDescubierta* {
+        for (const ColumnaDescubierta& c : descubiertas)
+            if (MismoNombre(c.Nombre, nombre)) return &c;
+        const ColumnaDescubierta* unica = nullptr;
+        const QString compacto = QString(nombre).remove(u' ');
+        for (const ColumnaDescubierta& c : descubiertas) {
+            if (!MismoNombre(QString(c.Nombre).remove(u' '), compacto)) continue;
+            if (unica) return nullptr;
+            unica = &c;
+        }
+        return unica;
+    };
+    static const QRegularExpression formaFecha(
+        QStringLiteral("^CONVERT\\(NVARCHAR,\\[([^\\]]*)\\],\\d{1,3}\\)AS\\[([^\\]]*)\\]$"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<ColumnaDescubierta> elegidas;
+    const QStringList items = PartesPorComa(valor);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString& item = items[i];
+        if (MismoNombre(NombreDeItem(item), K)) {
+            if (i + 1 != items.size()) return std::nullopt;  // the key only closes the list
+            continue;
+        }
+        if (const QRegularExpressionMatch f = formaFecha.match(SinBlancosFuera(item.trimmed())); f.hasMatch()) {
+            const ColumnaDescubierta* c = columnaDe(f.captured(1));
+            if (!c || !c->Fecha || !MismoNombre(f.captured(1), f.captured(2))) return std::nullopt;
+            elegidas.push_back(*c);
+            continue;
+        }
+        const QString nombre = NombreDeItem(item);
+        const ColumnaDescubierta* c = nombre.isEmpty() ? nullptr : columnaDe(nombre);
+        if (!c) return std::nullopt;
+        elegidas.push_back(*c);
+    }
+    return elegidas;
+}
 
 QStringList ItemsBarra(const QString& lista)
 {

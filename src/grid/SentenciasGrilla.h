@@ -5,6 +5,7 @@
 // and the key of the saved column choice.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -55,6 +56,10 @@ QString ArmarPaginacion(const Paginacion& p);
 // "SELECT " + " " + list + " " + FROM part + WHERE + " " + ORDER BY; the host's statement itself
 // when it calls a stored procedure.
 QString SentenciaPagina(const Paginacion& p, const QString& listaSeleccion);
+// The sort clause of the outer page query with every plain column name taken from the derived table
+// "Paginacion": a bare name would bind to the select list's alias first, and a date column shown as
+// text would then be sorted as day-first text.
+QString OrdenSobrePaginacion(const QString& OrderBy);
 bool EsProcedimiento(const QString& sql);
 
 // The sort clause after a request on expression `E` (OrdenSent 1 or 2), or from the statement
@@ -75,6 +80,23 @@ bool EsFechaValida(const QString& X);
 QString ClaveFormulario(const QString& programa, const QString& lineaComandos);  // cut to 100
 QString ValorGuardado(const QString& CamposSel);  // "," -> "|", blanks dropped outside brackets
 QString CamposDeValor(const QString& valor);      // "|" -> ","
+
+// A column of the statement as the discovery found it.
+struct ColumnaDescubierta {
+    QString Nombre;
+    bool Fecha = false;  // date-time: shown through CONVERT with the control's date style
+};
+// The select list and the plain list of a choice, key last, as the column chooser writes them.
+struct Eleccion {
+    QString CamposSel;
+    QString CamposElegidos;
+};
+Eleccion ArmaEleccion(const std::vector<ColumnaDescubierta>& elegidas, short FormatDate, const QString& K);
+// The columns a stored choice names, when every item is a column the statement showed (bracketed or
+// bare, blanks around it, a date column also in its CONVERT form) and the key comes at most last;
+// nothing when any item is anything else, so a stored text never reaches a statement.
+std::optional<std::vector<ColumnaDescubierta>>
+ColumnasDeEleccionGuardada(const QString& valor, const std::vector<ColumnaDescubierta>& descubiertas, const QString& K);
 
 // "|"-terminated items of a chooser list.
 QStringList ItemsBarra(const QString& lista);

@@ -636,6 +636,7 @@ void VxDbGridUDB::CargarCampos()
             CboFiltroCampo->clear();
             CboFiltroCampo->addItem(QStringLiteral("Todos"));
             Campos_.clear();
+            Descubiertas_.clear();
         },
         [&] { DBGrilla().AbrirRecordset(sen::SentenciaDescubrimiento(sql_), rs, nullptr, 0, 1, -1, true); },
         [&] {
@@ -648,6 +649,7 @@ void VxDbGridUDB::CargarCampos()
                 const QString N = campo.Name();
                 // A statement that selects its key column gets it once, last, as the key item.
                 if (rt::StrComp(N, K, kTexto) == 0) continue;
+                Descubiertas_.push_back({N, tipo == 135});
                 if (sinEleccion) CboFiltroCampo->addItem(N);
                 if (tipo == 135) {
                     if (sinEleccion) ColumnasFecha_ += u'|' + QString::number(i) + u'|';
@@ -1226,25 +1228,13 @@ void VxDbGridUDB::cmdColumnas_Click()
     // A probe that failed changes nothing and saves nothing.
     if (!rs.isOpen()) return;
 
-    QString sel;
-    QString eleg;
-    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
-    for (int i = 0; i + 1 < rs.FieldCount(); ++i) {
-        const QString N = rs.Fields(i).Name();
-        if (rs.Fields(i).Type() == 135) {
-            eleg += (eleg.isEmpty() ? QStringLiteral("[") : QStringLiteral(",[")) + N + u']';
-            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) +
-                   N + QStringLiteral("],") + QString::number(FormatDate_) + QStringLiteral(") AS [") + N + u']';
-        } else {
-            eleg += (eleg.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
-            sel += (sel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + N + u']';
-        }
-    }
+    std::vector<sen::ColumnaDescubierta> elegidas;
+    for (int i = 0; i + 1 < rs.FieldCount(); ++i) elegidas.push_back({rs.Fields(i).Name(), rs.Fields(i).Type() == 135});
     base.CierraRecordset(rs);
-    eleg += (eleg.isEmpty() ? QString() : QStringLiteral(", ")) + K;
-    sel += (sel.isEmpty() ? QString() : QStringLiteral(", ")) + K;
-    CamposElegidos_ = eleg;
-    CamposSel_ = sel;
+    const sen::Eleccion eleccion =
+        sen::ArmaEleccion(elegidas, FormatDate_, PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_);
+    CamposElegidos_ = eleccion.CamposElegidos;
+    CamposSel_ = eleccion.CamposSel;
     OrdinalSel_ = chooser.gOrdinalSel;
     Campos_ = chooser.gCamposOrden;
     CargarCampos();
@@ -1274,6 +1264,18 @@ QString CondicionClave(const db::DB_Dll& base, const QString& formulario, const 
 }
 }  // namespace
 
+// Any user of the shared database can write the settings table, so a stored choice is only taken
+// when it names columns of this statement; it is then written afresh from the discovered names and
+// nothing of the stored text reaches a statement. Anything else gives the default columns.
+QString VxDbGridUDB::EleccionGuardadaValida(const QString& guardada) const
+{
+    if (guardada.trimmed().isEmpty()) return {};
+    const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
+    const auto columnas = sen::ColumnasDeEleccionGuardada(guardada, Descubiertas_, K);
+    if (!columnas) return {};
+    return sen::ArmaEleccion(*columnas, FormatDate_, K).CamposSel;
+}
+
 void VxDbGridUDB::LeerCampos()
 {
     if (!UtilGrilla_) UtilGrilla_ = std::make_unique<zz::Utilidades>();
@@ -1289,7 +1291,8 @@ void VxDbGridUDB::LeerCampos()
         [&] {
             if (!rs.isOpen() || rs.Bof()) return;
             rs.MoveFirst();
-            CamposSel_ = sen::CamposDeValor(UtilGrilla_->ObtieneValorCampo(rs[QStringLiteral("valor")]).text());
+            CamposSel_ = EleccionGuardadaValida(
+                sen::CamposDeValor(UtilGrilla_->ObtieneValorCampo(rs[QStringLiteral("valor")]).text()));
         },
         [&] { base.CierraRecordset(rs); },
     });

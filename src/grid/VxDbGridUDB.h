@@ -267,6 +267,7 @@ private:
     int AnchoTexto(int letras) const;
     void Progreso(int valor);
     QString FormularioGuardado();
+    QString EleccionGuardadaValida(const QString& guardada) const;
 
     std::unique_ptr<db::DB_Dll> DBGrilla_;
     std::unique_ptr<zz::Utilidades> UtilGrilla_;
@@ -306,6 +307,8 @@ private:
     short FormatDate_ = 0;
     bool CancelarCarga_ = false;
     Equivalencias Equivalencias_;
+    // The statement's columns as the last discovery found them: a stored choice may name only these.
+    std::vector<sentencias::ColumnaDescubierta> Descubiertas_;
     short PulsacionesArriba_ = 0;
     short PulsacionesAbajo_ = 0;
     bool cargandoPagina_ = false;

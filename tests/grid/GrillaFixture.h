@@ -6,6 +6,7 @@
 #include "grid/VxDbGridUDB.h"
 #include "platform/Dialogs.h"
 #include "platform/data/Connection.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "platform/maker/Equipo.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 namespace gridtest {
 
@@ -26,6 +28,30 @@ inline QString Historial(const QString& cuenta)
                "CONVERT(NVARCHAR,FECHAHORA) AS FECHAHORA,TIPO_ACCION FROM MV_APLICACION_CTROL WHERE CUENTA = '") +
            cuenta + QStringLiteral("' ORDER BY FECHAHORA");
 }
+
+// Every SQLite text compiled while it lives, on any connection.
+class RegistroCompilado {
+public:
+    RegistroCompilado()
+    {
+        ado::sqlite::setCompileObserver([this](const QString& sql) {
+            const std::lock_guard bloqueo(mutex_);
+            textos_ << sql;
+        });
+    }
+    ~RegistroCompilado() { ado::sqlite::setCompileObserver({}); }
+    RegistroCompilado(const RegistroCompilado&) = delete;
+    RegistroCompilado& operator=(const RegistroCompilado&) = delete;
+    QStringList textos() const
+    {
+        const std::lock_guard bloqueo(mutex_);
+        return textos_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList textos_;
+};
 
 class ConBase : public testsupport::EntornoPrueba {
 protected:

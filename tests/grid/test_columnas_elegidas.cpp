@@ -4,8 +4,11 @@
 #include "grid/FrmCampos.h"
 #include "platform/App.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace gridtest {
 namespace {
@@ -101,7 +104,7 @@ TEST_F(Columnas, AChoiceIsShownSavedAndRestoredAfterARestart)
 
     // A restart reads the saved choice back.
     carga(Sentencia(), true);
-    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA],ID"));
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], ID"));
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "ID"}));
     EXPECT_EQ(grilla->TotalRegistros(), 7);
 
@@ -162,9 +165,84 @@ TEST_F(Columnas, ASaveThatFailsHalfWayKeepsTheEarlierChoice)
     grilla->GrabaCampos();
     ASSERT_EQ(filasGuardadas().size(), 1);
     EXPECT_TRUE(filasGuardadas().front().endsWith(QStringLiteral("|[O'Brien Nombre]|ID")));
-    grilla->setCamposSel(QString());
+    // Read back, it names no column of the statement and is dropped.
+    grilla->setCamposSel(QStringLiteral("[TC], ID"));
     grilla->LeerCampos();
-    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[O'Brien Nombre],ID"));
+    EXPECT_TRUE(grilla->CamposSel().isEmpty());
+}
+
+// A stored choice is a text any user of the shared database can write: it is shown only when it names
+// columns of the grid's own statement, and nothing of it ever reaches the database.
+TEST_F(Columnas, AStoredChoiceShowsOnlyTheStatementsColumnsAndNothingElseReachesTheDatabase)
+{
+    const QString sentencia = QStringLiteral(
+        "SELECT CUENTA, TC, IMPORTE, FECHAHORA FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY ID");
+    const QStringList porDefecto = {"CUENTA", "TC", "IMPORTE", "FECHAHORA", "ID"};
+    struct Caso {
+        const char* guardado;
+        QStringList encabezados;
+        const char* marca;  // a text of the stored value that must never be compiled
+    };
+    const std::vector<Caso> casos = {
+        {"[CUENTA]|[IMPORTE]|ID", {"CUENTA", "IMPORTE", "ID"}, ""},
+        {"[importe]|CUENTA|ID", {"IMPORTE", "CUENTA", "ID"}, ""},
+        {" [TC] | ID ", {"TC", "ID"}, ""},
+        {"[TC]", {"TC", "ID"}, ""},
+        {"CONVERT(NVARCHAR|[FECHAHORA]|103)AS[FECHAHORA]|[TC]|ID", {"FECHAHORA", "TC", "ID"}, ""},
+        {"CODIGO FROM T; DELETE FROM X; --", porDefecto, "DELETE"},
+        {"(SELECT MAX(Usuario) FROM V_MV_CPTEACCIONES) AS N|ID", porDefecto, "V_MV_CPTEACCIONES"},
+        {"[CUENTA]|(SELECT MAX(Usuario) FROM V_MV_CPTEACCIONES) AS [TC]|ID", porDefecto, "V_MV_CPTEACCIONES"},
+        {"[CUENTA]; DROP TABLE MV_APLICACION_CTROL; --|ID", porDefecto, "DROP"},
+        {"[CUENTA]|[NOEXISTE]|ID", porDefecto, "NOEXISTE"},
+        {"[TC_ORIGEN]|ID", porDefecto, "TC_ORIGEN"},  // the source table's, not the statement's
+        {"CONVERT(NVARCHAR|(SELECT Usuario FROM V_MV_CPTEACCIONES)|103)AS[FECHAHORA]|ID", porDefecto,
+         "V_MV_CPTEACCIONES"},
+        {"CONVERT(NVARCHAR|[TC]|103)AS[TC]|ID", porDefecto, ""},  // not a date column
+        {"ID|[CUENTA]", porDefecto, ""},                          // the key only closes the list
+        {"[CUENTA]]|ID", porDefecto, "]]"},
+        {"[CUENTA] --|ID", porDefecto, "--"},
+        {"[CUENTA]'|ID", porDefecto, "]'"},
+        {"[CUENTA]||ID", porDefecto, ""},
+    };
+    const QString formulario = rt::App().EXEName + QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        directa.Execute(QStringLiteral("DELETE FROM TA_CONFIG_FORM"));
+        directa.Execute(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, "
+                                       "PROPIEDAD, DATAFIELD, VALOR) VALUES (%1, 'EMPRESA', '@VxDbGrid', "
+                                       "'@VXDBGRID', 'CamposSel', '@VxDbGrid', %2)")
+                            .arg(db::gDB().SQLValue(rt::Variant(formulario), QStringLiteral("'")),
+                                 db::gDB().SQLValue(rt::Variant(QString::fromUtf8(c.guardado)), QStringLiteral("'"))));
+        QStringList compilados;
+        {
+            const RegistroCompilado registro;
+            carga(sentencia, true);
+            EXPECT_EQ(encabezados(), c.encabezados);
+            EXPECT_EQ(grilla->TotalRegistros(), 7);
+            if (c.encabezados.contains(QStringLiteral("FECHAHORA"))) {
+                EXPECT_EQ(columna(columnaDe(QStringLiteral("FECHAHORA"))).value(0), QStringLiteral("01/03/2024"));
+            }
+            // Every way the choice reaches a statement: both sorts, the next page, a filter.
+            grilla->MSFlexGrid1->setCol(1);
+            grilla->ImgOrdenDesc_Click();
+            grilla->ImgOrdenAsc_Click();
+            grilla->cmdSiguiente->click();
+            grilla->CboFiltroCampo->setCurrentIndex(0);
+            grilla->txtBuscar->setText(QStringLiteral("1"));
+            grilla->Toolbar1_ButtonClick(QStringLiteral("BUSCAR"));
+            EXPECT_EQ(encabezados(), c.encabezados);
+            compilados = registro.textos();
+        }
+        ASSERT_FALSE(compilados.isEmpty());
+        for (const QString& texto : compilados) {
+            if (*c.marca) {
+                EXPECT_FALSE(texto.contains(QString::fromUtf8(c.marca), Qt::CaseInsensitive)) << texto.toStdString();
+            }
+        }
+        if (c.encabezados == porDefecto) {
+            EXPECT_TRUE(grilla->CamposSel().isEmpty());
+        }
+    }
 }
 
 TEST(Chooser, LoadsChosenColumnsFirstAndMovesOnlyTheText)

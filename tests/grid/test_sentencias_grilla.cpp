@@ -70,6 +70,8 @@ TEST(SentenciasGrilla, PageStatementsInEachDialect)
         QStringLiteral("[CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], [USUARIO], "
                        "[FECHAHORA], [TIPO_ACCION], ID");
     const QString cond = QStringLiteral("CUENTA = '") + A + QStringLiteral("'");
+    // The outer query sorts by the derived table's column, never by the select list's alias.
+    const QString exterior = QStringLiteral(" ORDER BY Paginacion.FECHAHORA ");
 
     struct Caso {
         grid::Dialecto dialecto;
@@ -82,26 +84,23 @@ TEST(SentenciasGrilla, PageStatementsInEachDialect)
              QStringLiteral("  FROM (SELECT TOP 5 *  FROM MV_APLICACION_CTROL WHERE ID NOT IN (SELECT TOP 5 ID "
                             "FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("   ORDER BY FECHAHORA  )  and ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond + QStringLiteral("  ") + exterior},
         {grid::Dialecto::SqlServer, 1,
          QStringLiteral("SELECT  ") + lista +
              QStringLiteral("  FROM (SELECT TOP 5 *  FROM MV_APLICACION_CTROL WHERE ID NOT IN (SELECT TOP 0 ID "
                             "FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("   ORDER BY FECHAHORA  )  and ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("   ORDER BY FECHAHORA  ) AS Paginacion WHERE ") + cond + QStringLiteral("  ") + exterior},
         {grid::Dialecto::Oracle, 2,
          QStringLiteral("SELECT  ") + lista +
              QStringLiteral("  FROM (SELECT *  FROM MV_APLICACION_CTROL WHERE ROWNUM<=5 AND ID NOT IN (SELECT ID "
                             "FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("  AND  ROWNUM<=5  ORDER BY FECHAHORA  )  and ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  )  Paginacion WHERE ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("   ORDER BY FECHAHORA  )  Paginacion WHERE ") + cond + QStringLiteral("  ") + exterior},
         {grid::Dialecto::Nativo, 2,
          QStringLiteral("SELECT  ") + lista + QStringLiteral("  FROM (SELECT *  FROM MV_APLICACION_CTROL WHERE ") +
              cond + QStringLiteral("   ORDER BY FECHAHORA   LIMIT 5 OFFSET 5) AS Paginacion WHERE ") + cond +
-             QStringLiteral("   ORDER BY FECHAHORA  ")},
+             QStringLiteral("  ") + exterior},
     };
     for (const Caso& c : casos) {
         p.dialecto = c.dialecto;
@@ -123,6 +122,24 @@ TEST(SentenciasGrilla, SortClausesWithOneAndSeveralColumns)
     EXPECT_EQ(o, QStringLiteral(" Order by [A] Asc , [B] Desc "));
     o = sen::ArmarOrden(s, o, 2, 2, QStringLiteral("[A]"));
     EXPECT_EQ(o, QStringLiteral(" Order by  [B] Desc , [A] Desc "));
+}
+
+TEST(SentenciasGrilla, TheOuterSortTakesPlainNamesFromTheDerivedTable)
+{
+    const std::vector<std::pair<QString, QString>> casos = {
+        {" ORDER BY FECHAHORA  ", " ORDER BY Paginacion.FECHAHORA "},
+        {" ORDER BY FECHAHORA, ID", " ORDER BY Paginacion.FECHAHORA, Paginacion.ID "},
+        {" Order by [FECHAHORA] Asc ", " ORDER BY Paginacion.[FECHAHORA] Asc "},
+        {" Order by  [B] Desc , [Nombre Cliente] desc ",
+         " ORDER BY Paginacion.[B] Desc, Paginacion.[Nombre Cliente] desc "},
+        // Expressions, positions and qualified names stay as they are.
+        {" ORDER BY 2 DESC", " ORDER BY 2 DESC "},
+        {" ORDER BY t.A, CONVERT(DATETIME, X, 103)", " ORDER BY t.A, CONVERT(DATETIME, X, 103) "},
+        {"", ""},
+        {" Order by ", " Order by "},
+    };
+    for (const auto& [orden, esperado] : casos)
+        EXPECT_EQ(sen::OrdenSobrePaginacion(orden), esperado) << orden.toStdString();
 }
 
 TEST(SentenciasGrilla, CountsWithCountStarAndPagesAreComputed)

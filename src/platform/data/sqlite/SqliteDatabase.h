@@ -3,6 +3,7 @@
 // kept apart, trailing blanks ignored, as SQL Server's default) and the SQL Server functions that
 // translated statements call, registered on the handle. WAL, synchronous=NORMAL, a busy time-out.
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 
@@ -23,6 +24,10 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Sees every SQLite text the provider hands to SQLite to compile, on any connection and thread, as it
+// is handed over (tests record what a feature makes the database run). An empty function stops it.
+void setCompileObserver(std::function<void(const QString& sqliteText)> observer);
 
 // Registers the collation CI_AS, a Unicode case-insensitive LIKE, and the SQL Server functions.
 void registerFunctions(sqlite3* db);

@@ -12,10 +12,12 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +36,24 @@ using sqlite::Database;
 using sqlite::Step;
 
 const QString kProviderName = QStringLiteral("SQLite");
+
+struct CompileObserver {
+    std::atomic<bool> set{false};
+    std::mutex mutex;
+    std::function<void(const QString&)> observer;
+};
+CompileObserver& compileObserver()
+{
+    static CompileObserver o;
+    return o;
+}
+void observeCompile(const QString& sql)
+{
+    CompileObserver& o = compileObserver();
+    if (!o.set.load(std::memory_order_acquire)) return;
+    const std::lock_guard lock(o.mutex);
+    if (o.observer) o.observer(sql);
+}
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -747,6 +767,7 @@ private:
 
     Statement prepare(const QString& sql)
     {
+        observeCompile(sql);
         const QByteArray bytes = sql.toUtf8();
         sqlite3_stmt* raw = nullptr;
         const int rc =
@@ -861,6 +882,7 @@ private:
 
     void runSql(const QString& sql, BatchOutput& out)
     {
+        observeCompile(sql);
         if (auto kept = prepared_.find(sql); kept != prepared_.end()) {
             // Taken out while it runs, so that the same text met again meanwhile is prepared anew.
             runPrepared(prepared_.extract(kept), sql, out);
@@ -1127,6 +1149,14 @@ ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Vari
 }
 
 }  // namespace
+
+void sqlite::setCompileObserver(std::function<void(const QString&)> observer)
+{
+    CompileObserver& o = compileObserver();
+    const std::lock_guard lock(o.mutex);
+    o.observer = std::move(observer);
+    o.set.store(static_cast<bool>(o.observer), std::memory_order_release);
+}
 
 std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, int /*connectTimeoutSeconds*/)
 {
