@@ -20,6 +20,10 @@ int registra(sqlite3* db, char** mensajeError, const sqlite3_api_routines* rutin
     } catch (const rt::RuntimeError& error) {
         if (mensajeError) *mensajeError = sqlite3_mprintf("%s", error.Description.toUtf8().constData());
         return SQLITE_ERROR;
+    } catch (...) {
+        // Nothing may leave a call from SQLite.
+        if (mensajeError) *mensajeError = sqlite3_mprintf("%s", "out of memory");
+        return SQLITE_NOMEM;
     }
     return SQLITE_OK;
 }

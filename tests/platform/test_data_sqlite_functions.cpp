@@ -2,6 +2,10 @@
 #include "test_data_fixture.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QFile>
+#include <cstdlib>
 
 namespace {
 
@@ -79,6 +83,50 @@ TEST_F(SqliteFunctions, LikeIsCaseInsensitiveWithSqlServerClasses)
         {"SELECT '500' LIKE '50!%' ESCAPE '!'", "0"},
         {"SELECT NULL LIKE 'a'", "NULL"},
     });
+}
+
+TEST_F(SqliteFunctions, ALikePatternOverTheConnectionsLimitIsRefusedBeforeItIsCompiled)
+{
+    expectAll({
+        {"SELECT 'a' LIKE printf('%.*c', 50000, '%')", "1"},
+        {"SELECT 'a' LIKE printf('%.*c', 50001, '%')", "ERROR: string or blob too big"},
+        {"SELECT 'a' LIKE printf('%.*c', 5000000, 'a')", "ERROR: string or blob too big"},
+    });
+}
+
+// An allocation that fails inside a function ends the statement with "out of memory" and the process
+// goes on; it never ends the process. Run in a child whose address space is capped just above what
+// it holds, so the function's own copy of a large text cannot be had.
+TEST_F(SqliteFunctions, AFailedAllocationInAFunctionEndsAsAnErrorOfTheStatement)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a capped address space and the address sanitizer do not mix";
+#else
+    const auto enUso = [] {
+        QFile estado(QStringLiteral("/proc/self/status"));
+        if (!estado.open(QIODevice::ReadOnly)) return rlim_t{0};
+        for (const QByteArray& linea : estado.readAll().split('\n'))
+            if (linea.startsWith("VmSize:"))
+                return static_cast<rlim_t>(linea.mid(7).trimmed().split(' ')[0].toULongLong()) * 1024;
+        return rlim_t{0};
+    };
+    ASSERT_GT(enUso(), 0u);
+    const struct {
+        const char* sql;
+        const char* esperado;
+    } casos[] = {
+        {"SELECT charindex('b', printf('%.*c', 40000000, 'a'))", "ERROR: out of memory"},
+        {"SELECT tsql_left(printf('%.*c', 40000000, 'a'), 3)", "ERROR: out of memory"},
+        // The collation cannot report an error: it must not need memory at all.
+        {"SELECT 'ñ' = 'ñ' || printf('%.*c', 30000000, 'a') COLLATE CI_AS", "0"},
+    };
+    const auto conTope = [&](const char* sql, const char* esperado) {
+        const rlimit tope{enUso() + 96u * 1024 * 1024, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &tope);
+        std::_Exit(scalar(QString::fromUtf8(sql)) == QString::fromUtf8(esperado) ? 0 : 1);
+    };
+    for (const auto& c : casos) EXPECT_EXIT(conTope(c.sql, c.esperado), ::testing::ExitedWithCode(0), "") << c.sql;
+#endif
 }
 
 TEST_F(SqliteFunctions, TsqlAddJoinsTextAndAddsNumbersExactly)

@@ -59,6 +59,8 @@ TEST(ExtensionSqlite, LaBaseSeLeeConLaBibliotecaSolaTrasCargarLaExtension)
         {"SELECT dateadd('day', 1, '31/12/2024')", "2025-01-01 00:00:00"},
         {"SELECT tsql_add('a', 'b')", "ab"},
         {"SELECT replicate('0', 3) || tsql_right('abc', 1)", "000c"},
+        // Refused by the connection's limit, not by the end of the shell.
+        {"SELECT 'a' LIKE printf('%.*c', 60000, 'a')", "error: string or blob too big"},
     };
     for (const auto& c : casos) EXPECT_EQ(valor(db.get(), c.sql), QString::fromUtf8(c.esperado)) << c.sql;
 }

@@ -18,10 +18,13 @@ SQLITE_EXTENSION_INIT3
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +119,95 @@ Weight weightOf(QChar c)
     return {char32_t{lower.unicode()} << 1, 0};
 }
 
+// The weight of every UTF-16 unit, worked out once: a comparison then allocates nothing, so it cannot
+// fail halfway (a collation has no way to report an error to SQLite).
+struct WeightTable {
+    std::array<Weight, 0x10000> weights;
+};
+const WeightTable& weightTable()
+{
+    static const std::unique_ptr<const WeightTable> table = [] {
+        auto t = std::make_unique<WeightTable>();
+        for (std::size_t u = 0; u < t->weights.size(); ++u) t->weights[u] = weightOf(QChar(static_cast<char16_t>(u)));
+        return t;
+    }();
+    return *table;
+}
+
+// UTF-16 units read straight out of UTF-8 text, as QString::fromUtf8 would give them, without
+// allocating; a byte that starts no valid sequence reads as U+FFFD.
+class Utf16Units {
+public:
+    Utf16Units(const char* s, int n) : p_(reinterpret_cast<const unsigned char*>(s)), end_(p_ + n) {}
+    bool next(char16_t& unit)
+    {
+        if (low_) {
+            unit = low_;
+            low_ = 0;
+            return true;
+        }
+        if (p_ >= end_) return false;
+        const char32_t cp = codePoint();
+        if (cp > 0xFFFF) {
+            unit = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            low_ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit = static_cast<char16_t>(cp);
+        }
+        return true;
+    }
+
+private:
+    char32_t codePoint()
+    {
+        const unsigned char b = *p_;
+        int more = 0;
+        char32_t cp = 0;
+        char32_t least = 0;
+        if (b < 0x80) {
+            ++p_;
+            return b;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            more = 1;
+            cp = b & 0x1F;
+            least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            more = 2;
+            cp = b & 0x0F;
+            least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            more = 3;
+            cp = b & 0x07;
+            least = 0x10000;
+        } else {
+            ++p_;
+            return 0xFFFD;
+        }
+        if (end_ - p_ <= more) {
+            ++p_;
+            return 0xFFFD;
+        }
+        for (int i = 1; i <= more; ++i) {
+            if ((p_[i] & 0xC0) != 0x80) {
+                ++p_;
+                return 0xFFFD;
+            }
+            cp = (cp << 6) | (p_[i] & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            ++p_;
+            return 0xFFFD;
+        }
+        p_ += more + 1;
+        return cp;
+    }
+
+    const unsigned char* p_;
+    const unsigned char* end_;
+    char16_t low_ = 0;
+};
+
 int trimmedLength(const char* s, int n)
 {
     while (n > 0 && s[n - 1] == ' ') --n;
@@ -124,21 +216,26 @@ int trimmedLength(const char* s, int n)
 
 int compareSlow(const char* a, int na, const char* b, int nb)
 {
-    const QString sa = QString::fromUtf8(a, na);
-    const QString sb = QString::fromUtf8(b, nb);
-    const qsizetype n = std::min(sa.size(), sb.size());
+    const WeightTable& table = weightTable();
+    Utf16Units ra(a, na);
+    Utf16Units rb(b, nb);
     int accentOrder = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Weight wa = weightOf(sa[i]);
-        const Weight wb = weightOf(sb[i]);
+    for (;;) {
+        char16_t ua = 0;
+        char16_t ub = 0;
+        const bool hasA = ra.next(ua);
+        const bool hasB = rb.next(ub);
+        if (!hasA || !hasB) return hasA == hasB ? accentOrder : (hasA ? 1 : -1);
+        const Weight& wa = table.weights[ua];
+        const Weight& wb = table.weights[ub];
         if (wa.primary != wb.primary) return wa.primary < wb.primary ? -1 : 1;
         if (accentOrder == 0 && wa.accent != wb.accent) accentOrder = wa.accent < wb.accent ? -1 : 1;
     }
-    if (sa.size() != sb.size()) return sa.size() < sb.size() ? -1 : 1;
-    return accentOrder;
 }
 
-int ciAsCompare(void*, int na, const void* pa, int nb, const void* pb)
+// Allocates nothing (the weights are worked out at registration), so nothing can fail here: a
+// collation has no way to report an error.
+int ciAsCompare(void*, int na, const void* pa, int nb, const void* pb) noexcept
 {
     const auto* a = static_cast<const char*>(pa);
     const auto* b = static_cast<const char*>(pb);
@@ -232,7 +329,7 @@ std::vector<LikeToken> compileLike(const std::u32string& p, char32_t escape)
 std::pair<char32_t, char32_t> collationKey(char32_t c)
 {
     if (c > 0xFFFF) return {c << 1, 0};
-    const Weight w = weightOf(QChar(static_cast<char16_t>(c)));
+    const Weight& w = weightTable().weights[c];
     return {w.primary, w.accent};
 }
 
@@ -289,6 +386,10 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (e.size() != 1) return resultError(ctx, QStringLiteral("ESCAPE expression must be a single character"));
         escape = e[0];
     }
+    // As SQLite's own LIKE: a pattern longer than the connection's limit is refused before it is compiled.
+    if (sqlite3_value_bytes(argv[0]) >
+        sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
+        return sqlite3_result_error_toobig(ctx);
     if (const auto* cached = static_cast<const CompiledLike*>(sqlite3_get_auxdata(ctx, 0)))
         return sqlite3_result_int(ctx, likeMatch(cached->tokens, foldedArg(argv[1])) ? 1 : 0);
     // The pattern is compiled once per statement: SQLite keeps it for the next rows (or frees it at once,
@@ -844,11 +945,48 @@ void getdateFunction(sqlite3_context* ctx, int, sqlite3_value**)
 // --- registration -------------------------------------------------------------------------------------
 
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
+using FinalFn = void (*)(sqlite3_context*);
 
-void addScalar(sqlite3* db, const char* name, int args, ScalarFn fn, bool deterministic = true)
+// No C++ exception may leave a callback SQLite calls (it would end the process): each one ends as
+// the statement's error instead.
+template <typename Body>
+void guarded(sqlite3_context* ctx, const Body& body) noexcept
+{
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::length_error&) {
+        sqlite3_result_error_toobig(ctx);
+    } catch (const rt::RuntimeError& e) {
+        try {
+            resultError(ctx, e.Description);
+        } catch (...) {
+            sqlite3_result_error_nomem(ctx);
+        }
+    } catch (...) {
+        sqlite3_result_error(ctx, "unexpected failure in a function", -1);
+    }
+}
+
+template <ScalarFn fn>
+void guardedScalar(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept
+{
+    guarded(ctx, [&] { fn(ctx, argc, argv); });
+}
+
+template <FinalFn fn>
+void guardedFinal(sqlite3_context* ctx) noexcept
+{
+    guarded(ctx, [&] { fn(ctx); });
+}
+
+template <ScalarFn fn>
+void addScalar(sqlite3* db, const char* name, int args, bool deterministic = true)
 {
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
-    if (sqlite3_create_function_v2(db, name, args, flags, nullptr, fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, name, args, flags, nullptr, guardedScalar<fn>, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
         throw rt::RuntimeError(rt::err::Unspecified,
                                QStringLiteral("Cannot register the function %1").arg(QLatin1String(name)),
                                QStringLiteral("SQLite"));
@@ -858,36 +996,43 @@ void addScalar(sqlite3* db, const char* name, int args, ScalarFn fn, bool determ
 
 void registerFunctions(sqlite3* db)
 {
+    try {
+        (void)weightTable();
+    } catch (const std::exception&) {
+        throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("Out of memory building the collation CI_AS"),
+                               QStringLiteral("SQLite"));
+    }
     if (sqlite3_create_collation_v2(db, "CI_AS", SQLITE_UTF8, nullptr, ciAsCompare, nullptr) != SQLITE_OK)
         throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("Cannot register the collation CI_AS"),
                                QStringLiteral("SQLite"));
-    addScalar(db, "like", 2, likeFunction);
-    addScalar(db, "like", 3, likeFunction);
-    addScalar(db, "tsql_add", 2, tsqlAdd);
-    addScalar(db, "tsql_convert", 2, tsqlConvert);
-    addScalar(db, "tsql_convert", 3, tsqlConvert);
-    addScalar(db, "getdate", 0, getdateFunction, false);
-    addScalar(db, "len", 1, lenFunction);
-    addScalar(db, "charindex", 2, charindexFunction);
-    addScalar(db, "charindex", 3, charindexFunction);
-    addScalar(db, "left", 2, leftFunction);
-    addScalar(db, "right", 2, rightFunction);
+    addScalar<likeFunction>(db, "like", 2);
+    addScalar<likeFunction>(db, "like", 3);
+    addScalar<tsqlAdd>(db, "tsql_add", 2);
+    addScalar<tsqlConvert>(db, "tsql_convert", 2);
+    addScalar<tsqlConvert>(db, "tsql_convert", 3);
+    addScalar<getdateFunction>(db, "getdate", 0, false);
+    addScalar<lenFunction>(db, "len", 1);
+    addScalar<charindexFunction>(db, "charindex", 2);
+    addScalar<charindexFunction>(db, "charindex", 3);
+    addScalar<leftFunction>(db, "left", 2);
+    addScalar<rightFunction>(db, "right", 2);
     // LEFT and RIGHT are keywords in SQLite: callable as "left"(...) or under these names.
-    addScalar(db, "tsql_left", 2, leftFunction);
-    addScalar(db, "tsql_right", 2, rightFunction);
-    addScalar(db, "year", 1, yearFunction);
-    addScalar(db, "month", 1, monthFunction);
-    addScalar(db, "day", 1, dayFunction);
-    addScalar(db, "dateadd", 3, dateaddFunction);
-    addScalar(db, "datediff", 3, datediffFunction);
-    addScalar(db, "replicate", 2, replicateFunction);
-    addScalar(db, "space", 1, spaceFunction);
-    addScalar(db, "str", 1, strFunction);
-    addScalar(db, "str", 2, strFunction);
-    addScalar(db, "str", 3, strFunction);
-    addScalar(db, "isnumeric", 1, isnumericFunction);
-    if (sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumResult,
-                                       sumResult, sumInverse, nullptr) != SQLITE_OK)
+    addScalar<leftFunction>(db, "tsql_left", 2);
+    addScalar<rightFunction>(db, "tsql_right", 2);
+    addScalar<yearFunction>(db, "year", 1);
+    addScalar<monthFunction>(db, "month", 1);
+    addScalar<dayFunction>(db, "day", 1);
+    addScalar<dateaddFunction>(db, "dateadd", 3);
+    addScalar<datediffFunction>(db, "datediff", 3);
+    addScalar<replicateFunction>(db, "replicate", 2);
+    addScalar<spaceFunction>(db, "space", 1);
+    addScalar<strFunction>(db, "str", 1);
+    addScalar<strFunction>(db, "str", 2);
+    addScalar<strFunction>(db, "str", 3);
+    addScalar<isnumericFunction>(db, "isnumeric", 1);
+    if (sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       guardedScalar<sumStep>, guardedFinal<sumResult>, guardedFinal<sumResult>,
+                                       guardedScalar<sumInverse>, nullptr) != SQLITE_OK)
         throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("Cannot register sum"), QStringLiteral("SQLite"));
 }
 
