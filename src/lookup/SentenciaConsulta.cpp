@@ -135,14 +135,68 @@ SentenciaArmada RutaTablaColumnas(const PedidoConsulta& pedido, const QString& w
     return r;
 }
 
-// The first ORDER BY or GROUP BY of the statement (letter case ignored); -1 when there is none.
-qsizetype InicioDeCola(const QString& s)
+// Where the statement's own clauses stand at its top level: outside parentheses (sub-selects),
+// literals, bracketed or quoted names and comments. -1 for a clause it does not have.
+struct ClausulasSuperiores {
+    qsizetype where = -1;  // the word WHERE
+    qsizetype cola = -1;   // the first GROUP BY, HAVING or ORDER BY
+};
+
+bool EsLetraDeNombre(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$'; }
+
+// The keyword (one word, or two joined by blanks) at `i`, standing as whole words.
+bool PalabraEn(const QString& s, qsizetype i, QLatin1StringView primera, QLatin1StringView segunda = {})
 {
-    const qsizetype orden = s.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
-    const qsizetype grupo = s.indexOf(QStringLiteral("group by"), 0, Qt::CaseInsensitive);
-    if (orden < 0) return grupo;
-    if (grupo < 0) return orden;
-    return std::min(orden, grupo);
+    if (i > 0 && EsLetraDeNombre(s[i - 1])) return false;
+    if (QStringView(s).mid(i, primera.size()).compare(primera, Qt::CaseInsensitive) != 0) return false;
+    qsizetype fin = i + primera.size();
+    if (!segunda.isEmpty()) {
+        const qsizetype blancos = fin;
+        while (fin < s.size() && s[fin].isSpace()) ++fin;
+        if (fin == blancos || QStringView(s).mid(fin, segunda.size()).compare(segunda, Qt::CaseInsensitive) != 0)
+            return false;
+        fin += segunda.size();
+    }
+    return fin >= s.size() || !EsLetraDeNombre(s[fin]);
+}
+
+ClausulasSuperiores BuscaClausulas(const QString& s)
+{
+    ClausulasSuperiores c;
+    int nivel = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        const QChar siguiente = i + 1 < s.size() ? s[i + 1] : QChar();
+        if (ch == u'\'' || ch == u'"' || ch == u'[') {
+            const QChar cierre = ch == u'[' ? QChar(u']') : ch;
+            // A doubled closing character stands for itself inside the literal or name.
+            for (++i; i < s.size(); ++i) {
+                if (s[i] != cierre) continue;
+                if (i + 1 < s.size() && s[i + 1] == cierre) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        } else if (ch == u'-' && siguiente == u'-') {
+            while (i < s.size() && s[i] != u'\n') ++i;
+        } else if (ch == u'/' && siguiente == u'*') {
+            const qsizetype fin = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = fin < 0 ? s.size() : fin + 1;
+        } else if (ch == u'(') {
+            ++nivel;
+        } else if (ch == u')') {
+            if (nivel > 0) --nivel;
+        } else if (nivel == 0 && c.cola < 0) {
+            if (c.where < 0 && PalabraEn(s, i, QLatin1StringView("WHERE")))
+                c.where = i;
+            else if (PalabraEn(s, i, QLatin1StringView("GROUP"), QLatin1StringView("BY")) ||
+                     PalabraEn(s, i, QLatin1StringView("ORDER"), QLatin1StringView("BY")) ||
+                     PalabraEn(s, i, QLatin1StringView("HAVING")))
+                c.cola = i;
+        }
+    }
+    return c;
 }
 
 SentenciaArmada RutaSentencia(const PedidoConsulta& pedido, const QString& where)
@@ -154,16 +208,22 @@ SentenciaArmada RutaSentencia(const PedidoConsulta& pedido, const QString& where
             util.ReemplazaPalabra(r.Sentencia, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS"));
     if (where.trimmed().isEmpty()) return r;
     if (!Contiene(where, QStringLiteral("WHERE"))) r.Where = QStringLiteral(" WHERE ") + where;
-    // The condition goes before the statement's own ORDER BY or GROUP BY, joined with AND to a
-    // WHERE the statement already has (appended at the end it would break the statement).
+    // The condition goes into the statement's own top level, never into a sub-select or a literal:
+    // before its ORDER BY, GROUP BY or HAVING, and next to a WHERE it already has, whose condition is
+    // put in parentheses so that an OR in it cannot take the caller's filter apart (appended at the end
+    // the condition would break the statement).
     QString condicion = where.trimmed();
     if (condicion.startsWith(QStringLiteral("WHERE "), Qt::CaseInsensitive)) condicion = condicion.mid(6).trimmed();
-    const qsizetype cola = InicioDeCola(r.Sentencia);
-    const QString cabeza = cola < 0 ? r.Sentencia : r.Sentencia.left(cola);
-    const QString resto = cola < 0 ? QString() : r.Sentencia.mid(cola);
-    const QString union_ =
-        Contiene(cabeza, QStringLiteral("where")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-    r.Sentencia = cabeza + union_ + condicion + QLatin1Char(' ') + resto;
+    const ClausulasSuperiores c = BuscaClausulas(r.Sentencia);
+    const QString cabeza = c.cola < 0 ? r.Sentencia : r.Sentencia.left(c.cola);
+    const QString resto = c.cola < 0 ? QString() : r.Sentencia.mid(c.cola);
+    if (c.where < 0) {
+        r.Sentencia = cabeza + QStringLiteral(" WHERE ") + condicion + QLatin1Char(' ') + resto;
+    } else {
+        const QString propia = cabeza.mid(c.where + 5).trimmed();
+        r.Sentencia = cabeza.left(c.where) + QStringLiteral("WHERE (") + propia + QStringLiteral(") AND ") + condicion +
+                      QLatin1Char(' ') + resto;
+    }
     return r;
 }
 

@@ -4,6 +4,8 @@
 #include "lookup/ArchivosConsulta.h"
 #include "lookup/SentenciaConsulta.h"
 
+#include <map>
+
 using lookup::MascaraConsulta;
 using lookup::PedidoConsulta;
 
@@ -168,13 +170,65 @@ const Caso kCasos[] = {
      Pedido("SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0 GROUP BY CODIGO", false, "", "CODIGO LIKE '1%'"),
      {},
      false,
-     "SELECT CODIGO FROM MA_CUENTAS WHERE Titulo = 0  AND (CODIGO LIKE '1%') GROUP BY CODIGO",
+     "SELECT CODIGO FROM MA_CUENTAS WHERE (Titulo = 0) AND (CODIGO LIKE '1%') GROUP BY CODIGO",
      "",
      " WHERE  (CODIGO LIKE '1%') "},
     {"C_nombre_con_select_es_sentencia", Pedido("MIS_SELECTOS", true), {}, false, "MIS_SELECTOS", "", ""},
 };
 
+// Statements whose sub-selects, literals or comments hold the words a plain text search would take
+// for the statement's own: the caller's condition lands at the top level all the same.
+const Caso kCasosNivelSuperior[] = {
+    {"C_subselect_con_where_en_la_lista",
+     Pedido("SELECT CODIGO, (SELECT COUNT(*) FROM MA_CUENTAS B WHERE B.Titulo = A.Titulo) AS N FROM MA_CUENTAS A "
+            "ORDER BY CODIGO",
+            false, "", "A.Titulo = 0"),
+     {},
+     false,
+     "SELECT CODIGO, (SELECT COUNT(*) FROM MA_CUENTAS B WHERE B.Titulo = A.Titulo) AS N FROM MA_CUENTAS A  WHERE "
+     "(A.Titulo = 0) ORDER BY CODIGO",
+     "",
+     " WHERE  (A.Titulo = 0) "},
+    {"C_subselect_con_group_by",
+     Pedido("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO IN (SELECT CODIGO FROM MA_CUENTAS GROUP BY CODIGO)", false, "",
+            "Titulo = 0"),
+     {},
+     false,
+     "SELECT CODIGO FROM MA_CUENTAS WHERE (CODIGO IN (SELECT CODIGO FROM MA_CUENTAS GROUP BY CODIGO)) AND (Titulo = "
+     "0) ",
+     "",
+     " WHERE  (Titulo = 0) "},
+    {"C_subselect_en_el_from_con_order_by",
+     Pedido("SELECT X.CODIGO FROM (SELECT TOP 5 CODIGO, Titulo FROM MA_CUENTAS ORDER BY CODIGO) X", false, "",
+            "X.Titulo = 0"),
+     {},
+     false,
+     "SELECT X.CODIGO FROM (SELECT TOP 5 CODIGO, Titulo FROM MA_CUENTAS ORDER BY CODIGO) X WHERE (X.Titulo = 0) ",
+     "",
+     " WHERE  (X.Titulo = 0) "},
+    {"C_literales_y_comentarios",
+     Pedido("SELECT CODIGO FROM MA_CUENTAS -- where\n WHERE DESCRIPCION <> 'x) order by (y' /* group by */ ORDER BY "
+            "CODIGO",
+            false, "", "Titulo = 0"),
+     {},
+     false,
+     "SELECT CODIGO FROM MA_CUENTAS -- where\n WHERE (DESCRIPCION <> 'x) order by (y' /* group by */) AND (Titulo = "
+     "0) ORDER BY CODIGO",
+     "",
+     " WHERE  (Titulo = 0) "},
+    {"C_where_propio_con_or",
+     Pedido("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO = 'B' OR CODIGO = 'C' ORDER BY CODIGO", false, "",
+            "Titulo = 0"),
+     {},
+     false,
+     "SELECT CODIGO FROM MA_CUENTAS WHERE (CODIGO = 'B' OR CODIGO = 'C') AND (Titulo = 0) ORDER BY CODIGO",
+     "",
+     " WHERE  (Titulo = 0) "},
+};
+
 INSTANTIATE_TEST_SUITE_P(Rutas, SentenciaGolden, ::testing::ValuesIn(kCasos),
+                         [](const auto& caso) { return std::string(caso.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(NivelSuperior, SentenciaGolden, ::testing::ValuesIn(kCasosNivelSuperior),
                          [](const auto& caso) { return std::string(caso.param.nombre); });
 
 TEST(SentenciaConsulta, RegistroDeUnaColumnaSinCampoDetieneLaConsulta)
@@ -222,7 +276,9 @@ TEST_F(SentenciaEnBase, CadaSentenciaGoldenCorre)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('01', 'UNO')"));
     ejecuta(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('1', 'CENTRAL')"));
-    for (const Caso& c : kCasos) {
+    std::vector<Caso> todos(std::begin(kCasos), std::end(kCasos));
+    todos.insert(todos.end(), std::begin(kCasosNivelSuperior), std::end(kCasosNivelSuperior));
+    for (const Caso& c : todos) {
         const QString sentencia = QString::fromLatin1(c.sentencia);
         if (!sentencia.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
             continue;  // a bare name is not a statement
@@ -236,6 +292,31 @@ TEST_F(SentenciaEnBase, CadaSentenciaGoldenCorre)
         } catch (const rt::RuntimeError& e) {
             ADD_FAILURE() << s.toStdString() << " -> " << e.Description.toStdString();
         }
+    }
+}
+
+// Run on accounts of both kinds, each statement keeps only the caller's kind.
+TEST_F(SentenciaEnBase, LaCondicionDelLlamadorFiltraLaSentenciaEntera)
+{
+    for (const char* alta : {"('A', 'x) order by (y', 0)", "('B', 'dos', 1)", "('C', 'tres', 0)", "('D', 'cuatro', 1)"})
+        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ") + QLatin1String(alta));
+    const std::map<std::string, long> esperadas = {
+        {"C_subselect_con_where_en_la_lista", 2},
+        {"C_subselect_con_group_by", 2},
+        {"C_subselect_en_el_from_con_order_by", 2},
+        {"C_literales_y_comentarios", 1},
+        {"C_where_propio_con_or", 1},
+    };
+    for (const Caso& c : kCasosNivelSuperior) {
+        SCOPED_TRACE(c.nombre);
+        const auto r = lookup::ArmaSentenciaConsulta(c.pedido, {}, ColumnasFijas);
+        long filas = 0;
+        try {
+            for (ado::Recordset rs = db::gDB().gCnn.Execute(r.Sentencia); !rs.Eof(); rs.MoveNext()) ++filas;
+        } catch (const rt::RuntimeError& e) {
+            ADD_FAILURE() << r.Sentencia.toStdString() << " -> " << e.Description.toStdString();
+        }
+        EXPECT_EQ(filas, esperadas.at(c.nombre));
     }
 }
 
