@@ -41,9 +41,20 @@ QByteArray LineaArchivo(const QString& tabla, const QString& anchos)
     return rt::toWindows1252(QLatin1Char('"') + tabla + QStringLiteral("\",\"") + anchos + QLatin1Char('"')) + "\r\n";
 }
 
-}  // namespace
+// A field that holds a quote or a line break cannot be written in the file's quoted form and read
+// back: a quote ends the field early and a CR or LF ends the line for the readers of the family.
+bool SeReleeIgual(const LineaAnchos& linea)
+{
+    const auto limpio = [](const QString& campo) {
+        return !campo.contains(QLatin1Char('"')) && !campo.contains(QLatin1Char('\r')) &&
+               !campo.contains(QLatin1Char('\n'));
+    };
+    return limpio(linea.Tabla) && limpio(linea.Anchos);
+}
 
-std::vector<LineaAnchos> LeeArchivoAnchos(const QString& ruta)
+// The lines of the file; a line without a second field ends the reading, or, when `saltaIlegibles`,
+// is passed over.
+std::vector<LineaAnchos> LeeLineas(const QString& ruta, bool saltaIlegibles)
 {
     std::vector<LineaAnchos> lineas;
     QFile archivo(ruta);
@@ -55,26 +66,35 @@ std::vector<LineaAnchos> LeeArchivoAnchos(const QString& ruta)
         if (cruda.endsWith('\r')) cruda.chop(1);
         if (cruda.trimmed().isEmpty()) continue;
         LineaAnchos linea;
-        if (!PartirLinea(rt::fromWindows1252(cruda), linea)) break;
+        if (!PartirLinea(rt::fromWindows1252(cruda), linea)) {
+            if (saltaIlegibles) continue;
+            break;
+        }
         lineas.push_back(std::move(linea));
     }
     return lineas;
 }
+
+}  // namespace
+
+std::vector<LineaAnchos> LeeArchivoAnchos(const QString& ruta) { return LeeLineas(ruta, false); }
 
 void ReescribeAnchos(const QString& ruta, const QString& rutaAuxiliar, const QString& tabla, const QString& anchos)
 {
     const CerrojoArchivo cerrojo(ruta);
     std::vector<LineaAnchos> lineas;
     try {
-        lineas = LeeArchivoAnchos(ruta);
+        lineas = LeeLineas(ruta, true);
     } catch (const rt::RuntimeError&) {
         lineas.clear();  // an unreadable file counts as empty
     }
+    // A line that would not read back the same is dropped: kept, it would end the reading of every
+    // line behind it, the new one included.
     QByteArray contenido;
     for (const LineaAnchos& linea : lineas)
-        if (QString::compare(linea.Tabla, tabla, Qt::CaseInsensitive) != 0)
+        if (QString::compare(linea.Tabla, tabla, Qt::CaseInsensitive) != 0 && SeReleeIgual(linea))
             contenido += LineaArchivo(linea.Tabla, linea.Anchos);
-    contenido += LineaArchivo(tabla, anchos);
+    if (SeReleeIgual({tabla, anchos})) contenido += LineaArchivo(tabla, anchos);
     GrabaArchivoAtomico(ruta, rutaAuxiliar, contenido);
 }
 

@@ -154,6 +154,29 @@ TEST_F(ArchivosConsulta, AnchosSinArchivoOConLineaRota)
     EXPECT_EQ(lineas[0].Tabla, QStringLiteral("A"));
 }
 
+// A rewrite leaves only lines that read back the same: a broken line of the old file is dropped
+// (the lines behind it are kept), and a table name with a quote or a lone CR, which the quoted form
+// cannot hold, is not written at all.
+TEST_F(ArchivosConsulta, ReescribirDejaSoloLineasQueSeReleen)
+{
+    escribe(QStringLiteral("CONSULTASLEN.QRX"), "\"UNO\",\"1|\"\r\n\"ROTA\r\n\"C\rD\",\"3|\"\r\n\"DOS\",\"4|\"\r\n");
+    lookup::GrabaAnchosConsulta(QStringLiteral("NUEVA"), QStringLiteral("9|"));
+    EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")),
+              QByteArray("\"UNO\",\"1|\"\r\n\"DOS\",\"4|\"\r\n\"NUEVA\",\"9|\"\r\n"));
+    for (const QString& mala : {QStringLiteral("MAL\"A"), QStringLiteral("MAL\rB"), QStringLiteral("MAL\nC")}) {
+        SCOPED_TRACE(mala.toStdString());
+        lookup::GrabaAnchosConsulta(mala, QStringLiteral("5|"));
+        EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")),
+                  QByteArray("\"UNO\",\"1|\"\r\n\"DOS\",\"4|\"\r\n\"NUEVA\",\"9|\"\r\n"));
+    }
+    // The widths written after such an attempt are read back.
+    lookup::GrabaAnchosConsulta(QStringLiteral("ULTIMA"), QStringLiteral("7|"));
+    const auto lineas = lookup::LeeArchivoAnchos(ruta(QStringLiteral("CONSULTASLEN.QRX")));
+    ASSERT_EQ(lineas.size(), 4u);
+    EXPECT_EQ(lineas.back().Tabla, QStringLiteral("ULTIMA"));
+    EXPECT_EQ(lineas.back().Anchos, QStringLiteral("7|"));
+}
+
 TEST_F(ArchivosConsulta, AnchosNoSeEscribenEnUnaCarpetaQueNoSePuedeEscribir)
 {
     escribe(QStringLiteral("CONSULTASLEN.QRX"), "\"A\",\"1|\"\r\n");
