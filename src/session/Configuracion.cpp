@@ -184,6 +184,18 @@ QString Cfg(const QString& Clave, const QString& Grupo)
 void GrabaDfg(const QString& Clave, const rt::Variant& Valor, const QString& ValorAux, bool PoliticaNegocio,
               const QString& Grupo, bool Recortar)
 {
+    db::DB_Dll& base = db::gDB();
+    // Without a connection nothing can be written: said, never passed over.
+    if (!base.gOpenFlag) {
+        MuestraError(rt::RuntimeError(rt::err::ApplicationBase1,
+                                      QStringLiteral("Sin conexión a la base de datos: no se grabó la clave ") +
+                                          rt::Trim(Clave) + QStringLiteral(" de la configuración."),
+                                      QStringLiteral("GrabaDfg")),
+                     ui::vbOKOnly | ui::vbCritical, QStringLiteral("GrabaDfg"));
+        return;
+    }
+    // The table is named by the first read; a write before any read goes to the same table.
+    FijaTablaSiVacia();
     const QString valor = TextoValor(Valor);
     Escritura e;
     e.tabla = session().gTablaConfiguracion;
@@ -194,7 +206,7 @@ void GrabaDfg(const QString& Clave, const rt::Variant& Valor, const QString& Val
     e.PoliticaNegocio = PoliticaNegocio;
     e.Grupo = Grupo;
     e.filtraGrupo = !EsGrupoDatos(Grupo);
-    EscribeClave(db::gDB(), e);
+    EscribeClave(base, e);
     CfgCacheInvalida(Clave, Grupo);
 }
 

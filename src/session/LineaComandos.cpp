@@ -8,10 +8,13 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 
 namespace sesion {
 namespace {
@@ -33,29 +36,77 @@ QString ValorDelPar(QStringView despuesDelIgual)
     return rt::Trim(valor);
 }
 
-constexpr qint64 kLargoMaximoClave = 4096;
+// The longest password a file may hold, in bytes; a longer one is refused, never cut.
+constexpr qsizetype kLargoMaximoClave = 4095;
+
+int& EsperaArchivoClaveMs()
+{
+    static int espera = 5000;
+    return espera;
+}
 
 // A pipe, or a regular file of this user closed to everybody else.
-bool EsArchivoDeClaveSeguro(int descriptor)
+bool EsArchivoDeClaveSeguro(const struct stat& datos)
 {
-    struct stat datos {};
-    if (::fstat(descriptor, &datos) != 0) return false;
     if (S_ISFIFO(datos.st_mode)) return true;
     return S_ISREG(datos.st_mode) && datos.st_uid == ::geteuid() && (datos.st_mode & 077) == 0;
 }
 
+struct DescriptorPropio {
+    int fd;
+    ~DescriptorPropio() { ::close(fd); }
+};
+
+void AvisoClave(const QString& mensaje) { ui::MsgBox(mensaje, ui::vbExclamation, QStringLiteral("Atencion!")); }
+
+// The first line of the file. A pipe is opened without waiting for its writer and given a few
+// seconds to bring the line; one nobody writes must not hold the start for ever. A line longer than
+// a password may be is refused with a message rather than cut.
 std::optional<QString> LeeArchivoDeClave(const QString& ruta)
 {
-    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
-    QFile archivo;
-    if (!EsArchivoDeClaveSeguro(descriptor) || !archivo.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
-        ::close(descriptor);
+    const DescriptorPropio propio{descriptor};
+    struct stat datos {};
+    if (::fstat(descriptor, &datos) != 0 || !EsArchivoDeClaveSeguro(datos)) return std::nullopt;
+    const bool tuberia = S_ISFIFO(datos.st_mode);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(EsperaArchivoClaveMs());
+
+    QByteArray linea;
+    std::array<char, 512> bloque{};
+    for (;;) {
+        const ssize_t leidos = ::read(descriptor, bloque.data(), bloque.size());
+        if (leidos > 0) {
+            linea.append(bloque.data(), leidos);
+            if (linea.contains('\n') || linea.size() > kLargoMaximoClave + 1) break;
+            continue;
+        }
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos < 0 && errno != EAGAIN) return std::nullopt;
+        if (!tuberia) break;  // the end of a file
+        // A pipe without data yet (or without a writer yet, which reads as its end too): wait.
+        const auto resta =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+        pollfd espera{descriptor, POLLIN, 0};
+        const int listo = resta.count() > 0 ? ::poll(&espera, 1, static_cast<int>(resta.count())) : 0;
+        if (listo < 0 && errno == EINTR) continue;
+        if (listo <= 0) {
+            AvisoClave(QStringLiteral("No llegó la contraseña por %1 en %2 segundos: se pedirá al ingresar.")
+                           .arg(ruta)
+                           .arg(EsperaArchivoClaveMs() / 1000.0));
+            return std::nullopt;
+        }
+        if (!(espera.revents & POLLIN)) break;  // the writer has gone: what came is all
+    }
+    const qsizetype fin = linea.indexOf('\n');
+    if (fin >= 0) linea.truncate(fin);
+    if (linea.endsWith('\r')) linea.chop(1);
+    if (linea.size() > kLargoMaximoClave) {
+        AvisoClave(QStringLiteral("La contraseña de %1 supera los %2 caracteres: no se toma.")
+                       .arg(ruta)
+                       .arg(kLargoMaximoClave));
         return std::nullopt;
     }
-    QByteArray linea = archivo.readLine(kLargoMaximoClave);
-    if (linea.endsWith('\n')) linea.chop(1);
-    if (linea.endsWith('\r')) linea.chop(1);
     return QString::fromUtf8(linea);
 }
 
@@ -105,6 +156,8 @@ void RechazaParesUnidos(const QString& linea)
 }
 
 }  // namespace
+
+void FijaEsperaArchivoClave(int milisegundos) { EsperaArchivoClaveMs() = milisegundos; }
 
 std::optional<QString> ClaveFueraDeLinea()
 {

@@ -117,11 +117,15 @@ void RegistraErrorAux(const QString& SentenciaSQL, const QString& Proceso, long 
         // Minutes, as the row's fixed date-time form keeps them.
         QDateTime ahora = QDateTime::currentDateTime();
         ahora.setTime(QTime(ahora.time().hour(), ahora.time().minute()));
-        const QString valores = LiteralTexto(proceso) + u',' + LiteralFecha(ahora) + u',' +
+        // Each text cut to its column: a longer one would make the row refused and the error unrecorded.
+        const auto corta = [](const QString& texto, int largo) {
+            return LiteralTexto(zz::gUtil().CortaTexto(texto, largo));
+        };
+        const QString valores = corta(proceso, LargoTextoAuditoria) + u',' + LiteralFecha(ahora) + u',' +
                                 QString::number(static_cast<qint32>(CodError)) + u',' +
-                                LiteralTexto(zz::gUtil().CortaTexto(Descripcion, LargoDescripcionAux)) + u',' +
-                                LiteralTexto(SentenciaSQL) + u',' + LiteralTexto(zz::gEquipo().ObtieneNombreEquipo()) +
-                                u',' + LiteralTexto(session().gUsuarioActual);
+                                corta(Descripcion, LargoDescripcionAux) + u',' + LiteralTexto(SentenciaSQL) + u',' +
+                                corta(zz::gEquipo().ObtieneNombreEquipo(), LargoPC) + u',' +
+                                corta(session().gUsuarioActual, LargoUsuario);
         db::gDB().EjecutaConsultaSQL(
             QStringLiteral("INSERT INTO AUX_ERR (Proceso,fecha,Error,Descripcion,sql,PC,Usuario) VALUES (") + valores +
             u')');

@@ -119,6 +119,28 @@ TEST_F(Store, GrabaDfgAddsAndUpdates)
     EXPECT_EQ(dialogos->shown().size(), 1U);
 }
 
+// A write before the first read of the configuration goes to the same table as the reads; without a
+// connection it is reported. Neither ends with nothing written and nothing said.
+TEST_F(Store, GrabaDfgBeforeTheFirstReadWritesOrReports)
+{
+    sesion::session().gTablaConfiguracion.clear();
+    sesion::GrabaDfg(QStringLiteral("PRIMERA"), rt::Variant(QStringLiteral("v")), QString(), false,
+                     QStringLiteral("DATOS"), true);
+    EXPECT_EQ(filaDe("PRIMERA")[2].toString(), QStringLiteral("v"));
+    EXPECT_TRUE(dialogos->shown().empty());
+
+    sesion::session().gTablaConfiguracion.clear();
+    db::gDB().gOpenFlag = false;
+    dialogos->answer(ui::vbOK);
+    sesion::GrabaDfg(QStringLiteral("SEGUNDA"), rt::Variant(QStringLiteral("v")), QString(), false,
+                     QStringLiteral("DATOS"), true);
+    ASSERT_EQ(dialogos->shown().size(), 1U);
+    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QStringLiteral("SEGUNDA")));
+    EXPECT_TRUE(dialogos->shown()[0].title.contains(QStringLiteral("GrabaDfg")));
+    db::gDB().gOpenFlag = true;
+    EXPECT_EQ(filaDe("SEGUNDA").RecordCount(), 0);
+}
+
 // A value that cannot be written because another process holds the database is reported, not lost
 // in silence; once the other process lets go the same call writes it.
 TEST_F(Store, GrabaDfgReportsAWriteRefusedByAnotherProcess)

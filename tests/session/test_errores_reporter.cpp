@@ -207,6 +207,40 @@ TEST_F(Errores, RegistraAccionCpteWritesTheAuditRow)
     EXPECT_FALSE(sesion::session().gCampos.has_value());
 }
 
+// An error row whose user, machine or process is wider than its column is written cut to it; the row
+// was refused before, and the error went unrecorded without a word.
+TEST_F(Errores, ErrorRowValuesWiderThanTheirColumnAreCutToIt)
+{
+    const QByteArray equipoPrevio = qgetenv("COMPUTERNAME");
+    const struct {
+        const char* nombre;
+        QString usuario;
+        QByteArray equipo;
+        QString proceso;
+        const char* columna;
+        int largo;
+    } casos[] = {
+        {"user of 30", QString(30, u'u'), "PC1", QString(), "Usuario", 30},
+        {"user of 31", QString(31, u'u'), "PC1", QString(), "Usuario", 30},
+        {"user of 60", QString(60, u'u'), "PC1", QString(), "Usuario", 30},
+        {"machine", QStringLiteral("ana"), QByteArray(80, 'm'), QString(), "PC", 50},
+        {"process", QStringLiteral("ana"), "PC1", QString(300, u'p'), "Proceso", 255},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sesion::session().gUsuarioActual = c.usuario;
+        qputenv("COMPUTERNAME", c.equipo);
+        ejecuta(QStringLiteral("DELETE FROM AUX_ERR"));
+        sesion::RegistraErrorAux(QStringLiteral("S"), c.proceso, 1, QStringLiteral("d"));
+        const ado::Recordset rs =
+            consulta(QStringLiteral("SELECT length(%1) FROM AUX_ERR").arg(QString::fromUtf8(c.columna)));
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs[0].toLong(), c.largo);
+    }
+    qputenv("COMPUTERNAME", equipoPrevio);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 // A value wider than its column is written cut to the column; before, the whole row was refused and
 // the failure passed over, so the action went unaudited.
 TEST_F(Errores, AuditRowValuesWiderThanTheirColumnAreCutToIt)

@@ -11,6 +11,12 @@
 #include <QThread>
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -352,6 +358,70 @@ TEST_F(ClaveFuera, EntornoArchivoPrivadoYArchivoAbiertoAOtros)
     sesion::resetSession();
     sesion::InterpretaLineaComandos(linea);
     EXPECT_EQ(sesion::session().gClaveUsuario, QString());
+}
+
+// A pipe nobody writes must not hold the start for ever, and a password longer than a password may
+// be is refused with a message rather than cut: both leave the password to the sign-in.
+TEST_F(ClaveFuera, TuberiaSinEscritorYClaveDemasiadoLarga)
+{
+    const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(dialogos);
+    const QString linea = QStringLiteral("@Server=S; @DbName=EMPRESA; @Usuario=DEMO;");
+    const auto lee = [&](const QString& ruta) {
+        sesion::resetSession();
+        qputenv(sesion::VariableArchivoClave, ruta.toUtf8());
+        sesion::InterpretaLineaComandos(linea);
+        return sesion::session().gClaveUsuario;
+    };
+    const auto tuberia = [&](const char* nombre) {
+        const QString ruta = dir.filePath(QString::fromLatin1(nombre));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+        return ruta;
+    };
+
+    // Nobody ever writes: a message after the wait, and no password.
+    sesion::FijaEsperaArchivoClave(300);
+    dialogos->answer(ui::vbOK);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(lee(tuberia("muda")), QString());
+    EXPECT_LT(reloj.elapsed(), 3000);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No llegó la contraseña")))
+        << dialogos->shown().back().prompt.toStdString();
+
+    // A writer that comes a little later is waited for.
+    sesion::FijaEsperaArchivoClave(5000);
+    const QString tarde = tuberia("tarde");
+    std::thread escritor([&tarde] {
+        const QByteArray ruta = QFile::encodeName(tarde);
+        for (int intento = 0; intento < 500; ++intento) {
+            const int fd = ::open(ruta.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            (void)!::write(fd, "tar", 3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            (void)!::write(fd, "de\nresto", 8);
+            ::close(fd);
+            return;
+        }
+    });
+    EXPECT_EQ(lee(tarde), QStringLiteral("tarde"));
+    escritor.join();
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+
+    // The longest password is taken whole; a longer one is refused, never cut.
+    EXPECT_EQ(lee(archivo(QByteArray(4095, 'k') + "\n", 0600)), QString(4095, u'k'));
+    for (const int largo : {4096, 10000}) {
+        dialogos->answer(ui::vbOK);
+        EXPECT_EQ(lee(archivo(QByteArray(largo, 'k'), 0600)), QString()) << largo;
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("supera los 4095 caracteres")));
+    }
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
 
 }  // namespace
