@@ -70,6 +70,9 @@ struct ParametrosConexionGrilla {
 
 class VxDbGridUDB : public QWidget {
     Q_OBJECT
+    // Reached by name by the form memory, which keeps a window's page size and column choice.
+    Q_PROPERTY(qint64 PageSize READ PageSize WRITE setPageSize)
+    Q_PROPERTY(QString CamposSel READ CamposSel WRITE setCamposSel)
 
 public:
     explicit VxDbGridUDB(QWidget* parent = nullptr);

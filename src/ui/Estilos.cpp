@@ -2,6 +2,7 @@
 
 #include "platform/App.h"
 #include "platform/VbText.h"
+#include "platform/controls/InfoControl.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QAbstractSpinBox>
@@ -62,13 +63,7 @@ void pasaPorAlto(const std::function<void()>& paso)
 
 bool mismoTexto(const QString& a, const QString& b) { return rt::StrComp(a, b, 1) == 0; }
 
-// The class name without its namespace: the original's type name of a control or window.
-QString nombreTipo(const QObject& objeto)
-{
-    const QString completo = QString::fromLatin1(objeto.metaObject()->className());
-    const qsizetype separador = completo.lastIndexOf(QStringLiteral("::"));
-    return separador < 0 ? completo : completo.mid(separador + 2);
-}
+QString nombreTipo(const QObject& objeto) { return ctl::NombreClase(objeto); }
 
 // --- Settings ----------------------------------------------------------------------------------
 
@@ -126,55 +121,12 @@ Clase claseSegunNombre(const QString& tipo)
     return Clase::Otro;
 }
 
-Clase claseDe(const QWidget& control)
-{
-    if (const Clase porNombre = claseSegunNombre(nombreTipo(control)); porNombre != Clase::Otro) return porNombre;
-    // More specific Qt classes first: QTableView and QTreeView are not list boxes.
-    if (qobject_cast<const QPushButton*>(&control)) return Clase::CommandButton;
-    if (qobject_cast<const QCheckBox*>(&control)) return Clase::CheckBox;
-    if (qobject_cast<const QRadioButton*>(&control)) return Clase::OptionButton;
-    if (qobject_cast<const QLabel*>(&control)) return Clase::Label;
-    if (qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QTextEdit*>(&control) ||
-        qobject_cast<const QPlainTextEdit*>(&control))
-        return Clase::TextBox;
-    if (qobject_cast<const QComboBox*>(&control)) return Clase::ComboBox;
-    if (qobject_cast<const QTableView*>(&control)) return Clase::MSFlexGrid;
-    if (qobject_cast<const QTreeView*>(&control)) return Clase::ListView;
-    if (qobject_cast<const QListView*>(&control)) return Clase::ListBox;
-    if (qobject_cast<const QTabWidget*>(&control)) return Clase::SSTab;
-    if (qobject_cast<const QGroupBox*>(&control) || control.metaObject() == &QFrame::staticMetaObject)
-        return Clase::Frame;
-    return Clase::Otro;
-}
-
-// Containers hold controls of their own; every other control's children are its private parts
-// (a combo box's editor, a grid's headers, a status bar's panels, a command bar's items).
-bool esContenedor(const QWidget& control, Clase clase)
-{
-    if (clase == Clase::Frame || clase == Clase::SSTab) return true;
-    if (clase != Clase::Otro) return false;
-    if (qobject_cast<const QScrollArea*>(&control)) return true;
-    return !(qobject_cast<const QAbstractScrollArea*>(&control) || qobject_cast<const QAbstractSpinBox*>(&control) ||
-             qobject_cast<const QTabBar*>(&control) || qobject_cast<const QStatusBar*>(&control) ||
-             qobject_cast<const QToolBar*>(&control) || qobject_cast<const QMenuBar*>(&control) ||
-             qobject_cast<const QMenu*>(&control) || qobject_cast<const QCalendarWidget*>(&control));
-}
-
-// Every control of the window once, in creation order, containers before what they hold.
-// Other windows parented to this one (dialogs, pop-ups) are not its controls.
-void reuneControles(const QWidget& contenedor, std::vector<QWidget*>& controles)
-{
-    for (QWidget* hijo : contenedor.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (hijo->isWindow()) continue;
-        controles.push_back(hijo);
-        if (esContenedor(*hijo, claseDe(*hijo))) reuneControles(*hijo, controles);
-    }
-}
+Clase claseDe(const QWidget& control) { return claseSegunNombre(ctl::TipoControl(control)); }
 
 std::vector<QWidget*> controlesDe(const QWidget& ventana)
 {
     std::vector<QWidget*> controles;
-    pasaPorAlto([&] { reuneControles(ventana, controles); });
+    pasaPorAlto([&] { controles = ctl::ControlesDe(ventana); });
     return controles;
 }
 
