@@ -215,7 +215,7 @@ void FrmCtrlCargosReales::ListView1_MouseDown(int boton, const QPoint& posicion)
                          const int fila = ListView1->SelectedIndex();
                          if (fila == 0 || boton != 2 || !ListView1->Checked(fila)) return;
                          ui::FrmMenus& menus = ui::frmMenus();
-                         menus.PopupMenu(QStringLiteral("MNU_EmergenteXXVIII"), posicion, this);
+                         menus.PopupMenu(QStringLiteral("MNU_EmergenteXXVIII"), posicion, this, true);
                          if (menus.PRespuesta.compare(QLatin1StringView("CambiarImporte"), Qt::CaseInsensitive) == 0)
                              CambiaImporte();
                      }},
