@@ -1,5 +1,7 @@
 #include "ui/ModUtilKorBar.h"
 
+#include "ui/Estilos.h"
+
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
 #include "platform/maker/ArchivoIni.h"
@@ -192,15 +194,6 @@ qint16 ResolverEstiloUsuario(const QString& usuario, const QString& baseDatos)
     return resultado;
 }
 
-qint16 MapearEstilo(qint16 estilo)
-{
-    switch (estilo) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 2;
-    }
-}
+qint16 MapearEstilo(qint16 estilo) { return PaletaDeEstilo(estilo); }
 
 }  // namespace ui::ModUtilKorBar
