@@ -5,6 +5,7 @@
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/CamposSQL.h"
+#include "workbench/Transaccion.h"
 
 namespace workbench {
 
@@ -12,19 +13,29 @@ using sesion::LiteralTexto;
 
 namespace {
 
-// The database object does not raise on a failed write; its connection's error list tells.
-void FallaSiHuboError(db::DB_Dll& base)
-{
-    const ado::ErrorList& errores = base.gCnn.Errors();
-    if (errores.empty()) return;
-    const ado::Error& primero = errores.Item(0);
-    throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
-}
+// The widths of the session row's computer and user columns.
+constexpr int kLargoMaquina = 50;
+constexpr int kLargoUsuario = 30;
 
 QString ClaveSql(const BloqueoCuenta& b)
 {
     return QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(b.Sucursal) + QStringLiteral(" AND NUMERO = ") +
            LiteralTexto(b.Numero);
+}
+
+// The conditional insert of the lock row: of two workstations taking it at once, one wins.
+bool InsertaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo)
+{
+    long filas = 0;
+    base.EjecutaConsultaSQL(
+        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
+            LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) + QStringLiteral(",'',") +
+            LiteralTexto(bloqueo.Usuario) +
+            QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI'") + ClaveSql(bloqueo) +
+            QStringLiteral(" AND LETRA = '')"),
+        filas);
+    FallaSiHuboError(base);
+    return filas > 0;
 }
 
 }  // namespace
@@ -53,6 +64,11 @@ std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& c
     return zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
 }
 
+bool DuenioPermite(const QString& duenio, const QString& yo)
+{
+    return rt::Trim(duenio).isEmpty() || duenio.compare(yo, Qt::CaseInsensitive) == 0;
+}
+
 bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza)
 {
     if (reemplaza) {
@@ -60,16 +76,55 @@ bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza)
                                 QStringLiteral(" AND LETRA = ''"));
         FallaSiHuboError(base);
     }
-    long filas = 0;
-    base.EjecutaConsultaSQL(
-        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
-            LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) + QStringLiteral(",'',") +
-            LiteralTexto(bloqueo.Usuario) +
-            QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI'") + ClaveSql(bloqueo) +
-            QStringLiteral(" AND LETRA = '')"),
-        filas);
+    return InsertaBloqueo(base, bloqueo);
+}
+
+bool RetomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, const QString& anterior)
+{
+    base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI'") + ClaveSql(bloqueo) +
+                            QStringLiteral(" AND LETRA = '' AND USUARIO = ") + LiteralTexto(anterior));
     FallaSiHuboError(base);
-    return filas > 0;
+    return InsertaBloqueo(base, bloqueo);
+}
+
+std::optional<QString> DuenioAjeno(db::DB_Dll& base, const BloqueoCuenta& bloqueo)
+{
+    std::optional<QString> duenio = LeeDuenioBloqueo(base, bloqueo);
+    if (!duenio) {
+        // Released meanwhile (another window of this user on this computer shares the row): nobody
+        // holds the account, so it is taken again as validating it would.
+        if (TomaBloqueo(base, bloqueo, false)) return std::nullopt;
+        duenio = LeeDuenioBloqueo(base, bloqueo);
+        if (!duenio) return QString();
+    }
+    if (DuenioPermite(*duenio, bloqueo.Usuario)) return std::nullopt;
+    return duenio;
+}
+
+QString UsuarioDelDuenio(const QString& duenio)
+{
+    const qsizetype barra = duenio.indexOf(u'|');
+    return barra < 0 ? QString() : duenio.mid(barra + 1);
+}
+
+bool SesionTerminada(db::DB_Dll& base, const QString& duenio)
+{
+    const qsizetype barra = duenio.indexOf(u'|');
+    if (barra < 0) return false;
+    // The session row keeps both in capitals, cut to their columns.
+    const QString maquina = rt::UCase(rt::Trim(duenio.left(barra))).left(kLargoMaquina);
+    const QString usuario = rt::UCase(rt::Trim(duenio.mid(barra + 1))).left(kLargoUsuario);
+    if (maquina.isEmpty() || usuario.isEmpty()) return false;
+    ado::Recordset fila;
+    base.AbrirRecordset(QStringLiteral("SELECT TOP 1 EGRESO FROM CONTROL_ACCESO WHERE Maquina = ") +
+                            LiteralTexto(maquina) + QStringLiteral(" AND Usuario = ") + LiteralTexto(usuario) +
+                            QStringLiteral(" ORDER BY ID DESC"),
+                        fila);
+    if (!fila.isOpen())
+        throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("No se pudo leer el registro de sesiones."));
+    if (fila.Bof()) return false;
+    const rt::Variant& egreso = fila[QStringLiteral("EGRESO")];
+    return !egreso.isNull() && !egreso.isEmpty();
 }
 
 void BorraBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo)

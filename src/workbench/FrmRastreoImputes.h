@@ -232,6 +232,7 @@ private:
     bool PasosDeValidacion(const std::vector<std::function<void()>>& pasos, const bool& terminado);
     bool ExisteCodigo(const QString& tabla, const QString& codigo, ado::Recordset& fila);
     bool EsAdministrador();
+    bool DeSesionTerminadaPropia(const QString& duenio);
 
     // The account edit lock.
     QString UsuarioBloqueo() const;
@@ -289,6 +290,7 @@ private:
     bool grabando_ = false;
     bool cerrando_ = false;
     bool salidaPedida_ = false;
+    bool cuentaTomada_ = false;  // the last save met the account taken over by another owner
     bool disenoAplicado_ = false;
     std::unique_ptr<vouchers::ClsCmnCptes> cptes_;  // the voucher services, made on first use
 };
