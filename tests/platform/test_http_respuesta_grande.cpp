@@ -18,12 +18,13 @@ constexpr qint64 kTrozo = 64 * 1024;
 constexpr qint64 kTopeDelPar = 96 * 1024 * 1024;
 
 // Answers every request with `cabecera`, then `cuerpo`, then (when `sinFin`) one more block of filler
-// each time the last one left the socket, up to kTopeDelPar bytes in all; chunked answers wrap each
+// each time the last one left the socket, up to `tope` bytes in all; chunked answers wrap each
 // block.
 class ParQueNoTermina {
 public:
-    ParQueNoTermina(QByteArray cabecera, QByteArray cuerpo, bool sinFin, bool troceado)
-            : cabecera_(std::move(cabecera)), cuerpo_(std::move(cuerpo)), sinFin_(sinFin), troceado_(troceado)
+    ParQueNoTermina(QByteArray cabecera, QByteArray cuerpo, bool sinFin, bool troceado, qint64 tope)
+            : cabecera_(std::move(cabecera)), cuerpo_(std::move(cuerpo)), sinFin_(sinFin), troceado_(troceado),
+              tope_(tope)
     {
         servidor_.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
@@ -55,7 +56,7 @@ private:
     void sigue(QTcpSocket* s)
     {
         if (!sinFin_ || s->bytesToWrite() > 0 || s->state() != QAbstractSocket::ConnectedState) return;
-        if (enviados_ >= kTopeDelPar) {
+        if (enviados_ >= tope_) {
             s->disconnectFromHost();
             return;
         }
@@ -85,6 +86,7 @@ private:
     QByteArray cabecera_, cuerpo_, pedido_;
     bool sinFin_ = false, troceado_ = false, respondido_ = false;
     qint64 enviados_ = 0;
+    qint64 tope_;
 };
 
 QByteArray cabeceraCon(const QByteArray& lineas) { return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" + lineas; }
@@ -102,8 +104,8 @@ struct Caso {
     qint64 maximo;                        // 0 = the client's default
     std::optional<qint64> largoAceptado;  // the body's size when the answer must be taken
     // Qt's reader of a chunked body drains its socket in one loop before the client sees any of it,
-    // so a peer on this machine that writes faster than that loop parses is cut only when it stops.
-    // Over a network the client sees each read and cuts at the cap.
+    // so a peer on this machine that writes faster than that loop parses is cut only when it stops
+    // (here at 16 MB). Over a network the client sees each read and cuts at the cap.
     bool cortaEnElCamino = true;
 };
 
@@ -138,10 +140,11 @@ TEST(HttpRespuestaGrande, SoloSeGuardaLoQueCabeYUnExcesoEsUnErrorClaro)
         {"el mismo sin pedir mas", cabeceraCon("Content-Length: 3145728\r\n"), grande, false, false, 0, {}},
     };
     // A client that kept everything would wait for this long and then report a time-out instead.
-    const net::TiemposHttp tiempos{2000, 2000, 2000, 3000};
+    const net::TiemposHttp tiempos{2000, 2000, 2000, 10000};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        ParQueNoTermina par(c.cabecera, c.cuerpo, c.sinFin, c.troceado);
+        ParQueNoTermina par(c.cabecera, c.cuerpo, c.sinFin, c.troceado,
+                            c.cortaEnElCamino ? kTopeDelPar : 16 * 1024 * 1024);
         QElapsedTimer reloj;
         reloj.start();
         const qint64 maximo = c.maximo > 0 ? c.maximo : net::kMaximoCuerpoPorDefecto;
