@@ -8,6 +8,7 @@
 #include "platform/data/ConnectionString.h"
 #include "platform/data/Provider.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "platform/data/sqlite/TsqlTranslator.h"
 
 #include <QHostAddress>
@@ -17,10 +18,12 @@
 #include <QTcpSocket>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 namespace tdstest {
 
@@ -401,7 +404,14 @@ QString conValores(const QString& texto, const std::map<QString, QString>& liter
 
 // ---- Result sets ---------------------------------------------------------------------------------
 
-enum class TipoTds { Entero, EnteroLargo, Bit, Moneda, Decimal, FechaHora, Flotante, Texto };
+enum class TipoTds { Entero, EnteroLargo, Bit, Moneda, Decimal, FechaHora, Flotante, Texto, TextoAnsi };
+
+// A result column as the wire describes it; `largo` is the declared size in characters of a text.
+struct Columna {
+    QString nombre;
+    TipoTds tipo;
+    long largo = 4000;
+};
 
 TipoTds tipoDe(long adoTipo)
 {
@@ -422,11 +432,11 @@ TipoTds tipoDe(long adoTipo)
     }
 }
 
-void metadatos(Escritor& e, const std::vector<std::pair<QString, TipoTds>>& columnas)
+void metadatosColumnas(Escritor& e, const std::vector<Columna>& columnas)
 {
     e.u8(kTokenColumnas);
     e.u16(static_cast<quint16>(columnas.size()));
-    for (const auto& [nombre, tipo] : columnas) {
+    for (const auto& [nombre, tipo, largo] : columnas) {
         e.u32(0);       // user type
         e.u16(0x0009);  // nullable, updatable unknown
         switch (tipo) {
@@ -461,8 +471,13 @@ void metadatos(Escritor& e, const std::vector<std::pair<QString, TipoTds>>& colu
             e.u8(8);
             break;
         case TipoTds::Texto:
-            e.u8(0xE7);
-            e.u16(8000);
+            e.u8(0xE7);  // NVARCHAR(n): n in bytes
+            e.u16(static_cast<quint16>(largo * 2));
+            e.datos += kCollation;
+            break;
+        case TipoTds::TextoAnsi:
+            e.u8(0xA7);  // VARCHAR(n)
+            e.u16(static_cast<quint16>(largo));
             e.datos += kCollation;
             break;
         }
@@ -470,10 +485,28 @@ void metadatos(Escritor& e, const std::vector<std::pair<QString, TipoTds>>& colu
     }
 }
 
+void metadatos(Escritor& e, const std::vector<std::pair<QString, TipoTds>>& columnas)
+{
+    std::vector<Columna> descritas;
+    for (const auto& [nombre, tipo] : columnas) descritas.push_back({nombre, tipo});
+    metadatosColumnas(e, descritas);
+}
+
 // A value of the embedded database as the wire carries it for its column type.
 void valor(Escritor& e, TipoTds tipo, const rt::Variant& v)
 {
     const bool nulo = v.isNull() || v.isEmpty();
+    if (tipo == TipoTds::TextoAnsi) {
+        if (nulo) {
+            e.u16(0xFFFF);
+            return;
+        }
+        // The column's code page (the collation's, Windows-1252): what it lacks arrives as '?'.
+        const QByteArray bytes = rt::toWindows1252(v.toString());
+        e.u16(static_cast<quint16>(bytes.size()));
+        e.datos += bytes;
+        return;
+    }
     if (tipo == TipoTds::Texto) {
         if (nulo) {
             e.u16(0xFFFF);
@@ -535,7 +568,8 @@ void valor(Escritor& e, TipoTds tipo, const rt::Variant& v)
         e.u64(bits);
         break;
     }
-    case TipoTds::Texto: break;
+    case TipoTds::Texto:
+    case TipoTds::TextoAnsi: break;
     }
 }
 
@@ -1230,17 +1264,107 @@ private:
 
     // A statement's answer: its rows, or the count of rows it changed (none for statements that
     // change no rows), then DONE saying more may follow.
-    static void resultado(Escritor& r, ado::Recordset& rs, long filas, quint8 tokenDone = kTokenDone)
+    // Which columns of a statement's result the embedded database declares (a table's or view's column)
+    // rather than computes; empty when it cannot say (a statement the side connection cannot
+    // prepare, such as one on a table this session made and has not committed).
+    std::vector<bool> columnasDeclaradas(const Sesion& s, const ado::sqlite::Step& paso)
+    {
+        if (paso.kind != ado::sqlite::Step::Kind::Sql) return {};
+        sqlite3* const lector = lectorDe(s.nombreBase);
+        if (lector == nullptr) return {};
+        sqlite3_stmt* sentencia = nullptr;
+        const QByteArray texto = paso.sql.toUtf8();
+        if (sqlite3_prepare_v2(lector, texto.constData(), static_cast<int>(texto.size()), &sentencia, nullptr) !=
+                SQLITE_OK ||
+            sentencia == nullptr) {
+            sqlite3_finalize(sentencia);
+            return {};
+        }
+        std::vector<bool> declaradas;
+        for (int i = 0; i < sqlite3_column_count(sentencia); ++i)
+            declaradas.push_back(sqlite3_column_decltype(sentencia, i) != nullptr);
+        sqlite3_finalize(sentencia);
+        return declaradas;
+    }
+
+    // A read-only connection of its own to one embedded database, with the provider's functions, only
+    // to prepare statements and read their columns' declarations.
+    sqlite3* lectorDe(const QString& base)
+    {
+        auto& lector = lectores_[base.toLower()];
+        if (lector) return lector.get();
+        const QString carpeta = peer_.servidor_.mid(peer_.servidor_.indexOf(QLatin1Char(':')) + 1);
+        sqlite3* abierta = nullptr;
+        const QByteArray ruta = (carpeta + QLatin1Char('/') + base + QStringLiteral(".sqlite")).toUtf8();
+        const int rc = sqlite3_open_v2(ruta.constData(), &abierta, SQLITE_OPEN_READONLY, nullptr);
+        lector.reset(abierta);
+        if (rc != SQLITE_OK) {
+            lector.reset();
+            return nullptr;
+        }
+        try {
+            ado::sqlite::registerFunctions(abierta);
+        } catch (const rt::RuntimeError&) {
+            lector.reset();
+        }
+        return lector.get();
+    }
+
+    // The wire type of a result column, as SQL Server types it. The embedded database knows the type
+    // of a declared column only; a computed number is a floating one there, but on the server
+    // arithmetic over MONEY stays MONEY (the balances' Saldo and PAGO): a computed column whose values
+    // all fit four decimals is sent as MONEY, any other as FLOAT. Text goes as declared: VARCHAR(n) and
+    // CHAR(n) as VARCHAR(n), NVARCHAR(n) and NCHAR(n) as NVARCHAR(n); computed text as NVARCHAR(4000).
+    static Columna columnaDe(ado::Recordset& rs, int i, bool declarada)
+    {
+        const ado::Field campo = rs.Fields(i);
+        const long largo = campo.DefinedSize();
+        const bool conLargo = declarada && largo > 0;
+        switch (campo.Type()) {
+        case ado::adChar:
+        case ado::adVarChar:
+            if (conLargo && largo <= 8000) return {campo.Name(), TipoTds::TextoAnsi, largo};
+            break;
+        case ado::adWChar:
+        case ado::adVarWChar:
+            if (conLargo && largo <= 4000) return {campo.Name(), TipoTds::Texto, largo};
+            break;
+        case ado::adDouble:
+        case ado::adSingle:
+            if (!declarada && todosCabenEnCuatroDecimales(rs, i)) return {campo.Name(), TipoTds::Moneda};
+            break;
+        default: break;
+        }
+        return {campo.Name(), tipoDe(campo.Type())};
+    }
+
+    static bool todosCabenEnCuatroDecimales(ado::Recordset& rs, int i)
+    {
+        bool caben = true;
+        for (; caben && !rs.Eof(); rs.MoveNext()) {
+            const rt::Variant& v = rs[i];
+            if (v.isNull() || v.isEmpty()) continue;
+            const double diezmilesimos = v.toDouble() * 10000.0;
+            caben = std::abs(diezmilesimos) < 9.2e18 && std::abs(diezmilesimos - std::round(diezmilesimos)) < 1e-3;
+        }
+        if (rs.RecordCount() > 0) rs.MoveFirst();
+        return caben;
+    }
+
+    static void resultado(Escritor& r, ado::Recordset& rs, long filas, quint8 tokenDone = kTokenDone,
+                          const std::vector<bool>& declaradas = {})
     {
         if (rs.State() != ado::adStateClosed && rs.FieldCount() > 0) {
-            std::vector<std::pair<QString, TipoTds>> columnas;
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                columnas.push_back({rs.Fields(i).Name(), tipoDe(rs.Fields(i).Type())});
-            metadatos(r, columnas);
+            std::vector<Columna> columnas;
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const auto indice = static_cast<std::size_t>(i);
+                columnas.push_back(columnaDe(rs, i, indice >= declaradas.size() || declaradas[indice]));
+            }
+            metadatosColumnas(r, columnas);
             quint64 enviadas = 0;
             for (; !rs.Eof(); rs.MoveNext(), ++enviadas) {
                 r.u8(kTokenFila);
-                for (std::size_t i = 0; i < columnas.size(); ++i) valor(r, columnas[i].second, rs[static_cast<int>(i)]);
+                for (std::size_t i = 0; i < columnas.size(); ++i) valor(r, columnas[i].tipo, rs[static_cast<int>(i)]);
             }
             done(r, kDoneCuenta | kDoneMas, enviadas, tokenDone);
         } else if (filas >= 0) {
@@ -1345,7 +1469,7 @@ private:
                 break;
             default: break;
             }
-            resultado(r, rs, filas, tokenDone);
+            resultado(r, rs, filas, tokenDone, columnasDeclaradas(s, paso));
             e.datos += r.datos;
             return Fin::Sigue;
         } catch (const rt::RuntimeError& falla) {
@@ -1370,6 +1494,10 @@ private:
     PeerTds& peer_;
     std::promise<quint16> puerto_;
     std::map<QString, Bloqueo> bloqueos_;
+    struct CierraLector {
+        void operator()(sqlite3* db) const { sqlite3_close(db); }
+    };
+    std::map<QString, std::unique_ptr<sqlite3, CierraLector>> lectores_;  // by database name
 };
 
 PeerTds::PeerTds(QString servidorEmbebido, QString baseDatos, QString usuario, QString clave)

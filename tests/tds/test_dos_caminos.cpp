@@ -9,6 +9,7 @@
 #include "support/TempDatabase.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <memory>
@@ -253,6 +254,52 @@ TEST_P(DosCaminos, SentenciaConValoresEnlazados)
     repetida[0] = 4;
     EXPECT_NO_THROW(c.Execute(insercion, repetida));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) AS N FROM TIPOS")), 4);
+}
+
+// Approximate numbers (a rate, a percentage) read back as the same double on both roads, however
+// many digits their text needs (402.09 is "402.08999999999997"); each column keeps its declared
+// type and size; arithmetic over money stays exact money.
+TEST_P(DosCaminos, FlotantesTextosDeclaradosYCalculosSobreMoneda)
+{
+    c.Execute(QStringLiteral("CREATE TABLE TASAS (ID INT PRIMARY KEY, COTIZACION FLOAT, PORCENTAJE FLOAT)"));
+    const double valores[] = {402.09, 0.1, 1234567.891234567, -1e-7, 1e300, 2.0 / 3.0, 0.0};
+    int id = 0;
+    for (const double v : valores)
+        ejecuta(QStringLiteral("INSERT INTO TASAS VALUES (%1, %2, NULL)")
+                    .arg(++id)
+                    .arg(QString::number(v, 'g', QLocale::FloatingPointShortest)));
+    ado::Recordset tasas = c.Execute(QStringLiteral("SELECT COTIZACION, PORCENTAJE, ID FROM TASAS ORDER BY ID"));
+    EXPECT_EQ(tasas.Fields(0).Type(), ado::adDouble);
+    for (const double v : valores) {
+        ASSERT_FALSE(tasas.Eof());
+        EXPECT_EQ(tasas[0].toDouble(), v);
+        EXPECT_TRUE(tasas[1].isNull());
+        tasas.MoveNext();
+    }
+    EXPECT_TRUE(tasas.Eof());
+
+    ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, IMPORTE, NOMBRE, NOTA) VALUES (1, 5095.28, N'uno', 'Ñandú €')"));
+    ejecuta(QStringLiteral("INSERT INTO TIPOS (ID, IMPORTE, NOMBRE, NOTA) VALUES (2, 0.0001, N'dos', NULL)"));
+    ado::Recordset rs = c.Execute(QStringLiteral("SELECT NOTA, NOMBRE, IMPORTE, round(IMPORTE - 2565.95, 4) AS Saldo, "
+                                                 "IMPORTE * 3 AS Triple FROM TIPOS ORDER BY ID"));
+    EXPECT_EQ(rs.Fields(0).Type(), ado::adVarChar);
+    EXPECT_EQ(rs.Fields(0).DefinedSize(), 20);
+    EXPECT_EQ(rs.Fields(1).Type(), ado::adVarWChar);
+    EXPECT_EQ(rs.Fields(1).DefinedSize(), 40);
+    EXPECT_EQ(rs.Fields(2).Type(), ado::adCurrency);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs[0].toString(), QStringLiteral("Ñandú €"));
+    EXPECT_EQ(rs[3].toCurrency(), rt::Currency::fromRaw(25293300));
+    EXPECT_EQ(rs[4].toCurrency(), rt::Currency::fromRaw(152858400));
+    rs.MoveNext();
+    EXPECT_TRUE(rs[0].isNull());
+    EXPECT_EQ(rs[3].toCurrency(), rt::Currency::fromRaw(-25659499));
+    EXPECT_EQ(rs[4].toCurrency(), rt::Currency::fromRaw(3));
+    // What the server answers for arithmetic over money, read exactly.
+    if (GetParam() == Camino::FreeTds) {
+        EXPECT_EQ(rs.Fields(3).Type(), ado::adCurrency);
+        EXPECT_EQ(rs.Fields(4).Type(), ado::adCurrency);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, DosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);

@@ -213,10 +213,12 @@ TEST_P(BloqueoDosCaminos, TomaEncuentraAlDuenioReemplazaYLiberaSoloElPropio)
     workbench::BorraBloqueo(o(), luis);
     EXPECT_EQ(filas(), 0);
 
-    // Quotes and letters outside Latin-1 are values, never code.
+    // Quotes and letters outside Latin-1 are values, never code. The owner column is VARCHAR: on SQL
+    // Server a letter outside its collation's code page reads back as '?'.
     const BloqueoCuenta rara = BloqueoCuenta::DeCuenta(QStringLiteral("O'BŻ1234'5678"), QStringLiteral("PC'3|ŁUKASZ"));
     EXPECT_TRUE(workbench::TomaBloqueo(o(), rara, false));
-    EXPECT_EQ(workbench::LeeDuenioBloqueo(o(), rara), QStringLiteral("PC'3|ŁUKASZ"));
+    EXPECT_EQ(workbench::LeeDuenioBloqueo(o(), rara),
+              servidor() ? QStringLiteral("PC'3|?UKASZ") : QStringLiteral("PC'3|ŁUKASZ"));
     workbench::BorraBloqueo(o(), rara);
     EXPECT_EQ(filas(), 0);
 }

@@ -136,12 +136,13 @@ QNetworkRequest Pedido(QNetworkAccessManager& red, const QUrl& url)
 
 }  // namespace
 
-RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos)
+RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos,
+                   qint64 maximoBytes)
 {
     QNetworkAccessManager red;
     QNetworkRequest pedido = Pedido(red, url);
     for (const auto& [nombre, valor] : cabeceras) pedido.setRawHeader(nombre, valor);
-    return Espera(red.post(pedido, cuerpo), tiempos, Limites{});
+    return Espera(red.post(pedido, cuerpo), tiempos, Limites{maximoBytes, false});
 }
 
 RespuestaHttp Get(const QUrl& url, const TiemposHttp& tiempos, qint64 maximoBytes)

@@ -18,6 +18,10 @@ inline constexpr long ErrorSinConexion = 12029;
 inline constexpr long ErrorConexionCortada = 12030;
 inline constexpr long ErrorRespuestaInvalida = 12152;  // an answer cut short or larger than allowed
 
+// What a POST's answer may hold unless its caller asks for more: a ticket or a short message is a
+// few hundred bytes.
+inline constexpr qint64 kMaximoCuerpoPorDefecto = 1024 * 1024;
+
 struct TiemposHttp {
     int resolverMs = 5000;
     int conectarMs = 5000;
@@ -35,8 +39,11 @@ struct RespuestaHttp {
 using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 
 // POSTs `cuerpo` and returns the status and body of whatever answer came, 4xx and 5xx included.
-// A request that gets no answer (no server, reset, a phase over its time-out) raises a run-time error.
-RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos);
+// A request that gets no answer (no server, reset, a phase over its time-out) raises a run-time error,
+// and so does an answer whose body is announced or grows above `maximoBytes` (error 12152, the
+// transfer cut there), so a peer cannot fill the memory.
+RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos,
+                   qint64 maximoBytes = kMaximoCuerpoPorDefecto);
 
 // GETs `url`. Besides the time-outs, an answer is refused (error 12152, nothing kept) when it is cut
 // short or when its body passes `maximoBytes` (announced or received), so a peer cannot fill the

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <dlfcn.h>
@@ -37,16 +38,25 @@ void* handleIn(const QVariant& v)
 // Qt keeps only the last record's native number and joins the texts, but SQL Server reports the
 // real error first (2627) and "The statement has been terminated." (3621) after it. So the records
 // are read from the driver manager Qt already loaded; when that is not possible, Qt's summary serves.
+using GetDiagRecW = short (*)(short, void*, short, char16_t*, int*, char16_t*, short, short*);
+
+// The driver manager stays loaded while Qt's driver is, so its entry point is looked up once.
+GetDiagRecW diagnosticsEntry()
+{
+    static const GetDiagRecW entry = []() -> GetDiagRecW {
+        void* const manager = dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (manager == nullptr) return nullptr;
+        const auto found = reinterpret_cast<GetDiagRecW>(dlsym(manager, "SQLGetDiagRecW"));
+        if (found == nullptr) dlclose(manager);
+        return found;
+    }();
+    return entry;
+}
+
 std::vector<Diagnostic> driverDiagnostics(short handleType, void* handle)
 {
     if (handle == nullptr) return {};
-    struct LibraryCloser {
-        void operator()(void* lib) const { dlclose(lib); }
-    };
-    const std::unique_ptr<void, LibraryCloser> manager(dlopen("libodbc.so.2", RTLD_LAZY | RTLD_NOLOAD));
-    if (!manager) return {};
-    using GetDiagRecW = short (*)(short, void*, short, char16_t*, int*, char16_t*, short, short*);
-    const auto getDiagRec = reinterpret_cast<GetDiagRecW>(dlsym(manager.get(), "SQLGetDiagRecW"));
+    const GetDiagRecW getDiagRec = diagnosticsEntry();
     if (getDiagRec == nullptr) return {};
     std::vector<Diagnostic> diagnostics;
     constexpr short kSuccess = 0, kSuccessWithInfo = 1, kMaxRecords = 32;
@@ -311,22 +321,51 @@ private:
     {
         const QSqlRecord record = query.record();
         auto result = std::make_shared<ResultSet>();
-        std::vector<int> scales;
+        struct Reading {
+            int scale;
+            QSql::NumericalPrecisionPolicy precision;
+        };
+        std::vector<Reading> readings;
         for (int i = 0; i < record.count(); ++i) {
             const QSqlField field = record.field(i);
             const odbc::ColumnShape shape{field.typeID(), field.length(), field.precision(), field.metaType()};
             result->fields.push_back(odbc::describeColumn(field.name(), shape));
-            scales.push_back(field.precision());
+            readings.push_back(
+                {field.precision(), odbc::readAsDouble(shape) ? QSql::LowPrecisionDouble : QSql::HighPrecision});
         }
         result->buildIndex();
         while (query.next()) {
-            for (int i = 0; i < record.count(); ++i)
-                result->appendValue(odbc::toVariant(query.value(i), result->fields[static_cast<std::size_t>(i)],
-                                                    scales[static_cast<std::size_t>(i)]));
+            // Qt fetches a forward-only row's columns in order, each as the policy in force when it
+            // is asked for, so each column gets its own.
+            for (int i = 0; i < record.count(); ++i) {
+                const Reading& reading = readings[static_cast<std::size_t>(i)];
+                if (query.numericalPrecisionPolicy() != reading.precision)
+                    query.setNumericalPrecisionPolicy(reading.precision);
+                const QVariant value = query.value(i);
+                if (mayBeReadFailure(value)) failOnReadError(query);
+                result->appendValue(odbc::toVariant(value, result->fields[static_cast<std::size_t>(i)], reading.scale));
+            }
             ++result->rowCount;
         }
         if (query.lastError().type() != QSqlError::NoError) failWith(query);
         return result;
+    }
+
+    // Qt hands a value it failed to fetch over as NULL (or empty text) and only prints the driver's
+    // error; such a value is checked against the statement's diagnostics, which any later call on it
+    // would clear.
+    static bool mayBeReadFailure(const QVariant& value)
+    {
+        return value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().isEmpty());
+    }
+
+    void failOnReadError(const QSqlQuery& query) const
+    {
+        std::vector<Diagnostic> diagnostics = driverDiagnostics(kHandleStmt, handleIn(query.result()->handle()));
+        const bool failed = std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) {
+            return !d.sqlState.startsWith(QLatin1String("01"));
+        });
+        if (failed) throw ProviderFailure{odbc::toAdoErrors(diagnostics, target_.dialect, source())};
     }
 
     rt::Variant catalog() const { return database_.isEmpty() ? rt::Variant(rt::Null) : rt::Variant(database_); }

@@ -60,6 +60,10 @@ struct ColumnShape {
 };
 
 FieldInfo describeColumn(const QString& name, const ColumnShape& shape);
+// Whether the column is fetched as a double. Approximate numbers (FLOAT, REAL) are: as text they
+// need up to 24 characters (402.09 is "402.08999999999997"), more than the column size that Qt
+// sizes its text buffer by. Exact numbers (DECIMAL, NUMERIC, MONEY) come as text, never a double.
+bool readAsDouble(const ColumnShape& shape);
 // NULL gives rt::Null. Decimals and money arrive as text (high precision) and become Currency
 // without passing through a double.
 rt::Variant toVariant(const QVariant& value, const FieldInfo& field, int scale);

@@ -119,6 +119,7 @@ int decimalsIn(const QString& text)
 
 double textToDouble(const QVariant& value)
 {
+    if (value.metaType().id() == QMetaType::Double) return value.toDouble();
     bool ok = false;
     const double d = value.toString().trimmed().toDouble(&ok);
     return ok ? d : value.toDouble();
@@ -165,6 +166,11 @@ QString stripDriverPrefixes(QString text)
 bool isWarningState(const QString& state) { return state.startsWith(QLatin1String("01")); }
 
 }  // namespace
+
+bool readAsDouble(const ColumnShape& shape)
+{
+    return shape.sqlType == sqltype::Float || shape.sqlType == sqltype::Real || shape.sqlType == sqltype::Double;
+}
 
 FieldInfo describeColumn(const QString& name, const ColumnShape& shape)
 {
