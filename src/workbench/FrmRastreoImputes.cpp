@@ -26,11 +26,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <cmath>
 
 namespace workbench {
@@ -218,6 +220,8 @@ constexpr int kEscape = 27;
 constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 constexpr int kF9 = 120;
+// How often a box opened after a termination request is looked for and answered.
+constexpr int kIntervaloRespuestaSalidaMs = 50;
 
 }  // namespace
 
@@ -697,7 +701,12 @@ bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
 void FrmRastreoImputes::SSTab1_Click(int /*tabAnterior*/)
 {
     try {
-        Campo(SSTab1->Tab() == 0 ? QStringLiteral("TC") : QStringLiteral("CUENTA"))->setFocus();
+        // The first field of the tab shown: what is typed next goes where the eye is.
+        const int tab = SSTab1->Tab();
+        Campo(tab == 0   ? QStringLiteral("TC")
+              : tab == 2 ? QStringLiteral("CUENTAhistorial")
+                         : QStringLiteral("CUENTA"))
+            ->setFocus();
     } catch (const rt::RuntimeError&) {}
     Toolbar1->setVisible(SSTab1->Tab() != 2);
 }
@@ -754,6 +763,11 @@ void FrmRastreoImputes::Form_Resize()
     paso([&] { FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho); });
     paso([&] { FijaAncho(VxDbGrid1, EnTwips(SSTab1).ancho - 100); });
     paso([&] { FijaAlto(VxDbGrid1, EnTwips(SSTab1).alto - 1000); });
+    // The grid's own status line stays inside its tab page, never under the window's status bar.
+    paso([&] {
+        const int pagina = Tw(VxDbGrid1->parentWidget()->height());
+        if (pagina > 0) FijaAlto(VxDbGrid1, std::min(EnTwips(VxDbGrid1).alto, pagina - EnTwips(VxDbGrid1).arriba - 60));
+    });
 }
 
 // ---- Shutdown ----------------------------------------------------------------------------------------
@@ -772,9 +786,34 @@ void FrmRastreoImputes::PideSalida()
 {
     if (cargando_ || grabando_) {
         salidaPedida_ = true;  // the load stops at its next row and the shutdown follows it
+        RespondeCuadrosParaSalir();
         return;
     }
     Form_Unload();
+}
+
+void FrmRastreoImputes::RespondeCuadrosParaSalir()
+{
+    // A box the running work waits on would hold the program (and the account's lock) until someone
+    // answers: each one, now and until the end, is answered Anular, or closed when it has no Anular.
+    const auto responde = [] {
+        auto* cuadro = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!cuadro) return;
+        for (QAbstractButton* boton : cuadro->buttons()) {
+            if (boton->text() == QStringLiteral("Anular")) {
+                boton->click();
+                return;
+            }
+        }
+        if (QAbstractButton* escape = cuadro->escapeButton())
+            escape->click();
+        else
+            cuadro->reject();
+    };
+    responde();
+    auto* reloj = new QTimer(this);
+    connect(reloj, &QTimer::timeout, this, responde);
+    reloj->start(kIntervaloRespuestaSalidaMs);
 }
 
 void FrmRastreoImputes::Form_Unload()

@@ -207,5 +207,51 @@ TEST_F(Teclas, DuranteUnaCargaF9YF2SeRechazanALaVista)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// Ctrl+Tab through the tabs: what is typed next goes into the first field of the tab shown.
+TEST_F(Teclas, TrasCtrlTabLoTecleadoVaAlPrimerCampoDeLaPestanaVisible)
+{
+    campo("TC")->setFocus();
+    const std::array esperados = {"CUENTA", "CUENTAhistorial", "TC"};
+    for (const char* dataField : esperados) {
+        SCOPED_TRACE(dataField);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QLineEdit* esperado = campo(dataField);
+        ASSERT_EQ(QApplication::focusWidget(), esperado);
+        EXPECT_TRUE(esperado->isVisible());
+    }
+    QTest::keyClick(campo("TC"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(campo("CUENTA"), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CLI"));
+    EXPECT_EQ(campo("CUENTAhistorial")->text(), QStringLiteral("CLI"));
+    EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
+}
+
+// Space marks the row the mouse clicked, whichever of its cells was clicked, and the totals follow.
+TEST_F(Teclas, EspacioMarcaLaFilaElegidaConElRaton)
+{
+    ventana->SSTab1->setTab(1);
+    QLineEdit* c = campo("CUENTA");
+    c->setFocus();
+    c->setText(cliente);
+    pulsa(c, Qt::Key_F9);
+    suelta(c, Qt::Key_F9);
+    ctl::ListView& lista = ventana->Lvw1->Count() > 0 ? *ventana->Lvw1 : *ventana->Lvw2;
+    ASSERT_GT(lista.Count(), 0);
+    QApplication::processEvents();
+    const QRect celda = lista.visualRect(lista.model()->index(0, 3));
+    ASSERT_TRUE(celda.isValid());
+    QApplication::setActiveWindow(ventana.get());  // the progress window had it during the load
+    QTest::mouseClick(lista.viewport(), Qt::LeftButton, {}, celda.center());
+    ASSERT_EQ(QApplication::focusWidget(), &lista);
+    ASSERT_EQ(lista.currentIndex().column(), 3);
+    ASSERT_FALSE(lista.Checked(1));
+    QTest::keyClick(&lista, Qt::Key_Space);
+    EXPECT_TRUE(lista.Checked(1));
+    const QLabel* total = &lista == ventana->Lvw1 ? ventana->lblIZQImp : ventana->lblDerImp;
+    EXPECT_NE(zz::gUtil().ConvierteAMoneda(total->text()), rt::Currency());
+    QTest::keyClick(&lista, Qt::Key_Space);
+    EXPECT_FALSE(lista.Checked(1));
+}
+
 }  // namespace
 }  // namespace wbtest
