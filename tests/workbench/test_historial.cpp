@@ -8,6 +8,7 @@
 #include "platform/maker/Equipo.h"
 
 #include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
