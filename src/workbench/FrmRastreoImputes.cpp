@@ -220,6 +220,9 @@ constexpr int kEscape = 27;
 constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 constexpr int kF9 = 120;
+constexpr int kTab = 9;
+// The special application's fields: indices 22 to 29 of `txtFields`.
+bool EsCampoEspecial(int indice) { return indice >= 22 && indice <= 29; }
 // How often a box opened after a termination request is looked for and answered.
 constexpr int kIntervaloRespuestaSalidaMs = 50;
 
@@ -672,6 +675,11 @@ bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
             if (zz::gCamposForm().EsTeclaAvance(codigo)) {
                 txtFields_KeyDown(i, codigo, static_cast<int>(tecla->modifiers()));
                 return true;
+            }
+            if (codigo == kTab && EsCampoEspecial(i)) {
+                // The special application's fields leave padded by Tab as by Enter; Tab then moves on.
+                CampoValida(txtFields[static_cast<size_t>(i)]);
+                return ErrorValidacion;
             }
             const QString texto = tecla->text();
             if (texto.size() == 1 && texto.at(0).isPrint()) {

@@ -253,5 +253,28 @@ TEST_F(Teclas, EspacioMarcaLaFilaElegidaConElRaton)
     EXPECT_FALSE(lista.Checked(1));
 }
 
+// In the special application a branch or number left with Tab is padded as with Enter.
+TEST_F(Teclas, TabRellenaLosCamposDeLaAplicacionEspecialComoEnter)
+{
+    campo("CUENTA")->setText(cliente);
+    ventana->SSTab1->setTab(1);
+    ventana->btnAplicacionEspecial_Click();
+    ASSERT_FALSE(ventana->frameAplicacionEspecial->isHidden());
+    QApplication::setActiveWindow(ventana.get());
+    const std::array casos = {std::pair{"APESUCURSAL", "7"}, std::pair{"APENUMERO", "12"},
+                              std::pair{"APEDSUCURSAL", "15"}, std::pair{"APEDNUMERO", "3"}};
+    const std::array rellenos = {"0007", "00000012", "0015", "00000003"};
+    for (size_t i = 0; i < casos.size(); ++i) {
+        QLineEdit* c = campo(casos[i].first);
+        c->setFocus();
+        c->clear();
+        QTest::keyClicks(c, QString::fromLatin1(casos[i].second));
+        QTest::keyClick(c, Qt::Key_Tab);
+        EXPECT_EQ(c->text(), QString::fromLatin1(rellenos[i])) << casos[i].first;
+        EXPECT_NE(QApplication::focusWidget(), c) << "Tab moves on";
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 }  // namespace
 }  // namespace wbtest
