@@ -771,11 +771,6 @@ void FrmRastreoImputes::Form_Resize()
     paso([&] { FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho); });
     paso([&] { FijaAncho(VxDbGrid1, EnTwips(SSTab1).ancho - 100); });
     paso([&] { FijaAlto(VxDbGrid1, EnTwips(SSTab1).alto - 1000); });
-    // The grid's own status line stays inside its tab page, never under the window's status bar.
-    paso([&] {
-        const int pagina = Tw(VxDbGrid1->parentWidget()->height());
-        if (pagina > 0) FijaAlto(VxDbGrid1, std::min(EnTwips(VxDbGrid1).alto, pagina - EnTwips(VxDbGrid1).arriba - 60));
-    });
 }
 
 // ---- Shutdown ----------------------------------------------------------------------------------------

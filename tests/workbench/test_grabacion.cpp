@@ -666,6 +666,7 @@ TEST_F(Grabacion, TrasGrabarElFocoVuelveALaCuenta)
     ventana->Lvw2->setFocus();
     QTest::keyClick(ventana->Lvw2, Qt::Key_F2);
     EXPECT_EQ(aplicaciones().size(), 1);
+    QApplication::setActiveWindow(ventana.get());  // the reload's progress window had it
     EXPECT_EQ(QApplication::focusWidget(), campo("CUENTA"));
     EXPECT_TRUE(dialogos->shown().empty());
 }

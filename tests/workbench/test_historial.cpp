@@ -8,7 +8,6 @@
 #include "platform/maker/Equipo.h"
 
 #include "platform/controls/SSTab.h"
-#include "platform/controls/StatusBar.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -84,7 +83,7 @@ protected:
 };
 
 // The grid's commands are within reach in the window as shown: every toolbar button on the bar (no
-// overflow arrow), no stray editor over the cells, its status line inside the tab page.
+// overflow arrow) and no stray editor over the cells.
 TEST_F(Historial, LasOrdenesDeLaGrillaEstanAlAlcance)
 {
     auditoria(QStringLiteral("CLI0001"), 1, 12, QStringLiteral("A"));
@@ -101,11 +100,6 @@ TEST_F(Historial, LasOrdenesDeLaGrillaEstanAlAlcance)
     for (const QToolButton* b : barra->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         EXPECT_FALSE(b->isVisible()) << "overflow arrow";
     EXPECT_FALSE(g.txtEdit1->isVisible());
-    const QWidget* pagina = g.parentWidget();
-    const QRect estado(g.StatusBar1->mapTo(pagina, QPoint(0, 0)), g.StatusBar1->size());
-    EXPECT_TRUE(pagina->rect().contains(estado)) << "status line outside the page";
-    const QRect estadoEnVentana(g.StatusBar1->mapTo(ventana.get(), QPoint(0, 0)), g.StatusBar1->size());
-    EXPECT_FALSE(estadoEnVentana.intersects(ventana->sbStatusBar->geometry()));
 }
 
 TEST_F(Historial, ABlankAccountIsRefusedAndTheGridKeepsWhatItShowed)

@@ -6,6 +6,8 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
+
+#include <QGroupBox>
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/Lbf_CtrlDisplay.h"
 
