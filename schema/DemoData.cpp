@@ -132,6 +132,9 @@ constexpr std::array kConfiguration = {
     ConfigRow{"CFondo", "16774118"},  // RGB(230, 243, 255)
     ConfigRow{"CLetra", "0"},
     ConfigRow{"PERIODO", "2025"},
+    // The operating dates every posting is checked against (the manual entry of a difference).
+    ConfigRow{"FECHAOPERDESDE", "01/01/2000"},
+    ConfigRow{"FECHAOPERHASTA", "31/12/2099"},
     ConfigRow{"ModuloOrdenDeTrabajo", "SI"},
     ConfigRow{"UsaConsultaLike", "SI"},
     ConfigRow{"MostrarStockenConsultas", "NO"},
@@ -174,6 +177,8 @@ private:
     void writeMasters();
     void writeUsers();
     void writeAccounts();
+    // What the workbench's commands need beyond the vouchers: numbering and the names the lists search.
+    void writeCommandSupport();
     void writeVouchers();
 
     void makeSalesVoucher(int index);
@@ -240,6 +245,22 @@ void DemoWriter::writeAll()
     writeUsers();
     writeAccounts();
     writeVouchers();
+    writeCommandSupport();
+}
+
+void DemoWriter::writeCommandSupport()
+{
+    // The adjustment booklet numbers the manual entries of a difference.
+    DemoStatement(db_, "UPDATE V_TA_CPTE SET Letras = 'X', Modificanumeracion = 'SI', X_SUC_DEFAULT = 1, "
+                       "X_NRO_DESDE = 1, X_NRO_HASTA = 99999999, X_ULTIMO_NRO = 0 WHERE CODIGO = 'AJU'")
+        .run();
+    // Each voucher carries its account's name, as the voucher lists search and show it.
+    DemoStatement(db_, "UPDATE V_MV_CPTE SET Nombre = (SELECT DESCRIPCION FROM MA_CUENTAS m WHERE m.CODIGO = "
+                       "V_MV_CPTE.Cuenta)")
+        .run();
+    DemoStatement(db_, "UPDATE C_MV_CPTE SET Nombre = (SELECT DESCRIPCION FROM MA_CUENTAS m WHERE m.CODIGO = "
+                       "C_MV_CPTE.Cuenta)")
+        .run();
 }
 
 void DemoWriter::writeMasters()

@@ -530,9 +530,14 @@ void FrmConciliacion::txtFields_KeyDown(int Index, int KeyCode)
 bool FrmConciliacion::txtFields_KeyPress(int Index, int& KeyAscii)
 {
     if (Index == IndiceCampo(QStringLiteral("Fecha"))) {
+        // The slashes come by themselves after the day and the month; a slash typed there as well is
+        // the same slash, so a date reads the same typed with or without them.
         auto* fecha = static_cast<QLineEdit*>(txtFields_[static_cast<std::size_t>(Index)]);
-        if (KeyAscii != 8 && (fecha->text().size() == 2 || fecha->text().size() == 5)) {
-            fecha->setText(fecha->text() + u'/');
+        const QString texto = fecha->text();
+        if (KeyAscii == '/' && texto.endsWith(u'/')) {
+            KeyAscii = 0;
+        } else if (KeyAscii != 8 && KeyAscii != '/' && (texto.size() == 2 || texto.size() == 5)) {
+            fecha->setText(texto + u'/');
             fecha->setCursorPosition(static_cast<int>(fecha->text().size()));
         }
     } else {

@@ -113,6 +113,7 @@ void frmAcceso::ArmaControles()
     lstBases->setObjectName(QStringLiteral("lstBases"));
 
     bcAceptar = boton(this, QStringLiteral("bcAceptar"), QStringLiteral("Conectar"));
+    bcAceptar->setDefault(true);  // shown as the button Enter signs in with
     bcCancelar = boton(this, QStringLiteral("bcCancelar"), QStringLiteral("Cancelar"));
     CmdRegistrar = boton(this, QStringLiteral("CmdRegistrar"), QStringLiteral("Registrar"));
     CmdLineaComando = boton(this, QStringLiteral("CmdLineaComando"), QStringLiteral("Crear Acceso Directo"));
@@ -260,6 +261,12 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            // With the database and server known (the usual sign-in), Enter after the password signs in.
+            if (objeto == TxtUserPassword && !TxtDbName->text().trimmed().isEmpty() &&
+                !TxtServidor->text().trimmed().isEmpty()) {
+                bcAceptar_Click();
+                return true;
+            }
             if (QWidget* siguiente = SiguienteConEnter(objeto)) {
                 siguiente->setFocus(Qt::TabFocusReason);
                 return true;

@@ -155,10 +155,12 @@ void FrmCampos::ImgBaja_Click()
     if (p >= 0 && p + 1 < LstLista->count()) Mueve(p, p + 1);
 }
 
-void FrmCampos::ImgCancelar_Click()
+void FrmCampos::ImgCancelar_Click() { reject(); }
+
+void FrmCampos::reject()
 {
     Cancelar = true;
-    reject();
+    QDialog::reject();
 }
 
 }  // namespace grid

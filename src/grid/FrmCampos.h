@@ -32,6 +32,8 @@ public:
     void ImgSube_Click();
     void ImgBaja_Click();
     void ImgCancelar_Click();
+    // Esc, the window manager's close box and the close picture all leave without applying.
+    void reject() override;
 
     QLabel* Label1 = nullptr;
     QToolButton* ImgCancelar = nullptr;

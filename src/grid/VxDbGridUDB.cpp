@@ -163,6 +163,7 @@ void VxDbGridUDB::CreaControles()
     txtEdit1 = new QLineEdit(this);
     txtEdit1->setFrame(false);
     Coloca(txtEdit1, {2190, 1215, 885, 285});
+    txtEdit1->hide();  // the cell editor shows only while a cell is edited
     txtEdit1->installEventFilter(this);
     txtEdit1->setMouseTracking(true);
 }
@@ -217,8 +218,12 @@ void VxDbGridUDB::CreaBarraFiltros()
     const QList<QAction*> entradasBuscar = menuBuscar_->actions();
     for (int i = 0; i < entradasBuscar.size(); ++i)
         connect(entradasBuscar[i], &QAction::triggered, this, [this, i] { Toolbar1_ButtonMenuClick(i + 1); });
+    // The bar is as wide as its buttons need, so none of them hides behind an overflow arrow; the
+    // search box follows it.
+    const int anchoBarra = std::max(1605, (Toolbar1->sizeHint().width() + 2) * kTwipsPorPixel);
+    Coloca(Toolbar1, {4350, 150, anchoBarra, 330});
     txtBuscar = new QLineEdit(FrmFiltros);
-    Coloca(txtBuscar, {5955, 165, 2145, 315});
+    Coloca(txtBuscar, {4350 + anchoBarra, 165, 2145, 315});
     txtBuscar->installEventFilter(this);
 }
 
@@ -1204,6 +1209,15 @@ void VxDbGridUDB::BuscarTexto()
 
 // ---- Column chooser ------------------------------------------------------------------------------
 
+QString VxDbGridUDB::ColumnasMostradas() const
+{
+    QStringList nombres;
+    for (int c = 1; c < MSFlexGrid1->Cols(); ++c) nombres << MSFlexGrid1->TextMatrix(0, c);
+    // The chooser ticks names only from a list of two parts or more.
+    if (nombres.size() < 2) nombres << QString();
+    return nombres.join(u',');
+}
+
 void VxDbGridUDB::cmdColumnas_Click()
 {
     FrmCampos chooser;
@@ -1212,6 +1226,9 @@ void VxDbGridUDB::cmdColumnas_Click()
                       u'|';
     chooser.gOrdinalSel = OrdinalSel_;
     chooser.gCamposSel = CamposElegidos_;
+    // Before any choice in this control's life the chooser opens with the columns shown ticked, so
+    // that it starts from what the user sees.
+    if (CamposElegidos_.isEmpty()) chooser.gCamposCheck = ColumnasMostradas();
     chooser.Form_Load();
     ui::ShowModal(chooser);
     if (chooser.Cancelar) return;

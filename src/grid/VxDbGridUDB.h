@@ -199,6 +199,8 @@ public:
     void Toolbar1_ButtonMenuClick(int entrada);
     void Toolbar2_ButtonMenuClick(int entrada);
     void cmdColumnas_Click();
+    // The names of the columns the grid shows now, comma-separated, for the chooser to tick.
+    QString ColumnasMostradas() const;
     void ImgOrdenN_Click();
     // The typed page size confirmed with Enter.
     void ConfirmaTamanioPagina();

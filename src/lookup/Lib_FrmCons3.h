@@ -152,6 +152,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    // The window opens with the focus in the first search box, ready for typing.
+    void showEvent(QShowEvent* evento) override;
 
 private:
     db::DB_Dll& BaseDatos();

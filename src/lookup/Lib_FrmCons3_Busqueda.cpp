@@ -119,6 +119,12 @@ void Lib_FrmCons3::NuevaSentenciaF5(int Index)
     Form_Load();
 }
 
+void Lib_FrmCons3::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!CmbSearch.empty() && CmbSearch.front()) CmbSearch.front()->setFocus();
+}
+
 void Lib_FrmCons3::CmdNueva_Click()
 {
     const std::vector<rt::pasos::Paso> pasos{
@@ -135,6 +141,9 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
     QComboBox* caja = qobject_cast<QComboBox*>(objeto);
     if (!caja && objeto->parent()) caja = qobject_cast<QComboBox*>(objeto->parent());
     const int indice = caja ? caja->property("Index").toInt() : -1;
+    // The keyboard reaches the box itself (it forwards to its line edit without a filter in the way);
+    // code and tests may address the line edit directly. Both are the search box.
+    const bool esCaja = caja && (objeto == caja || objeto == caja->lineEdit());
 
     switch (evento->type()) {
     case QEvent::KeyPress: {
@@ -146,14 +155,14 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
         // The window sees keys before its controls.
         if (Form_KeyDown(codigo, shift)) return true;
         if (objeto == ListView1) return ListView1_KeyDown(codigo, shift, tecla->text());
-        if (caja && objeto == caja->lineEdit()) return CmbSearch_KeyDown(indice, codigo);
+        if (esCaja) return CmbSearch_KeyDown(indice, codigo);
         return false;
     }
     case QEvent::FocusIn:
-        if (caja && objeto == caja->lineEdit()) CmbSearch_GotFocus(indice);
+        if (esCaja) CmbSearch_GotFocus(indice);
         return false;
     case QEvent::FocusOut:
-        if (caja && objeto == caja->lineEdit()) CmbSearch_LostFocus(indice);
+        if (esCaja) CmbSearch_LostFocus(indice);
         return false;
     default: return QDialog::eventFilter(objeto, evento);
     }

@@ -26,10 +26,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <cmath>
 
 namespace workbench {
@@ -162,7 +165,12 @@ constexpr std::array<DisenoCampo, FrmRastreoImputes::CantidadCampos> kCampos = {
 }};
 
 // Every key reaches the window first, once, whichever of its controls has the focus: a filter on
-// the application sees each key press before its receiver does.
+// the application sees each key press before its receiver does. A press that its receiver does not
+// take travels on to the parents, and the filter sees it again at each of them; those later steps
+// are not acted on, whatever control holds the focus after the handler. A step is told from a new
+// press by the press itself (its key, modifiers and time) and by the path it travels: each step's
+// receiver is the parent of the previous one. The event's address alone tells nothing: presses are
+// built in the same place one after another, so a new press often has the address of the last one.
 class TeclasDeVentana final : public QObject {
 public:
     explicit TeclasDeVentana(FrmRastreoImputes& ventana) : QObject(&ventana), ventana_(ventana) {}
@@ -170,32 +178,41 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        // A release ends the last press only outside its handling: the handler yields to the event
-        // loop (a load does), and the release it meets there belongs to the key being handled.
-        if (evento->type() == QEvent::KeyRelease && enCurso_ == 0) atendida_ = nullptr;
         if (evento->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(objeto);
         if (!widget || widget->window() != &ventana_) return false;
-        // A key that a control does not take travels on to its parents: the press acted on is not
-        // taken again there, whatever control or window holds the focus after its handler.
-        if (evento == atendida_) return false;
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (atendida_.SiguePasando(*tecla, *widget)) {
+            atendida_.receptor = widget;
+            return false;
+        }
         const QWidget* foco = QApplication::focusWidget();
         const bool primeraEntrega = foco ? widget == foco : widget == &ventana_;
         if (!primeraEntrega) return false;
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        ++enCurso_;
-        atendida_ = evento;
+        const Pulsacion esta{tecla, tecla->key(), tecla->modifiers(), tecla->timestamp(), widget};
+        atendida_ = esta;
         ventana_.Form_KeyDown(zz::CamposFormulario::CodigoTecla(*tecla), static_cast<int>(tecla->modifiers()));
-        --enCurso_;
-        // Presses met while it ran were handled in turn; this one goes on travelling to the parents.
-        atendida_ = evento;
+        // Presses met while the handler yielded were acted on in turn; this one goes on travelling.
+        atendida_ = esta;
         return false;
     }
 
 private:
+    struct Pulsacion {
+        const QKeyEvent* evento = nullptr;
+        int tecla = 0;
+        Qt::KeyboardModifiers modificadores;
+        quint64 momento = 0;
+        QPointer<QWidget> receptor;  // where the press was seen last
+
+        bool SiguePasando(const QKeyEvent& otra, const QWidget& widget) const
+        {
+            return &otra == evento && otra.key() == tecla && otra.modifiers() == modificadores &&
+                   otra.timestamp() == momento && receptor && receptor->parentWidget() == &widget;
+        }
+    };
     FrmRastreoImputes& ventana_;
-    const QEvent* atendida_ = nullptr;  // the press last acted on, until its key is released
-    int enCurso_ = 0;                   // handlers running (nested when one yields)
+    Pulsacion atendida_;  // the press last acted on
 };
 
 // Key codes of the window-level keys.
@@ -203,6 +220,11 @@ constexpr int kEscape = 27;
 constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 constexpr int kF9 = 120;
+constexpr int kTab = 9;
+// The special application's fields: indices 22 to 29 of `txtFields`.
+bool EsCampoEspecial(int indice) { return indice >= 22 && indice <= 29; }
+// How often a box opened after a termination request is looked for and answered.
+constexpr int kIntervaloRespuestaSalidaMs = 50;
 
 }  // namespace
 
@@ -599,6 +621,15 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
 
 void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
 {
+    const bool ordenDeVentana = KeyCode == kEscape || KeyCode == kF2 || KeyCode == kF9;
+    if (ordenDeVentana && (cargando_ || grabando_)) {
+        // The running load or save owns the lists: the key is refused, and says so.
+        sbStatusBar->Panels(QStringLiteral("MENSAJE"))
+            .setText(cargando_ ? QStringLiteral("Espere a que termine la carga de comprobantes")
+                               : QStringLiteral("Espere a que termine la grabación"));
+        QApplication::beep();
+        return;
+    }
     switch (KeyCode) {
     case kEscape: Toolbar1_ButtonClick(QStringLiteral("Salir")); break;
     case kF2:
@@ -645,6 +676,11 @@ bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
                 txtFields_KeyDown(i, codigo, static_cast<int>(tecla->modifiers()));
                 return true;
             }
+            if (codigo == kTab && EsCampoEspecial(i)) {
+                // The special application's fields leave padded by Tab as by Enter; Tab then moves on.
+                CampoValida(txtFields[static_cast<size_t>(i)]);
+                return ErrorValidacion;
+            }
             const QString texto = tecla->text();
             if (texto.size() == 1 && texto.at(0).isPrint()) {
                 int ascii = texto.at(0).unicode();
@@ -673,7 +709,12 @@ bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
 void FrmRastreoImputes::SSTab1_Click(int /*tabAnterior*/)
 {
     try {
-        Campo(SSTab1->Tab() == 0 ? QStringLiteral("TC") : QStringLiteral("CUENTA"))->setFocus();
+        // The first field of the tab shown: what is typed next goes where the eye is.
+        const int tab = SSTab1->Tab();
+        Campo(tab == 0   ? QStringLiteral("TC")
+              : tab == 2 ? QStringLiteral("CUENTAhistorial")
+                         : QStringLiteral("CUENTA"))
+            ->setFocus();
     } catch (const rt::RuntimeError&) {}
     Toolbar1->setVisible(SSTab1->Tab() != 2);
 }
@@ -748,9 +789,34 @@ void FrmRastreoImputes::PideSalida()
 {
     if (cargando_ || grabando_) {
         salidaPedida_ = true;  // the load stops at its next row and the shutdown follows it
+        RespondeCuadrosParaSalir();
         return;
     }
     Form_Unload();
+}
+
+void FrmRastreoImputes::RespondeCuadrosParaSalir()
+{
+    // A box the running work waits on would hold the program (and the account's lock) until someone
+    // answers: each one, now and until the end, is answered Anular, or closed when it has no Anular.
+    const auto responde = [] {
+        auto* cuadro = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!cuadro) return;
+        for (QAbstractButton* boton : cuadro->buttons()) {
+            if (boton->text() == QStringLiteral("Anular")) {
+                boton->click();
+                return;
+            }
+        }
+        if (QAbstractButton* escape = cuadro->escapeButton())
+            escape->click();
+        else
+            cuadro->reject();
+    };
+    responde();
+    auto* reloj = new QTimer(this);
+    connect(reloj, &QTimer::timeout, this, responde);
+    reloj->start(kIntervaloRespuestaSalidaMs);
 }
 
 void FrmRastreoImputes::Form_Unload()

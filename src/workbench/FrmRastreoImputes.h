@@ -277,6 +277,8 @@ private:
 
     // Commands that later work adds.
     void AvisaNoDisponible();
+    // After a termination request: answers the boxes the running work waits on as Anular.
+    void RespondeCuadrosParaSalir();
 
     QObject* teclas_ = nullptr;  // the window-level key filter on the application (child of the window)
     QString prefijoPersonal_;

@@ -10,6 +10,7 @@
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
+#include "session/Formatos.h"
 #include "session/SessionState.h"
 #include "session/Textos.h"
 #include "workbench/Twips.h"
@@ -177,7 +178,9 @@ void FrmRastreoImputes::InicializaListas()
 void FrmRastreoImputes::LimpiaListas()
 {
     InicializaListas();
-    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp}) total->setText(QStringLiteral("0.00"));
+    // Zero in the same regional form and decimals as the totals a load shows.
+    const QString cero = sesion::FmtMoneda(rt::Variant(rt::Currency()), -1, false, 0);
+    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp}) total->setText(cero);
 }
 
 bool FrmRastreoImputes::EsLadoCompras(const QString& cuenta) const
@@ -236,8 +239,20 @@ void FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QStrin
 
 void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma)
 {
+    if (salidaPedida_) return;  // the program is ending: no further list is read
     sesion::Dll_Display& cartel = sesion::gDisplay();
     const QString titulo = QStringLiteral("Cargando Datos");
+    // The progress window goes with the list's load however it ends: finished, cancelled, or left
+    // after an error answered Anular.
+    struct CierraCartel {
+        sesion::Dll_Display& cartel;
+        ~CierraCartel()
+        {
+            try {
+                cartel.CartelCerrar();
+            } catch (...) {}
+        }
+    } cierra{cartel};
     if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); })) return;
     QElapsedTimer desdeCesion;
     desdeCesion.start();
@@ -266,9 +281,7 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
         lista.Reserve(lista.Count() + static_cast<int>(filas));
         partidas.reserve(partidas.size() + static_cast<size_t>(filas));
     };
-    if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada)
-        return;  // the trap left the loader: the progress window stays until the next load
-    Ejecuta([&] { cartel.CartelCerrar(); });
+    if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada) return;
     lista.Refresh();
 }
 

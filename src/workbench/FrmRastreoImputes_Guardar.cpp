@@ -108,6 +108,7 @@ void FrmRastreoImputes::GrabaAplicaciones()
         return;
     }
     cmdCargar_Click();
+    Campo(QStringLiteral("CUENTA"))->setFocus();  // ready for the next account
 }
 
 void FrmRastreoImputes::Actualiza(ModoGrabacion modo)

@@ -7,6 +7,7 @@
 #include "platform/data/Recordset.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/CamposSQL.h"
+#include "session/Formatos.h"
 #include "session/Textos.h"
 #include "workbench/FechaCampo.h"
 
@@ -27,6 +28,9 @@ bool EmpiezaCon(const QString& texto, const QString& prefijo)
 }
 
 rt::Currency Absoluto(rt::Currency valor) { return valor < rt::Currency() ? -valor : valor; }
+
+// An amount as the lists show it: the configured decimals, the user's decimal separator, no grouping.
+QString TextoMonto(rt::Currency valor, int ancho) { return sesion::FmtMoneda(rt::Variant(valor), -1, false, ancho); }
 
 // One trapped step: retry runs it again, ignore goes on (true), anything else leaves (false).
 template <class Paso>
@@ -176,7 +180,7 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
                 paso([&] {
                     if (forma.OrdenTrabajo) {
                         partida.Importe = Absoluto(valor(fImporte, "importe").toCurrency());
-                        partida.TextoImporte = partida.Importe.toRegionalString();
+                        partida.TextoImporte = TextoMonto(partida.Importe, 0);
                         return;
                     }
                     if (!forma.LadoProveedor)
@@ -185,7 +189,7 @@ FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPa
                         partida.Importe = valor(fImporte, "importe").toCurrency() - valor(fPago, "PAGO").toCurrency();
                     else
                         partida.Importe = valor(fSaldo, "Saldo").toCurrency();
-                    partida.TextoImporte = util.RellenaTexto(partida.Importe.toRegionalString(), 15);
+                    partida.TextoImporte = TextoMonto(partida.Importe, 15);
                 }) &&
                 paso([&] {
                     const rt::Variant& fecha = valor(fFecha, "fecha");

@@ -312,7 +312,6 @@ TEST_F(Acceso, EnterPasaDeCajaEnCajaYTerminaEnConectarSinPulsarlo)
     QApplication::setActiveWindow(&dialogo);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
     const std::vector<std::pair<QWidget*, QWidget*>> pasos = {{dialogo.TxtUserId, dialogo.TxtUserPassword},
-                                                              {dialogo.TxtUserPassword, dialogo.TxtDbName},
                                                               {dialogo.TxtDbName, dialogo.TxtServidor},
                                                               {dialogo.TxtServidor, dialogo.bcAceptar}};
     for (const auto& [desde, hacia] : pasos) {
@@ -323,6 +322,28 @@ TEST_F(Acceso, EnterPasaDeCajaEnCajaYTerminaEnConectarSinPulsarlo)
     EXPECT_FALSE(dialogo.Aceptar);
     EXPECT_TRUE(dialogo.isVisible());
     EXPECT_EQ(dialogo.TxtServidor->text(), QStringLiteral("SRV"));
+    EXPECT_TRUE(dialogo.bcAceptar->isDefault());
+
+    // Enter after the password, database and server known: signs in with what was typed.
+    dialogo.TxtUserPassword->setFocus();
+    QTest::keyClick(dialogo.TxtUserPassword, Qt::Key_Return);
+    EXPECT_TRUE(dialogo.Aceptar);
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(sesion::session().gUsuarioActual, QStringLiteral("ANA"));
+    dialogo.hide();
+}
+
+TEST_F(Acceso, EnterTrasLaClaveSinBaseNiServidorSigueALaBase)
+{
+    db::frmAcceso dialogo;
+    llena(dialogo, QString(), QString(), QStringLiteral("ANA"), QStringLiteral("x"));
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    dialogo.TxtUserPassword->setFocus();
+    QTest::keyClick(dialogo.TxtUserPassword, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialogo.TxtDbName);
+    EXPECT_FALSE(dialogo.Aceptar);
     dialogo.hide();
 }
 

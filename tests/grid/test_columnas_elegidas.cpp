@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace gridtest {
@@ -80,7 +81,8 @@ TEST_F(Columnas, AChoiceIsShownSavedAndRestoredAfterARestart)
         marca(f, {"CUENTA", "IMPORTE"});
         f.CmdAplica_Click();
     });
-    EXPECT_EQ(mostrada, (QStringList{"-CUENTA", "-TC", "-IMPORTE"}));
+    // The first opening ticks what the grid shows: every column.
+    EXPECT_EQ(mostrada, (QStringList{"+CUENTA", "+TC", "+IMPORTE"}));
     EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], [IMPORTE], ID"));
     EXPECT_EQ(grilla->OrdinalSel(), QStringLiteral("1|3|"));
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "IMPORTE", "ID"}));
@@ -107,6 +109,13 @@ TEST_F(Columnas, AChoiceIsShownSavedAndRestoredAfterARestart)
     EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], ID"));
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "ID"}));
     EXPECT_EQ(grilla->TotalRegistros(), 7);
+    // The restored choice opens ticked as it is shown; Esc leaves it and its saved row as they were.
+    const QStringList guardadas = filasGuardadas();
+    eligeCon([](grid::FrmCampos& f) { QTest::keyClick(f.LstLista, Qt::Key_Escape); });
+    EXPECT_EQ(mostrada, (QStringList{"+CUENTA", "-TC", "-IMPORTE"}));
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA],ID"));
+    EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "ID"}));
+    EXPECT_EQ(filasGuardadas(), guardadas);
 
     // Another command line (another cash register) keeps a choice of its own.
     grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA; @Caja=2;"));
@@ -123,6 +132,15 @@ TEST_F(Columnas, ClosingTheChooserOrAFailedProbeChangesAndSavesNothing)
     eligeCon([](grid::FrmCampos& f) { f.ImgCancelar_Click(); });
     EXPECT_TRUE(grilla->CamposSel().isEmpty());
     EXPECT_TRUE(filasGuardadas().isEmpty());
+    // Esc, and the window manager's close box, are the same as the close picture.
+    eligeCon([](grid::FrmCampos& f) { QTest::keyClick(f.LstLista, Qt::Key_Escape); });
+    eligeCon([](grid::FrmCampos& f) {
+        f.show();
+        f.close();
+    });
+    EXPECT_TRUE(grilla->CamposSel().isEmpty());
+    EXPECT_TRUE(filasGuardadas().isEmpty());
+    EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "TC", "IMPORTE", "ID"}));
 
     // The source is gone when the choice is applied: the probe fails, the database object reports
     // it, and nothing is kept or saved.
@@ -139,7 +157,10 @@ TEST_F(Columnas, ClosingTheChooserOrAFailedProbeChangesAndSavesNothing)
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "TC", "IMPORTE", "ID"}));
 
     // Nothing checked: the choice is every source column but the last one it returns, then the key.
-    eligeCon([](grid::FrmCampos& f) { f.CmdAplica_Click(); });
+    eligeCon([](grid::FrmCampos& f) {
+        marca(f, {});
+        f.CmdAplica_Click();
+    });
     EXPECT_EQ(grilla->CamposSel(),
               QStringLiteral("[ID], [CUENTA], [TC], [IDCOMPROBANTE], [TC_ORIGEN], [IDCOMPROBANTE_ORIGEN], [IMPORTE], "
                              "[USUARIO], CONVERT(NVARCHAR,[FECHAHORA],103) AS [FECHAHORA], ID"));

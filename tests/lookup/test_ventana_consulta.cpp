@@ -87,6 +87,31 @@ TEST_F(VentanaConsulta, EscribirBuscaYEnterDevuelveElCodigo)
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
+// From the keyboard alone, as a person meets the window: the focus starts in the first search box,
+// typing goes there, F5 narrows, Down and Page Down move into the list. Keys go to the control that
+// has the focus, as the window system sends them.
+TEST_F(VentanaConsulta, DesdeElTecladoLaPrimeraCajaF5YLasFlechas)
+{
+    abre(kRubros, [&](Lib_FrmCons3& w) {
+        QApplication::setActiveWindow(&w);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco == w.CmbSearch[0] || foco == w.CmbSearch[0]->lineEdit());
+        QTest::keyClicks(foco, QStringLiteral("1"));
+        EXPECT_EQ(w.CmbSearch[0]->currentText(), QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_TRUE(w.sql.contains(QStringLiteral("IDRubro like ")));
+        w.ListView1->Refresh();
+        EXPECT_EQ(w.ListView1->Count(), 2);  // 1 and 10
+        for (const Qt::Key tecla : {Qt::Key_Down, Qt::Key_PageDown}) {
+            w.CmbSearch[1]->setFocus();
+            ASSERT_NE(QApplication::focusWidget(), w.ListView1);
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            EXPECT_EQ(QApplication::focusWidget(), w.ListView1) << tecla;
+        }
+        w.cmdCancelar_Click();
+    });
+}
+
 TEST_F(VentanaConsulta, TeclasEnLaListaLleganALaCajaComoSeEscriben)
 {
     abre(kRubros, [&](Lib_FrmCons3& w) {

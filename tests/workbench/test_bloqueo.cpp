@@ -288,7 +288,7 @@ TEST_F(Bloqueo, ValidarOtraCuentaVaciaLasListasMarcasYTotalesDeLaAnterior)
     EXPECT_EQ(ventana->Lvw2->Count(), 0);
     EXPECT_FALSE(ventana->CargaDeListas().has_value());
     for (QLabel* total : {ventana->lblIZQImp, ventana->lblDerImp, ventana->lblDifImp})
-        EXPECT_EQ(total->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(total->text(), QStringLiteral("0,00"));
 }
 
 // A refusal by another user's lock takes the previous account's name away with the field.

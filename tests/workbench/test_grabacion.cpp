@@ -3,6 +3,8 @@
 // account at once, and the window driven through a whole round with keys and clicks.
 #include "VentanaFixture.h"
 
+#include "platform/controls/SSTab.h"
+
 #include "platform/controls/Toolbar.h"
 #include "session/SessionState.h"
 #include "workbench/RepartoAplicaciones.h"
@@ -645,6 +647,28 @@ TEST_F(Grabacion, ListasDeOtraCuentaQueLaTomadaNoSeGraban)
     EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Las listas no son de la cuenta")))
         << dialogos->shown()[0].prompt.toStdString();
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION")), antes);
+}
+
+// F2 pressed where the eye last was (the list just marked): after the save and its reload the focus
+// is back in the account field, ready for the next account.
+TEST_F(Grabacion, TrasGrabarElFocoVuelveALaCuenta)
+{
+    venta("FC", "00000001", "A", "100", "2024-03-01");
+    venta("CB", "00000010", "X", "150", "2024-03-03");
+    ventana->SSTab1->setTab(1);
+    teclea(campo("CUENTA"), QStringLiteral("CLI9001"));
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
+    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
+    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    QApplication::setActiveWindow(ventana.get());
+    ventana->Lvw2->setFocus();
+    QTest::keyClick(ventana->Lvw2, Qt::Key_F2);
+    EXPECT_EQ(aplicaciones().size(), 1);
+    QApplication::setActiveWindow(ventana.get());  // the reload's progress window had it
+    EXPECT_EQ(QApplication::focusWidget(), campo("CUENTA"));
+    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 // The window, driven as the clerk does it: the account, F9, both mark buttons, F2; the reloaded lists

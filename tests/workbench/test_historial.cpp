@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -80,6 +81,26 @@ protected:
     }
     QStringList abiertos;
 };
+
+// The grid's commands are within reach in the window as shown: every toolbar button on the bar (no
+// overflow arrow) and no stray editor over the cells.
+TEST_F(Historial, LasOrdenesDeLaGrillaEstanAlAlcance)
+{
+    auditoria(QStringLiteral("CLI0001"), 1, 12, QStringLiteral("A"));
+    cargaHistorial(*ventana, QStringLiteral("CLI0001"));
+    QApplication::processEvents();
+    grid::VxDbGridUDB& g = *ventana->VxDbGrid1;
+    QToolBar* barra = g.Toolbar1;
+    for (QAction* accion : barra->actions()) {
+        QWidget* boton = barra->widgetForAction(accion);
+        ASSERT_NE(boton, nullptr);
+        EXPECT_TRUE(boton->isVisible()) << boton->objectName().toStdString();
+        EXPECT_TRUE(barra->rect().contains(boton->geometry())) << boton->objectName().toStdString();
+    }
+    for (const QToolButton* b : barra->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(b->isVisible()) << "overflow arrow";
+    EXPECT_FALSE(g.txtEdit1->isVisible());
+}
 
 TEST_F(Historial, ABlankAccountIsRefusedAndTheGridKeepsWhatItShowed)
 {

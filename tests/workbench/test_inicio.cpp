@@ -76,7 +76,7 @@ TEST_F(Inicio, ElReinicioVaciaCamposYListasYCambiaLasEtiquetasDeBusqueda)
 
     EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
     EXPECT_FALSE(ventana->chkOtRM->isChecked());
-    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
     EXPECT_EQ(ventana->SSTab1->Tab(), 0);
     EXPECT_EQ(ventana->CmbCpte->currentIndex(), -1);
     for (const char* dataField : {"Sucursal", "Numero", "Letra"})

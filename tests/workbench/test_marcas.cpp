@@ -183,7 +183,7 @@ TEST_F(Marcas, UnItemGrabadoNoCambiaDeMarca)
     EXPECT_TRUE(lista.Checked(1));
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("Ya fue grabado el registro, no se puedo cambiar"));
-    EXPECT_EQ(totales()[0], QStringLiteral("0.00"));  // nothing recomputed
+    EXPECT_EQ(totales()[0], QStringLiteral("0,00"));  // nothing recomputed
 }
 
 TEST_F(Marcas, MarcarTrasUnaCargaRealSumaLosSaldosDeLaVista)

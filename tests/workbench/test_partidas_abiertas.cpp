@@ -184,7 +184,8 @@ TEST_F(Partidas, CadaFilaEsUnaPartidaConSuImporteExactoYSuFecha)
         return x.Importe == *rt::Currency::parseRegional(u"1234,5678");
     });
     ASSERT_NE(it, debe.end());
-    EXPECT_EQ(it->TextoImporte, QStringLiteral("1234,5678      "));
+    // Shown with the configured decimals, as every amount of the window; the value stays exact.
+    EXPECT_EQ(it->TextoImporte, QStringLiteral("1234,57        "));
     EXPECT_TRUE(it->Fecha.isValid());
     EXPECT_EQ(it->TextoFecha, rt::Variant(it->Fecha).toString());
     EXPECT_EQ(it->Comprobante.size(), 13);

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -464,6 +465,17 @@ int ListView::SelectedIndex() const
 }
 
 void ListView::userChecked(int r, bool /*checked*/) { emit ItemCheck(r + 1); }
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    // The check box lives in the first cell; a click elsewhere on the row makes another cell current,
+    // and Space would look for a check box there.
+    const QModelIndex actual = currentIndex();
+    const bool marca = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    if (marca && checkboxes_ && actual.isValid() && actual.column() != 0)
+        selectionModel()->setCurrentIndex(model_->index(actual.row(), 0), QItemSelectionModel::NoUpdate);
+    QTreeView::keyPressEvent(event);
+}
 
 // ---- Sorting ------------------------------------------------------------------------------------
 

@@ -107,6 +107,10 @@ signals:
     void ItemCheck(int index);     // the user changed the item's check mark
     void ColumnClick(int column);  // 1-based header index, as the original's ColumnHeader.Index
 
+protected:
+    // Space marks the current row whichever of its cells the mouse chose.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class ListViewModel;
     void userChecked(int row, bool checked);
