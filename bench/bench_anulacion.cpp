@@ -93,6 +93,7 @@ void restablece()
     for (int e = 0; e < Entradas; ++e)
         ejecuta(db.handle(), "INSERT INTO MV_CALCULO_BIENES (IDCONTROL, CODIGO) VALUES (1, 1)");
     ejecuta(db.handle(), "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 10");
+    ejecuta(db.handle(), "DELETE FROM V_MV_CTROL_CPTE");
     ejecuta(db.handle(), "COMMIT");
 }
 
@@ -133,6 +134,10 @@ double piso()
          "(TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA DESC")
             .constData(),
         -1, &fuente, nullptr);
+    // Each booklet number the run takes gets its control row, whose key refuses it to a second entry.
+    sqlite3_stmt* control = nullptr;
+    sqlite3_prepare_v2(db.handle(), "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', ?, 'A')",
+                       -1, &control, nullptr);
     QByteArray marcas;
     for (int c = 1; c <= kTotalColumnas; ++c) marcas += (c > 1 ? ",?" : "?");
     sqlite3_stmt* st = nullptr;
@@ -151,6 +156,9 @@ double piso()
             secuencia = 0;
             detalle = QStringLiteral("Anulación Asiento AJ 03-%1").arg(asientoFuente, 8, 10, QLatin1Char('0')).toUtf8();
             numero = QStringLiteral("%1").arg(9 + entrada, 8, 10, QLatin1Char('0')).toUtf8();
+            sqlite3_bind_text(control, 1, numero.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(control);
+            sqlite3_reset(control);
         }
         for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
         const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
@@ -169,6 +177,11 @@ double piso()
     }
     sqlite3_finalize(fuente);
     sqlite3_finalize(st);
+    sqlite3_finalize(control);
+    // No entry is committed unless its debits equal its credits.
+    ejecuta(db.handle(), "SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND "
+                         "[NUMERO ASIENTO] > 500 GROUP BY [NUMERO ASIENTO] HAVING SUM(CASE WHEN [DEBE-HABER] = 'D' "
+                         "THEN Importe ELSE -Importe END) <> 0");
     ejecuta(db.handle(), "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 510 WHERE CODIGO = 'AJ'");
     ejecuta(db.handle(), "UPDATE CONTROL_MV_CALCULO SET ANULADO = 1 WHERE ID = 1");
     ejecuta(db.handle(), "DELETE FROM MV_CALCULO_BIENES WHERE IDCONTROL = 1");
