@@ -1,6 +1,7 @@
 // The program: its one main window. Loading the window opens the session from the command line
 // (connection, sign-in, session row); closing it ends the process.
 #include "lookup/Lib_ClsCons3.h"
+#include "lots/EnlaceComprobantes.h"
 #include "session/EnlacesCapas.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/SalidaPorSenales.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     // Each layer hands its services to the layers below it before anything runs.
     sesion::EnlazaCapasInferiores();
     lookup::EnlazaConSesion();
+    lots::EnlazaClsCmnCptes();
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();

@@ -7,6 +7,11 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
+
+namespace ctl {
+class FlexGrid;
+}
 
 namespace vouchers {
 
@@ -48,22 +53,34 @@ public:
     void ObtieneSignoComprobante();
     void CantRepartoPend();
     void AsignarDatosComprobante();
-    void StrSerieLote();
-    void DescomponeSerieLote();
-    void DescomponePosicionCantidadLote();
-    void Cuenta_Series_Lotes();
-    void ExtraeSerieLoteConValor();
-    void ExtraeSerieLote();
-    void Cantidad_Series_Lotes();
-    void InsertaCHR255();
-    void PideSerieLote();
-    void PideSerieLote_Salidas();
-    void CuentaLotesEnGrilla();
-    void PidePosicionLote();
-    void ObtieneStockxEquiv();
-    void ObtieneStockLOTE();
-    void ObtieneStock();
-    void Busca_Lotes_Series();
+    // Lots, serials and positions: forwarded to the services that family installs (ServiciosLotes.h).
+    QString StrSerieLote(const QString& Serie_Lote);
+    void DescomponeSerieLote(const QString& Serie_Lote, std::vector<QString>& arreglo);
+    void DescomponePosicionCantidadLote(const QString& Posicion_Lote, const QString& PIPELotes,
+                                        std::vector<QString>& ArrPosiciones, std::vector<QString>& ArrCantidades,
+                                        std::vector<QString>& ArrLote);
+    long Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar);
+    QString ExtraeSerieLoteConValor(QString& Serie, QString& Lote);
+    QString ExtraeSerieLote(const QString& Serie_Lote, long QuePosicion);
+    long Cantidad_Series_Lotes(const QString& Pipes);
+    QString InsertaCHR255(const QString& iPipe);
+    void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,
+                       QString& SerieNvo, QString& LoteNvo, bool Serie, bool Lote, bool Talle);
+    void PideSerieLote_Salidas(ctl::FlexGrid& Grilla, const QString& Articulo, const QString& Descripcion,
+                               double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
+                               QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,
+                               QString& Deposito, bool MostrarForm);
+    void CuentaLotesEnGrilla(const ctl::FlexGrid& Grilla, const QString& Articulo, QString& LotesEnGrid,
+                             QString& CantidadesEnGrid);
+    void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
+                          const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
+                          bool Posicion, bool Lote);
+    void ObtieneStockxEquiv(const QString& IdDeposito, const QString& IdArticulo, QString& UdBase,
+                            const QString& udEquivBuscada, double& StockUdBase, double& StockEquiv);
+    double ObtieneStockLOTE(const QString& IdArticulo, const QString& IdDeposito, const QString& NroLote);
+    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote,
+                        const QString& NroSerie, const QString& IdPosicion, QString& IdUnidad);
+    long Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote);
     void ValidaCantidadLineasCpte();
     void CuentaItems();
     void MuestraDetalleTareas();

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -29,6 +30,7 @@ public:
         const int r = index.row();
         const int c = index.column();
         if (role == Qt::DisplayRole) return text(r, c);
+        if (role == Qt::TextAlignmentRole) return alineacion(c);
         if (role == Qt::BackgroundRole) {
             const auto it = colors_.find(key(r, c));
             if (it != colors_.end()) return it->second;
@@ -89,6 +91,17 @@ public:
         endResetModel();
     }
     void refreshAll() { emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1)); }
+
+    QVariant alineacion(int c) const
+    {
+        const int codigo = static_cast<std::size_t>(c) < grid_.alignments_.size()
+                               ? grid_.alignments_[static_cast<std::size_t>(c)]
+                               : 9;
+        if (codigo < 0 || codigo > 8) return {};
+        static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        static constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+        return QVariant::fromValue(Qt::Alignment(horizontal[codigo / 3] | vertical[codigo % 3]));
+    }
 
 private:
     static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
@@ -152,6 +165,7 @@ void FlexGrid::setCols(int cols)
 {
     model_->resize(Rows(), std::max(cols, 0));
     widths_.resize(static_cast<std::size_t>(Cols()), -1);
+    alignments_.resize(static_cast<std::size_t>(Cols()), 9);
     for (int c = 0; c < Cols(); ++c) applyWidth(c);
     if (col_ >= Cols()) col_ = std::max(0, Cols() - 1);
 }
@@ -197,6 +211,7 @@ void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
 {
     model_->replace(rows, cols, std::move(cells));
     widths_.resize(static_cast<std::size_t>(cols), -1);
+    alignments_.resize(static_cast<std::size_t>(cols), 9);
     for (int c = 0; c < cols; ++c) applyWidth(c);
     row_ = std::min(row_, std::max(0, rows - 1));
     col_ = std::min(col_, std::max(0, cols - 1));
@@ -215,6 +230,37 @@ void FlexGrid::setColWidth(int col, int twips)
     if (col < 0 || col >= Cols()) checkCell(0, col);
     widths_[static_cast<std::size_t>(col)] = twips;
     applyWidth(col);
+}
+
+int FlexGrid::ColAlignment(int col) const
+{
+    if (col < 0 || col >= Cols()) checkCell(0, col);
+    return alignments_[static_cast<std::size_t>(col)];
+}
+
+void FlexGrid::setColAlignment(int col, int code)
+{
+    if (col < 0 || col >= Cols()) checkCell(0, col);
+    alignments_[static_cast<std::size_t>(col)] = code;
+    if (Rows() > 0) emit model_->dataChanged(model_->index(0, col), model_->index(Rows() - 1, col));
+}
+
+QRect FlexGrid::CellRect(int row, int col) const
+{
+    checkCell(row, col);
+    return visualRect(model_->index(row, col)).translated(viewport()->pos());
+}
+
+int FlexGrid::TopRow() const
+{
+    const int fila = rowAt(0);
+    return fila < 0 ? 0 : fila;
+}
+
+void FlexGrid::setTopRow(int row)
+{
+    if (row < 0 || row >= Rows()) checkCell(row, 0);
+    verticalScrollBar()->setValue(row);
 }
 
 void FlexGrid::applyWidth(int col)

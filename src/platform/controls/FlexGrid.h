@@ -4,6 +4,7 @@
 // background per cell. The texts live in a model of our own behind a QTableView, so a page of a few
 // thousand rows costs one text per cell; rows of a result are handed over in one piece.
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QTableView>
 #include <vector>
@@ -45,6 +46,17 @@ public:
     void setRow(int row);
     int Col() const { return col_; }
     void setCol(int col);
+    // Alignment of a column's texts by the flex grid's codes (0 left-top, 1 left-centre, 2 left-bottom,
+    // 3 centre-top, ... 8 right-bottom; 9, the default, follows the text).
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int code);
+
+    // Where a cell lies, in the grid's own pixels (an editor laid over the cell takes this place);
+    // the first row that shows, and scrolling to make another row the first.
+    QRect CellRect(int row, int col) const;
+    int TopRow() const;
+    void setTopRow(int row);
+
     // The current cell's background; the default background is an invalid colour.
     QColor CellBackColor() const { return cellBackColor(row_, col_); }
     void setCellBackColor(const QColor& color) { setCellBackColor(row_, col_, color); }
@@ -73,6 +85,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Typing never moves the current cell: the flex grid has no search by first letters.
+    void keyboardSearch(const QString&) override {}
 
 private:
     friend class FlexGridModel;
@@ -85,7 +99,8 @@ private:
     int fixedCols_ = 1;
     int row_ = 0;
     int col_ = 0;
-    std::vector<int> widths_;  // twips per column, -1 default
+    std::vector<int> widths_;      // twips per column, -1 default
+    std::vector<int> alignments_;  // alignment code per column
 };
 
 // Key codes of the original (virtual-key numbers) for Qt keys; 0 for keys without one.

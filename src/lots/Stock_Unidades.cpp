@@ -1,0 +1,175 @@
+// Units and equivalences of an article.
+#include "lots/Comun.h"
+#include "lots/Stock.h"
+
+#include "platform/Currency.h"
+#include "platform/Variant.h"
+#include "platform/controls/FlexGrid.h"
+#include "session/SessionState.h"
+
+namespace lots {
+
+using comun::claveRecortada;
+using comun::igualesTexto;
+
+namespace {
+
+// The coefficient of the article's row (Unidad -> UnidadEquiv); nothing when there is no row or its
+// coefficient is null or zero (such a row cannot convert anything).
+std::optional<double> coeficienteDe(const QString& IdArticulo, const QString& Unidad, const QString& UnidadEquiv)
+{
+    const QString sql = QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") +
+                        claveRecortada(IdArticulo, 25) + QStringLiteral(" AND IDUNIDAD = ") +
+                        claveRecortada(Unidad, 4) + QStringLiteral(" AND IDUNIDAD_EQUIV = ") +
+                        claveRecortada(UnidadEquiv, 4);
+    ado::Recordset rs;
+    db::gDB().AbrirRecordset(sql, rs);
+    if (rs.Eof()) return std::nullopt;
+    const double coeficiente = comun::numeroDe(rs, QStringLiteral("Coeficiente"));
+    if (coeficiente == 0) return std::nullopt;
+    return coeficiente;
+}
+
+}  // namespace
+
+QString ObtieneUnidadArticulo(const QString& IdArticulo)
+{
+    const QString sql = QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                        comun::clave(IdArticulo, 25);
+    ado::Recordset rs;
+    db::gDB().AbrirRecordset(sql, rs);
+    return rt::Trim(zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IdUnidad")]));
+}
+
+bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
+                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad)
+{
+    bool resultado = false;
+    bool terminado = false;
+    QString unidad;
+    QString unidadBase;
+    std::optional<double> c1;
+    const auto encontrado = [&](double coeficiente, const QString& operador) {
+        Coeficiente = coeficiente;
+        Operador = operador;
+        resultado = true;
+        terminado = true;
+    };
+    const auto sinCadena = [&] { terminado = true; };
+    comun::conTrampa(
+        {
+            [&] {
+                Coeficiente = 0;
+                SinUnidad = false;
+            },
+            [&] { unidad = IdUnidad.isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : IdUnidad; },
+            [&] {
+                if (!rt::Trim(unidad).isEmpty()) return;
+                SinUnidad = true;
+                terminado = true;
+            },
+            [&] { IdUnidad = unidad; },
+            [&] {
+                if (const auto c = coeficienteDe(IdArticulo, IdUnidad, IdUnidadEquiv)) encontrado(*c, QStringLiteral("/"));
+            },
+            [&] {
+                if (const auto c = coeficienteDe(IdArticulo, IdUnidadEquiv, IdUnidad)) encontrado(*c, QStringLiteral("*"));
+            },
+            // The kilogram chain: the working unit to the base unit, then the base unit to kilograms.
+            [&] {
+                if (!igualesTexto(IdUnidadEquiv, sesion::session().gUnidadKG)) return sinCadena();
+                ado::Recordset rs;
+                db::gDB().AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE "
+                                                        "IdArticulo = ") +
+                                             claveRecortada(IdArticulo, 25),
+                                         rs);
+                if (rs.Eof()) return sinCadena();
+                unidadBase = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IDUNIDAD")]);
+                if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
+            },
+            [&] {
+                c1 = coeficienteDe(IdArticulo, IdUnidad, unidadBase);
+                if (!c1) sinCadena();
+            },
+            [&] {
+                // One working unit is c1 base units and one kilogram is c2 base units, so one working
+                // unit is c1 / c2 kilograms.
+                if (const auto c2 = coeficienteDe(IdArticulo, IdUnidadEquiv, unidadBase))
+                    encontrado(*c1 / *c2, QStringLiteral("/"));
+            },
+        },
+        QStringLiteral("IdArticuloTieneEquivalencias"), terminado);
+    return resultado;
+}
+
+namespace {
+
+struct Equivalencia {
+    QString operador;
+    double coeficiente = 0;
+};
+
+std::optional<Equivalencia> equivalencia(const QString& IdArticulo, QString& IdUnidad, const QString& IdUnidadEquiv)
+{
+    Equivalencia e;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(IdArticulo, IdUnidadEquiv, e.operador, IdUnidad, e.coeficiente, sinUnidad))
+        return std::nullopt;
+    if (e.coeficiente == 0) return std::nullopt;
+    return e;
+}
+
+}  // namespace
+
+double ConvierteCantidadEquivalente(const QString& IdArticulo, QString& IdUnidad, double Cantidad,
+                                    const QString& IdUnidadEquiv)
+{
+    if (Cantidad == 0) return 0;
+    if (igualesTexto(IdUnidad, IdUnidadEquiv)) return Cantidad;
+    const auto e = equivalencia(IdArticulo, IdUnidad, IdUnidadEquiv);
+    if (!e) return 0;
+    const double resultado = e->operador == u"*" ? Cantidad / e->coeficiente : Cantidad * e->coeficiente;
+    return rt::Currency::fromDouble(resultado).toDouble();
+}
+
+double ConvierteCantidadUnidadBase(const QString& IdArticulo, QString& IdUnidad, double Cantidad,
+                                   const QString& IdUnidadEquiv)
+{
+    if (Cantidad == 0) return 0;
+    if (igualesTexto(IdUnidad, IdUnidadEquiv)) return Cantidad;
+    const auto e = equivalencia(IdArticulo, IdUnidad, IdUnidadEquiv);
+    if (!e) return Cantidad;
+    return e->operador == u"*" ? e->coeficiente * Cantidad : Cantidad / e->coeficiente;
+}
+
+void RecalculaEquivalenciasGrilla(ctl::FlexGrid& Grilla)
+{
+    const int r = Grilla.Row();
+    const sesion::SessionState& s = sesion::session();
+    const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
+    const auto convierte = [&](const QString& destino) {
+        QString unidad = rt::Trim(celda(columna::Unidad));
+        const double cantidad = zz::gUtil().ConvierteAMoneda(celda(columna::Cantidad)).toDouble();
+        const double convertida = ConvierteCantidadEquivalente(celda(columna::Articulo), unidad, cantidad, destino);
+        return rt::Variant(convertida).toString();
+    };
+    if (celda(columna::PideEquivalencia) != u"-1") {
+        Grilla.setTextMatrix(r, columna::CantidadBL, igualesTexto(celda(columna::UnidadEquiv), s.gUnidadBL)
+                                                         ? celda(columna::CantidadEquiv)
+                                                         : convierte(s.gUnidadBL));
+    }
+    const auto enUnidad = [&](const QString& unidad, int columnaDestino) {
+        QString valor;
+        if (!igualesTexto(celda(columna::UnidadEquiv), unidad))
+            valor = convierte(unidad);
+        else if (igualesTexto(celda(columna::Unidad), celda(columna::UnidadEquiv)))
+            valor = celda(columna::Cantidad);
+        else
+            valor = celda(columna::CantidadEquiv);
+        Grilla.setTextMatrix(r, columnaDestino, valor);
+    };
+    enUnidad(s.gUnidadM3, columna::CantidadM3);
+    enUnidad(s.gUnidadKG, columna::CantidadKG);
+}
+
+}  // namespace lots
