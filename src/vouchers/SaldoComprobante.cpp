@@ -51,6 +51,31 @@ struct CierraAlSalir {
     }
 };
 
+// The sales statement of one voucher, closed by a condition on its balance.
+QString SentenciaVentas(const QString& Cuenta, const QString& codigo, const QString& sucursal, const QString& numero,
+                        const QString& letra, const QString& cierre)
+{
+    return QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ") + LiteralTexto(rt::Trim(Cuenta)) +
+           QStringLiteral(" ") + QStringLiteral(" AND TC = ") + LiteralTexto(codigo) +
+           QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(sucursal) + QStringLiteral(" ") +
+           QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
+           QStringLiteral(" AND LETRA = ") + LiteralTexto(letra) + cierre;
+}
+
+// The purchase statements: the head, then account, type, branch, number and letter. Branch, number
+// and letter lose trailing blanks only, as in the sales reads.
+QString SentenciaCompras(const char* cabeza, const QString& Cuenta, const QString& codigo, const QString& Sucursal,
+                         const QString& Numero, const QString& Letra)
+{
+    return QLatin1String(cabeza) + LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") + QStringLiteral(" AND TC = ") +
+           LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(rt::RTrim(Sucursal)) +
+           QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") + LiteralTexto(rt::RTrim(Numero)) +
+           QStringLiteral(" ") + QStringLiteral(" AND LETRA = ") + LiteralTexto(rt::RTrim(Letra)) + QStringLiteral(" ");
+}
+
+constexpr const char* kCreditos = "Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ";
+constexpr const char* kImpagos = "Select * from CO_Cptes_Impagos where Cuenta = ";
+
 }  // namespace
 
 rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
@@ -58,19 +83,11 @@ rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, con
 {
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const QString lado = LadoDelTipo(base, codigo, "VENTAS");
-    const auto sentencia = [&](const QString& sucursal, const QString& numero, const QString& letra,
-                               const QString& cierre) {
-        return QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ") +
-               LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") + QStringLiteral(" AND TC = ") +
-               LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(sucursal) +
-               QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
-               QStringLiteral(" AND LETRA = ") + LiteralTexto(letra) + cierre;
-    };
     // Trailing blanks only: the comparison ignores them, while a leading one is part of the key, and
     // cutting it would read another voucher's balance (or none) for this one.
-    const QString noCero =
-        sentencia(rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra), QStringLiteral(" and saldo <> 0 "));
-    const QString positivo = sentencia(Sucursal, Numero, Letra, QStringLiteral(" and saldo > 0"));
+    const QString noCero = SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
+                                           QStringLiteral(" and saldo <> 0 "));
+    const QString positivo = SentenciaVentas(Cuenta, codigo, Sucursal, Numero, Letra, QStringLiteral(" and saldo > 0"));
 
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
@@ -90,16 +107,8 @@ rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, co
 {
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const QString lado = LadoDelTipo(base, codigo, "COMPRAS");
-    // Branch, number and letter lose trailing blanks only, as in the sales reads.
-    const auto sentencia = [&](const char* cabeza) {
-        return QLatin1String(cabeza) + LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") +
-               QStringLiteral(" AND TC = ") + LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") +
-               LiteralTexto(rt::RTrim(Sucursal)) + QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") +
-               LiteralTexto(rt::RTrim(Numero)) + QStringLiteral(" ") + QStringLiteral(" AND LETRA = ") +
-               LiteralTexto(rt::RTrim(Letra)) + QStringLiteral(" ");
-    };
-    const QString creditos = sentencia("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ");
-    const QString impagos = sentencia("Select * from CO_Cptes_Impagos where Cuenta = ");
+    const QString creditos = SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra);
+    const QString impagos = SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra);
 
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
@@ -107,6 +116,29 @@ rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, co
     if (MismoTexto(lado, "H")) return SaldoDe(base, filas, impagos);
     const rt::Currency saldo = SaldoDe(base, filas, creditos);
     return saldo == rt::Currency() ? SaldoDe(base, filas, impagos) : saldo;
+}
+
+rt::Currency CreditoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                                    const QString& Numero, const QString& Letra)
+{
+    const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
+    ado::Recordset filas;
+    const CierraAlSalir cierra{base, filas};
+    const rt::Currency saldo = SaldoDe(base, filas,
+                                       SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero),
+                                                       rt::RTrim(Letra), QStringLiteral(" and saldo < 0 ")));
+    return saldo < rt::Currency() ? -saldo : rt::Currency();
+}
+
+rt::Currency ImpagoCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                           const QString& Numero, const QString& Letra)
+{
+    const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
+    ado::Recordset filas;
+    const CierraAlSalir cierra{base, filas};
+    const rt::Currency saldo =
+        SaldoDe(base, filas, SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra));
+    return saldo > rt::Currency() ? saldo : rt::Currency();
 }
 
 }  // namespace vouchers

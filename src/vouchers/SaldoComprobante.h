@@ -20,4 +20,12 @@ rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, con
 rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
                                      const QString& Sucursal, const QString& Numero, const QString& Letra);
 
+// What a save may still spend of a right-hand item, read from the view its list was loaded from: on a
+// customer account the credit still open (minus a negative Saldo; 0 when none is left or the voucher
+// turned into a debit), on a supplier or staff account what is still unpaid. Never below zero.
+rt::Currency CreditoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                                    const QString& Numero, const QString& Letra);
+rt::Currency ImpagoCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                           const QString& Numero, const QString& Letra);
+
 }  // namespace vouchers

@@ -5,6 +5,7 @@
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/CamposSQL.h"
+#include "workbench/Transaccion.h"
 
 namespace workbench {
 
@@ -12,73 +13,100 @@ using sesion::LiteralTexto;
 
 namespace {
 
-// The database object does not raise on a failed write; its connection's error list tells.
-void FallaSiHuboError(db::DB_Dll& base)
-{
-    const ado::ErrorList& errores = base.gCnn.Errors();
-    if (errores.empty()) return;
-    const ado::Error& primero = errores.Item(0);
-    throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
+QString ClaveSql(const BloqueoCuenta &b) {
+  return QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(b.Sucursal) +
+         QStringLiteral(" AND NUMERO = ") + LiteralTexto(b.Numero);
 }
 
-QString ClaveSql(const BloqueoCuenta& b)
-{
-    return QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(b.Sucursal) + QStringLiteral(" AND NUMERO = ") +
-           LiteralTexto(b.Numero);
+// The conditional insert of the lock row: of two workstations taking it at
+// once, one wins.
+bool InsertaBloqueo(db::DB_Dll &base, const BloqueoCuenta &bloqueo) {
+  long filas = 0;
+  base.EjecutaConsultaSQL(
+      QStringLiteral("INSERT INTO V_MV_CTROL_CPTE "
+                     "(TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
+          LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) +
+          QStringLiteral(",'',") + LiteralTexto(bloqueo.Usuario) +
+          QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE "
+                         "WHERE tc = 'APLI'") +
+          ClaveSql(bloqueo) + QStringLiteral(" AND LETRA = '')"),
+      filas);
+  FallaSiHuboError(base);
+  return filas > 0;
 }
 
-}  // namespace
+} // namespace
 
-BloqueoCuenta BloqueoCuenta::DeCuenta(const QString& cuenta, const QString& usuario)
-{
-    const QString recortada = rt::Trim(cuenta);
-    return {rt::Mid(recortada, 1, 4), rt::Mid(recortada, 5, 8), usuario};
+BloqueoCuenta BloqueoCuenta::DeCuenta(const QString &cuenta,
+                                      const QString &usuario) {
+  const QString recortada = rt::Trim(cuenta);
+  return {rt::Mid(recortada, 1, 4), rt::Mid(recortada, 5, 8), usuario};
 }
 
-bool BloqueoCuenta::MismaCuenta(const BloqueoCuenta& otro) const
-{
-    return Sucursal.compare(otro.Sucursal, Qt::CaseInsensitive) == 0 &&
-           Numero.compare(otro.Numero, Qt::CaseInsensitive) == 0;
+bool BloqueoCuenta::MismaCuenta(const BloqueoCuenta &otro) const {
+  return Sucursal.compare(otro.Sucursal, Qt::CaseInsensitive) == 0 &&
+         Numero.compare(otro.Numero, Qt::CaseInsensitive) == 0;
 }
 
-QString UsuarioBloqueo(const QString& equipo, const QString& usuario) { return equipo + u'|' + usuario; }
-
-std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& clave)
-{
-    ado::Recordset fila;
-    base.AbrirRecordset(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
-                            LiteralTexto(clave.Sucursal) + QStringLiteral(" AND NUMERO=") + LiteralTexto(clave.Numero),
-                        fila);
-    if (fila.Bof()) return std::nullopt;
-    return zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
+QString UsuarioBloqueo(const QString &equipo, const QString &usuario) {
+  return equipo + u'|' + usuario;
 }
 
-bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza)
-{
-    if (reemplaza) {
-        base.EjecutaConsultaSQL(QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI'") + ClaveSql(bloqueo) +
-                                QStringLiteral(" AND LETRA = ''"));
-        FallaSiHuboError(base);
-    }
-    long filas = 0;
+std::optional<QString> LeeDuenioBloqueo(db::DB_Dll &base,
+                                        const BloqueoCuenta &clave) {
+  ado::Recordset fila;
+  base.AbrirRecordset(
+      QStringLiteral(
+          "SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC='APLI' AND SUCURSAL=") +
+          LiteralTexto(clave.Sucursal) + QStringLiteral(" AND NUMERO=") +
+          LiteralTexto(clave.Numero),
+      fila);
+  if (fila.Bof())
+    return std::nullopt;
+  return zz::gUtil().ObtieneValorCampo(fila[QStringLiteral("USUARIO")]).text();
+}
+
+bool DuenioPermite(const QString &duenio, const QString &yo) {
+  return rt::Trim(duenio).isEmpty() ||
+         duenio.compare(yo, Qt::CaseInsensitive) == 0;
+}
+
+bool TomaBloqueo(db::DB_Dll &base, const BloqueoCuenta &bloqueo,
+                 bool reemplaza) {
+  if (reemplaza) {
     base.EjecutaConsultaSQL(
-        QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA,USUARIO) SELECT 'APLI',") +
-            LiteralTexto(bloqueo.Sucursal) + u',' + LiteralTexto(bloqueo.Numero) + QStringLiteral(",'',") +
-            LiteralTexto(bloqueo.Usuario) +
-            QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE tc = 'APLI'") + ClaveSql(bloqueo) +
-            QStringLiteral(" AND LETRA = '')"),
-        filas);
+        QStringLiteral("delete V_MV_CTROL_CPTE where tc = 'APLI'") +
+        ClaveSql(bloqueo) + QStringLiteral(" AND LETRA = ''"));
     FallaSiHuboError(base);
-    return filas > 0;
+  }
+  return InsertaBloqueo(base, bloqueo);
 }
 
-void BorraBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo)
-{
-    base.EjecutaConsultaSQL(QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
-                            LiteralTexto(bloqueo.Sucursal) + QStringLiteral(" AND NUMERO=") +
-                            LiteralTexto(bloqueo.Numero) + QStringLiteral(" AND USUARIO=") +
-                            LiteralTexto(bloqueo.Usuario));
-    FallaSiHuboError(base);
+std::optional<QString> DuenioAjeno(db::DB_Dll &base,
+                                   const BloqueoCuenta &bloqueo) {
+  std::optional<QString> duenio = LeeDuenioBloqueo(base, bloqueo);
+  if (!duenio) {
+    // Released meanwhile (another window of this user on this computer shares
+    // the row): nobody holds the account, so it is taken again as validating it
+    // would.
+    if (TomaBloqueo(base, bloqueo, false))
+      return std::nullopt;
+    duenio = LeeDuenioBloqueo(base, bloqueo);
+    if (!duenio)
+      return QString();
+  }
+  if (DuenioPermite(*duenio, bloqueo.Usuario))
+    return std::nullopt;
+  return duenio;
 }
 
-}  // namespace workbench
+void BorraBloqueo(db::DB_Dll &base, const BloqueoCuenta &bloqueo) {
+  base.EjecutaConsultaSQL(
+      QStringLiteral(" DELETE v_mv_ctrol_cpte WHERE TC='APLI' and SUCURSAL=") +
+      LiteralTexto(bloqueo.Sucursal) + QStringLiteral(" AND NUMERO=") +
+      LiteralTexto(bloqueo.Numero) + QStringLiteral(" AND USUARIO=") +
+      LiteralTexto(bloqueo.Usuario));
+  FallaSiHuboError(base);
+}
+
+} // namespace workbench

@@ -28,6 +28,14 @@ QString UsuarioBloqueo(const QString& equipo, const QString& usuario);
 // The owner of the account's lock row; nothing when there is none. A failing read raises its error.
 std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& clave);
 
+// A lock row's owner lets `yo` work on the account: it is `yo` (letter case ignored) or empty.
+bool DuenioPermite(const QString& duenio, const QString& yo);
+
+// Checked before every write of a save: nothing when the account's lock row still lets this window
+// work (its own or an empty owner; a row that is gone is taken again), otherwise the owner who took
+// the account over meanwhile. A failing read or write raises its error.
+std::optional<QString> DuenioAjeno(db::DB_Dll& base, const BloqueoCuenta& bloqueo);
+
 // Writes the lock row with one conditional insert (of two workstations taking it at once, one wins).
 // True when the row now is the caller's; false when another row was there first. With `reemplaza`
 // (an administrator's take-over) another owner's row is removed first. A write that fails (lost

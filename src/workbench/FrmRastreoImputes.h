@@ -289,6 +289,7 @@ private:
     bool grabando_ = false;
     bool cerrando_ = false;
     bool salidaPedida_ = false;
+    bool cuentaTomada_ = false;  // the last save met the account taken over by another owner
     bool disenoAplicado_ = false;
     std::unique_ptr<vouchers::ClsCmnCptes> cptes_;  // the voucher services, made on first use
 };

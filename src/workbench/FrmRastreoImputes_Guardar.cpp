@@ -82,6 +82,7 @@ void FrmRastreoImputes::GrabaAplicaciones()
         return;
     }
     OrdenaListas();
+    cuentaTomada_ = false;
     {
         struct Guarda {
             FrmRastreoImputes& ventana;
@@ -98,6 +99,12 @@ void FrmRastreoImputes::GrabaAplicaciones()
     }
     if (salidaPedida_) {
         Form_Unload();
+        return;
+    }
+    if (cuentaTomada_) {
+        // The lists belong to an account this window no longer holds: they go, and reloading would
+        // only meet the new owner's lock.
+        LimpiaListas();
         return;
     }
     cmdCargar_Click();
@@ -125,13 +132,36 @@ void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
     };
     avisos.falla = [](const QString& texto, int botones, const QString& titulo) { ui::MsgBox(texto, botones, titulo); };
     const QString impresion = NumeroImpresion(sesion::FechaServidor().date(), QTime::currentTime());
-    const ResultadoReparto resultado = Reparte(db::gDB(), modo, izquierda, derecha, impresion, avisos);
+    const ResultadoReparto resultado =
+        Reparte(db::gDB(), modo, izquierda, derecha, impresion, avisos, bloqueo_ ? &*bloqueo_ : nullptr);
     muestra();
+    if (resultado.cuentaTomadaPor) {
+        cuentaTomada_ = true;
+        bloqueo_.reset();
+        const QString quien = resultado.cuentaTomadaPor->isEmpty()
+                                  ? QStringLiteral("Otro usuario")
+                                  : QStringLiteral("El usuario: ") + *resultado.cuentaTomadaPor;
+        ui::MsgBox(quien + QStringLiteral(" tomó esta Cuenta mientras tanto.\r\n") +
+                       (resultado.aplicaciones > 0
+                            ? QStringLiteral("Se grabaron %1 aplicación(es) antes; las demás no se grabaron.")
+                                  .arg(resultado.aplicaciones)
+                            : QStringLiteral("No se grabó nada.")),
+                   ui::vbCritical + ui::vbOKOnly, TituloAviso);
+        return;
+    }
+    QStringList partes;
     if (resultado.sinSaldo > 0)
-        ui::MsgBox(QStringLiteral("%1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente "
-                                  "ya es cero (otro usuario los aplicó o los borró después de la carga).\r\n"
-                                  "Las listas se cargan de nuevo con lo que la base tiene.")
-                       .arg(resultado.sinSaldo),
+        partes << QStringLiteral("%1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente "
+                                 "ya es cero (otro usuario los aplicó o los borró después de la carga).")
+                      .arg(resultado.sinSaldo);
+    if (resultado.derechaAgotada > 0)
+        partes << QStringLiteral("%1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
+                                 "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
+                                 "de la carga).")
+                      .arg(resultado.derechaAgotada);
+    if (!partes.isEmpty())
+        ui::MsgBox(partes.join(QStringLiteral("\r\n")) +
+                       QStringLiteral("\r\nLas listas se cargan de nuevo con lo que la base tiene."),
                    ui::vbInformation, TituloAviso);
     // Column 7 shows what the run applied to each left item (the reload replaces it).
     if (static_cast<size_t>(Lvw1->Count()) != izquierda.size()) return;

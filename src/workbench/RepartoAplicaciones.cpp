@@ -9,6 +9,8 @@
 #include "session/SessionState.h"
 #include "session/Textos.h"
 #include "vouchers/SaldoComprobante.h"
+#include "workbench/BloqueoCuenta.h"
+#include "workbench/Transaccion.h"
 
 namespace workbench {
 
@@ -18,71 +20,6 @@ using sesion::MismoTexto;
 namespace {
 
 constexpr int kAnchoUsuarioAuditoria = 150;
-
-// The first error of the connection's list as a run-time error: writes through the database object
-// do not raise, they leave their errors there.
-void FallaSiHuboError(db::DB_Dll& base)
-{
-    const ado::ErrorList& errores = base.gCnn.Errors();
-    if (errores.empty()) return;
-    const ado::Error& primero = errores.Item(0);
-    throw rt::RuntimeError(primero.Number, primero.Description, primero.Source);
-}
-
-// One allocation's writes in one transaction. A link lost inside it takes the transaction: what
-// follows is refused, never run outside it, and the link is reopened only when the next allocation
-// begins its own transaction.
-class Transaccion {
-public:
-    Transaccion(db::DB_Dll& base, const QString& cuenta) : base_(base)
-    {
-        base_.IniciaTransaccion();
-        nivel_ = base_.gCnn.TransactionLevel();
-        // On SQL Server a reading inside a transaction takes no lock that keeps the balance: an
-        // exclusive lock on the account, held until the commit, serialises the saves of one account.
-        if (base_.gCnn.Provider().compare(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive) == 0)
-            Ejecuta(SentenciaBloqueoCuenta(base_, cuenta));
-    }
-    ~Transaccion()
-    {
-        if (abierta_) Deshace();
-    }
-    Transaccion(const Transaccion&) = delete;
-    Transaccion& operator=(const Transaccion&) = delete;
-
-    void Vigente() const
-    {
-        if (base_.gCnn.TransactionLevel() < nivel_ || base_.gCnn.TransactionLost())
-            throw rt::RuntimeError(rt::err::Unspecified,
-                                   QStringLiteral("Se perdió la conexión con la base durante la grabación"));
-    }
-    void Ejecuta(const QString& sentencia)
-    {
-        Vigente();
-        base_.EjecutaConsultaSQL(sentencia);
-        FallaSiHuboError(base_);
-        Vigente();
-    }
-    void Confirma()
-    {
-        Vigente();
-        base_.gCnn.CommitTrans();
-        abierta_ = false;
-    }
-
-private:
-    void Deshace()
-    {
-        abierta_ = false;
-        try {
-            if (base_.gCnn.TransactionLevel() >= nivel_) base_.gCnn.RollbackTrans();
-        } catch (const rt::RuntimeError&) {}
-    }
-
-    db::DB_Dll& base_;
-    int nivel_ = 0;
-    bool abierta_ = true;
-};
 
 // The voucher numbers are cut as listed: trimming a 13-character number before cutting it would move
 // a leading blank's characters into the next part and name a voucher that does not exist.
@@ -98,16 +35,35 @@ AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, con
     return f;
 }
 
+// One of the voucher services' balance readers, given an item's account, type, branch, number and letter.
+using LectorSaldo = rt::Currency (*)(db::DB_Dll&, const QString&, const QString&, const QString&, const QString&,
+                                     const QString&);
+
+rt::Currency LeeSaldo(db::DB_Dll& base, LectorSaldo lee, const ItemAplicacion& item)
+{
+    return lee(base, rt::Trim(item.Cuenta), item.TC, rt::Mid(item.Comprobante, 1, 4), rt::Mid(item.Comprobante, 5, 8),
+               rt::Mid(item.Comprobante, 13, 1));
+}
+
 rt::Currency SaldoPendiente(db::DB_Dll& base, ModoGrabacion modo, const ItemAplicacion& item)
 {
-    const QString cuenta = rt::Trim(item.Cuenta);
-    const QString sucursal = rt::Mid(item.Comprobante, 1, 4);
-    const QString numero = rt::Mid(item.Comprobante, 5, 8);
-    const QString letra = rt::Mid(item.Comprobante, 13, 1);
-    return modo == ModoGrabacion::Compras
-               ? vouchers::SaldoComprobanteCompras(base, cuenta, item.TC, sucursal, numero, letra)
-               : vouchers::SaldoComprobanteVentas(base, cuenta, item.TC, sucursal, numero, letra);
+    return LeeSaldo(
+        base, modo == ModoGrabacion::Compras ? vouchers::SaldoComprobanteCompras : vouchers::SaldoComprobanteVentas,
+        item);
 }
+
+// What is still to spend of a right item now: its listed amount is what it had at the load, and
+// another save (another station, another window, a list loaded earlier) may have spent it since.
+rt::Currency DisponibleDerecho(db::DB_Dll& base, ModoGrabacion modo, const ItemAplicacion& item)
+{
+    return LeeSaldo(base, modo == ModoGrabacion::Compras ? vouchers::ImpagoCompras : vouchers::CreditoPendienteVentas,
+                    item);
+}
+
+// The account was taken over by another owner: nothing more of the walk is written.
+struct CuentaTomada {
+    QString duenio;
+};
 
 // The allocation: the remaining amount, capped by the pending balance, the listed amount and the
 // remaining amount again.
@@ -199,7 +155,7 @@ QString UsuarioDeAuditoria()
 
 ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
                          const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
-                         const AvisosReparto& avisos)
+                         const AvisosReparto& avisos, const BloqueoCuenta* bloqueo)
 {
     ResultadoReparto resultado;
     const auto mensaje = [&avisos](const QString& texto) {
@@ -219,92 +175,123 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
     const int n = static_cast<int>(derecha.size());
     const int m = static_cast<int>(izquierda.size());
     std::vector<bool> sinSaldo(izquierda.size(), false);
+    // An administrator may take the account over while this window saves: each write first checks
+    // that the lock row still lets this window work.
+    const auto verificaBloqueo = [&base, bloqueo] {
+        if (!bloqueo) return;
+        if (std::optional<QString> otro = DuenioAjeno(base, *bloqueo)) throw CuentaTomada{*otro};
+    };
 
-    for (int r = 0; r < n; ++r) {
-        const ItemAplicacion& der = derecha[static_cast<size_t>(r)];
-        if (!der.Marcado) continue;
-        const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
-                                  rt::Mid(der.Comprobante, 13, 1);
-        if (modo == ModoGrabacion::Compras)
-            mensaje(idDerecho + QStringLiteral("... Actualizando..."));
-        else
-            mensaje(idDerecho + QStringLiteral(" ¦") + QString::number(r + 1) + QStringLiteral(" de ") +
-                    QString::number(n) + QStringLiteral("... Actualizando..."));
-        rt::Currency restante = der.Importe;
-        bool cerosBorrados = false;
+    try {
+        for (int r = 0; r < n; ++r) {
+            const ItemAplicacion& der = derecha[static_cast<size_t>(r)];
+            if (!der.Marcado) continue;
+            const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
+                                      rt::Mid(der.Comprobante, 13, 1);
+            if (modo == ModoGrabacion::Compras)
+                mensaje(idDerecho + QStringLiteral("... Actualizando..."));
+            else
+                mensaje(idDerecho + QStringLiteral(" ¦") + QString::number(r + 1) + QStringLiteral(" de ") +
+                        QString::number(n) + QStringLiteral("... Actualizando..."));
+            rt::Currency restante = der.Importe;
+            bool cerosBorrados = false;
+            bool derechaAgotada = false;
 
-        for (int j = 0; j < m; ++j) {
-            ItemAplicacion& izq = izquierda[static_cast<size_t>(j)];
+            for (int j = 0; j < m; ++j) {
+                ItemAplicacion& izq = izquierda[static_cast<size_t>(j)];
+                cede();
+                if (modo != ModoGrabacion::Compras)
+                    mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) +
+                            QStringLiteral(" ¦ ") + QString::number(j + 1) + QStringLiteral(" de ") +
+                            QString::number(m) + QStringLiteral(" / ") + idDerecho);
+                if (!izq.Marcado) continue;
+                if (modo != ModoGrabacion::OrdenesTrabajo &&
+                    (izq.Importe <= rt::Currency() || izq.Aplicado >= izq.Importe))
+                    continue;
+
+                // The customer side removes the account's zero-amount links once per right item, before
+                // its first allocation, as a statement of its own.
+                if (modo == ModoGrabacion::Ventas && !cerosBorrados) {
+                    cerosBorrados = true;
+                    try {
+                        verificaBloqueo();
+                    } catch (const rt::RuntimeError& error) {
+                        falla(error.Description, ui::vbOKOnly, QString());
+                        continue;
+                    }
+                    base.EjecutaConsultaSQL(SentenciaBorraCeros(rt::Trim(izq.Cuenta)));
+                    if (!base.gCnn.Errors().empty())
+                        falla(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly,
+                              QStringLiteral("Aviso"));
+                }
+
+                try {
+                    Transaccion transaccion(base, izq.Cuenta);
+                    verificaBloqueo();
+                    rt::Currency asignado;
+                    if (modo == ModoGrabacion::OrdenesTrabajo) {
+                        asignado = restante;
+                        if (rt::Currency() < asignado) asignado = rt::Currency();
+                        if (izq.Importe < asignado) asignado = izq.Importe;
+                    } else {
+                        const rt::Currency saldo = SaldoPendiente(base, modo, izq);
+                        // Listed as open, nothing applied to it by this run, and nothing left to apply:
+                        // another user applied or deleted it since the load. Counted, so the clerk is told.
+                        if (saldo <= rt::Currency() && izq.Aplicado == rt::Currency())
+                            sinSaldo[static_cast<size_t>(j)] = true;
+                        if (saldo == rt::Currency()) {
+                            transaccion.Confirma();
+                            if (restante <= rt::Currency()) break;
+                            continue;
+                        }
+                        // The right item is spent no further than what is left of it now.
+                        const rt::Currency disponible = DisponibleDerecho(base, modo, der);
+                        if (disponible < restante) {
+                            derechaAgotada = true;
+                            restante = disponible;
+                        }
+                        if (restante <= rt::Currency()) {
+                            transaccion.Confirma();
+                            break;
+                        }
+                        asignado = Asignacion(restante, saldo, izq.Importe);
+                        if (asignado <= rt::Currency()) {
+                            transaccion.Confirma();
+                            if (restante <= rt::Currency()) break;
+                            continue;
+                        }
+                    }
+                    // The run goes on as if it were written, also when the write fails: the amount is not
+                    // offered to another item (the reload shows what the database holds).
+                    izq.Aplicado += asignado;
+                    restante -= asignado;
+                    const AplicacionAGrabar fila =
+                        modo == ModoGrabacion::Compras
+                            ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion)
+                            : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion);
+                    QString lote = QStringLiteral("\r\n") + SentenciaAplicacion(fila) + QStringLiteral("\r\n\r\n");
+                    if (modo == ModoGrabacion::OrdenesTrabajo)
+                        lote += QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
+                    transaccion.Ejecuta(lote);
+                    if (modo == ModoGrabacion::Compras) {
+                        // The same vouchers as the application row, so the "B" row of its deletion matches.
+                        AplicacionAGrabar auditada = fila;
+                        auditada.Destino.TC = rt::Trim(izq.TC);
+                        transaccion.Ejecuta(SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(),
+                                                               QStringLiteral("A")));
+                    }
+                    transaccion.Confirma();
+                    ++resultado.aplicaciones;
+                } catch (const rt::RuntimeError& error) {
+                    falla(error.Description, ui::vbOKOnly, QString());
+                }
+                if (restante <= rt::Currency()) break;
+            }
+            if (derechaAgotada) ++resultado.derechaAgotada;
             cede();
-            if (modo != ModoGrabacion::Compras)
-                mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" ¦ ") +
-                        QString::number(j + 1) + QStringLiteral(" de ") + QString::number(m) + QStringLiteral(" / ") +
-                        idDerecho);
-            if (!izq.Marcado) continue;
-            if (modo != ModoGrabacion::OrdenesTrabajo && (izq.Importe <= rt::Currency() || izq.Aplicado >= izq.Importe))
-                continue;
-
-            // The customer side removes the account's zero-amount links once per right item, before
-            // its first allocation, as a statement of its own.
-            if (modo == ModoGrabacion::Ventas && !cerosBorrados) {
-                cerosBorrados = true;
-                base.EjecutaConsultaSQL(SentenciaBorraCeros(rt::Trim(izq.Cuenta)));
-                if (!base.gCnn.Errors().empty())
-                    falla(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly,
-                          QStringLiteral("Aviso"));
-            }
-
-            try {
-                Transaccion transaccion(base, izq.Cuenta);
-                rt::Currency asignado;
-                if (modo == ModoGrabacion::OrdenesTrabajo) {
-                    asignado = restante;
-                    if (rt::Currency() < asignado) asignado = rt::Currency();
-                    if (izq.Importe < asignado) asignado = izq.Importe;
-                } else {
-                    const rt::Currency saldo = SaldoPendiente(base, modo, izq);
-                    // Listed as open, nothing applied to it by this run, and nothing left to apply:
-                    // another user applied or deleted it since the load. Counted, so the clerk is told.
-                    if (saldo <= rt::Currency() && izq.Aplicado == rt::Currency())
-                        sinSaldo[static_cast<size_t>(j)] = true;
-                    if (saldo == rt::Currency()) {
-                        transaccion.Confirma();
-                        if (restante <= rt::Currency()) break;
-                        continue;
-                    }
-                    asignado = Asignacion(restante, saldo, izq.Importe);
-                    if (asignado <= rt::Currency()) {
-                        transaccion.Confirma();
-                        if (restante <= rt::Currency()) break;
-                        continue;
-                    }
-                }
-                // The run goes on as if it were written, also when the write fails: the amount is not
-                // offered to another item (the reload shows what the database holds).
-                izq.Aplicado += asignado;
-                restante -= asignado;
-                const AplicacionAGrabar fila = modo == ModoGrabacion::Compras
-                                                   ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion)
-                                                   : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion);
-                QString lote = QStringLiteral("\r\n") + SentenciaAplicacion(fila) + QStringLiteral("\r\n\r\n");
-                if (modo == ModoGrabacion::OrdenesTrabajo)
-                    lote += QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
-                transaccion.Ejecuta(lote);
-                if (modo == ModoGrabacion::Compras) {
-                    // The same vouchers as the application row, so the "B" row of its deletion matches.
-                    AplicacionAGrabar auditada = fila;
-                    auditada.Destino.TC = rt::Trim(izq.TC);
-                    transaccion.Ejecuta(
-                        SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(), QStringLiteral("A")));
-                }
-                transaccion.Confirma();
-                ++resultado.aplicaciones;
-            } catch (const rt::RuntimeError& error) {
-                falla(error.Description, ui::vbOKOnly, QString());
-            }
-            if (restante <= rt::Currency()) break;
         }
-        cede();
+    } catch (const CuentaTomada& tomada) {
+        resultado.cuentaTomadaPor = tomada.duenio;
     }
     mensaje(QString());
     for (size_t j = 0; j < izquierda.size(); ++j)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -15,6 +16,8 @@ class DB_Dll;
 }
 
 namespace workbench {
+
+struct BloqueoCuenta;
 
 // The three saves: customer balances, supplier and staff balances, work orders and delivery notes.
 enum class ModoGrabacion { Ventas, Compras, OrdenesTrabajo };
@@ -78,14 +81,21 @@ struct ResultadoReparto {
     int aplicaciones = 0;  // rows written (with their audit and finishing statements)
     int fallidas = 0;      // allocations rolled back
     int sinSaldo = 0;      // marked left items that got nothing because their balance read zero or less
+    // Marked right items whose pending balance, read before an allocation, was less than the walk still
+    // had to spread of them (another save spent them since the load): spent only as far as it went.
+    int derechaAgotada = 0;
+    // The owner who took the account over; the walk stopped before writing anything more.
+    std::optional<QString> cuentaTomadaPor;
 };
 
 // The save of `modo` over items in list order. Each allocation is one transaction: the pending
-// balance read again inside it (BEGIN IMMEDIATE on the embedded database, an exclusive application
-// lock on the account on SQL Server), the application row and, by mode, its audit row or its
-// finishing statements. A failure rolls the whole allocation back and is reported; the walk goes on.
+// balances of both its vouchers read again inside it (BEGIN IMMEDIATE on the embedded database, an
+// exclusive application lock on the account on SQL Server) and the allocation capped by both, the
+// application row and, by mode, its audit row or its finishing statements. A failure rolls the whole
+// allocation back and is reported; the walk goes on. With `bloqueo`, the account's lock row is checked
+// before every write: once another owner holds it, the walk stops and writes nothing more.
 ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
                          const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
-                         const AvisosReparto& avisos);
+                         const AvisosReparto& avisos, const BloqueoCuenta* bloqueo = nullptr);
 
 }  // namespace workbench

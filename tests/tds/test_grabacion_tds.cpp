@@ -1,7 +1,8 @@
 // The save of the supplier side over the SQL Server road (ODBC through FreeTDS to the TDS peer): each
 // allocation in a transaction of the connection, the account's application lock taken before the
 // balance is read, and an allocation refused, rolled back and reported when another session holds
-// that lock.
+// that lock. Two sessions spending one right voucher, on both sides and in both orders, never apply
+// more than its amount.
 #include "PeerTds.h"
 
 #include "db/DB_Dll.h"
@@ -165,5 +166,99 @@ TEST_F(GrabacionTds, LaCuentaTomadaPorOtraGrabacionNoSeGrabaYSeAvisa)
     EXPECT_EQ(otraVez.aplicaciones, 2);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE CUENTA = 'PRO9001'")), 150);
 }
+
+// ---- Two sessions spending one right voucher ---------------------------------------------------------
+
+// The right voucher of 150 (a supplier invoice, or a customer's receipt) against a left voucher of 100
+// of each session's own; both sessions listed it at 150.
+struct LadoTds {
+    const char* nombre;
+    ModoGrabacion modo;
+    const char* cuenta;
+    const char* tcIzquierdo;
+    const char* izquierdo[2];
+    const char* tcDerecho;
+    const char* derecho;
+};
+
+const LadoTds kProveedorTds{"Proveedor", ModoGrabacion::Compras, "PRO9001", "OP", {"090200000005A", "090200000006A"},
+                            "FCC",       "090200000007A"};
+const LadoTds kClienteTds{"Cliente", ModoGrabacion::Ventas, "CLI9001", "FC", {"090100000001A", "090100000002A"},
+                          "CB",      "090100000010X"};
+
+class DosSesionesTds : public GrabacionTds, public ::testing::WithParamInterface<const LadoTds*> {
+protected:
+    void SetUp() override
+    {
+        GrabacionTds::SetUp();
+        if (IsSkipped()) return;
+        for (const auto& [tc, numero, letra, importe] :
+             {std::tuple{"FC", "00000001", "A", 100}, std::tuple{"FC", "00000002", "A", 100},
+              std::tuple{"CB", "00000010", "X", 150}})
+            embebida().Execute(
+                QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                               "VALUES ('%1', '0901', '%2', '%3', 'CLI9001', '2024-03-01', %4)")
+                    .arg(QLatin1String(tc), QLatin1String(numero), QLatin1String(letra), QString::number(importe)));
+        segunda.OpenServerADODB(false, ado::adUseClient, cadena(), false, false);
+        ASSERT_TRUE(segunda.gOpenFlag);
+    }
+    ItemAplicacion deLado(const char* tc, const char* id, int importe) const
+    {
+        ItemAplicacion i = item(tc, id, importe);
+        i.Cuenta = QString::fromLatin1(GetParam()->cuenta);
+        return i;
+    }
+    // One session's save of the right voucher (listed at 150) against its own left voucher.
+    workbench::ResultadoReparto gasta(db::DB_Dll& sesion, int cual)
+    {
+        const LadoTds& lado = *GetParam();
+        std::vector<ItemAplicacion> izq = {deLado(lado.tcIzquierdo, lado.izquierdo[cual], 100)};
+        workbench::AvisosReparto avisos;
+        avisos.falla = [this](const QString& texto, int, const QString&) { fallas << texto; };
+        return workbench::Reparte(sesion, lado.modo, izq, {deLado(lado.tcDerecho, lado.derecho, 150)},
+                                  QStringLiteral("2403059"), avisos);
+    }
+    long aplicado()
+    {
+        const LadoTds& lado = *GetParam();
+        const bool compras = lado.modo == ModoGrabacion::Compras;
+        return cuenta(QStringLiteral("SELECT IFNULL(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE CUENTA = '%1' AND %2 = "
+                                     "'%3' AND %4 = '%5'")
+                          .arg(QLatin1String(lado.cuenta),
+                               compras ? QStringLiteral("TCO_ORIGEN") : QStringLiteral("TC"),
+                               QLatin1String(lado.tcDerecho),
+                               compras ? QStringLiteral("IDCOMPROBANTE_ORIGEN") : QStringLiteral("IDCOMPROBANTE"),
+                               QLatin1String(lado.derecho)));
+    }
+    db::DB_Dll segunda;
+};
+
+// One session saves, then the other with its list of before: the second finds 50 left, spends only
+// that and says so; in the other order the same. (The peer serves one statement at a time and its
+// embedded database holds a session's write lock for its whole transaction, so a save cannot run
+// inside another's allocation here; that interleaving is shown by processes on the embedded database,
+// and the account's application lock refusing a second save by the test above.)
+TEST_P(DosSesionesTds, UnaDespuesDeLaOtraEnAmbosOrdenes)
+{
+    for (const bool primeroLaSegunda : {false, true}) {
+        SCOPED_TRACE(primeroLaSegunda);
+        embebida().Execute(QStringLiteral("DELETE FROM MV_APLICACION"));
+        db::DB_Dll& primera = primeroLaSegunda ? segunda : db::gDB();
+        db::DB_Dll& despues = primeroLaSegunda ? db::gDB() : segunda;
+        const auto r1 = gasta(primera, 0);
+        const auto r2 = gasta(despues, 1);
+        EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
+        EXPECT_EQ(r1.aplicaciones, 1);
+        EXPECT_EQ(r1.derechaAgotada, 0);
+        EXPECT_EQ(r2.aplicaciones, 1);
+        EXPECT_EQ(r2.derechaAgotada, 1);
+        EXPECT_EQ(aplicado(), 150);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, DosSesionesTds, ::testing::Values(&kProveedorTds, &kClienteTds),
+                         [](const ::testing::TestParamInfo<const LadoTds*>& caso) {
+                             return std::string(caso.param->nombre);
+                         });
 
 }  // namespace

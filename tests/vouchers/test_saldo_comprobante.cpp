@@ -113,3 +113,60 @@ TEST_F(Saldo, LasSentenciasCompletasYElValorDeLaVista)
 }
 
 }  // namespace
+
+namespace {
+
+// What a save may still spend of a right-hand voucher: a customer's receipt less what was applied from
+// it (nothing once it turned into a debit by being applied above its amount), a supplier's invoice
+// less what was paid of it; never below zero, and nothing for a voucher that is not there.
+struct Disponible {
+    const char* nombre;
+    bool compras;
+    const char* tc;
+    int importe;
+    int aplicado;  // applied from it before
+    int esperado;
+};
+
+class SaldoDerecho : public Saldo, public ::testing::WithParamInterface<Disponible> {};
+
+TEST_P(SaldoDerecho, LoQueQuedaPorGastar)
+{
+    const Disponible& c = GetParam();
+    ado::Connection& cnn = db::gDB().gCnn;
+    const QString tabla = c.compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE");
+    if (c.importe > 0)
+        cnn.Execute(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                   "('%2', '0901', '00000010', 'A', 'CTA9001', '2024-03-01', %3)")
+                        .arg(tabla, QLatin1String(c.tc), QString::number(c.importe)));
+    if (c.aplicado > 0) {
+        // The customer's receipt is the destination of its applications, the supplier's invoice their origin.
+        const QString destino = c.compras ? QStringLiteral("'OP','0901','00000001','A'")
+                                          : QStringLiteral("'%1','0901','00000010','A'").arg(QLatin1String(c.tc));
+        const QString origen = c.compras ? QStringLiteral("'%1','0901','00000010','A'").arg(QLatin1String(c.tc))
+                                         : QStringLiteral("'FC','0901','00000001','A'");
+        cnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                   "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('CTA9001',%1,%2,%3)")
+                        .arg(destino, origen, QString::number(c.aplicado)));
+    }
+    const QString tc = QString::fromLatin1(c.tc);
+    const auto lee = c.compras ? vouchers::ImpagoCompras : vouchers::CreditoPendienteVentas;
+    EXPECT_EQ(lee(db::gDB(), QStringLiteral("CTA9001 "), tc, QStringLiteral("0901"), QStringLiteral("00000010"),
+                  QStringLiteral("A")),
+              rt::Currency::fromInt(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SaldoDerecho,
+                         ::testing::Values(Disponible{"ReciboEnParte", false, "CB", 150, 120, 30},
+                                           Disponible{"ReciboEntero", false, "CB", 150, 0, 150},
+                                           Disponible{"ReciboAplicadoDeMas", false, "CB", 100, 130, 0},
+                                           Disponible{"ReciboGastado", false, "CB", 100, 100, 0},
+                                           Disponible{"ReciboInexistente", false, "CB", 0, 0, 0},
+                                           Disponible{"FacturaEnParte", true, "FCC", 150, 120, 30},
+                                           Disponible{"FacturaPagada", true, "FCC", 150, 150, 0},
+                                           Disponible{"FacturaPagadaDeMas", true, "FCC", 150, 170, 0}),
+                         [](const ::testing::TestParamInfo<Disponible>& caso) {
+                             return std::string(caso.param.nombre);
+                         });
+
+}  // namespace
