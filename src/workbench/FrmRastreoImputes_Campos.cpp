@@ -297,7 +297,8 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
                  // The insert found a row that is gone again: nobody holds the account, nor does this window.
                  RechazaCuenta(campo, QStringLiteral("No se pudo tomar el bloqueo de la cuenta, intente nuevamente."));
                  terminado = true;
-             } else if (duenio->compare(yo, Qt::CaseInsensitive) == 0) {
+             } else if (DuenioPermite(*duenio, yo)) {
+                 // Its own row, or one that names nobody: the account passes and nothing is written.
                  bloqueo_ = propio;
                  terminado = true;
              }

@@ -1,5 +1,6 @@
 // The account edit lock between two program instances: taking it, meeting another owner's lock,
-// an administrator's take-over, and releases that only ever remove this window's own row.
+// an administrator's take-over, a lock that names nobody, and releases that only ever remove this
+// window's own row.
 #include "VentanaFixture.h"
 
 #include "platform/controls/Toolbar.h"
@@ -303,6 +304,26 @@ TEST_F(Bloqueo, ElRechazoPorOtroDuenioBorraElNombreDeLaCuentaAnterior)
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
     EXPECT_TRUE(ventana->LblNombre->text().isEmpty());
+}
+
+// A lock row that names nobody lets the account pass, writing nothing; the reset leaves it as it was.
+TEST_F(Bloqueo, UnBloqueoSinDuenioDejaPasarSinEscribir)
+{
+    for (const char* vacio : {"", "   "}) {
+        SCOPED_TRACE(std::string("'") + vacio + "'");
+        consulta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', "
+                                "'%1', '%2', '', '%3')")
+                     .arg(cliente.left(4), cliente.mid(4, 8), QLatin1String(vacio)));
+        teclea(campo("CUENTA"), cliente);
+        EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+        EXPECT_FALSE(ventana->ErrorValidacion);
+        EXPECT_EQ(campo("CUENTA")->text(), cliente);
+        EXPECT_EQ(bloqueos(), 1);
+        EXPECT_EQ(duenio(cliente), QLatin1String(vacio));
+        ventana->Inicializa(false);
+        EXPECT_EQ(bloqueos(), 1);
+    }
 }
 
 }  // namespace
