@@ -1,6 +1,8 @@
 #include "AplicacionesComprobante.h"
 #include "RepartoAplicaciones.h"
+#include "Transaccion.h"
 
+#include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "session/Formatos.h"
 
@@ -74,8 +76,8 @@ QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derec
     return texto + QStringLiteral(" Importe: ") + celda(derecha, 4);
 }
 
-QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
-                        const QDateTime& ahora)
+QString SentenciaAuditoriaEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
+                                      const QDateTime& ahora)
 {
     // The "B" row names the deleted row's own vouchers, as the "A" row of its save did.
     AplicacionAGrabar borrada;
@@ -84,31 +86,37 @@ QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion
     borrada.Origen =
         IdentidadComprobante::De(Texto(aplicacion, "Tco_Origen"), Texto(aplicacion, "IDCOMPROBANTE_ORIGEN"));
     borrada.Importe = aplicacion[QStringLiteral("importe")].toCurrency();
-    return QStringLiteral("BEGIN TRANSACTION\r\n") +
-           SentenciaAuditoria(base, borrada, usuario, ahora, QStringLiteral("B")) +
-           QStringLiteral("\r\nDELETE MV_APLICACION WHERE ID=") +
-           base.SQLValue(aplicacion[QStringLiteral("ID")], QString());
+    return SentenciaAuditoria(base, borrada, usuario, ahora, QStringLiteral("B"));
 }
 
 ResultadoEliminacion EliminaAplicacion(db::DB_Dll& base, long long id, const QString& usuario)
 {
-    ado::Recordset aplicacion;
-    base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ID=") + QString::number(id), aplicacion);
-    // Deleted by another workstation since it was shown: nothing to delete and nothing to record.
-    if (!aplicacion.isOpen() || aplicacion.Bof()) return {ResultadoEliminacion::Estado::NoExiste, {}};
-    const QString lote = LoteEliminacion(base, aplicacion, usuario, QDateTime::currentDateTime());
-    base.CierraRecordset(aplicacion);
-    base.EjecutaConsultaSQL(lote);
-    // The commit or the rollback follows from this very call's errors, before anything is shown.
-    if (base.gCnn.Errors().Count() > 0) {
-        const QString error = base.gCnn.Errors().Item(0).Description;
-        base.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-        return {ResultadoEliminacion::Estado::Fallo, error};
+    using Estado = ResultadoEliminacion::Estado;
+    const QString clave = QString::number(id);
+    try {
+        // Read and deleted in one transaction (BEGIN IMMEDIATE on the embedded database): what the
+        // audit row records is the row this very transaction removes.
+        Transaccion transaccion(base);
+        ado::Recordset aplicacion;
+        base.AbrirRecordset(QStringLiteral("SELECT * FROM MV_APLICACION WHERE ID=") + clave, aplicacion);
+        transaccion.Vigente();
+        if (!aplicacion.isOpen())
+            throw rt::RuntimeError(rt::err::Unspecified,
+                                   QStringLiteral("No se pudo leer la aplicación seleccionada. No se modificó nada."));
+        if (aplicacion.Bof()) return {Estado::NoExiste, {}};
+        const QString auditoria =
+            SentenciaAuditoriaEliminacion(base, aplicacion, usuario, QDateTime::currentDateTime());
+        base.CierraRecordset(aplicacion);
+        transaccion.Ejecuta(auditoria);
+        // Another station that deleted it in between leaves nothing to delete here: the audit row
+        // goes back with the transaction.
+        if (transaccion.Ejecuta(QStringLiteral("DELETE MV_APLICACION WHERE ID=") + clave) != 1)
+            return {Estado::NoExiste, {}};
+        transaccion.Confirma();
+        return {Estado::Eliminada, {}};
+    } catch (const rt::RuntimeError& error) {
+        return {Estado::Fallo, error.Description};
     }
-    base.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-    if (base.gCnn.Errors().Count() > 0)
-        return {ResultadoEliminacion::Estado::Fallo, base.gCnn.Errors().Item(0).Description};
-    return {ResultadoEliminacion::Estado::Eliminada, {}};
 }
 
 }  // namespace workbench

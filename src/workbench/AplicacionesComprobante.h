@@ -44,17 +44,19 @@ private:
 // and the amount; empty for the empty last row.
 QString DetalleAplicacion(const QStringList& izquierda, const QStringList& derecha);
 
-// The deletion of the application with ID `id` (the text of the grid's cell, a whole number above 0):
-// reads the row again, then sends BEGIN TRANSACTION, the "B" audit row and the DELETE as one batch and
-// commits or rolls back on that call's error list. `usuario` is the audit row's USUARIO text.
+// The deletion of the application with ID `id` (the text of the grid's cell, a whole number above 0),
+// all in one transaction: the row read again, its "B" audit row written and the row deleted; it counts
+// only when the DELETE removed exactly that row (another station may have deleted it since it was
+// shown), and any failure, the commit's included, rolls everything back. `usuario` is the audit row's
+// USUARIO text.
 struct ResultadoEliminacion {
     enum class Estado { Eliminada, NoExiste, Fallo } estado = Estado::Fallo;
     QString error;  // the first error's description, for Fallo
 };
 ResultadoEliminacion EliminaAplicacion(db::DB_Dll& base, long long id, const QString& usuario);
 
-// The batch that deletes one application row (read from MV_APLICACION) with its audit row, dated `ahora`.
-QString LoteEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
-                        const QDateTime& ahora);
+// The "B" audit row of one application row (read from MV_APLICACION), dated `ahora`.
+QString SentenciaAuditoriaEliminacion(const db::DB_Dll& base, const ado::Recordset& aplicacion, const QString& usuario,
+                                      const QDateTime& ahora);
 
 }  // namespace workbench

@@ -1,6 +1,8 @@
 // The "Consulta" tab: the applications of one voucher, row-aligned in the two grids; the selection
-// in words and forgotten whenever the grids change; the deletion as one batch with its "B" audit
-// row, rolled back whole when any statement of it fails.
+// in words and forgotten whenever the grids change; the deletion in one transaction with its "B"
+// audit row, rolled back whole when any statement of it fails (the commit included), and several
+// processes deleting the same applications at once recording each deletion once.
+#include "ProcesosHijos.h"
 #include "SchemaLoader.h"
 #include "VentanaFixture.h"
 #include "platform/controls/FlexGrid.h"
@@ -112,20 +114,17 @@ TEST_F(AplicacionesComprobante, SelectionInWordsAndForgottenWhenTheGridsChange)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
 }
 
-TEST_F(AplicacionesComprobante, DeletionBatchIsTheTransactionWithItsAuditRow)
+TEST_F(AplicacionesComprobante, DeletionAuditRowRecordsTheStoredRow)
 {
     ado::Recordset rs;
     db::gDB().AbrirRecordset(
         QStringLiteral("SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND TC = 'CB' AND SUCURSAL = '0777'"), rs);
-    const QString id = rs[QStringLiteral("ID")].toString();
-    const QString lote = workbench::LoteEliminacion(db::gDB(), rs, QStringLiteral("ANA|ana|PC1"),
-                                                    QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)));
-    EXPECT_EQ(lote, QStringLiteral(
-                        "BEGIN TRANSACTION\r\nINSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, "
-                        "IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES ('CLI9001','CB',"
-                        "'077700000077X','FC','077700001234A',10.5,'ANA|ana|PC1','2024-05-01T10:20:30','B')\r\n"
-                        "DELETE MV_APLICACION WHERE ID=") +
-                        id);
+    const QString auditoria = workbench::SentenciaAuditoriaEliminacion(db::gDB(), rs, QStringLiteral("ANA|ana|PC1"),
+                                                                       QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)));
+    EXPECT_EQ(auditoria,
+              QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA,TC, IDCOMPROBANTE,TC_ORIGEN, "
+                             "IDCOMPROBANTE_ORIGEN,IMPORTE,USUARIO,FECHAHORA,TIPO_ACCION) VALUES ('CLI9001','CB',"
+                             "'077700000077X','FC','077700001234A',10.5,'ANA|ana|PC1','2024-05-01T10:20:30','B')"));
 }
 
 TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
@@ -206,6 +205,153 @@ TEST_F(AplicacionesComprobante, BadVoucherInputFindsNothing)
         EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2);
     }
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
+}
+
+// A fault at each statement of the deletion, the commit included: the application and the audit table
+// stay as they were, no transaction is left open, and the next deletion is committed for everyone to
+// see (it is not swallowed by a transaction the failed one left behind).
+struct FallaAlEliminar {
+    const char* nombre;
+    const char* sentencia;  // the statement the connection refuses; empty: the commit fails in the database
+    int cajasDeLaBase;      // error boxes the database object shows itself
+};
+
+class EliminacionConFalla : public AplicacionesComprobante, public ::testing::WithParamInterface<FallaAlEliminar> {
+protected:
+    // A commit that the database refuses: the deletion leaves a row whose parent does not exist, and the
+    // deferred check runs at the commit.
+    void fallaElCommit() const
+    {
+        ado::sqlite::Database archivo(schema::databasePath(base.folder(), base.database()), false);
+        archivo.execScript(QStringLiteral(
+            "CREATE TABLE PADRE_PRUEBA (ID INTEGER PRIMARY KEY);"
+            "CREATE TABLE HIJO_PRUEBA (PADRE INTEGER REFERENCES PADRE_PRUEBA(ID) DEFERRABLE INITIALLY DEFERRED);"
+            "CREATE TRIGGER FALLA_COMMIT AFTER DELETE ON MV_APLICACION BEGIN "
+            "INSERT INTO HIJO_PRUEBA VALUES (999); END;"));
+    }
+    void quitaFallaDelCommit() const
+    {
+        ado::sqlite::Database archivo(schema::databasePath(base.folder(), base.database()), false);
+        archivo.execScript(QStringLiteral("DROP TRIGGER FALLA_COMMIT;"));
+    }
+};
+
+TEST_P(EliminacionConFalla, NadaQuedaAMediasYLaSiguienteSeGraba)
+{
+    const FallaAlEliminar& caso = GetParam();
+    const long id = idDe("FC");
+    const long otra = cuenta(QStringLiteral("SELECT ID FROM MV_APLICACION WHERE TC = 'NC' AND CUENTA = 'CLI9001'"));
+    db::DB_Dll& base_ = db::gDB();
+    bool fallada = false;
+    if (*caso.sentencia) {
+        base_.gCnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
+            if (fallada || !texto.contains(QString::fromLatin1(caso.sentencia), Qt::CaseInsensitive))
+                return std::nullopt;
+            fallada = true;
+            return ado::Error{rt::err::CommandError, QStringLiteral("falla inyectada"), QStringLiteral("SQLite"),
+                              QStringLiteral("HY000"), 1};
+        });
+    } else {
+        fallaElCommit();
+    }
+    for (int i = 0; i < caso.cajasDeLaBase; ++i) dialogos->answer(ui::vbAbort);
+
+    const workbench::ResultadoEliminacion r = workbench::EliminaAplicacion(base_, id, QStringLiteral("ANA|ana|PC1"));
+
+    base_.gCnn.setFaultHook({});
+    EXPECT_EQ(r.estado, workbench::ResultadoEliminacion::Estado::Fallo);
+    EXPECT_FALSE(r.error.trimmed().isEmpty());
+    EXPECT_TRUE(fallada || !*caso.sentencia) << "no statement matched " << caso.sentencia;
+    EXPECT_EQ(base_.gCnn.TransactionLevel(), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'")), 0);
+    if (!*caso.sentencia) quitaFallaDelCommit();
+
+    // The next deletion, of another application, is committed: another connection sees it.
+    EXPECT_EQ(workbench::EliminaAplicacion(base_, otra, QStringLiteral("ANA|ana|PC1")).estado,
+              workbench::ResultadoEliminacion::Estado::Eliminada);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE ID = %1").arg(otra)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE ID = %1").arg(id)), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE TIPO_ACCION = 'B' AND TC = 'NC' "
+                                    "AND CUENTA = 'CLI9001'")),
+              1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sentencias, EliminacionConFalla,
+                         ::testing::Values(FallaAlEliminar{"Lectura", "SELECT * FROM MV_APLICACION WHERE ID=", 1},
+                                           FallaAlEliminar{"Auditoria", "INSERT INTO MV_APLICACION_CTROL", 0},
+                                           FallaAlEliminar{"Borrado", "DELETE MV_APLICACION", 0},
+                                           FallaAlEliminar{"Confirmacion", "", 0}),
+                         [](const ::testing::TestParamInfo<FallaAlEliminar>& caso) {
+                             return std::string(caso.param.nombre);
+                         });
+
+// ---- Several processes deleting the same applications -------------------------------------------------
+
+const char* const kCarpetaBorra = "WB_BORRA_CARPETA";
+constexpr int kAplicacionesABorrar = 60;
+constexpr int kProcesosQueBorran = 3;
+
+// One program instance: deletes every application of the account, each by the ID it read at its start
+// (a list shown before the others deleted), and says how many it deleted.
+TEST(EliminacionHija, Borra)
+{
+    if (!qEnvironmentVariableIsSet(kCarpetaBorra)) GTEST_SKIP() << "sólo como proceso hijo";
+    ASSERT_TRUE(wbtest::AbreBaseDeHija(qEnvironmentVariable(kCarpetaBorra)));
+    db::DB_Dll& base = db::gDB();
+    std::vector<long long> ids;
+    for (ado::Recordset rs =
+             base.gCnn.Execute(QStringLiteral("SELECT ID FROM MV_APLICACION WHERE CUENTA = 'CLI9100' ORDER BY ID"));
+         !rs.Eof(); rs.MoveNext())
+        ids.push_back(rs[0].toLong());
+    wbtest::EsperaLargada(qEnvironmentVariable(kCarpetaBorra));
+    int borradas = 0;
+    int fallas = 0;
+    for (const long long id : ids) {
+        const auto r = workbench::EliminaAplicacion(base, id, QStringLiteral("HIJO|hijo|PC"));
+        borradas += r.estado == workbench::ResultadoEliminacion::Estado::Eliminada ? 1 : 0;
+        fallas += r.estado == workbench::ResultadoEliminacion::Estado::Fallo ? 1 : 0;
+    }
+    std::printf("BORRADAS %d FALLAS %d\n", borradas, fallas);
+}
+
+TEST_F(AplicacionesComprobante, VariosProcesosBorrandoLasMismasAplicacionesAuditanCadaUnaUnaVez)
+{
+    ado::Connection otra;
+    otra.Open(base.connectionString());
+    otra.BeginTrans();
+    for (int i = 1; i <= kAplicacionesABorrar; ++i)
+        otra.Execute(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                    "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('CLI9100','CB','0001',"
+                                    "'%1','X','FC','0001','%1','A',%2)")
+                         .arg(i, 8, 10, QLatin1Char('0'))
+                         .arg(i));
+    otra.CommitTrans();
+    // All start deleting at once, each with the list it read.
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(kCarpetaBorra), base.folder());
+    auto hijos = wbtest::LanzaALaVez(base.folder(), QStringLiteral("EliminacionHija.*"),
+                                     std::vector<QProcessEnvironment>(kProcesosQueBorran, entorno));
+    int borradas = 0;
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        const QString salida = QString::fromLocal8Bit(p->readAllStandardOutput());
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("BORRADAS (\\d+) FALLAS (\\d+)")).match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString() << p->readAllStandardError().toStdString();
+        borradas += m.captured(1).toInt();
+        EXPECT_EQ(m.captured(2).toInt(), 0) << salida.toStdString();
+    }
+    // Each application deleted once, by one process, with one "B" row.
+    EXPECT_EQ(borradas, kAplicacionesABorrar);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'CLI9100'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral(
+                  "SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = 'CLI9100' AND TIPO_ACCION = 'B'")),
+              kAplicacionesABorrar);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM (SELECT IDCOMPROBANTE FROM MV_APLICACION_CTROL WHERE "
+                                    "CUENTA = 'CLI9100' GROUP BY IDCOMPROBANTE HAVING COUNT(*) > 1)")),
+              0);
 }
 
 }  // namespace
