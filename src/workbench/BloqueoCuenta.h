@@ -42,6 +42,18 @@ std::optional<QString> DuenioAjeno(db::DB_Dll& base, const BloqueoCuenta& bloque
 // connection, busy or read-only database) raises its error: an account is never held without its row.
 bool TomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, bool reemplaza);
 
+// Replaces the lock row of `anterior` (and no other owner's) with this window's. True when the row now
+// is the caller's. A failing write raises its error.
+bool RetomaBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo, const QString& anterior);
+
+// Whether the session record says that the lock owner's session ended: the latest session row of its
+// computer and user ("COMPUTER|USER") in CONTROL_ACCESO has its egress time. A program that was killed
+// never writes it; a later session of that user on that computer that ended does. No row: unknown,
+// false. A failing read raises its error.
+bool SesionTerminada(db::DB_Dll& base, const QString& duenio);
+// The user part of a lock owner text.
+QString UsuarioDelDuenio(const QString& duenio);
+
 // Removes the account's lock row only while it still names `usuario`: a lock that an administrator
 // took over meanwhile stays with its new owner. A failing write raises its error.
 void BorraBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo);

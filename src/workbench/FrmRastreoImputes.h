@@ -232,6 +232,7 @@ private:
     bool PasosDeValidacion(const std::vector<std::function<void()>>& pasos, const bool& terminado);
     bool ExisteCodigo(const QString& tabla, const QString& codigo, ado::Recordset& fila);
     bool EsAdministrador();
+    bool DeSesionTerminadaPropia(const QString& duenio);
 
     // The account edit lock.
     QString UsuarioBloqueo() const;

@@ -306,6 +306,24 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
          [&] {
              const QString aviso =
                  QStringLiteral("El usuario: ") + *duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
+             // A lock of this same user whose session ended (a program killed without releasing it)
+             // may be taken back by that user, after saying so.
+             if (DeSesionTerminadaPropia(*duenio)) {
+                 if (ui::MsgBox(aviso + QStringLiteral("Su sesión en ese equipo terminó sin liberarla. "
+                                                       "¿Desea tomar la Cuenta?"),
+                                ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes) {
+                     conBloqueo([&] {
+                         if (!RetomaBloqueo(base, propio, *duenio))
+                             throw rt::RuntimeError(rt::err::Unspecified,
+                                                    QStringLiteral("otro usuario la tomó mientras tanto"));
+                         bloqueo_ = propio;
+                     });
+                     terminado = true;
+                     return;
+                 }
+                 RechazaCuenta(campo, QString());
+                 return;
+             }
              if (EsAdministrador()) {
                  const int respuesta = ui::MsgBox(aviso + QStringLiteral("Desea modificarla?"),
                                                   ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
@@ -325,6 +343,18 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
              RechazaCuenta(campo, QString());
          }},
         terminado);
+}
+
+// The owner names the signed-in user (on another computer) and the session record says that session
+// ended. A session record that cannot be read says nothing.
+bool FrmRastreoImputes::DeSesionTerminadaPropia(const QString& duenio)
+{
+    if (UsuarioDelDuenio(duenio).compare(sesion::session().gUsuarioActual, Qt::CaseInsensitive) != 0) return false;
+    try {
+        return SesionTerminada(db::gDB(), duenio);
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
 }
 
 // The signed-in user's row of the users' table marks an administrator with 1 (a bit column reads

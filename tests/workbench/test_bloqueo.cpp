@@ -1,6 +1,6 @@
 // The account edit lock between two program instances: taking it, meeting another owner's lock,
-// an administrator's take-over, a lock that names nobody, and releases that only ever remove this
-// window's own row.
+// an administrator's take-over, a lock that names nobody, the same user's lock left by a session
+// that ended, and releases that only ever remove this window's own row.
 #include "VentanaFixture.h"
 
 #include "platform/controls/Toolbar.h"
@@ -325,6 +325,75 @@ TEST_F(Bloqueo, UnBloqueoSinDuenioDejaPasarSinEscribir)
         EXPECT_EQ(bloqueos(), 1);
     }
 }
+
+// The same user's lock from another computer: when the session record's latest row of that computer
+// and user has ended (a program killed holding the lock, and a later session there that ended), the
+// user is asked and may take the account; otherwise, or for another user, the lock holds as always.
+struct SesionAnterior {
+    const char* nombre;
+    const char* duenio;
+    const char* sesiones;  // rows of CONTROL_ACCESO as "(Maquina, Usuario, Ingreso, EGRESO)" values
+    bool pregunta;
+    int respuesta;
+    const char* duenioFinal;
+};
+
+class BloqueoDeSesionTerminada : public Bloqueo, public ::testing::WithParamInterface<SesionAnterior> {};
+
+TEST_P(BloqueoDeSesionTerminada, SoloElMismoUsuarioConSuSesionTerminadaPuedeTomarla)
+{
+    const SesionAnterior& caso = GetParam();
+    consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', '%1', "
+                            "'%2', '', '%3')")
+                 .arg(cliente.left(4), cliente.mid(4, 8), QLatin1String(caso.duenio)));
+    if (*caso.sesiones)
+        consulta(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso, EGRESO) VALUES ") +
+                 QLatin1String(caso.sesiones));
+    dialogos->answer(caso.respuesta);
+
+    teclea(campo("CUENTA"), cliente);
+
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    const QString aviso = QStringLiteral("El usuario: ") + QLatin1String(caso.duenio) +
+                          QStringLiteral(", esta modificando esta Cuenta!\r\n");
+    if (caso.pregunta) {
+        EXPECT_EQ(dialogos->shown()[0].prompt,
+                  aviso + QStringLiteral("Su sesión en ese equipo terminó sin liberarla. ¿Desea tomar la Cuenta?"));
+        EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+    } else {
+        EXPECT_EQ(dialogos->shown()[0].prompt, aviso + QStringLiteral("No puede modificarlo!"));
+    }
+    const QString final = *caso.duenioFinal ? QLatin1String(caso.duenioFinal) : yo("ANA");
+    EXPECT_EQ(duenio(cliente), final);
+    EXPECT_EQ(bloqueos(), 1);
+    const bool tomada = final == yo("ANA");
+    EXPECT_EQ(campo("CUENTA")->text().isEmpty(), !tomada);
+    EXPECT_EQ(ventana->ErrorValidacion, !tomada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sesiones, BloqueoDeSesionTerminada,
+    ::testing::Values(
+        SesionAnterior{"TerminadaSi", "pc-vieja|ana",
+                       "('PC-VIEJA', 'ANA', '2024-03-01 08:00', NULL), ('PC-VIEJA', 'ANA', '2024-03-01 09:00', "
+                       "'2024-03-01 10:00')",
+                       true, ui::vbYes, ""},
+        SesionAnterior{"TerminadaNo", "PC-VIEJA|ANA", "('PC-VIEJA', 'ANA', '2024-03-01 09:00', '2024-03-01 10:00')",
+                       true, ui::vbNo, "PC-VIEJA|ANA"},
+        // The program that holds the lock still has its session open (or was killed and nothing ended since).
+        SesionAnterior{"Abierta", "PC-VIEJA|ANA",
+                       "('PC-VIEJA', 'ANA', '2024-03-01 08:00', '2024-03-01 08:30'), ('PC-VIEJA', 'ANA', "
+                       "'2024-03-01 09:00', NULL)",
+                       false, ui::vbOK, "PC-VIEJA|ANA"},
+        SesionAnterior{"SinRegistro", "PC-VIEJA|ANA", "", false, ui::vbOK, "PC-VIEJA|ANA"},
+        SesionAnterior{"OtroUsuario", "PC-VIEJA|LUIS", "('PC-VIEJA', 'LUIS', '2024-03-01 09:00', '2024-03-01 10:00')",
+                       false, ui::vbOK, "PC-VIEJA|LUIS"},
+        // Another user's session on that computer ended; the owner's own did not.
+        SesionAnterior{"TerminoOtroEnEseEquipo", "PC-VIEJA|ANA",
+                       "('PC-VIEJA', 'ANA', '2024-03-01 09:00', NULL), ('PC-VIEJA', 'LUIS', '2024-03-01 10:00', "
+                       "'2024-03-01 11:00')",
+                       false, ui::vbOK, "PC-VIEJA|ANA"}),
+    [](const ::testing::TestParamInfo<SesionAnterior>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace
 }  // namespace wbtest
