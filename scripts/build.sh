@@ -14,7 +14,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DTEST_PROCESS_SHARDS=8 -DWARNINGS_AS_ERRORS=OFF \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DWARNINGS_AS_ERRORS=OFF \
     -DCMAKE_CXX_FLAGS="-O1 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O1 -g1 $SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null

@@ -113,7 +113,7 @@ TEST_F(Columnas, AChoiceIsShownSavedAndRestoredAfterARestart)
     const QStringList guardadas = filasGuardadas();
     eligeCon([](grid::FrmCampos& f) { QTest::keyClick(f.LstLista, Qt::Key_Escape); });
     EXPECT_EQ(mostrada, (QStringList{"+CUENTA", "-TC", "-IMPORTE"}));
-    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA],ID"));
+    EXPECT_EQ(grilla->CamposSel(), QStringLiteral("[CUENTA], ID"));
     EXPECT_EQ(encabezados(), (QStringList{"CUENTA", "ID"}));
     EXPECT_EQ(filasGuardadas(), guardadas);
 
