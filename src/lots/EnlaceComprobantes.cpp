@@ -3,7 +3,6 @@
 #include "lots/PideSerieLote.h"
 #include "lots/SaldosStock.h"
 #include "lots/SeriesLotes.h"
-#include "platform/RuntimeError.h"
 #include "vouchers/ServiciosLotes.h"
 
 namespace lots {
@@ -42,25 +41,30 @@ public:
         return lots::Busca_Lotes_Series(PipeSeriesLotes, QueSerieLote);
     }
 
-    void PideSerieLote(const QString&, double, const QString&, const QString&, QString&, QString&, bool, bool,
-                       bool) override
+    void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,
+                       QString& SerieNvo, QString& LoteNvo, bool Serie, bool Lote, bool Talle) override
     {
-        pendiente();
+        lots::PideSerieLote(Articulo, Cantidad, SerieAnt, LoteAnt, SerieNvo, LoteNvo, Serie, Lote, Talle);
     }
-    void PideSerieLote_Salidas(ctl::FlexGrid&, const QString&, const QString&, double&, const QString&,
-                               const QString&, QString&, QString&, bool, bool, bool, QString&, bool) override
+    void PideSerieLote_Salidas(ctl::FlexGrid& Grilla, const QString& Articulo, const QString& Descripcion,
+                               double& Cantidad, const QString& SeriesLoteAnt, const QString& CantidadANT,
+                               QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote, bool Serie, bool Talle,
+                               QString& Deposito, bool MostrarForm) override
     {
-        pendiente();
+        lots::PideSerieLote_Salidas(Grilla, Articulo, Descripcion, Cantidad, SeriesLoteAnt, CantidadANT, SeriesLoteNvo,
+                                    CantidadesNvo, Lote, Serie, Talle, Deposito, MostrarForm);
     }
     void CuentaLotesEnGrilla(const ctl::FlexGrid& Grilla, const QString& Articulo, QString& LotesEnGrid,
                              QString& CantidadesEnGrid) override
     {
         lots::CuentaLotesEnGrilla(Grilla, Articulo, LotesEnGrid, CantidadesEnGrid);
     }
-    void PidePosicionLote(const QString&, const QString&, double, const QString&, const QString&, const QString&,
-                          QString&, QString&, bool, bool) override
+    void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
+                          const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
+                          bool Posicion, bool Lote) override
     {
-        pendiente();
+        lots::PidePosicionLote(Articulo, IdUnidad, Cantidad, Deposito, PosicionAnt, LoteAnt, PosicionNVO, LoteNvo,
+                               Posicion, Lote);
     }
 
     void ObtieneStockxEquiv(const QString& IdDeposito, const QString& IdArticulo, QString& UdBase,
@@ -72,16 +76,10 @@ public:
     {
         return lots::ObtieneStockLOTE(IdArticulo, IdDeposito, NroLote);
     }
-    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote,
-                        const QString& NroSerie, const QString& IdPosicion, QString& IdUnidad) override
+    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote, const QString& NroSerie,
+                        const QString& IdPosicion, QString& IdUnidad) override
     {
         return lots::ObtieneStock(IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad);
-    }
-
-private:
-    [[noreturn]] static void pendiente()
-    {
-        throw rt::RuntimeError(445, QStringLiteral("Función no disponible todavía"), QStringLiteral("ClsCmnCptes"));
     }
 };
 

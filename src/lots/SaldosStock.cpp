@@ -71,11 +71,11 @@ double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QStrin
             },
             [&] {
                 if (!esIgnorar(IdUnidad)) return;
-                const QString unidad = db::gDB()
-                                           .DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo,
-                                                       QStringLiteral("IdUnidad"), QStringLiteral("IdArticulo"),
-                                                       rt::Variant(8), QString(), true, false)
-                                           .text();
+                const QString unidad =
+                    db::gDB()
+                        .DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo, QStringLiteral("IdUnidad"),
+                                    QStringLiteral("IdArticulo"), rt::Variant(8), QString(), true, false)
+                        .text();
                 IdUnidad = util.FormateaCodigo(rt::Trim(unidad), 4);
             },
             [&] { ControlStock(IdDeposito, IdArticulo, IdUnidad, saldo); },
@@ -83,15 +83,17 @@ double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QStrin
     } else {
         pasos = {
             [&] {
-                db::gDB().AbrirRecordset(QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                                             claveRecortada(IdArticulo, 25) + u' ',
-                                         rs);
+                db::gDB().AbrirRecordset(
+                    QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
+                        claveRecortada(IdArticulo, 25) + u' ',
+                    rs);
                 usaSerie = util.ObtieneBooleanoCampo(rs[QStringLiteral("USASERIE")]);
                 usaLote = util.ObtieneBooleanoCampo(rs[QStringLiteral("USALOTE")]);
             },
             [&] {
-                sql = QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES  WHERE IDARTICULO = ") +
-                      claveRecortada(IdArticulo, 25);
+                sql =
+                    QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES  WHERE IDARTICULO = ") +
+                    claveRecortada(IdArticulo, 25);
                 filtro(IdDeposito, QStringLiteral(" AND IdDeposito = "), clave(IdDeposito, 4));
                 filtro(NroLote, QStringLiteral(" AND NroLote = "), claveRecortada(NroLote, 25));
                 filtro(NroSerie, QStringLiteral(" AND NroSerie = "), claveRecortada(NroSerie, 25));
@@ -115,12 +117,11 @@ double ObtieneStockLOTE(const QString& IdArticulo, const QString& IdDeposito, co
     const bool seguido = comun::conTrampa(
         {
             [&] {
-                sql = QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES  WHERE IDARTICULO = ") +
-                      claveRecortada(IdArticulo, 25) + QStringLiteral(" AND IdDeposito = ") + clave(IdDeposito, 4) +
-                      u' ';
-                sql += NroLote.isEmpty()
-                           ? QStringLiteral(" AND (NroLote = '' OR NROLOTE IS NULL)")
-                           : QStringLiteral(" AND NroLote = ") + claveRecortada(NroLote, 25) + u' ';
+                sql =
+                    QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES  WHERE IDARTICULO = ") +
+                    claveRecortada(IdArticulo, 25) + QStringLiteral(" AND IdDeposito = ") + clave(IdDeposito, 4) + u' ';
+                sql += NroLote.isEmpty() ? QStringLiteral(" AND (NroLote = '' OR NROLOTE IS NULL)")
+                                         : QStringLiteral(" AND NroLote = ") + claveRecortada(NroLote, 25) + u' ';
             },
             [&] { db::gDB().AbrirRecordset(sql, rs); },
             [&] { saldo = rs.Eof() ? 0 : comun::numeroDe(rs, QStringLiteral("SaldoStock")); },

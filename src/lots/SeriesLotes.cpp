@@ -3,6 +3,7 @@
 #include "platform/maker/SharedObjects.h"
 
 #include <QSet>
+#include <array>
 
 namespace lots {
 
@@ -55,6 +56,18 @@ QString cerrada(QStringView t)
     return texto;
 }
 
+// The items of a text holding a mark, its last item closed, each without blanks into the spare last
+// element of `arreglo`, which then grows by a new spare one.
+void parteCerrada(QStringView t, std::vector<QString>& arreglo)
+{
+    const QString texto = cerrada(t);
+    recorre(texto, [&arreglo](QStringView item) {
+        arreglo.back() = sinBlancos(item).toString();
+        arreglo.emplace_back();
+        return true;
+    });
+}
+
 void separaPosicionCantidad(std::vector<QString>& posiciones, std::vector<QString>& cantidades)
 {
     cantidades.assign(1, QString());
@@ -76,12 +89,7 @@ void DescomponeSerieLote(const QString& Serie_Lote, std::vector<QString>& arregl
     arreglo.assign(1, QString());
     const QStringView t = prepara(Serie_Lote);
     if (t.contains(kMarca)) {
-        const QString texto = cerrada(t);
-        recorre(texto, [&arreglo](QStringView item) {
-            arreglo.back() = sinBlancos(item).toString();
-            arreglo.emplace_back();
-            return true;
-        });
+        parteCerrada(t, arreglo);
     } else if (!t.isEmpty()) {
         arreglo.back() = t.toString();
         arreglo.emplace_back();
@@ -94,14 +102,7 @@ void DescomponePosicionCantidadLote(const QString& Posicion_Lote, const QString&
 {
     ArrPosiciones.assign(1, QString());
     const QStringView t = prepara(Posicion_Lote);
-    if (t.contains(kMarca)) {
-        const QString texto = cerrada(t);
-        recorre(texto, [&ArrPosiciones](QStringView entrada) {
-            ArrPosiciones.back() = sinBlancos(entrada).toString();
-            ArrPosiciones.emplace_back();
-            return true;
-        });
-    }
+    if (t.contains(kMarca)) parteCerrada(t, ArrPosiciones);
     separaPosicionCantidad(ArrPosiciones, ArrCantidades);
     DescomponeSerieLote(PIPELotes, ArrLote);
 }
@@ -149,30 +150,36 @@ QString ExtraeSerieLoteConValor(QString& Serie, QString& Lote)
 
 namespace {
 
-// The last list split by ExtraeSerieLote. A copy of the caller's text is kept, so its data cannot
-// change or be freed while cached: the same data pointer means the same text.
+// The last lists split by ExtraeSerieLote: the posting walks a line's two lists side by side, item k
+// of one and then of the other. A copy of each caller's text is kept, so its data cannot change or
+// be freed while cached: the same data pointer and length mean the same text.
 struct ListaPartida {
     QString texto;
     std::vector<QStringView> items;
 };
 
+constexpr std::size_t kListasRecordadas = 4;
+
 const ListaPartida& partida(const QString& Serie_Lote)
 {
-    thread_local ListaPartida cache;
-    if (cache.texto.constData() == Serie_Lote.constData() && cache.texto.size() == Serie_Lote.size())
-        return cache;
-    cache.texto = Serie_Lote;
-    cache.items.clear();
-    const QStringView t = prepara(cache.texto);
+    thread_local std::array<ListaPartida, kListasRecordadas> cache;
+    thread_local std::size_t siguiente = 0;
+    for (const ListaPartida& lista : cache)
+        if (lista.texto.constData() == Serie_Lote.constData() && lista.texto.size() == Serie_Lote.size()) return lista;
+    ListaPartida& lista = cache[siguiente];
+    siguiente = (siguiente + 1) % kListasRecordadas;
+    lista.texto = Serie_Lote;
+    lista.items.clear();
+    const QStringView t = prepara(lista.texto);
     if (!t.isEmpty() && !t.contains(kMarca)) {
-        cache.items.push_back(t);  // a text without marks is item 1
-        return cache;
+        lista.items.push_back(t);  // a text without marks is item 1
+        return lista;
     }
-    recorre(t, [](QStringView item) {
-        cache.items.push_back(item);
+    recorre(t, [&lista](QStringView item) {
+        lista.items.push_back(item);
         return true;
     });
-    return cache;
+    return lista;
 }
 
 }  // namespace

@@ -27,51 +27,50 @@ bool ArticuloTieneLotes(const QString& IdArticulo, const QString& IdDeposito, st
     bool resultado = false;
     ado::Recordset rs;
     double total = 0;
-    comun::conTrampa(
-        {
-            [&] {
-                const QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ") +
-                                    comun::clave(IdArticulo, 25) +
-                                    QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = ") +
-                                    literalDeposito(IdDeposito) +
-                                    QStringLiteral(" and not nrolote is null ORDER BY NROLOTE");
-                db::gDB().AbrirRecordset(sql, rs);
-            },
-            [&] {
-                Lotes.assign(1, ItemCantidad{});
-                total = 0;
-                resultado = !rs.Eof();
-            },
-            [&] {
-                const zz::Utilidades& util = zz::gUtil();
-                if (!resultado) {
-                    Lotes[0].Cantidad = Cantidad;
-                    total = Cantidad;
-                    return;
-                }
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    ItemCantidad& item = Lotes.back();
-                    item.setCodigo(util.ObtieneTextoCampo(rs[QStringLiteral("NroLote")]));
-                    double q = util.ObtieneNumeroCampo(rs[QStringLiteral("Cantidad")]);
-                    if (total + q > Cantidad) {
-                        q = Cantidad - total;  // this lot covers the rest
-                        total += q;
-                        item.Cantidad = q;
-                        break;
-                    }
-                    total += q;
-                    item.Cantidad = q;
-                    Lotes.emplace_back();
-                }
-            },
-            [&] {
-                if (Cantidad <= total) return;
-                ItemCantidad resto;  // the part that the lots do not cover
-                resto.Cantidad = Cantidad - total;
-                Lotes.push_back(resto);
-            },
-        },
-        QStringLiteral("ArticuloTieneLotes"));
+    comun::conTrampa({
+                         [&] {
+                             const QString sql =
+                                 QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = ") +
+                                 comun::clave(IdArticulo, 25) + QStringLiteral(" AND CANTIDAD > 0  AND IDDEPOSITO = ") +
+                                 literalDeposito(IdDeposito) +
+                                 QStringLiteral(" and not nrolote is null ORDER BY NROLOTE");
+                             db::gDB().AbrirRecordset(sql, rs);
+                         },
+                         [&] {
+                             Lotes.assign(1, ItemCantidad{});
+                             total = 0;
+                             resultado = !rs.Eof();
+                         },
+                         [&] {
+                             const zz::Utilidades& util = zz::gUtil();
+                             if (!resultado) {
+                                 Lotes[0].Cantidad = Cantidad;
+                                 total = Cantidad;
+                                 return;
+                             }
+                             for (; !rs.Eof(); rs.MoveNext()) {
+                                 ItemCantidad& item = Lotes.back();
+                                 item.setCodigo(util.ObtieneTextoCampo(rs[QStringLiteral("NroLote")]));
+                                 double q = util.ObtieneNumeroCampo(rs[QStringLiteral("Cantidad")]);
+                                 if (total + q > Cantidad) {
+                                     q = Cantidad - total;  // this lot covers the rest
+                                     total += q;
+                                     item.Cantidad = q;
+                                     break;
+                                 }
+                                 total += q;
+                                 item.Cantidad = q;
+                                 Lotes.emplace_back();
+                             }
+                         },
+                         [&] {
+                             if (Cantidad <= total) return;
+                             ItemCantidad resto;  // the part that the lots do not cover
+                             resto.Cantidad = Cantidad - total;
+                             Lotes.push_back(resto);
+                         },
+                     },
+                     QStringLiteral("ArticuloTieneLotes"));
     return resultado;
 }
 
@@ -79,30 +78,30 @@ bool IdArticuloTieneInsumos(const QString& IdArticulo, std::vector<ItemCantidad>
 {
     bool resultado = false;
     ado::Recordset rs;
-    comun::conTrampa(
-        {
-            [&] {
-                db::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = ") +
-                                             comun::claveRecortada(IdArticulo, 25),
-                                         rs);
-            },
-            [&] {
-                Insumos.assign(1, ItemCantidad{});
-                resultado = !rs.Eof();
-            },
-            [&] {
-                if (!resultado || SoloVerifica) return;
-                const zz::Utilidades& util = zz::gUtil();
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    ItemCantidad& item = Insumos.back();
-                    item.setCodigo(util.ObtieneTextoCampo(rs[QStringLiteral("IdArticuloInsumo")]));
-                    item.setUnidad(util.ObtieneTextoCampo(rs[QStringLiteral("IdUnidadInsumo")]));
-                    item.Cantidad = util.ObtieneNumeroCampo(rs[QStringLiteral("Cantidad")]);
-                    Insumos.emplace_back();
-                }
-            },
-        },
-        QStringLiteral("IdArticuloTieneInsumos"));
+    comun::conTrampa({
+                         [&] {
+                             db::gDB().AbrirRecordset(
+                                 QStringLiteral("SELECT * FROM V_MA_INSUMOS  with(nolock)  WHERE IDARTICULO = ") +
+                                     comun::claveRecortada(IdArticulo, 25),
+                                 rs);
+                         },
+                         [&] {
+                             Insumos.assign(1, ItemCantidad{});
+                             resultado = !rs.Eof();
+                         },
+                         [&] {
+                             if (!resultado || SoloVerifica) return;
+                             const zz::Utilidades& util = zz::gUtil();
+                             for (; !rs.Eof(); rs.MoveNext()) {
+                                 ItemCantidad& item = Insumos.back();
+                                 item.setCodigo(util.ObtieneTextoCampo(rs[QStringLiteral("IdArticuloInsumo")]));
+                                 item.setUnidad(util.ObtieneTextoCampo(rs[QStringLiteral("IdUnidadInsumo")]));
+                                 item.Cantidad = util.ObtieneNumeroCampo(rs[QStringLiteral("Cantidad")]);
+                                 Insumos.emplace_back();
+                             }
+                         },
+                     },
+                     QStringLiteral("IdArticuloTieneInsumos"));
     return resultado;
 }
 

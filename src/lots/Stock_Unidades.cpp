@@ -34,8 +34,8 @@ std::optional<double> coeficienteDe(const QString& IdArticulo, const QString& Un
 
 QString ObtieneUnidadArticulo(const QString& IdArticulo)
 {
-    const QString sql = QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                        comun::clave(IdArticulo, 25);
+    const QString sql =
+        QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") + comun::clave(IdArticulo, 25);
     ado::Recordset rs;
     db::gDB().AbrirRecordset(sql, rs);
     return rt::Trim(zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IdUnidad")]));
@@ -56,49 +56,51 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
         terminado = true;
     };
     const auto sinCadena = [&] { terminado = true; };
-    comun::conTrampa(
-        {
-            [&] {
-                Coeficiente = 0;
-                SinUnidad = false;
-            },
-            [&] { unidad = IdUnidad.isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : IdUnidad; },
-            [&] {
-                if (!rt::Trim(unidad).isEmpty()) return;
-                SinUnidad = true;
-                terminado = true;
-            },
-            [&] { IdUnidad = unidad; },
-            [&] {
-                if (const auto c = coeficienteDe(IdArticulo, IdUnidad, IdUnidadEquiv)) encontrado(*c, QStringLiteral("/"));
-            },
-            [&] {
-                if (const auto c = coeficienteDe(IdArticulo, IdUnidadEquiv, IdUnidad)) encontrado(*c, QStringLiteral("*"));
-            },
-            // The kilogram chain: the working unit to the base unit, then the base unit to kilograms.
-            [&] {
-                if (!igualesTexto(IdUnidadEquiv, sesion::session().gUnidadKG)) return sinCadena();
-                ado::Recordset rs;
-                db::gDB().AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE "
-                                                        "IdArticulo = ") +
-                                             claveRecortada(IdArticulo, 25),
-                                         rs);
-                if (rs.Eof()) return sinCadena();
-                unidadBase = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IDUNIDAD")]);
-                if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
-            },
-            [&] {
-                c1 = coeficienteDe(IdArticulo, IdUnidad, unidadBase);
-                if (!c1) sinCadena();
-            },
-            [&] {
-                // One working unit is c1 base units and one kilogram is c2 base units, so one working
-                // unit is c1 / c2 kilograms.
-                if (const auto c2 = coeficienteDe(IdArticulo, IdUnidadEquiv, unidadBase))
-                    encontrado(*c1 / *c2, QStringLiteral("/"));
-            },
-        },
-        QStringLiteral("IdArticuloTieneEquivalencias"), terminado);
+    comun::conTrampa({
+                         [&] {
+                             Coeficiente = 0;
+                             SinUnidad = false;
+                         },
+                         [&] { unidad = IdUnidad.isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : IdUnidad; },
+                         [&] {
+                             if (!rt::Trim(unidad).isEmpty()) return;
+                             SinUnidad = true;
+                             terminado = true;
+                         },
+                         [&] { IdUnidad = unidad; },
+                         [&] {
+                             if (const auto c = coeficienteDe(IdArticulo, IdUnidad, IdUnidadEquiv))
+                                 encontrado(*c, QStringLiteral("/"));
+                         },
+                         [&] {
+                             if (const auto c = coeficienteDe(IdArticulo, IdUnidadEquiv, IdUnidad))
+                                 encontrado(*c, QStringLiteral("*"));
+                         },
+                         // The kilogram chain: the working unit to the base unit, then the base unit to kilograms.
+                         [&] {
+                             if (!igualesTexto(IdUnidadEquiv, sesion::session().gUnidadKG)) return sinCadena();
+                             ado::Recordset rs;
+                             db::gDB().AbrirRecordset(
+                                 QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE "
+                                                "IdArticulo = ") +
+                                     claveRecortada(IdArticulo, 25),
+                                 rs);
+                             if (rs.Eof()) return sinCadena();
+                             unidadBase = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IDUNIDAD")]);
+                             if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
+                         },
+                         [&] {
+                             c1 = coeficienteDe(IdArticulo, IdUnidad, unidadBase);
+                             if (!c1) sinCadena();
+                         },
+                         [&] {
+                             // One working unit is c1 base units and one kilogram is c2 base units, so one working
+                             // unit is c1 / c2 kilograms.
+                             if (const auto c2 = coeficienteDe(IdArticulo, IdUnidadEquiv, unidadBase))
+                                 encontrado(*c1 / *c2, QStringLiteral("/"));
+                         },
+                     },
+                     QStringLiteral("IdArticuloTieneEquivalencias"), terminado);
     return resultado;
 }
 
@@ -154,9 +156,9 @@ void RecalculaEquivalenciasGrilla(ctl::FlexGrid& Grilla)
         return rt::Variant(convertida).toString();
     };
     if (celda(columna::PideEquivalencia) != u"-1") {
-        Grilla.setTextMatrix(r, columna::CantidadBL, igualesTexto(celda(columna::UnidadEquiv), s.gUnidadBL)
-                                                         ? celda(columna::CantidadEquiv)
-                                                         : convierte(s.gUnidadBL));
+        Grilla.setTextMatrix(r, columna::CantidadBL,
+                             igualesTexto(celda(columna::UnidadEquiv), s.gUnidadBL) ? celda(columna::CantidadEquiv)
+                                                                                    : convierte(s.gUnidadBL));
     }
     const auto enUnidad = [&](const QString& unidad, int columnaDestino) {
         QString valor;

@@ -89,9 +89,8 @@ TEST(Listas, BuscaIgnoraBlancosYMayusculas)
         long lugar;
     };
     const Caso casos[] = {
-        {"|l-1|L-2|", " L-1 ", 1}, {"|L-1|L-2|", "L-3", 0},       {"A", "A", 0},
-        {"|A|B", "B", 2},          {"|L1ÿ|L2ÿS|", "l2ÿs", 2},     {"||X|", "", 1},
-        {"", "", 0},               {"|A|a|", "a", 1},
+        {"|l-1|L-2|", " L-1 ", 1}, {"|L-1|L-2|", "L-3", 0}, {"A", "A", 0}, {"|A|B", "B", 2},
+        {"|L1ÿ|L2ÿS|", "l2ÿs", 2}, {"||X|", "", 1},         {"", "", 0},   {"|A|a|", "a", 1},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(Busca_Lotes_Series(QString::fromUtf8(c.lista), QString::fromUtf8(c.buscado)), c.lugar)
@@ -107,10 +106,11 @@ TEST(Listas, CuentaPiezasConYSinConsolidar)
         long piezas;
     };
     const Caso casos[] = {
-        {"|S1|S2|", "", false, 2},   {"", "|L1|L1|L2|", false, 2}, {"", "|L1|L1|", true, 2},
-        {"|S1|S1|", "|L1|L2|", false, 1}, {"|-|", "", false, 1},   {"", "", false, 0},
-        {"", "", true, 0},           {"|s1|S1|", "", false, 1},   {"|S1||S2|", "", false, 2},
-        {"|S1||S2|", "", true, 3},
+        {"|S1|S2|", "", false, 2},  {"", "|L1|L1|L2|", false, 2},
+        {"", "|L1|L1|", true, 2},   {"|S1|S1|", "|L1|L2|", false, 1},
+        {"|-|", "", false, 1},      {"", "", false, 0},
+        {"", "", true, 0},          {"|s1|S1|", "", false, 1},
+        {"|S1||S2|", "", false, 2}, {"|S1||S2|", "", true, 3},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(Cuenta_Series_Lotes(QString::fromUtf8(c.series), QString::fromUtf8(c.lotes), c.sinConsolidar),
@@ -121,8 +121,7 @@ TEST(Listas, CuentaPiezasConYSinConsolidar)
 TEST(Listas, PosicionesConCantidadesYLotes)
 {
     std::vector<QString> posiciones, cantidades, lotes;
-    DescomponePosicionCantidadLote(QStringLiteral("|A1*5|*2|"), QStringLiteral("|L1||"), posiciones, cantidades,
-                                   lotes);
+    DescomponePosicionCantidadLote(QStringLiteral("|A1*5|*2|"), QStringLiteral("|L1||"), posiciones, cantidades, lotes);
     EXPECT_EQ(posiciones, v({"A1", "", ""}));
     EXPECT_EQ(cantidades, v({"5", "2", ""}));
     EXPECT_EQ(lotes, v({"L1", "", ""}));
@@ -142,8 +141,8 @@ TEST(Listas, PosicionesConCantidadesYLotes)
 
 TEST(Listas, InsertaUnionDespuesDeCadaItem)
 {
-    EXPECT_EQ(InsertaCHR255(QStringLiteral("|L1|L2|")), QStringLiteral("|L1") + Y + QStringLiteral("|L2") + Y +
-                                                            QStringLiteral("|"));
+    EXPECT_EQ(InsertaCHR255(QStringLiteral("|L1|L2|")),
+              QStringLiteral("|L1") + Y + QStringLiteral("|L2") + Y + QStringLiteral("|"));
     EXPECT_EQ(InsertaCHR255(QString()), QStringLiteral("|"));
 }
 

@@ -24,7 +24,8 @@ protected:
                   QStringLiteral("100"));
         saldoLote(QStringLiteral("LOTE"), QStringLiteral("   1"), QStringLiteral(""), QString(), QStringLiteral("2"));
         saldoLote(QStringLiteral("LOTE"), QStringLiteral("   1"), QString(), QString(), QStringLiteral("4"));
-        saldoLote(QStringLiteral("SERIE"), QStringLiteral("   1"), QString(), QStringLiteral("S1"), QStringLiteral("1"));
+        saldoLote(QStringLiteral("SERIE"), QStringLiteral("   1"), QString(), QStringLiteral("S1"),
+                  QStringLiteral("1"));
         saldoLote(QStringLiteral("SERIE"), QStringLiteral("   1"), QStringLiteral("L5"), QStringLiteral("S2"),
                   QStringLiteral("1"));
         saldoUnidad(QStringLiteral("LOTE"), QStringLiteral("UN"), QStringLiteral("   1"), QStringLiteral("14"));
@@ -66,9 +67,8 @@ TEST_F(Saldos, ObtieneStockPorLoteSerieYPosicion)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.articulo) + " " + c.deposito + " " + c.lote + " " + c.serie + " " + c.posicion);
-        EXPECT_DOUBLE_EQ(stock(QString::fromUtf8(c.articulo), QString::fromUtf8(c.deposito), c.lote, c.serie,
-                               c.posicion),
-                         c.saldo);
+        EXPECT_DOUBLE_EQ(
+            stock(QString::fromUtf8(c.articulo), QString::fromUtf8(c.deposito), c.lote, c.serie, c.posicion), c.saldo);
     }
 }
 

@@ -36,15 +36,15 @@ TEST_F(Unidades, CoeficienteDirectoEInverso)
     QString unidad = QStringLiteral("CJ");
     double coef = -1;
     bool sinUnidad = true;
-    EXPECT_TRUE(IdArticuloTieneEquivalencias(QStringLiteral("A1"), QStringLiteral("UN"), operador, unidad, coef,
-                                             sinUnidad));
+    EXPECT_TRUE(
+        IdArticuloTieneEquivalencias(QStringLiteral("A1"), QStringLiteral("UN"), operador, unidad, coef, sinUnidad));
     EXPECT_EQ(operador, QStringLiteral("/"));
     EXPECT_DOUBLE_EQ(coef, 12);
     EXPECT_FALSE(sinUnidad);
 
     unidad = QStringLiteral("un");
-    EXPECT_TRUE(IdArticuloTieneEquivalencias(QStringLiteral("A1"), QStringLiteral("cj"), operador, unidad, coef,
-                                             sinUnidad));
+    EXPECT_TRUE(
+        IdArticuloTieneEquivalencias(QStringLiteral("A1"), QStringLiteral("cj"), operador, unidad, coef, sinUnidad));
     EXPECT_EQ(operador, QStringLiteral("*"));
     EXPECT_DOUBLE_EQ(coef, 12);
 }
@@ -59,8 +59,8 @@ TEST_F(Unidades, Conversiones)
         double base;         // ConvierteCantidadUnidadBase: `cantidad` given in `destino`, into `unidad`
     };
     const Caso casos[] = {
-        {"CJ", 2, "UN", 24, 2.0 / 12},  {"UN", 30, "CJ", 2.5, 360}, {"UN", 10, "CJ", 0.8333, 120},
-        {"CJ", 24, "cj", 24, 24},       {"CJ", 0, "UN", 0, 0},      {"CJ", 5, "LT", 0, 5},
+        {"CJ", 2, "UN", 24, 2.0 / 12}, {"UN", 30, "CJ", 2.5, 360}, {"UN", 10, "CJ", 0.8333, 120},
+        {"CJ", 24, "cj", 24, 24},      {"CJ", 0, "UN", 0, 0},      {"CJ", 5, "LT", 0, 5},
         {"CJ", -3, "UN", -36, -0.25},
     };
     for (const Caso& c : casos) {
@@ -68,9 +68,9 @@ TEST_F(Unidades, Conversiones)
         EXPECT_DOUBLE_EQ(equivalente(QStringLiteral("A1"), QString::fromLatin1(c.unidad), c.cantidad,
                                      QString::fromLatin1(c.destino)),
                          c.equivalente);
-        EXPECT_DOUBLE_EQ(base(QStringLiteral("A1"), QString::fromLatin1(c.unidad), c.cantidad,
-                              QString::fromLatin1(c.destino)),
-                         c.base);
+        EXPECT_DOUBLE_EQ(
+            base(QStringLiteral("A1"), QString::fromLatin1(c.unidad), c.cantidad, QString::fromLatin1(c.destino)),
+            c.base);
     }
     // Equal units need no article at all.
     EXPECT_DOUBLE_EQ(equivalente(QStringLiteral("NO-EXISTE"), QStringLiteral("UN"), 7, QStringLiteral("un")), 7);
@@ -82,14 +82,14 @@ TEST_F(Unidades, UnidadVaciaTomaLaBaseOAvisaQueNoHay)
     QString operador;
     double coef = 0;
     bool sinUnidad = false;
-    EXPECT_TRUE(IdArticuloTieneEquivalencias(QStringLiteral("A1"), QStringLiteral("CJ"), operador, unidad, coef,
-                                             sinUnidad));
+    EXPECT_TRUE(
+        IdArticuloTieneEquivalencias(QStringLiteral("A1"), QStringLiteral("CJ"), operador, unidad, coef, sinUnidad));
     EXPECT_EQ(unidad, QStringLiteral("UN"));  // the caller's variable receives the base unit
 
     articulo(QStringLiteral("SINUD"), QString());
     unidad.clear();
-    EXPECT_FALSE(IdArticuloTieneEquivalencias(QStringLiteral("SINUD"), QStringLiteral("CJ"), operador, unidad, coef,
-                                              sinUnidad));
+    EXPECT_FALSE(
+        IdArticuloTieneEquivalencias(QStringLiteral("SINUD"), QStringLiteral("CJ"), operador, unidad, coef, sinUnidad));
     EXPECT_TRUE(sinUnidad);
     EXPECT_TRUE(unidad.isEmpty());
 }
@@ -101,8 +101,8 @@ TEST_F(Unidades, ArticuloInexistenteVaAlTratamientoDeErrores)
     QString operador = QStringLiteral("?");
     double coef = 5;
     bool sinUnidad = true;
-    EXPECT_FALSE(IdArticuloTieneEquivalencias(QStringLiteral("NO-EXISTE"), QStringLiteral("CJ"), operador, unidad,
-                                              coef, sinUnidad));
+    EXPECT_FALSE(IdArticuloTieneEquivalencias(QStringLiteral("NO-EXISTE"), QStringLiteral("CJ"), operador, unidad, coef,
+                                              sinUnidad));
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_TRUE(dialogos->shown()[0].title.contains(QStringLiteral("IdArticuloTieneEquivalencias")));
     EXPECT_EQ(coef, 0);

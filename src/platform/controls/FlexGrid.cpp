@@ -46,6 +46,11 @@ public:
         const QModelIndex i = index(r, c);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
+    void setColumn(int c, int desde, int hasta, const QString& t)
+    {
+        for (int r = desde; r <= hasta; ++r) cells_[static_cast<std::size_t>(r) * cols_ + c] = t;
+        emit dataChanged(index(desde, c), index(hasta, c), {Qt::DisplayRole});
+    }
     QColor color(int r, int c) const
     {
         const auto it = colors_.find(key(r, c));
@@ -199,6 +204,14 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
     model_->setText(row, col, text);
+}
+
+void FlexGrid::setColumnText(int col, int fromRow, int toRow, const QString& text)
+{
+    if (toRow < fromRow) return;
+    checkCell(fromRow, col);
+    checkCell(toRow, col);
+    model_->setColumn(col, fromRow, toRow, text);
 }
 
 QString FlexGrid::TextArray(int index) const

@@ -33,6 +33,9 @@ public:
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
     QString TextArray(int index) const;  // row-major index: row * Cols() + col
+    // The same text in one column from `fromRow` to `toRow` (both included; none when toRow < fromRow),
+    // as the original's repeated fill of a selected range.
+    void setColumnText(int col, int fromRow, int toRow, const QString& text);
 
     // Replaces every cell: `cells` holds rows * cols texts row by row.
     void setContents(int rows, int cols, std::vector<QString> cells);

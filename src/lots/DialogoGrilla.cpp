@@ -1,0 +1,348 @@
+#include "lots/DialogoGrilla.h"
+
+#include "lots/Comun.h"
+#include "platform/Currency.h"
+#include "platform/Dialogs.h"
+#include "platform/Variant.h"
+#include "platform/VbText.h"
+#include "platform/maker/CamposFormulario.h"
+#include "platform/maker/SharedObjects.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace lots {
+
+namespace {
+constexpr int kTwipsPorPixel = 15;
+constexpr short kF2 = 113;
+constexpr short kEscape = 27;
+}  // namespace
+
+double leeNumero(const QString& texto)
+{
+    // Most cells of a long grid are empty or hold "0": they need no regional reading.
+    if (texto.isEmpty() || texto == u"0") return 0;
+    return zz::gUtil().ConvierteADoble(texto);
+}
+
+std::optional<double> numeroValido(const QString& texto)
+{
+    const QString limpio = rt::Trim(texto);
+    if (limpio.isEmpty()) return 0.0;
+    if (!rt::Variant(limpio).isNumeric()) return std::nullopt;
+    return leeNumero(limpio);
+}
+
+QString textoNumero(double valor) { return rt::Variant(valor).toString(); }
+
+FilasNuevas::FilasNuevas(ctl::FlexGrid& grilla) : grilla_(grilla), columnas_(std::max(1, grilla.Cols()))
+{
+    celdas_.reserve(static_cast<std::size_t>(grilla.Rows()) * columnas_);
+    for (int r = 0; r < grilla.Rows(); ++r)
+        for (int c = 0; c < columnas_; ++c) celdas_.push_back(grilla.TextMatrix(r, c));
+}
+
+FilasNuevas::~FilasNuevas()
+{
+    if (!entregadas_) entrega();
+}
+
+void FilasNuevas::agrega(std::initializer_list<QString> fila)
+{
+    std::size_t i = 0;
+    for (const QString& t : fila) {
+        if (i++ < static_cast<std::size_t>(columnas_)) celdas_.push_back(t);
+    }
+    for (; i < static_cast<std::size_t>(columnas_); ++i) celdas_.emplace_back();
+}
+
+void FilasNuevas::entrega()
+{
+    entregadas_ = true;
+    const int total = filas();
+    grilla_.setContents(total, columnas_, std::move(celdas_));
+    celdas_.clear();
+}
+
+DialogoGrilla::DialogoGrilla(const QString& caption, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    lblArticulo = new QLabel(QStringLiteral("Artículo-Descripción"), this);
+    lblArticulo->setObjectName(QStringLiteral("lblArticulo"));
+    QFont letra(QStringLiteral("Times New Roman"));
+    letra.setPointSize(10);
+    lblArticulo->setFont(letra);
+    Toolbar1 = new ctl::Toolbar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    MSFlexGrid1 = new ctl::FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    TxtEdit = new QLineEdit(this);
+    TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
+    TxtEdit->hide();
+    CmdAceptar = new QPushButton(this);
+    CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
+    CmdAceptar->setAutoDefault(false);
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setAutoDefault(false);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmdAceptar);
+    botones->addWidget(cmdCancelar);
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(lblArticulo);
+    principal->addWidget(Toolbar1);
+    principal->addWidget(MSFlexGrid1, 1);
+    principal->addLayout(botones);
+    resize(640, 420);
+
+    connect(MSFlexGrid1, &ctl::FlexGrid::KeyPress, this, [this](short& k) { MSFlexGrid1_KeyPress(k); });
+    connect(MSFlexGrid1, &ctl::FlexGrid::GotFocus, this, [this] { MSFlexGrid1_GotFocus(); });
+    connect(MSFlexGrid1, &ctl::FlexGrid::LeaveCell, this, [this] { MSFlexGrid1_LeaveCell(); });
+    connect(TxtEdit, &QLineEdit::textChanged, this, [this] { validado_ = false; });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
+    for (QWidget* control :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(TxtEdit),
+          static_cast<QWidget*>(CmdAceptar), static_cast<QWidget*>(cmdCancelar), static_cast<QWidget*>(Toolbar1)})
+        control->installEventFilter(this);
+}
+
+DialogoGrilla::~DialogoGrilla() = default;
+
+int DialogoGrilla::anchoLetras(int letras) const
+{
+    return static_cast<int>(std::lround(fontMetrics().horizontalAdvance(QString(letras, u'X')))) * kTwipsPorPixel;
+}
+
+void DialogoGrilla::AjustaAnchoColumnas()
+{
+    ctl::FlexGrid& grilla = *MSFlexGrid1;
+    for (int c = 0; c < grilla.Cols(); ++c) {
+        qsizetype mayor = 0;
+        for (int r = 0; r < grilla.Rows(); ++r) mayor = std::max(mayor, grilla.TextMatrix(r, c).size());
+        if (mayor > 0) grilla.setColWidth(c, anchoLetras(static_cast<int>(mayor)));
+    }
+}
+
+void DialogoGrilla::abreEditor(short KeyAscii)
+{
+    ctl::FlexGrid& grilla = *MSFlexGrid1;
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        TxtEdit->setText(grilla.TextMatrix(grilla.Row(), grilla.Col()));
+        TxtEdit->setCursorPosition(static_cast<int>(TxtEdit->text().size()));
+    } else {
+        TxtEdit->setText(QString(QChar(static_cast<char16_t>(KeyAscii))));
+        TxtEdit->setCursorPosition(1);
+    }
+    validado_ = false;
+    const QRect celda = grilla.CellRect(grilla.Row(), grilla.Col());
+    TxtEdit->setGeometry(QRect(grilla.mapTo(this, celda.topLeft()), celda.size()));
+    TxtEdit->show();
+    TxtEdit->raise();
+    desplazaSiHaceFalta();
+    TxtEdit->setFocus();
+}
+
+void DialogoGrilla::terminaEdicion()
+{
+    if (!editorAbierto() || terminando_) return;
+    const QScopedValueRollback enCurso(terminando_, true);
+    if (!validado_) {
+        CampoValida(*TxtEdit);
+        // The checks may have shown a message, and the write-back may have run meanwhile.
+        if (!editorAbierto()) return;
+        if (ValorRechazado) {
+            cierraEditor();
+            return;
+        }
+    }
+    const QString texto = TxtEdit->text();
+    cierraEditor();
+    MSFlexGrid1->setTextMatrix(MSFlexGrid1->Row(), MSFlexGrid1->Col(), texto);
+}
+
+void DialogoGrilla::cierraEditor()
+{
+    TxtEdit->hide();
+    validado_ = false;
+}
+
+void DialogoGrilla::desplazaSiHaceFalta()
+{
+    ctl::FlexGrid& grilla = *MSFlexGrid1;
+    if (grilla.Rows() == 0 || grilla.Cols() == 0) return;
+    const QRect celda = grilla.CellRect(grilla.Row(), grilla.Col());
+    if (celda.bottom() > grilla.height() && grilla.TopRow() + 1 < grilla.Rows()) grilla.setTopRow(grilla.TopRow() + 1);
+}
+
+void DialogoGrilla::moverFila(int fila)
+{
+    if (fila >= 0 && fila < MSFlexGrid1->Rows()) MSFlexGrid1->setRow(fila);
+}
+
+void DialogoGrilla::moverColumna(int col)
+{
+    if (col >= MSFlexGrid1->FixedCols() && col < MSFlexGrid1->Cols()) MSFlexGrid1->setCol(col);
+}
+
+double DialogoGrilla::sumaColumna(int col, long MenosCual) const
+{
+    rt::Currency total;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (r != MenosCual) total += rt::Currency::fromDouble(leeNumero(MSFlexGrid1->TextMatrix(r, col)));
+    return total.toDouble();
+}
+
+bool DialogoGrilla::confirmaTotal(double total, double& cantidad, bool mostrarForm, const QString& textoMenorSinForm)
+{
+    if (rt::Currency::fromDouble(total) == rt::Currency::fromDouble(cantidad)) return true;
+    const QString pregunta = rt::CRLF() + QStringLiteral("¿Desea Ajustar la Cantidad Solicitada en el Formulario?");
+    QString texto;
+    if (total > cantidad) {
+        texto = QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario de "
+                               "Carga de Datos") +
+                pregunta;
+    } else {
+        if (!mostrarForm) {
+            ui::MsgBox(textoMenorSinForm, ui::vbOKOnly + ui::vbInformation, QStringLiteral("Aviso al Operador!!!"));
+            return false;
+        }
+        texto = QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de "
+                               "Carga de Datos") +
+                pregunta;
+    }
+    if (ui::MsgBox(texto, ui::vbYesNo + ui::vbQuestion, QStringLiteral("Aviso al Operador!!!")) == ui::vbYes) {
+        cantidad = total;
+        return true;
+    }
+    ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + textoNumero(cantidad),
+               ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al Operador"));
+    return false;
+}
+
+void DialogoGrilla::validaCampo(QLineEdit& texto, const std::function<void()>& completa,
+                                const std::function<void(const QString&)>& cantidad)
+{
+    QString valor;
+    QString campo;
+    bool terminado = false;
+    comun::conTrampa({
+                         [&] {
+                             ValorRechazado = false;
+                             valor = rt::Trim(texto.text());
+                             campo = rt::Trim(texto.property("DataField").toString());
+                         },
+                         [&] {
+                             if (comun::igualesTexto(campo, QStringLiteral("Cantidad"))) return;
+                             terminado = true;
+                             if (MSFlexGrid1->Row() != 1) return;
+                             MSFlexGrid1->setTextMatrix(1, MSFlexGrid1->Col(), valor);
+                             completa();
+                         },
+                         [&] {
+                             terminado = true;
+                             cantidad(valor);
+                         },
+                     },
+                     QStringLiteral("CampoValida"), terminado);
+}
+
+void DialogoGrilla::rechaza(const QString& mensaje)
+{
+    ValorRechazado = true;
+    ui::MsgBox(mensaje, ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al Operador"));
+}
+
+void DialogoGrilla::pasoTecla(const std::function<void()>& accion, bool saltaColumna)
+{
+    rt::pasos::ejecutaPaso(accion, [saltaColumna](const rt::RuntimeError& e) {
+        if (e.Number == 5 || (saltaColumna && e.Number == 30010)) return rt::pasos::Seguir::Siguiente;
+        return rt::pasos::segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("EditKeyCode")));
+    });
+}
+
+void DialogoGrilla::teclaEscape()
+{
+    cierraEditor();
+    MSFlexGrid1->setFocus();
+}
+
+void DialogoGrilla::teclaArriba()
+{
+    terminaEdicion();
+    MSFlexGrid1->setFocus();
+    if (MSFlexGrid1->Row() > MSFlexGrid1->FixedRows()) moverFila(MSFlexGrid1->Row() - 1);
+}
+
+QString DialogoGrilla::textoPropio(const QString& texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (inicio && c.isLetter()) c = c.toUpper();
+        inicio = c.isSpace();
+    }
+    return r;
+}
+
+void DialogoGrilla::MSFlexGrid1_KeyPress(short& KeyAscii)
+{
+    if (KeyAscii == kEscape) return;  // Escape on the grid belongs to the window (cancel)
+    MsflexGridEdt(*MSFlexGrid1, *TxtEdit, KeyAscii);
+}
+
+void DialogoGrilla::MSFlexGrid1_GotFocus() { terminaEdicion(); }
+
+void DialogoGrilla::MSFlexGrid1_LeaveCell() { terminaEdicion(); }
+
+void DialogoGrilla::TxtEdit_KeyDown(short KeyCode, short Shift)
+{
+    (void)Shift;
+    if (!zz::gCamposForm().EsTeclaAvance(KeyCode)) return;
+    // Escape drops the text: there is nothing to check.
+    if (KeyCode != kEscape) {
+        CampoValida(*TxtEdit);
+        if (ValorRechazado) return;
+        validado_ = true;
+    }
+    EditKeyCode(*MSFlexGrid1, *TxtEdit, KeyCode, 0);
+}
+
+void DialogoGrilla::TxtEdit_KeyPress(int& KeyAscii) { zz::gCamposForm().FiltraTecla(TxtEdit, KeyAscii); }
+
+void DialogoGrilla::Form_KeyDown(short KeyCode)
+{
+    if (KeyCode == kF2 && aceptaConF2) CmdAceptar_Click();
+}
+
+bool DialogoGrilla::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    const auto codigo = static_cast<short>(zz::CamposFormulario::CodigoTecla(*tecla));
+    if (codigo == kF2 && aceptaConF2) {
+        Form_KeyDown(codigo);
+        return true;
+    }
+    if (objeto != TxtEdit) return QDialog::eventFilter(objeto, evento);
+    if (zz::gCamposForm().EsTeclaAvance(codigo)) {
+        TxtEdit_KeyDown(codigo, 0);
+        return true;
+    }
+    if (tecla->text().isEmpty()) return false;
+    const int original = tecla->text().at(0).unicode();
+    int caracter = original;
+    TxtEdit_KeyPress(caracter);
+    if (caracter == original) return false;
+    if (caracter != 0) TxtEdit->insert(QString(QChar(static_cast<char16_t>(caracter))));
+    return true;
+}
+
+}  // namespace lots
