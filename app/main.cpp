@@ -3,6 +3,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lots/EnlaceComprobantes.h"
 #include "session/EnlacesCapas.h"
+#include "stock/EnlaceComprobantes.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/SalidaPorSenales.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     sesion::EnlazaCapasInferiores();
     lookup::EnlazaConSesion();
     lots::EnlazaClsCmnCptes();
+    stock::EnlazaClsCmnCptes();
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();

@@ -73,7 +73,6 @@ ClsCmnCptes::ClsCmnCptes()
 
 // ---- Methods of other families ------------------------------------------------------------------
 
-void ClsCmnCptes::GeneraAsientoStock() { noDisponible("GeneraAsientoStock"); }
 void ClsCmnCptes::TextPropiedades() { noDisponible("TextPropiedades"); }
 void ClsCmnCptes::SetColVisible() { noDisponible("SetColVisible"); }
 void ClsCmnCptes::InicializaGrids() { noDisponible("InicializaGrids"); }
@@ -231,10 +230,6 @@ rt::Currency ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, const 
 
 // ---- Methods of other families ------------------------------------------------------------------
 
-void ClsCmnCptes::ObtieneLoteAutomatico() { noDisponible("ObtieneLoteAutomatico"); }
-void ClsCmnCptes::ActualizaStock() { noDisponible("ActualizaStock"); }
-void ClsCmnCptes::TieneSPNL() { noDisponible("TieneSPNL"); }
-void ClsCmnCptes::ObtieneSignoComprobante() { noDisponible("ObtieneSignoComprobante"); }
 void ClsCmnCptes::CantRepartoPend() { noDisponible("CantRepartoPend"); }
 void ClsCmnCptes::AsignarDatosComprobante() { noDisponible("AsignarDatosComprobante"); }
 void ClsCmnCptes::ValidaCantidadLineasCpte() { noDisponible("ValidaCantidadLineasCpte"); }

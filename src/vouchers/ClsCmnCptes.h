@@ -4,6 +4,7 @@
 // real charges and the vouchers made from a voucher); the methods that other families give it raise
 // a "not available" error until they are built.
 #include "platform/Currency.h"
+#include "vouchers/ServiciosStock.h"
 
 #include <QString>
 #include <optional>
@@ -31,7 +32,10 @@ public:
     bool esCreditoElectronica = false;
 
     // ---- Public methods, in the class's order ---------------------------------------------------
-    void GeneraAsientoStock();
+    // The stock cost entry's statements (each after CR LF); see the stock posting family.
+    QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+                               QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov,
+                               long SoloRegistro, long& Secuencia);
     void TextPropiedades();
     void SetColVisible();
     void InicializaGrids();
@@ -47,10 +51,12 @@ public:
     bool EstaRelacionadoAOtroComprobante(const QString& TC, const QString& SucNroLetra, const QString& Complemento,
                                          bool TenerEnCuentaAnulados);
     rt::Currency ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra);
-    void ObtieneLoteAutomatico();
-    void ActualizaStock();
-    void TieneSPNL();
-    void ObtieneSignoComprobante();
+    QString ObtieneLoteAutomatico();
+    // Posts the article grid to stock; the optional arguments and what comes back are in `argumentos`.
+    void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+                        const QString& IdComplemento, QString& fecha, ArgumentosStock& argumentos);
+    bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
+    short ObtieneSignoComprobante(const QString& TC, bool LibroIVA = false);
     void CantRepartoPend();
     void AsignarDatosComprobante();
     // Lots, serials and positions: forwarded to the services that family installs (ServiciosLotes.h).
@@ -102,6 +108,7 @@ public:
     bool EntregadoMostrador() const { return gEntregadoMostrador; }
 
 private:
+    MemoriaAsientoStock memoriaAsiento_;  // the cost entry's number, carried from call to call
     double gPIVA = 0;
     bool gAsientosXStock = false;
     bool gEntregadoMostrador = false;

@@ -45,7 +45,8 @@ TEST_F(Clase, ConstruccionLeeLaConfiguracion)
 TEST_F(Clase, MetodosDeOtrasFamiliasAvisanQueNoEstanDisponibles)
 {
     ClsCmnCptes c;
-    EXPECT_EQ(testsupport::errorNumberOf([&] { c.ActualizaStock(); }), vouchers::kFuncionNoDisponible);
+    // Stock posting is served by its own family once installed; without it, "object not set".
+    EXPECT_EQ(testsupport::errorNumberOf([&] { c.ObtieneLoteAutomatico(); }), 91);
     EXPECT_EQ(testsupport::errorNumberOf([&] { c.InicializaGrids(); }), vouchers::kFuncionNoDisponible);
     EXPECT_EQ(testsupport::errorNumberOf([&] { c.NumeroEsFraccion(); }), vouchers::kFuncionNoDisponible);
 }

@@ -1,0 +1,451 @@
+#include "stock/ActualizaStock.h"
+
+#include "stock/AsientoStock.h"
+#include "stock/Comun.h"
+#include "stock/Posteo.h"
+#include "stock/Signos.h"
+
+#include "lots/SeriesLotes.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/controls/FlexGrid.h"
+#include "session/Configuracion.h"
+#include "session/Dll_Display.h"
+#include "session/Formatos.h"
+#include "session/SessionState.h"
+
+#include <QSet>
+#include <chrono>
+
+namespace stock {
+
+using namespace comun;
+
+QString ProgramaOrdenesProduccion()
+{
+    const QString nombre = rt::Trim(sesion::Cfg(QStringLiteral("ProgramaOrdenesProduccion")));
+    return nombre.isEmpty() ? QStringLiteral("OrdenesProduccion") : nombre;
+}
+
+namespace {
+
+void cede() { rt::DoEventsIfDue(std::chrono::milliseconds(30)); }
+bool cfgSi(const char* clave) { return igual(sesion::Cfg(QString::fromLatin1(clave)), QStringLiteral("SI")); }
+double moneda(const QString& t) { return zz::gUtil().ConvierteAMoneda(t).toDouble(); }
+double doble(const QString& t) { return zz::gUtil().ConvierteADoble(t); }
+bool esDelGrid(const QString& v) { return igual(rt::Trim(v), QStringLiteral("ELDELGRID")); }
+
+class Corrida {
+public:
+    Corrida(Posteo& p, vouchers::MemoriaAsientoStock& memoria, const EntornoPosteo& entorno)
+            : p_(p), memoria_(memoria), entorno_(entorno)
+    {
+    }
+
+    void corre()
+    {
+        vouchers::ArgumentosStock& a = p_.a;
+        p_.CargaInsumosProduccion = cfgSi("CargaInsumosProduccion");
+        const bool loteING = cfgSi("AsignacionAutomaticaDeLoteING");
+        const bool loteINGOP = cfgSi("AsignacionAutomaticaDeLoteINGOP");
+        p_.ConfirmaUDEquiv = cfgSi("ConfirmaUDEquiv");
+        p_.PIVA = entorno_.PIVA;
+        p_.gLenDesc = entorno_.gLenDesc;
+        tipoMov_ = 0;
+        if (a.MuestraCartel) sesion::gDisplay().CartelInicio(QStringLiteral("Grabando Stock...."), false);
+
+        // Direct mode: one transaction holds the rows, the discharge, the entry and the reserved lot.
+        if (!a.GeneraSentenciaSQL) {
+            db::gDB().IniciaTransaccion();
+            BloqueaNumeradores();
+            p_.envia = [](const QString& sql) { ejecuta(sql); };
+        } else {
+            p_.envia = [&a](const QString& sql) { a.SqlTemp += u'\r' + sql; };
+        }
+
+        a.tcOrigen = codigo(rt::Trim(a.tcOrigen), 4);
+        p_.EsOP = igual(p_.TC, QStringLiteral("OP"));
+        if (p_.EsOP) p_.SPNL = TieneSPNL(p_.TC, p_.SucNroLetra);
+        p_.tcOrigenDelGrid = esDelGrid(a.tcOrigen);
+        p_.cpteOrigenDelGrid = esDelGrid(a.ComprobanteOrigen);
+        if (!p_.tcOrigenDelGrid) a.tcOrigen = rt::Trim(a.tcOrigen).isEmpty() ? QStringLiteral("NULL") : texto(a.tcOrigen);
+        if (!p_.cpteOrigenDelGrid)
+            a.ComprobanteOrigen =
+                rt::Trim(a.ComprobanteOrigen).isEmpty() ? QStringLiteral("NULL") : texto(a.ComprobanteOrigen);
+        const QString ir = sesion::Cfg(QStringLiteral("IR_Oblig"));
+        const bool recepcionObligatoria = !rt::Trim(ir).isEmpty() && !igual(ir, QStringLiteral("NO"));
+
+        if ((igual(p_.TC, QStringLiteral("FCC")) || igual(p_.TC, QStringLiteral("RMC"))) &&
+            a.tcOrigen == u"'OC'" && !recepcionObligatoria) {
+            // In statement mode it joins the caller's script, so it is kept only when the voucher is.
+            p_.envia(QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + texto(p_.fecha) +
+                     QStringLiteral(" where TC=") + a.tcOrigen + QStringLiteral(" and IDCOMPROBANTE=") +
+                     a.ComprobanteOrigen + QStringLiteral(" and fecharecepcion is null"));
+        }
+
+        short signo = a.SignoRemota != 0 ? a.SignoRemota
+                                         : ObtieneSignoComprobante(p_.TC, false, entorno_.DebitoProveedor);
+        if (signo == 0) signo = -1;
+        p_.signo = signo;
+        if (((p_.EsOP && loteINGOP) || loteING) && signo == 1) a.LoteFijo = ReservaLoteAutomatico();
+        cede();
+        p_.EsCompra = igual(db::gDB()
+                                .DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA"),
+                                            QStringLiteral("Codigo"), rt::Variant(8), QString(), true, false)
+                                .text(),
+                            QStringLiteral("COMPRAS"));
+
+        preparaDepositosYMotivo();
+
+        int pasadas = a.EsTransferencia ? 2 : 1;
+        if (p_.EsOP) pasadas = p_.SPNL ? 1 : 2;
+        p_.secuencia = a.SecuenciaFija > 0 ? static_cast<long>(a.SecuenciaFija) : 0;
+        if (p_.EsOP) {
+            a.IdDepositoDestino = a.IdDeposito;
+            ado::Recordset rs;
+            db::gDB().AbrirRecordset(
+                QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ") +
+                    clave(p_.TC, 4) + QStringLiteral(" AND IDCOMPROBANTE = ") + texto(p_.SucNroLetra),
+                rs);
+            if (!rs.isOpen()) throw rt::RuntimeError(3704, QStringLiteral("No se pudo leer la secuencia"), {});
+            const double maximo = rs.Eof() ? 0 : zz::gUtil().ObtieneNumeroCampo(rs[0]);
+            p_.secuencia = static_cast<long>(maximo) + (maximo != 0 ? 1 : 0);
+        }
+
+        for (int pasada = 1; pasada <= pasadas; ++pasada) {
+            p_.pasada = pasada;
+            if (a.EsTransferencia)
+                p_.signo = pasada == 1 ? -1 : 1;
+            else if (p_.EsOP)
+                p_.signo = pasada == 1 ? 1 : -1;
+            const int filas = p_.grilla.Rows();
+            for (int j = 1; j < filas; ++j) linea(j, filas);
+        }
+
+        cede();
+        p_.pasada = pasadas + 1;
+        descarga();
+        if (a.EsTransferencia) {
+            p_.pasada = 3;
+            p_.signo = static_cast<short>(-p_.signo);
+            descarga();
+        }
+        if (a.MuestraCartel) sesion::gDisplay().CartelCerrar();
+
+        if (a.GeneraSentenciaSQL) {
+            eligeTipoMov();
+            long secuencia = 1;
+            bool esDebito = true;
+            a.SqlTemp += u'\r' + asiento(0, secuencia, esDebito, false);
+            cede();
+        } else {
+            db::gDB().gCnn.CommitTrans();
+        }
+    }
+
+private:
+    void preparaDepositosYMotivo()
+    {
+        vouchers::ArgumentosStock& a = p_.a;
+        if (!esDelGrid(a.IdDeposito)) {
+            if (!rt::Trim(a.IdDeposito).isEmpty()) {
+                a.IdDeposito = clave(a.IdDeposito, 4);
+            } else {
+                const QString defecto = rt::Trim(sesion::Cfg(QStringLiteral("DepositoDefault")));
+                a.IdDeposito = defecto.isEmpty() ? QStringLiteral("NULL") : clave(defecto, 4);
+            }
+        }
+        p_.motivoDelGrid = esDelGrid(a.IdMotivoStock);
+        if (!p_.motivoDelGrid) {
+            a.IdMotivoStock = sinComillas(a.IdMotivoStock);
+            if (a.IdMotivoStock.isEmpty()) {
+                const QString defecto = rt::Trim(sesion::Cfg(QStringLiteral("MotivoStockDefault")));
+                a.IdMotivoStock = defecto.isEmpty() ? QStringLiteral("NULL") : clave(defecto, 4);
+            } else if (rt::Trim(a.IdMotivoStock).isEmpty()) {
+                a.IdMotivoStock = QStringLiteral("NULL");
+            } else {
+                a.IdMotivoStock = clave(a.IdMotivoStock, 4);
+            }
+        }
+        a.IdDepositoDestino =
+            rt::Trim(a.IdDepositoDestino).isEmpty() ? QStringLiteral("NULL") : clave(a.IdDepositoDestino, 4);
+    }
+
+    QString c(int j, int columna) const { return p_.celda(j, columna); }
+
+    long cuentaPiezas(int j) const
+    {
+        const bool transferencia = p_.a.EsTransferencia;
+        const auto cuenta = [](const QString& a, const QString& b, bool sin) {
+            return lots::Cuenta_Series_Lotes(a, b, sin);
+        };
+        if (p_.signo == -1 || p_.bandera(j, col::PideTalle) || transferencia)
+            return cuenta(c(j, col::Lotes), QString(), false);
+        if (p_.bandera(j, col::PideSerie)) return cuenta(c(j, col::Series), c(j, col::Lotes), true);
+        return cuenta(c(j, col::Series), c(j, col::Lotes), false);
+    }
+
+    void linea(int j, int filas)
+    {
+        vouchers::ArgumentosStock& a = p_.a;
+        if (c(j, col::Articulo).isEmpty() || (moneda(c(j, col::Cantidad)) == 0 && moneda(c(j, col::CantidadBL)) == 0))
+            return;
+        if (p_.EsOP) {
+            const bool produce = c(j, col::MarcaOP) == u"-1";
+            if ((p_.pasada == 1) != produce) return;
+        }
+        const bool talle = p_.bandera(j, col::PideTalle);
+        const bool serie = p_.bandera(j, col::PideSerie);
+        const bool lote = p_.bandera(j, col::PideLote);
+        const long piezas = cuentaPiezas(j);
+        p_.piezas = piezas;
+        const double cantidadLinea = moneda(c(j, col::Cantidad));
+        bool costoPedido = false;
+        for (long k = 1;; ++k) {
+            ++p_.secuencia;
+            p_.lote.clear();
+            p_.serie.clear();
+            p_.cantidadPieza = doble(c(j, col::Cantidad));
+            cede();
+            const bool escribe = p_.signo == 1 ? entrada(j, k, talle, serie, lote, cantidadLinea) : salida(j, k, talle);
+            if (!escribe) {
+                --p_.secuencia;
+            } else if (p_.cantidadPieza < 0 && p_.EsOP && p_.SPNL) {
+                return;
+            } else {
+                cede();
+                escribeFila(j, filas, !costoPedido);
+                costoPedido = true;
+            }
+            const bool sigue = k < piezas && piezas > 1;
+            if (!sigue) break;
+        }
+        (void)a;
+    }
+
+    // Settles an incoming piece; false when the piece is skipped.
+    bool entrada(int j, long k, bool talle, bool serie, bool lote, double cantidadLinea)
+    {
+        vouchers::ArgumentosStock& a = p_.a;
+        const auto extrae = [&](int columna) { return lots::ExtraeSerieLote(c(j, columna), k); };
+        const QString loteFijo = codigo(rt::Trim(a.LoteFijo), 25);
+        p_.lote = codigo(rt::Trim(extrae(col::Lotes)), 25);
+        p_.serie = codigo(rt::Trim(extrae(col::Series)), 25);
+        const QChar separador(0xFF);
+        if (!rt::Trim(c(j, col::Perecedero)).isEmpty() && sesion::ValorBooleano(rt::Trim(c(j, col::Perecedero)), true)) {
+            p_.lote = codigo(rt::Trim(c(j, col::Lotes)), 25);
+            if (rt::Trim(p_.lote).isEmpty() && !rt::Trim(a.LoteFijo).isEmpty()) p_.lote = loteFijo;
+            return true;
+        }
+        if (talle) {
+            const QString s = extrae(col::Lotes);
+            if (!rt::Trim(s).isEmpty()) {
+                const int corte = s.indexOf(separador);
+                p_.lote = codigo(rt::Trim(corte >= 0 ? s.left(corte) : s), 25);
+                p_.serie.clear();
+                p_.cantidadPieza = doble(extrae(col::Series));
+                return p_.cantidadPieza != 0;
+            }
+            return true;
+        }
+        if (!rt::Trim(p_.lote).isEmpty() && p_.lote.contains(separador))
+            p_.lote = codigo(rt::Trim(p_.lote.left(p_.lote.size() - 1)), 25);
+        if (rt::Trim(p_.lote).isEmpty() && !rt::Trim(a.LoteFijo).isEmpty()) p_.lote = loteFijo;
+        if (serie) {
+            const QString s = a.EsTransferencia ? extrae(col::Lotes) : extrae(col::Series);
+            if (rt::Trim(s).isEmpty()) return true;
+            const int corte = s.indexOf(separador);
+            if (corte >= 0) {
+                p_.lote = s.left(corte);
+                p_.serie = s.mid(corte + 1);
+            }
+            p_.lote = codigo(rt::Trim(p_.lote), 25);
+            p_.serie = codigo(rt::Trim(p_.serie), 25);
+            p_.cantidadPieza = a.EsTransferencia ? doble(extrae(col::Series)) : 1;
+            return p_.cantidadPieza != 0;
+        }
+        if (a.LoteFijo.isEmpty()) {
+            if (k > 1 || (a.EsTransferencia && lote)) p_.cantidadPieza = doble(extrae(col::Series));
+            if (p_.cantidadPieza == 0) {
+                if (lote) return false;
+                // A zero piece of a line without lots takes its own line's quantity.
+                p_.cantidadPieza = cantidadLinea;
+            }
+        }
+        return true;
+    }
+
+    bool salida(int j, long k, bool talle)
+    {
+        if (rt::Trim(c(j, col::PideTalle)).isEmpty()) p_.fijaCelda(j, col::PideTalle, QStringLiteral("0"));
+        const auto extrae = [&](int columna) { return lots::ExtraeSerieLote(c(j, columna), k); };
+        const QChar separador(0xFF);
+        if (talle) {
+            p_.lote = codigo(rt::Trim(codigo(rt::Trim(extrae(col::Lotes)), 25)), 25);
+            if (!rt::Trim(p_.lote).isEmpty()) p_.lote.chop(1);
+            p_.serie.clear();
+            p_.cantidadPieza = doble(extrae(col::Series));
+            return p_.cantidadPieza != 0;
+        }
+        const QString s = extrae(col::Lotes);
+        if (rt::Trim(s).isEmpty()) return true;
+        const int corte = s.indexOf(separador);
+        if (corte >= 0) {
+            p_.lote = s.left(corte);
+            p_.serie = s.mid(corte + 1);
+        } else {
+            p_.lote = s;
+        }
+        p_.lote = codigo(rt::Trim(p_.lote), 25);
+        p_.serie = codigo(rt::Trim(p_.serie), 25);
+        p_.cantidadPieza = doble(extrae(col::Series));
+        return p_.cantidadPieza != 0;
+    }
+
+    void escribeFila(int j, int filas, bool pideCosto)
+    {
+        vouchers::ArgumentosStock& a = p_.a;
+        QString sentencia = ArmaFilaStock(p_, j);
+        cede();
+        if (a.MuestraCartel) {
+            bool cancelado = false;
+            sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Grabando Stock..."),
+                                             rt::Trim(c(j, col::Articulo)) + QStringLiteral("  ") +
+                                                 c(j, col::Descripcion),
+                                             QString::number(j) + QStringLiteral(" de ") + QString::number(filas - 1));
+        }
+        if (a.GeneraSentenciaSQL) {
+            a.SqlTemp += u'\r' + sentencia;
+            return;
+        }
+        // Each line's cost is booked once: at its first written piece, on the first pass that
+        // writes it (a transfer's second pass books nothing again).
+        QString costo;
+        if (pideCosto && !lineasConCosto_.contains(j)) {
+            lineasConCosto_.insert(j);
+            bool esDebito = true;
+            costo = asiento(j, secuenciaAsiento_, esDebito, !asientoAbierto_);
+            asientoAbierto_ = true;
+        }
+        sentencia += QStringLiteral("\r\n ") + costo;
+        ejecuta(sentencia);
+        cede();
+    }
+
+    QString asiento(long soloRegistro, long& secuencia, bool& esDebito, bool numeroNuevo)
+    {
+        QString motivo = p_.a.IdMotivoStock;
+        QString tc = p_.TC;
+        QString suc = rt::Left(p_.SucNroLetra, 4);
+        QString nro = rt::Mid(p_.SucNroLetra, 5, 8);
+        QString letra = rt::Mid(p_.SucNroLetra, 13, 1);
+        OpcionesAsiento opciones;
+        opciones.AsientosXStock = entorno_.AsientosXStock;
+        opciones.DebitoProveedor = entorno_.DebitoProveedor;
+        opciones.NumeroNuevo = numeroNuevo;
+        return GeneraAsientoStock(p_.grilla, motivo, tc, suc, nro, letra, p_.fecha, esDebito, tipoMov_, soloRegistro,
+                                  secuencia, memoria_, opciones);
+    }
+
+    void descarga()
+    {
+        const vouchers::ArgumentosStock& a = p_.a;
+        if (p_.EsOP && p_.SPNL) return;
+        for (const char* t : {"SPL", "AJP", "AJN", "OP"})
+            if (igual(p_.TC, QString::fromLatin1(t))) return;
+        if (p_.CargaInsumosProduccion && igual(rt::App().EXEName, ProgramaOrdenesProduccion())) return;
+        if (cfgSi("DescargaInsumosProduccion")) return;
+        (void)a;
+        DescargaInsumos(p_);
+    }
+
+    void eligeTipoMov()
+    {
+        const QString origen = zz::gUtil().QuitaEspacios(p_.a.tcOrigen);
+        const QString& tc = p_.TC;
+        const auto es = [](const QString& a, const char* b) { return igual(a, QString::fromLatin1(b)); };
+        if (es(tc, "IR") && es(origen, "OC"))
+            tipoMov_ = 5;
+        else if (es(tc, "RMC"))
+            tipoMov_ = 5;
+        else if (es(tc, "IR") && es(origen, "RM"))
+            tipoMov_ = 4;
+        else if (es(tc, "RM") && p_.comodato)
+            tipoMov_ = 2;
+        else if (es(tc, "RM") && igual(rt::Trim(sesion::Cfg(QStringLiteral("CuentaCtroDist"))), p_.cuentaResuelta))
+            tipoMov_ = 3;
+        else if (es(tc, "RM"))
+            tipoMov_ = 1;
+    }
+
+    Posteo& p_;
+    vouchers::MemoriaAsientoStock& memoria_;
+    const EntornoPosteo& entorno_;
+    short tipoMov_ = 0;
+    long secuenciaAsiento_ = 1;
+    bool asientoAbierto_ = false;
+    QSet<int> lineasConCosto_;
+};
+
+bool& enCurso()
+{
+    static bool corriendo = false;
+    return corriendo;
+}
+
+}  // namespace
+
+void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+                    const QString& IdComplemento, QString& fecha, vouchers::ArgumentosStock& a,
+                    vouchers::MemoriaAsientoStock& memoria, const EntornoPosteo& entorno)
+{
+    a.HayError = false;
+    if (enCurso()) {
+        ui::MsgBox(QStringLiteral("Ya se está grabando el stock de un comprobante. Espere a que termine."),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        a.HayError = true;
+        return;
+    }
+    if (rt::Trim(sesion::session().gUnegocio).isEmpty()) {
+        ui::MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\nVerifique si el usuario tiene asignado "
+                                  "una unidad de negocio"),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Atencion!"));
+        a.HayError = true;
+        return;
+    }
+    enCurso() = true;
+    struct Libera {
+        ~Libera() { enCurso() = false; }
+    } libera;
+    const vouchers::ArgumentosStock original = a;
+    const double numeroOriginal = memoria.NumeroAsiento;
+    for (;;) {
+        Posteo p(MSFlexGrid2, TC, SucNroLetra, IdComplemento, fecha, a);
+        try {
+            Corrida(p, memoria, entorno).corre();
+            return;
+        } catch (const rt::RuntimeError& e) {
+            db::DB_Dll& base = db::gDB();
+            // Whole or nothing: what this run wrote goes, and the caller's arguments come back as given.
+            if (!a.GeneraSentenciaSQL && base.gCnn.TransactionLevel() > 0) {
+                try {
+                    base.gCnn.RollbackTrans();
+                } catch (const rt::RuntimeError&) {
+                }
+            }
+            sesion::gDisplay().CartelCerrar();
+            a = original;
+            memoria.NumeroAsiento = numeroOriginal;
+            if (e.Number == kSentenciaRechazada) {
+                ui::MsgBox(e.Description, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+                a.HayError = true;
+                return;
+            }
+            if (base.TratamientoErrores(e, std::nullopt, QStringLiteral("ActualizaStock")) == 4) continue;
+            a.HayError = true;
+            return;
+        }
+    }
+}
+
+}  // namespace stock

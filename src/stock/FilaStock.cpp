@@ -1,0 +1,384 @@
+// The stock movement row: one table of fields, in the order they are written, each with the rule
+// that gives its literal or leaves it out.
+#include "stock/Comun.h"
+#include "stock/Posteo.h"
+
+#include "lookup/PeriodoDespacho.h"
+#include "platform/App.h"
+#include "platform/controls/FlexGrid.h"
+#include "session/CamposSQL.h"
+#include "session/Configuracion.h"
+#include "session/Formatos.h"
+#include "session/SessionState.h"
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace stock {
+
+using namespace comun;
+
+QString Posteo::celda(int j, int c) const { return grilla.TextMatrix(j, c); }
+void Posteo::fijaCelda(int j, int c, const QString& texto) { grilla.setTextMatrix(j, c, texto); }
+bool Posteo::bandera(int j, int c) const
+{
+    const QString t = rt::Trim(celda(j, c));
+    return !t.isEmpty() && sesion::ValorBooleano(t, true);
+}
+
+QString DepositoDeLinea(const Posteo& p, int j, bool leeCelda)
+{
+    const QString deposito = p.a.IdDeposito;
+    if (leeCelda) {
+        const QString propio = rt::Trim(p.celda(j, col::Deposito));
+        if (!propio.isEmpty()) return clave(propio, 4);
+    }
+    if (igual(rt::Trim(deposito), QStringLiteral("ELDELGRID"))) {
+        const QString defecto = rt::Trim(sesion::Cfg(QStringLiteral("DepositoDefault")));
+        if (defecto.isEmpty())
+            throw rt::RuntimeError(kSentenciaRechazada,
+                                   QStringLiteral("La línea %1 no indica depósito y no hay un depósito por defecto "
+                                                  "configurado (DepositoDefault)")
+                                       .arg(j),
+                                   QStringLiteral("ActualizaStock"));
+        return clave(defecto, 4);
+    }
+    return deposito;  // the run's literal: a quoted code or NULL
+}
+
+namespace {
+
+const zz::Utilidades& util() { return zz::gUtil(); }
+double moneda(const QString& t) { return util().ConvierteAMoneda(t).toDouble(); }
+void cede() { rt::DoEventsIfDue(std::chrono::milliseconds(30)); }
+
+// One row being built: the run, the line and what the import dispatch of the piece's lot gave.
+struct Fila {
+    Posteo& p;
+    int j;
+    QString despachoControlado;
+    QString despachoOrigen;
+    double cantidad = 0;  // the row's Cantidad, signed
+
+    QString c(int columna) const { return p.celda(j, columna); }
+    QString t(int columna) const { return rt::Trim(c(columna)); }
+    bool conLote() const { return !rt::Trim(p.lote).isEmpty(); }
+    bool conSerie() const { return !rt::Trim(p.serie).isEmpty(); }
+};
+
+using Valor = std::optional<QString>;  // nullopt: the field is left out
+using Regla = std::function<Valor(Fila&)>;
+
+struct Campo {
+    const char* nombre;
+    Regla regla;
+};
+
+// A lot or serial as the piece carries it: untrimmed, cut to its first 25 characters when its trimmed
+// text is longer, NULL when blank.
+QString loteOSerie(const QString& v)
+{
+    const QString recortado = rt::Trim(v);
+    if (recortado.isEmpty()) return QStringLiteral("NULL");
+    return texto(recortado.size() > 25 ? v.left(25) : v);
+}
+
+QString primeroNoVacio(std::initializer_list<QString> valores)
+{
+    for (const QString& v : valores)
+        if (!v.isEmpty()) return v;
+    return {};
+}
+
+// A bulk quantity: rounded half to even, then signed; held in 32 bits.
+QString bulto(const Fila& f, int columna)
+{
+    const double redondo = std::nearbyint(util().ConvierteADoble(f.c(columna)));
+    const double firmado = redondo * f.p.signo;
+    if (std::abs(firmado) > std::numeric_limits<int>::max())
+        throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"), QStringLiteral("ActualizaStock"));
+    return QString::number(static_cast<long long>(firmado));
+}
+
+QString deposito(Fila& f)
+{
+    if (f.p.pasada == 2) return f.p.a.IdDepositoDestino;
+    const QString literal = DepositoDeLinea(f.p, f.j, f.p.a.SignoRemota != 1);
+    f.p.depositoOrigen[f.j] = literal;
+    return literal;
+}
+
+double cantidadDeLinea(const Fila& f) { return moneda(f.c(col::Cantidad)); }
+
+QString cantidad(Fila& f)
+{
+    Posteo& p = f.p;
+    double q = cantidadDeLinea(f);
+    if (p.signo == 1) {
+        if (p.bandera(f.j, col::PideTalle) || (f.conSerie() && !f.conLote()) || !p.bandera(f.j, col::PideSerie) ||
+            (!f.conLote() && !f.conSerie()))
+            q = p.cantidadPieza;
+        else if (p.piezas > 1)
+            q = 1;
+    } else if (f.conLote() || f.conSerie() || p.cantidadPieza > 0) {
+        const QString coef = f.t(col::Coeficiente);
+        const bool otraUnidad = !igual(f.t(col::Unidad), f.t(col::UnidadBase)) &&
+                                (coef.isEmpty() ? 1.0 : moneda(coef)) != 1.0;
+        if (!otraUnidad) {
+            q = p.cantidadPieza;
+            p.fijaCelda(f.j, col::CantidadBase, rt::Variant(p.cantidadPieza).text());
+        }
+    }
+    cede();
+    f.cantidad = q * p.signo;
+    cede();
+    p.cantidadPieza = 0;
+    p.fijaCelda(f.j, col::UnidadEquiv, codigo(f.t(col::UnidadEquiv), 4));
+    return numero(f.cantidad);
+}
+
+enum class CasoUnidadBase { Pesado, Equivalente, Comun, Ninguno };
+
+CasoUnidadBase casoUnidadBase(Fila& f)
+{
+    if (f.c(col::Pesable).isEmpty()) f.p.fijaCelda(f.j, col::Pesable, QStringLiteral("0"));
+    if (sesion::ValorBooleano(f.t(col::Pesable), true))
+        return f.t(col::UnidadBase).isEmpty() ? CasoUnidadBase::Ninguno : CasoUnidadBase::Pesado;
+    return f.p.ConfirmaUDEquiv ? CasoUnidadBase::Equivalente : CasoUnidadBase::Comun;
+}
+
+Valor cantidadUD(Fila& f)
+{
+    const double s = f.p.signo;
+    switch (casoUnidadBase(f)) {
+    case CasoUnidadBase::Ninguno: return std::nullopt;
+    case CasoUnidadBase::Pesado: return numero(moneda(f.c(col::CantidadBase)) * s);
+    case CasoUnidadBase::Equivalente: return numero(moneda(f.c(col::CantidadEquiv)) * s);
+    case CasoUnidadBase::Comun: break;
+    }
+    if (f.conLote() || f.conSerie()) return numero(f.cantidad);
+    if (!f.t(col::UnidadBase).isEmpty()) {
+        const double base = moneda(f.c(col::CantidadBase));
+        if (f.p.signo == 1 && base == 0 && f.cantidad != 0) return numero(f.cantidad);
+        return numero(base * s);
+    }
+    return numero(cantidadDeLinea(f) * s);
+}
+
+Valor unidadBase(Fila& f)
+{
+    switch (casoUnidadBase(f)) {
+    case CasoUnidadBase::Ninguno: return std::nullopt;
+    case CasoUnidadBase::Pesado: return clave(f.t(col::UnidadBase), 4);
+    case CasoUnidadBase::Equivalente: return clave(f.t(col::UnidadEquiv), 4);
+    case CasoUnidadBase::Comun: break;
+    }
+    return clave(f.t(col::UnidadBase).isEmpty() ? f.t(col::Unidad) : f.t(col::UnidadBase), 4);
+}
+
+Valor cuentaProveedor(Fila& f)
+{
+    QString cuenta = rt::Trim(f.p.a.Cuenta);
+    if (igual(cuenta, QStringLiteral("PorDefault"))) {
+        cuenta = rt::Trim(db::gDB()
+                              .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(f.t(col::Articulo), 25),
+                                          QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"),
+                                          rt::Variant(8), QString(), true, false)
+                              .text());
+        if (cuenta.isEmpty()) cuenta = QStringLiteral("NULL");
+    }
+    f.p.cuentaResuelta = cuenta;
+    if (esNull(cuenta)) return std::nullopt;
+    return texto(cuenta);
+}
+
+QString motivo(Fila& f)
+{
+    QString& arg = f.p.a.IdMotivoStock;
+    if (f.p.motivoDelGrid) arg = texto(codigo(f.c(col::MotivoStock), 4));
+    arg = sinComillas(arg);
+    if (esNull(arg)) return QStringLiteral("NULL");
+    return clave(arg, 4);
+}
+
+QString costo(Fila& f)
+{
+    double valor = moneda(f.c(col::Costo));
+    if (valor == 0)
+        valor = moneda(db::gDB()
+                           .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(f.t(col::Articulo), 25),
+                                       QStringLiteral("Costo"), QStringLiteral("idarticulo"), rt::Variant(8),
+                                       QString(), false, false)
+                           .text());
+    return numero(valor);
+}
+
+QString tcOrigen(Fila& f)
+{
+    QString& arg = f.p.a.tcOrigen;
+    if (f.p.tcOrigenDelGrid) arg = rt::Trim(rt::Left(f.c(col::CpteOrigen), 4));
+    arg = sinComillas(arg);
+    if (esNull(arg)) return QStringLiteral("NULL");
+    return texto(arg);
+}
+
+QString cpteOrigen(Fila& f)
+{
+    QString& arg = f.p.a.ComprobanteOrigen;
+    if (f.p.cpteOrigenDelGrid) arg = texto(rt::Trim(rt::Mid(f.c(col::CpteOrigen), 5, 13)));
+    return arg;
+}
+
+QString ivaRI(Fila& f)
+{
+    const double iva = moneda(f.c(col::Iva));
+    const bool exento = std::nearbyint(moneda(f.c(col::Exento))) == -1;
+    return numero(iva == 0 && !exento ? f.p.PIVA : iva);
+}
+
+QString complemento(const Fila& f)
+{
+    const QString t = rt::Trim(f.p.IdComplemento);
+    if (t.isEmpty()) return QStringLiteral("NULL");
+    bool ok = false;
+    const long long n = t.toLongLong(&ok);
+    if (!ok)
+        throw rt::RuntimeError(rt::err::TypeMismatch,
+                               QStringLiteral("El complemento del comprobante no es un número: ") + t,
+                               QStringLiteral("ActualizaStock"));
+    return QString::number(n);
+}
+
+const std::vector<Campo>& campos()
+{
+    static const std::vector<Campo> tabla = {
+        {"TC", [](Fila& f) -> Valor { return clave(f.p.TC, 4); }},
+        {"IdComprobante", [](Fila& f) -> Valor { return texto(f.p.SucNroLetra); }},
+        {"IdComplemento", [](Fila& f) -> Valor { return f.p.EsCompra ? Valor() : complemento(f); }},
+        {"Secuencia", [](Fila& f) -> Valor { return QString::number(f.p.secuencia); }},
+        {"Fecha", [](Fila& f) -> Valor { return texto(f.p.fecha); }},
+        {"IdCaja",
+         [](Fila&) -> Valor {
+             QString& caja = sesion::session().gCaja;
+             caja = sinComillas(caja);
+             if (rt::Trim(caja).isEmpty()) return std::nullopt;
+             return texto(codigo(caja, 4));
+         }},
+        {"IdDeposito", [](Fila& f) -> Valor { return deposito(f); }},
+        {"IDDEPOSITO_DESTINO",
+         [](Fila& f) -> Valor {
+             if (!f.p.a.EsTransferencia) return std::nullopt;
+             if (f.p.pasada == 1) {
+                 const QString d = f.p.a.IdDepositoDestino;
+                 return rt::Trim(d).isEmpty() ? QStringLiteral("null") : d;
+             }
+             const auto it = f.p.depositoOrigen.find(f.j);
+             return it == f.p.depositoOrigen.end() ? QStringLiteral("null") : it->second;
+         }},
+        {"IdPosicion", [](Fila& f) -> Valor { return texto(sinComillas(f.t(col::Posicion))); }},
+        {"IdArticulo", [](Fila& f) -> Valor { return clave(f.t(col::Articulo), 25); }},
+        {"Descripcion",
+         [](Fila& f) -> Valor {
+             QString d = f.t(col::Descripcion);
+             if (d.size() > f.p.gLenDesc) d = d.left(f.p.gLenDesc);
+             cede();
+             return texto(sinComillas(d));
+         }},
+        {"NroLote",
+         [](Fila& f) -> Valor {
+             if (f.conLote()) {
+                 QString lote = f.p.lote;
+                 lookup::ObtieneDespacho(lote, f.despachoControlado, f.despachoOrigen);
+             }
+             return loteOSerie(f.p.lote);
+         }},
+        {"ControladoPor",
+         [](Fila& f) -> Valor {
+             return texto(primeroNoVacio({f.t(col::ControladoPor), sinComillas(f.t(col::LoteAduana)),
+                                          sinComillas(rt::Trim(f.p.a.Aduana)), f.despachoControlado}));
+         }},
+        {"IdOrigen",
+         [](Fila& f) -> Valor {
+             const QString o =
+                 primeroNoVacio({f.t(col::LoteOrigen), rt::Trim(f.p.a.LoteOrigen), rt::Trim(f.despachoOrigen)});
+             return o.isEmpty() ? QStringLiteral("NULL") : clave(o, 4);
+         }},
+        {"NroSerie",
+         [](Fila& f) -> Valor {
+             if (f.p.signo == 1 && f.p.a.EsTransferencia && !f.p.bandera(f.j, col::PideSerie))
+                 return QStringLiteral("NULL");
+             return loteOSerie(f.p.serie);
+         }},
+        {"IdUnidad",
+         [](Fila& f) -> Valor { return f.t(col::Unidad).isEmpty() ? QStringLiteral("NULL") : clave(f.t(col::Unidad), 4); }},
+        {"Cantidad", [](Fila& f) -> Valor { return cantidad(f); }},
+        {"CantidadUD", cantidadUD},
+        {"IdUnidadBase", unidadBase},
+        {"CuentaProveedor", cuentaProveedor},
+        {"IdMotivoStock", [](Fila& f) -> Valor { return motivo(f); }},
+        {"PrecioVenta", [](Fila& f) -> Valor { return numero(moneda(f.c(col::Precio))); }},
+        {"Importe_S_Iva", [](Fila& f) -> Valor { return numero(moneda(f.c(col::PrecioSinIva))); }},
+        {"Costo", [](Fila& f) -> Valor { return costo(f); }},
+        {"Impuestos",
+         [](Fila& f) -> Valor {
+             return numero(rt::Variant(util().ConvierteAMoneda(f.c(col::Impuestos)) +
+                                       util().ConvierteAMoneda(f.c(col::Impuesto2))));
+         }},
+        {"DtoItem", [](Fila& f) -> Valor { return numero(moneda(f.c(col::Descuento))); }},
+        {"Tc_Origen", [](Fila& f) -> Valor { return tcOrigen(f); }},
+        {"IdComprobante_Origen", [](Fila& f) -> Valor { return cpteOrigen(f); }},
+        {"Id_Origen", [](Fila& f) -> Valor { return numero(moneda(f.c(col::IdCpteOrigen))); }},
+        {"IVARI", [](Fila& f) -> Valor { return ivaRI(f); }},
+        {"IVARNI", [](Fila& f) -> Valor { return numero(moneda(f.c(col::IvaRni))); }},
+        {"IdTecnico",
+         [](Fila& f) -> Valor {
+             if (esNull(f.p.a.IdTecnico)) return std::nullopt;
+             return texto(codigo(f.p.a.IdTecnico, 4));
+         }},
+        {"EQUIV_UDBASE",
+         [](Fila& f) -> Valor {
+             if (f.c(col::Coeficiente).isEmpty()) f.p.fijaCelda(f.j, col::Coeficiente, QStringLiteral("1"));
+             return numero(rt::Variant(f.c(col::Coeficiente)));
+         }},
+        {"IDINSERT", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::IdInsert))); }},
+        {"IDCOMPULSA", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::IdCompulsa))); }},
+        {"Oferta", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::Oferta))); }},
+        {"IdVendedor", [](Fila& f) -> Valor { return texto(f.p.a.IdVendedor); }},
+        {"Importe_Ud", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::ImporteUd))); }},
+        {"Ud_Pr", [](Fila& f) -> Valor { return texto(codigo(f.c(col::UnidadPrecio), 4)); }},
+        {"UNEGOCIO", [](Fila&) -> Valor { return clave(sesion::session().gUnegocio, 4); }},
+        {"ARTMONEDA", [](Fila& f) -> Valor { return texto(codigo(f.p.a.ArtMoneda, 4)); }},
+        {"ARTCOTIZACION", [](Fila& f) -> Valor { return numero(rt::Variant(f.p.a.ArtCotizacion)); }},
+        {"EnComodato",
+         [](Fila& f) -> Valor {
+             const QString v = numero(rt::Variant(f.c(col::Comodato)));
+             if (!f.p.comodato && rt::Val(f.c(col::Comodato)) == 1) f.p.comodato = true;
+             return v;
+         }},
+        {"CANT_BL", [](Fila& f) -> Valor { return bulto(f, col::CantidadBL); }},
+        {"CANT_KG", [](Fila& f) -> Valor { return bulto(f, col::CantidadKG); }},
+        {"CANT_M3", [](Fila& f) -> Valor { return bulto(f, col::CantidadM3); }},
+    };
+    return tabla;
+}
+
+}  // namespace
+
+QString ArmaFilaStock(Posteo& p, int j)
+{
+    Fila fila{p, j, {}, {}};
+    sesion::ListaCampos lista = std::vector<sesion::CampoSQL>{};
+    lista->reserve(campos().size());
+    for (const Campo& campo : campos()) {
+        Valor v = campo.regla(fila);
+        if (v) lista->push_back(sesion::CampoSQL{QString::fromLatin1(campo.nombre), std::move(*v)});
+    }
+    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
+    sesion::ArmaValues(sentencia, lista, true);
+    return sentencia;
+}
+
+}  // namespace stock
