@@ -372,10 +372,17 @@ private:
             tipoMov_ = 4;
         else if (es(tc, "RM") && p_.comodato)
             tipoMov_ = 2;
-        else if (es(tc, "RM") && igual(rt::Trim(sesion::Cfg(QStringLiteral("CuentaCtroDist"))), p_.cuentaResuelta))
+        else if (es(tc, "RM") && esCentroDistribucion())
             tipoMov_ = 3;
         else if (es(tc, "RM"))
             tipoMov_ = 1;
+    }
+
+    // The account of the run is the configured distribution centre (a missing key matches nothing).
+    bool esCentroDistribucion() const
+    {
+        const QString centro = rt::Trim(sesion::Cfg(QStringLiteral("CuentaCtroDist")));
+        return !centro.isEmpty() && igual(centro, p_.cuentaResuelta);
     }
 
     Posteo& p_;
