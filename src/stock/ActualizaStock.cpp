@@ -39,8 +39,7 @@ class Corrida {
 public:
     Corrida(Posteo& p, vouchers::MemoriaAsientoStock& memoria, const EntornoPosteo& entorno)
             : p_(p), memoria_(memoria), entorno_(entorno)
-    {
-    }
+    {}
 
     void corre()
     {
@@ -68,23 +67,24 @@ public:
         if (p_.EsOP) p_.SPNL = TieneSPNL(p_.TC, p_.SucNroLetra);
         p_.tcOrigenDelGrid = esDelGrid(a.tcOrigen);
         p_.cpteOrigenDelGrid = esDelGrid(a.ComprobanteOrigen);
-        if (!p_.tcOrigenDelGrid) a.tcOrigen = rt::Trim(a.tcOrigen).isEmpty() ? QStringLiteral("NULL") : texto(a.tcOrigen);
+        if (!p_.tcOrigenDelGrid)
+            a.tcOrigen = rt::Trim(a.tcOrigen).isEmpty() ? QStringLiteral("NULL") : texto(a.tcOrigen);
         if (!p_.cpteOrigenDelGrid)
             a.ComprobanteOrigen =
                 rt::Trim(a.ComprobanteOrigen).isEmpty() ? QStringLiteral("NULL") : texto(a.ComprobanteOrigen);
         const QString ir = sesion::Cfg(QStringLiteral("IR_Oblig"));
         const bool recepcionObligatoria = !rt::Trim(ir).isEmpty() && !igual(ir, QStringLiteral("NO"));
 
-        if ((igual(p_.TC, QStringLiteral("FCC")) || igual(p_.TC, QStringLiteral("RMC"))) &&
-            a.tcOrigen == u"'OC'" && !recepcionObligatoria) {
+        if ((igual(p_.TC, QStringLiteral("FCC")) || igual(p_.TC, QStringLiteral("RMC"))) && a.tcOrigen == u"'OC'" &&
+            !recepcionObligatoria) {
             // In statement mode it joins the caller's script, so it is kept only when the voucher is.
             p_.envia(QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + texto(p_.fecha) +
                      QStringLiteral(" where TC=") + a.tcOrigen + QStringLiteral(" and IDCOMPROBANTE=") +
                      a.ComprobanteOrigen + QStringLiteral(" and fecharecepcion is null"));
         }
 
-        short signo = a.SignoRemota != 0 ? a.SignoRemota
-                                         : ObtieneSignoComprobante(p_.TC, false, entorno_.DebitoProveedor);
+        short signo =
+            a.SignoRemota != 0 ? a.SignoRemota : ObtieneSignoComprobante(p_.TC, false, entorno_.DebitoProveedor);
         if (signo == 0) signo = -1;
         p_.signo = signo;
         if (((p_.EsOP && loteINGOP) || loteING) && signo == 1) a.LoteFijo = ReservaLoteAutomatico();
@@ -104,8 +104,8 @@ public:
             a.IdDepositoDestino = a.IdDeposito;
             ado::Recordset rs;
             db::gDB().AbrirRecordset(
-                QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ") +
-                    clave(p_.TC, 4) + QStringLiteral(" AND IDCOMPROBANTE = ") + texto(p_.SucNroLetra),
+                QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ") + clave(p_.TC, 4) +
+                    QStringLiteral(" AND IDCOMPROBANTE = ") + texto(p_.SucNroLetra),
                 rs);
             if (!rs.isOpen()) throw rt::RuntimeError(3704, QStringLiteral("No se pudo leer la secuencia"), {});
             const double maximo = rs.Eof() ? 0 : zz::gUtil().ObtieneNumeroCampo(rs[0]);
@@ -232,7 +232,8 @@ private:
         p_.lote = codigo(rt::Trim(extrae(col::Lotes)), 25);
         p_.serie = codigo(rt::Trim(extrae(col::Series)), 25);
         const QChar separador(0xFF);
-        if (!rt::Trim(c(j, col::Perecedero)).isEmpty() && sesion::ValorBooleano(rt::Trim(c(j, col::Perecedero)), true)) {
+        if (!rt::Trim(c(j, col::Perecedero)).isEmpty() &&
+            sesion::ValorBooleano(rt::Trim(c(j, col::Perecedero)), true)) {
             p_.lote = codigo(rt::Trim(c(j, col::Lotes)), 25);
             if (rt::Trim(p_.lote).isEmpty() && !rt::Trim(a.LoteFijo).isEmpty()) p_.lote = loteFijo;
             return true;
@@ -437,8 +438,7 @@ void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString
             if (!a.GeneraSentenciaSQL && base.gCnn.TransactionLevel() > 0) {
                 try {
                     base.gCnn.RollbackTrans();
-                } catch (const rt::RuntimeError&) {
-                }
+                } catch (const rt::RuntimeError&) {}
             }
             sesion::gDisplay().CartelCerrar();
             a = original;

@@ -207,8 +207,10 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
                 fin = true;
                 return;
             }
-            as.cuentaMotivo = rt::Trim(util.ObtieneValorCampo(
-                rs[as.costoMercaderia ? QStringLiteral("COSTO_MERCADERIA") : QStringLiteral("CuentaContable")]).text());
+            as.cuentaMotivo = rt::Trim(
+                util.ObtieneValorCampo(
+                        rs[as.costoMercaderia ? QStringLiteral("COSTO_MERCADERIA") : QStringLiteral("CuentaContable")])
+                    .text());
             as.descripcion = util.ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text();
             if (as.cuentaMotivo.isEmpty()) {
                 if (as.costoMercaderia)
@@ -233,9 +235,8 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
             if (!f) throw rt::RuntimeError(rt::err::TypeMismatch, QStringLiteral("Fecha no válida: ") + fecha, {});
             as.mes = QString::number(f->date().month());
             const auto proximo = [&] {
-                return static_cast<double>(vouchers::ProximoNumeroAsiento(rt::Variant(f->date().month()),
-                                                                          rt::Variant(as.periodo),
-                                                                          rt::Variant(as.tipoReg)));
+                return static_cast<double>(vouchers::ProximoNumeroAsiento(
+                    rt::Variant(f->date().month()), rt::Variant(as.periodo), rt::Variant(as.tipoReg)));
             };
             if (SoloRegistro == 0)
                 memoria.NumeroAsiento = memoria.NumeroAsiento == 0 ? proximo() : memoria.NumeroAsiento + 1;
@@ -247,9 +248,8 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
             articulos.clear();
             const auto agrega = [&](int r) {
                 const QString k = codigo(Grid.TextMatrix(r, col::Articulo), 25);
-                const rt::Currency monto =
-                    util.ConvierteAMoneda(Grid.TextMatrix(r, col::Cantidad)) *
-                    util.ConvierteAMoneda(Grid.TextMatrix(r, columnaImporte));
+                const rt::Currency monto = util.ConvierteAMoneda(Grid.TextMatrix(r, col::Cantidad)) *
+                                           util.ConvierteAMoneda(Grid.TextMatrix(r, columnaImporte));
                 for (Importe& a : articulos)
                     if (igual(a.clave, k)) {
                         a.monto += monto;
@@ -335,8 +335,7 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
             if (SoloRegistro != 0 && !sentencias.empty())
                 sentencias.push_back(QStringLiteral("UPDATE MV_ASIENTOS SET CABImporte = (SELECT SUM(m.Importe) FROM "
                                                     "MV_ASIENTOS m") +
-                                     cond +
-                                     QStringLiteral(" AND m.[DEBE-HABER] = 'D' AND m.[NUMERO ASIENTO] = ") +
+                                     cond + QStringLiteral(" AND m.[DEBE-HABER] = 'D' AND m.[NUMERO ASIENTO] = ") +
                                      texto(as.numero) + u')' + cond + QStringLiteral(" AND [NUMERO ASIENTO] = ") +
                                      texto(as.numero));
             Secuencia = sec + 1;

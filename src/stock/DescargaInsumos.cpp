@@ -74,16 +74,20 @@ private:
         l.articulo = rt::Trim(p_.celda(j, col::Articulo));
         l.cantidad = moneda(p_.celda(j, col::Cantidad));
         l.porcentaje = p_.bandera(j, col::InsumosPorcentaje);
-        if (l.porcentaje && moneda(p_.celda(j, col::CantidadBase)) > 0) l.cantidad = moneda(p_.celda(j, col::CantidadBase));
-        const QString procedencia = db::gDB()
-                                        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), l.articulo,
-                                                    QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO"),
-                                                    rt::Variant(8), QString(), false, false)
-                                        .text();
+        if (l.porcentaje && moneda(p_.celda(j, col::CantidadBase)) > 0)
+            l.cantidad = moneda(p_.celda(j, col::CantidadBase));
+        const QString procedencia =
+            db::gDB()
+                .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), l.articulo, QStringLiteral("PROCEDENCIA"),
+                            QStringLiteral("IDARTICULO"), rt::Variant(8), QString(), false, false)
+                .text();
         if (igual(rt::Trim(procedencia), QStringLiteral("PRODUCCION"))) return;
         std::vector<lots::ItemCantidad> insumos;
         if (!lots::IdArticuloTieneInsumos(l.articulo, insumos, false)) return;
-        if (identidad_.isEmpty()) identidad_ = vouchers::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"), QStringLiteral("X")).text();
+        if (identidad_.isEmpty())
+            identidad_ =
+                vouchers::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"), QStringLiteral("X"))
+                    .text();
         // Inputs and lots come from the deposit the rows are written to.
         deposito_ = p_.pasada == 3 ? p_.a.IdDepositoDestino : DepositoDeLinea(p_, j, true);
         if (l.porcentaje) filaProducido(l);
@@ -209,20 +213,19 @@ private:
         comun(c, codigoInsumo);
         QString descripcion = p_.freeText;
         if (!libre)
-            descripcion = sinComillas(rt::Trim(db::gDB()
-                                                   .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigoInsumo,
-                                                               QStringLiteral("DESCRIPCION"),
-                                                               QStringLiteral("IDARTICULO"), rt::Variant(8),
-                                                               QString(), true, false)
-                                                   .text()));
+            descripcion = sinComillas(
+                rt::Trim(db::gDB()
+                             .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigoInsumo, QStringLiteral("DESCRIPCION"),
+                                         QStringLiteral("IDARTICULO"), rt::Variant(8), QString(), true, false)
+                             .text()));
         c->push_back({QStringLiteral("Descripcion"), texto(descripcion)});
         if (pieza) {
             const QString lote = codigo(zz::gUtil().LimpiaTextoFijo(rt::Variant(pieza->Codigo)), 25);
             c->push_back({QStringLiteral("NroLote"), rt::Trim(lote).isEmpty() ? QStringLiteral("NULL") : texto(lote)});
         }
         const QString unidadInsumo = rt::Trim(sesion::LimpiaItemSerieLote(rt::Variant(insumo.Unidad)));
-        c->push_back({QStringLiteral("IdUnidad"),
-                      unidadInsumo.isEmpty() ? QStringLiteral("NULL") : clave(unidadInsumo, 4)});
+        c->push_back(
+            {QStringLiteral("IdUnidad"), unidadInsumo.isEmpty() ? QStringLiteral("NULL") : clave(unidadInsumo, 4)});
         const QString unidadLinea = rt::Trim(p_.celda(l.j, col::Unidad));
         double cantidadUd = cantidadFila * p_.signo;
         double coeficiente = 1;
@@ -231,8 +234,8 @@ private:
             QString unidad = unidadInsumo;
             bool sinUnidad = false;
             coeficiente = 0;
-            if (lots::IdArticuloTieneEquivalencias(codigo(codigoInsumo, 25), unidadLinea, operador, unidad,
-                                                   coeficiente, sinUnidad)) {
+            if (lots::IdArticuloTieneEquivalencias(codigo(codigoInsumo, 25), unidadLinea, operador, unidad, coeficiente,
+                                                   sinUnidad)) {
                 if (operador == u"*")
                     cantidadUd /= coeficiente;
                 else
@@ -243,13 +246,12 @@ private:
         c->push_back({QStringLiteral("IdUnidadBase"), clave(unidadLinea, 4)});
         c->push_back({QStringLiteral("equiv_udbase"), numero(coeficiente)});
         c->push_back({QStringLiteral("Cantidad"), numero(cantidadFila * p_.signo)});
-        const double costo =
-            moneda(db::gDB()
-                       .DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                   rt::Trim(sesion::LimpiaItemSerieLote(rt::Variant(insumo.Codigo))),
-                                   QStringLiteral("Costo"), QStringLiteral("idarticulo"), rt::Variant(8), QString(),
-                                   true, false)
-                       .text());
+        const double costo = moneda(db::gDB()
+                                        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                    rt::Trim(sesion::LimpiaItemSerieLote(rt::Variant(insumo.Codigo))),
+                                                    QStringLiteral("Costo"), QStringLiteral("idarticulo"),
+                                                    rt::Variant(8), QString(), true, false)
+                                        .text());
         resto(c, l, cuentaDe(p_, codigoInsumo), costo);
         envia(c);
     }

@@ -125,8 +125,8 @@ QString cantidad(Fila& f)
             q = 1;
     } else if (f.conLote() || f.conSerie() || p.cantidadPieza > 0) {
         const QString coef = f.t(col::Coeficiente);
-        const bool otraUnidad = !igual(f.t(col::Unidad), f.t(col::UnidadBase)) &&
-                                (coef.isEmpty() ? 1.0 : moneda(coef)) != 1.0;
+        const bool otraUnidad =
+            !igual(f.t(col::Unidad), f.t(col::UnidadBase)) && (coef.isEmpty() ? 1.0 : moneda(coef)) != 1.0;
         if (!otraUnidad) {
             q = p.cantidadPieza;
             p.fijaCelda(f.j, col::CantidadBase, rt::Variant(p.cantidadPieza).text());
@@ -210,8 +210,8 @@ QString costo(Fila& f)
     if (valor == 0)
         valor = moneda(db::gDB()
                            .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(f.t(col::Articulo), 25),
-                                       QStringLiteral("Costo"), QStringLiteral("idarticulo"), rt::Variant(8),
-                                       QString(), false, false)
+                                       QStringLiteral("Costo"), QStringLiteral("idarticulo"), rt::Variant(8), QString(),
+                                       false, false)
                            .text());
     return numero(valor);
 }
@@ -313,7 +313,9 @@ const std::vector<Campo>& campos()
              return loteOSerie(f.p.serie);
          }},
         {"IdUnidad",
-         [](Fila& f) -> Valor { return f.t(col::Unidad).isEmpty() ? QStringLiteral("NULL") : clave(f.t(col::Unidad), 4); }},
+         [](Fila& f) -> Valor {
+             return f.t(col::Unidad).isEmpty() ? QStringLiteral("NULL") : clave(f.t(col::Unidad), 4);
+         }},
         {"Cantidad", [](Fila& f) -> Valor { return cantidad(f); }},
         {"CantidadUD", cantidadUD},
         {"IdUnidadBase", unidadBase},

@@ -66,8 +66,7 @@ struct Posteo {
            QString& fechaArg, vouchers::ArgumentosStock& argumentos)
             : grilla(grid), TC(tc), SucNroLetra(sucNroLetra), IdComplemento(idComplemento), fecha(fechaArg),
               a(argumentos)
-    {
-    }
+    {}
 
     ctl::FlexGrid& grilla;
     const QString TC;
@@ -82,9 +81,9 @@ struct Posteo {
     bool EsCompra = false;
     bool EsOP = false;
     bool SPNL = false;
-    bool motivoDelGrid = false;     // IdMotivoStock was "ELDELGRID"
-    bool tcOrigenDelGrid = false;   // tcOrigen was "ELDELGRID"
-    bool cpteOrigenDelGrid = false; // ComprobanteOrigen was "ELDELGRID"
+    bool motivoDelGrid = false;      // IdMotivoStock was "ELDELGRID"
+    bool tcOrigenDelGrid = false;    // tcOrigen was "ELDELGRID"
+    bool cpteOrigenDelGrid = false;  // ComprobanteOrigen was "ELDELGRID"
     double PIVA = 0;
     int gLenDesc = 100;
 
@@ -93,8 +92,8 @@ struct Posteo {
     short signo = 1;
     long secuencia = 0;
     bool comodato = false;
-    QString cuentaResuelta;                  // the account the last row resolved
-    std::map<int, QString> depositoOrigen;   // grid line -> the deposit its exit rows wrote
+    QString cuentaResuelta;                 // the account the last row resolved
+    std::map<int, QString> depositoOrigen;  // grid line -> the deposit its exit rows wrote
 
     // Sends one statement: runs it (direct mode) or appends it to SqlTemp after a CR.
     std::function<void(const QString&)> envia;

@@ -112,8 +112,7 @@ short ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProve
     bool noExiste = false;
     const std::vector<rt::pasos::Paso> pasos = {
         [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO=") +
-                                    clave(TC, 4),
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO=") + clave(TC, 4),
                                 rs);
             if (!rs.isOpen()) throw rt::RuntimeError(3704, QStringLiteral("No se pudo leer el comprobante"), {});
         },

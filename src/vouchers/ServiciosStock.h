@@ -52,8 +52,8 @@ public:
                                 bool DebitoProveedor) = 0;
     virtual QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc,
                                        QString& Nro, QString& Letra, const QString& fecha, bool& EsDebito,
-                                       short TipoMov, long SoloRegistro, long& Secuencia,
-                                       MemoriaAsientoStock& memoria, bool AsientosXStock, bool DebitoProveedor) = 0;
+                                       short TipoMov, long SoloRegistro, long& Secuencia, MemoriaAsientoStock& memoria,
+                                       bool AsientosXStock, bool DebitoProveedor) = 0;
     virtual QString ObtieneLoteAutomatico() = 0;
     virtual bool TieneSPNL(const QString& Tcp, const QString& IdCptep) = 0;
     virtual short ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProveedor) = 0;

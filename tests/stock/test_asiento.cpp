@@ -106,10 +106,12 @@ TEST_F(Asiento, ImportesNegativosQuedanBalanceados)
         QStringList esperado;
     };
     const Caso casos[] = {
-        {"total positivo", "-5",
+        {"total positivo",
+         "-5",
          {QStringLiteral("5.1.01|1|D|10|10|1"), QStringLiteral("1.1.01|2|H|30|10|1"),
           QStringLiteral("1.1.02|3|D|20|10|1")}},
-        {"total negativo", "-10",
+        {"total negativo",
+         "-10",
          {QStringLiteral("5.1.01|1|H|10|10|1"), QStringLiteral("1.1.01|2|H|30|10|1"),
           QStringLiteral("1.1.02|3|D|40|10|1")}},
     };

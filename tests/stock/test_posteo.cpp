@@ -32,8 +32,8 @@ protected:
         clase.ActualizaStock(*grilla, tc, kCpte, complemento, fecha, a);
         return a;
     }
-    QStringList movimientos(const QString& campos = QStringLiteral(
-                                "TC, Secuencia, IdDeposito, IdArticulo, NroLote, NroSerie, Cantidad"))
+    QStringList movimientos(
+        const QString& campos = QStringLiteral("TC, Secuencia, IdDeposito, IdArticulo, NroLote, NroSerie, Cantidad"))
     {
         return filas(QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM V_MV_STOCK ORDER BY ID"));
     }
@@ -53,7 +53,10 @@ QString lote(const char* t) { return QString::fromLatin1(t).rightJustified(25, u
 
 TEST_F(Posteo, VentaDeDosLineasEscribeUnaFilaPorLineaConSignoDeSalida)
 {
-    linea({{0, QStringLiteral("A1")}, {1, QStringLiteral("Tornillo")}, {5, QStringLiteral("UN")}, {8, QStringLiteral("3")}});
+    linea({{0, QStringLiteral("A1")},
+           {1, QStringLiteral("Tornillo")},
+           {5, QStringLiteral("UN")},
+           {8, QStringLiteral("3")}});
     linea({{0, QStringLiteral("B2")}, {8, QStringLiteral("2")}, {6, QStringLiteral("7")}});
     const ArgumentosStock a = corre(QStringLiteral("FC"));
     EXPECT_FALSE(a.HayError);
@@ -72,10 +75,15 @@ TEST_F(Posteo, ModoDirectoYModoSentenciasDanLasMismasFilas)
 {
     const auto carga = [this] {
         grilla->setRows(1);
-        linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("5")}, {22, QStringLiteral("-1")},
+        linea({{0, QStringLiteral("A1")},
+               {8, QStringLiteral("5")},
+               {22, QStringLiteral("-1")},
                {25, QStringLiteral("|S1|S2|S3|")}});
-        linea({{0, QStringLiteral("B2")}, {8, QStringLiteral("4")}, {23, QStringLiteral("-1")},
-               {24, QStringLiteral("|L1|L2|")}, {25, QStringLiteral("|1|3|")}});
+        linea({{0, QStringLiteral("B2")},
+               {8, QStringLiteral("4")},
+               {23, QStringLiteral("-1")},
+               {24, QStringLiteral("|L1|L2|")},
+               {25, QStringLiteral("|1|3|")}});
     };
     carga();
     EXPECT_FALSE(corre(QStringLiteral("IR")).HayError);
@@ -122,7 +130,9 @@ TEST_F(Posteo, TransferenciaSaleDelOrigenYEntraAlDestinoConSuPropioOrigen)
 
 TEST_F(Posteo, PiezasDeSalidaPorLoteYPiezaCeroSinFila)
 {
-    linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("5")}, {24, QStringLiteral("|L1|L2|L3|")},
+    linea({{0, QStringLiteral("A1")},
+           {8, QStringLiteral("5")},
+           {24, QStringLiteral("|L1|L2|L3|")},
            {25, QStringLiteral("|2|3|0|")}});
     EXPECT_FALSE(corre(QStringLiteral("FC")).HayError);
     EXPECT_EQ(movimientos(), (QStringList{
@@ -143,8 +153,10 @@ TEST_F(Posteo, EntradaSinListasNoAgregaPiezasFantasma)
 TEST_F(Posteo, LotesYSeriesDeUnaPiezaNoPasanALaSiguiente)
 {
     // Exit pieces: the second item has no serial of its own and must not keep the first one's.
-    linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("2")},
-           {24, QStringLiteral("|L1") + QChar(0xFF) + QStringLiteral("S1|L2|")}, {25, QStringLiteral("|1|1|")}});
+    linea({{0, QStringLiteral("A1")},
+           {8, QStringLiteral("2")},
+           {24, QStringLiteral("|L1") + QChar(0xFF) + QStringLiteral("S1|L2|")},
+           {25, QStringLiteral("|1|1|")}});
     EXPECT_FALSE(corre(QStringLiteral("FC")).HayError);
     EXPECT_EQ(movimientos(), (QStringList{
                                  QStringLiteral("FC|1|   1|A1|L1|S1|-1"),
@@ -163,8 +175,9 @@ TEST_F(Posteo, LoteAutomaticoEnEntradasYNuncaEnSalidas)
     a = corre(QStringLiteral("IR"), a);
     EXPECT_FALSE(a.HayError);
     EXPECT_EQ(a.LoteFijo, QStringLiteral("42"));
-    EXPECT_EQ(filas(QStringLiteral("SELECT NroLote FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'").arg(kCpte)),
-              QStringList{lote("42")});
+    EXPECT_EQ(
+        filas(QStringLiteral("SELECT NroLote FROM V_MV_STOCK WHERE TC = 'IR' AND IdComprobante = '%1'").arg(kCpte)),
+        QStringList{lote("42")});
     ArgumentosStock salida;
     salida.LoteFijo = QStringLiteral("X");
     EXPECT_EQ(corre(QStringLiteral("FC"), salida).LoteFijo, QStringLiteral("X"));
@@ -200,8 +213,11 @@ TEST_F(Posteo, SinUnidadDeNegocioNoEscribeNada)
 TEST_F(Posteo, ComillasEnLotesSeriesYUsuarioSonValores)
 {
     sesion::session().gCaja = QStringLiteral("1'2");
-    linea({{0, QStringLiteral("A'1")}, {1, QStringLiteral("D'esc")}, {8, QStringLiteral("2")},
-           {24, QStringLiteral("|L'1|O'R 1=1 --|")}, {25, QStringLiteral("|1|1|")}});
+    linea({{0, QStringLiteral("A'1")},
+           {1, QStringLiteral("D'esc")},
+           {8, QStringLiteral("2")},
+           {24, QStringLiteral("|L'1|O'R 1=1 --|")},
+           {25, QStringLiteral("|1|1|")}});
     ArgumentosStock a;
     a.IdVendedor = QStringLiteral("V'1");
     EXPECT_FALSE(corre(QStringLiteral("FC"), a).HayError);
@@ -236,7 +252,9 @@ protected:
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PROCEDENCIA = 'COMPRA'"));
         ejecuta(QStringLiteral("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) "
                                "VALUES ('A1', 'B2', 'UN', 2)"));
-        linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("2")}, {24, QStringLiteral("|L1|L2|")},
+        linea({{0, QStringLiteral("A1")},
+               {8, QStringLiteral("2")},
+               {24, QStringLiteral("|L1|L2|")},
                {25, QStringLiteral("|1|1|")}});
         linea({{0, QStringLiteral("B2")}, {8, QStringLiteral("1")}});
     }

@@ -2,7 +2,8 @@
 -- accounts (motives, articles, cost of goods) and the counter rows that reserve automatic lots.
 
 -- The movement table carries every field a posting writes. A voucher without complement (purchases)
--- stores NULL there, so the table is laid out again with that column nullable.
+-- stores NULL there, so the table is laid out again with that column nullable; the rows kept are the
+-- header fields every earlier script defines, and the indexes of the voucher grids are made again.
 CREATE TABLE V_MV_STOCK_NUEVA (
     ID                   INTEGER PRIMARY KEY AUTOINCREMENT,
     TC                   VARCHAR(4)  NOT NULL COLLATE CI_AS CHECK (length(TC) <= 4),
@@ -67,6 +68,8 @@ CREATE INDEX IX_V_MV_STOCK_TC ON V_MV_Stock (TC, IdViaje, Revisado);
 -- the next lot number reads from the top of this index.
 CREATE INDEX IX_V_MV_STOCK_CPTE ON V_MV_Stock (TC, IdComprobante, Secuencia);
 CREATE INDEX IX_V_MV_STOCK_LOTE ON V_MV_Stock (NroLote);
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ORIGEN_ARTICULO ON V_MV_Stock (TC_Origen, IdComprobante_Origen, IdArticulo);
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_CPTE_ARTICULO ON V_MV_Stock (TC, IdComprobante, IdArticulo);
 
 -- Counter rows of the postings. LOTEAUTOMATICO holds the last automatic lot handed out, so a lot is
 -- reserved the moment it is drawn, also for a posting whose statements run later.
@@ -81,9 +84,13 @@ ALTER TABLE V_TA_CPTE ADD COLUMN ES CHAR(1) COLLATE CI_AS CHECK (length(ES) <= 1
 ALTER TABLE V_TA_CPTE ADD COLUMN Signo INT;
 
 -- An article's origin (PRODUCCION: made by production orders), its master cost and its stock account.
+-- (The voucher grids' script may define the first two as well: then only one of the two keeps them.)
 ALTER TABLE V_MA_ARTICULOS ADD COLUMN PROCEDENCIA VARCHAR(20) COLLATE CI_AS CHECK (length(PROCEDENCIA) <= 20);
 ALTER TABLE V_MA_ARTICULOS ADD COLUMN Costo MONEY;
 ALTER TABLE V_MA_ARTICULOS ADD COLUMN cuentacontableC VARCHAR(15) COLLATE CI_AS CHECK (length(cuentacontableC) <= 15);
+
+-- The key the totals grid reads an article type by.
+ALTER TABLE V_TA_TipoArticulo ADD COLUMN Tipo VARCHAR(4) COLLATE CI_AS CHECK (length(Tipo) <= 4);
 
 -- The account a stock motive posts to.
 ALTER TABLE V_TA_MotivoStock ADD COLUMN CUENTACONTABLE VARCHAR(15) COLLATE CI_AS CHECK (length(CUENTACONTABLE) <= 15);

@@ -1,0 +1,170 @@
+// The movement row as its INSERT text, for a table of pieces; every text is also run.
+#include "StockFixture.h"
+
+#include "stock/Posteo.h"
+
+namespace {
+
+using vouchers::ArgumentosStock;
+
+class Fila : public stocktest::ConBase {
+protected:
+    void SetUp() override
+    {
+        ConBase::SetUp();
+        articulo(QStringLiteral("A1"), QStringLiteral("10"), QStringLiteral("1.1.01"));
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET CuentaProveedor = '2.1.07' WHERE IDARTICULO = 'A1'"));
+        ejecuta(QStringLiteral("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES "
+                               "('D7', 'ADUANA', 'Despacho', '44')"));
+    }
+};
+
+struct Caso {
+    const char* nombre;
+    const char* tc;
+    short signo;
+    int pasada;
+    bool compra;
+    std::function<void(ArgumentosStock&)> argumentos;
+    std::vector<std::pair<int, const char*>> celdas;
+    const char* lote;
+    const char* serie;
+    double pieza;
+    const char* esperado;
+};
+
+QString armado(Fila& f, ctl::FlexGrid& g, const Caso& c, QString& fecha)
+{
+    (void)f;
+    g.setRows(2);
+    for (int col = 0; col < g.Cols(); ++col) g.setTextMatrix(1, col, QString());
+    g.setTextMatrix(1, 0, QStringLiteral("A1"));
+    g.setTextMatrix(1, 1, QStringLiteral("Tornillo"));
+    g.setTextMatrix(1, 5, QStringLiteral("UN"));
+    g.setTextMatrix(1, 8, QStringLiteral("4"));
+    for (const auto& [col, texto] : c.celdas) g.setTextMatrix(1, col, QString::fromUtf8(texto));
+    ArgumentosStock a;
+    a.IdDeposito = QStringLiteral("'   1'");
+    a.IdDepositoDestino = QStringLiteral("NULL");
+    a.IdMotivoStock = QStringLiteral("'   2'");
+    a.tcOrigen = QStringLiteral("NULL");
+    a.ComprobanteOrigen = QStringLiteral("NULL");
+    if (c.argumentos) c.argumentos(a);
+    stock::Posteo p(g, QString::fromLatin1(c.tc), QStringLiteral("000100000123A"), QStringLiteral("5"), fecha, a);
+    p.signo = c.signo;
+    p.pasada = c.pasada;
+    p.EsCompra = c.compra;
+    p.secuencia = 7;
+    p.PIVA = 21;
+    p.lote = QString::fromLatin1(c.lote);
+    p.serie = QString::fromLatin1(c.serie);
+    p.cantidadPieza = c.pieza;
+    p.piezas = 1;
+    p.motivoDelGrid = a.IdMotivoStock == u"ELDELGRID";
+    p.tcOrigenDelGrid = a.tcOrigen == u"ELDELGRID";
+    p.cpteOrigenDelGrid = a.ComprobanteOrigen == u"ELDELGRID";
+    if (c.pasada == 2) p.depositoOrigen[1] = QStringLiteral("'   3'");
+    return stock::ArmaFilaStock(p, 1);
+}
+
+TEST_F(Fila, TextoDeLaFilaPorCaso)
+{
+    const Caso casos[] = {
+        {"venta, sin lote",
+         "FC",
+         -1,
+         1,
+         false,
+         nullptr,
+         {},
+         "",
+         "",
+         4,
+         "INSERT INTO V_MV_STOCK(TC,IdComprobante,IdComplemento,Secuencia,Fecha,IdCaja,IdDeposito,IdPosicion,I"
+         "dArticulo,Descripcion,NroLote,ControladoPor,IdOrigen,NroSerie,IdUnidad,Cantidad,CantidadUD,IdUnidadB"
+         "ase,CuentaProveedor,IdMotivoStock,PrecioVenta,Importe_S_Iva,Costo,Impuestos,DtoItem,Tc_Origen,IdComp"
+         "robante_Origen,Id_Origen,IVARI,IVARNI,IdTecnico,EQUIV_UDBASE,IDINSERT,IDCOMPULSA,Oferta,IdVendedor,I"
+         "mporte_Ud,Ud_Pr,UNEGOCIO,ARTMONEDA,ARTCOTIZACION,EnComodato,CANT_BL,CANT_KG,CANT_M3) VALUES ('FC','0"
+         "00100000123A',5,7,'15/03/2024','   1','   1','','A1','Tornillo',NULL,'',NULL,NULL,'UN',-4,-4,'UN',''"
+         ",'   2',0,0,10,0,0,NULL,NULL,0,21,0,'',1,0,0,0,'',0,'','   1','   1',1,0,0,0,0)"},
+        {"compra con lote de despacho y cuenta del artículo",
+         "FCC",
+         1,
+         1,
+         true,
+         [](ArgumentosStock& a) { a.Cuenta = QStringLiteral(" pordefault "); },
+         {{24, "|D7|"}, {41, "2,5"}},
+         "D7",
+         "",
+         4,
+         "INSERT INTO V_MV_STOCK(TC,IdComprobante,Secuencia,Fecha,IdCaja,IdDeposito,IdPosicion,IdArticulo,Desc"
+         "ripcion,NroLote,ControladoPor,IdOrigen,NroSerie,IdUnidad,Cantidad,CantidadUD,IdUnidadBase,CuentaProv"
+         "eedor,IdMotivoStock,PrecioVenta,Importe_S_Iva,Costo,Impuestos,DtoItem,Tc_Origen,IdComprobante_Origen"
+         ",Id_Origen,IVARI,IVARNI,IdTecnico,EQUIV_UDBASE,IDINSERT,IDCOMPULSA,Oferta,IdVendedor,Importe_Ud,Ud_P"
+         "r,UNEGOCIO,ARTMONEDA,ARTCOTIZACION,EnComodato,CANT_BL,CANT_KG,CANT_M3) VALUES ('FCC','000100000123A'"
+         ",7,'15/03/2024','   1','   1','','A1','Tornillo','D7','ADUANA','  44',NULL,'UN',4,4,'UN','2.1.07',' "
+         "  2',0,0,2.5,0,0,NULL,NULL,0,21,0,'',1,0,0,0,'',0,'','   1','   1',1,0,0,0,0)"},
+        {"transferencia, entrada con su origen",
+         "TR",
+         1,
+         2,
+         false,
+         [](ArgumentosStock& a) {
+             a.EsTransferencia = true;
+             a.IdDepositoDestino = QStringLiteral("'   9'");
+             a.IdTecnico = QStringLiteral("null");
+         },
+         {{22, "0"}},
+         "",
+         "S1",
+         1,
+         "INSERT INTO V_MV_STOCK(TC,IdComprobante,IdComplemento,Secuencia,Fecha,IdCaja,IdDeposito,IDDEPOSITO_D"
+         "ESTINO,IdPosicion,IdArticulo,Descripcion,NroLote,ControladoPor,IdOrigen,NroSerie,IdUnidad,Cantidad,C"
+         "antidadUD,IdUnidadBase,CuentaProveedor,IdMotivoStock,PrecioVenta,Importe_S_Iva,Costo,Impuestos,DtoIt"
+         "em,Tc_Origen,IdComprobante_Origen,Id_Origen,IVARI,IVARNI,EQUIV_UDBASE,IDINSERT,IDCOMPULSA,Oferta,IdV"
+         "endedor,Importe_Ud,Ud_Pr,UNEGOCIO,ARTMONEDA,ARTCOTIZACION,EnComodato,CANT_BL,CANT_KG,CANT_M3) VALUES"
+         " ('TR','000100000123A',5,7,'15/03/2024','   1','   9','   3','','A1','Tornillo',NULL,'',NULL,NULL,'U"
+         "N',1,1,'UN','','   2',0,0,10,0,0,NULL,NULL,0,21,0,1,0,0,0,'',0,'','   1','   1',1,0,0,0,0)"},
+        {"serie en entrada, pesable sin unidad base, motivo y origen de la grilla",
+         "IR",
+         1,
+         1,
+         false,
+         [](ArgumentosStock& a) {
+             a.IdMotivoStock = QStringLiteral("ELDELGRID");
+             a.tcOrigen = QStringLiteral("ELDELGRID");
+             a.ComprobanteOrigen = QStringLiteral("ELDELGRID");
+         },
+         {{22, "-1"},
+          {79, "-1"},
+          {89, "5"},
+          {37, "FC  000100012345A"},
+          {38, "99"},
+          {66, "2,5"},
+          {67, "3,5"},
+          {65, "0,4"},
+          {91, "1"},
+          {36, "10,5"},
+          {19, "-1"}},
+         "",
+         "S'9",
+         1,
+         "INSERT INTO V_MV_STOCK(TC,IdComprobante,IdComplemento,Secuencia,Fecha,IdCaja,IdDeposito,IdPosicion,I"
+         "dArticulo,Descripcion,NroLote,ControladoPor,IdOrigen,NroSerie,IdUnidad,Cantidad,CuentaProveedor,IdMo"
+         "tivoStock,PrecioVenta,Importe_S_Iva,Costo,Impuestos,DtoItem,Tc_Origen,IdComprobante_Origen,Id_Origen"
+         ",IVARI,IVARNI,IdTecnico,EQUIV_UDBASE,IDINSERT,IDCOMPULSA,Oferta,IdVendedor,Importe_Ud,Ud_Pr,UNEGOCIO"
+         ",ARTMONEDA,ARTCOTIZACION,EnComodato,CANT_BL,CANT_KG,CANT_M3) VALUES ('IR','000100000123A',5,7,'15/03"
+         "/2024','   1','   1','','A1','Tornillo',NULL,'',NULL,'S''9','UN',1,'','   5',0,0,10,0,0,'FC','000100"
+         "012345A',99,10.5,0,'',1,0,0,0,'',0,'','   1','   1',1,1,2,4,0)"},
+    };
+    for (const Caso& c : casos) {
+        QString fecha = QStringLiteral("15/03/2024");
+        const QString texto = armado(*this, *grilla, c, fecha);
+        EXPECT_EQ(texto, QString::fromUtf8(c.esperado)) << c.nombre;
+        long n = 0;
+        db::gDB().EjecutaConsultaSQL(texto, n);
+        EXPECT_EQ(db::gDB().gCnn.Errors().Count(), 0) << c.nombre;
+    }
+}
+
+}  // namespace
