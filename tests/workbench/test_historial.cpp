@@ -222,7 +222,7 @@ TEST_F(ExportacionHtml, ThePageShownIsWrittenAsTheGoldenTableAndOpenedOnYes)
 
     QFile archivo(escrito);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-    QFile golden(QStringLiteral(QT_TESTCASE_SOURCEDIR "/workbench/golden/historial.xls"));
+    QFile golden(QStringLiteral(TESTS_SOURCE_DIR "/workbench/golden/historial.xls"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(archivo.readAll(), golden.readAll());
 }
