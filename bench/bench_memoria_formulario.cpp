@@ -236,10 +236,15 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     sqlite3_open_v2(schema::databasePath(dir.path(), Base).toUtf8().constData(), &gPiso, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_prepare_v2(gPiso,
-                       "SELECT NOMBRE, PROPIEDAD, VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmBench' AND "
-                       "USUARIO = 'BENCH' ORDER BY ID",
-                       -1, &gConsulta, nullptr);
+    // The table's columns compare under the CI_AS collation: without it the SELECT is refused.
+    ado::sqlite::registerFunctions(gPiso);
+    if (sqlite3_prepare_v2(gPiso,
+                           "SELECT NOMBRE, PROPIEDAD, VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmBench' AND "
+                           "USUARIO = 'BENCH' ORDER BY ID",
+                           -1, &gConsulta, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor query: %s\n", sqlite3_errmsg(gPiso));
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -8,6 +8,7 @@
 #include "platform/maker/CamposFormulario.h"
 #include "platform/maker/SharedObjects.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
+#include <map>
 
 namespace lots {
 
@@ -116,6 +118,28 @@ DialogoGrilla::DialogoGrilla(const QString& caption, QWidget* parent) : QDialog(
 
 DialogoGrilla::~DialogoGrilla() = default;
 
+namespace {
+std::map<QStyle::StandardPixmap, QIcon>& iconosBarra()
+{
+    static std::map<QStyle::StandardPixmap, QIcon> iconos;
+    return iconos;
+}
+void liberaIconosBarra() { iconosBarra().clear(); }
+}  // namespace
+
+QIcon DialogoGrilla::iconoBarra(QStyle::StandardPixmap cual) const
+{
+    static const bool registrado = [] {
+        qAddPostRoutine(&liberaIconosBarra);  // no picture outlives the application
+        return true;
+    }();
+    (void)registrado;
+    auto& iconos = iconosBarra();
+    auto donde = iconos.find(cual);
+    if (donde == iconos.end()) donde = iconos.emplace(cual, style()->standardIcon(cual)).first;
+    return donde->second;
+}
+
 int DialogoGrilla::anchoLetras(int letras) const
 {
     return static_cast<int>(std::lround(fontMetrics().horizontalAdvance(QString(letras, u'X')))) * kTwipsPorPixel;
@@ -196,7 +220,9 @@ double DialogoGrilla::sumaColumna(int col, long MenosCual) const
 {
     rt::Currency total;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        if (r != MenosCual) total += rt::Currency::fromDouble(leeNumero(MSFlexGrid1->TextMatrix(r, col)));
+        if (r != MenosCual)
+            if (const double valor = leeNumero(MSFlexGrid1->TextMatrix(r, col)); valor != 0)
+                total += rt::Currency::fromDouble(valor);
     return total.toDouble();
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -83,6 +84,8 @@ protected:
     void teclaArriba();
     // Every word with its first letter capital and the rest small.
     static QString textoPropio(const QString& texto);
+    // A toolbar picture of the style, read once per application (the style reads it from a file).
+    QIcon iconoBarra(QStyle::StandardPixmap cual) const;
 
     bool ValorRechazado = false;
     bool aceptaConF2 = false;  // the key F2 runs the acceptance wherever the focus is

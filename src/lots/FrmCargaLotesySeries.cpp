@@ -45,9 +45,9 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : DialogoGrilla(QStr
     aceptaConF2 = true;
     Toolbar1->AddButton(QStringLiteral("1"),
                         QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
-                        style()->standardIcon(QStyle::SP_ArrowDown));
+                        iconoBarra(QStyle::SP_ArrowDown));
     Toolbar1->AddButton(QStringLiteral("2"), QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
-                        style()->standardIcon(QStyle::SP_DialogResetButton));
+                        iconoBarra(QStyle::SP_DialogResetButton));
     connect(Toolbar1, &ctl::Toolbar::ButtonClick, this,
             [this](const QString& clave) { Toolbar1_ButtonClick(clave.toInt()); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
@@ -163,15 +163,19 @@ void FrmCargaLotesySeries::verificaAnterioresSalida()
                                  db::gDB().SQLValue(Deposito, QStringLiteral("'")) +
                                  QStringLiteral(" ORDER BY NROLOTE, NROSERIE "),
                              rs);
-    bool hayStock = false;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        hayStock = true;
-        const QString serie = rt::Trim(util.ObtieneTextoCampo(rs[QStringLiteral("NroSerie")]));
-        if (EsSerie)
-            nuevas.agrega({QString(), serie});
-        else
-            nuevas.agrega({rt::Trim(util.ObtieneTextoCampo(rs[QStringLiteral("NroLote")])), serie,
-                           util.ObtieneValorCampo(rs[QStringLiteral("Cantidad")]).toString(), QString()});
+    const bool hayStock = !rs.Eof();
+    if (hayStock) {
+        // The fields are found by name once, not on every row.
+        const ado::Field nroSerie = rs.Fields(QStringLiteral("NroSerie"));
+        if (EsSerie) {
+            for (; !rs.Eof(); rs.MoveNext()) nuevas.agrega({QString(), rt::Trim(util.ObtieneTextoCampo(nroSerie))});
+        } else {
+            const ado::Field nroLote = rs.Fields(QStringLiteral("NroLote"));
+            const ado::Field cantidad = rs.Fields(QStringLiteral("Cantidad"));
+            for (; !rs.Eof(); rs.MoveNext())
+                nuevas.agrega({rt::Trim(util.ObtieneTextoCampo(nroLote)), rt::Trim(util.ObtieneTextoCampo(nroSerie)),
+                               util.ObtieneValorCampo(cantidad).toString(), QString()});
+        }
     }
 
     // Earlier items no longer in stock come back with no stock, so their quantities can be undone.
@@ -217,9 +221,17 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
             std::vector<QString> cantidades;
             DescomponeSerieLote(LotesExistentes, items);
             DescomponeSerieLote(SeriesExistentes, cantidades);
+            // Only an item without a serial part can name a row: the rows are looked up by lot alone,
+            // so lines holding serials need no walk over the stock.
+            QSet<QString> buscados;
+            for (std::size_t k = 0; k + 1 < items.size(); ++k)
+                if (items[k].endsWith(kUnion)) buscados.insert(items[k].toCaseFolded());
+            if (buscados.isEmpty()) return;
             QHash<QString, int> filaDeLote;
             for (int r = grilla.Rows() - 1; r >= 1; --r)
-                filaDeLote.insert((rt::Trim(grilla.TextMatrix(r, kLote)) + kUnion).toCaseFolded(), r);
+                if (QString clave = (rt::Trim(grilla.TextMatrix(r, kLote)) + kUnion).toCaseFolded();
+                    buscados.contains(clave))
+                    filaDeLote.insert(std::move(clave), r);
             for (std::size_t k = 0; k + 1 < items.size(); ++k) {
                 const auto fila = filaDeLote.constFind(items[k].toCaseFolded());
                 if (fila == filaDeLote.constEnd()) continue;
@@ -365,17 +377,24 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
 void FrmCargaLotesySeries::DistribuyeCantidad()
 {
     ctl::FlexGrid& grilla = *MSFlexGrid1;
-    // The column's total is kept as the rows change, instead of summing it again for every row.
+    // The column's total is kept as the rows change, instead of summing it again for every row; a row
+    // the spread leaves as it was (a serial without a stock figure) changes neither the total nor the rest.
     rt::Currency total = rt::Currency::fromDouble(SumaFilas(-1));
+    const rt::Currency pedida = rt::Currency::fromDouble(Cantidad);
+    double faltante = (pedida - total).toDouble();
     double resto = Cantidad;
     for (int r = 1; r < grilla.Rows() && resto != 0; ++r) {
         const double q = leeNumero(grilla.TextMatrix(r, kCantidad));
         // A lot that the voucher's lines hold beyond its stock offers nothing, not a negative quantity.
         const double s = std::max(0.0, leeNumero(grilla.TextMatrix(r, kStock)));
-        const double nueva = q + resto <= s ? q + resto : s;
-        if (nueva != q) grilla.setTextMatrix(r, kCantidad, textoNumero(nueva));
-        total += rt::Currency::fromDouble(nueva) - rt::Currency::fromDouble(q);
-        resto = q + resto <= s ? 0 : (rt::Currency::fromDouble(Cantidad) - total).toDouble();
+        const bool cabe = q + resto <= s;
+        const double nueva = cabe ? q + resto : s;
+        if (nueva != q) {
+            grilla.setTextMatrix(r, kCantidad, textoNumero(nueva));
+            total += rt::Currency::fromDouble(nueva) - rt::Currency::fromDouble(q);
+            faltante = (pedida - total).toDouble();
+        }
+        resto = cabe ? 0 : faltante;
     }
 }
 

@@ -28,11 +28,11 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : DialogoGrilla(QStringLiter
     CmdAceptar->setText(QStringLiteral("&Aceptar"));
     Toolbar1->AddButton(QStringLiteral("1"),
                         QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
-                        style()->standardIcon(QStyle::SP_ArrowDown));
+                        iconoBarra(QStyle::SP_ArrowDown));
     Toolbar1->AddButton(QStringLiteral("2"), QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
-                        style()->standardIcon(QStyle::SP_DialogResetButton));
+                        iconoBarra(QStyle::SP_DialogResetButton));
     Toolbar1->AddButton(QStringLiteral("3"), QStringLiteral("Proponer Automaticamente"),
-                        style()->standardIcon(QStyle::SP_BrowserReload));
+                        iconoBarra(QStyle::SP_BrowserReload));
     connect(Toolbar1, &ctl::Toolbar::ButtonClick, this,
             [this](const QString& clave) { Toolbar1_ButtonClick(clave.toInt()); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
