@@ -4,6 +4,7 @@
 #include "lots/EnlaceComprobantes.h"
 #include "session/EnlacesCapas.h"
 #include "stock/EnlaceComprobantes.h"
+#include "voucher_detail/EnlaceComprobantes.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/SalidaPorSenales.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     lookup::EnlazaConSesion();
     lots::EnlazaClsCmnCptes();
     stock::EnlazaClsCmnCptes();
+    voucher_detail::EnlazaClsCmnCptes();
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace ctl {
-class FlexGrid;
+class Grilla;
 }
 
 namespace lots {
@@ -54,7 +54,7 @@ inline constexpr int PideEquivalencia = 97;
 }  // namespace columna
 
 // The package, cubic-metre and kilogram quantities of the grid's current row. No trap.
-void RecalculaEquivalenciasGrilla(ctl::FlexGrid& Grilla);
+void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla);
 
 // ---- Lots and inputs --------------------------------------------------------------------------
 // An element of the lot and input arrays: a 25-character code, a 4-character unit (both left-aligned,

@@ -144,7 +144,7 @@ double ConvierteCantidadUnidadBase(const QString& IdArticulo, QString& IdUnidad,
     return e->operador == u"*" ? e->coeficiente * Cantidad : Cantidad / e->coeficiente;
 }
 
-void RecalculaEquivalenciasGrilla(ctl::FlexGrid& Grilla)
+void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla)
 {
     const int r = Grilla.Row();
     const sesion::SessionState& s = sesion::session();

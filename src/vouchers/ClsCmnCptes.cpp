@@ -73,9 +73,6 @@ ClsCmnCptes::ClsCmnCptes()
 
 // ---- Methods of other families ------------------------------------------------------------------
 
-void ClsCmnCptes::TextPropiedades() { noDisponible("TextPropiedades"); }
-void ClsCmnCptes::SetColVisible() { noDisponible("SetColVisible"); }
-void ClsCmnCptes::InicializaGrids() { noDisponible("InicializaGrids"); }
 
 // ---- The voucher action audit row -----------------------------------------------------------------
 
@@ -230,8 +227,6 @@ rt::Currency ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, const 
 
 // ---- Methods of other families ------------------------------------------------------------------
 
-void ClsCmnCptes::CantRepartoPend() { noDisponible("CantRepartoPend"); }
-void ClsCmnCptes::AsignarDatosComprobante() { noDisponible("AsignarDatosComprobante"); }
 void ClsCmnCptes::ValidaCantidadLineasCpte() { noDisponible("ValidaCantidadLineasCpte"); }
 void ClsCmnCptes::CuentaItems() { noDisponible("CuentaItems"); }
 void ClsCmnCptes::MuestraDetalleTareas() { noDisponible("MuestraDetalleTareas"); }

@@ -5,14 +5,23 @@
 // a "not available" error until they are built.
 #include "platform/Currency.h"
 #include "vouchers/ServiciosStock.h"
+#include "platform/Variant.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
+class QLineEdit;
+class QWidget;
+
+namespace ado {
+class Recordset;
+}
 namespace ctl {
 class FlexGrid;
-}
+class Grilla;
+class MedidaTexto;
+}  // namespace ctl
 
 namespace vouchers {
 
@@ -36,9 +45,15 @@ public:
     QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
                                QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov,
                                long SoloRegistro, long& Secuencia);
-    void TextPropiedades();
-    void SetColVisible();
-    void InicializaGrids();
+    // Grid layout and cell editing: forwarded to the services the voucher detail grids family
+    // installs (ServiciosDetalle.h). A grid or edit box may be null where the layout allows it.
+    void TextPropiedades(QLineEdit& texto, long& Columna);
+    // `anchoChars` and `obj` are accepted and have no effect.
+    void SetColVisible(ctl::Grilla* grd, short ColIndex, bool Visible, const rt::Variant& anchoChars = {},
+                       const QWidget* obj = nullptr);
+    void InicializaGrids(ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2, ctl::Grilla* MSFlexGrid3,
+                         QLineEdit* TxtEdit, QLineEdit* txtEdit2, QLineEdit* txtEdit3, const ctl::MedidaTexto* obj,
+                         const QString& TC, ctl::Grilla* MSFlexGrid4);
     // The audit row of a voucher action, returned as statement text or run.
     void ActualizaBuchon(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
                          bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL, const QString& NroAsiento,
@@ -57,8 +72,17 @@ public:
                         const QString& IdComplemento, QString& fecha, ArgumentosStock& argumentos);
     bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
     short ObtieneSignoComprobante(const QString& TC, bool LibroIVA = false);
-    void CantRepartoPend();
-    void AsignarDatosComprobante();
+    // The quantity of an article of a voucher still to deliver; `Aplicado` receives what was delivered.
+    double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& IdArticulo,
+                           double& Aplicado);
+    // Loads a stored voucher into the task, article and other-concept grids. `Inicializar` is
+    // accepted and not read; `LrcsCpte`, when given, receives the header recordset.
+    void AsignarDatosComprobante(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,
+                                 ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2, ctl::Grilla* MSFlexGrid3,
+                                 bool Inicializar, ado::Recordset* LrcsCpte, bool Compras, const QString& Proveedor,
+                                 short& IdRepartoRM, bool ConvertirMoneda, const QString& WhrTareas,
+                                 const QString& CpteDestino, QString& LetraDestino, bool esModificacion,
+                                 const QString& WhrInsumos);
     // Lots, serials and positions: forwarded to the services that family installs (ServiciosLotes.h).
     QString StrSerieLote(const QString& Serie_Lote);
     void DescomponeSerieLote(const QString& Serie_Lote, std::vector<QString>& arreglo);

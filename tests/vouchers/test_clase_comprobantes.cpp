@@ -47,8 +47,18 @@ TEST_F(Clase, MetodosDeOtrasFamiliasAvisanQueNoEstanDisponibles)
     ClsCmnCptes c;
     // Stock posting is served by its own family once installed; without it, "object not set".
     EXPECT_EQ(testsupport::errorNumberOf([&] { c.ObtieneLoteAutomatico(); }), 91);
-    EXPECT_EQ(testsupport::errorNumberOf([&] { c.InicializaGrids(); }), vouchers::kFuncionNoDisponible);
     EXPECT_EQ(testsupport::errorNumberOf([&] { c.NumeroEsFraccion(); }), vouchers::kFuncionNoDisponible);
+}
+
+TEST_F(Clase, MetodosDeLasGrillasSinSusServiciosInstaladosAvisanObjetoNoEstablecido)
+{
+    ClsCmnCptes c;
+    double aplicado = 0;
+    EXPECT_EQ(testsupport::errorNumberOf([&] {
+                  c.InicializaGrids(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "FC", nullptr);
+              }),
+              91);
+    EXPECT_EQ(testsupport::errorNumberOf([&] { c.CantRepartoPend("NP", "000100000001A", "A1", aplicado); }), 91);
 }
 
 // ---- The audit row ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <optional>
 #include <unordered_map>
 
 namespace ctl {
@@ -30,7 +31,14 @@ public:
         const int r = index.row();
         const int c = index.column();
         if (role == Qt::DisplayRole) return text(r, c);
-        if (role == Qt::TextAlignmentRole) return alineacion(c);
+        if (role == Qt::TextAlignmentRole) {
+            const auto it = cellAlignments_.find(key(r, c));
+            return alineacion(it != cellAlignments_.end() ? it->second : columnAlignment(c));
+        }
+        if (role == Qt::ForegroundRole) {
+            const auto it = foreColors_.find(key(r, c));
+            if (it != foreColors_.end()) return it->second;
+        }
         if (role == Qt::BackgroundRole) {
             const auto it = colors_.find(key(r, c));
             if (it != colors_.end()) return it->second;
@@ -63,15 +71,46 @@ public:
         emit dataChanged(i, i, {Qt::BackgroundRole});
     }
 
+    QColor foreColor(int r, int c) const
+    {
+        const auto it = foreColors_.find(key(r, c));
+        return it == foreColors_.end() ? QColor() : it->second;
+    }
+    void setForeColor(int r, int c, const QColor& color)
+    {
+        foreColors_[key(r, c)] = color;
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i, {Qt::ForegroundRole});
+    }
+    std::optional<int> cellAlignment(int r, int c) const
+    {
+        const auto it = cellAlignments_.find(key(r, c));
+        if (it == cellAlignments_.end()) return std::nullopt;
+        return it->second;
+    }
+    void setCellAlignment(int r, int c, int code)
+    {
+        cellAlignments_[key(r, c)] = code;
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i, {Qt::TextAlignmentRole});
+    }
+
     void resize(int rows, int cols)
     {
+        if (cols == cols_ && rows != rows_) {
+            resizeRows(rows);
+            return;
+        }
         beginResetModel();
         std::vector<QString> nuevas(static_cast<std::size_t>(rows) * cols);
         for (int r = 0; r < std::min(rows, rows_); ++r)
             for (int c = 0; c < std::min(cols, cols_); ++c)
                 nuevas[static_cast<std::size_t>(r) * cols + c] =
                     std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
-        std::erase_if(colors_, [&](const auto& par) { return row(par.first) >= rows || column(par.first) >= cols; });
+        const auto fuera = [&](const auto& par) { return row(par.first) >= rows || column(par.first) >= cols; };
+        std::erase_if(colors_, fuera);
+        std::erase_if(foreColors_, fuera);
+        std::erase_if(cellAlignments_, fuera);
         // Keys depend on nothing but (row, column), so surviving colours stay in place.
         cells_ = std::move(nuevas);
         rows_ = rows;
@@ -84,6 +123,8 @@ public:
         cells_ = std::move(cells);
         cells_.resize(static_cast<std::size_t>(rows) * cols);
         colors_.clear();
+        foreColors_.clear();
+        cellAlignments_.clear();
         rows_ = rows;
         cols_ = cols;
         endResetModel();
@@ -93,15 +134,19 @@ public:
         beginResetModel();
         for (QString& t : cells_) t.clear();
         colors_.clear();
+        foreColors_.clear();
+        cellAlignments_.clear();
         endResetModel();
     }
     void refreshAll() { emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1)); }
 
-    QVariant alineacion(int c) const
+    int columnAlignment(int c) const
     {
-        const int codigo = static_cast<std::size_t>(c) < grid_.alignments_.size()
-                               ? grid_.alignments_[static_cast<std::size_t>(c)]
-                               : 9;
+        return static_cast<std::size_t>(c) < grid_.alignments_.size() ? grid_.alignments_[static_cast<std::size_t>(c)]
+                                                                         : 9;
+    }
+    static QVariant alineacion(int codigo)
+    {
         if (codigo < 0 || codigo > 8) return {};
         static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
         static constexpr Qt::Alignment vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
@@ -109,6 +154,27 @@ public:
     }
 
 private:
+    // Rows are stored one after another, so adding or removing rows at the end keeps every other
+    // text in place: a loading that adds a row per line costs no copy of the grid.
+    void resizeRows(int rows)
+    {
+        if (rows > rows_) {
+            beginInsertRows({}, rows_, rows - 1);
+            cells_.resize(static_cast<std::size_t>(rows) * cols_);
+            rows_ = rows;
+            endInsertRows();
+            return;
+        }
+        beginRemoveRows({}, rows, rows_ - 1);
+        cells_.resize(static_cast<std::size_t>(rows) * cols_);
+        const auto fuera = [&](const auto& par) { return row(par.first) >= rows; };
+        std::erase_if(colors_, fuera);
+        std::erase_if(foreColors_, fuera);
+        std::erase_if(cellAlignments_, fuera);
+        rows_ = rows;
+        endRemoveRows();
+    }
+
     static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
     static int row(qint64 k) { return static_cast<int>(k >> 32); }
     static int column(qint64 k) { return static_cast<int>(k & 0xffffffff); }
@@ -118,6 +184,8 @@ private:
     int cols_ = 0;
     std::vector<QString> cells_;
     std::unordered_map<qint64, QColor> colors_;
+    std::unordered_map<qint64, QColor> foreColors_;
+    std::unordered_map<qint64, int> cellAlignments_;
 };
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(*this))
@@ -220,6 +288,12 @@ QString FlexGrid::TextArray(int index) const
     return TextMatrix(index / Cols(), index % Cols());
 }
 
+void FlexGrid::setTextArray(int index, const QString& text)
+{
+    if (Cols() == 0 || index < 0) checkCell(-1, -1);
+    setTextMatrix(index / Cols(), index % Cols(), text);
+}
+
 void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
 {
     model_->replace(rows, cols, std::move(cells));
@@ -320,6 +394,44 @@ void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
     checkCell(row, col);
     model_->setColor(row, col, color);
 }
+
+void FlexGrid::setCellForeColor(const QColor& color)
+{
+    checkCell(row_, col_);
+    model_->setForeColor(row_, col_, color);
+}
+
+QColor FlexGrid::cellForeColor(int row, int col) const
+{
+    checkCell(row, col);
+    return model_->foreColor(row, col);
+}
+
+int FlexGrid::CellAlignment() const
+{
+    checkCell(row_, col_);
+    return model_->cellAlignment(row_, col_).value_or(ColAlignment(col_));
+}
+
+void FlexGrid::setCellAlignment(int code)
+{
+    checkCell(row_, col_);
+    model_->setCellAlignment(row_, col_, code);
+}
+
+double FlexGrid::FontSize() const { return font().pointSizeF(); }
+
+void FlexGrid::setFontSize(double points)
+{
+    QFont letra = font();
+    letra.setPointSizeF(points);
+    setFont(letra);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(letra).height() + 4);
+}
+
+int FlexGrid::Width() const { return width() * kTwipsPorPixel; }
+
+void FlexGrid::Refresh() { viewport()->update(); }
 
 short CodigoTecla(int qtKey)
 {

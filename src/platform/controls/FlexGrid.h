@@ -3,6 +3,8 @@
 // columns drawn as headers, column widths in twips (-1 = the default width), a current cell and a
 // background per cell. The texts live in a model of our own behind a QTableView, so a page of a few
 // thousand rows costs one text per cell; rows of a result are handed over in one piece.
+#include "Grilla.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -13,26 +15,27 @@ namespace ctl {
 
 class FlexGridModel;
 
-class FlexGrid : public QTableView {
+class FlexGrid : public QTableView, public Grilla {
     Q_OBJECT
 
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;
 
-    int Rows() const;
-    void setRows(int rows);  // keeps the texts of the rows that remain
-    int Cols() const;
-    void setCols(int cols);
+    int Rows() const override;
+    void setRows(int rows) override;  // keeps the texts of the rows that remain
+    int Cols() const override;
+    void setCols(int cols) override;
     int FixedRows() const { return fixedRows_; }
     void setFixedRows(int n);
     int FixedCols() const { return fixedCols_; }
     void setFixedCols(int n);
 
     // Raises error 381 (invalid subscript) outside the grid.
-    QString TextMatrix(int row, int col) const;
-    void setTextMatrix(int row, int col, const QString& text);
-    QString TextArray(int index) const;  // row-major index: row * Cols() + col
+    QString TextMatrix(int row, int col) const override;
+    void setTextMatrix(int row, int col, const QString& text) override;
+    QString TextArray(int index) const override;  // row-major index: row * Cols() + col
+    void setTextArray(int index, const QString& text) override;
     // The same text in one column from `fromRow` to `toRow` (both included; none when toRow < fromRow),
     // as the original's repeated fill of a selected range.
     void setColumnText(int col, int fromRow, int toRow, const QString& text);
@@ -40,19 +43,19 @@ public:
     // Replaces every cell: `cells` holds rows * cols texts row by row.
     void setContents(int rows, int cols, std::vector<QString> cells);
     // Empties every text and background; rows and columns stay.
-    void Clear();
+    void Clear() override;
 
-    int ColWidth(int col) const;  // twips, -1 while the default width holds
-    void setColWidth(int col, int twips);
+    int ColWidth(int col) const override;  // twips, -1 while the default width holds
+    void setColWidth(int col, int twips) override;
 
-    int Row() const { return row_; }
-    void setRow(int row);
-    int Col() const { return col_; }
-    void setCol(int col);
+    int Row() const override { return row_; }
+    void setRow(int row) override;
+    int Col() const override { return col_; }
+    void setCol(int col) override;
     // Alignment of a column's texts by the flex grid's codes (0 left-top, 1 left-centre, 2 left-bottom,
     // 3 centre-top, ... 8 right-bottom; 9, the default, follows the text).
-    int ColAlignment(int col) const;
-    void setColAlignment(int col, int code);
+    int ColAlignment(int col) const override;
+    void setColAlignment(int col, int code) override;
 
     // Where a cell lies, in the grid's own pixels (an editor laid over the cell takes this place);
     // the first row that shows, and scrolling to make another row the first.
@@ -65,6 +68,24 @@ public:
     void setCellBackColor(const QColor& color) { setCellBackColor(row_, col_, color); }
     QColor cellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, const QColor& color);
+
+    // The current cell's text colour (an invalid colour while the default holds) and alignment.
+    QColor CellForeColor() const override { return cellForeColor(row_, col_); }
+    void setCellForeColor(const QColor& color) override;
+    QColor cellForeColor(int row, int col) const override;
+    int CellAlignment() const override;
+    void setCellAlignment(int code) override;
+    int FillStyle() const override { return fillStyle_; }
+    void setFillStyle(int style) override { fillStyle_ = style; }
+
+    double FontSize() const override;
+    void setFontSize(double points) override;
+    int Width() const override;  // twips
+
+    // Off: the grid stops painting until the switch is on again.
+    bool Redraw() const override { return updatesEnabled(); }
+    void setRedraw(bool on) override { setUpdatesEnabled(on); }
+    void Refresh() override;
 
 signals:
     // Relayed events; arguments by reference, so a handler can change the key the grid then sees.
@@ -102,6 +123,7 @@ private:
     int fixedCols_ = 1;
     int row_ = 0;
     int col_ = 0;
+    int fillStyle_ = 0;
     std::vector<int> widths_;      // twips per column, -1 default
     std::vector<int> alignments_;  // alignment code per column
 };

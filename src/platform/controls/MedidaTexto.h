@@ -1,0 +1,27 @@
+#pragma once
+// The host window's TextWidth: the width of a text in the window's current font, in twips (the
+// measuring unit of column widths). The voucher grids size their columns by it, so they follow the
+// host's font and not the grid's.
+#include <QString>
+
+class QWidget;
+
+namespace ctl {
+
+class MedidaTexto {
+public:
+    virtual ~MedidaTexto() = default;
+    virtual int TextWidth(const QString& texto) const = 0;
+};
+
+// A window's own measure: its font's advance of the text, 15 twips to the pixel as the grids take it.
+class MedidaVentana final : public MedidaTexto {
+public:
+    explicit MedidaVentana(const QWidget& ventana) : ventana_(ventana) {}
+    int TextWidth(const QString& texto) const override;
+
+private:
+    const QWidget& ventana_;
+};
+
+}  // namespace ctl

@@ -1,0 +1,90 @@
+// The two flex grids the voucher grids run on, the widget and the in-memory one, answer alike: texts
+// kept when rows are added or removed at the end, row-major TextArray, subscripts checked, per-cell
+// text colours, and Clear emptying texts and colours but keeping counts and widths.
+#include "platform/controls/FlexGrid.h"
+#include "platform/controls/GrillaMemoria.h"
+
+#include "support/ErrorNumber.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Fabrica = std::function<std::unique_ptr<ctl::Grilla>()>;
+
+class Grillas : public ::testing::TestWithParam<std::pair<const char*, Fabrica>> {
+protected:
+    std::unique_ptr<ctl::Grilla> grilla = GetParam().second();
+};
+
+TEST_P(Grillas, FilasAgregadasYQuitadasAlFinalConservanLosTextos)
+{
+    ctl::Grilla& g = *grilla;
+    g.setCols(3);
+    g.setRows(2);
+    g.setTextMatrix(1, 2, QStringLiteral("b"));
+    g.setRow(1);
+    g.setCol(2);
+    g.setCellForeColor(QColor(Qt::white));
+    for (int filas = 3; filas <= 40; ++filas) {
+        g.setRows(filas);
+        g.setTextMatrix(filas - 1, 0, QString::number(filas));
+    }
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("b"));
+    EXPECT_EQ(g.TextMatrix(39, 0), QStringLiteral("40"));
+    g.setRows(5);
+    EXPECT_EQ(g.Rows(), 5);
+    EXPECT_EQ(g.TextMatrix(4, 0), QStringLiteral("5"));
+    EXPECT_EQ(g.cellForeColor(1, 2), QColor(Qt::white));
+    g.setRows(8);
+    EXPECT_EQ(g.TextMatrix(6, 0), QString());
+}
+
+TEST_P(Grillas, TextArrayPorFilasYSubindicesFueraDeLaGrilla)
+{
+    ctl::Grilla& g = *grilla;
+    g.setCols(4);
+    g.setRows(2);
+    g.setTextArray(2, QStringLiteral("titulo"));
+    g.setTextArray(5, QStringLiteral("dato"));
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("titulo"));
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("dato"));
+    EXPECT_EQ(testsupport::errorNumberOf([&] { g.TextMatrix(2, 0); }), 381);
+    EXPECT_EQ(testsupport::errorNumberOf([&] { g.setColWidth(4, 10); }), 381);
+    EXPECT_EQ(testsupport::errorNumberOf([&] { g.setTextArray(8, QStringLiteral("x")); }), 381);
+}
+
+TEST_P(Grillas, ClearVaciaTextosYColoresPeroNoCuentasNiAnchos)
+{
+    ctl::Grilla& g = *grilla;
+    g.setCols(3);
+    g.setRows(3);
+    g.setColWidth(1, 0);
+    g.setColAlignment(0, 1);
+    g.setTextMatrix(2, 1, QStringLiteral("x"));
+    g.setRow(2);
+    g.setCol(1);
+    g.setCellForeColor(QColor(Qt::white));
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(2, 1), QString());
+    EXPECT_FALSE(g.cellForeColor(2, 1).isValid());
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.ColWidth(1), 0);
+    EXPECT_EQ(g.ColAlignment(0), 1);
+    g.setFontSize(10);
+    EXPECT_DOUBLE_EQ(g.FontSize(), 10);
+    g.setRedraw(false);
+    EXPECT_FALSE(g.Redraw());
+    g.setRedraw(true);
+    EXPECT_TRUE(g.Redraw());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tipos, Grillas,
+    ::testing::Values(std::pair<const char*, Fabrica>{"Memoria", [] { return std::make_unique<ctl::GrillaMemoria>(); }},
+                      std::pair<const char*, Fabrica>{"Ventana", [] { return std::make_unique<ctl::FlexGrid>(); }}),
+    [](const auto& caso) { return std::string(caso.param.first); });
+
+}  // namespace
