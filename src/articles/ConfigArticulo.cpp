@@ -6,6 +6,7 @@
 #include "platform/maker/SharedObjects.h"
 #include "session/Configuracion.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace articulos {
@@ -31,9 +32,15 @@ bool ClasePrecioValida(db::DB_Dll& base, const QString& clase)
 {
     static const QRegularExpression forma(QStringLiteral("^[0-9]{1,2}$"));
     if (!forma.match(clase).hasMatch()) return false;
+    // The columns of a database do not change while the program runs: asked once per database.
+    static QHash<QString, bool> vistas;
+    const QString clave = base.gServidor + u'|' + base.gDBName + u'|' + clase;
+    if (const auto it = vistas.constFind(clave); it != vistas.constEnd()) return *it;
     const QString columna = QStringLiteral("PRECIO") + clase;
-    return base.ExisteCampoDB(QStringLiteral("V_MA_ARTICULOS"), columna) &&
-           base.ExisteCampoDB(QStringLiteral("V_MA_PRECIOS"), columna);
+    const bool existe = base.ExisteCampoDB(QStringLiteral("V_MA_ARTICULOS"), columna) &&
+                        base.ExisteCampoDB(QStringLiteral("V_MA_PRECIOS"), columna);
+    vistas.insert(clave, existe);
+    return existe;
 }
 
 ConfigArticulo LeeConfigArticulo()
