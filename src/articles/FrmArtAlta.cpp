@@ -632,6 +632,7 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
 {
     if (!rt::ExisteArchivo(Imagen)) {
         tipImagen_ = QStringLiteral("No existe el archivo...");
+        PicLogo->setToolTip(tipImagen_);
         LimpiaImagen();
         return;
     }
@@ -643,6 +644,7 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
     }
     MuestraImagenAjustada(foto);
     tipImagen_ = Imagen;
+    PicLogo->setToolTip(tipImagen_);
 }
 
 void FrmArtAlta::PonerCodigo()

@@ -257,15 +257,29 @@ void CodigosDeDescripciones(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d)
                                 d.EtiquetaUnidad, d.DescUnidad));
 }
 
+// The session's field list filled pair by pair (the first pair starts it afresh) and turned into one
+// statement.
+class CamposSesion {
+public:
+    void operator()(const QString& columna, const QString& valor, const QString& tipo)
+    {
+        sesion::AgregaCampo(columna, valor, tipo, primero_);
+        primero_ = false;
+    }
+    std::vector<QString> Sentencia(const QString& tabla, bool update, const QString& condicion)
+    {
+        std::vector<QString> script{QStringLiteral(" ")};  // the list starts with a blank entry
+        sesion::ArmaSentenciaSQL(sesion::session().gCampos, script, tabla, update, condicion, false);
+        return script;
+    }
+
+private:
+    bool primero_ = true;
+};
+
 std::vector<QString> SentenciaFilaEditada(DatosArticulo& d, const ConfigArticulo& cfg, const QString& clave)
 {
-    sesion::ListaCampos& campos = sesion::session().gCampos;
-    std::vector<QString> script{QStringLiteral(" ")};  // the list starts with a blank entry
-    bool primero = true;
-    const auto agrega = [&](const QString& columna, const QString& valor, const QString& tipo) {
-        sesion::AgregaCampo(columna, valor, tipo, primero);
-        primero = false;
-    };
+    CamposSesion agrega;
     for (const char* nombre : CamposArticulo) {
         const QString campo = QLatin1String(nombre);
         const QString texto = rt::Trim(d.Campo(campo));
@@ -289,10 +303,8 @@ std::vector<QString> SentenciaFilaEditada(DatosArticulo& d, const ConfigArticulo
     agrega(QStringLiteral("Exento"), d.Exento ? QStringLiteral("1") : QStringLiteral("0"), Numero);
     agrega(QStringLiteral("Pesable"), d.Pesable ? QStringLiteral("1") : QStringLiteral("0"), Numero);
     agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), Numero);
-    sesion::ArmaSentenciaSQL(campos, script, QStringLiteral("v_ma_articulos"), d.ArticuloExistente,
-                             QStringLiteral(" Where IdArticulo = ") + db::gDB().SQLValue(rt::Variant(clave), Texto),
-                             false);
-    return script;
+    return agrega.Sentencia(QStringLiteral("v_ma_articulos"), d.ArticuloExistente,
+                            QStringLiteral(" Where IdArticulo = ") + db::gDB().SQLValue(rt::Variant(clave), Texto));
 }
 
 std::vector<QString> SentenciaPrecioEditado(db::DB_Dll& base, const DatosArticulo& d, const ConfigArticulo& cfg,
@@ -300,8 +312,6 @@ std::vector<QString> SentenciaPrecioEditado(db::DB_Dll& base, const DatosArticul
 {
     const QString lista = ClaveLista(cfg.IdLista);
     if (lista.isEmpty()) return {};
-    sesion::ListaCampos& campos = sesion::session().gCampos;
-    std::vector<QString> script{QStringLiteral(" ")};  // the list starts with a blank entry
     const QString condicion = QStringLiteral(" Where IdArticulo = ") + Literal(base, clave) +
                               QStringLiteral(" AND IDLISTA = ") + Literal(base, lista);
     const bool existe = Primero(base, QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS") + condicion,
@@ -309,11 +319,7 @@ std::vector<QString> SentenciaPrecioEditado(db::DB_Dll& base, const DatosArticul
                             .has_value();
     const QString precio = rt::Trim(d.Campo(QStringLiteral("Precio")));
     const QString costo = rt::Trim(d.Campo(QStringLiteral("Costo")));
-    bool primero = true;
-    const auto agrega = [&](const QString& columna, const QString& valor, const QString& tipo) {
-        sesion::AgregaCampo(columna, valor, tipo, primero);
-        primero = false;
-    };
+    CamposSesion agrega;
     if (existe) {
         agrega(QStringLiteral("PRECIO") + cfg.ClasePrecio, precio, Numero);
         agrega(QStringLiteral("IDMONEDA"), QStringLiteral("   1"), Texto);
@@ -330,13 +336,11 @@ std::vector<QString> SentenciaPrecioEditado(db::DB_Dll& base, const DatosArticul
         agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), Numero);
     }
     agrega(QStringLiteral("TIPOLISTA"), cfg.TipoLista, Texto);
-    if (existe) agrega(QStringLiteral("UTILIDAD"), rt::Trim(d.Campo(QStringLiteral("Utl_P1"))), Numero);
-    if (!existe) agrega(QStringLiteral("UTILIDAD"), rt::Trim(d.Campo(QStringLiteral("Utl_P1"))), Numero);
+    agrega(QStringLiteral("UTILIDAD"), rt::Trim(d.Campo(QStringLiteral("Utl_P1"))), Numero);
     agrega(QStringLiteral("DESCRIPCIONARTICULO"), d.Campo(QStringLiteral("Descripcion")), Texto);
     agrega(QStringLiteral("RUBRO"), Clave4(d.Campo(QStringLiteral("IdRubro"))), Texto);
     agrega(QStringLiteral("Idunidad"), Clave4(d.Campo(QStringLiteral("IdUnidad"))), Texto);
-    sesion::ArmaSentenciaSQL(campos, script, QStringLiteral("V_MA_PRECIOS"), existe, existe ? condicion : QString(), false);
-    return script;
+    return agrega.Sentencia(QStringLiteral("V_MA_PRECIOS"), existe, existe ? condicion : QString());
 }
 
 std::vector<QString> SentenciasPrecioNuevo(db::DB_Dll& base, const DatosArticulo& d, const ConfigArticulo& cfg,
@@ -344,13 +348,7 @@ std::vector<QString> SentenciasPrecioNuevo(db::DB_Dll& base, const DatosArticulo
 {
     const QString lista = ClaveLista(cfg.IdLista);
     if (lista.isEmpty()) return {};
-    sesion::ListaCampos& campos = sesion::session().gCampos;
-    std::vector<QString> script{QStringLiteral(" ")};  // the list starts with a blank entry
-    bool primero = true;
-    const auto agrega = [&](const QString& columna, const QString& valor, const QString& tipo) {
-        sesion::AgregaCampo(columna, valor, tipo, primero);
-        primero = false;
-    };
+    CamposSesion agrega;
     agrega(QStringLiteral("IDLISTA"), lista, Texto);
     agrega(QStringLiteral("NOMBRE"), NombreLista(base, lista), Texto);
     agrega(QStringLiteral("IDARTICULO"), clave, Texto);
@@ -362,8 +360,7 @@ std::vector<QString> SentenciasPrecioNuevo(db::DB_Dll& base, const DatosArticulo
     agrega(QStringLiteral("DESCRIPCIONARTICULO"), d.Campo(QStringLiteral("Descripcion")), Texto);
     agrega(QStringLiteral("RUBRO"), Clave4(d.Campo(QStringLiteral("IdRubro"))), Texto);
     agrega(QStringLiteral("Idunidad"), Clave4(d.Campo(QStringLiteral("IdUnidad"))), Texto);
-    sesion::ArmaSentenciaSQL(campos, script, QStringLiteral("V_MA_PRECIOS"), false, QString(), false);
-    return script;
+    return agrega.Sentencia(QStringLiteral("V_MA_PRECIOS"), false, QString());
 }
 
 std::vector<QString> SentenciasEquivalencias(db::DB_Dll& base, const DatosArticulo& d, const QString& clave)

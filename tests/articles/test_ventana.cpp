@@ -246,6 +246,23 @@ TEST_F(Ventana, InterruptoresSeGuardanPorUsuario)
     EXPECT_TRUE(frm->ChkLimpiar->isChecked());
 }
 
+TEST_F(Ventana, DejarUnCampoLoValidaMenosLaDescripcion)
+{
+    QApplication::setActiveWindow(frm);
+    campo(Tasa)->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    campo(Tasa)->setText(QStringLiteral("101"));
+    dialogos->answer(ui::vbOK);
+    campo(Descripcion)->setFocus(Qt::MouseFocusReason);  // leaving the VAT rate checks it
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al operador..."));
+    campo(Descripcion)->setText(QStringLiteral("X"));
+    campo(Costo)->setFocus(Qt::MouseFocusReason);  // leaving the description checks nothing
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
 TEST_F(Ventana, BusquedaWebCodificaLaDescripcionYOfertasSoloWeb)
 {
     campo(Descripcion)->setText(QStringLiteral(" CAFE & TE #1 "));
