@@ -248,9 +248,13 @@ TEST_F(Ventana, InterruptoresSeGuardanPorUsuario)
 
 TEST_F(Ventana, DejarUnCampoLoValidaMenosLaDescripcion)
 {
-    QApplication::setActiveWindow(frm);
+    frm->raise();
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm));
+    confirma(Barras, QString());  // the barcode confirmed: leaving it checks nothing more
     campo(Tasa)->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), campo(Tasa)) << QApplication::focusWidget()->objectName().toStdString();
     campo(Tasa)->setText(QStringLiteral("101"));
     dialogos->answer(ui::vbOK);
     campo(Descripcion)->setFocus(Qt::MouseFocusReason);  // leaving the VAT rate checks it
