@@ -17,6 +17,7 @@ set(LAYER_grid 3)
 set(LAYER_accounting 3)
 set(LAYER_workbench 4)
 set(LAYER_article_services 4)
+set(LAYER_articles 5)
 set(LAYER_app 5)
 
 set(violations "")

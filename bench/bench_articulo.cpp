@@ -1,0 +1,215 @@
+// The article window over 1,000,000 articles. Confirming a barcode in the window (the field check's
+// lookup of the barcode, the article row, its price row and the loading of the window's fields and
+// labels) against a floor that, with plain SQLite, reads the article by its barcode through the index
+// and then its price row, each statement prepared once. The two run as pairs, their order
+// alternating; the figure is the median of the pairs' ratios. Then the registration of a new
+// article at that size, timed alone (goal: under 200 ms).
+// Prints: RATIO codigo_barras_1m <value>   (goal: at most 1.5, and under 50 ms of work)
+#include "PairedRuns.h"
+#include "SchemaLoader.h"
+#include "articles/FrmArtAlta.h"
+#include "articles/GrabacionArticulo.h"
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Regional.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
+#include "platform/maker/SharedObjects.h"
+#include "session/SessionState.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kArticulos = 1000000;
+constexpr int kPares = 15;
+const QString kBase = QStringLiteral("ARTICULOS");
+
+QString Barras(int i) { return QString::number(7790000000000LL + i); }
+
+void Prepara(const QString& carpeta)
+{
+    schema::createDatabase(carpeta, kBase);
+    ado::sqlite::Database base(schema::databasePath(carpeta, kBase), false);
+    base.execScript(QStringLiteral("BEGIN"));
+    sqlite3_stmt* articulo = nullptr;
+    sqlite3_stmt* precio = nullptr;
+    sqlite3_prepare_v2(base.handle(),
+                       "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA, COSTO, IDRUBRO, IDUNIDAD, "
+                       "TASAIVA) VALUES (?1, ?2, ?3, ?4, '   1', 'UD', 21)",
+                       -1, &articulo, nullptr);
+    sqlite3_prepare_v2(base.handle(),
+                       "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', 'V', ?1, ?2)",
+                       -1, &precio, nullptr);
+    for (int i = 1; i <= kArticulos; ++i) {
+        const QByteArray codigo = QString::number(i).rightJustified(25).toUtf8();
+        const QByteArray descripcion = QStringLiteral("ARTICULO NUMERO %1").arg(i).toUtf8();
+        const QByteArray barras = Barras(i).rightJustified(25).toUtf8();
+        sqlite3_bind_text(articulo, 1, codigo.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(articulo, 2, descripcion.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(articulo, 3, barras.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(articulo, 4, 100 + i % 900);
+        sqlite3_step(articulo);
+        sqlite3_reset(articulo);
+        sqlite3_bind_text(precio, 1, codigo.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(precio, 2, 150 + i % 900);
+        sqlite3_step(precio);
+        sqlite3_reset(precio);
+    }
+    sqlite3_finalize(articulo);
+    sqlite3_finalize(precio);
+    base.execScript(QStringLiteral(
+        "INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('   1', 'ALMACEN');"
+        "INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UD', 'UNIDAD');"
+        "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'MINORISTA');"
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'Fest_ListaPR', '1'), ('DATOS', 'PIVA', '21');"
+        "COMMIT"));
+}
+
+// The floor: the article by its barcode and its price row, statements prepared once, every column read.
+class ConfirmaAMano {
+public:
+    explicit ConfirmaAMano(const QString& carpeta) : base_(schema::databasePath(carpeta, kBase), false)
+    {
+        sqlite3_prepare_v2(base_.handle(), "SELECT * FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?1 LIMIT 1", -1, &articulo_,
+                           nullptr);
+        sqlite3_prepare_v2(base_.handle(),
+                           "SELECT PRECIO1 FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = '   1' AND IDARTICULO = ?1",
+                           -1, &precio_, nullptr);
+    }
+    ~ConfirmaAMano()
+    {
+        sqlite3_finalize(articulo_);
+        sqlite3_finalize(precio_);
+    }
+    ConfirmaAMano(const ConfirmaAMano&) = delete;
+    ConfirmaAMano& operator=(const ConfirmaAMano&) = delete;
+
+    QStringList Confirma(const QString& barras)
+    {
+        QStringList fila;
+        const QByteArray clave = barras.rightJustified(25).toUtf8();
+        sqlite3_bind_text(articulo_, 1, clave.constData(), -1, SQLITE_TRANSIENT);
+        QByteArray codigo;
+        if (sqlite3_step(articulo_) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(articulo_); ++c)
+                fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(articulo_, c)));
+            codigo = fila.front().toUtf8();
+        }
+        sqlite3_reset(articulo_);
+        sqlite3_bind_text(precio_, 1, codigo.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(precio_) == SQLITE_ROW) fila << QString::number(sqlite3_column_double(precio_, 0));
+        sqlite3_reset(precio_);
+        return fila;
+    }
+
+private:
+    ado::sqlite::Database base_;
+    sqlite3_stmt* articulo_ = nullptr;
+    sqlite3_stmt* precio_ = nullptr;
+};
+
+struct Banco {
+    QTemporaryDir carpeta;
+    std::unique_ptr<ConfirmaAMano> aMano;
+    std::unique_ptr<articulos::FrmArtAlta> ventana;
+    bench::PairedFigures cifras;
+    std::vector<double> altas;
+    std::mt19937 azar{11};
+    int fallos = 0;
+};
+Banco* gBanco = nullptr;
+
+double Programa(const QString& barras)
+{
+    articulos::FrmArtAlta& v = *gBanco->ventana;
+    QLineEdit* campo = v.txtFields[8];
+    campo->setText(barras);
+    const auto inicio = bench::Clock::now();
+    v.CampoValida(campo);
+    const double segundos = bench::secondsSince(inicio);
+    if (!v.ArticuloCargado() || v.txtFields[1]->text().isEmpty()) ++gBanco->fallos;
+    return segundos;
+}
+
+double Piso(const QString& barras)
+{
+    const auto inicio = bench::Clock::now();
+    const QStringList fila = gBanco->aMano->Confirma(barras);
+    const double segundos = bench::secondsSince(inicio);
+    if (fila.size() < 2) ++gBanco->fallos;
+    return segundos;
+}
+
+void BM_CodigoBarras1M(benchmark::State& state)
+{
+    int par = 0;
+    std::uniform_int_distribution<int> cual(1, kArticulos);
+    for (auto _ : state) {
+        const QString barras = Barras(cual(gBanco->azar));
+        bench::runPair(gBanco->cifras, par++, [&] { return Programa(barras); }, [&] { return Piso(barras); });
+        state.SetIterationTime(gBanco->cifras.program.back());
+    }
+    state.counters["piso_ms"] = gBanco->cifras.floorMedian() * 1e3;
+    state.counters["ratio"] = gBanco->cifras.ratio();
+}
+BENCHMARK(BM_CodigoBarras1M)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
+
+void BM_AltaArticulo1M(benchmark::State& state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        articulos::DatosArticulo d;
+        d.Fija(QStringLiteral("Descripcion"), QStringLiteral("NUEVO %1").arg(n));
+        d.Fija(QStringLiteral("Codigo"), QStringLiteral("99%1").arg(n++));
+        d.Fija(QStringLiteral("Costo"), QStringLiteral("10"));
+        d.Fija(QStringLiteral("Precio"), QStringLiteral("15"));
+        const articulos::ConfigArticulo cfg = articulos::LeeConfigArticulo();
+        const auto inicio = bench::Clock::now();
+        const auto r = articulos::AltaArticulos(db::gDB(), d, cfg);
+        gBanco->altas.push_back(bench::secondsSince(inicio));
+        state.SetIterationTime(gBanco->altas.back());
+        if (r.HuboError) ++gBanco->fallos;
+    }
+}
+BENCHMARK(BM_AltaArticulo1M)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    Banco banco;
+    gBanco = &banco;
+    rt::App().Path = banco.carpeta.path();
+    Prepara(banco.carpeta.path());
+    db::DB_Dll& base = db::gDB();
+    base.gServidor = QStringLiteral("sqlite:") + banco.carpeta.path();
+    base.gDBName = kBase;
+    base.gUsuario = kBase;
+    base.gUserPassWord = kBase;
+    base.OpenServerADODB(false, 3, QString(), false, false);
+    sesion::session().gCantidadDecimales = QStringLiteral("2");
+    banco.aMano = std::make_unique<ConfirmaAMano>(banco.carpeta.path());
+    banco.ventana = std::make_unique<articulos::FrmArtAlta>();
+    banco.ventana->show();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::printMilliseconds("confirmar un codigo de barras (mediana)", banco.cifras.programMedian());
+    bench::printMilliseconds("piso SQLite: SELECT por codigo + precio", banco.cifras.floorMedian());
+    bench::printMilliseconds("alta de un articulo (mediana)", bench::median(banco.altas));
+    if (banco.fallos > 0) std::printf("  fallos: %d\n", banco.fallos);
+    bench::printRatio("codigo_barras_1m", banco.cifras.ratio());
+    banco.ventana.reset();
+    return 0;
+}

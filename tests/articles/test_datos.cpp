@@ -1,0 +1,471 @@
+// The article window's data side: price arithmetic, codes from descriptions, the next free article
+// code and the two saves, each one transaction that leaves nothing when any statement fails.
+#include "ArticulosFixture.h"
+#include "articles/CodigoLibre.h"
+#include "articles/ElCodigo.h"
+#include "articles/GrabacionArticulo.h"
+#include "articles/Precios.h"
+#include "workbench/ProcesosHijos.h"
+
+#include <QProcessEnvironment>
+
+using namespace arttest;
+using articulos::DatosArticulo;
+
+namespace {
+
+// ---- Price arithmetic ---------------------------------------------------------------------------
+
+struct CasoPrecio {
+    const char* nombre;
+    const char* campo;
+    bool desdeUtilidad;
+    const char* costo;
+    const char* precio;
+    const char* tasa;
+    const char* utilidad;
+    bool exento, conIva, clase2;
+    const char* precioMostrado;  // "" unchanged
+    const char* utilidadMostrada;
+    qint64 precioActual;  // raw ten-thousandths, -1 unchanged
+};
+
+class RecalculoPrecios : public ConArticulos, public ::testing::WithParamInterface<CasoPrecio> {};
+
+TEST_P(RecalculoPrecios, MantieneCostoMargenYPrecio)
+{
+    const CasoPrecio& c = GetParam();
+    articulos::EntradaPrecios e;
+    e.Campo = QLatin1String(c.campo);
+    e.DesdeUtilidad = c.desdeUtilidad;
+    e.Costo = QLatin1String(c.costo);
+    e.Precio = QLatin1String(c.precio);
+    e.TasaIva = QLatin1String(c.tasa);
+    e.Utilidad = QLatin1String(c.utilidad);
+    e.PIVA = QStringLiteral("21");
+    e.Exento = c.exento;
+    e.PreciosConIva = c.conIva;
+    e.IvaEnClase2 = c.clase2;
+    const articulos::SalidaPrecios s = articulos::RecalcularPrecios(e);
+    EXPECT_EQ(s.Precio.value_or(QString()), QLatin1String(c.precioMostrado));
+    EXPECT_EQ(s.Utilidad.value_or(QString()), QLatin1String(c.utilidadMostrada));
+    EXPECT_EQ(s.PrecioActual ? s.PrecioActual->raw() : -1, c.precioActual);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, RecalculoPrecios,
+    ::testing::Values(
+        CasoPrecio{"MargenConIva", "Utl_P1", true, "100", "", "21", "30", false, true, false, "157,30", "", 1573000},
+        CasoPrecio{"PrecioConIvaDaMargen", "Precio", false, "80", "121", "21", "", false, true, false, "", "25", -1},
+        CasoPrecio{"ExentoNoQuitaIva", "Precio", false, "80", "121", "21", "", true, true, false, "", "51,25", -1},
+        CasoPrecio{"PrecioBajoCostoDaCero", "Precio", false, "100", "80", "21", "", false, false, false, "", "0", -1},
+        CasoPrecio{"CostoSinMargenNoCambia", "Costo", false, "50", "10", "21", "0", false, false, false, "", "", -1},
+        CasoPrecio{"CostoCeroDaCero", "Precio", false, "0", "50", "21", "", false, false, false, "", "0", -1},
+        CasoPrecio{"CuatroDecimalesGuardados", "UTL_P1", true, "33,33", "", "21", "15", false, false, false, "38,33", "",
+                   383295},
+        CasoPrecio{"TasaVaciaUsaGeneral", "Utl_P1", true, "100", "", "", "10", false, true, false, "133,10", "", 1331000},
+        CasoPrecio{"SoloClase2NoTocaPrecio", "Utl_P1", true, "100", "", "21", "10", false, false, true, "110,00", "",
+                   1100000},
+        CasoPrecio{"CostoConMargenRecalcula", "Costo", false, "200", "", "21", "50", false, false, false, "300,00", "",
+                   3000000},
+        CasoPrecio{"CostoDeLetrasEsCero", "Costo", false, "abc", "", "21", "50", false, false, false, "0,00", "", 0}),
+    [](const auto& caso) { return std::string(caso.param.nombre); });
+
+// ---- Codes from descriptions ----------------------------------------------------------------------
+
+class CodigosDescripcion : public ConArticulos {};
+
+struct CasoCodigo {
+    const char* nombre;
+    const char* tabla;
+    const char* columna;
+    std::vector<const char*> existentes;
+    const char* esperado;
+};
+
+class GeneradorCodigos : public ConArticulos, public ::testing::WithParamInterface<CasoCodigo> {};
+
+TEST_P(GeneradorCodigos, DaElSiguienteLibre)
+{
+    const CasoCodigo& c = GetParam();
+    for (const char* codigo : c.existentes)
+        ejecuta(QStringLiteral("INSERT INTO %1 (%2, DESCRIPCION) VALUES ('%3', 'x%3')").arg(c.tabla, c.columna, codigo));
+    QString descripcion = QStringLiteral("NUEVA");
+    const QString codigo = articulos::ElCodigo(db::gDB(), QLatin1String(c.tabla), descripcion);
+    EXPECT_EQ(codigo, QLatin1String(c.esperado));
+    EXPECT_EQ(uno(QStringLiteral("SELECT %1 FROM %2 WHERE DESCRIPCION = 'NUEVA'").arg(c.columna, c.tabla)),
+              QLatin1String(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, GeneradorCodigos,
+    ::testing::Values(CasoCodigo{"TablaVaciaEmpiezaEnMil", "V_TA_TipoArticulo", "IDTIPO", {}, "1000"},
+                      CasoCodigo{"PasaElMillar", "V_TA_TipoArticulo", "IDTIPO", {"1000", "1999"}, "2000"},
+                      CasoCodigo{"SigueLosDeBlanco", "V_TA_RUBROS", "IDRubro", {"  12", "1000"}, " 013"},
+                      CasoCodigo{"DeBlancoAlTopePasaAlMillar", "V_TA_Unidad", "IdUnidad", {" 999"}, "1000"},
+                      CasoCodigo{"MillaresLlenosPasaALetra",
+                                 "V_TA_TipoArticulo",
+                                 "IDTIPO",
+                                 {"1999", "2999", "3999", "4999", "5999", "6999", "7999", "8999", "9999"},
+                                 "A001"},
+                      CasoCodigo{"LetraLlenaPasaALaSiguiente",
+                                 "V_TA_TipoArticulo",
+                                 "IDTIPO",
+                                 {"1999", "2999", "3999", "4999", "5999", "6999", "7999", "8999", "9999", "A999"},
+                                 "B001"}),
+    [](const auto& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(CodigosDescripcion, DescripcionExistenteDevuelveSuCodigoYLimpiaComillas)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('XY', 'CAFE MOLIDO')"));
+    QString descripcion = QStringLiteral("CAFE' \"MOLIDO,");
+    descripcion = QStringLiteral("CAFE MOLIDO");
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("v_ta_rubros"), descripcion), QStringLiteral("XY"));
+    QString sucia = QStringLiteral("O'HARA, \"EL\"");
+    articulos::ElCodigo(db::gDB(), QStringLiteral("v_ta_rubros"), sucia);
+    EXPECT_EQ(sucia, QStringLiteral("OHARA EL"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_RUBROS WHERE Descripcion = 'OHARA EL'")), 1);
+}
+
+TEST_F(CodigosDescripcion, FamiliasColoresTallesYSexo)
+{
+    QString ruta = QStringLiteral("BEBIDAS") + QChar(255) + QStringLiteral("GASEOSAS");
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("v_ta_familias"), ruta), QStringLiteral("0101"));
+    EXPECT_EQ(ruta, QStringLiteral("GASEOSAS"));
+    ruta = QStringLiteral("BEBIDAS") + QChar(255) + QStringLiteral("GASEOSAS");
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("v_ta_familias"), ruta), QStringLiteral("0101"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_FAMILIAS")), 2);
+
+    QString color = QStringLiteral("  ROJO ");
+    const QString numero = articulos::ElCodigo(db::gDB(), QStringLiteral("Color"), color);
+    EXPECT_EQ(numero, QStringLiteral("1").rightJustified(25));
+    color = QStringLiteral("ROJO");
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("Color"), color), numero);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'COLOR_ART_ROJO'")), 1);
+    QString vacio;
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("Talle"), vacio), QString());
+
+    for (const auto& [texto, letra] : std::vector<std::pair<const char*, const char*>>{
+             {"masculino", "M"}, {"", "F"}, {" M", "U"}, {"izquierda", "I"}, {"DERECHO", "D"}, {"otro", "U"}}) {
+        QString t = QLatin1String(texto);
+        EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("Sexo"), t), QLatin1String(letra)) << texto;
+    }
+    QString cualquiera = QStringLiteral("a'b");
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("otra"), cualquiera), QString());
+    EXPECT_EQ(cualquiera, QStringLiteral("ab"));
+}
+
+TEST_F(CodigosDescripcion, InsercionFallidaNoDaUnCodigoSinFila)
+{
+    vigilada->fallaEn = 1;
+    dialogos->answer(ui::vbOK);
+    QString descripcion = QStringLiteral("NUEVA");
+    EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("V_TA_TipoArticulo"), descripcion), QString());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_TipoArticulo")), 0);
+}
+
+// Two stations resolving one new description at the same moment make one row.
+constexpr char kCarpeta[] = "ARTTEST_CARPETA";
+
+TEST(CodigoHija, ResuelveDescripciones)
+{
+    if (!qEnvironmentVariableIsSet(kCarpeta)) GTEST_SKIP() << "sólo como proceso hijo";
+    const QString carpeta = qEnvironmentVariable(kCarpeta);
+    ASSERT_TRUE(wbtest::AbreBaseDeHija(carpeta));
+    wbtest::EsperaLargada(carpeta);
+    for (int i = 0; i < 15; ++i) {
+        QString d = QStringLiteral("MARCA %1").arg(i);
+        EXPECT_FALSE(articulos::ElCodigo(db::gDB(), QStringLiteral("V_TA_TipoArticulo"), d).isEmpty());
+    }
+}
+
+TEST_F(CodigosDescripcion, DosConexionesAlaVezHacenUnaFilaPorDescripcion)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QLatin1String(kCarpeta), base.folder());
+    auto hijos = wbtest::LanzaALaVez(base.folder(), QStringLiteral("CodigoHija.*"), {entorno, entorno});
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_TipoArticulo")), 15);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(DISTINCT DESCRIPCION) FROM V_TA_TipoArticulo")), 15);
+}
+
+// ---- Next free article code ------------------------------------------------------------------------
+
+struct CasoCodigoLibre {
+    const char* nombre;
+    std::vector<const char*> codigos;  // stored in key form
+    const char* esperado;
+};
+
+class CodigoLibre : public ConArticulos, public ::testing::WithParamInterface<CasoCodigoLibre> {};
+
+TEST_P(CodigoLibre, UnoSobreElMayorPasandoLosTomados)
+{
+    for (const char* c : GetParam().codigos) articulo(QLatin1String(c), QStringLiteral("A") + QLatin1String(c));
+    QString enCampo;
+    const QString codigo = articulos::CodigoArticuloNuevo(db::gDB(), {[&](const QString& t) { enCampo = t; }, {}});
+    EXPECT_EQ(codigo, QString::fromLatin1(GetParam().esperado).rightJustified(25));
+    EXPECT_EQ(enCampo, QLatin1String(GetParam().esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabla, CodigoLibre,
+                         ::testing::Values(CasoCodigoLibre{"SinCodigos", {}, "1"},
+                                           CasoCodigoLibre{"UnoMasQueElMayor", {"124", "7"}, "125"},
+                                           CasoCodigoLibre{"PasadoElMillar", {"999", "1000"}, "1001"},
+                                           CasoCodigoLibre{"LetrasNoCuentan", {"12", "ABC", "1e5"}, "13"}),
+                         [](const auto& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(ConArticulos, CodigoLibreBuscaElHuecoCuandoElCandidatoEstaTomado)
+{
+    for (const char* c : {"2", "3", "5", "6"}) articulo(QLatin1String(c), QStringLiteral("X"));
+    QString candidato = QStringLiteral("6");
+    articulos::BuscarCodigoLibre(db::gDB(), candidato, {});
+    EXPECT_EQ(candidato, QStringLiteral("4"));
+}
+
+// ---- Saves ---------------------------------------------------------------------------------------
+
+class Grabacion : public ConArticulos {
+protected:
+    void SetUp() override
+    {
+        ConArticulos::SetUp();
+        configura(QStringLiteral("Fest_ListaPR"), QStringLiteral(" 1 "));
+        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'MINORISTA')"));
+        d.Fija(QStringLiteral("Descripcion"), QStringLiteral("YERBA 1KG"));
+        d.Fija(QStringLiteral("Costo"), QStringLiteral("100"));
+        d.Fija(QStringLiteral("Precio"), QStringLiteral("150,5"));
+        d.Fija(QStringLiteral("Utl_P1"), QStringLiteral("50"));
+        d.Fija(QStringLiteral("TasaIVA"), QStringLiteral("21"));
+        d.DescRubro = QStringLiteral("ALMACEN");
+        d.CarpetaImagenes = QStringLiteral("imagenes");
+    }
+    articulos::ConfigArticulo cfg() const { return articulos::LeeConfigArticulo(); }
+    static QString fila(const QString& columnas, const QString& tabla, const QString& condicion)
+    {
+        ado::Recordset rs = db::gDB().gCnn.Execute(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") +
+                                                   tabla + QStringLiteral(" WHERE ") + condicion);
+        if (rs.Eof()) return QStringLiteral("<ninguna>");
+        QStringList partes;
+        for (int i = 0; i < rs.FieldCount(); ++i) partes << rs[i].toString();
+        return partes.join(u'|');
+    }
+    int filasTotales() const
+    {
+        return cuenta(QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MA_ARTICULOS) + (SELECT COUNT(*) FROM V_MA_PRECIOS) "
+                                     "+ (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_Unidad) + "
+                                     "(SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM S_TA_EQUIV)"));
+    }
+    DatosArticulo d;
+};
+
+TEST_F(Grabacion, AltaGuardaArticuloCodigosYPrecioYSeRelee)
+{
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("7790001"));
+    articulo(QStringLiteral("41"), QStringLiteral("OTRO"));
+    const auto r = articulos::AltaArticulos(db::gDB(), d, cfg());
+    ASSERT_FALSE(r.HuboError) << r.Mensaje.toStdString();
+    EXPECT_EQ(r.CodArtNuevo, QStringLiteral("42").rightJustified(25));
+    EXPECT_EQ(fila(QStringLiteral("trim(CODIGOBARRA), DESCRIPCION, COSTO, PRECIO1, trim(IDUNIDAD), IDRUBRO, EXENTO"),
+                   QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '42'")),
+              QStringLiteral("7790001|YERBA 1KG|100|150,5|UD|1000|Falso"));
+    EXPECT_EQ(fila(QStringLiteral("IDLISTA, NOMBRE, PRECIO1, COSTO, UTILIDAD, TIPOLISTA"), QStringLiteral("V_MA_PRECIOS"),
+                   QStringLiteral("trim(IDARTICULO) = '42'")),
+              QStringLiteral("   1|MINORISTA|150,5|100|50|V"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRubro = '1000'")), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_Unidad WHERE IdUnidad = 'UD'")), QStringLiteral("UNIDAD"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT substr(FHALTA, 5, 1) FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '42'")),
+              QStringLiteral("-"));
+    EXPECT_EQ(articulos::ArticuloPorCodigoBarras(db::gDB(), QStringLiteral(" 7790001 ")).value_or(QString()).trimmed(),
+              QStringLiteral("42"));
+}
+
+TEST_F(Grabacion, AltaConClaveDeListaVaciaNoEscribePrecio)
+{
+    configura(QStringLiteral("Fest_ListaPR"), QStringLiteral(" "));
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+}
+
+TEST_F(Grabacion, ValoresConComillasVanComoLiteral)
+{
+    d.Fija(QStringLiteral("Descripcion"), QStringLiteral("D'ONOFRIO'); DELETE FROM V_MA_ARTICULOS; --"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("A'1"));
+    articulo(QStringLiteral("5"), QStringLiteral("QUEDA"));
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 2);
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '6'")),
+              QStringLiteral("D'ONOFRIO'); DELETE FROM V_MA_ARTICULOS; --"));
+}
+
+TEST_F(Grabacion, ClaseDePrecioQueNoEsColumnaNoGraba)
+{
+    configura(QStringLiteral("ClasePrecioVenta"), QStringLiteral("1=1,IDARTICULO"));
+    dialogos->answer(ui::vbOK);
+    EXPECT_TRUE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(filasTotales(), 0);
+}
+
+TEST_F(Grabacion, BalanzaSinCodigoDeBarrasLoHaceDelCodigo)
+{
+    d.Pesable = true;
+    d.AnchoCodigoEan = 5;
+    articulo(QStringLiteral("6"), QStringLiteral("X"));
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(uno(QStringLiteral("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '7'")),
+              QStringLiteral("00007").rightJustified(25));
+}
+
+TEST_F(Grabacion, CodigoTomadoParaBuscarDetieneElAlta)
+{
+    // The new code 8 answers as another article's barcode: the registration stops, nothing stays.
+    articulo(QStringLiteral("7"), QStringLiteral("X"), QStringLiteral("8"));
+    const int antes = filasTotales();
+    dialogos->answer(ui::vbOK);
+    const auto r = articulos::AltaArticulos(db::gDB(), d, cfg());
+    EXPECT_TRUE(r.HuboError);
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atención"));
+    EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("Error al obtener el nuevo codigo ")));
+    EXPECT_EQ(filasTotales(), antes);
+    EXPECT_EQ(d.Campo(QStringLiteral("Descripcion")), QStringLiteral("YERBA 1KG"));
+}
+
+TEST_F(Grabacion, UnFalloEnCadaEscrituraDelAltaNoDejaNada)
+{
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("123"));
+    d.DescTipo = QStringLiteral("MARCA");
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    const int escrituras = static_cast<int>(vigilada->escrituras.size());
+    ASSERT_GE(escrituras, 5);
+    for (int n = 1; n <= escrituras; ++n) {
+        SCOPED_TRACE(n);
+        ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+        for (const char* t : {"V_TA_RUBROS", "V_TA_Unidad", "V_TA_TipoArticulo"})
+            ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        vigilada->escrituras.clear();
+        vigilada->fallaEn = n;
+        dialogos->answer(ui::vbOK);
+        DatosArticulo copia = d;
+        const auto r = articulos::AltaArticulos(db::gDB(), copia, cfg());
+        EXPECT_TRUE(r.HuboError);
+        EXPECT_EQ(filasTotales(), 0);
+        EXPECT_EQ(copia.Campo(QStringLiteral("IdArticulo")), d.Campo(QStringLiteral("IdArticulo")));
+    }
+}
+
+TEST_F(Grabacion, EdicionActualizaFilaYPrecioEnUnaTransaccion)
+{
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), QStringLiteral("555"));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('  KG', 'KILOGRAMO')"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("555"));
+    d.Fija(QStringLiteral("IdUnidad"), QStringLiteral("KG"));  // a typed code with no description is kept
+    vigilada->escrituras.clear();
+    articulos::ResultadoGrabacion r;
+    try { r = articulos::AltaArticulos(db::gDB(), d, cfg()); } catch (const ui::UnexpectedDialog& u) { FAIL() << u.box.prompt.toStdString(); }
+    ASSERT_FALSE(r.HuboError);
+    EXPECT_EQ(fila(QStringLiteral("DESCRIPCION, trim(IDUNIDAD), COSTO, PRECIO1"), QStringLiteral("V_MA_ARTICULOS"),
+                   QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("YERBA 1KG|KG|100|150,5"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT Descripcion FROM V_TA_Unidad WHERE trim(IdUnidad) = 'KG'")),
+              QStringLiteral("KILOGRAMO"));
+    EXPECT_EQ(fila(QStringLiteral("NOMBRE, PRECIO1"), QStringLiteral("V_MA_PRECIOS"), QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("MINORISTA|150,5"));
+    // Golden statements of the article row and its price row.
+    ASSERT_GE(vigilada->escrituras.size(), 2u);
+    const QString clave = QStringLiteral("9").rightJustified(25);
+    EXPECT_TRUE(std::any_of(vigilada->escrituras.begin(), vigilada->escrituras.end(), [&](const QString& s) {
+        return s.startsWith(QStringLiteral("UPDATE v_ma_articulos SET IdArticulo = '") + clave + u'\'') &&
+               s.endsWith(QStringLiteral(" Where IdArticulo = '") + clave + u'\'');
+    })) << vigilada->escrituras.front().toStdString();
+    EXPECT_TRUE(std::any_of(vigilada->escrituras.begin(), vigilada->escrituras.end(), [&](const QString& s) {
+        return s.startsWith(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,NOMBRE,IDARTICULO,COSTO,PRECIO1,"));
+    }));
+}
+
+TEST_F(Grabacion, UnFalloEnCadaEscrituraDeLaEdicionNoDejaNada)
+{
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), QStringLiteral("555"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("555"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("9"));
+    configura(QStringLiteral("CodigoBarraAutomatico"), QStringLiteral("SI"));
+    vigilada->escrituras.clear();
+    DatosArticulo prueba = d;
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), prueba, cfg()).HuboError);
+    const int escrituras = static_cast<int>(vigilada->escrituras.size());
+    for (int n = 1; n <= escrituras; ++n) {
+        SCOPED_TRACE(n);
+        ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_TA_RUBROS"));
+        ejecuta(QStringLiteral("DELETE FROM V_TA_Unidad"));
+        articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), QStringLiteral("555"));
+        vigilada->escrituras.clear();
+        vigilada->fallaEn = n;
+        dialogos->answer(ui::vbOK);
+        DatosArticulo copia = d;
+        EXPECT_TRUE(articulos::AltaArticulos(db::gDB(), copia, cfg()).HuboError);
+        EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS")), QStringLiteral("VIEJA"));
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_RUBROS")), 0);
+    }
+}
+
+TEST_F(Grabacion, CodigoAutomaticoAntesDeReplicar)
+{
+    configura(QStringLiteral("CodigoBarraAutomatico"), QStringLiteral("si"));
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), QStringLiteral("555"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("555"));
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    const QString id = uno(QStringLiteral("SELECT ID FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '9'"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '9'")), id);
+}
+
+TEST_F(Grabacion, NuevoArticuloEditadoCopiaEquivalenciasParaTodos)
+{
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE, PARATODOS) "
+                           "VALUES ('OTRO', 'UD', 'CJ', 12, 1), ('OTRO2', 'KG', 'UD', 0.5, 1), "
+                           "('OTRO3', 'UD', 'PQ', 6, 0)"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("77"));
+    d.ArticuloNuevo = true;
+    ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV WHERE trim(IDARTICULO) = '77'")), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE trim(IDARTICULO) = '77'")), 1);
+}
+
+// Two instances registering at the same moment get different codes.
+constexpr char kAlta[] = "ARTTEST_ALTA";
+
+TEST(AltaHija, RegistraArticulos)
+{
+    if (!qEnvironmentVariableIsSet(kAlta)) GTEST_SKIP() << "sólo como proceso hijo";
+    const QString carpeta = qEnvironmentVariable(kAlta);
+    ASSERT_TRUE(wbtest::AbreBaseDeHija(carpeta));
+    wbtest::EsperaLargada(carpeta);
+    for (int i = 0; i < 10; ++i) {
+        DatosArticulo d;
+        d.Fija(QStringLiteral("Descripcion"), QStringLiteral("ART %1 %2").arg(QCoreApplication::applicationPid()).arg(i));
+        d.Fija(QStringLiteral("Codigo"), QStringLiteral("%1%2").arg(QCoreApplication::applicationPid()).arg(i));
+        EXPECT_FALSE(articulos::AltaArticulos(db::gDB(), d, articulos::LeeConfigArticulo()).HuboError);
+    }
+}
+
+TEST_F(ConArticulos, DosInstanciasRegistrandoALaVezTomanCodigosDistintos)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QLatin1String(kAlta), base.folder());
+    auto hijos = wbtest::LanzaALaVez(base.folder(), QStringLiteral("AltaHija.*"), {entorno, entorno});
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 20);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(DISTINCT trim(IDARTICULO)) FROM V_MA_ARTICULOS")), 20);
+}
+
+}  // namespace

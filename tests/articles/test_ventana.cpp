@@ -1,0 +1,383 @@
+// The article window in a small host window, offscreen: barcodes found and not found, the field
+// checks' messages, the keys and the command bar, the switches kept per user, the picture commands
+// and the links it opens.
+#include "ArticulosFixture.h"
+#include "articles/FrmArtAlta.h"
+#include "platform/maker/DialogoArchivo.h"
+#include "platform/maker/Equipo.h"
+#include "platform/maker/SharedObjects.h"
+#include "ui/UtilKor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QTest>
+
+using namespace arttest;
+using articulos::FrmArtAlta;
+
+namespace {
+
+enum Campo { IdArticulo = 0, Descripcion = 1, Precio = 2, IdUnidad = 3, IdRubro = 4, Costo = 7, Barras = 8, Tasa = 9,
+             Utilidad = 10, CodProveedor = 11, Proveedor = 12, Ruta = 13 };
+
+// The host of the family: opens the window, sets what it may and reads the results once it hides.
+class Anfitrion : public QWidget {
+public:
+    FrmArtAlta* Abre(bool desdeConsulta)
+    {
+        ventana = std::make_unique<FrmArtAlta>(this);
+        ventana->DesdeConsulta = desdeConsulta;
+        ventana->show();
+        ventana->activateWindow();
+        QApplication::processEvents();
+        return ventana.get();
+    }
+    std::unique_ptr<FrmArtAlta> ventana;
+};
+
+class Ventana : public ConArticulos {
+protected:
+    void SetUp() override
+    {
+        ConArticulos::SetUp();
+        configura(QStringLiteral("RutaImagenes"), QStringLiteral("imagenes"));
+        configura(QStringLiteral("Fest_ListaPR"), QStringLiteral("1"));
+        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'MINORISTA')"));
+        ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion, PESABLE) VALUES ('  10', 'FIAMBRES', 1)"));
+        articulo(QStringLiteral("10"), QStringLiteral("QUESO"), QStringLiteral("7790001"), QStringLiteral(", COSTO, IDRUBRO"),
+                 QStringLiteral(", 80, '  10'"));
+        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', 'V', '%1', 121)")
+                    .arg(QStringLiteral("10").rightJustified(25)));
+        zz::Equipo::FijaLanzador({[this](const QUrl& url) {
+                                      abiertos << url.toString(QUrl::FullyEncoded);
+                                      return true;
+                                  },
+                                  [](const QString&, const QStringList&, const QString&) { return true; }});
+        frm = anfitrion.Abre(false);
+    }
+    void TearDown() override
+    {
+        anfitrion.ventana.reset();
+        zz::DialogoArchivo::FijaRespuestaPrueba({});
+        zz::Equipo::RestableceLanzador();
+        ConArticulos::TearDown();
+    }
+    QLineEdit* campo(int i) const { return frm->txtFields[static_cast<std::size_t>(i)]; }
+    // Types a text into a field and confirms it with Enter.
+    void confirma(int i, const QString& texto)
+    {
+        campo(i)->setText(texto);
+        QTest::keyClick(campo(i), Qt::Key_Return);
+    }
+
+    Anfitrion anfitrion;
+    FrmArtAlta* frm = nullptr;
+    QStringList abiertos;
+};
+
+TEST_F(Ventana, CodigoDeBarrasEncontradoCargaElArticulo)
+{
+    confirma(Barras, QStringLiteral("7790001"));
+    EXPECT_TRUE(frm->ArticuloCargado());
+    EXPECT_EQ(frm->NuevoArticulo(), std::optional<bool>(false));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("QUESO"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("121"));
+    EXPECT_EQ(frm->TxtDesc[0]->text(), QStringLiteral("FIAMBRES"));
+    EXPECT_EQ(frm->PrecioAnterior(), rt::Currency::fromInt(121));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Ventana, CodigoDeBarrasNuevoSegunMantenerValores)
+{
+    campo(Descripcion)->setText(QStringLiteral("ANTERIOR"));
+    confirma(Barras, QStringLiteral("123"));
+    EXPECT_TRUE(frm->NuevoArticulo().value_or(false));
+    EXPECT_EQ(campo(Descripcion)->text(), QString());
+    EXPECT_TRUE(dialogos->shown().empty());
+
+    frm->ChkLimpiar->setChecked(true);
+    campo(Descripcion)->setText(QStringLiteral("ANTERIOR"));
+    campo(IdArticulo)->setText(QStringLiteral("55"));
+    dialogos->answer(ui::vbOK);
+    confirma(Barras, QStringLiteral("124"));
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"));
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Atenciòn"));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("ANTERIOR"));
+    EXPECT_EQ(campo(IdArticulo)->text(), QString());
+}
+
+struct CasoCampo {
+    const char* nombre;
+    int campo;
+    const char* texto;
+    const char* mensaje;  // "" none
+    bool rechaza;
+};
+
+class MensajesCampo : public Ventana, public ::testing::WithParamInterface<CasoCampo> {};
+
+TEST_P(MensajesCampo, DaElMensajeDeLaRegla)
+{
+    const CasoCampo& c = GetParam();
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('PRO1', 'PROVEEDOR SA', 'PR'), "
+                           "('BAN1', 'BANCO', 'BA')"));
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET CUENTAPROVEEDOR = 'PRO1', CODIGOARTPROVEEDOR = 'X9'"));
+    campo(Proveedor)->setText(QStringLiteral("PRO1"));
+    if (*c.mensaje) dialogos->answer(ui::vbOK);
+    confirma(c.campo, QLatin1String(c.texto));
+    EXPECT_EQ(frm->HuboError(), c.rechaza);
+    if (*c.mensaje) {
+        ASSERT_EQ(dialogos->shown().size(), 1u);
+        EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(c.mensaje));
+    } else {
+        EXPECT_TRUE(dialogos->shown().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabla, MensajesCampo,
+    ::testing::Values(
+        CasoCampo{"CostoDeDiezPasa", Costo, "1234567,89", "", false},
+        CasoCampo{"CostoDeOnceNo", Costo, "12345678,90", "Verifique el campo COSTO, limite 10 caracteres", true},
+        CasoCampo{"PrecioDeOnceNo", Precio, "12345678901", "Verifique el campo precio, limite 10 caracteres", true},
+        CasoCampo{"TasaFueraDeRango", Tasa, "101", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100", true},
+        CasoCampo{"TasaNegativa", Tasa, "-1", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100", true},
+        CasoCampo{"TasaNoConfigurada", Tasa, "7", "Alicuota de IVA no habilitada en configuración", true},
+        CasoCampo{"TasaConfigurada", Tasa, "21", "", false},
+        CasoCampo{"TasaCeroPasa", Tasa, "0", "", false},
+        CasoCampo{"CuentaInexistente", Proveedor, "NOHAY", "El Codigo Ingresado es inexistente!!!", true},
+        CasoCampo{"CuentaQueNoEsProveedor", Proveedor, "BAN1", "El Codigo Ingresado no Corresponde a un Proveedor ", true},
+        CasoCampo{"CuentaProveedor", Proveedor, "PRO1", "", false},
+        CasoCampo{"CodigoDeProveedorRepetidoAvisa", CodProveedor, "X9",
+                  "El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede continuar", false},
+        CasoCampo{"CodigoConComillasNoRompe", CodProveedor, "X'9", "", false},
+        CasoCampo{"RubroPesableMarcaBalanza", IdRubro, "10", "", false}),
+    [](const auto& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(Ventana, RubroPesableMarcaProductoParaBalanza)
+{
+    confirma(IdRubro, QStringLiteral("10"));
+    EXPECT_TRUE(frm->ChkFields[1]->isChecked());
+    EXPECT_EQ(frm->lblDesc[0]->text(), QStringLiteral("FIAMBRES"));
+}
+
+TEST_F(Ventana, F2SinDescripcionNoGrabaYDevuelveAlAnfitrion)
+{
+    frm->FijaCodigoConsultado(QStringLiteral(" 779 "));
+    QTest::keyClick(campo(Barras), Qt::Key_F2);
+    EXPECT_TRUE(frm->pAceptar);
+    EXPECT_EQ(frm->CodArtNuevo, QStringLiteral("779"));
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+}
+
+TEST_F(Ventana, F2DesdeConsultaGrabaYQuedaAbierta)
+{
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    EXPECT_FALSE(frm->Label1->isVisible());
+    campo(Descripcion)->setText(QStringLiteral("LECHE"));
+    campo(Costo)->setText(QStringLiteral("10"));
+    emit frm->UtilKor1->click(QStringLiteral("grabar"));
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(frm->LblProceso->text(), QStringLiteral("Se ha grabado correctamente el articulo ") + QStringLiteral("11").rightJustified(25));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")), QStringLiteral("LECHE"));
+    EXPECT_EQ(campo(Descripcion)->text(), QString());
+}
+
+TEST_F(Ventana, GrabacionFallidaConservaLoTecleadoSinMensajeDeExito)
+{
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    campo(Descripcion)->setText(QStringLiteral("LECHE"));
+    vigilada->escrituras.clear();
+    vigilada->fallaEn = 1;
+    dialogos->answer(ui::vbOK);
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    EXPECT_TRUE(frm->HuboError());
+    EXPECT_FALSE(frm->LblProceso->text().startsWith(QStringLiteral("Se ha grabado")));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("LECHE"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+}
+
+TEST_F(Ventana, EscCancelaYF7VuelveABuscarElCodigo)
+{
+    campo(Descripcion)->setText(QStringLiteral("X"));
+    campo(Barras)->setText(QStringLiteral("7790001"));
+    QTest::keyClick(campo(Descripcion), Qt::Key_F7);
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("QUESO"));
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("7790001"));
+    QTest::keyClick(campo(Descripcion), Qt::Key_Escape);
+    EXPECT_FALSE(frm->pAceptar);
+    EXPECT_FALSE(frm->isVisible());
+}
+
+TEST_F(Ventana, F5EnCampoSinTablaNoHaceNadaYElComandoDeLaBarraTambien)
+{
+    campo(Descripcion)->setFocus();
+    QApplication::processEvents();
+    frm->Consultar();  // the description has no table
+    emit frm->UtilKor1->click(QStringLiteral("OTRO"));
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Ventana, InterruptoresSeGuardanPorUsuario)
+{
+    frm->ChkOrdenDP->setChecked(true);
+    frm->ChkLimpiar->setChecked(true);
+    EXPECT_GE(cuenta(QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE NOMBRE LIKE 'ChkOrdenDP%'")), 1);
+    EXPECT_EQ(zz::gIni().LeeValorIni(QStringLiteral("KV512rz.INI"),
+                                     sesion::session().gSeccionIni + QStringLiteral("LimpiarPantallaDeArticulos"),
+                                     QStringLiteral("Valor")),
+              QStringLiteral("1"));
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(false);
+    QApplication::setActiveWindow(frm);
+    QApplication::processEvents();
+    EXPECT_TRUE(frm->ChkOrdenDP->isChecked());
+    EXPECT_TRUE(frm->ChkLimpiar->isChecked());
+}
+
+TEST_F(Ventana, DejarUnCampoLoValidaMenosLaDescripcion)
+{
+    frm->raise();
+    frm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frm));
+    confirma(Barras, QString());  // the barcode confirmed: leaving it checks nothing more
+    campo(Tasa)->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), campo(Tasa)) << QApplication::focusWidget()->objectName().toStdString();
+    campo(Tasa)->setText(QStringLiteral("101"));
+    dialogos->answer(ui::vbOK);
+    campo(Descripcion)->setFocus(Qt::MouseFocusReason);  // leaving the VAT rate checks it
+    QApplication::processEvents();
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al operador..."));
+    campo(Descripcion)->setText(QStringLiteral("X"));
+    campo(Costo)->setFocus(Qt::MouseFocusReason);  // leaving the description checks nothing
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
+TEST_F(Ventana, BusquedaWebCodificaLaDescripcionYOfertasSoloWeb)
+{
+    campo(Descripcion)->setText(QStringLiteral(" CAFE & TE #1 "));
+    frm->CmdGoogle_Click();
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_EQ(abiertos[0], FrmArtAlta::DireccionBusqueda() + QStringLiteral("?q=CAFE+%26+TE+%231"));
+    frm->AgregaFilaPrecio({QStringLiteral("A"), {}, {}, {}, {}, QStringLiteral("file:///etc/passwd")});
+    frm->AgregaFilaPrecio({QStringLiteral("B"), {}, {}, {}, {}, QStringLiteral("https://tienda.example/oferta")});
+    frm->AbreOferta(0);
+    frm->AbreOferta(1);
+    ASSERT_EQ(abiertos.size(), 2);
+    EXPECT_EQ(abiertos[1], QStringLiteral("https://tienda.example/oferta"));
+    dialogos->answer(ui::vbOK);
+    frm->AbreOferta(-1);
+}
+
+// ---- Pictures, with the pictures folder relative to the program and absolute -------------------------
+
+class Imagenes : public Ventana, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        if (GetParam()) {
+            configura(QStringLiteral("RutaImagenes"), otra.path());
+            carpeta = otra.path();
+        } else {
+            carpeta = enPrograma(QStringLiteral("imagenes"));
+        }
+        anfitrion.ventana.reset();
+        frm = anfitrion.Abre(false);
+    }
+    QTemporaryDir otra;
+    QString carpeta;
+};
+
+TEST_P(Imagenes, PegarGuardaUnJpegEnLaCarpeta)
+{
+    QImage foto(40, 30, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QApplication::clipboard()->setImage(foto);
+    campo(IdArticulo)->setText(QStringLiteral("A.B"));
+    frm->CmdPegar_Click();
+    const QString esperado = QDir(carpeta).filePath(QStringLiteral("TMP_A_B.jpg"));
+    EXPECT_EQ(QDir::cleanPath(campo(Ruta)->text()), QDir::cleanPath(esperado));
+    QFile archivo(esperado);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(archivo.read(3).startsWith("\xFF\xD8\xFF"));
+    EXPECT_FALSE(frm->imglogo().isNull());
+}
+
+TEST_P(Imagenes, CodigoQueSaleDeLaCarpetaNoHaceArchivo)
+{
+    QImage foto(4, 4, QImage::Format_RGB32);
+    foto.fill(Qt::blue);
+    QApplication::clipboard()->setImage(foto);
+    campo(IdArticulo)->setText(QStringLiteral("../fuera"));
+    dialogos->answer(ui::vbAbort);
+    frm->CmdPegar_Click();
+    EXPECT_FALSE(QFile::exists(QDir(carpeta).filePath(QStringLiteral("../TMP_fuera.jpg"))));
+    EXPECT_EQ(campo(Ruta)->text(), QString());
+}
+
+TEST_P(Imagenes, PortapapelesVacioDaElError)
+{
+    QApplication::clipboard()->clear();
+    dialogos->answer(ui::vbAbort);
+    frm->CmdPegar_Click();
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(frm->imglogo().isNull());
+}
+
+TEST_P(Imagenes, BuscarYQuitar)
+{
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("elegida.png"));
+    QImage foto(10, 10, QImage::Format_RGB32);
+    foto.fill(Qt::green);
+    ASSERT_TRUE(foto.save(ruta));
+    zz::DialogoArchivo::FijaRespuestaPrueba([&](const zz::DialogoArchivo::Pedido& p) -> std::optional<QString> {
+        EXPECT_EQ(p.titulo, QStringLiteral("Buscar Archivos"));
+        return QStringLiteral(" ") + ruta + QStringLiteral(" ");
+    });
+    frm->CmdBuscar1_Click();
+    EXPECT_EQ(campo(Ruta)->text(), ruta);
+    frm->CmdQuitar1_Click();
+    EXPECT_TRUE(frm->imglogo().isNull());
+    EXPECT_EQ(campo(Ruta)->text(), QString());
+    EXPECT_TRUE(QFile::exists(ruta));
+    zz::DialogoArchivo::FijaRespuestaPrueba([](const zz::DialogoArchivo::Pedido&) { return std::nullopt; });
+    campo(Ruta)->setText(QStringLiteral("queda"));
+    frm->CmdBuscar1_Click();
+    EXPECT_EQ(campo(Ruta)->text(), QStringLiteral("queda"));
+}
+
+TEST_P(Imagenes, AltaConImagenLaCopiaConMiniaturas)
+{
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("foto.png"));
+    QImage foto(60, 40, QImage::Format_RGB32);
+    foto.fill(Qt::yellow);
+    ASSERT_TRUE(foto.save(ruta));
+    zz::DialogoArchivo::FijaRespuestaPrueba([&](const zz::DialogoArchivo::Pedido&) -> std::optional<QString> { return ruta; });
+    frm->CmdBuscar1_Click();
+    campo(Descripcion)->setText(QStringLiteral("CON FOTO"));
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath(QStringLiteral("11.jpg"))));
+    EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath(QStringLiteral("thumbs4/11.bmp"))));
+    EXPECT_TRUE(uno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")).endsWith(QStringLiteral("11.jpg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Carpeta, Imagenes, ::testing::Values(false, true),
+                         [](const auto& caso) { return caso.param ? std::string("Absoluta") : std::string("Relativa"); });
+
+}  // namespace
