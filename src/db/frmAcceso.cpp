@@ -75,6 +75,13 @@ QString AyudaDe(const QString& nombreCaja)
     return {};
 }
 
+// A box holds a value typed or set by the caller: neither blank nor its own hint.
+bool TieneValor(const QLineEdit& caja)
+{
+    const QString texto = rt::Trim(caja.text());
+    return !texto.isEmpty() && texto != AyudaDe(caja.objectName());
+}
+
 // Runs one step of the listing; a failure goes to the error reporter, whose answer says whether to
 // run the step again (4), go on (5) or end the listing (false).
 bool PasoListado(const std::function<void()>& paso)
@@ -261,9 +268,9 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento)
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            // With the database and server known (the usual sign-in), Enter after the password signs in.
-            if (objeto == TxtUserPassword && !TxtDbName->text().trimmed().isEmpty() &&
-                !TxtServidor->text().trimmed().isEmpty()) {
+            // With the database and server known (the usual sign-in), Enter after the password signs in;
+            // a box left empty shows its hint, which is no value, so Enter then goes on to that box.
+            if (objeto == TxtUserPassword && TieneValor(*TxtDbName) && TieneValor(*TxtServidor)) {
                 bcAceptar_Click();
                 return true;
             }

@@ -661,6 +661,12 @@ void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)
 
 bool FrmRastreoImputes::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::Resize && VxDbGrid1 && objeto == VxDbGrid1->parentWidget()) {
+        try {
+            AjustaGrillaHistorial();
+        } catch (const std::exception&) {}  // a page too small for the grid leaves it as it was
+        return false;
+    }
     if (evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (const QVariant indice = objeto->property("Index");
@@ -769,8 +775,17 @@ void FrmRastreoImputes::Form_Resize()
     paso([&] { FijaIzquierda(lblDer, EnTwips(lblDerImp).izquierda - EnTwips(lblDer).ancho); });
     paso([&] { FijaIzquierda(lblDifImp, EnTwips(FrmContador).ancho / 2 - EnTwips(lblDifImp).ancho / 2); });
     paso([&] { FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho); });
-    paso([&] { FijaAncho(VxDbGrid1, EnTwips(SSTab1).ancho - 100); });
-    paso([&] { FijaAlto(VxDbGrid1, EnTwips(SSTab1).alto - 1000); });
+    paso([&] { AjustaGrillaHistorial(); });
+}
+
+void FrmRastreoImputes::AjustaGrillaHistorial()
+{
+    // The grid ends inside its tab page, so its own status line ("Orden: ...") stays whole and in
+    // sight above the window's status bar; the page is measured whenever it gets its size.
+    const QWidget& pagina = *VxDbGrid1->parentWidget();
+    const int margen = VxDbGrid1->x();
+    FijaAncho(VxDbGrid1, Tw(pagina.width() - 2 * margen));
+    FijaAlto(VxDbGrid1, Tw(pagina.height() - VxDbGrid1->y() - margen));
 }
 
 // ---- Shutdown ----------------------------------------------------------------------------------------

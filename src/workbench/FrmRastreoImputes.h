@@ -216,6 +216,7 @@ private:
 
     // Layout rules of the resize.
     void Form_Resize();
+    void AjustaGrillaHistorial();
     void SSTab1_Click(int tabAnterior);
 
     // Field events.

@@ -333,9 +333,9 @@ TEST_F(Acceso, EnterPasaDeCajaEnCajaYTerminaEnConectarSinPulsarlo)
     dialogo.hide();
 }
 
-// Off until the dialog is fixed: with the database and server boxes empty, Enter after the password
-// still signs in instead of moving to the database box.
-TEST_F(Acceso, DISABLED_EnterTrasLaClaveSinBaseNiServidorSigueALaBase)
+// With the database and server boxes empty (they show their hints), Enter after the password moves on
+// to the database box instead of signing in with the hints as values.
+TEST_F(Acceso, EnterTrasLaClaveSinBaseNiServidorSigueALaBase)
 {
     db::frmAcceso dialogo;
     dialogo.show();

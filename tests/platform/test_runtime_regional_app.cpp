@@ -1,8 +1,16 @@
-// Regional settings derived from a locale, and the application object's ending path.
+// Regional settings derived from a locale, the application object's ending path, and Qt's own texts
+// in Spanish.
 #include "platform/App.h"
 #include "platform/Regional.h"
+#include "platform/TraduccionesQt.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 TEST(RuntimeRegional, DerivesSeparatorsAndDateOrder)
@@ -47,6 +55,22 @@ TEST(RuntimeApp, KnowsItsFolderAndName)
     EXPECT_FALSE(rt::App().Path.endsWith(QLatin1Char('/')));
     EXPECT_EQ(rt::App().EXEName, QStringLiteral("test_platform"));
     EXPECT_FALSE(rt::TempFolder().endsWith(QLatin1Char('/')));
+}
+
+// Qt's own dialogs speak Spanish once Qt's catalogue is installed: the standard buttons and the file
+// dialog's texts. Skipped where the catalogue is not installed.
+TEST(RuntimeApp, LosDialogosDeQtHablanCastellano)
+{
+    const QString catalogo = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_es.qm");
+    if (!QFile::exists(catalogo)) GTEST_SKIP() << "Qt's Spanish catalogue is not installed: " << catalogo.toStdString();
+    QTranslator* traductor = rt::InstalaTraduccionesQt();
+    ASSERT_NE(traductor, nullptr);
+    const QDialogButtonBox botones(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    EXPECT_EQ(botones.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+    EXPECT_EQ(botones.button(QDialogButtonBox::Save)->text().remove(u'&'), QStringLiteral("Guardar"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
+    QCoreApplication::removeTranslator(traductor);
+    delete traductor;
 }
 
 // The yield after every short step runs the event loop only once it has not run for the interval.

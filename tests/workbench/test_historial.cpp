@@ -8,6 +8,7 @@
 #include "platform/maker/Equipo.h"
 
 #include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -100,6 +101,34 @@ TEST_F(Historial, LasOrdenesDeLaGrillaEstanAlAlcance)
     for (const QToolButton* b : barra->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         EXPECT_FALSE(b->isVisible()) << "overflow arrow";
     EXPECT_FALSE(g.txtEdit1->isVisible());
+}
+
+// The grid's own status line shows above the window's status bar, also after the window was resized
+// on another tab, and every column shows its header and the page's texts whole.
+TEST_F(Historial, LaLineaDeEstadoDeLaGrillaSeVeYNingunaColumnaSeCorta)
+{
+    auditoria(QStringLiteral("CLI0001"), 1, 12, QStringLiteral("A"));
+    ventana->SSTab1->setCurrentIndex(1);
+    ventana->resize(ventana->width() + 40, ventana->height() - 60);
+    QApplication::processEvents();
+    cargaHistorial(*ventana, QStringLiteral("CLI0001"));
+    QApplication::processEvents();
+    const grid::VxDbGridUDB& g = *ventana->VxDbGrid1;
+    const QWidget* estado = g.StatusBar1;
+    ASSERT_TRUE(estado->isVisibleTo(ventana.get()));
+    const QRect dondeEsta(estado->mapTo(ventana.get(), QPoint(0, 0)), estado->size());
+    const QRect pagina(g.parentWidget()->mapTo(ventana.get(), QPoint(0, 0)), g.parentWidget()->size());
+    EXPECT_TRUE(pagina.contains(dondeEsta)) << "status line outside its page";
+    EXPECT_LE(dondeEsta.bottom(), ventana->sbStatusBar->mapTo(ventana.get(), QPoint(0, 0)).y());
+
+    const ctl::FlexGrid& grilla = *g.MsFlexGrid;
+    const QFontMetrics medidas(grilla.font());
+    for (int c = 1; c < grilla.Cols(); ++c) {
+        if (grilla.ColWidth(c) == 0) continue;
+        for (int r = 0; r < grilla.Rows(); ++r)
+            EXPECT_LE(medidas.horizontalAdvance(grilla.TextMatrix(r, c)) + 6, grilla.columnWidth(c))
+                << grilla.TextMatrix(r, c).toStdString();
+    }
 }
 
 TEST_F(Historial, ABlankAccountIsRefusedAndTheGridKeepsWhatItShowed)

@@ -299,7 +299,12 @@ void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
     model_->replace(rows, cols, std::move(cells));
     widths_.resize(static_cast<std::size_t>(cols), -1);
     alignments_.resize(static_cast<std::size_t>(cols), 9);
-    for (int c = 0; c < cols; ++c) applyWidth(c);
+    for (int c = 0; c < cols; ++c) {
+        applyWidth(c);
+        // A column nobody gave a width (-1) shows its header and the texts just loaded whole, not the
+        // style's default width that cuts them.
+        if (widths_[static_cast<std::size_t>(c)] < 0) setColumnWidth(c, std::max(columnWidth(c), sizeHintForColumn(c)));
+    }
     row_ = std::min(row_, std::max(0, rows - 1));
     col_ = std::min(col_, std::max(0, cols - 1));
 }
