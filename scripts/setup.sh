@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
-  qt6-base-dev libqt6sql6-odbc libqt6sql6-sqlite
+  qt6-base-dev libqt6sql6-odbc libqt6sql6-sqlite qt6-translations-l10n
   libsqlite3-dev sqlite3 unixodbc-dev tdsodbc libsqliteodbc
   libxlsxwriter-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
