@@ -323,6 +323,7 @@ const CasoEdicion kCasosEdicion[] = {
 
 TEST_P(Edicion, PropiedadesDeLaCajaPorColumna)
 {
+    voucher_detail::EnlazaClsCmnCptes();
     const CasoEdicion& caso = GetParam();
     QLineEdit caja;
     caja.setObjectName(QString::fromLatin1(caso.caja));
