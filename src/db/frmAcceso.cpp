@@ -116,6 +116,8 @@ void frmAcceso::ArmaControles()
     CboPlataformaDB->setObjectName(QStringLiteral("CboPlataformaDB"));
     CboPlataformaDB->addItems({kPlataformaSqlServer, QStringLiteral("ORACLE")});
     CboPlataformaDB->setCurrentIndex(0);
+    // Sized to its entries as they are now: the embedded entry replaces "SQL Server" after the first show.
+    CboPlataformaDB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
 

@@ -189,6 +189,7 @@ void VxDbGridUDB::CreaBarraFiltros()
         etiqueta->setStyleSheet(QStringLiteral("color: rgb(64, 64, 64);"));
     }
     CboFiltroCampo = new QComboBox(FrmFiltros);
+    CboFiltroCampo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its hint follows the names offered
     Coloca(CboFiltroCampo, {2805, 165, 1530, 315});
     Toolbar1 = new QToolBar(FrmFiltros);
     Toolbar1->setIconSize(QSize(16, 16));
@@ -606,6 +607,46 @@ void VxDbGridUDB::Disponer(int W, int H)
     Coloca(StatusBar1, estado);
     Coloca(Pbar, barra);
     Coloca(CmdCancel, cancelar);
+    AcomodaTextos();
+}
+
+void VxDbGridUDB::AcomodaTextos()
+{
+    // The bars keep their design places, except that a caption wider than its place in the fonts
+    // found here takes the room it needs and the controls after it move right by as much.
+    const auto px = [](int twips) { return twips / kTwipsPorPixel; };
+    const auto necesita = [](const QLabel* etiqueta) {
+        return QFontMetrics(etiqueta->font()).horizontalAdvance(etiqueta->text()) + 6;
+    };
+    const auto corre = [&](QWidget* barra, int desde, int cuanto) {
+        for (QWidget* control : barra->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (cajas_.contains(control) && Caja(control).Left >= desde)
+                control->move(px(Caja(control).Left) + cuanto, control->y());
+    };
+    // Each caption with the control that follows it on its bar.
+    const auto ensancha = [&](QWidget* barra, QLabel* etiqueta, QWidget* siguiente, int& corrido) {
+        const int lugar = px(Caja(siguiente).Left) - px(Caja(etiqueta).Left) - 4;
+        const int crece = std::max(0, necesita(etiqueta) - lugar);
+        etiqueta->resize(std::max(px(Caja(etiqueta).Width), necesita(etiqueta)), etiqueta->height());
+        corrido += crece;
+        corre(barra, Caja(siguiente).Left, corrido);
+    };
+    int corrido = 0;
+    ensancha(FrmFiltros, Label1, CboRegistros, corrido);
+    Label2->move(px(Caja(Label2).Left) + corrido, Label2->y());
+    ensancha(FrmFiltros, Label2, CboFiltroCampo, corrido);
+    // The field box as wide as the longest field name it offers.
+    const int crece = std::max(0, CboFiltroCampo->sizeHint().width() - px(Caja(CboFiltroCampo).Width));
+    CboFiltroCampo->resize(px(Caja(CboFiltroCampo).Width) + crece, CboFiltroCampo->height());
+    corrido += crece;
+    corre(FrmFiltros, Caja(Toolbar1).Left, corrido);
+
+    // The page count on its white plate.
+    corrido = std::max(0, necesita(lblPaginas) - px(Caja(lblPaginas).Width));
+    lblPaginas->resize(px(Caja(lblPaginas).Width) + corrido, lblPaginas->height());
+    Shape1->resize(px(Caja(Shape1).Width) + corrido, Shape1->height());
+    corre(FrmComandos, Caja(cmdSiguiente).Left, corrido);
+    ensancha(FrmComandos, lblPagSelect, cboPagSelect, corrido);
 }
 
 // ---- Statement analysis and column discovery -----------------------------------------------------
@@ -690,6 +731,7 @@ void VxDbGridUDB::CargarCampos()
         },
     };
     rt::pasos::ejecuta(pasos, AlReportador);
+    AcomodaTextos();  // the field box fits the names it now offers
 }
 
 // ---- Loading entry -------------------------------------------------------------------------------
@@ -776,10 +818,15 @@ sen::Paginacion VxDbGridUDB::DatosPaginacion()
 
 void VxDbGridUDB::PaginaSinFilas(const QStringList& nombres)
 {
-    for (int i = 0; i < nombres.size() && i + 1 < MSFlexGrid1->Cols(); ++i)
-        MSFlexGrid1->setTextMatrix(0, i + 1, nombres[i]);
-    MSFlexGrid1->setRows(2);
-    for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
+    // The headers and one empty row, handed over in one piece so the columns fit their headers.
+    const int columnas = MSFlexGrid1->Cols();
+    std::vector<QString> celdas(static_cast<std::size_t>(2 * columnas));
+    for (int c = 0; c < columnas; ++c) {
+        const qsizetype nombre = c - 1;
+        celdas[static_cast<std::size_t>(c)] =
+            nombre >= 0 && nombre < nombres.size() ? nombres[nombre] : MSFlexGrid1->TextMatrix(0, c);
+    }
+    MSFlexGrid1->setContents(2, columnas, std::move(celdas));
 }
 
 void VxDbGridUDB::CargarGrid()
@@ -941,6 +988,7 @@ void VxDbGridUDB::MostrarPagina()
     if (UltimaPagina_ == 0) UltimaPagina_ = 1;
     lblPaginas->setText(QStringLiteral("        Página        ") + QString::number(PaginaActual_) +
                         QStringLiteral(" de ") + QString::number(UltimaPagina_));
+    AcomodaTextos();
     SeleccionaPagina(PaginaActual_ - 1);
 }
 

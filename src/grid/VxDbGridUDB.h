@@ -209,6 +209,8 @@ public:
     // Design geometry in twips, and the layout that follows the control's size.
     CajaTwips Caja(const QWidget* control) const;
     void Disponer(int anchoTwips, int altoTwips);
+    // Captions wider than their design place in the current fonts take the room they need.
+    void AcomodaTextos();
 
 signals:
     void PaginaCargada(qint64& PageNumber);

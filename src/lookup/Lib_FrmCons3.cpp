@@ -12,6 +12,9 @@
 #include "session/Twips.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +25,22 @@
 #include <QVBoxLayout>
 
 namespace lookup {
+
 namespace {
+
+// A lookup column's width in pixels.
+int AnchoColumna(const ctl::ListView& lista, const QString& encabezado, long letras)
+{
+    // As many "X" as the field holds, and a cell's padding, so the widest code (CBCT beside CBFP)
+    // shows whole; never narrower than the column's header.
+    const QStyle& estilo = *lista.style();
+    const int relleno = 2 * estilo.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &lista) + 8;
+    const int valores = QFontMetrics(lista.font())
+                            .horizontalAdvance(QString(static_cast<int>(std::max(0L, letras)), QLatin1Char('X')));
+    const int titulo = QFontMetrics(lista.header()->font()).horizontalAdvance(encabezado) +
+                       2 * estilo.pixelMetric(QStyle::PM_HeaderMargin, nullptr, lista.header()) + 4;
+    return std::max(valores + relleno, titulo);
+}
 
 bool Contiene(const QString& texto, const QString& buscado) { return texto.contains(buscado, Qt::CaseInsensitive); }
 
@@ -203,7 +221,6 @@ void Lib_FrmCons3::Encolumnar()
     const bool articulos =
         Contiene(sql, QStringLiteral("V_MA_ARTICULOS")) || Contiene(sql, QStringLiteral("STK_MA_ARTICULOS"));
     const bool ancho10 = ValoresDefault.compare(QStringLiteral("@10"), Qt::CaseInsensitive) == 0;
-    const QFontMetrics medida(ListView1->font());
     try {
         if (!rsConsulta_->isOpen())
             throw rt::RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."),
@@ -225,8 +242,7 @@ void Lib_FrmCons3::Encolumnar()
             } else if (ancho10) {
                 ancho += 10;
             }
-            ListView1->AddColumn(
-                encabezado, medida.horizontalAdvance(QString(static_cast<int>(std::max(0L, ancho)), QLatin1Char('X'))));
+            ListView1->AddColumn(encabezado, AnchoColumna(*ListView1, encabezado, ancho));
         }
     } catch (const rt::RuntimeError& e) {
         ui::MsgBox(e.Description);

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <utility>
 
@@ -69,6 +72,19 @@ std::shared_ptr<DialogService>& installedService()
     return service;
 }
 
+// A short message under a long title ("Finalizado" under the program's name) makes a box narrower
+// than its caption, which the window manager then cuts: the box is kept as wide as its title needs,
+// the caption's icon and window buttons included.
+void KeepTitleWhole(QMessageBox& box)
+{
+    constexpr int kCaptionButtons = 120;
+    const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle()) +
+                       kCaptionButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 template <typename Queue>
 auto takeFront(Queue& queue, ShownBox box)
 {
@@ -95,6 +111,7 @@ int ScreenDialogs::messageBox(const QString& prompt, int buttons, const QString&
     for (const auto& [button, answer] : answers) {
         if (answer == vbCancel || (answers.size() == 1 && answer == vbOK)) box.setEscapeButton(button);
     }
+    KeepTitleWhole(box);
     box.exec();
     for (const auto& [button, answer] : answers) {
         if (box.clickedButton() == button) return answer;

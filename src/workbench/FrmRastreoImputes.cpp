@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +75,21 @@ int AnchoDeTexto(const QWidget* w)
     }
     if (qobject_cast<const QCheckBox*>(w)) return w->sizeHint().width();
     return 0;
+}
+
+// A drop-down whose entries carry a code after a run of blanks opens as wide as the names it shows,
+// not as wide as the blanks, which would run it off the screen.
+void AjustaListaDesplegable(QComboBox& caja)
+{
+    const QFontMetrics medidas(caja.view()->font());
+    int ancho = caja.width();
+    for (int i = 0; i < caja.count(); ++i) {
+        const QString texto = caja.itemText(i);
+        const qsizetype blancos = texto.indexOf(QStringLiteral("  "));
+        ancho = std::max(ancho, medidas.horizontalAdvance((blancos < 0 ? texto : texto.left(blancos)).trimmed()) + 40);
+    }
+    caja.view()->setTextElideMode(Qt::ElideNone);
+    caja.view()->window()->setMaximumWidth(ancho);
 }
 
 // A control's place in twips.
@@ -422,6 +438,8 @@ void FrmRastreoImputes::CreaPestanaAplicacion(QWidget& pagina)
     frameAplicacionEspecial =
         new QGroupBox(QStringLiteral("Aplicación especial (RM/NP > FC/FP) o (RMC/OC > FCC/FPC) "), &pagina);
     Coloca(frameAplicacionEspecial, 2500, 1750, 8400, 2700);
+    // Opaque: laid over the lists, its caption does not mix with their headers.
+    frameAplicacionEspecial->setAutoFillBackground(true);
     QWidget& especial = *frameAplicacionEspecial;
     Etiqueta(QStringLiteral(" Origen solo puede ser (RM / NP) O (RMC / OC)"), especial, 150, 300, 4000)
         ->setObjectName(QStringLiteral("Label5"));
@@ -540,6 +558,7 @@ void FrmRastreoImputes::AjustaAlTexto()
     // The design's client area, 13350 x 7800 twips, the status bar included, as wide as the factor asks.
     resize(static_cast<int>(std::lround(Px(13350) * escala)), Px(7800));
     Form_Resize();
+    for (QComboBox* caja : {CmbCpte, cmbUnegocio}) AjustaListaDesplegable(*caja);
 }
 
 double FrmRastreoImputes::EscalaHorizontal() const { return gEscalaHorizontal; }
@@ -587,6 +606,7 @@ void FrmRastreoImputes::Form_Load()
             cmbUnegocio->addItem(codigo + QStringLiteral(" - ") + descripcion + QString(100, u' ') + codigo);
         }
     }
+    AjustaListaDesplegable(*cmbUnegocio);
 }
 
 void FrmRastreoImputes::Inicializa(bool SoloDetalle)
@@ -610,6 +630,7 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
             CmbCpte->addItem(nombre + QString(200 - nombre.size(), u' ') + QString::fromLatin1(t.codigo));
         }
         CmbCpte->setCurrentIndex(-1);
+        AjustaListaDesplegable(*CmbCpte);
     }
     zz::gCamposForm().LimpiaFormulario(*this);
     InicializaGrids();

@@ -158,3 +158,20 @@ TEST(ScreenDialogs, ShowsTheButtonsOfTheFlagsAndAnswersTheirCodes)
         EXPECT_EQ(answer, c.expected) << c.style;
     }
 }
+
+// A one-word message under a long title: the box is as wide as its caption needs, so the window
+// manager shows the title whole.
+TEST(ScreenDialogs, ABoxIsAsWideAsItsTitle)
+{
+    ui::ScreenDialogs screen;
+    const QString title = QStringLiteral("Rastreo de Imputaciones - Aplicación de comprobantes");
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->buttons().front()->click();
+    });
+    EXPECT_EQ(screen.messageBox(QStringLiteral("Finalizado"), ui::vbOKOnly, title), ui::vbOK);
+    EXPECT_GE(width, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 100);
+}

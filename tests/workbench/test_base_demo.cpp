@@ -3,9 +3,17 @@
 #include "VentanaFixture.h"
 
 #include "accounting/FrmConciliacion.h"
+#include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/SSTab.h"
+#include "platform/maker/DialogoArchivo.h"
+#include "grid/VxDbGridUDB.h"
 
 #include <QDate>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 namespace wbtest {
 namespace {
@@ -77,6 +85,94 @@ TEST_F(BaseDemo, LosComprobantesLlevanElNombreDeSuCuenta)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE v JOIN MA_CUENTAS m ON m.CODIGO = v.Cuenta "
                                     "WHERE v.Nombre <> m.DESCRIPCION")),
               0);
+}
+
+
+// Each command of the window on the demo data as generated, one after another as a clerk runs them:
+// the load (F9), the automatic matching, the marks, the save (F2), the voucher's applications and the
+// deletion of one, the history and its export, the special application, and the reset.
+TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
+{
+    // A customer with open items on both sides.
+    const QString codigo = primerValor(QStringLiteral(
+        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1"));
+    ASSERT_FALSE(codigo.isEmpty());
+    const QString deLaCuenta = QStringLiteral(" WHERE CUENTA = '%1'").arg(codigo);
+    ventana->SSTab1->setTab(1);
+    cargaCuenta(codigo);
+    ASSERT_GT(ventana->Lvw1->Count(), 0);
+    ASSERT_GT(ventana->Lvw2->Count(), 0);
+    ventana->Toolbar1_ButtonClick(QStringLiteral("AutoAplicacion"));
+    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
+    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    const long antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta);
+    campo("CUENTA")->setFocus();
+    QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
+    const long aplicadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta) - antes;
+    EXPECT_GT(aplicadas, 0) << "nothing saved";
+
+    // The applications of the first invoice saved, shown on the first tab; one deleted.
+    const ado::Recordset aplicada = consulta(
+        QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION") +
+        deLaCuenta + QStringLiteral(" ORDER BY ID DESC LIMIT 1"));
+    ASSERT_FALSE(aplicada.Eof());
+    ventana->SSTab1->setTab(0);
+    teclea(campo("TC"), aplicada[0].text());
+    teclea(campo("Sucursal"), aplicada[1].text());
+    teclea(campo("Numero"), aplicada[2].text());
+    teclea(campo("Letra"), aplicada[3].text());
+    ASSERT_GT(ventana->MSFlexGrid1->Rows(), 1) << "the voucher's applications are not shown";
+    ventana->MSFlexGrid1->setFocus();
+    const QRect celda = ventana->MSFlexGrid1->visualRect(ventana->MSFlexGrid1->model()->index(1, 1));
+    QTest::mouseClick(ventana->MSFlexGrid1->viewport(), Qt::LeftButton, {}, celda.center());
+    dialogos->answer(ui::vbYes);
+    dialogos->answer(ui::vbOK);
+    ventana->cmdEliminar->click();
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Aplicación Eliminada!!!"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta), antes + aplicadas - 1);
+
+    // The history lists the saves and the deletion, and its page is exported.
+    ventana->SSTab1->setTab(2);
+    campo("CUENTAhistorial")->setText(codigo);
+    ventana->CmdCargarHistorial->click();
+    const long auditadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL") + deLaCuenta);
+    EXPECT_GE(auditadas, 1);  // the deletion at least
+    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), auditadas);
+    const QTemporaryDir carpeta;
+    zz::DialogoArchivo::FijaRespuestaPrueba(
+        [&](const zz::DialogoArchivo::Pedido&) { return std::optional(carpeta.filePath(QStringLiteral("h.xls"))); });
+    dialogos->answer(ui::vbNo);
+    ventana->ImgExcel->click();
+    zz::DialogoArchivo::FijaRespuestaPrueba({});
+    EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("h.xls"))));
+
+    // The special application: an open delivery note of a customer applied to an invoice of the same one.
+    const ado::Recordset par = consulta(QStringLiteral(
+        "SELECT r.Cuenta, r.Sucursal, r.Numero, r.Letra, f.Sucursal, f.Numero, f.Letra FROM V_MV_CPTE r JOIN V_MV_CPTE f "
+        "ON f.Cuenta = r.Cuenta AND f.TC = 'FC' WHERE r.TC = 'RM' AND IFNULL(r.Finalizada, 0) = 0 ORDER BY r.Cuenta "
+        "LIMIT 1"));
+    ASSERT_FALSE(par.Eof()) << "the demo has no open delivery note with an invoice of its customer";
+    ventana->SSTab1->setTab(1);
+    campo("CUENTA")->setText(par[0].text());
+    ventana->btnAplicacionEspecial->click();
+    ASSERT_TRUE(ventana->frameAplicacionEspecial->isVisible());
+    const std::pair<const char*, QString> entradas[] = {
+        {"APETC", QStringLiteral("RM")},  {"APESUCURSAL", par[1].text()},  {"APENUMERO", par[2].text()},
+        {"APELETRA", par[3].text()},      {"APEDTC", QStringLiteral("FC")}, {"APEDSUCURSAL", par[4].text()},
+        {"APEDNUMERO", par[5].text()},    {"APEDLETRA", par[6].text()},
+    };
+    for (const auto& [dataField, texto] : entradas) campo(dataField)->setText(texto);
+    ventana->cmdAPEAplicar->click();
+    EXPECT_EQ(ventana->lblapeestado->text(), QStringLiteral("Aplicado correctamente."));
+    ventana->cmdSalir->click();
+
+    // The reset empties the window.
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
+    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(campo("CUENTA")->text(), QString());
+    EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
 }  // namespace

@@ -303,7 +303,10 @@ void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
         applyWidth(c);
         // A column nobody gave a width (-1) shows its header and the texts just loaded whole, not the
         // style's default width that cuts them.
-        if (widths_[static_cast<std::size_t>(c)] < 0) setColumnWidth(c, std::max(columnWidth(c), sizeHintForColumn(c)));
+        if (widths_[static_cast<std::size_t>(c)] >= 0) continue;
+        int ancho = std::max(columnWidth(c), sizeHintForColumn(c));
+        if (!horizontalHeader()->isHidden()) ancho = std::max(ancho, horizontalHeader()->sectionSizeHint(c));
+        setColumnWidth(c, ancho);
     }
     row_ = std::min(row_, std::max(0, rows - 1));
     col_ = std::min(col_, std::max(0, cols - 1));
