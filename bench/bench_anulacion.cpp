@@ -136,8 +136,9 @@ double piso()
         -1, &fuente, nullptr);
     // Each booklet number the run takes gets its control row, whose key refuses it to a second entry.
     sqlite3_stmt* control = nullptr;
-    sqlite3_prepare_v2(db.handle(), "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', ?, 'A')",
-                       -1, &control, nullptr);
+    sqlite3_prepare_v2(db.handle(),
+                       "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', ?, 'A')", -1,
+                       &control, nullptr);
     QByteArray marcas;
     for (int c = 1; c <= kTotalColumnas; ++c) marcas += (c > 1 ? ",?" : "?");
     sqlite3_stmt* st = nullptr;

@@ -43,9 +43,10 @@ void Prepara(const QString& carpeta)
                        "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA, COSTO, IDRUBRO, IDUNIDAD, "
                        "TASAIVA) VALUES (?1, ?2, ?3, ?4, '   1', 'UD', 21)",
                        -1, &articulo, nullptr);
-    sqlite3_prepare_v2(base.handle(),
-                       "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', 'V', ?1, ?2)",
-                       -1, &precio, nullptr);
+    sqlite3_prepare_v2(
+        base.handle(),
+        "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', 'V', ?1, ?2)", -1, &precio,
+        nullptr);
     for (int i = 1; i <= kArticulos; ++i) {
         const QByteArray codigo = QString::number(i).rightJustified(25).toUtf8();
         const QByteArray descripcion = QStringLiteral("ARTICULO NUMERO %1").arg(i).toUtf8();
@@ -63,12 +64,12 @@ void Prepara(const QString& carpeta)
     }
     sqlite3_finalize(articulo);
     sqlite3_finalize(precio);
-    base.execScript(QStringLiteral(
-        "INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('   1', 'ALMACEN');"
-        "INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UD', 'UNIDAD');"
-        "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'MINORISTA');"
-        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'Fest_ListaPR', '1'), ('DATOS', 'PIVA', '21');"
-        "COMMIT"));
+    base.execScript(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('   1', 'ALMACEN');"
+                                   "INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UD', 'UNIDAD');"
+                                   "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'MINORISTA');"
+                                   "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+                                   "'Fest_ListaPR', '1'), ('DATOS', 'PIVA', '21');"
+                                   "COMMIT"));
 }
 
 // The floor: the article by its barcode and its price row, statements prepared once, every column read.
@@ -76,11 +77,12 @@ class ConfirmaAMano {
 public:
     explicit ConfirmaAMano(const QString& carpeta) : base_(schema::databasePath(carpeta, kBase), false)
     {
-        sqlite3_prepare_v2(base_.handle(), "SELECT * FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?1 LIMIT 1", -1, &articulo_,
-                           nullptr);
-        sqlite3_prepare_v2(base_.handle(),
-                           "SELECT PRECIO1 FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = '   1' AND IDARTICULO = ?1",
-                           -1, &precio_, nullptr);
+        sqlite3_prepare_v2(base_.handle(), "SELECT * FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?1 LIMIT 1", -1,
+                           &articulo_, nullptr);
+        sqlite3_prepare_v2(
+            base_.handle(),
+            "SELECT PRECIO1 FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = '   1' AND IDARTICULO = ?1", -1,
+            &precio_, nullptr);
     }
     ~ConfirmaAMano()
     {
@@ -152,7 +154,8 @@ void BM_CodigoBarras1M(benchmark::State& state)
     std::uniform_int_distribution<int> cual(1, kArticulos);
     for (auto _ : state) {
         const QString barras = Barras(cual(gBanco->azar));
-        bench::runPair(gBanco->cifras, par++, [&] { return Programa(barras); }, [&] { return Piso(barras); });
+        bench::runPair(
+            gBanco->cifras, par++, [&] { return Programa(barras); }, [&] { return Piso(barras); });
         state.SetIterationTime(gBanco->cifras.program.back());
     }
     state.counters["piso_ms"] = gBanco->cifras.floorMedian() * 1e3;

@@ -85,8 +85,9 @@ BENCHMARK(BM_Miniaturas12mp)->Unit(benchmark::kMillisecond)->Iterations(Pares)->
 
 QString RespuestaGrande()
 {
-    QString texto = QStringLiteral("{\"data\":{\"description\":\"Azucar refinada 1 kg\",\"imageName\":\"azucar.png\","
-                                   "\"descriptionBrand\":\"Ledesma\",\"descriptionUnitOfMeasurement\":\"kg\",\"prices\":[");
+    QString texto =
+        QStringLiteral("{\"data\":{\"description\":\"Azucar refinada 1 kg\",\"imageName\":\"azucar.png\","
+                       "\"descriptionBrand\":\"Ledesma\",\"descriptionUnitOfMeasurement\":\"kg\",\"prices\":[");
     for (int i = 0; i < 20000; ++i) {
         if (i > 0) texto += u',';
         texto += QStringLiteral("{\"commerce\":\"Supermercado numero %1 de la cadena regional\",\"priceDate\":"

@@ -56,8 +56,7 @@ void Paso_(Paso&& paso)
             aviso.Description += rt::CRLF() + rt::CRLF() +
                                  QStringLiteral("La anulación se graba entera o no se graba: Omitir equivale a "
                                                 "Anular y deshace todo lo hecho.");
-            if (rt::pasos::segunRespuesta(zz::gUtil().InformaError(aviso)) == rt::pasos::Seguir::Reintentar)
-                continue;
+            if (rt::pasos::segunRespuesta(zz::gUtil().InformaError(aviso)) == rt::pasos::Seguir::Reintentar) continue;
             throw Abandona{};
         }
     }
@@ -333,11 +332,11 @@ private:
         if (!nuevo.conNumero && vouchers::LetraComprobante(letra) && !rt::Trim(letra).isEmpty()) {
             long talonarios = 0;
             Paso_([&] {
-                talonarios = static_cast<long>(
-                    base_.gCnn
-                        .Execute(QStringLiteral("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = ") +
-                                 base_.SQLValue(vouchers::Codigo4(tc), QStringLiteral("'")))[0]
-                        .toLong());
+                talonarios =
+                    static_cast<long>(base_.gCnn
+                                          .Execute(QStringLiteral("SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = ") +
+                                                   base_.SQLValue(vouchers::Codigo4(tc), QStringLiteral("'")))[0]
+                                          .toLong());
             });
             if (talonarios > 0)
                 throw Detenido{NoSeAnulo(QStringLiteral("No se pudo leer el talonario del comprobante ") + tc + u'.')};
@@ -355,8 +354,7 @@ private:
             QString sentencia;
             vouchers::gTalonarioActual() = l.talonario;
             vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
-                                                QString::number(l.siguiente + 1), letra, true, sentencia, true,
-                                                false);
+                                                QString::number(l.siguiente + 1), letra, true, sentencia, true, false);
             FallaSiSePerdioElEnlace();
             bool duplicado = false;
             Paso_([&] {
@@ -385,8 +383,8 @@ private:
         if (sinControl) throw Detenido{NoSeAnulo(*sinControl)};
         if (!pasado)
             throw Detenido{NoSeAnulo(QStringLiteral("El talonario del comprobante ") + l.tc +
-                                     QStringLiteral(" no quedó después del número ") +
-                                     QString::number(l.siguiente) + u'.')};
+                                     QStringLiteral(" no quedó después del número ") + QString::number(l.siguiente) +
+                                     u'.')};
     }
 
     // True when a booklet of the type (after its numbering alias) has the letter's position past the
@@ -395,8 +393,8 @@ private:
     {
         const std::optional<QString> letra = vouchers::LetraComprobante(l.letra);
         if (!letra) return false;
-        const QString codigo = base_.SQLValue(vouchers::Codigo4(vouchers::AliasNumeracion(l.tc, base_)),
-                                              QStringLiteral("'"));
+        const QString codigo =
+            base_.SQLValue(vouchers::Codigo4(vouchers::AliasNumeracion(l.tc, base_)), QStringLiteral("'"));
         const QString condicion = QStringLiteral(" WHERE CODIGO = ") + codigo + QStringLiteral(" AND ") + *letra +
                                   QStringLiteral("_ULTIMO_NRO >= ") + QString::number(l.siguiente + 1);
         return base_.gCnn

@@ -45,8 +45,7 @@ std::optional<QString> NumeroSinControl(db::DB_Dll& base, const QString& TC, con
                                         const QString& Numero, const QString& Letra)
 {
     const QString tipo = zz::gUtil().FormateaCodigo(vouchers::AliasNumeracion(TC, base), 4);
-    const QString sucursal =
-        rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Sucursal)), QStringLiteral("0000"));
+    const QString sucursal = rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Sucursal)), QStringLiteral("0000"));
     const QString numero = rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Numero)), QStringLiteral("00000000"));
     const QString letra = rt::Trim(Letra).isEmpty() ? QStringLiteral("X") : rt::Trim(Letra);
     const ado::Recordset rs = base.gCnn.Execute(

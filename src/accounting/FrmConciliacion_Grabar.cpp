@@ -201,12 +201,11 @@ void FrmConciliacion::GrabarAsiento()
         // Whatever was passed over while the lines were built, an entry that does not balance is never
         // committed.
         const ClaveAsiento clave{*periodo, fecha.date().month(), tipoReg, asiento};
-        const ResultadoLote resultado =
-            EjecutaLote(base, sentencias, [&]() -> std::optional<QString> {
-                std::optional<QString> motivo = AsientoSinBalance(base, clave);
-                if (motivo) *motivo += QStringLiteral(" El asiento no se grabó.");
-                return motivo;
-            });
+        const ResultadoLote resultado = EjecutaLote(base, sentencias, [&]() -> std::optional<QString> {
+            std::optional<QString> motivo = AsientoSinBalance(base, clave);
+            if (motivo) *motivo += QStringLiteral(" El asiento no se grabó.");
+            return motivo;
+        });
         if (resultado.ok) return;
         if (resultado.nativo == 2627) {
             NumeroDuplicado = true;

@@ -8,8 +8,8 @@ namespace artsvc {
 namespace {
 
 struct Fila {
-    const char* tablas;   // names separated by blanks
-    const char* claves;   // key columns separated by "|"
+    const char* tablas;  // names separated by blanks
+    const char* claves;  // key columns separated by "|"
 };
 
 // Tables whose key columns are listed.

@@ -92,7 +92,8 @@ Decimal Decimal::Parse(QStringView texto)
         if (i < n && (texto[i] == u'+' || texto[i] == u'-')) expNegativo = texto[i++] == u'-';
         if (i >= n || texto[i] < u'0' || texto[i] > u'9') noEsNumero();
         std::int64_t e = 0;
-        for (; i < n && texto[i] >= u'0' && texto[i] <= u'9'; ++i) e = std::min<std::int64_t>(e * 10 + (texto[i].unicode() - u'0'), 100000);
+        for (; i < n && texto[i] >= u'0' && texto[i] <= u'9'; ++i)
+            e = std::min<std::int64_t>(e * 10 + (texto[i].unicode() - u'0'), 100000);
         exponente += expNegativo ? -e : e;
     }
     if (i != n) noEsNumero();

@@ -86,8 +86,8 @@ void DefinicionConsulta(const QString& Tabla, QString& CampoDescripcion, QString
     if (!Ejecutar) return;
     lookup::Lib_ClsCons3& consulta = lookup::gCons();
     consulta.CampoDevuelto = CampoClave;
-    consulta.ConsultaSearch(QStringLiteral("select ") + CampoDescripcion + u',' + CampoClave + QStringLiteral(" from ") +
-                            Tabla + u' ' + Complemento);
+    consulta.ConsultaSearch(QStringLiteral("select ") + CampoDescripcion + u',' + CampoClave +
+                            QStringLiteral(" from ") + Tabla + u' ' + Complemento);
     const QString valor = consulta.ValorDevuelto.text();
     CampoClave = valor.isEmpty() ? QString() : valor;
 }

@@ -26,7 +26,7 @@ using rt::pasos::Seguir;
 
 const QString Rutina = QStringLiteral("ActualizaGEmpresas");
 const QStringList ExcluidasAlInsertar = {QStringLiteral("ID"), QStringLiteral("IMAGEN"), QStringLiteral("TRANSMISION"),
-                                        QStringLiteral("RECEPCION"), QStringLiteral("OBSERVACIONES")};
+                                         QStringLiteral("RECEPCION"), QStringLiteral("OBSERVACIONES")};
 const QStringList ExcluidasAlActualizar = {QStringLiteral("ID"), QStringLiteral("IMAGE"),
                                            QStringLiteral("OBSERVACIONES"), QStringLiteral("DescripcionAdicional")};
 
@@ -41,10 +41,7 @@ std::unique_ptr<db::DB_Dll>& lugarGrupo()
     return lugar;
 }
 
-bool EnLista(const QString& nombre, const QStringList& lista)
-{
-    return lista.contains(nombre, Qt::CaseInsensitive);
-}
+bool EnLista(const QString& nombre, const QStringList& lista) { return lista.contains(nombre, Qt::CaseInsensitive); }
 
 // Table groups of the points of sale and the flag that keeps one out of each.
 struct Grupo {
@@ -58,12 +55,12 @@ const std::vector<Grupo>& Grupos()
         {"OL_ExceptoPrecios", {"V_MA_PRECIOS", "V_MA_PRECIOSCAB", "V_MA_Precios_Borrador"}},
         {"OL_ExceptoCuentas", {"MA_CUENTAS", "VT_CLIENTES", "VT_PROVEEDORES", "MA_CUENTASADIC", "MA_CLAVEPIN"}},
         {"OL_ExceptoTablas",
-         {"TA_CCOSTO",          "TA_CONDIVA",         "TA_CUENTASIVA",     "TA_ESTADOS",          "TA_MONEDAS",
-          "TA_PAISES",          "TA_TAREAS",          "TA_TIPODOCUMENTO",  "TA_TIPOVEHICULO",     "TA_USUARIOS",
-          "V_TA_BANCOS",        "V_TA_CAJAS",         "V_TA_CATEGORIA",    "V_TA_COLORES",        "V_TA_CPRA_VTA",
-          "V_TA_CPRA_VTADIAS",  "V_TA_DEPOSITO",      "V_TA_FAMILIAS",     "V_TA_INPUT_COMPRAS",  "V_TA_INPUT_VENTAS",
-          "V_TA_MOTIVOCPRA",    "V_TA_MOTIVOVTA",     "V_TA_MOTIVOSTOCK",  "V_TA_PERCEPCION",     "V_TA_ORIGEN",
-          "V_TA_RUBROS",        "V_TA_STATUS",        "V_TA_TAREAS",       "V_TA_TECNICOS",       "V_TA_UNIDAD",
+         {"TA_CCOSTO",          "TA_CONDIVA",     "TA_CUENTASIVA",    "TA_ESTADOS",         "TA_MONEDAS",
+          "TA_PAISES",          "TA_TAREAS",      "TA_TIPODOCUMENTO", "TA_TIPOVEHICULO",    "TA_USUARIOS",
+          "V_TA_BANCOS",        "V_TA_CAJAS",     "V_TA_CATEGORIA",   "V_TA_COLORES",       "V_TA_CPRA_VTA",
+          "V_TA_CPRA_VTADIAS",  "V_TA_DEPOSITO",  "V_TA_FAMILIAS",    "V_TA_INPUT_COMPRAS", "V_TA_INPUT_VENTAS",
+          "V_TA_MOTIVOCPRA",    "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_PERCEPCION",    "V_TA_ORIGEN",
+          "V_TA_RUBROS",        "V_TA_STATUS",    "V_TA_TAREAS",      "V_TA_TECNICOS",      "V_TA_UNIDAD",
           "V_TA_UNIDADNEGOCIO", "V_TA_VENDEDORES"}},
     };
     return g;
@@ -94,8 +91,8 @@ QString LeeClaveGuardada(const QString& clave)
 Credenciales LeeCredenciales(const QString& sufijo, const QString& baseDatos)
 {
     Credenciales c;
-    c.Usuario = rt::Trim(zz::gIni().LeeValorIni(sesion::ArchivoIni, SeccionReplicacion,
-                                                QStringLiteral("Usuario") + sufijo, QString()));
+    c.Usuario = rt::Trim(
+        zz::gIni().LeeValorIni(sesion::ArchivoIni, SeccionReplicacion, QStringLiteral("Usuario") + sufijo, QString()));
     c.Clave = LeeClaveGuardada(QStringLiteral("Clave") + sufijo);
     if (!c.Usuario.isEmpty() && !c.Clave.isEmpty()) return c;
     const QString respaldo = zz::gIni().LeeValorIni(sesion::ArchivoIni, SeccionReplicacion,
@@ -143,8 +140,8 @@ bool Difiere(const rt::Variant& destino, const rt::Variant& origen)
 {
     if (destino.isNull() || origen.isNull()) return destino.isNull() != origen.isNull();
     const zz::Utilidades& util = zz::gUtil();
-    return util.ObtieneValorCampo(destino).text().compare(util.ObtieneValorCampo(origen).text(),
-                                                          Qt::CaseInsensitive) != 0;
+    return util.ObtieneValorCampo(destino).text().compare(util.ObtieneValorCampo(origen).text(), Qt::CaseInsensitive) !=
+           0;
 }
 
 void MuestraAviso(const QString& texto, int icono, const QString& titulo)
@@ -184,8 +181,8 @@ public:
             return;
         const Credenciales login = CredencialesGrupo(base);
         if (!login.valido()) {
-            ui::MsgBox(QStringLiteral("No hay un usuario guardado para la base del grupo ") + base,
-                       ui::vbInformation, QStringLiteral("Aviso al operador"));
+            ui::MsgBox(QStringLiteral("No hay un usuario guardado para la base del grupo ") + base, ui::vbInformation,
+                       QStringLiteral("Aviso al operador"));
             return;
         }
         CopiaA(mascara, servidor, base, usuario, login);
@@ -338,9 +335,7 @@ private:
     {
         ado::Recordset origen;
         QString asignaciones;
-        if (!Paso([&] {
-                db::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM  ") + tabla_ + clausula, origen);
-            }))
+        if (!Paso([&] { db::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM  ") + tabla_ + clausula, origen); }))
             return;
         if (!Paso([&] {
                 if (origen.State() != ado::adStateOpen || origen.Bof() || origen.Eof()) return;
@@ -515,8 +510,8 @@ void ActualizaGEmpresas(const QString& Tabla, long Operacion, const QString& Val
     const QString tabla = QString(Tabla).remove(QStringLiteral("@ADMIN_"), Qt::CaseInsensitive);
     const std::array<QString, 6> valores{Valor1, Valor2, Valor3, Valor4, Valor5, Valor6};
     const bool escribe = Operacion >= 1 && Operacion <= 3;
-    const bool sinClave = Condicion.isEmpty() && std::all_of(valores.begin(), valores.end(),
-                                                             [](const QString& v) { return v.isEmpty(); });
+    const bool sinClave = Condicion.isEmpty() &&
+                          std::all_of(valores.begin(), valores.end(), [](const QString& v) { return v.isEmpty(); });
     // A write without key or condition would reach every row of every target.
     if (escribe && sinClave) {
         ui::MsgBox(QStringLiteral("No se replica ") + tabla +

@@ -71,8 +71,8 @@ QSize TamanoMiniatura(QSize foto, QSize caja)
 {
     float ancho = 0;
     float alto = 0;
-    AjustarTamano(static_cast<float>(foto.width()), static_cast<float>(foto.height()),
-                  static_cast<float>(caja.width()), static_cast<float>(caja.height()), ancho, alto);
+    AjustarTamano(static_cast<float>(foto.width()), static_cast<float>(foto.height()), static_cast<float>(caja.width()),
+                  static_cast<float>(caja.height()), ancho, alto);
     return {std::max(1, RedondeaPar(ancho)), std::max(1, RedondeaPar(alto))};
 }
 
@@ -116,12 +116,10 @@ bool GenerarMiniaturas(QString& carpeta, const QString& origen, const QString& c
     const QSize tamanoFoto = lector.scaledSize().isValid() ? original : foto.size();
     for (const CajaMiniatura& caja : CajasMiniaturas) {
         const QSize tamano = TamanoMiniatura(tamanoFoto, caja.caja);
-        const QImage miniatura = tamano == foto.size()
-                                     ? foto
-                                     : foto.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        GrabaMiniatura(miniatura,
-                       zz::gUtil().AgregaBarraRuta(RutaAbsoluta(carpeta + QLatin1String(caja.carpeta))) + codigo +
-                           QStringLiteral(".bmp"));
+        const QImage miniatura =
+            tamano == foto.size() ? foto : foto.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        GrabaMiniatura(miniatura, zz::gUtil().AgregaBarraRuta(RutaAbsoluta(carpeta + QLatin1String(caja.carpeta))) +
+                                      codigo + QStringLiteral(".bmp"));
     }
     return true;
 }

@@ -62,7 +62,8 @@ QDate FechaOferta(const QString& texto)
 QString NombreDeCodigo(const QString& codigo)
 {
     QString nombre;
-    for (const QChar c : codigo) nombre += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' ? c : u'_';
+    for (const QChar c : codigo)
+        nombre += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' ? c : u'_';
     return nombre.isEmpty() ? QStringLiteral("_") : nombre;
 }
 

@@ -129,8 +129,7 @@ int cStringBuilder::Find(QStringView sToFind, int lStartIndex, int compare) cons
     const qsizetype desde = std::max(lStartIndex, 1) - 1;
     const QStringView texto = contenido();
     if (desde > texto.size()) return 0;
-    const qsizetype en =
-        texto.indexOf(sToFind, desde, compare == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const qsizetype en = texto.indexOf(sToFind, desde, compare == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return en < 0 ? 0 : static_cast<int>(en + 1);
 }
 

@@ -21,7 +21,8 @@ QString SentenciaMaximo(db::DB_Dll& base, const QString& desde)
 {
     QString sentencia = QStringLiteral("SELECT TOP 1 IDARTICULO AS MAXIMO FROM V_MA_ARTICULOS WHERE IDARTICULO >= ' ' "
                                        "AND IDARTICULO < '!' AND CHARINDEX('e',IDARTICULO,1) = 0");
-    if (!desde.isEmpty()) sentencia += QStringLiteral(" AND IDARTICULO > ") + base.SQLValue(rt::Variant(desde), QStringLiteral("'"));
+    if (!desde.isEmpty())
+        sentencia += QStringLiteral(" AND IDARTICULO > ") + base.SQLValue(rt::Variant(desde), QStringLiteral("'"));
     return sentencia + QStringLiteral(" ORDER BY IDARTICULO DESC");
 }
 
@@ -83,10 +84,11 @@ void BuscarCodigoLibre(db::DB_Dll& base, QString& CodigoCandidato, const AvisosC
     ado::Recordset rs;
     QString anterior;
     try {
-        base.AbrirRecordset(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS where idarticulo > ") +
-                                base.SQLValue(rt::Variant(util.FormateaCodigo(QStringLiteral("1"), 25)), QStringLiteral("'")) +
-                                QStringLiteral(" and (left(idarticulo,1) = ' ') ORDER BY IDARTICULO ASC"),
-                            rs);
+        base.AbrirRecordset(
+            QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS where idarticulo > ") +
+                base.SQLValue(rt::Variant(util.FormateaCodigo(QStringLiteral("1"), 25)), QStringLiteral("'")) +
+                QStringLiteral(" and (left(idarticulo,1) = ' ') ORDER BY IDARTICULO ASC"),
+            rs);
         while (rs.isOpen() && !rs.Eof()) {
             rt::DoEventsIfDue(std::chrono::milliseconds(50));
             const QString codigo = rs[QStringLiteral("IDARTICULO")].toString();
@@ -106,8 +108,8 @@ void BuscarCodigoLibre(db::DB_Dll& base, QString& CodigoCandidato, const AvisosC
     if (EsNumero(anterior)) CodigoCandidato = TextoNumero(util.ConvierteADoble(anterior) + 1);
     try {
         if (!CodigoCandidato.isEmpty() && ExisteCodigoArticulo(base, CodigoCandidato)) {
-            const rt::Variant ultimo = base.BuscaUltimoCodigo(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IDARTICULO"),
-                                                              rt::Variant(8L), {});
+            const rt::Variant ultimo = base.BuscaUltimoCodigo(QStringLiteral("V_MA_ARTICULOS"),
+                                                              QStringLiteral("IDARTICULO"), rt::Variant(8L), {});
             CodigoCandidato = (util.ConvierteAMoneda(ultimo.toString()) + rt::Currency::fromInt(1)).toString();
         }
     } catch (const rt::RuntimeError&) {}

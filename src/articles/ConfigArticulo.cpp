@@ -12,7 +12,10 @@
 namespace articulos {
 
 namespace {
-bool EsSi(const QString& clave) { return rt::Trim(sesion::Cfg(clave)).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool EsSi(const QString& clave)
+{
+    return rt::Trim(sesion::Cfg(clave)).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
 QString ClaseOUno(const QString& clave)
 {
     const QString valor = rt::Trim(sesion::Cfg(clave));

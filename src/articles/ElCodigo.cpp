@@ -18,7 +18,10 @@ enum class Modo { Digito, Letra };
 
 bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-QString Literal(db::DB_Dll& base, const QString& texto) { return base.SQLValue(rt::Variant(texto), QStringLiteral("'")); }
+QString Literal(db::DB_Dll& base, const QString& texto)
+{
+    return base.SQLValue(rt::Variant(texto), QStringLiteral("'"));
+}
 
 // The number a code's text stands for, written without blanks.
 QString Siguiente(const QString& numero)
@@ -39,13 +42,18 @@ QString Candidato(db::DB_Dll& base, const QString& tabla, const QString& columna
     if (rs.isOpen() && !rs.Eof()) {
         const rt::Variant maximo = rs[QStringLiteral("Maximo")];
         if (maximo.isNull() || maximo.isEmpty()) {
-            if (modo == Modo::Letra) candidato = QString(p) + u'1';
-            else if (p != u' ') candidato = QString(p) + QStringLiteral("000");
+            if (modo == Modo::Letra)
+                candidato = QString(p) + u'1';
+            else if (p != u' ')
+                candidato = QString(p) + QStringLiteral("000");
         } else {
             const QString m = maximo.toString();
-            if (p == u' ') candidato = u' ' + Siguiente(m);
-            else if (modo == Modo::Digito) candidato = Siguiente(m);
-            else candidato = QString(p) + Siguiente(m.mid(1));
+            if (p == u' ')
+                candidato = u' ' + Siguiente(m);
+            else if (modo == Modo::Digito)
+                candidato = Siguiente(m);
+            else
+                candidato = QString(p) + Siguiente(m.mid(1));
         }
     }
     base.CierraRecordset(rs);
@@ -66,7 +74,8 @@ bool FalloInsert(db::DB_Dll& base, FalloInsercion fallo)
     const ado::ErrorList& errores = base.gCnn.Errors();
     if (errores.empty()) return false;
     const ado::Error primero = errores.Item(0);
-    if (fallo == FalloInsercion::Lanza) throw rt::RuntimeError(primero.Number, primero.Description, QStringLiteral("ElCodigo"));
+    if (fallo == FalloInsercion::Lanza)
+        throw rt::RuntimeError(primero.Number, primero.Description, QStringLiteral("ElCodigo"));
     ui::MsgBox(primero.Description, ui::vbOKOnly);
     return true;
 }
@@ -160,17 +169,18 @@ QString CodigoFamilia(db::DB_Dll& base, const QString& Tabla, QString& valor, Fa
         }
         ado::Recordset rs;
         const QString largo = QStringLiteral("LEN(LTRIM(RTRIM(Idfamilia))) = ") + QString::number(n) + u' ';
-        base.AbrirRecordset(QStringLiteral("SELECT MAX(Idfamilia) AS Maximo From ") + Tabla + QStringLiteral(" WHERE ") +
-                                (padre.isEmpty() ? largo
-                                                 : QStringLiteral("substring(idfamilia,1,") +
-                                                       QString::number(padre.size()) + QStringLiteral(") = ") +
-                                                       Literal(base, padre) + QStringLiteral(" and ") + largo),
-                            rs);
+        base.AbrirRecordset(
+            QStringLiteral("SELECT MAX(Idfamilia) AS Maximo From ") + Tabla + QStringLiteral(" WHERE ") +
+                (padre.isEmpty() ? largo
+                                 : QStringLiteral("substring(idfamilia,1,") + QString::number(padre.size()) +
+                                       QStringLiteral(") = ") + Literal(base, padre) + QStringLiteral(" and ") + largo),
+            rs);
         QString nuevo;
         if (rs.isOpen() && !rs.Eof()) {
             const rt::Variant maximo = rs[QStringLiteral("Maximo")];
             if (maximo.isNull() || maximo.isEmpty()) {
-                nuevo = padre.isEmpty() ? QStringLiteral("%1").arg(1, n, 10, QLatin1Char('0')) : padre + QStringLiteral("01");
+                nuevo = padre.isEmpty() ? QStringLiteral("%1").arg(1, n, 10, QLatin1Char('0'))
+                                        : padre + QStringLiteral("01");
             } else {
                 const QString m = maximo.toString().trimmed();
                 const long resto = m.mid(padre.size()).toLong() + 1;
@@ -181,8 +191,9 @@ QString CodigoFamilia(db::DB_Dll& base, const QString& Tabla, QString& valor, Fa
         base.CierraRecordset(rs);
         codigo = nuevo.trimmed();
         padre = codigo;
-        base.EjecutaConsultaSQL(QStringLiteral("insert into ") + Tabla + QStringLiteral("(idfamilia,descripcion) values(") +
-                                Literal(base, codigo) + u',' + Literal(base, texto) + u')');
+        base.EjecutaConsultaSQL(QStringLiteral("insert into ") + Tabla +
+                                QStringLiteral("(idfamilia,descripcion) values(") + Literal(base, codigo) + u',' +
+                                Literal(base, texto) + u')');
         FalloInsert(base, fallo);
     }
     unidad.Confirma();
@@ -213,13 +224,14 @@ QString NumeroConfiguracion(db::DB_Dll& base, const QString& Tabla, const QStrin
     QString numero = util.FormateaCodigo(QStringLiteral("1"), 25);
     if (rs.isOpen() && !rs.Eof()) {
         const rt::Variant maximo = rs[QStringLiteral("Maximo")];
-        if (!maximo.isNull() && !maximo.isEmpty()) numero = util.FormateaCodigo(Siguiente(maximo.toString().mid(1)), 25);
+        if (!maximo.isNull() && !maximo.isEmpty())
+            numero = util.FormateaCodigo(Siguiente(maximo.toString().mid(1)), 25);
     }
     base.CierraRecordset(rs);
     numero = util.FormateaCodigo(numero, 25);
-    base.EjecutaConsultaSQL(QStringLiteral("insert into TA_CONFIGURACION (Grupo,Clave,Valor,Descripcion) values('DATOS',") +
-                            Literal(base, prefijo + nombre) + u',' + Literal(base, nombre) + u',' +
-                            Literal(base, numero) + u')');
+    base.EjecutaConsultaSQL(
+        QStringLiteral("insert into TA_CONFIGURACION (Grupo,Clave,Valor,Descripcion) values('DATOS',") +
+        Literal(base, prefijo + nombre) + u',' + Literal(base, nombre) + u',' + Literal(base, numero) + u')');
     if (FalloInsert(base, fallo)) numero.clear();
     unidad.Confirma();
     return numero;

@@ -20,7 +20,8 @@ enum class FalloInsercion { Informa, Lanza };
 // second finds the first's row. An insert that still fails (a code taken meanwhile by a row of
 // another description) is searched again; when the description is not there either, the result is
 // empty rather than a code that names no row.
-QString ElCodigo(db::DB_Dll& base, const QString& Tabla, QString& valor, FalloInsercion fallo = FalloInsercion::Informa);
+QString ElCodigo(db::DB_Dll& base, const QString& Tabla, QString& valor,
+                 FalloInsercion fallo = FalloInsercion::Informa);
 
 // The next free four-character code of a code table (blank and three digits, 1000 to 9999, a letter
 // and three digits); empty when every first character is used up.

@@ -48,13 +48,20 @@ struct DefCampo {
     int largo;
 };
 // txtFields in index order; the entry order is the one of the window's design.
-constexpr DefCampo DefCampos[] = {{"IdArticulo", "v_ma_articulos", 25}, {"Descripcion", "", 150},
-                                  {"Precio", "", 0},                  {"IdUnidad", "V_ta_unidad", 4},
-                                  {"IdRubro", "v_ta_rubros", 4},      {"IdTipo", "v_ta_tipoArticulo", 4},
-                                  {"IdFamilia", "v_ta_familias", 4},  {"Costo", "", 0},
-                                  {"Codigo", "V_MA_ARTICULOS", 25},   {"TasaIVA", "", 0},
-                                  {"Utl_P1", "", 0},                  {"CodigoArtProveedor", " ", 25},
-                                  {"CuentaProveedor", "vt_proveedores", 15}, {"RutaImagen", " ", 150}};
+constexpr DefCampo DefCampos[] = {{"IdArticulo", "v_ma_articulos", 25},
+                                  {"Descripcion", "", 150},
+                                  {"Precio", "", 0},
+                                  {"IdUnidad", "V_ta_unidad", 4},
+                                  {"IdRubro", "v_ta_rubros", 4},
+                                  {"IdTipo", "v_ta_tipoArticulo", 4},
+                                  {"IdFamilia", "v_ta_familias", 4},
+                                  {"Costo", "", 0},
+                                  {"Codigo", "V_MA_ARTICULOS", 25},
+                                  {"TasaIVA", "", 0},
+                                  {"Utl_P1", "", 0},
+                                  {"CodigoArtProveedor", " ", 25},
+                                  {"CuentaProveedor", "vt_proveedores", 15},
+                                  {"RutaImagen", " ", 150}};
 constexpr int OrdenEntrada[] = {8, 1, 9, 7, 10, 2, 3, 4, 5, 12, 11, 6, 0, 13};
 constexpr int Descripcion = 1, Precio = 2, Barras = 8;
 
@@ -163,14 +170,15 @@ void FrmArtAlta::ArmaControles()
         return b;
     };
     CmdAlta = boton(QStringLiteral("CmdAlta"), QStringLiteral("[F2] Grabar"), &FrmArtAlta::CmdAlta_Click);
-    cmdCancelar = boton(QStringLiteral("cmdCancelar"), QStringLiteral("[ESC] Cancelar"), &FrmArtAlta::cmdCancelar_Click);
-    CmdMaestro = boton(QStringLiteral("CmdMaestro"), QStringLiteral("[F7] Obtener de Base Maestra"), &FrmArtAlta::CmdMaestro_Click);
+    cmdCancelar =
+        boton(QStringLiteral("cmdCancelar"), QStringLiteral("[ESC] Cancelar"), &FrmArtAlta::cmdCancelar_Click);
+    CmdMaestro = boton(QStringLiteral("CmdMaestro"), QStringLiteral("[F7] Obtener de Base Maestra"),
+                       &FrmArtAlta::CmdMaestro_Click);
     CmdConsultar = boton(QStringLiteral("CmdConsultar"), QStringLiteral("[F5] Consultar"), &FrmArtAlta::Consultar);
     Command1 = boton(QStringLiteral("Command1"), QStringLiteral("Command1"), &FrmArtAlta::CmdMaestro_Click);
     disconnect(Command1, &QPushButton::clicked, nullptr, nullptr);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        Servicio.ObtenerDescMaestra2025(*this, txtFields[Barras]->text(), false);
-    });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { Servicio.ObtenerDescMaestra2025(*this, txtFields[Barras]->text(), false); });
     CmdBuscar1 = boton(QStringLiteral("CmdBuscar1"), QStringLiteral("Buscar"), &FrmArtAlta::CmdBuscar1_Click);
     CmdPegar = boton(QStringLiteral("CmdPegar"), QStringLiteral("PEGAR"), &FrmArtAlta::CmdPegar_Click);
     CmdQuitar1 = boton(QStringLiteral("CmdQuitar1"), QStringLiteral("Quitar"), &FrmArtAlta::CmdQuitar1_Click);
@@ -182,7 +190,8 @@ void FrmArtAlta::ArmaControles()
     LblProceso = etiqueta(QStringLiteral("LblProceso"), QStringLiteral("..."));
     LblProceso->setAutoFillBackground(true);
     LblLista = etiqueta(QStringLiteral("LblLista"), QStringLiteral("LISTA:"));
-    lblPreciosIva = etiqueta(QStringLiteral("lblPreciosIva"), QStringLiteral("El precios de Venta informado incluye IVA"));
+    lblPreciosIva =
+        etiqueta(QStringLiteral("lblPreciosIva"), QStringLiteral("El precios de Venta informado incluye IVA"));
     lblMensaje = etiqueta(QStringLiteral("lblMensaje"), QString());
     PicLogo = etiqueta(QStringLiteral("PicLogo"), QString());
     PicLogo->setFixedSize(200, 200);
@@ -190,7 +199,8 @@ void FrmArtAlta::ArmaControles()
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHeaderLabels({QStringLiteral("Comencio"), QStringLiteral("Fecha"), QStringLiteral("Precio"),
-                                QStringLiteral("Cantidad Disponible"), QStringLiteral("Disponible"), QStringLiteral(" URL")});
+                                QStringLiteral("Cantidad Disponible"), QStringLiteral("Disponible"),
+                                QStringLiteral(" URL")});
     ListView1->setRootIsDecorated(false);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->installEventFilter(this);
@@ -199,21 +209,37 @@ void FrmArtAlta::ArmaControles()
     UtilKor1 = new ui::UtilKor(this);
     UtilKor1->setObjectName(QStringLiteral("UtilKor1"));
     connect(UtilKor1, &ui::UtilKor::click, this, [this](const QString& tag) {
-        if (Igual(tag, QStringLiteral("CONSULTAR"))) Consultar();
-        else if (Igual(tag, QStringLiteral("GRABAR"))) CmdAlta_Click();
-        else if (Igual(tag, QStringLiteral("CANCELAR"))) cmdCancelar_Click();
+        if (Igual(tag, QStringLiteral("CONSULTAR")))
+            Consultar();
+        else if (Igual(tag, QStringLiteral("GRABAR")))
+            CmdAlta_Click();
+        else if (Igual(tag, QStringLiteral("CANCELAR")))
+            cmdCancelar_Click();
     });
 
     // Layout: captions on the left, fields in entry order.
-    const char* captions[] = {"Codigo :", "Descripción", "Precio de venta....", "Unidad Medida:", "Rubro:", "Marca",
-                              "Familia ( ** NO **)", "Costo......................", "Codigo de Barras",
-                              "Alicuota de IVA......", "Utilidad", "Artículo Proveedor", "Codigo Proveedor", ""};
+    const char* captions[] = {"Codigo :",
+                              "Descripción",
+                              "Precio de venta....",
+                              "Unidad Medida:",
+                              "Rubro:",
+                              "Marca",
+                              "Familia ( ** NO **)",
+                              "Costo......................",
+                              "Codigo de Barras",
+                              "Alicuota de IVA......",
+                              "Utilidad",
+                              "Artículo Proveedor",
+                              "Codigo Proveedor",
+                              ""};
     grilla->addWidget(UtilKor1, 0, 0, 1, 4);
     grilla->addWidget(Label1, 1, 0, 1, 4);
     int fila = 2;
     for (int i : OrdenEntrada) {
-        if (i == Barras) grilla->addWidget(Label9, fila, 0);
-        else grilla->addWidget(new QLabel(QLatin1String(captions[i]), this), fila, 0);
+        if (i == Barras)
+            grilla->addWidget(Label9, fila, 0);
+        else
+            grilla->addWidget(new QLabel(QLatin1String(captions[i]), this), fila, 0);
         grilla->addWidget(txtFields[static_cast<std::size_t>(i)], fila, 1);
         if (i >= 3 && i <= 5) {
             const int d = i == 4 ? 0 : i == 5 ? 1 : 2;
@@ -296,10 +322,10 @@ void FrmArtAlta::Form_Load()
     CarpetaImagenes_ = rt::Trim(sesion::Cfg(QStringLiteral("RutaImagenes")));
     cargado_ = true;
     ChkBaseMaestra->setChecked(!rt::Trim(sesion::Cfg(QStringLiteral("WSArticulos"))).isEmpty());
-    ChkLimpiar->setChecked(zz::gIni()
-                               .LeeValorIni(QStringLiteral("KV512rz.INI"), SeccionLimpiar(), QStringLiteral("Valor"),
-                                            QStringLiteral("0"))
-                               .toInt() != 0);
+    ChkLimpiar->setChecked(
+        zz::gIni()
+            .LeeValorIni(QStringLiteral("KV512rz.INI"), SeccionLimpiar(), QStringLiteral("Valor"), QStringLiteral("0"))
+            .toInt() != 0);
     const int ces = static_cast<int>(rt::Trim(sesion::Cfg(QStringLiteral("TIPOEAN"))).count(u'C', Qt::CaseInsensitive));
     LargoCodigo_ = ces == 0 ? 5 : ces;
 }
@@ -413,7 +439,9 @@ void FrmArtAlta::CampoPierdeFoco(int indice, Qt::FocusReason razon)
     paleta.setColor(QPalette::Text, Qt::black);
     e->setPalette(paleta);
     // A message box that takes the focus, or the window closing, is no leaving of the field.
-    if (cerrando_ || !isVisible() || enMensaje_ > 0 || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return;
+    if (cerrando_ || !isVisible() || enMensaje_ > 0 || razon == Qt::ActiveWindowFocusReason ||
+        razon == Qt::PopupFocusReason)
+        return;
     if (pendiente_[static_cast<std::size_t>(indice)] && indice != Descripcion) {
         pendiente_[static_cast<std::size_t>(indice)] = false;
         CampoValida(e);
@@ -427,8 +455,10 @@ bool FrmArtAlta::CampoTecla(int indice, int codigo)
     CampoValida(e);
     pendiente_[static_cast<std::size_t>(indice)] = false;
     if (HuboError_) return true;
-    if (indice == Descripcion && ChkOrdenDP->isChecked()) txtFields[Precio]->setFocus(Qt::TabFocusReason);
-    else if (e->hasFocus()) zz::gCamposForm().PasaSiguienteCampo(codigo, e);
+    if (indice == Descripcion && ChkOrdenDP->isChecked())
+        txtFields[Precio]->setFocus(Qt::TabFocusReason);
+    else if (e->hasFocus())
+        zz::gCamposForm().PasaSiguienteCampo(codigo, e);
     return true;
 }
 
@@ -520,11 +550,11 @@ void FrmArtAlta::Inicializa()
         LblLista->setText(QStringLiteral("Lista: COMPRA"));
     } else {
         pIdLista = cfg_.IdLista;
-        const QString nombre = db::gDB()
-                                   .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), ClaveLista(pIdLista),
-                                               QStringLiteral("Nombre"), QStringLiteral("IdLista"), rt::Variant(8L),
-                                               QString(), true, true)
-                                   .toString();
+        const QString nombre =
+            db::gDB()
+                .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), ClaveLista(pIdLista), QStringLiteral("Nombre"),
+                            QStringLiteral("IdLista"), rt::Variant(8L), QString(), true, true)
+                .toString();
         LblLista->setText(QStringLiteral("Lista: ") + pIdLista + u' ' + nombre);
     }
     Campo(QStringLiteral("TasaIva"))->setText(AlicuotaIva.toRegionalString());
@@ -548,7 +578,9 @@ void FrmArtAlta::AsignarDatos()
     paso([&] { ClasePrecio = cfg_.ClasePrecio; });
     ArticuloCargado_ = true;
     paso([&] { zz::gCamposForm().AsignaCamposRegistro(txtFields, RsArticulo); });
-    paso([&] { txtFields[Descripcion]->setText(util.ObtieneValorCampo(RsArticulo[QStringLiteral("Descripcion")]).toString()); });
+    paso([&] {
+        txtFields[Descripcion]->setText(util.ObtieneValorCampo(RsArticulo[QStringLiteral("Descripcion")]).toString());
+    });
     for (QCheckBox* c : ChkFields)
         paso([&] { c->setChecked(RsArticulo.hasField(DataField(c)) && RsArticulo[DataField(c)].toBool()); });
     MuestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
@@ -561,11 +593,13 @@ void FrmArtAlta::AsignarDatos()
         if (!pIdLista.isEmpty()) {
             ado::Recordset rs;
             db::DB_Dll& base = db::gDB();
-            base.AbrirRecordset(QStringLiteral("select ") + columna + QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ") +
-                                    base.SQLValue(rt::Variant(ClaveLista(pIdLista)), QStringLiteral("'")) +
-                                    QStringLiteral(" and idarticulo = ") +
-                                    base.SQLValue(rt::Variant(util.FormateaCodigo(CodArtNuevo, 25)), QStringLiteral("'")),
-                                rs);
+            base.AbrirRecordset(
+                QStringLiteral("select ") + columna +
+                    QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ") +
+                    base.SQLValue(rt::Variant(ClaveLista(pIdLista)), QStringLiteral("'")) +
+                    QStringLiteral(" and idarticulo = ") +
+                    base.SQLValue(rt::Variant(util.FormateaCodigo(CodArtNuevo, 25)), QStringLiteral("'")),
+                rs);
             if (rs.isOpen() && !rs.Eof()) txtFields[Precio]->setText(util.ObtieneValorCampo(rs[columna]).toString());
             base.CierraRecordset(rs);
         } else {
@@ -617,8 +651,8 @@ void FrmArtAlta::AsignarDatos()
         busqueda();
     });
     paso([&] {
-        Servicio.ObtenerDescMaestra2025(*this, rt::Trim(util.ObtieneValorCampo(RsArticulo[QStringLiteral("codigobarra")]).toString()),
-                                        true);
+        Servicio.ObtenerDescMaestra2025(
+            *this, rt::Trim(util.ObtieneValorCampo(RsArticulo[QStringLiteral("codigobarra")]).toString()), true);
     });
 }
 
@@ -638,7 +672,8 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
     }
     QImage foto(Imagen);
     if (foto.isNull()) {
-        Mensaje(QStringLiteral("No se pudo cargar la imagen ") + Imagen, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        Mensaje(QStringLiteral("No se pudo cargar la imagen ") + Imagen, ui::vbCritical,
+                QStringLiteral("Aviso al operador!!!"));
         imglogo_ = QImage();
         return;
     }
@@ -744,7 +779,10 @@ QString FrmArtAlta::ElCodigo(const QString& tabla, const QString& descripcion)
 QString FrmArtAlta::TextoCampo(const QString& campo) const { return Campo(campo)->text(); }
 void FrmArtAlta::FijaTextoCampo(const QString& campo, const QString& texto) { Campo(campo)->setText(texto); }
 void FrmArtAlta::FijaDescripcionTecleada(const QString& campo, const QString& texto) { Desc(campo)->setText(texto); }
-void FrmArtAlta::FijaEtiquetaDescripcion(const QString& campo, const QString& texto) { Etiqueta(campo)->setText(texto); }
+void FrmArtAlta::FijaEtiquetaDescripcion(const QString& campo, const QString& texto)
+{
+    Etiqueta(campo)->setText(texto);
+}
 void FrmArtAlta::FijaCodigoConsultado(const QString& codigo) { Label9->setProperty("Tag", codigo); }
 
 void FrmArtAlta::MuestraProceso(const QString& texto, const QColor& fondo)
@@ -791,8 +829,8 @@ void FrmArtAlta::AbreOferta(int fila)
 {
     QTreeWidgetItem* item = fila >= 0 ? ListView1->topLevelItem(fila) : nullptr;
     if (!item) {
-        Mensaje(QStringLiteral("Debe seleccionar un item para abrir. Verifiquelo y vuelva a intentarlo"), ui::vbCritical,
-                QStringLiteral("Aviso al operador"));
+        Mensaje(QStringLiteral("Debe seleccionar un item para abrir. Verifiquelo y vuelva a intentarlo"),
+                ui::vbCritical, QStringLiteral("Aviso al operador"));
         return;
     }
     // Only web offers open: a link of another kind could start a program or open a file.

@@ -76,7 +76,8 @@ void FrmArtAlta::CampoValida(QLineEdit* texto)
     if (HuboError_ && !pendiente.isEmpty()) Mensaje(pendiente, ui::vbCritical, QStringLiteral("Aviso al operador..."));
 }
 
-QString FrmArtAlta::ValidaImporte(const QString& dataField, const QString& t, rt::Currency& anterior, const char* mensaje)
+QString FrmArtAlta::ValidaImporte(const QString& dataField, const QString& t, rt::Currency& anterior,
+                                  const char* mensaje)
 {
     QString pendiente;
     if (t.size() > 10) {
@@ -118,7 +119,8 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
                             RsArticulo);
         AsignarDatos();
         VerRelacion();
-        for (int i = 0; i < 3; ++i) TxtDesc[static_cast<std::size_t>(i)]->setText(lblDesc[static_cast<std::size_t>(i)]->text());
+        for (int i = 0; i < 3; ++i)
+            TxtDesc[static_cast<std::size_t>(i)]->setText(lblDesc[static_cast<std::size_t>(i)]->text());
         NuevoArticulo_ = false;
         ArticuloCargado_ = true;
     } else {
@@ -134,8 +136,8 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
             Campo(QStringLiteral("Descripcion"))->clear();
         } else {
             Campo(QStringLiteral("IdArticulo"))->clear();
-            Mensaje(QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"), ui::vbInformation,
-                    QStringLiteral("Atenciòn"));
+            Mensaje(QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"),
+                    ui::vbInformation, QStringLiteral("Atenciòn"));
         }
         NuevoArticulo_ = true;
         ArticuloCargado_ = false;
@@ -151,9 +153,9 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
 void FrmArtAlta::ValidaCodigoRelacionado(QLineEdit* texto, const QString& t)
 {
     const QString campo = DataField(texto);
-    const QString tabla = Igual(campo, QStringLiteral("IdUnidad"))  ? QStringLiteral("v_ta_unidad")
+    const QString tabla = Igual(campo, QStringLiteral("IdUnidad")) ? QStringLiteral("v_ta_unidad")
                           : Igual(campo, QStringLiteral("idTipo")) ? QStringLiteral("v_ta_tipoarticulo")
-                                                                    : QStringLiteral("v_ta_rubros");
+                                                                   : QStringLiteral("v_ta_rubros");
     ado::Recordset rs;
     db::DB_Dll& base = db::gDB();
     if (base.ExisteEnTabla(tabla, t, campo, &rs, rt::Variant(8L), QString(), true)) {
@@ -165,10 +167,12 @@ void FrmArtAlta::ValidaCodigoRelacionado(QLineEdit* texto, const QString& t)
     }
     base.CierraRecordset(rs);
     if (Igual(campo, QStringLiteral("idRubro")) && !rt::Trim(t).isEmpty()) {
-        base.AbrirRecordset(QStringLiteral("select * from v_ta_rubros where idrubro = ") +
-                                base.SQLValue(rt::Variant(zz::gUtil().FormateaCodigo(rt::Trim(t), 4)), QStringLiteral("'")),
-                            rs);
-        if (rs.isOpen() && !rs.Eof()) Chk(QStringLiteral("pesable"))->setChecked(rs[QStringLiteral("pesable")].toBool());
+        base.AbrirRecordset(
+            QStringLiteral("select * from v_ta_rubros where idrubro = ") +
+                base.SQLValue(rt::Variant(zz::gUtil().FormateaCodigo(rt::Trim(t), 4)), QStringLiteral("'")),
+            rs);
+        if (rs.isOpen() && !rs.Eof())
+            Chk(QStringLiteral("pesable"))->setChecked(rs[QStringLiteral("pesable")].toBool());
         base.CierraRecordset(rs);
     }
 }
@@ -202,16 +206,18 @@ void FrmArtAlta::ValidaCodigoProveedor(const QString& t)
     if (rt::Trim(t).isEmpty()) return;
     db::DB_Dll& base = db::gDB();
     ado::Recordset rs;
-    base.AbrirRecordset(QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ") +
-                            base.SQLValue(rt::Variant(Campo(QStringLiteral("cuentaproveedor"))->text()), QStringLiteral("'")) +
-                            QStringLiteral(" and codigoartproveedor=") +
-                            base.SQLValue(rt::Variant(zz::gUtil().FormateaCodigo(rt::Trim(t), 25)), QStringLiteral("'")),
-                        rs);
+    base.AbrirRecordset(
+        QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ") +
+            base.SQLValue(rt::Variant(Campo(QStringLiteral("cuentaproveedor"))->text()), QStringLiteral("'")) +
+            QStringLiteral(" and codigoartproveedor=") +
+            base.SQLValue(rt::Variant(zz::gUtil().FormateaCodigo(rt::Trim(t), 25)), QStringLiteral("'")),
+        rs);
     const bool hay = rs.isOpen() && !rs.Eof();
     base.CierraRecordset(rs);
     if (hay && !ArticuloCargado_)
-        Mensaje(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede continuar"),
-                ui::vbInformation, QStringLiteral("Atencion"));
+        Mensaje(
+            QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede continuar"),
+            ui::vbInformation, QStringLiteral("Atencion"));
 }
 
 // ---- Lookup and description labels --------------------------------------------------------------------------
@@ -233,7 +239,8 @@ void FrmArtAlta::Consultar()
             if (!rt::Trim(elegido).isEmpty() &&
                 base.ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), zz::gUtil().FormateaCodigo(rt::Trim(elegido), 25),
                                    QStringLiteral("IDARTICULO"), &RsArticulo, rt::Variant(8L), QString(), true)) {
-                const QString barras = zz::gUtil().ObtieneValorCampo(RsArticulo[QStringLiteral("codigobarra")]).toString();
+                const QString barras =
+                    zz::gUtil().ObtieneValorCampo(RsArticulo[QStringLiteral("codigobarra")]).toString();
                 txtFields[Barras]->setText(barras);
                 AsignarDatos();
                 VerRelacion();
@@ -280,11 +287,10 @@ void FrmArtAlta::VerRelacion()
             for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
                 if (Igual(clave, QLatin1String(c))) clave = QStringLiteral("CODIGO");
             const bool proveedor = Igual(Tag(campo).trimmed(), QStringLiteral("VT_PROVEEDORES"));
-            const QString texto =
-                base.DatosTabla(proveedor ? QStringLiteral("MA_CUENTAS") : Tag(campo), valor,
-                                proveedor ? QStringLiteral("DESCRIPCION") : Tag(etiqueta), clave, rt::Variant(8L), QString(),
-                                true, false)
-                    .toString();
+            const QString texto = base.DatosTabla(proveedor ? QStringLiteral("MA_CUENTAS") : Tag(campo), valor,
+                                                  proveedor ? QStringLiteral("DESCRIPCION") : Tag(etiqueta), clave,
+                                                  rt::Variant(8L), QString(), true, false)
+                                      .toString();
             etiqueta->setText(texto);
             etiqueta->setToolTip(texto);
         }
@@ -327,7 +333,8 @@ void FrmArtAlta::CmdPegar_Click()
         [&] {
             pegada = QApplication::clipboard()->image();
             if (pegada.isNull())
-                throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("El portapapeles no tiene una imagen"),
+                throw rt::RuntimeError(rt::err::InvalidProcedureCall,
+                                       QStringLiteral("El portapapeles no tiene una imagen"),
                                        QStringLiteral("CmdPegar_Click"));
             imglogo_ = pegada;
         },

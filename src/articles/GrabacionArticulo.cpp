@@ -150,7 +150,8 @@ std::vector<QString> SentenciasCodigo(db::DB_Dll& base, const QString& tabla, co
                            QStringLiteral(" WHERE ") + columna + QStringLiteral(" = ") + c + u')'};
     if (!descripcionTecleada.isEmpty())
         s.push_back(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET descripcion = ") +
-                    Literal(base, descripcionTecleada) + QStringLiteral(" WHERE ") + columna + QStringLiteral(" = ") + c);
+                    Literal(base, descripcionTecleada) + QStringLiteral(" WHERE ") + columna + QStringLiteral(" = ") +
+                    c);
     return s;
 }
 
@@ -179,10 +180,10 @@ std::optional<QString> Primero(db::DB_Dll& base, const QString& sentencia, const
 
 QString NombreLista(db::DB_Dll& base, const QString& claveLista)
 {
-    return rt::Trim(Primero(base,
-                            QStringLiteral("SELECT NOMBRE FROM V_MA_PRECIOSCAB WHERE IDLISTA = ") + Literal(base, claveLista),
-                            QStringLiteral("NOMBRE"))
-                        .value_or(QString()));
+    return rt::Trim(
+        Primero(base, QStringLiteral("SELECT NOMBRE FROM V_MA_PRECIOSCAB WHERE IDLISTA = ") + Literal(base, claveLista),
+                QStringLiteral("NOMBRE"))
+            .value_or(QString()));
 }
 
 QString CondicionArticulo(db::DB_Dll& base, const QString& clave)
@@ -314,9 +315,9 @@ std::vector<QString> SentenciaPrecioEditado(db::DB_Dll& base, const DatosArticul
     if (lista.isEmpty()) return {};
     const QString condicion = QStringLiteral(" Where IdArticulo = ") + Literal(base, clave) +
                               QStringLiteral(" AND IDLISTA = ") + Literal(base, lista);
-    const bool existe = Primero(base, QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS") + condicion,
-                                QStringLiteral("IDARTICULO"))
-                            .has_value();
+    const bool existe =
+        Primero(base, QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS") + condicion, QStringLiteral("IDARTICULO"))
+            .has_value();
     const QString precio = rt::Trim(d.Campo(QStringLiteral("Precio")));
     const QString costo = rt::Trim(d.Campo(QStringLiteral("Costo")));
     CamposSesion agrega;
@@ -368,19 +369,21 @@ std::vector<QString> SentenciasEquivalencias(db::DB_Dll& base, const DatosArticu
     const QString a = Literal(base, clave);
     const QString u = Literal(base, Clave4(d.Campo(QStringLiteral("IdUnidad"))));
     ado::Recordset rs;
-    base.AbrirRecordset(QStringLiteral("SELECT IDUNIDAD,IDUNIDAD_EQUIV,COEFICIENTE FROM S_TA_EQUIV WHERE (IDARTICULO <> ") +
-                            a + QStringLiteral(" AND IDUNIDAD=") + u + QStringLiteral(" AND PARATODOS=1) OR (IDARTICULO <> ") +
-                            a + QStringLiteral(" AND IDUNIDAD_EQUIV=") + u +
-                            QStringLiteral(" AND PARATODOS=1) GROUP BY IDUNIDAD,IDUNIDAD_EQUIV,COEFICIENTE"),
-                        rs);
+    base.AbrirRecordset(
+        QStringLiteral("SELECT IDUNIDAD,IDUNIDAD_EQUIV,COEFICIENTE FROM S_TA_EQUIV WHERE (IDARTICULO <> ") + a +
+            QStringLiteral(" AND IDUNIDAD=") + u + QStringLiteral(" AND PARATODOS=1) OR (IDARTICULO <> ") + a +
+            QStringLiteral(" AND IDUNIDAD_EQUIV=") + u +
+            QStringLiteral(" AND PARATODOS=1) GROUP BY IDUNIDAD,IDUNIDAD_EQUIV,COEFICIENTE"),
+        rs);
     std::vector<QString> script{QStringLiteral(" ")};  // the list starts with a blank entry
     const zz::Utilidades& util = zz::gUtil();
     while (rs.isOpen() && !rs.Eof()) {
         const QString unidad = util.ObtieneValorCampo(rs[QStringLiteral("IDUNIDAD")]).toString();
         const QString equivalente = util.ObtieneValorCampo(rs[QStringLiteral("IDUNIDAD_EQUIV")]).toString();
         const rt::Variant coeficiente = rs[QStringLiteral("COEFICIENTE")];
-        script.push_back(QStringLiteral("delete from s_ta_equiv where idarticulo = ") + a + QStringLiteral(" and idunidad = ") +
-                         Literal(base, unidad) + QStringLiteral(" and IDUNIDAD_EQUIV = ") + Literal(base, equivalente));
+        script.push_back(QStringLiteral("delete from s_ta_equiv where idarticulo = ") + a +
+                         QStringLiteral(" and idunidad = ") + Literal(base, unidad) +
+                         QStringLiteral(" and IDUNIDAD_EQUIV = ") + Literal(base, equivalente));
         script.push_back(Fila(base)
                              .texto(QStringLiteral("IdArticulo"), clave)
                              .texto(QStringLiteral("IdUnidad"), unidad)
@@ -495,8 +498,8 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
             double cantidad = 0;
             rt::Currency importe;
             short aviso = 0;
-            if (codigo.isEmpty() ||
-                lookup::ExisteArticulo(buscado, rs, true, primero, descr, {}, udBase, {}, cantidad, importe, lote, {}, aviso))
+            if (codigo.isEmpty() || lookup::ExisteArticulo(buscado, rs, true, primero, descr, {}, udBase, {}, cantidad,
+                                                           importe, lote, {}, aviso))
                 throw FalloGrabacion{QStringLiteral("Error al obtener el nuevo codigo ") + nuevo +
                                          QStringLiteral("\r\nNo se pudo dar de alta automaticamente"),
                                      QStringLiteral("Atención")};
@@ -505,14 +508,20 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
                   Clave4(d.Campo(QStringLiteral("IdUnidad")))};
         const QString cuenta = rt::Trim(d.Campo(QStringLiteral("CuentaProveedor")));
         const QString codigoProveedor = Clave25(d.Campo(QStringLiteral("CodigoArtProveedor")));
-        if (rt::Trim(c.rubro).isEmpty() && !d.DescRubro.isEmpty()) c.rubro = CodigoDe(base, QStringLiteral("v_ta_rubros"), d.DescRubro);
-        if (rt::Trim(c.tipo).isEmpty() && !d.DescTipo.isEmpty()) c.tipo = CodigoDe(base, QStringLiteral("V_TA_TipoArticulo"), d.DescTipo);
-        if (rt::Trim(c.unidad).isEmpty() && !d.DescUnidad.isEmpty()) c.unidad = CodigoDe(base, QStringLiteral("v_ta_unidad"), d.DescUnidad);
+        if (rt::Trim(c.rubro).isEmpty() && !d.DescRubro.isEmpty())
+            c.rubro = CodigoDe(base, QStringLiteral("v_ta_rubros"), d.DescRubro);
+        if (rt::Trim(c.tipo).isEmpty() && !d.DescTipo.isEmpty())
+            c.tipo = CodigoDe(base, QStringLiteral("V_TA_TipoArticulo"), d.DescTipo);
+        if (rt::Trim(c.unidad).isEmpty() && !d.DescUnidad.isEmpty())
+            c.unidad = CodigoDe(base, QStringLiteral("v_ta_unidad"), d.DescUnidad);
         if (c.unidad.isEmpty()) c.unidad = QStringLiteral("UD");
         const QString descUnidad = d.DescUnidad.isEmpty() ? QStringLiteral("UNIDAD") : d.DescUnidad;
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_rubros"), QStringLiteral("idrubro"), c.rubro, d.DescRubro, d.DescRubro));
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_TipoArticulo"), QStringLiteral("idTipo"), c.tipo, d.DescTipo, d.DescTipo));
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad, descUnidad, descUnidad));
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_rubros"), QStringLiteral("idrubro"), c.rubro,
+                                    d.DescRubro, d.DescRubro));
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_TipoArticulo"), QStringLiteral("idTipo"), c.tipo,
+                                    d.DescTipo, d.DescTipo));
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad,
+                                    descUnidad, descUnidad));
 
         // A weighable article without a barcode gets one made from its code, in the key form of barcodes.
         if (d.Pesable && barras.isEmpty()) d.Fija(QStringLiteral("Codigo"), CodigoBalanza(codigo, d.AnchoCodigoEan));
@@ -534,7 +543,8 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
             .literal(QStringLiteral("fhalta"), base.SQLValue(rt::Variant(sesion::FechaServidor()), QString()))
             .numero(QStringLiteral("Costo"), d.Campo(QStringLiteral("Costo")))
             .numero(QStringLiteral("precio") + cfg.ClasePrecio, d.Campo(QStringLiteral("Precio")));
-        if (cfg.ModoRetail) fila.numero(QStringLiteral("precio") + cfg.ClaseProveedor, rt::Trim(d.Campo(QStringLiteral("Costo"))));
+        if (cfg.ModoRetail)
+            fila.numero(QStringLiteral("precio") + cfg.ClaseProveedor, rt::Trim(d.Campo(QStringLiteral("Costo"))));
         fila.texto(QStringLiteral("CuentaProveedor"), cuenta)
             .texto(QStringLiteral("CodigoArtProveedor"), codigoProveedor)
             .texto(QStringLiteral("RutaImagen"), rt::Trim(d.Campo(QStringLiteral("RutaImagen"))));

@@ -20,17 +20,16 @@ class DB_Dll;
 namespace articulos {
 
 // The entry fields of the window in index order, by data field.
-inline constexpr const char* CamposArticulo[] = {"IdArticulo", "Descripcion", "Precio",   "IdUnidad",
-                                                 "IdRubro",    "IdTipo",      "IdFamilia", "Costo",
-                                                 "Codigo",     "TasaIVA",     "Utl_P1",    "CodigoArtProveedor",
-                                                 "CuentaProveedor", "RutaImagen"};
+inline constexpr const char* CamposArticulo[] = {
+    "IdArticulo", "Descripcion", "Precio", "IdUnidad",           "IdRubro",         "IdTipo",    "IdFamilia", "Costo",
+    "Codigo",     "TasaIVA",     "Utl_P1", "CodigoArtProveedor", "CuentaProveedor", "RutaImagen"};
 
 // What the saves read of the window and write back to it.
 struct DatosArticulo {
     QMap<QString, QString> campos;  // entry fields: data field in lower case -> text
     bool Exento = false;
     bool Pesable = false;
-    QString DescRubro, DescTipo, DescUnidad;           // typed descriptions (`TxtDesc` 0, 1, 2)
+    QString DescRubro, DescTipo, DescUnidad;              // typed descriptions (`TxtDesc` 0, 1, 2)
     QString EtiquetaRubro, EtiquetaTipo, EtiquetaUnidad;  // shown descriptions (`lblDesc` 0, 1, 2)
     bool HayImagen = false;
     bool ArticuloExistente = false;

@@ -62,7 +62,8 @@ SalidaPrecios RecalcularPrecios(const EntradaPrecios& e)
         PrecioDesdeUtilidad(e, iva, costo, tasa, s);
         return s;
     }
-    if (campo.compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0) UtilidadDesdePrecio(iva, costo, precio, tasa, s);
+    if (campo.compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0)
+        UtilidadDesdePrecio(iva, costo, precio, tasa, s);
     return s;
 }
 

@@ -13,15 +13,15 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QHeaderView>
-#include <QStyle>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lookup {
@@ -35,8 +35,8 @@ int AnchoColumna(const ctl::ListView& lista, const QString& encabezado, long let
     // shows whole; never narrower than the column's header.
     const QStyle& estilo = *lista.style();
     const int relleno = 2 * estilo.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &lista) + 8;
-    const int valores = QFontMetrics(lista.font())
-                            .horizontalAdvance(QString(static_cast<int>(std::max(0L, letras)), QLatin1Char('X')));
+    const int valores =
+        QFontMetrics(lista.font()).horizontalAdvance(QString(static_cast<int>(std::max(0L, letras)), QLatin1Char('X')));
     const int titulo = QFontMetrics(lista.header()->font()).horizontalAdvance(encabezado) +
                        2 * estilo.pixelMetric(QStyle::PM_HeaderMargin, nullptr, lista.header()) + 4;
     return std::max(valores + relleno, titulo);

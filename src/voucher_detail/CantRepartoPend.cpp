@@ -20,12 +20,12 @@ double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QStr
         if (rs.Eof() || rs[campo].isNull()) return 0.0;
         return rs[campo].toDouble();
     };
-    double pedido = primerValor(
-        QStringLiteral("SELECT * FROM VT_V_MV_CPTEINSUMOS_CONS2  with(nolock)  WHERE ") + condicion,
-        QStringLiteral("Cantidad"));
-    const double entregado = primerValor(
-        QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE ") + condicion,
-        QStringLiteral("CANTIDAD"));
+    double pedido =
+        primerValor(QStringLiteral("SELECT * FROM VT_V_MV_CPTEINSUMOS_CONS2  with(nolock)  WHERE ") + condicion,
+                    QStringLiteral("Cantidad"));
+    const double entregado =
+        primerValor(QStringLiteral("SELECT SUM(CANTIDAD) AS CANTIDAD FROM VT_V_MV_Stock_Cons WHERE ") + condicion,
+                    QStringLiteral("CANTIDAD"));
     if (pedido < entregado) pedido = entregado;
     Aplicado = entregado;
     return pedido - entregado;

@@ -73,7 +73,8 @@ QString leeSistema(const QString& TC)
                             base.SQLValue(util.FormateaCodigo(TC.trimmed(), 4), QStringLiteral("'")),
                         rs);
     if (rs.Eof())
-        return EsProgramaActual(programasFamilia().MovimientosStock) ? QStringLiteral("STOCK") : QStringLiteral("Ventas");
+        return EsProgramaActual(programasFamilia().MovimientosStock) ? QStringLiteral("STOCK")
+                                                                     : QStringLiteral("Ventas");
     return util.ObtieneValorCampo(rs[QStringLiteral("Sistema")]).toString().trimmed();
 }
 
@@ -182,7 +183,7 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
                    (sesion::Cfg(QStringLiteral("ComprasDescuentoPorArticulo"), QStringLiteral("DATOS"))
                             .trimmed()
                             .compare(QLatin1StringView("SI"), Qt::CaseInsensitive) == 0 &&
-                        compras));
+                    compras));
     const bool madera = sesion::session().gMaderera && ventas;
 
     // 1. Clean grid, the selection's alignment reset, font size, 2 rows by 120 columns.
@@ -218,8 +219,7 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
         d.columna(a::CantidadEquiv, QStringLiteral("Cant. Equiv"), d.X(9));
     }
     d.columna(a::Deposito, QStringLiteral("Dep."), c.PideDeposito ? d.X(4) : 0);
-    const bool entregado =
-        (igual(c.TC, "FC") || igual(c.TC, "FP") || igual(c.TC, "RM")) && c.EntregadoMostrador;
+    const bool entregado = (igual(c.TC, "FC") || igual(c.TC, "FP") || igual(c.TC, "RM")) && c.EntregadoMostrador;
     d.columna(a::Entregado, QStringLiteral("Entregado"), entregado ? d.X(8) : 0);
     d.columna(a::Importe, QStringLiteral("Importe"), d.X(11));
 
@@ -312,18 +312,13 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
     d.oculta(a::CodigoPercepcion, QStringLiteral("AuxCodigoPercepcion"));
     d.oculta(a::LoteOrigen, QStringLiteral("Lote_Origen"));
     d.oculta(a::LoteAduana, QStringLiteral("Lote_Aduana"));
-    for (const int col : {41, 42, 44, 45, 46, 47, 48, 49, 64, 97, 71})
-        d.ocultaVacia(col);
-    for (int col = 50; col <= 63; ++col)
-        d.ocultaVacia(col);
-    for (const int col : {64, 97, 71, a::MotivoStock, a::ControladoPor})
-        d.ocultaVacia(col);
+    for (const int col : {41, 42, 44, 45, 46, 47, 48, 49, 64, 97, 71}) d.ocultaVacia(col);
+    for (int col = 50; col <= 63; ++col) d.ocultaVacia(col);
+    for (const int col : {64, 97, 71, a::MotivoStock, a::ControladoPor}) d.ocultaVacia(col);
     d.columna(a::CantidadBL, QStringLiteral("Bl/Pq"), d.ancho(QStringLiteral("XXXXX")));
     d.columna(a::CodProveedor, QStringLiteral("Cod.Proveedor"), d.X(11));
-    for (const int col : {65, 67, 68, 69, 72, 73, 70, 75, 74})
-        d.ocultaVacia(col);
-    for (int col = 76; col <= 85; ++col)
-        d.ocultaVacia(col);
+    for (const int col : {65, 67, 68, 69, 72, 73, 70, 75, 74}) d.ocultaVacia(col);
+    for (int col = 76; col <= 85; ++col) d.ocultaVacia(col);
 
     // 19. Timber trade: measures, price unit and metres; otherwise those columns stay hidden.
     if (madera) {
@@ -335,8 +330,7 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
         d.fija(a::Importe, 0);
         d.columna(a::ControladoPor, QStringLiteral("ML/M2"), d.X(10));
     } else {
-        for (const int col : {a::Espesor, a::Ancho, a::UnidadPrecio, a::ImporteUdPrecio})
-            d.fija(col, 0);
+        for (const int col : {a::Espesor, a::Ancho, a::UnidadPrecio, a::ImporteUdPrecio}) d.fija(col, 0);
     }
     d.oculta(a::PideMedidas, QStringLiteral("PideMedidas"));
     d.oculta(a::LargoAnterior, QStringLiteral("LargoAnt"));
@@ -350,8 +344,7 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
     d.oculta(a::RedondeoLinea, QStringLiteral("AuxRedondeoLinea"));
     d.oculta(a::ColorDefault, QStringLiteral("ColorDefault"));
     d.oculta(a::SexoDefault, QStringLiteral("SexoDefault"));
-    for (int col = 103; col <= 106; ++col)
-        d.ocultaVacia(col);
+    for (int col = 103; col <= 106; ++col) d.ocultaVacia(col);
 
     // 20. The purchase columns.
     const int compra = compras ? d.X(10) : 0;
@@ -361,8 +354,7 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
     d.columna(a::TotImpInternos, QStringLiteral("Tot.Imp.Int"), compra);
     d.columna(a::TotSinImpInternos, QStringLiteral("Tot.Sin Imp.Int"), compra);
     d.ocultaVacia(116);
-    for (int col = 110; col <= 115; ++col)
-        d.ocultaVacia(col);
+    for (int col = 110; col <= 115; ++col) d.ocultaVacia(col);
 
     // 21. No column but the code is wider than the grid less 400.
     const int limite = grilla.Width() - 400;
@@ -371,8 +363,7 @@ void disponeArticulos(ctl::Grilla& grilla, const ctl::MedidaTexto& medida, const
     grilla.Refresh();
 }
 
-void disponeOtrosConceptos(ctl::Grilla& grilla, QLineEdit& txtEdit3, const ctl::MedidaTexto& medida,
-                           const Contexto& c)
+void disponeOtrosConceptos(ctl::Grilla& grilla, QLineEdit& txtEdit3, const ctl::MedidaTexto& medida, const Contexto& c)
 {
     namespace o = otro;
     Disposicion d(grilla, medida);

@@ -99,7 +99,9 @@ void TextPropiedades(QLineEdit& texto, long Columna)
 void SetColVisible(ctl::Grilla* grd, short ColIndex, bool Visible)
 {
     const auto grilla = [grd]() -> ctl::Grilla& {
-        if (!grd) throw rt::RuntimeError(91, QStringLiteral("Variable de objeto no establecida"), QStringLiteral("SetColVisible"));
+        if (!grd)
+            throw rt::RuntimeError(91, QStringLiteral("Variable de objeto no establecida"),
+                                   QStringLiteral("SetColVisible"));
         return *grd;
     };
     rt::pasos::ejecutaIgnorando({

@@ -1,7 +1,7 @@
 #include "voucher_detail/EnlaceComprobantes.h"
 
-#include "voucher_detail/CantRepartoPend.h"
 #include "platform/RuntimeError.h"
+#include "voucher_detail/CantRepartoPend.h"
 #include "voucher_detail/DisposicionGrillas.h"
 #include "voucher_detail/EdicionCeldas.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -31,10 +31,9 @@ public:
         return voucher_detail::CantRepartoPend(TC, SucNroLetra, IdArticulo, Aplicado);
     }
     // Built next: until then the loading is not available.
-    void AsignarDatosComprobante(vouchers::ClsCmnCptes&, const QString&, const QString&, const QString&,
-                                 ctl::Grilla*, ctl::Grilla*, ctl::Grilla*, ado::Recordset*, bool, const QString&,
-                                 short&, bool, const QString&, const QString&, QString&, bool,
-                                 const QString&) override
+    void AsignarDatosComprobante(vouchers::ClsCmnCptes&, const QString&, const QString&, const QString&, ctl::Grilla*,
+                                 ctl::Grilla*, ctl::Grilla*, ado::Recordset*, bool, const QString&, short&, bool,
+                                 const QString&, const QString&, QString&, bool, const QString&) override
     {
         throw rt::RuntimeError(vouchers::kFuncionNoDisponible,
                                QStringLiteral("Función no disponible todavía: AsignarDatosComprobante"),

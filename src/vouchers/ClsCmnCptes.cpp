@@ -73,7 +73,6 @@ ClsCmnCptes::ClsCmnCptes()
 
 // ---- Methods of other families ------------------------------------------------------------------
 
-
 // ---- The voucher action audit row -----------------------------------------------------------------
 
 void ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,

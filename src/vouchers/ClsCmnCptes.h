@@ -4,8 +4,8 @@
 // real charges and the vouchers made from a voucher); the methods that other families give it raise
 // a "not available" error until they are built.
 #include "platform/Currency.h"
-#include "vouchers/ServiciosStock.h"
 #include "platform/Variant.h"
+#include "vouchers/ServiciosStock.h"
 
 #include <QString>
 #include <optional>
@@ -43,8 +43,8 @@ public:
     // ---- Public methods, in the class's order ---------------------------------------------------
     // The stock cost entry's statements (each after CR LF); see the stock posting family.
     QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
-                               QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov,
-                               long SoloRegistro, long& Secuencia);
+                               QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov, long SoloRegistro,
+                               long& Secuencia);
     // Grid layout and cell editing: forwarded to the services the voucher detail grids family
     // installs (ServiciosDetalle.h). A grid or edit box may be null where the layout allows it.
     void TextPropiedades(QLineEdit& texto, long& Columna);
@@ -73,8 +73,7 @@ public:
     bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
     short ObtieneSignoComprobante(const QString& TC, bool LibroIVA = false);
     // The quantity of an article of a voucher still to deliver; `Aplicado` receives what was delivered.
-    double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& IdArticulo,
-                           double& Aplicado);
+    double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& IdArticulo, double& Aplicado);
     // Loads a stored voucher into the task, article and other-concept grids. `Inicializar` is
     // accepted and not read; `LrcsCpte`, when given, receives the header recordset.
     void AsignarDatosComprobante(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,
@@ -108,8 +107,8 @@ public:
     void ObtieneStockxEquiv(const QString& IdDeposito, const QString& IdArticulo, QString& UdBase,
                             const QString& udEquivBuscada, double& StockUdBase, double& StockEquiv);
     double ObtieneStockLOTE(const QString& IdArticulo, const QString& IdDeposito, const QString& NroLote);
-    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote,
-                        const QString& NroSerie, const QString& IdPosicion, QString& IdUnidad);
+    double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote, const QString& NroSerie,
+                        const QString& IdPosicion, QString& IdUnidad);
     long Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote);
     void ValidaCantidadLineasCpte();
     void CuentaItems();

@@ -51,16 +51,15 @@ double ClsCmnCptes::CantRepartoPend(const QString& TC, const QString& SucNroLetr
 }
 
 void ClsCmnCptes::AsignarDatosComprobante(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,
-                                          ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2,
-                                          ctl::Grilla* MSFlexGrid3, bool /*Inicializar*/, ado::Recordset* LrcsCpte,
-                                          bool Compras, const QString& Proveedor, short& IdRepartoRM,
-                                          bool ConvertirMoneda, const QString& WhrTareas, const QString& CpteDestino,
-                                          QString& LetraDestino, bool esModificacion, const QString& WhrInsumos)
+                                          ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2, ctl::Grilla* MSFlexGrid3,
+                                          bool /*Inicializar*/, ado::Recordset* LrcsCpte, bool Compras,
+                                          const QString& Proveedor, short& IdRepartoRM, bool ConvertirMoneda,
+                                          const QString& WhrTareas, const QString& CpteDestino, QString& LetraDestino,
+                                          bool esModificacion, const QString& WhrInsumos)
 {
     serviciosDetalle().AsignarDatosComprobante(*this, TC, SucNroLetra, IdComplemento, MSFlexGrid1, MSFlexGrid2,
-                                               MSFlexGrid3, LrcsCpte, Compras, Proveedor, IdRepartoRM,
-                                               ConvertirMoneda, WhrTareas, CpteDestino, LetraDestino, esModificacion,
-                                               WhrInsumos);
+                                               MSFlexGrid3, LrcsCpte, Compras, Proveedor, IdRepartoRM, ConvertirMoneda,
+                                               WhrTareas, CpteDestino, LetraDestino, esModificacion, WhrInsumos);
 }
 
 }  // namespace vouchers

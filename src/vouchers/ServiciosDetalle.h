@@ -28,9 +28,8 @@ public:
     virtual void TextPropiedades(QLineEdit& texto, long& Columna) = 0;
     virtual void SetColVisible(ctl::Grilla* grd, short ColIndex, bool Visible) = 0;
     virtual void InicializaGrids(const ClsCmnCptes& clase, ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2,
-                                 ctl::Grilla* MSFlexGrid3, QLineEdit* TxtEdit, QLineEdit* txtEdit2,
-                                 QLineEdit* txtEdit3, const ctl::MedidaTexto* obj, const QString& TC,
-                                 ctl::Grilla* MSFlexGrid4) = 0;
+                                 ctl::Grilla* MSFlexGrid3, QLineEdit* TxtEdit, QLineEdit* txtEdit2, QLineEdit* txtEdit3,
+                                 const ctl::MedidaTexto* obj, const QString& TC, ctl::Grilla* MSFlexGrid4) = 0;
     virtual double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& IdArticulo,
                                    double& Aplicado) = 0;
     virtual void AsignarDatosComprobante(ClsCmnCptes& clase, const QString& TC, const QString& SucNroLetra,

@@ -55,12 +55,12 @@ inline void DesbalanceaLineas(const testsupport::TempDatabase& base, int secuenc
 // Every later transaction that writes an entry line fails at its COMMIT (a deferred key left broken).
 inline void FallaAlConfirmar(const testsupport::TempDatabase& base)
 {
-    CreaEnArchivo(base, QStringLiteral(
-                            "CREATE TABLE FALLA_PADRE (ID INTEGER PRIMARY KEY); "
-                            "CREATE TABLE FALLA_HIJA (ID INTEGER PRIMARY KEY, PADRE INT REFERENCES FALLA_PADRE(ID) "
-                            "DEFERRABLE INITIALLY DEFERRED); "
-                            "CREATE TRIGGER FALLA_AL_CONFIRMAR AFTER INSERT ON MV_ASIENTOS BEGIN "
-                            "INSERT INTO FALLA_HIJA (PADRE) VALUES (1); END;"));
+    CreaEnArchivo(
+        base, QStringLiteral("CREATE TABLE FALLA_PADRE (ID INTEGER PRIMARY KEY); "
+                             "CREATE TABLE FALLA_HIJA (ID INTEGER PRIMARY KEY, PADRE INT REFERENCES FALLA_PADRE(ID) "
+                             "DEFERRABLE INITIALLY DEFERRED); "
+                             "CREATE TRIGGER FALLA_AL_CONFIRMAR AFTER INSERT ON MV_ASIENTOS BEGIN "
+                             "INSERT INTO FALLA_HIJA (PADRE) VALUES (1); END;"));
 }
 inline void QuitaFallaAlConfirmar(const testsupport::TempDatabase& base)
 {

@@ -201,8 +201,8 @@ TEST_F(Anulacion, LineaQueFallaConOmitirNoDejaNada)
     db::gDB().gCnn.setFaultHook({});
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error")));
-    EXPECT_TRUE(dialogos->shown()[0].prompt.endsWith(
-        QStringLiteral("La anulación se graba entera o no se graba: Omitir equivale a Anular y deshace todo lo hecho.")));
+    EXPECT_TRUE(dialogos->shown()[0].prompt.endsWith(QStringLiteral(
+        "La anulación se graba entera o no se graba: Omitir equivale a Anular y deshace todo lo hecho.")));
     EXPECT_EQ(estadoDelControl(), Estado::Nada);
 }
 
@@ -446,10 +446,11 @@ TEST_F(Anulacion, PosteosYAnulacionesEnVariosProcesosNuncaRepitenUnNumero)
     for (int i = 0; i < 2 * kVueltasNumeros; ++i) {
         linea(300 + i, 1, "1101", "D", 10 + i, "");
         linea(300 + i, 2, "5101", "H", 10 + i, "");
-        ejecuta(QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
-                               "[numero asiento], ANULADO) VALUES (%1, 2024, '2024-03-31', 'ANA', '1101', 3, %2, 0)")
-                    .arg(200 + i)
-                    .arg(300 + i));
+        ejecuta(
+            QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
+                           "[numero asiento], ANULADO) VALUES (%1, 2024, '2024-03-31', 'ANA', '1101', 3, %2, 0)")
+                .arg(200 + i)
+                .arg(300 + i));
     }
     const QStringList tareas{QStringLiteral("POSTEO"), QString::number(200), QStringLiteral("POSTEO"),
                              QString::number(200 + kVueltasNumeros)};

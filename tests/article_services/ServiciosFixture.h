@@ -97,9 +97,10 @@ protected:
     static void configura(const QString& clave, const QString& valor, const QString& valorAux = {})
     {
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR,VALORAUX) VALUES ('DATOS','%1','%2','%3')")
-                    .arg(clave, QString(valor).replace(u'\'', QStringLiteral("''")),
-                         QString(valorAux).replace(u'\'', QStringLiteral("''"))));
+        ejecuta(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO,CLAVE,VALOR,VALORAUX) VALUES ('DATOS','%1','%2','%3')")
+                .arg(clave, QString(valor).replace(u'\'', QStringLiteral("''")),
+                     QString(valorAux).replace(u'\'', QStringLiteral("''"))));
     }
     QString enPrograma(const QString& nombre) const { return QDir(programa.path()).filePath(nombre); }
     QString enTemporal(const QString& nombre) const { return QDir(temporal.path()).filePath(nombre); }

@@ -51,7 +51,10 @@ TEST(MarcasDePrecios, BestAndStaleOnAFixedDay)
          0,
          {true, false}},
         {"unavailable is stale", {oferta(hoy, 10, 3, false)}, 0, {true}},
-        {"a zero price is replaced by the next one", {oferta(hoy, 0, 1, true), oferta(hoy, 50, 1, true)}, 2, {false, false}},
+        {"a zero price is replaced by the next one",
+         {oferta(hoy, 0, 1, true), oferta(hoy, 50, 1, true)},
+         2,
+         {false, false}},
         {"the empty row", {ProductPriceInfo{}}, 0, {true}},
     };
     for (const Caso& c : casos) {
@@ -79,7 +82,8 @@ QByteArray jpeg(int ancho, int alto)
 
 QByteArray respuesta(const QString& fecha, const QString& nombreFoto)
 {
-    return QStringLiteral(R"({"data":{"description":"azucar","descriptionBrand":"ledesma","descriptionUnitOfMeasurement":"kg",
+    return QStringLiteral(
+               R"({"data":{"description":"azucar","descriptionBrand":"ledesma","descriptionUnitOfMeasurement":"kg",
 "imageName":%2,"prices":[{"commerce":"A","priceDate":"%1","isAvailable":true,"availableQuantity":3,"currentPrice":100,"url":"u"},
 {"commerce":"B","priceDate":"2001-01-01","isAvailable":true,"availableQuantity":3,"currentPrice":50,"url":"u"}]}})")
         .arg(fecha, nombreFoto)
@@ -224,13 +228,14 @@ TEST_F(MaestroAnterior, ClearCheckBoxMissingAddressOrCodeAskNothing)
 TEST_F(MaestroAnterior, AFoundArticleResolvesItsCodesAndAsksForThePriceList)
 {
     servidor.responde(RespuestaPrueba::con(
-        200, R"([{"descripcion":"CAJA [X] 1","descRubro":"ALMACEN","descMarca":"","descUnidad":"UNIDAD"},{"descripcion":"otra"}])"));
+        200,
+        R"([{"descripcion":"CAJA [X] 1","descRubro":"ALMACEN","descMarca":"","descUnidad":"UNIDAD"},{"descripcion":"otra"}])"));
     servidor.responde(RespuestaPrueba::con(200, respuesta(hoy(), QStringLiteral("null"))));
     form.campos[QStringLiteral("descripcion")] = QStringLiteral("tecleada");
     EXPECT_EQ(consulta(QStringLiteral(" 12/3 ")), QStringLiteral("CAJA [X] 1")) << "brackets inside texts stay";
     EXPECT_EQ(servidor.pedidos()[0].ruta, QByteArray("/articulos/12%2F3"));
-    EXPECT_EQ(form.pedidosCodigo, (std::vector<QString>{QStringLiteral("v_ta_rubros|ALMACEN"),
-                                                       QStringLiteral("v_ta_unidad|UNIDAD")}))
+    EXPECT_EQ(form.pedidosCodigo,
+              (std::vector<QString>{QStringLiteral("v_ta_rubros|ALMACEN"), QStringLiteral("v_ta_unidad|UNIDAD")}))
         << "an empty brand makes no code";
     EXPECT_EQ(form.campos.value(QStringLiteral("idrubro")), QStringLiteral("C1"));
     EXPECT_EQ(form.campos.value(QStringLiteral("idtipo")), QString());

@@ -73,8 +73,8 @@ TEST_F(Imagenes, FittingKeepsProportionsAndNeverEnlarges)
         float w, h, mw, mh, ew, eh;
     };
     const Caso casos[] = {
-        {1000, 750, 20, 24, 20, 15}, {600, 800, 20, 24, 18, 24},   {500, 500, 20, 24, 20, 20},
-        {40, 41, 20, 24, 20, 20.5f}, {10, 12, 20, 24, 10, 12},     {600, 800, 300, 360, 270, 360},
+        {1000, 750, 20, 24, 20, 15},  {600, 800, 20, 24, 18, 24}, {500, 500, 20, 24, 20, 20},
+        {40, 41, 20, 24, 20, 20.5f},  {10, 12, 20, 24, 10, 12},   {600, 800, 300, 360, 270, 360},
         {100, 90, 300, 360, 100, 90},
     };
     for (const Caso& c : casos) {
@@ -125,7 +125,8 @@ TEST_F(Imagenes, GenerarMiniaturasCopiesThePictureAndWritesFiveBitmaps)
 
     // The article's own picture chosen again: nothing copied, thumbnails rebuilt from it.
     QFile::remove(prog(QStringLiteral("Fotos/thumbs0/A1.bmp")));
-    ASSERT_TRUE(GenerarMiniaturas(carpeta, prog(QStringLiteral("Fotos/A1.jpg")), QStringLiteral("A1"), 3, destino, true));
+    ASSERT_TRUE(
+        GenerarMiniaturas(carpeta, prog(QStringLiteral("Fotos/A1.jpg")), QStringLiteral("A1"), 3, destino, true));
     EXPECT_EQ(destino, QStringLiteral("Fotos/A1_3.jpg"));
     QString otro;
     ASSERT_TRUE(GenerarMiniaturas(carpeta, prog(QStringLiteral("Fotos/A1.jpg")), QStringLiteral("A1"), 0, otro, true));
@@ -174,7 +175,8 @@ TEST_F(Imagenes, UnreadableOrMissingPicturesKeepTheOldThumbnails)
     EXPECT_EQ(lee(prog(QStringLiteral("F/thumbs4/X.bmp"))), antes);
 
     dialogos->answer(ui::vbOK);
-    EXPECT_FALSE(GenerarMiniaturas(carpeta, enTemporal(QStringLiteral("falta.jpg")), QStringLiteral("X"), 0, destino, true));
+    EXPECT_FALSE(
+        GenerarMiniaturas(carpeta, enTemporal(QStringLiteral("falta.jpg")), QStringLiteral("X"), 0, destino, true));
     EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No se pudo cargar la imagen ")));
     EXPECT_EQ(lee(prog(QStringLiteral("F/X.jpg"))), QByteArray("no es una imagen"));
 
@@ -199,8 +201,8 @@ TEST_F(Imagenes, BorrarImagenesArticuloDeletesEveryVariant)
 TEST(NombresDeImagen, BaseNamesAsATable)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"ART.01", "ART_01"}, {"ART.01.jpg", "ART_01.jpg"}, {"ART.jpeg", "ART"},     {"A.JPG", "A_JPG"},
-        {"X.Y.gif", "X_Y.gif"}, {"X.PNG", "X_PNG"},       {"jpeg", "jpeg"},          {"", ""},
+        {"ART.01", "ART_01"},   {"ART.01.jpg", "ART_01.jpg"}, {"ART.jpeg", "ART"}, {"A.JPG", "A_JPG"},
+        {"X.Y.gif", "X_Y.gif"}, {"X.PNG", "X_PNG"},           {"jpeg", "jpeg"},    {"", ""},
     };
     for (const auto& [texto, esperado] : casos)
         EXPECT_EQ(NombreBaseImagen(QString::fromLatin1(texto)), QString::fromLatin1(esperado)) << texto;

@@ -102,7 +102,8 @@ TEST(JsonReader, LeavesOneLinePerProblem)
         {"[tx, 1]", "[false]", "Invalid Boolean at position 2 : tx, 1]\r\n"},
         {"[nul]", "[~]", "Invalid null value at position 2 : nul]\r\n"},
         // Each enclosing list meets the word once more and ends in turn: one line per level.
-        {"[[nul],2]", "[[~],~]", "Invalid null value at position 3 : nul],2]\r\nInvalid null value at position 3 : nul],2]\r\n"},
+        {"[[nul],2]", "[[~],~]",
+         "Invalid null value at position 3 : nul],2]\r\nInvalid null value at position 3 : nul],2]\r\n"},
         {"{\"a\":nul}", "{a:~,nul}:~}", "Invalid null value at position 6 : nul}\r\nMissing '}': {\"a\":nul}\r\n"},
     };
     for (const Caso& c : casos) {
@@ -132,8 +133,7 @@ TEST(JsonReader, DeepOrHugeBrokenInputEndsQuicklyWithBoundedProblems)
 
 TEST(JsonReader, MembersAndConversions)
 {
-    const JsonValor v = JsonParse(
-        uR"({"t":"x","n":null,"b":true,"d":2.5,"l":[10,20],"s":"12.5"})");
+    const JsonValor v = JsonParse(uR"({"t":"x","n":null,"b":true,"d":2.5,"l":[10,20],"s":"12.5"})");
     EXPECT_EQ(v.Miembro(u"t").Texto(), QStringLiteral("x"));
     EXPECT_TRUE(v.Miembro(u"falta").esVacio());
     EXPECT_EQ(v.Miembro(u"falta").Texto(), QString());
@@ -170,8 +170,8 @@ TEST(JsonReader, DecimalsRoundHalfToEven)
         int entero;
     };
     const Caso2 casos[] = {
-        {u"1.00005", 10000, 1},   {u"1.00015", 10002, 1}, {u"2.5", 25000, 2},   {u"3.5", 35000, 4},
-        {u"-2.5", -25000, -2},    {u"0.00004999", 0, 0},  {u"1e-30", 0, 0},     {u"12.34567", 123457, 12},
+        {u"1.00005", 10000, 1}, {u"1.00015", 10002, 1}, {u"2.5", 25000, 2}, {u"3.5", 35000, 4},
+        {u"-2.5", -25000, -2},  {u"0.00004999", 0, 0},  {u"1e-30", 0, 0},   {u"12.34567", 123457, 12},
     };
     for (const Caso2& c : casos) {
         const Decimal d = Decimal::Parse(c.texto);

@@ -37,12 +37,14 @@ protected:
         for (const char* nombre : {"EMPRESA", "POS1", "POS2", "GRUPO"}) {
             en(QString::fromLatin1(nombre), QStringLiteral("DROP TABLE V_MA_ARTICULOS"));
             en(QString::fromLatin1(nombre),
-               QStringLiteral("CREATE TABLE V_MA_ARTICULOS (IDARTICULO VARCHAR(25) PRIMARY KEY, DESCRIPCION VARCHAR(60), "
-                              "IdFamilia VARCHAR(4), Precio MONEY, COSTO MONEY, ACTIVO BIT, ALTA DATETIME, "
-                              "OBSERVACIONES VARCHAR(50))"));
+               QStringLiteral(
+                   "CREATE TABLE V_MA_ARTICULOS (IDARTICULO VARCHAR(25) PRIMARY KEY, DESCRIPCION VARCHAR(60), "
+                   "IdFamilia VARCHAR(4), Precio MONEY, COSTO MONEY, ACTIVO BIT, ALTA DATETIME, "
+                   "OBSERVACIONES VARCHAR(50))"));
         }
-        ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdFamilia, Precio, COSTO, ACTIVO, "
-                               "ALTA, OBSERVACIONES) VALUES ('ABC1', 'D''Agostino', NULL, 12.5, 3, 1, '2024-02-05', 'x')"));
+        ejecuta(
+            QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdFamilia, Precio, COSTO, ACTIVO, "
+                           "ALTA, OBSERVACIONES) VALUES ('ABC1', 'D''Agostino', NULL, 12.5, 3, 1, '2024-02-05', 'x')"));
         puntoDeVenta(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("POS1"));
         puntoDeVenta(QStringLiteral("2"), QStringLiteral("Falta"), QStringLiteral("NOEXISTE"));
         puntoDeVenta(QStringLiteral("3"), QStringLiteral("Norte"), QStringLiteral("POS2"));
@@ -80,7 +82,9 @@ protected:
         db::DB_Dll objeto;
         abre(objeto, base, baseDatos);
         ado::Recordset rs = objeto.gCnn.Execute(sql);
-        const QString texto = rs.Eof() ? QStringLiteral("<ninguna>") : rs[0].isNull() ? QStringLiteral("<null>") : rs[0].text();
+        const QString texto = rs.Eof()         ? QStringLiteral("<ninguna>")
+                              : rs[0].isNull() ? QStringLiteral("<null>")
+                                               : rs[0].text();
         return texto;
     }
 
@@ -94,17 +98,17 @@ protected:
     QStringList escritas;
 };
 
-const QString Insercion = QStringLiteral(
-    "INSERT INTO V_MA_ARTICULOS(IDARTICULO,DESCRIPCION,IdFamilia,Precio,COSTO,ACTIVO,ALTA)  VALUES "
-    "('ABC1','D''Agostino',NULL,12.5,3,1,'2024-02-05T00:00:00')");
+const QString Insercion =
+    QStringLiteral("INSERT INTO V_MA_ARTICULOS(IDARTICULO,DESCRIPCION,IdFamilia,Precio,COSTO,ACTIVO,ALTA)  VALUES "
+                   "('ABC1','D''Agostino',NULL,12.5,3,1,'2024-02-05T00:00:00')");
 
 TEST_F(Replicacion, ANewRowReachesEveryReachableTargetExactly)
 {
     dialogos->answer(ui::vbOK);  // the missing point of sale
     ActualizaGEmpresas(QStringLiteral("@admin_V_MA_ARTICULOS"), 2, QStringLiteral("'ABC1'"));
     EXPECT_EQ(mensajes(), QStringList{QStringLiteral("No se pudo conectar al Punto de ventas Falta")});
-    EXPECT_EQ(escritas, (QStringList{QStringLiteral("POS1: ") + Insercion,
-                                     QStringLiteral("POS2: ") + Insercion, QStringLiteral("GRUPO: ") + Insercion}))
+    EXPECT_EQ(escritas, (QStringList{QStringLiteral("POS1: ") + Insercion, QStringLiteral("POS2: ") + Insercion,
+                                     QStringLiteral("GRUPO: ") + Insercion}))
         << escritas.join(u'\n').toStdString();
     for (const char* destino : {"POS1", "POS2", "GRUPO"}) {
         const QString d = QString::fromLatin1(destino);
@@ -121,8 +125,9 @@ TEST_F(Replicacion, AnExistingRowGetsOnlyWhatDiffers)
 {
     for (const char* d : {"POS1", "POS2", "GRUPO"})
         en(QString::fromLatin1(d),
-           QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdFamilia, Precio, COSTO, ACTIVO, ALTA, "
-                          "OBSERVACIONES) VALUES ('ABC1', 'd''agostino', 'F1', 12.5, 15, 1, '2024-02-05', 'propia')"));
+           QStringLiteral(
+               "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdFamilia, Precio, COSTO, ACTIVO, ALTA, "
+               "OBSERVACIONES) VALUES ('ABC1', 'd''agostino', 'F1', 12.5, 15, 1, '2024-02-05', 'propia')"));
     dialogos->answer(ui::vbOK);
     ActualizaGEmpresas(QStringLiteral("V_MA_ARTICULOS"), 2, QStringLiteral("'ABC1'"));
     const QString esperado =
@@ -153,7 +158,8 @@ TEST_F(Replicacion, RoutingByGroupFlagsAndTheGroupList)
 {
     const auto conectados = [&] {
         QStringList c;
-        ado::Recordset rs = db::gDB().gCnn.Execute(QStringLiteral("SELECT CODIGO FROM V_TA_TPV WHERE CONECTADO = 1 ORDER BY CODIGO"));
+        ado::Recordset rs =
+            db::gDB().gCnn.Execute(QStringLiteral("SELECT CODIGO FROM V_TA_TPV WHERE CONECTADO = 1 ORDER BY CODIGO"));
         for (; !rs.Eof(); rs.MoveNext()) c << rs[0].text();
         ejecuta(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0"));
         return c;
@@ -180,14 +186,16 @@ TEST_F(Replicacion, RefusesWritesWithoutAKeyAndTargetsWithoutALogin)
 
     zz::gIni().GrabaValorIni(QStringLiteral("KV512rz.INI"), SeccionReplicacion, QStringLiteral("Clave_3"),
                              QStringLiteral("en-claro"));
-    zz::gIni().GrabaValorIni(QStringLiteral("KV512rz.INI"), SeccionReplicacion, QStringLiteral("ClaveGrupo"), QString());
+    zz::gIni().GrabaValorIni(QStringLiteral("KV512rz.INI"), SeccionReplicacion, QStringLiteral("ClaveGrupo"),
+                             QString());
     dialogos->answer(ui::vbOK);
     dialogos->answer(ui::vbOK);
     dialogos->answer(ui::vbOK);
     ActualizaGEmpresas(QStringLiteral("V_MA_ARTICULOS"), 2, QStringLiteral("'ABC1'"));
-    EXPECT_EQ(mensajes().mid(1), (QStringList{QStringLiteral("No se pudo conectar al Punto de ventas Falta"),
-                                              QStringLiteral("No hay un usuario guardado para el Punto de ventas Norte"),
-                                              QStringLiteral("No hay un usuario guardado para la base del grupo GRUPO")}));
+    EXPECT_EQ(mensajes().mid(1),
+              (QStringList{QStringLiteral("No se pudo conectar al Punto de ventas Falta"),
+                           QStringLiteral("No hay un usuario guardado para el Punto de ventas Norte"),
+                           QStringLiteral("No hay un usuario guardado para la base del grupo GRUPO")}));
     EXPECT_EQ(escritas, QStringList{QStringLiteral("POS1: ") + Insercion});
 
     // Only the explicit fallback logs in with the database's name.
@@ -270,8 +278,8 @@ TEST_F(Replicacion, VerificaCamposListsTheTargetsColumns)
     db::DB_Dll pos;
     abre(pos, base, QStringLiteral("POS1"));
     QString tipos = QStringLiteral("anterior");
-    EXPECT_EQ(VerificaCampos(QStringLiteral("V_MA_ARTICULOS"), pos, QStringLiteral("id"), QStringLiteral("observaciones"),
-                             {}, {}, true, tipos),
+    EXPECT_EQ(VerificaCampos(QStringLiteral("V_MA_ARTICULOS"), pos, QStringLiteral("id"),
+                             QStringLiteral("observaciones"), {}, {}, true, tipos),
               QStringLiteral("[IDARTICULO],[DESCRIPCION],[IdFamilia],[Precio],[COSTO],[ACTIVO],[ALTA]"));
     EXPECT_EQ(tipos.split(u',').size(), 7);
     EXPECT_EQ(VerificaCampos(QStringLiteral("NO_EXISTE"), pos, {}, {}, {}, {}, false, tipos), QString());

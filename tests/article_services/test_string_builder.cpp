@@ -37,7 +37,7 @@ TEST(StringBuilder, GrowsByWholeChunks)
     };
     const Caso casos[] = {
         {8192, {1}, 8192},
-        {8192, {10000}, 16384},          // two chunks in one step
+        {8192, {10000}, 16384},             // two chunks in one step
         {10, std::vector<int>(11, 1), 20},  // the eleventh character opens the second chunk
         {8192, {8192}, 8192},
         {8192, {8192, 1}, 16384},

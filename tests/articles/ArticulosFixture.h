@@ -70,9 +70,10 @@ protected:
     static void articulo(const QString& codigo, const QString& descripcion, const QString& barras = {},
                          const QString& extra = {}, const QString& valores = {})
     {
-        ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA%1) VALUES ('%2', '%3', '%4'%5)")
-                    .arg(extra, zz::gUtil().FormateaCodigo(codigo, 25), descripcion, barras.isEmpty() ? QString() : zz::gUtil().FormateaCodigo(barras, 25),
-                         valores));
+        ejecuta(QStringLiteral(
+                    "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA%1) VALUES ('%2', '%3', '%4'%5)")
+                    .arg(extra, zz::gUtil().FormateaCodigo(codigo, 25), descripcion,
+                         barras.isEmpty() ? QString() : zz::gUtil().FormateaCodigo(barras, 25), valores));
     }
     QString enPrograma(const QString& nombre) const { return QDir(programa.path()).filePath(nombre); }
 

@@ -61,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPrecio{"PrecioBajoCostoDaCero", "Precio", false, "100", "80", "21", "", false, false, false, "", "0", -1},
         CasoPrecio{"CostoSinMargenNoCambia", "Costo", false, "50", "10", "21", "0", false, false, false, "", "", -1},
         CasoPrecio{"CostoCeroDaCero", "Precio", false, "0", "50", "21", "", false, false, false, "", "0", -1},
-        CasoPrecio{"CuatroDecimalesGuardados", "UTL_P1", true, "33,33", "", "21", "15", false, false, false, "38,33", "",
-                   383295},
-        CasoPrecio{"TasaVaciaUsaGeneral", "Utl_P1", true, "100", "", "", "10", false, true, false, "133,10", "", 1331000},
+        CasoPrecio{"CuatroDecimalesGuardados", "UTL_P1", true, "33,33", "", "21", "15", false, false, false, "38,33",
+                   "", 383295},
+        CasoPrecio{"TasaVaciaUsaGeneral", "Utl_P1", true, "100", "", "", "10", false, true, false, "133,10", "",
+                   1331000},
         CasoPrecio{"SoloClase2NoTocaPrecio", "Utl_P1", true, "100", "", "21", "10", false, false, true, "110,00", "",
                    1100000},
         CasoPrecio{"CostoConMargenRecalcula", "Costo", false, "200", "", "21", "50", false, false, false, "300,00", "",
@@ -89,7 +90,8 @@ TEST_P(GeneradorCodigos, DaElSiguienteLibre)
 {
     const CasoCodigo& c = GetParam();
     for (const char* codigo : c.existentes)
-        ejecuta(QStringLiteral("INSERT INTO %1 (%2, DESCRIPCION) VALUES ('%3', 'x%3')").arg(c.tabla, c.columna, codigo));
+        ejecuta(
+            QStringLiteral("INSERT INTO %1 (%2, DESCRIPCION) VALUES ('%3', 'x%3')").arg(c.tabla, c.columna, codigo));
     QString descripcion = QStringLiteral("NUEVA");
     const QString codigo = articulos::ElCodigo(db::gDB(), QLatin1String(c.tabla), descripcion);
     EXPECT_EQ(codigo, QLatin1String(c.esperado));
@@ -255,9 +257,10 @@ protected:
     }
     int filasTotales() const
     {
-        return cuenta(QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MA_ARTICULOS) + (SELECT COUNT(*) FROM V_MA_PRECIOS) "
-                                     "+ (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_Unidad) + "
-                                     "(SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM S_TA_EQUIV)"));
+        return cuenta(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MA_ARTICULOS) + (SELECT COUNT(*) FROM V_MA_PRECIOS) "
+                           "+ (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_Unidad) + "
+                           "(SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM S_TA_EQUIV)"));
     }
     DatosArticulo d;
 };
@@ -272,11 +275,13 @@ TEST_F(Grabacion, AltaGuardaArticuloCodigosYPrecioYSeRelee)
     EXPECT_EQ(fila(QStringLiteral("trim(CODIGOBARRA), DESCRIPCION, COSTO, PRECIO1, trim(IDUNIDAD), IDRUBRO, EXENTO"),
                    QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '42'")),
               QStringLiteral("7790001|YERBA 1KG|100|150,5|UD|1000|Falso"));
-    EXPECT_EQ(fila(QStringLiteral("IDLISTA, NOMBRE, PRECIO1, COSTO, UTILIDAD, TIPOLISTA"), QStringLiteral("V_MA_PRECIOS"),
-                   QStringLiteral("trim(IDARTICULO) = '42'")),
+    EXPECT_EQ(fila(QStringLiteral("IDLISTA, NOMBRE, PRECIO1, COSTO, UTILIDAD, TIPOLISTA"),
+                   QStringLiteral("V_MA_PRECIOS"), QStringLiteral("trim(IDARTICULO) = '42'")),
               QStringLiteral("   1|MINORISTA|150,5|100|50|V"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRubro = '1000'")), QStringLiteral("ALMACEN"));
-    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_Unidad WHERE IdUnidad = 'UD'")), QStringLiteral("UNIDAD"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRubro = '1000'")),
+              QStringLiteral("ALMACEN"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_Unidad WHERE IdUnidad = 'UD'")),
+              QStringLiteral("UNIDAD"));
     EXPECT_EQ(uno(QStringLiteral("SELECT substr(FHALTA, 5, 1) FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '42'")),
               QStringLiteral("-"));
     EXPECT_EQ(articulos::ArticuloPorCodigoBarras(db::gDB(), QStringLiteral(" 7790001 ")).value_or(QString()).trimmed(),
@@ -367,14 +372,19 @@ TEST_F(Grabacion, EdicionActualizaFilaYPrecioEnUnaTransaccion)
     d.Fija(QStringLiteral("IdUnidad"), QStringLiteral("KG"));  // a typed code with no description is kept
     vigilada->escrituras.clear();
     articulos::ResultadoGrabacion r;
-    try { r = articulos::AltaArticulos(db::gDB(), d, cfg()); } catch (const ui::UnexpectedDialog& u) { FAIL() << u.box.prompt.toStdString(); }
+    try {
+        r = articulos::AltaArticulos(db::gDB(), d, cfg());
+    } catch (const ui::UnexpectedDialog& u) {
+        FAIL() << u.box.prompt.toStdString();
+    }
     ASSERT_FALSE(r.HuboError);
     EXPECT_EQ(fila(QStringLiteral("DESCRIPCION, trim(IDUNIDAD), COSTO, PRECIO1"), QStringLiteral("V_MA_ARTICULOS"),
                    QStringLiteral("trim(IDARTICULO) = '9'")),
               QStringLiteral("YERBA 1KG|KG|100|150,5"));
     EXPECT_EQ(uno(QStringLiteral("SELECT Descripcion FROM V_TA_Unidad WHERE trim(IdUnidad) = 'KG'")),
               QStringLiteral("KILOGRAMO"));
-    EXPECT_EQ(fila(QStringLiteral("NOMBRE, PRECIO1"), QStringLiteral("V_MA_PRECIOS"), QStringLiteral("trim(IDARTICULO) = '9'")),
+    EXPECT_EQ(fila(QStringLiteral("NOMBRE, PRECIO1"), QStringLiteral("V_MA_PRECIOS"),
+                   QStringLiteral("trim(IDARTICULO) = '9'")),
               QStringLiteral("MINORISTA|150,5"));
     // Golden statements of the article row and its price row.
     ASSERT_GE(vigilada->escrituras.size(), 2u);
@@ -449,7 +459,8 @@ TEST(AltaHija, RegistraArticulos)
     wbtest::EsperaLargada(carpeta);
     for (int i = 0; i < 10; ++i) {
         DatosArticulo d;
-        d.Fija(QStringLiteral("Descripcion"), QStringLiteral("ART %1 %2").arg(QCoreApplication::applicationPid()).arg(i));
+        d.Fija(QStringLiteral("Descripcion"),
+               QStringLiteral("ART %1 %2").arg(QCoreApplication::applicationPid()).arg(i));
         d.Fija(QStringLiteral("Codigo"), QStringLiteral("%1%2").arg(QCoreApplication::applicationPid()).arg(i));
         EXPECT_FALSE(articulos::AltaArticulos(db::gDB(), d, articulos::LeeConfigArticulo()).HuboError);
     }

@@ -14,16 +14,28 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace arttest;
 using articulos::FrmArtAlta;
 
 namespace {
 
-enum Campo { IdArticulo = 0, Descripcion = 1, Precio = 2, IdUnidad = 3, IdRubro = 4, Costo = 7, Barras = 8, Tasa = 9,
-             Utilidad = 10, CodProveedor = 11, Proveedor = 12, Ruta = 13 };
+enum Campo {
+    IdArticulo = 0,
+    Descripcion = 1,
+    Precio = 2,
+    IdUnidad = 3,
+    IdRubro = 4,
+    Costo = 7,
+    Barras = 8,
+    Tasa = 9,
+    Utilidad = 10,
+    CodProveedor = 11,
+    Proveedor = 12,
+    Ruta = 13
+};
 
 // The host of the family: opens the window, sets what it may and reads the results once it hides.
 class Anfitrion : public QWidget {
@@ -48,11 +60,14 @@ protected:
         configura(QStringLiteral("RutaImagenes"), QStringLiteral("imagenes"));
         configura(QStringLiteral("Fest_ListaPR"), QStringLiteral("1"));
         ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'MINORISTA')"));
-        ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion, PESABLE) VALUES ('  10', 'FIAMBRES', 1)"));
-        articulo(QStringLiteral("10"), QStringLiteral("QUESO"), QStringLiteral("7790001"), QStringLiteral(", COSTO, IDRUBRO"),
-                 QStringLiteral(", 80, '  10'"));
-        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', 'V', '%1', 121)")
-                    .arg(QStringLiteral("10").rightJustified(25)));
+        ejecuta(
+            QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion, PESABLE) VALUES ('  10', 'FIAMBRES', 1)"));
+        articulo(QStringLiteral("10"), QStringLiteral("QUESO"), QStringLiteral("7790001"),
+                 QStringLiteral(", COSTO, IDRUBRO"), QStringLiteral(", 80, '  10'"));
+        ejecuta(
+            QStringLiteral(
+                "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', 'V', '%1', 121)")
+                .arg(QStringLiteral("10").rightJustified(25)));
         zz::Equipo::FijaLanzador({[this](const QUrl& url) {
                                       abiertos << url.toString(QUrl::FullyEncoded);
                                       return true;
@@ -106,7 +121,8 @@ TEST_F(Ventana, CodigoDeBarrasNuevoSegunMantenerValores)
     dialogos->answer(ui::vbOK);
     confirma(Barras, QStringLiteral("124"));
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"));
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"));
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Atenciòn"));
     EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("ANTERIOR"));
     EXPECT_EQ(campo(IdArticulo)->text(), QString());
@@ -125,8 +141,9 @@ class MensajesCampo : public Ventana, public ::testing::WithParamInterface<CasoC
 TEST_P(MensajesCampo, DaElMensajeDeLaRegla)
 {
     const CasoCampo& c = GetParam();
-    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('PRO1', 'PROVEEDOR SA', 'PR'), "
-                           "('BAN1', 'BANCO', 'BA')"));
+    ejecuta(
+        QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('PRO1', 'PROVEEDOR SA', 'PR'), "
+                       "('BAN1', 'BANCO', 'BA')"));
     ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET CUENTAPROVEEDOR = 'PRO1', CODIGOARTPROVEEDOR = 'X9'"));
     campo(Proveedor)->setText(QStringLiteral("PRO1"));
     if (*c.mensaje) dialogos->answer(ui::vbOK);
@@ -146,13 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"CostoDeDiezPasa", Costo, "1234567,89", "", false},
         CasoCampo{"CostoDeOnceNo", Costo, "12345678,90", "Verifique el campo COSTO, limite 10 caracteres", true},
         CasoCampo{"PrecioDeOnceNo", Precio, "12345678901", "Verifique el campo precio, limite 10 caracteres", true},
-        CasoCampo{"TasaFueraDeRango", Tasa, "101", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100", true},
+        CasoCampo{"TasaFueraDeRango", Tasa, "101", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100",
+                  true},
         CasoCampo{"TasaNegativa", Tasa, "-1", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100", true},
         CasoCampo{"TasaNoConfigurada", Tasa, "7", "Alicuota de IVA no habilitada en configuración", true},
-        CasoCampo{"TasaConfigurada", Tasa, "21", "", false},
-        CasoCampo{"TasaCeroPasa", Tasa, "0", "", false},
+        CasoCampo{"TasaConfigurada", Tasa, "21", "", false}, CasoCampo{"TasaCeroPasa", Tasa, "0", "", false},
         CasoCampo{"CuentaInexistente", Proveedor, "NOHAY", "El Codigo Ingresado es inexistente!!!", true},
-        CasoCampo{"CuentaQueNoEsProveedor", Proveedor, "BAN1", "El Codigo Ingresado no Corresponde a un Proveedor ", true},
+        CasoCampo{"CuentaQueNoEsProveedor", Proveedor, "BAN1", "El Codigo Ingresado no Corresponde a un Proveedor ",
+                  true},
         CasoCampo{"CuentaProveedor", Proveedor, "PRO1", "", false},
         CasoCampo{"CodigoDeProveedorRepetidoAvisa", CodProveedor, "X9",
                   "El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede continuar", false},
@@ -187,8 +205,10 @@ TEST_F(Ventana, F2DesdeConsultaGrabaYQuedaAbierta)
     emit frm->UtilKor1->click(QStringLiteral("grabar"));
     EXPECT_FALSE(frm->HuboError());
     EXPECT_TRUE(frm->isVisible());
-    EXPECT_EQ(frm->LblProceso->text(), QStringLiteral("Se ha grabado correctamente el articulo ") + QStringLiteral("11").rightJustified(25));
-    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")), QStringLiteral("LECHE"));
+    EXPECT_EQ(frm->LblProceso->text(),
+              QStringLiteral("Se ha grabado correctamente el articulo ") + QStringLiteral("11").rightJustified(25));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")),
+              QStringLiteral("LECHE"));
     EXPECT_EQ(campo(Descripcion)->text(), QString());
 }
 
@@ -367,17 +387,20 @@ TEST_P(Imagenes, AltaConImagenLaCopiaConMiniaturas)
     QImage foto(60, 40, QImage::Format_RGB32);
     foto.fill(Qt::yellow);
     ASSERT_TRUE(foto.save(ruta));
-    zz::DialogoArchivo::FijaRespuestaPrueba([&](const zz::DialogoArchivo::Pedido&) -> std::optional<QString> { return ruta; });
+    zz::DialogoArchivo::FijaRespuestaPrueba(
+        [&](const zz::DialogoArchivo::Pedido&) -> std::optional<QString> { return ruta; });
     frm->CmdBuscar1_Click();
     campo(Descripcion)->setText(QStringLiteral("CON FOTO"));
     QTest::keyClick(campo(Descripcion), Qt::Key_F2);
     ASSERT_FALSE(frm->HuboError());
     EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath(QStringLiteral("11.jpg"))));
     EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath(QStringLiteral("thumbs4/11.bmp"))));
-    EXPECT_TRUE(uno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")).endsWith(QStringLiteral("11.jpg")));
+    EXPECT_TRUE(uno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'"))
+                    .endsWith(QStringLiteral("11.jpg")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Carpeta, Imagenes, ::testing::Values(false, true),
-                         [](const auto& caso) { return caso.param ? std::string("Absoluta") : std::string("Relativa"); });
+INSTANTIATE_TEST_SUITE_P(Carpeta, Imagenes, ::testing::Values(false, true), [](const auto& caso) {
+    return caso.param ? std::string("Absoluta") : std::string("Relativa");
+});
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "support/ErrorNumber.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -33,10 +33,18 @@ protected:
         voucher_detail::EnlazaClsCmnCptes();
         programas_ = voucher_detail::programasFamilia();
         ejecuta(QStringLiteral("DELETE FROM V_TA_CPTE"));
-        for (const auto& [tc, sistema] : {std::pair{"FC", "Ventas"}, {"FP", "Ventas"}, {"NP", "Ventas"},
-                                          {"RM", "Ventas"}, {"NC", "Ventas"}, {"OT", "Ventas"}, {"OP", "Ventas"},
-                                          {"PR", "Ventas"}, {"NCFP", "Ventas"}, {"FCC", "Compras"},
-                                          {"RMC", "Compras"}, {"AJ", "STOCK"}})
+        for (const auto& [tc, sistema] : {std::pair{"FC", "Ventas"},
+                                          {"FP", "Ventas"},
+                                          {"NP", "Ventas"},
+                                          {"RM", "Ventas"},
+                                          {"NC", "Ventas"},
+                                          {"OT", "Ventas"},
+                                          {"OP", "Ventas"},
+                                          {"PR", "Ventas"},
+                                          {"NCFP", "Ventas"},
+                                          {"FCC", "Compras"},
+                                          {"RMC", "Compras"},
+                                          {"AJ", "STOCK"}})
             tipo(QString::fromLatin1(tc), QString::fromLatin1(sistema));
     }
     void TearDown() override

@@ -269,16 +269,16 @@ TEST_F(Eleccion, SucursalYLetraPropiasDelUsuario)
         const char* letra;
     };
     const Caso casos[] = {
-        {nullptr, nullptr, "0001", "00000005", "A"},
-        {"0000", "B", "0001", "00000005", "A"},
-        {"0003", "B", "0003", "00000040", "B"},
-        {"0003", "", "0003", "00000040", "B"},
+        {nullptr, nullptr, "0001", "00000005", "A"}, {"0000", "B", "0001", "00000005", "A"},
+        {"0003", "B", "0003", "00000040", "B"},      {"0003", "", "0003", "00000040", "B"},
         {"0003", "*B", "0003", "00000040", "B"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sucot ? c.sucot : "sin sucursal propia");
         ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS"));
-        const auto lit = [](const char* t) { return t ? u'\'' + QString::fromLatin1(t) + u'\'' : QStringLiteral("NULL"); };
+        const auto lit = [](const char* t) {
+            return t ? u'\'' + QString::fromLatin1(t) + u'\'' : QStringLiteral("NULL");
+        };
         ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, sucot, letot) VALUES ('ANA', %1, %2)")
                     .arg(lit(c.sucot), lit(c.letot)));
         const Resultado r = elige(QStringLiteral("FC"), QString(), QStringLiteral("A"));

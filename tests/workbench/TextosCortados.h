@@ -53,9 +53,9 @@ inline std::vector<std::string> TextosCortados(const QWidget& raiz, const std::s
                                  2 * etiqueta->frameWidth() + std::max(0, etiqueta->indent());
             anota(*w, etiqueta->text(), necesita, w->width());
             // Nor is its text covered by a control laid over it (a later sibling is drawn on top).
-            const QRect texto = QStyle::alignedRect(etiqueta->layoutDirection(), etiqueta->alignment(),
-                                                    QSize(std::min(necesita, w->width()), medidas.height()),
-                                                    etiqueta->geometry());
+            const QRect texto =
+                QStyle::alignedRect(etiqueta->layoutDirection(), etiqueta->alignment(),
+                                    QSize(std::min(necesita, w->width()), medidas.height()), etiqueta->geometry());
             const QObjectList& hermanos = w->parentWidget()->children();
             for (qsizetype i = hermanos.indexOf(w) + 1; i < hermanos.size(); ++i) {
                 const auto* encima = qobject_cast<const QWidget*>(hermanos[i]);

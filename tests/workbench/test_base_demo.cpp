@@ -3,11 +3,11 @@
 #include "VentanaFixture.h"
 
 #include "accounting/FrmConciliacion.h"
+#include "grid/VxDbGridUDB.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
 #include "platform/maker/DialogoArchivo.h"
-#include "grid/VxDbGridUDB.h"
 
 #include <QDate>
 #include <QFile>
@@ -87,16 +87,15 @@ TEST_F(BaseDemo, LosComprobantesLlevanElNombreDeSuCuenta)
               0);
 }
 
-
 // Each command of the window on the demo data as generated, one after another as a clerk runs them:
 // the load (F9), the automatic matching, the marks, the save (F2), the voucher's applications and the
 // deletion of one, the history and its export, the special application, and the reset.
 TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
 {
     // A customer with open items on both sides.
-    const QString codigo = primerValor(QStringLiteral(
-        "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1"));
+    const QString codigo = primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1"));
     ASSERT_FALSE(codigo.isEmpty());
     const QString deLaCuenta = QStringLiteral(" WHERE CUENTA = '%1'").arg(codigo);
     ventana->SSTab1->setTab(1);
@@ -113,9 +112,9 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
     EXPECT_GT(aplicadas, 0) << "nothing saved";
 
     // The applications of the first invoice saved, shown on the first tab; one deleted.
-    const ado::Recordset aplicada = consulta(
-        QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION") +
-        deLaCuenta + QStringLiteral(" ORDER BY ID DESC LIMIT 1"));
+    const ado::Recordset aplicada =
+        consulta(QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION") +
+                 deLaCuenta + QStringLiteral(" ORDER BY ID DESC LIMIT 1"));
     ASSERT_FALSE(aplicada.Eof());
     ventana->SSTab1->setTab(0);
     teclea(campo("TC"), aplicada[0].text());
@@ -150,7 +149,8 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
 
     // The special application: an open delivery note of a customer applied to an invoice of the same one.
     const ado::Recordset par = consulta(QStringLiteral(
-        "SELECT r.Cuenta, r.Sucursal, r.Numero, r.Letra, f.Sucursal, f.Numero, f.Letra FROM V_MV_CPTE r JOIN V_MV_CPTE f "
+        "SELECT r.Cuenta, r.Sucursal, r.Numero, r.Letra, f.Sucursal, f.Numero, f.Letra FROM V_MV_CPTE r JOIN V_MV_CPTE "
+        "f "
         "ON f.Cuenta = r.Cuenta AND f.TC = 'FC' WHERE r.TC = 'RM' AND IFNULL(r.Finalizada, 0) = 0 ORDER BY r.Cuenta "
         "LIMIT 1"));
     ASSERT_FALSE(par.Eof()) << "the demo has no open delivery note with an invoice of its customer";
@@ -159,9 +159,9 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
     ventana->btnAplicacionEspecial->click();
     ASSERT_TRUE(ventana->frameAplicacionEspecial->isVisible());
     const std::pair<const char*, QString> entradas[] = {
-        {"APETC", QStringLiteral("RM")},  {"APESUCURSAL", par[1].text()},  {"APENUMERO", par[2].text()},
-        {"APELETRA", par[3].text()},      {"APEDTC", QStringLiteral("FC")}, {"APEDSUCURSAL", par[4].text()},
-        {"APEDNUMERO", par[5].text()},    {"APEDLETRA", par[6].text()},
+        {"APETC", QStringLiteral("RM")}, {"APESUCURSAL", par[1].text()},   {"APENUMERO", par[2].text()},
+        {"APELETRA", par[3].text()},     {"APEDTC", QStringLiteral("FC")}, {"APEDSUCURSAL", par[4].text()},
+        {"APEDNUMERO", par[5].text()},   {"APEDLETRA", par[6].text()},
     };
     for (const auto& [dataField, texto] : entradas) campo(dataField)->setText(texto);
     ventana->cmdAPEAplicar->click();

@@ -7,9 +7,9 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
 
-#include <QGroupBox>
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/Lbf_CtrlDisplay.h"
+#include <QGroupBox>
 
 #include <QKeyEvent>
 #include <QTemporaryDir>

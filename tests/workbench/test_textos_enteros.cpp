@@ -46,8 +46,8 @@ protected:
     // the business units read from the database are data (the units' list opens wide enough, below).
     void revisaVentana(const char* donde)
     {
-        const std::set<const QWidget*> datos = {ventana->LblNombre, ventana->sbStatusBar, ventana->lblIZQImp,
-                                                ventana->lblDerImp,  ventana->lblDifImp,  ventana->lblapeestado,
+        const std::set<const QWidget*> datos = {ventana->LblNombre,  ventana->sbStatusBar, ventana->lblIZQImp,
+                                                ventana->lblDerImp,  ventana->lblDifImp,   ventana->lblapeestado,
                                                 ventana->LblDetalle, ventana->cmbUnegocio};
         for (const std::string& corte : TextosCortados(*ventana, datos)) cortes.push_back(donde + (": " + corte));
     }
@@ -176,8 +176,7 @@ TEST_F(TextosEnteros, ElMarcoDeAplicacionEspecialTapaLasListas)
     QApplication::processEvents();
     QGroupBox* marco = ventana->frameAplicacionEspecial;
     ASSERT_TRUE(marco->isVisible());
-    const QImage enLaVentana =
-        ventana->grab(QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size())).toImage();
+    const QImage enLaVentana = ventana->grab(QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size())).toImage();
     const QImage solo = marco->grab().toImage();
     EXPECT_EQ(enLaVentana.convertToFormat(QImage::Format_RGB32), solo.convertToFormat(QImage::Format_RGB32));
 }

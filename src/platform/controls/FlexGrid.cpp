@@ -4,10 +4,10 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <optional>
 #include <unordered_map>
 
@@ -143,7 +143,7 @@ public:
     int columnAlignment(int c) const
     {
         return static_cast<std::size_t>(c) < grid_.alignments_.size() ? grid_.alignments_[static_cast<std::size_t>(c)]
-                                                                         : 9;
+                                                                      : 9;
     }
     static QVariant alineacion(int codigo)
     {
