@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ with all cores. Warnings are errors.
-#   scripts/build.sh            everything: the program, the tests and the benchmarks
+#   scripts/build.sh            everything: the program, the tests, the benchmarks and each header of
+#                               src/ changed in the newest session compiled on its own
 #   scripts/build.sh TARGET...  only those targets (the demo builds imputaciones demo_db imputaciones_sqlite)
 #   scripts/build.sh asan       the libraries and the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, into build-asan/ (no program, no
-#                               benchmarks; line tables only for the sanitizers' stack traces)
+#                               benchmarks, no static checks; line tables only for the sanitizers' stack traces)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A fresh clone in another folder reuses the machine's compiler cache: paths are hashed relative to
@@ -14,7 +15,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DWARNINGS_AS_ERRORS=OFF \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DSTATIC_CHECKS=OFF -DWARNINGS_AS_ERRORS=OFF \
     -DCMAKE_CXX_FLAGS="-O1 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O1 -g1 $SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null

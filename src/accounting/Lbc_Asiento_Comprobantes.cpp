@@ -9,6 +9,8 @@
 #include "session/Configuracion.h"
 #include "vouchers/Stock.h"
 
+#include <cmath>
+
 namespace accounting {
 
 using detalle::Guardado;
@@ -119,7 +121,7 @@ void Lbc_Asiento::DatosComprobante(QString TC, QString& Suc, QString& Nro, QStri
                                  QStringLiteral("00000000"));
                 L = rt::Trim(L);
                 vouchers::gTalonarioActual() =
-                    static_cast<short>(vouchers::NumeroCampo(rs[QStringLiteral("TALONARIO")]) + 0.5);
+                    static_cast<short>(std::lround(vouchers::NumeroCampo(rs[QStringLiteral("TALONARIO")])));
             } else {
                 Suc.clear();
                 Nro.clear();

@@ -45,88 +45,116 @@ Decimal Decimal::FromInt(std::int64_t valor)
     return d;
 }
 
-Decimal Decimal::Parse(QStringView texto)
-{
-    qsizetype i = 0;
-    const qsizetype n = texto.size();
-    Decimal d;
-    if (i < n && (texto[i] == u'+' || texto[i] == u'-')) d.negativo_ = texto[i++] == u'-';
+namespace {
 
+// The digits of a number's text before its exponent, kept in a 96-bit mantissa; digits past what it
+// holds only move the power of ten and decide the rounding.
+struct Cifras {
     U128 mantisa = 0;
-    int digitos = 0;             // digits seen (leading zeros of the mantissa excluded)
     std::int64_t exponente = 0;  // power of ten applied to the kept digits
-    bool punto = false;
-    bool hayDigitos = false;
     int primeroDescartado = -1;  // the first digit that did not fit, for the rounding
     bool restoDescartado = false;
-    for (; i < n; ++i) {
-        const QChar c = texto[i];
-        if (c == u'.') {
+};
+
+void agregaCifra(Cifras& c, int cifra, bool trasElPunto)
+{
+    if (c.mantisa == 0 && cifra == 0) {
+        if (trasElPunto) --c.exponente;
+        return;
+    }
+    if (c.mantisa * 10 + static_cast<unsigned>(cifra) <= MantisaMaxima) {
+        c.mantisa = c.mantisa * 10 + static_cast<unsigned>(cifra);
+        if (trasElPunto) --c.exponente;
+        return;
+    }
+    if (c.primeroDescartado < 0)
+        c.primeroDescartado = cifra;
+    else if (cifra != 0)
+        c.restoDescartado = true;
+    if (!trasElPunto) ++c.exponente;
+}
+
+bool esCifra(QChar c) { return c >= u'0' && c <= u'9'; }
+
+Cifras leeCifras(QStringView texto, qsizetype& i)
+{
+    Cifras c;
+    bool punto = false;
+    bool hayDigitos = false;
+    for (; i < texto.size(); ++i) {
+        if (texto[i] == u'.') {
             if (punto) noEsNumero();
             punto = true;
             continue;
         }
-        if (c < u'0' || c > u'9') break;
+        if (!esCifra(texto[i])) break;
         hayDigitos = true;
-        const int cifra = c.unicode() - u'0';
-        if (mantisa == 0 && cifra == 0) {
-            if (punto) --exponente;
-            continue;
-        }
-        if (digitos < 29 && mantisa * 10 + static_cast<unsigned>(cifra) <= MantisaMaxima) {
-            mantisa = mantisa * 10 + static_cast<unsigned>(cifra);
-            ++digitos;
-            if (punto) --exponente;
-        } else {
-            if (primeroDescartado < 0)
-                primeroDescartado = cifra;
-            else if (cifra != 0)
-                restoDescartado = true;
-            if (!punto) ++exponente;
-        }
+        agregaCifra(c, texto[i].unicode() - u'0', punto);
     }
     if (!hayDigitos) noEsNumero();
-    if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
-        ++i;
-        bool expNegativo = false;
-        if (i < n && (texto[i] == u'+' || texto[i] == u'-')) expNegativo = texto[i++] == u'-';
-        if (i >= n || texto[i] < u'0' || texto[i] > u'9') noEsNumero();
-        std::int64_t e = 0;
-        for (; i < n && texto[i] >= u'0' && texto[i] <= u'9'; ++i)
-            e = std::min<std::int64_t>(e * 10 + (texto[i].unicode() - u'0'), 100000);
-        exponente += expNegativo ? -e : e;
-    }
-    if (i != n) noEsNumero();
+    return c;
+}
 
-    if (primeroDescartado > 5 || (primeroDescartado == 5 && (restoDescartado || (mantisa & 1) != 0))) {
-        ++mantisa;
-        if (mantisa > MantisaMaxima) {
-            mantisa /= 10;  // 2^96 is not a multiple of ten: this only happens for 79228162514264337593543950336
-            ++exponente;
-        }
+// "e12", "E-3": the power of ten written after the digits (capped, far past any that fits).
+std::int64_t leeExponente(QStringView texto, qsizetype& i)
+{
+    if (i >= texto.size() || (texto[i] != u'e' && texto[i] != u'E')) return 0;
+    ++i;
+    bool negativo = false;
+    if (i < texto.size() && (texto[i] == u'+' || texto[i] == u'-')) negativo = texto[i++] == u'-';
+    if (i >= texto.size() || !esCifra(texto[i])) noEsNumero();
+    std::int64_t e = 0;
+    for (; i < texto.size() && esCifra(texto[i]); ++i)
+        e = std::min<std::int64_t>(e * 10 + (texto[i].unicode() - u'0'), 100000);
+    return negativo ? -e : e;
+}
+
+// Half-even on the digits that did not fit.
+void redondeaDescartados(Cifras& c)
+{
+    const bool sube =
+        c.primeroDescartado > 5 || (c.primeroDescartado == 5 && (c.restoDescartado || (c.mantisa & 1) != 0));
+    if (!sube) return;
+    ++c.mantisa;
+    if (c.mantisa > MantisaMaxima) {
+        c.mantisa /= 10;  // 2^96 is not a multiple of ten: this only happens for 79228162514264337593543950336
+        ++c.exponente;
     }
-    if (mantisa == 0) {
+}
+
+}  // namespace
+
+Decimal Decimal::Parse(QStringView texto)
+{
+    qsizetype i = 0;
+    Decimal d;
+    if (i < texto.size() && (texto[i] == u'+' || texto[i] == u'-')) d.negativo_ = texto[i++] == u'-';
+    Cifras c = leeCifras(texto, i);
+    c.exponente += leeExponente(texto, i);
+    if (i != texto.size()) noEsNumero();
+    redondeaDescartados(c);
+    if (c.mantisa == 0) {
         d.negativo_ = false;
         return d;
     }
-    if (exponente > 0) {
-        if (exponente > 29) desborda();
-        for (std::int64_t k = 0; k < exponente; ++k) {
-            mantisa *= 10;
-            if (mantisa > MantisaMaxima) desborda();
+    if (c.exponente > 0) {
+        if (c.exponente > 29) desborda();
+        for (std::int64_t k = 0; k < c.exponente; ++k) {
+            c.mantisa *= 10;
+            if (c.mantisa > MantisaMaxima) desborda();
         }
-        d.mantisa_ = mantisa;
+        d.mantisa_ = c.mantisa;
         d.escala_ = 0;
         return d;
     }
-    std::int64_t escala = -exponente;
+    std::int64_t escala = -c.exponente;
     if (escala > EscalaMaxima) {
-        mantisa = divideRedondeando(mantisa, static_cast<int>(std::min<std::int64_t>(escala - EscalaMaxima, 40)));
+        c.mantisa = divideRedondeando(c.mantisa, static_cast<int>(std::min<std::int64_t>(escala - EscalaMaxima, 40)));
         escala = EscalaMaxima;
     }
-    d.mantisa_ = mantisa;
+    d.mantisa_ = c.mantisa;
     d.escala_ = static_cast<int>(escala);
-    if (mantisa == 0) d.negativo_ = false;
+    if (c.mantisa == 0) d.negativo_ = false;
     return d;
 }
 

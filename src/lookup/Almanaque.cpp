@@ -39,7 +39,7 @@ Almanaque ArmaAlmanaque(int Mes, int año)
     const int blancos = primero.dayOfWeek() % 7;  // Qt: Monday 1 ... Sunday 7; the grid starts on Sunday
     const int dias = primero.daysInMonth();
     for (int i = 0; i < dias; ++i) {
-        CeldaAlmanaque& celda = celdas[static_cast<std::size_t>(blancos + i)];
+        CeldaAlmanaque& celda = celdas[static_cast<std::size_t>(blancos) + static_cast<std::size_t>(i)];
         const int diaSemana = QDate(año, Mes, i + 1).dayOfWeek();
         celda.caption = QString::number(i + 1);
         celda.habilitada = true;

@@ -167,12 +167,10 @@ void ValorCampoSQL(ado::Recordset& Rs, const QString& Campo, const QString& Valo
         else
             AgregaCampo(campo, zz::gUtil().FormateaCodigo(Valor, static_cast<int>(campoRs.DefinedSize())), TipoTexto,
                         Primero);
-    } else if (base.ADONumeric(tipo)) {
+    } else if (base.ADONumeric(tipo) || base.ADOCurrency(tipo)) {
         AgregaCampo(campo, Valor, TipoNumero, Primero);
     } else if (base.ADOBoolean(tipo)) {
         AgregaCampo(campo, ValorBooleano(Valor, true) ? QStringLiteral("1") : QStringLiteral("0"), TipoTexto, Primero);
-    } else if (base.ADOCurrency(tipo)) {
-        AgregaCampo(campo, Valor, TipoNumero, Primero);
     } else if (base.adodate(tipo)) {
         AgregaCampo(campo, FechaComoTextoISO(Valor).value_or(nulo), TipoTexto, Primero);
     } else {

@@ -22,7 +22,7 @@ int TwipsAPixeles(int twips, double dpiLogico)
 
 int PixelesATwips(int pixeles, double dpiLogico)
 {
-    return static_cast<int>(pixeles * TwipsPorPulgada / dpiLogico + 0.5);
+    return static_cast<int>(std::lround(pixeles * TwipsPorPulgada / dpiLogico));
 }
 
 }  // namespace sesion

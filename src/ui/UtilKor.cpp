@@ -1559,7 +1559,7 @@ void CasillaBarra::paintEvent(QPaintEvent* /*evento*/)
         p.setPen(qcolor(v.tituloColor));
         p.drawText(v.titulo,
                    (v.tituloCentrado ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter |
-                       (v.tituloAjusta ? Qt::TextWordWrap : 0),
+                       (v.tituloAjusta ? static_cast<int>(Qt::TextWordWrap) : 0),
                    v.tituloTexto);
     }
     if (v.insigniaVisible) {

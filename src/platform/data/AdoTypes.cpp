@@ -91,7 +91,7 @@ CellReading ResultSet::reading(int column) const
 
 namespace {
 
-constexpr std::size_t kLargestTextBlock = 64 * 1024;
+constexpr std::size_t kLargestTextBlock = std::size_t{64} * 1024;
 // Spares kept at most, per kind of block: about 48 MB of cells and 64 MB of text, a few large results.
 constexpr std::size_t kMostSpareBlocks = 1024;
 
