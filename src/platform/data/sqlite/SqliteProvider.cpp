@@ -1,6 +1,7 @@
 // The embedded provider: each database of a "sqlite:FOLDER" server is the file FOLDER/<name>.sqlite.
 // SQL Server text is translated, run step by step, and its results and errors take ADO's shape.
 #include "../Provider.h"
+#include "LiteralShape.h"
 #include "SqliteDatabase.h"
 #include "SqliteValues.h"
 #include "TsqlTranslator.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -53,6 +56,12 @@ void observeCompile(const QString& sql)
     if (!o.set.load(std::memory_order_acquire)) return;
     const std::lock_guard lock(o.mutex);
     if (o.observer) o.observer(sql);
+}
+
+std::atomic<bool>& literalBinding()
+{
+    static std::atomic<bool> on{true};
+    return on;
 }
 
 struct StatementDeleter {
@@ -701,6 +710,7 @@ private:
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
         parameterTranslations_.clear();
+        refusedShapes_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
             (void)catalog;
@@ -854,6 +864,8 @@ private:
     {
         prepared_.clear();
         schemaVersionQuery_.reset();
+        realCast_.reset();
+        refusedShapes_.clear();
     }
 
     static bool onlyBlanks(const char* from, const char* end)
@@ -889,6 +901,7 @@ private:
             return;
         }
         const QByteArray bytes = sql.toUtf8();
+        if (literalBinding().load(std::memory_order_relaxed) && runShaped(bytes, sql, out)) return;
         const char* tail = bytes.constData();
         const char* const end = tail + bytes.size();
         while (tail < end) {
@@ -911,6 +924,92 @@ private:
             }
             if (stmt) runStatement(stmt.get(), statementText, out);
         }
+    }
+
+    // Runs the statement as its shape with its literals bound, preparing the shape once. False when the
+    // statement has no shape or its shape does not run as the statement would: it then runs as written.
+    bool runShaped(const QByteArray& bytes, const QString& sql, BatchOutput& out)
+    {
+        std::optional<sqlite::LiteralShape> shape =
+            sqlite::literalShapeOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!shape || refusedShapes_.count(shape->text)) return false;
+        const bool decimals = std::any_of(shape->literals.begin(), shape->literals.end(), [](const auto& literal) {
+            return literal.kind == sqlite::Literal::Kind::Real;
+        });
+        if (decimals && !prepareRealCast()) return false;
+        const QString key = QString::fromStdString(shape->text);
+        KeptStatements::node_type node;
+        if (auto found = prepared_.find(key); found != prepared_.end()) {
+            node = prepared_.extract(found);
+        } else {
+            Statement stmt = prepareShape(*shape);
+            if (!stmt) {
+                if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
+                refusedShapes_.insert(std::move(shape->text));
+                return false;
+            }
+            KeptStatements one;
+            one.emplace(key, Prepared{std::move(stmt), nullptr});
+            node = one.extract(one.begin());
+        }
+        sqlite3_stmt* stmt = node.mapped().statement.get();
+        int index = 1;
+        for (const sqlite::Literal& literal : shape->literals) bindLiteral(stmt, index++, literal);
+        runPrepared(std::move(node), sql, out);
+        return true;
+    }
+
+    // The shape prepared, or nothing when it would not run as the statement: it does not prepare (a
+    // value where SQLite wants a literal), it holds parameters other than the literals taken out, or a
+    // result column is named after an expression that held a literal.
+    Statement prepareShape(const sqlite::LiteralShape& shape)
+    {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int rc =
+            sqlite3_prepare_v2(db_->handle(), shape.text.data(), static_cast<int>(shape.text.size()), &raw, &tail);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK || !stmt || !onlyBlanks(tail, shape.text.data() + shape.text.size()) ||
+            sqlite3_bind_parameter_count(raw) != static_cast<int>(shape.literals.size()))
+            return nullptr;
+        for (int i = 0, columns = sqlite3_column_count(raw); i < columns; ++i) {
+            const char* name = sqlite3_column_name(raw, i);
+            if (name && std::strchr(name, '?')) return nullptr;
+        }
+        return stmt;
+    }
+
+    void bindLiteral(sqlite3_stmt* stmt, int index, const sqlite::Literal& literal)
+    {
+        switch (literal.kind) {
+        case sqlite::Literal::Kind::Integer: sqlite3_bind_int64(stmt, index, literal.integer); break;
+        case sqlite::Literal::Kind::Real: sqlite3_bind_double(stmt, index, realOf(literal.text)); break;
+        case sqlite::Literal::Kind::Text:
+            sqlite3_bind_text(stmt, index, literal.text.data(), static_cast<int>(literal.text.size()),
+                              SQLITE_TRANSIENT);
+            break;
+        }
+    }
+
+    // A decimal literal's number as SQLite reads the literal: its own conversion, to the last bit.
+    bool prepareRealCast()
+    {
+        if (!realCast_) {
+            sqlite3_stmt* raw = nullptr;
+            sqlite3_prepare_v2(db_->handle(), "SELECT CAST(?1 AS REAL)", -1, &raw, nullptr);
+            realCast_.reset(raw);
+        }
+        return static_cast<bool>(realCast_);
+    }
+
+    double realOf(const std::string& digits)
+    {
+        sqlite3_stmt* stmt = realCast_.get();
+        sqlite3_bind_text(stmt, 1, digits.data(), static_cast<int>(digits.size()), SQLITE_STATIC);
+        const double value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_double(stmt, 0) : 0.0;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return value;
     }
 
     static int preparationsOf(sqlite3_stmt* stmt) { return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0); }
@@ -1029,6 +1128,10 @@ private:
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;
+    Statement realCast_;
+    // Shapes that do not run as their statements; read again when a schema changes.
+    static constexpr std::size_t kRefusedShapes = 1024;
+    std::unordered_set<std::string> refusedShapes_;
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------
@@ -1149,6 +1252,8 @@ ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Vari
 }
 
 }  // namespace
+
+void sqlite::setLiteralBinding(bool on) { literalBinding().store(on, std::memory_order_relaxed); }
 
 void sqlite::setCompileObserver(std::function<void(const QString&)> observer)
 {
