@@ -145,7 +145,8 @@ protected:
         ado::Connection c;
         c.Open(connectionString(database));
         QStringList out;
-        for (const QString& sql : statements) out << outcome(c, sql);
+        // Each twice: the second run meets the text again.
+        for (const QString& sql : statements) out << outcome(c, sql) << outcome(c, sql);
         // The stored values themselves, to the last bit of each number.
         out << outcome(c, QStringLiteral("SELECT CUENTA, NOMBRE, typeof(SALDO), SALDO + 0 AS S, TASA + 0 AS T, ORDEN, "
                                          "quote(ALTA) FROM CUENTAS ORDER BY CUENTA"));

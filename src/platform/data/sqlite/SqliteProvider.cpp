@@ -450,6 +450,20 @@ struct KeptTranslation {
     bool writes = false;
 };
 
+// A literal of a statement as it is bound: a decimal already read as SQLite reads it.
+struct BoundValue {
+    sqlite::Literal::Kind kind = sqlite::Literal::Kind::Text;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// A statement text's shape (the key of its prepared statement) and its values.
+struct ShapedText {
+    QString key;
+    std::vector<BoundValue> values;
+};
+
 class SqliteSession final : public ProviderSession {
 public:
     SqliteSession(QString folder, QString database, std::unique_ptr<Database> db)
@@ -900,8 +914,23 @@ private:
             runPrepared(prepared_.extract(kept), sql, out);
             return;
         }
+        if (literalBinding().load(std::memory_order_relaxed)) {
+            if (const auto known = shapedTexts_.find(sql); known != shapedTexts_.end()) {
+                const std::shared_ptr<const ShapedText> shaped = known->second;
+                if (runShaped(*shaped, sql, out)) return;
+                shapedTexts_.erase(sql);
+            }
+        }
         const QByteArray bytes = sql.toUtf8();
-        if (literalBinding().load(std::memory_order_relaxed) && runShaped(bytes, sql, out)) return;
+        if (literalBinding().load(std::memory_order_relaxed)) {
+            if (std::shared_ptr<const ShapedText> shaped = shapeOf(bytes)) {
+                if (runShaped(*shaped, sql, out)) {
+                    if (shapedTexts_.size() >= kKeptTexts) shapedTexts_.clear();
+                    shapedTexts_.emplace(sql, std::move(shaped));
+                    return;
+                }
+            }
+        }
         const char* tail = bytes.constData();
         const char* const end = tail + bytes.size();
         while (tail < end) {
@@ -926,35 +955,50 @@ private:
         }
     }
 
-    // Runs the statement as its shape with its literals bound, preparing the shape once. False when the
-    // statement has no shape or its shape does not run as the statement would: it then runs as written.
-    bool runShaped(const QByteArray& bytes, const QString& sql, BatchOutput& out)
+    // The statement's shape with its values ready to bind (decimals read as SQLite reads them), or
+    // nothing when it has none or its shape is known not to run as the statement.
+    std::shared_ptr<const ShapedText> shapeOf(const QByteArray& bytes)
     {
         std::optional<sqlite::LiteralShape> shape =
             sqlite::literalShapeOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        if (!shape || refusedShapes_.count(shape->text)) return false;
-        const bool decimals = std::any_of(shape->literals.begin(), shape->literals.end(), [](const auto& literal) {
-            return literal.kind == sqlite::Literal::Kind::Real;
-        });
-        if (decimals && !prepareRealCast()) return false;
-        const QString key = QString::fromStdString(shape->text);
+        if (!shape) return nullptr;
+        auto shaped = std::make_shared<ShapedText>();
+        shaped->key = QString::fromStdString(shape->text);
+        if (refusedShapes_.count(shaped->key)) return nullptr;
+        shaped->values.reserve(shape->literals.size());
+        for (sqlite::Literal& literal : shape->literals) {
+            BoundValue value{literal.kind, literal.integer, 0.0, std::move(literal.text)};
+            if (value.kind == sqlite::Literal::Kind::Real) {
+                const std::optional<double> real = realOf(value.text);
+                if (!real) return nullptr;
+                value.real = *real;
+            }
+            shaped->values.push_back(std::move(value));
+        }
+        return shaped;
+    }
+
+    // Runs the statement as its shape with its values bound, preparing the shape once. False when the
+    // shape does not run as the statement would: the statement then runs as written.
+    bool runShaped(const ShapedText& shaped, const QString& sql, BatchOutput& out)
+    {
         KeptStatements::node_type node;
-        if (auto found = prepared_.find(key); found != prepared_.end()) {
+        if (auto found = prepared_.find(shaped.key); found != prepared_.end()) {
             node = prepared_.extract(found);
         } else {
-            Statement stmt = prepareShape(*shape);
+            Statement stmt = prepareShape(shaped);
             if (!stmt) {
                 if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
-                refusedShapes_.insert(std::move(shape->text));
+                refusedShapes_.insert(shaped.key);
                 return false;
             }
             KeptStatements one;
-            one.emplace(key, Prepared{std::move(stmt), nullptr});
+            one.emplace(shaped.key, Prepared{std::move(stmt), nullptr});
             node = one.extract(one.begin());
         }
         sqlite3_stmt* stmt = node.mapped().statement.get();
         int index = 1;
-        for (const sqlite::Literal& literal : shape->literals) bindLiteral(stmt, index++, literal);
+        for (const BoundValue& value : shaped.values) bindLiteral(stmt, index++, value);
         runPrepared(std::move(node), sql, out);
         return true;
     }
@@ -962,15 +1006,15 @@ private:
     // The shape prepared, or nothing when it would not run as the statement: it does not prepare (a
     // value where SQLite wants a literal), it holds parameters other than the literals taken out, or a
     // result column is named after an expression that held a literal.
-    Statement prepareShape(const sqlite::LiteralShape& shape)
+    Statement prepareShape(const ShapedText& shaped)
     {
+        const QByteArray text = shaped.key.toUtf8();
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        const int rc =
-            sqlite3_prepare_v2(db_->handle(), shape.text.data(), static_cast<int>(shape.text.size()), &raw, &tail);
+        const int rc = sqlite3_prepare_v2(db_->handle(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
         Statement stmt(raw);
-        if (rc != SQLITE_OK || !stmt || !onlyBlanks(tail, shape.text.data() + shape.text.size()) ||
-            sqlite3_bind_parameter_count(raw) != static_cast<int>(shape.literals.size()))
+        if (rc != SQLITE_OK || !stmt || !onlyBlanks(tail, text.constData() + text.size()) ||
+            sqlite3_bind_parameter_count(raw) != static_cast<int>(shaped.values.size()))
             return nullptr;
         for (int i = 0, columns = sqlite3_column_count(raw); i < columns; ++i) {
             const char* name = sqlite3_column_name(raw, i);
@@ -979,34 +1023,30 @@ private:
         return stmt;
     }
 
-    void bindLiteral(sqlite3_stmt* stmt, int index, const sqlite::Literal& literal)
+    static void bindLiteral(sqlite3_stmt* stmt, int index, const BoundValue& value)
     {
-        switch (literal.kind) {
-        case sqlite::Literal::Kind::Integer: sqlite3_bind_int64(stmt, index, literal.integer); break;
-        case sqlite::Literal::Kind::Real: sqlite3_bind_double(stmt, index, realOf(literal.text)); break;
+        switch (value.kind) {
+        case sqlite::Literal::Kind::Integer: sqlite3_bind_int64(stmt, index, value.integer); break;
+        case sqlite::Literal::Kind::Real: sqlite3_bind_double(stmt, index, value.real); break;
         case sqlite::Literal::Kind::Text:
-            sqlite3_bind_text(stmt, index, literal.text.data(), static_cast<int>(literal.text.size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
             break;
         }
     }
 
     // A decimal literal's number as SQLite reads the literal: its own conversion, to the last bit.
-    bool prepareRealCast()
+    std::optional<double> realOf(const std::string& digits)
     {
         if (!realCast_) {
             sqlite3_stmt* raw = nullptr;
             sqlite3_prepare_v2(db_->handle(), "SELECT CAST(?1 AS REAL)", -1, &raw, nullptr);
             realCast_.reset(raw);
+            if (!realCast_) return std::nullopt;
         }
-        return static_cast<bool>(realCast_);
-    }
-
-    double realOf(const std::string& digits)
-    {
         sqlite3_stmt* stmt = realCast_.get();
         sqlite3_bind_text(stmt, 1, digits.data(), static_cast<int>(digits.size()), SQLITE_STATIC);
-        const double value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_double(stmt, 0) : 0.0;
+        std::optional<double> value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_double(stmt, 0);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         return value;
@@ -1131,7 +1171,9 @@ private:
     Statement realCast_;
     // Shapes that do not run as their statements; read again when a schema changes.
     static constexpr std::size_t kRefusedShapes = 1024;
-    std::unordered_set<std::string> refusedShapes_;
+    std::unordered_set<QString, TextHash> refusedShapes_;
+    // The shapes of the texts met lately, so a text that comes back is not read again.
+    std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash> shapedTexts_;
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------
