@@ -426,10 +426,26 @@ struct Shape {
     int preparations = 0;
 };
 
+// A literal of a statement as it is bound: a decimal already read as SQLite reads it.
+struct BoundValue {
+    sqlite::Literal::Kind kind = sqlite::Literal::Kind::Text;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// A statement text's shape (the key of its prepared statement) and its values.
+struct ShapedText {
+    QString key;
+    std::vector<BoundValue> values;
+};
+
 // A statement kept prepared, with the description of its result.
 struct Prepared {
     Statement statement;
     std::shared_ptr<const Shape> shape;
+    // The text whose values are bound to it now: met again, its values need no binding.
+    std::shared_ptr<const ShapedText> boundFrom;
 };
 // Statement texts are long and looked up twice per statement: the standard library's unseeded hash
 // of the UTF-16 text is several times quicker than qHash's seeded one.
@@ -448,20 +464,6 @@ struct KeptTranslation {
     int work = 0;  // statements to run
     bool controlsTransactions = false;
     bool writes = false;
-};
-
-// A literal of a statement as it is bound: a decimal already read as SQLite reads it.
-struct BoundValue {
-    sqlite::Literal::Kind kind = sqlite::Literal::Kind::Text;
-    std::int64_t integer = 0;
-    double real = 0;
-    std::string text;
-};
-
-// A statement text's shape (the key of its prepared statement) and its values.
-struct ShapedText {
-    QString key;
-    std::vector<BoundValue> values;
 };
 
 class SqliteSession final : public ProviderSession {
@@ -533,9 +535,10 @@ public:
             node = prepared_.extract(found);
         } else {
             KeptStatements one;
-            one.emplace(sql, Prepared{prepare(sql), nullptr});
+            one.emplace(sql, Prepared{prepare(sql), nullptr, nullptr});
             node = one.extract(one.begin());
         }
+        node.mapped().boundFrom.reset();
         sqlite3_stmt* stmt = node.mapped().statement.get();
         if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(parameters.size()))
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("07001"),
@@ -909,22 +912,24 @@ private:
     void runSql(const QString& sql, BatchOutput& out)
     {
         observeCompile(sql);
+        const bool binding = literalBinding().load(std::memory_order_relaxed);
+        // A text met lately: its shape and values are known.
+        if (binding) {
+            if (const auto known = shapedTexts_.find(sql); known != shapedTexts_.end()) {
+                const std::shared_ptr<const ShapedText> shaped = known->second;
+                if (runShaped(shaped, sql, out)) return;
+                shapedTexts_.erase(sql);
+            }
+        }
         if (auto kept = prepared_.find(sql); kept != prepared_.end()) {
             // Taken out while it runs, so that the same text met again meanwhile is prepared anew.
             runPrepared(prepared_.extract(kept), sql, out);
             return;
         }
-        if (literalBinding().load(std::memory_order_relaxed)) {
-            if (const auto known = shapedTexts_.find(sql); known != shapedTexts_.end()) {
-                const std::shared_ptr<const ShapedText> shaped = known->second;
-                if (runShaped(*shaped, sql, out)) return;
-                shapedTexts_.erase(sql);
-            }
-        }
         const QByteArray bytes = sql.toUtf8();
-        if (literalBinding().load(std::memory_order_relaxed)) {
+        if (binding) {
             if (std::shared_ptr<const ShapedText> shaped = shapeOf(bytes)) {
-                if (runShaped(*shaped, sql, out)) {
+                if (runShaped(shaped, sql, out)) {
                     if (shapedTexts_.size() >= kKeptTexts) shapedTexts_.clear();
                     shapedTexts_.emplace(sql, std::move(shaped));
                     return;
@@ -947,7 +952,7 @@ private:
             tail = stuck ? end : next;
             if (stmt && whole) {
                 KeptStatements one;
-                one.emplace(sql, Prepared{std::move(stmt), nullptr});
+                one.emplace(sql, Prepared{std::move(stmt), nullptr, nullptr});
                 runPrepared(one.extract(one.begin()), statementText, out);
                 return;
             }
@@ -980,25 +985,28 @@ private:
 
     // Runs the statement as its shape with its values bound, preparing the shape once. False when the
     // shape does not run as the statement would: the statement then runs as written.
-    bool runShaped(const ShapedText& shaped, const QString& sql, BatchOutput& out)
+    bool runShaped(const std::shared_ptr<const ShapedText>& shaped, const QString& sql, BatchOutput& out)
     {
         KeptStatements::node_type node;
-        if (auto found = prepared_.find(shaped.key); found != prepared_.end()) {
+        if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
             node = prepared_.extract(found);
         } else {
-            Statement stmt = prepareShape(shaped);
+            Statement stmt = prepareShape(*shaped);
             if (!stmt) {
                 if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
-                refusedShapes_.insert(shaped.key);
+                refusedShapes_.insert(shaped->key);
                 return false;
             }
             KeptStatements one;
-            one.emplace(shaped.key, Prepared{std::move(stmt), nullptr});
+            one.emplace(shaped->key, Prepared{std::move(stmt), nullptr, nullptr});
             node = one.extract(one.begin());
         }
-        sqlite3_stmt* stmt = node.mapped().statement.get();
-        int index = 1;
-        for (const BoundValue& value : shaped.values) bindLiteral(stmt, index++, value);
+        Prepared& prepared = node.mapped();
+        if (prepared.boundFrom != shaped) {
+            int index = 1;
+            for (const BoundValue& value : shaped->values) bindLiteral(prepared.statement.get(), index++, value);
+            prepared.boundFrom = shaped;
+        }
         runPrepared(std::move(node), sql, out);
         return true;
     }
