@@ -191,6 +191,8 @@ int PrimeraCarga(const QString& carpeta, const QString& base, const QString& cue
         workbench::FrmRastreoImputes ventana;
         ventana.Form_Load();
         ventana.show();
+        // The clerk sees the window painted before typing the account and asking for the load.
+        QCoreApplication::processEvents();
         ventana.Campo(QStringLiteral("CUENTA"))->setText(cuenta);
         segundos = CargaEnLaVentana(ventana, partidas);
     }
