@@ -8,8 +8,23 @@
 
 #include <QString>
 #include <QWidget>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace bench {
+
+// Runs set-up text on a plain SQLite handle; a benchmark whose data cannot be written stops at once.
+inline void ejecuta(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", error);
+        sqlite3_free(error);
+        std::exit(1);
+    }
+}
 
 inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
 {

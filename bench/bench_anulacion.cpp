@@ -2,9 +2,11 @@
 // rules class's lookups, the copy of every line through the database object, the booklet
 // registration, the control mark and the asset rows, with its progress window) against a careful
 // hand-written reversal through sqlite3 in one transaction: the source lines read once, the same
-// 2,000 inserts through one prepared statement, the booklet, the mark and the delete. Paired runs,
-// median; prints RATIO anulacion_500.
+// 2,000 inserts through one prepared statement, the booklet, the mark and the delete. Alternating
+// pairs, the median ratio; prints RATIO anulacion_500.
+#include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "accounting/ContrasientoControl.h"
 #include "db/DB_Dll.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
@@ -23,20 +25,12 @@
 
 namespace {
 
+using bench::ejecuta;
+
 constexpr int Entradas = 500;
 constexpr int LineasPorEntrada = 4;
-QTemporaryDir* gDir = nullptr;
+std::unique_ptr<QTemporaryDir> gDir;
 const QString Base = QStringLiteral("BENCH");
-
-void ejecuta(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        sqlite3_free(error);
-        std::exit(1);
-    }
-}
 
 QString ruta() { return schema::databasePath(gDir->path(), Base); }
 
@@ -207,20 +201,14 @@ void BM_Anulacion500Piso(benchmark::State& state)
 BENCHMARK(BM_Anulacion500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Anulacion500Piso)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    gDir = &dir;
+    gDir = std::make_unique<QTemporaryDir>();
+    const QTemporaryDir& dir = *gDir;
     schema::createDatabase(dir.path(), Base);
     llena();
     db::DB_Dll& base = db::gDB();
@@ -236,14 +224,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     accounting::Lbc_Asiento asiento;
-    std::vector<double> p, f;
-    for (int ronda = 0; ronda < 9; ++ronda) {
-        p.push_back(programa(asiento));
-        f.push_back(piso());
-    }
-    const double mp = mediana(p), mf = mediana(f);
-    std::printf("reversal of 500 entries (2000 lines): %.1f ms (floor %.1f ms)\n", mp, mf);
-    std::printf("RATIO anulacion_500 %.2f\n", mp / mf);
+    bench::PairedFigures figuras;
+    for (int par = 0; par < 9; ++par)
+        bench::runPair(
+            figuras, par, [&asiento] { return programa(asiento) / 1e3; }, [] { return piso() / 1e3; });
+    std::printf("reversal of 500 entries (2000 lines): %.1f ms (floor %.1f ms), medians of %zu alternating pairs\n",
+                figuras.programMedian() * 1e3, figuras.floorMedian() * 1e3, figuras.program.size());
+    bench::printRatio("anulacion_500", figuras.ratio());
     db::releaseGDB();
     return 0;
 }

@@ -1,7 +1,7 @@
 // Automatic matching in the real window (offscreen): 5,000 x 5,000 and 10,000 x 10,000 items, where
 // every left item has its pair on the right in reverse order (the worst case for a search by list
 // order). The figure is the work of one run (lists filled outside it); the ratio of the larger to the
-// smaller shows the run grows linearly. And showing the applications of one voucher that has 10,000
+// smaller, run as alternating pairs, shows the run grows linearly. And showing the applications of one voucher that has 10,000
 // of them among 1,000,000 application rows, in the "Consulta" grids, paired with a hand-written floor:
 // the same two statements prepared once on SQLite itself, the cells read by position and formatted,
 // and both grids given their cells in one piece.
@@ -226,16 +226,30 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The two sizes as alternating pairs, so load from other work falls on both alike.
+    bench::PairedFigures tamanios;
+    {
+        workbench::FrmRastreoImputes ventana;
+        ventana.Form_Load();
+        ventana.show();
+        const auto corrida = [&ventana](int n) {
+            LlenaListas(ventana, n);
+            const auto inicio = bench::Clock::now();
+            ventana.Toolbar1_ButtonClick(QStringLiteral("AutoAplicacion"));
+            return bench::secondsSince(inicio);
+        };
+        for (int par = 0; par < kRepeticiones; ++par)
+            bench::runPair(
+                tamanios, par, [&] { return corrida(10000); }, [&] { return corrida(5000); });
+    }
     sesion::gDisplay().CartelCerrar();
     db::releaseGDB();
     gDatos.reset();
 
-    const double cinco = bench::median(gSegundos[5000]);
-    const double diez = bench::median(gSegundos[10000]);
-    std::printf("\nmedians of %d runs:\n", kRepeticiones);
-    bench::printMilliseconds("matching 5,000 x 5,000 (goal < 500 ms)", cinco);
-    bench::printMilliseconds("matching 10,000 x 10,000", diez);
-    if (cinco > 0) bench::printRatio("automatica_10k_vs_5k", diez / cinco);
+    std::printf("\nmedians of %d alternating pairs:\n", kRepeticiones);
+    bench::printMilliseconds("matching 5,000 x 5,000 (goal < 500 ms)", tamanios.floorMedian());
+    bench::printMilliseconds("matching 10,000 x 10,000", tamanios.programMedian());
+    if (!tamanios.ratios.empty()) bench::printRatio("automatica_10k_vs_5k", tamanios.ratio());
     if (!gConsulta.ratios.empty()) {
         std::printf("medians of %zu paired runs:\n", gConsulta.ratios.size());
         bench::printMilliseconds("10,000 applications of 1,000,000 shown (< 100)", gConsulta.programMedian());

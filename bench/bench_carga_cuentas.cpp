@@ -1,8 +1,9 @@
 // Loading one account's open items into the main window's two check lists, shown, against the same
 // two statements run through the database object with the shown fields read by position and kept:
-// paired runs, the median of the pairs' ratios. Then the same load with 100,000 items, and marking a
-// whole list at once. The account is the busiest customer of the large demo data set, given further
-// open vouchers so that the two lists hold about 20,000 items together.
+// paired runs, the median of the pairs' ratios. Then the same load with 100,000 items, marking a
+// whole list at once, and the first 100,000-item load of a freshly started process on its own. The
+// account is the busiest customer of the large demo data set, given further open vouchers so that the
+// two lists hold about 20,000 items together.
 // Prints: RATIO carga_20k <value>   (goal: at most 1.2; 100,000 items in under 1 s)
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
@@ -20,10 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -176,6 +179,45 @@ void BM_MarcaTodos(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The first load of a fresh process, as the clerk meets it after starting the program: this program
+// started again on the same database ("--primera-carga FOLDER BASE ACCOUNT"), which opens the session,
+// shows the window and times its first load alone. The median of five processes.
+int PrimeraCarga(const QString& carpeta, const QString& base, const QString& cuenta)
+{
+    bench::AbreSesionWorkbench(carpeta, base);
+    double segundos = 0;
+    long partidas = 0;
+    {
+        workbench::FrmRastreoImputes ventana;
+        ventana.Form_Load();
+        ventana.show();
+        // The clerk sees the window painted before typing the account and asking for the load.
+        QCoreApplication::processEvents();
+        ventana.Campo(QStringLiteral("CUENTA"))->setText(cuenta);
+        segundos = CargaEnLaVentana(ventana, partidas);
+    }
+    std::printf("PRIMERA %.6f %ld\n", segundos, partidas);
+    sesion::gDisplay().CartelCerrar();
+    db::releaseGDB();
+    return 0;
+}
+
+double MidePrimeraCarga(long& partidas)
+{
+    std::vector<double> tiempos;
+    for (int i = 0; i < 5; ++i) {
+        QProcess proceso;
+        proceso.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--primera-carga"), gDatos->carpeta.path(), gDatos->base, gDatos->cuenta});
+        proceso.waitForFinished(120000);
+        const QList<QByteArray> partes = proceso.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        if (partes.size() != 3 || partes[0] != "PRIMERA") continue;
+        tiempos.push_back(partes[1].toDouble());
+        partidas = partes[2].toLong();
+    }
+    return bench::median(tiempos);
+}
+
 BENCHMARK(BM_CargaPareada)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 BENCHMARK(BM_CederEventos20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MarcaTodos)
@@ -192,6 +234,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
     ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    if (argc == 5 && std::strcmp(argv[1], "--primera-carga") == 0)
+        return PrimeraCarga(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QString::fromLocal8Bit(argv[4]));
     gDatos = std::make_unique<Datos>();
     std::printf("Building the large demo data set (200000 vouchers)...\n");
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
@@ -206,6 +251,8 @@ int main(int argc, char** argv)
     db::releaseGDB();
     PreparaCuenta(kPartidasCien);
     std::printf("Account %s with %ld open items\n", qPrintable(gDatos->cuenta), gDatos->partidas);
+    long partidasPrimera = 0;
+    const double primera = MidePrimeraCarga(partidasPrimera);
     AbreSesion();
     MideCargaDeCien();
     if (!gCarga.ratios.empty()) {
@@ -213,6 +260,8 @@ int main(int argc, char** argv)
         bench::printMilliseconds("the two statements, fields kept", gCarga.floorMedian());
         bench::printMilliseconds("loaded into the shown lists", gCarga.programMedian());
         std::printf("  %ld items loaded in %.0f ms\n", gPartidasCien, gCien * 1e3);
+        std::printf("  first load in a fresh process: %ld items in %.0f ms (median of 5 processes)\n", partidasPrimera,
+                    primera * 1e3);
         bench::printRatio("carga_20k", gCarga.ratio());
     }
     sesion::gDisplay().CartelCerrar();

@@ -1,6 +1,6 @@
-// The lookup list window opened over 50,000 rows against reading the same rows through the database
-// object alone (every value as the text the list shows, rows kept), in paired runs; one keystroke of
-// the typing search over those rows; and the families tree of 5,000 families.
+// The lookup list window opened over 500,000 rows against a plain SQLite program reading the same rows
+// (every value as the text the list shows, rows kept), in alternating pairs; one keystroke of the
+// typing search over those rows; and the families tree of 5,000 families.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
@@ -11,6 +11,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "platform/maker/Utilidades.h"
 #include "session/SessionState.h"
 
@@ -22,10 +23,11 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
-constexpr int kFilas = 50000;
+constexpr int kFilas = 500000;
 constexpr int kFamilias = 5000;
 const QString kSentencia = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Precio, IdFamilia FROM V_MA_ARTICULOS");
 
@@ -47,7 +49,7 @@ void Prepara()
         for (int i = desde; i < desde + 1000 && i <= kFilas; ++i)
             filas << QStringLiteral("('%1', 'ARTICULO %2 DE PRUEBA', %3, '%4')")
                          .arg(i, 25)
-                         .arg((i * 7919) % kFilas, 6, 10, QLatin1Char('0'))
+                         .arg(static_cast<qint64>(i) * 7919 % kFilas, 6, 10, QLatin1Char('0'))
                          .arg(i * 1.25, 0, 'f', 2)
                          .arg(i % 900, 4, 10, QLatin1Char('0'));
         c.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, Precio, IdFamilia) VALUES ") +
@@ -73,7 +75,7 @@ void Prepara()
     objeto.OpenServerADODB(false, 3, QString(), false, false);
 }
 
-constexpr int kPares = 15;
+constexpr int kPares = 7;
 bench::PairedFigures gLista;
 
 // The window as a user gets it: loaded over the statement, shown, every row handed to the view.
@@ -91,28 +93,47 @@ double VentanaConsulta()
     return segundos;
 }
 
-// The same statement through the database object, fields by position, each value kept as the text
-// the list shows (blanks trimmed), one record of texts per row.
-double SoloBaseDeDatos()
-{
-    const auto inicio = bench::Clock::now();
-    ado::Recordset rs;
-    db::gDB().AbrirRecordset(kSentencia, rs);
-    const int campos = rs.FieldCount();
-    std::vector<std::vector<QString>> guardadas;
-    guardadas.reserve(static_cast<size_t>(std::max(0L, rs.RecordCount())));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        std::vector<QString> textos;
-        textos.reserve(static_cast<size_t>(campos));
-        for (int i = 0; i < campos; ++i) textos.push_back(rs[i].toString().trimmed());
-        guardadas.push_back(std::move(textos));
+// The floor: a plain SQLite program running the same statement, prepared once, fields by position,
+// each value kept as the text the list shows (blanks trimmed), one record of texts per row.
+class Piso {
+public:
+    Piso() : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false)
+    {
+        const QByteArray sql = kSentencia.toUtf8();
+        sqlite3_prepare_v3(db_.handle(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
     }
-    db::gDB().CierraRecordset(rs);
-    benchmark::DoNotOptimize(guardadas.data());
-    return bench::secondsSince(inicio);
-}
+    ~Piso() { sqlite3_finalize(s_); }
+    Piso(const Piso&) = delete;
+    Piso& operator=(const Piso&) = delete;
 
-void BM_VentanaConsultaVsBase50k(benchmark::State& state)
+    double corre()
+    {
+        const auto inicio = bench::Clock::now();
+        const int campos = sqlite3_column_count(s_);
+        std::vector<std::vector<QString>> guardadas;
+        while (sqlite3_step(s_) == SQLITE_ROW) {
+            std::vector<QString> textos;
+            textos.reserve(static_cast<size_t>(campos));
+            for (int i = 0; i < campos; ++i)
+                textos.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, i)),
+                                                   sqlite3_column_bytes(s_, i))
+                                     .trimmed());
+            guardadas.push_back(std::move(textos));
+        }
+        sqlite3_reset(s_);
+        benchmark::DoNotOptimize(guardadas.data());
+        return bench::secondsSince(inicio);
+    }
+
+private:
+    ado::sqlite::Database db_;
+    sqlite3_stmt* s_ = nullptr;
+};
+std::unique_ptr<Piso> gPiso;
+
+double SoloBaseDeDatos() { return gPiso->corre(); }
+
+void BM_VentanaConsultaVsPiso500k(benchmark::State& state)
 {
     int par = 0;
     for (auto _ : state) {
@@ -122,7 +143,7 @@ void BM_VentanaConsultaVsBase50k(benchmark::State& state)
 }
 
 // One keystroke: the typed text matches only the last rows of the list.
-void BM_TeclaBusqueda50k(benchmark::State& state)
+void BM_TeclaBusqueda500k(benchmark::State& state)
 {
     lookup::Lib_FrmCons3 ventana;
     ventana.sql = kSentencia;
@@ -149,8 +170,8 @@ void BM_ArbolFamilias5000(benchmark::State& state)
     state.counters["nodos"] = nodos;
 }
 
-BENCHMARK(BM_VentanaConsultaVsBase50k)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
-BENCHMARK(BM_TeclaBusqueda50k)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_VentanaConsultaVsPiso500k)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
+BENCHMARK(BM_TeclaBusqueda500k)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 BENCHMARK(BM_ArbolFamilias5000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 // Keeps the median of every benchmark's repetitions.
@@ -176,6 +197,7 @@ int main(int argc, char** argv)
     gDatos = std::make_unique<Datos>();
     std::printf("Building %d articles and %d families...\n", kFilas, kFamilias);
     Prepara();
+    gPiso = std::make_unique<Piso>();
 
     benchmark::Initialize(&argc, argv);
     Medianas reporte;
@@ -183,10 +205,11 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("Lista %d filas (mediana de %d pares):\n", kFilas, kPares);
     bench::printMilliseconds("ventana de consulta", gLista.programMedian());
-    bench::printMilliseconds("solo la base de datos", gLista.floorMedian());
-    std::printf("Tecla de busqueda 50000 filas: %.2f ms\n", reporte.medianas["BM_TeclaBusqueda50k"]);
+    bench::printMilliseconds("SQLite a mano", gLista.floorMedian());
+    std::printf("Tecla de busqueda %d filas: %.2f ms\n", kFilas, reporte.medianas["BM_TeclaBusqueda500k"]);
     std::printf("Arbol de %d familias: %.1f ms\n", kFamilias, reporte.medianas["BM_ArbolFamilias5000"]);
-    bench::printRatio("consulta_50k", gLista.ratio());
+    bench::printRatio("consulta_500k", gLista.ratio());
+    gPiso.reset();
     db::releaseGDB();
     gDatos.reset();
     return 0;

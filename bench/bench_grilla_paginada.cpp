@@ -1,6 +1,8 @@
 // The paged grid at a million rows: loading page 500 of 1,000,000 rows against page 5 of 10,000
-// rows (same page size), and the workbook export of 2,000 x 10 cells against a bare libxlsxwriter
-// loop that converts and writes the same cells. Paired runs; the medians give the ratios.
+// rows (same page size), with the middle and the last page of the million timed beside it; and the
+// workbook export of 2,000 x 10 cells against a bare libxlsxwriter loop that converts and writes the
+// same cells, reading amounts and dates by hand. Alternating pairs; the median ratios are printed.
+#include "PairedRuns.h"
 #include "db/DB_Dll.h"
 #include "grid/ModExportarExcel.h"
 #include "grid/VxDbGridUDB.h"
@@ -20,7 +22,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -106,8 +108,66 @@ std::unique_ptr<ctl::FlexGrid> GrillaExportada()
     return g;
 }
 
+// A positive amount as the clerk's regional settings write it (thousands points, a decimal comma with
+// up to four decimals), read by hand.
+bool ImporteLlano(QStringView t, double& valor)
+{
+    std::int64_t entero = 0;
+    std::int64_t decimales = 0;
+    int digitosDecimales = -1;  // -1: no comma yet
+    bool digitos = false;
+    for (const QChar ch : t) {
+        const char16_t c = ch.unicode();
+        if (c >= u'0' && c <= u'9') {
+            digitos = true;
+            if (digitosDecimales < 0) {
+                if (entero > 100000000000000LL) return false;
+                entero = entero * 10 + (c - u'0');
+            } else {
+                if (++digitosDecimales > 4) return false;
+                decimales = decimales * 10 + (c - u'0');
+            }
+        } else if (c == u'.' && digitosDecimales < 0) {
+            continue;
+        } else if (c == u',' && digitosDecimales < 0) {
+            digitosDecimales = 0;
+        } else {
+            return false;
+        }
+    }
+    if (!digitos) return false;
+    std::int64_t escala = 1;
+    for (int i = std::max(digitosDecimales, 0); i < 4; ++i) escala *= 10;
+    const std::int64_t diezmilesimos = entero * 10000 + (digitosDecimales > 0 ? decimales * escala : 0);
+    valor = static_cast<double>(diezmilesimos) / 10000;
+    return diezmilesimos > 0;
+}
+
+// A day-first date dd/mm/yyyy, read by hand.
+bool FechaLlana(QStringView t, lxw_datetime& fecha)
+{
+    if (t.size() != 10 || t[2] != u'/' || t[5] != u'/') return false;
+    const auto numero = [&t](int desde, int largo, int& valor) {
+        valor = 0;
+        for (int i = desde; i < desde + largo; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            valor = valor * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int dia = 0;
+    int mes = 0;
+    int anio = 0;
+    if (!numero(0, 2, dia) || !numero(3, 2, mes) || !numero(6, 4, anio) || !QDate::isValid(anio, mes, dia))
+        return false;
+    fecha = lxw_datetime{anio, static_cast<uint8_t>(mes), static_cast<uint8_t>(dia), 0, 0, 0};
+    return true;
+}
+
 // The careful hand-written program: the same cells, read from the grid, converted with the same rules
-// (positive amounts to numbers, day-first dates to dates) and written in constant-memory mode.
+// (positive amounts to numbers, day-first dates to dates) read by hand, and written in constant-memory
+// mode.
 void ExportacionDesnuda(const ctl::FlexGrid& g, const QString& archivo)
 {
     lxw_workbook_options opciones{};
@@ -115,24 +175,21 @@ void ExportacionDesnuda(const ctl::FlexGrid& g, const QString& archivo)
     const QByteArray ruta = QFile::encodeName(archivo);
     lxw_workbook* libro = workbook_new_opt(ruta.constData(), &opciones);
     lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
-    lxw_format* fecha = workbook_add_format(libro);
-    format_set_num_format(fecha, "dd/mm/yyyy");
-    const QLocale local(QLocale::Spanish, QLocale::Argentina);
+    lxw_format* formatoFecha = workbook_add_format(libro);
+    format_set_num_format(formatoFecha, "dd/mm/yyyy");
     for (int r = 0; r < g.Rows(); ++r) {
         for (int c = 0; c < g.Cols(); ++c) {
             const QString t = g.TextMatrix(r, c).trimmed();
-            bool esNumero = false;
-            const double n = local.toDouble(t, &esNumero);
             const auto fila = static_cast<lxw_row_t>(r);
             const auto col = static_cast<lxw_col_t>(c);
-            if (r > 0 && esNumero && n > 0) {
+            double n = 0;
+            if (r > 0 && ImporteLlano(t, n)) {
                 worksheet_write_number(hoja, fila, col, n, nullptr);
                 continue;
             }
-            const QDate d = t.indexOf(u'/') >= 2 ? QDate::fromString(t, QStringLiteral("dd/MM/yyyy")) : QDate();
-            if (r > 0 && d.isValid()) {
-                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(hoja, fila, col, &dt, fecha);
+            lxw_datetime fecha{};
+            if (r > 0 && FechaLlana(t, fecha)) {
+                worksheet_write_datetime(hoja, fila, col, &fecha, formatoFecha);
                 continue;
             }
             const QByteArray utf8 = t.toUtf8();
@@ -142,29 +199,13 @@ void ExportacionDesnuda(const ctl::FlexGrid& g, const QString& archivo)
     workbook_close(libro);
 }
 
-double Segundos(const std::function<void()>& f)
+// Seconds one page load takes, alternating between two neighbouring pages so every call reads the
+// database.
+double SegundosPagina(grid::VxDbGridUDB& g, qint64 pagina, bool& alterna)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Paired runs: each round times both sides back to back.
-std::pair<double, double> Pareado(int rondas, const std::function<void()>& a, const std::function<void()>& b)
-{
-    std::vector<double> ta;
-    std::vector<double> tb;
-    for (int i = 0; i < rondas; ++i) {
-        ta.push_back(Segundos(a));
-        tb.push_back(Segundos(b));
-    }
-    return {Mediana(ta), Mediana(tb)};
+    const auto inicio = bench::Clock::now();
+    CargaPagina(g, pagina, alterna);
+    return bench::secondsSince(inicio);
 }
 
 void BM_Pagina500De1M(benchmark::State& state)
@@ -227,22 +268,54 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    // Page 500 gives the ratio; the middle and the last page of the million, where users go too, are
+    // timed beside it (the paging statement's cost grows with the page number).
+    const qint64 ultima = gDatos->grande->UltimaPagina() - 1;  // its neighbour is the last one
+    const qint64 media = gDatos->grande->UltimaPagina() / 2;
     bool a = false;
     bool b = false;
-    const auto [grande, chica] = Pareado(
-        101, [&] { CargaPagina(*gDatos->grande, 500, a); }, [&] { CargaPagina(*gDatos->chica, 5, b); });
-    std::printf("page 500 of 1,000,000: %.3f ms, page 5 of 10,000: %.3f ms\n", grande * 1e3, chica * 1e3);
-    std::printf("RATIO pagina_1m_vs_10k %.3f\n", grande / chica);
+    bench::PairedFigures pagina500;
+    for (int par = 0; par < 101; ++par)
+        bench::runPair(
+            pagina500, par, [&] { return SegundosPagina(*gDatos->grande, 500, a); },
+            [&] { return SegundosPagina(*gDatos->chica, 5, b); });
+    bench::PairedFigures paginaMedia;
+    bench::PairedFigures paginaUltima;
+    for (int par = 0; par < 21; ++par) {
+        bench::runPair(
+            paginaMedia, par, [&] { return SegundosPagina(*gDatos->grande, media, a); },
+            [&] { return SegundosPagina(*gDatos->chica, 5, b); });
+        bench::runPair(
+            paginaUltima, par, [&] { return SegundosPagina(*gDatos->grande, ultima, a); },
+            [&] { return SegundosPagina(*gDatos->chica, 5, b); });
+    }
+    std::printf("\npages, medians of alternating pairs:\n");
+    bench::printMilliseconds("page 5 of 10,000 rows", pagina500.floorMedian());
+    bench::printMilliseconds("page 500 of 1,000,000 rows", pagina500.programMedian());
+    bench::printMilliseconds("middle page of 1,000,000 rows", paginaMedia.programMedian());
+    bench::printMilliseconds("last page of 1,000,000 rows", paginaUltima.programMedian());
+    std::printf("middle page against page 5 of 10,000: %.3f; last page: %.3f\n", paginaMedia.ratio(),
+                paginaUltima.ratio());
+    bench::printRatio("pagina_1m_vs_10k", pagina500.ratio());
 
     const QString desnuda = gDatos->carpeta.filePath(QStringLiteral("desnuda.xlsx"));
-    const auto [grilla, piso] = Pareado(
-        11,
-        [&] {
-            QFile::remove(grid::ExportaExcelHFlexGrid(*gDatos->exportada, false, QString(), QString(), -1, -1, -1));
-        },
-        [&] { ExportacionDesnuda(*gDatos->exportada, desnuda); });
-    std::printf("export 2,000 x 10: %.2f ms, bare libxlsxwriter loop: %.2f ms\n", grilla * 1e3, piso * 1e3);
-    std::printf("RATIO exportacion_xlsx %.3f\n", grilla / piso);
+    bench::PairedFigures exportacion;
+    for (int par = 0; par < 11; ++par)
+        bench::runPair(
+            exportacion, par,
+            [&] {
+                const auto inicio = bench::Clock::now();
+                QFile::remove(grid::ExportaExcelHFlexGrid(*gDatos->exportada, false, QString(), QString(), -1, -1, -1));
+                return bench::secondsSince(inicio);
+            },
+            [&] {
+                const auto inicio = bench::Clock::now();
+                ExportacionDesnuda(*gDatos->exportada, desnuda);
+                return bench::secondsSince(inicio);
+            });
+    std::printf("export 2,000 x 10: %.2f ms, bare libxlsxwriter loop: %.2f ms\n", exportacion.programMedian() * 1e3,
+                exportacion.floorMedian() * 1e3);
+    bench::printRatio("exportacion_xlsx", exportacion.ratio());
 
     sesion::gDisplay().CartelCerrar();
     gDatos.reset();

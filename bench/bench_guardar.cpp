@@ -1,7 +1,9 @@
 // Saving 1,000 allocations: one receipt against 1,000 marked invoices of a customer, through the
-// window's own save procedure with its status-bar messages, against the same balance reads and
-// inserts sent through the database object without the window, each allocation in its transaction.
-// Paired runs, the median ratio printed as RATIO guardar_1000.
+// window's own save procedure with its status-bar messages, against a plain SQLite program doing the
+// same reads and inserts with prepared statements, each allocation in its transaction. Alternating
+// pairs, the median ratio printed as RATIO guardar_1000; beside it F2 timed whole and the split of the
+// save between the floor, the program's layers, the window and statement preparation.
+#include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
 #include "db/DB_Dll.h"
@@ -10,21 +12,26 @@
 #include "platform/Regional.h"
 #include "platform/controls/SSTab.h"
 #include "platform/data/Connection.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
 #include "vouchers/SaldoComprobante.h"
+#include "workbench/BloqueoCuenta.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/RepartoAplicaciones.h"
 #include "workbench/ServiciosSesion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -77,40 +84,166 @@ void Marca(workbench::FrmRastreoImputes& ventana)
     ventana.OrdenaListas();
 }
 
-// The floor: per invoice, its balance read and the insert, in one transaction, through the database object.
-void SinVentana()
+// A prepared statement of the floor, reset after each run.
+struct Sentencia {
+    sqlite3_stmt* s = nullptr;
+    Sentencia(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+            std::exit(1);
+        }
+    }
+    ~Sentencia() { sqlite3_finalize(s); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    void texto(int i, const QByteArray& valor) const
+    {
+        sqlite3_bind_text(s, i, valor.constData(), static_cast<int>(valor.size()), SQLITE_STATIC);
+    }
+    int paso() const { return sqlite3_step(s); }
+    void fin() const { sqlite3_reset(s); }
+};
+
+rt::Currency ImporteDe(sqlite3_stmt* s, int columna)
 {
+    switch (sqlite3_column_type(s, columna)) {
+    case SQLITE_INTEGER: return rt::Currency::fromInt(sqlite3_column_int64(s, columna));
+    case SQLITE_FLOAT: return rt::Currency::fromDouble(sqlite3_column_double(s, columna));
+    case SQLITE_NULL: return {};
+    default:
+        return rt::Currency::parse(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, columna))),
+                                   QLatin1Char('.'), QChar())
+            .value_or(rt::Currency());
+    }
+}
+
+// The floor: a plain SQLite program doing the save's work as a careful hand-written program would:
+// its statements prepared once with bound values, each allocation in its own transaction, and per
+// allocation the same reads as the window (the account's lock row, the invoice's balance, what is left
+// of the receipt) and the insert.
+class Piso {
+public:
+    Piso()
+            : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false), h_(db_.handle()),
+              empieza_(h_, "BEGIN IMMEDIATE"), confirma_(h_, "COMMIT"),
+              lado_(h_, "SELECT DebeHaber FROM V_TA_CPTE WHERE CODIGO = ?1 AND SISTEMA = 'VENTAS'"),
+              borraCeros_(h_, "DELETE FROM MV_APLICACION WHERE CUENTA = ?1 AND IMPORTE = 0 AND TC <> 'VJ'"),
+              bloqueo_(h_, "SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = ?1 AND NUMERO = ?2"),
+              saldo_(h_, "SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND TC = ?2 AND SUCURSAL = ?3 "
+                         "AND NUMERO = ?4 AND LETRA = ?5 AND saldo <> 0"),
+              credito_(h_, "SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND TC = ?2 AND SUCURSAL = "
+                           "?3 AND NUMERO = ?4 AND LETRA = ?5 AND saldo < 0"),
+              inserta_(h_, "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,"
+                           "numero_Origen,Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES (?1,'CB','0901',"
+                           "'00009999','X','FC','0901',?2,'A',?3,'CMNL','2403059')")
+    {}
+
+    double corre()
+    {
+        const auto inicio = bench::Clock::now();
+        const QByteArray cuenta = kCuenta.toUtf8();
+        const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(kCuenta);
+        const QByteArray sucursalBloqueo = clave.Sucursal.toUtf8();
+        const QByteArray numeroBloqueo = clave.Numero.toUtf8();
+        const QByteArray fc = "FC  ";
+        lado_.texto(1, fc);
+        lado_.paso();
+        lado_.fin();
+        borraCeros_.texto(1, cuenta);
+        borraCeros_.paso();
+        borraCeros_.fin();
+        rt::Currency restante = rt::Currency::fromInt(10 * kFacturas);
+        char numero[16];
+        for (int i = 1; i <= kFacturas && restante > rt::Currency(); ++i) {
+            std::snprintf(numero, sizeof numero, "%08d", i);
+            const QByteArray numeroFactura(numero);
+            empieza_.paso();
+            empieza_.fin();
+            bloqueo_.texto(1, sucursalBloqueo);
+            bloqueo_.texto(2, numeroBloqueo);
+            bloqueo_.paso();
+            bloqueo_.fin();
+            const rt::Currency saldo = Saldo(saldo_, cuenta, "FC", "0901", numeroFactura, "A");
+            const rt::Currency credito = -Saldo(credito_, cuenta, "CB", "0901", "00009999", "X");
+            const rt::Currency asignado = std::min({saldo, restante, credito});
+            restante -= asignado;
+            inserta_.texto(1, cuenta);
+            inserta_.texto(2, numeroFactura);
+            if (asignado.raw() % rt::Currency::Scale == 0)
+                sqlite3_bind_int64(inserta_.s, 3, asignado.raw() / rt::Currency::Scale);
+            else
+                sqlite3_bind_double(inserta_.s, 3, asignado.toDouble());
+            if (inserta_.paso() != SQLITE_DONE) std::fprintf(stderr, "piso: %s\n", sqlite3_errmsg(h_));
+            inserta_.fin();
+            confirma_.paso();
+            confirma_.fin();
+        }
+        return bench::secondsSince(inicio);
+    }
+
+private:
+    static rt::Currency Saldo(const Sentencia& lectura, const QByteArray& cuenta, const QByteArray& tc,
+                              const QByteArray& sucursal, const QByteArray& numero, const QByteArray& letra)
+    {
+        lectura.texto(1, cuenta);
+        lectura.texto(2, tc);
+        lectura.texto(3, sucursal);
+        lectura.texto(4, numero);
+        lectura.texto(5, letra);
+        const rt::Currency saldo = lectura.paso() == SQLITE_ROW ? ImporteDe(lectura.s, 0) : rt::Currency();
+        lectura.fin();
+        return saldo;
+    }
+
+    ado::sqlite::Database db_;
+    sqlite3* h_;
+    Sentencia empieza_, confirma_, lado_, borraCeros_, bloqueo_, saldo_, credito_, inserta_;
+};
+
+// The same reads and inserts sent through the program's database object and voucher services, without
+// the window: the window's share is what the save costs beyond this.
+double SinVentana()
+{
+    const auto inicio = bench::Clock::now();
     db::DB_Dll& base = db::gDB();
+    const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(kCuenta);
     rt::Currency restante = rt::Currency::fromInt(10 * kFacturas);
     for (int i = 1; i <= kFacturas && restante > rt::Currency(); ++i) {
         const QString numero = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
         base.gCnn.BeginTrans();
+        (void)workbench::LeeDuenioBloqueo(base, clave);
         const rt::Currency saldo = vouchers::SaldoComprobanteVentas(
             base, kCuenta, QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A"));
-        const rt::Currency asignado = std::min(saldo, restante);
+        const rt::Currency credito =
+            vouchers::CreditoPendienteVentas(base, kCuenta, QStringLiteral("CB"), QStringLiteral("0901"),
+                                             QStringLiteral("00009999"), QStringLiteral("X"));
+        const rt::Currency asignado = std::min({saldo, restante, credito});
         restante -= asignado;
-        base.EjecutaConsultaSQL(QStringLiteral("INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,"
-                                               "Sucursal_Origen,numero_Origen,Letra_Origen,Importe,TC_PRINT,"
-                                               "IdComprobante_PRINT) VALUES ('CLI9001','CB','0901','00009999','X','FC',"
-                                               "'0901','") +
-                                numero + QStringLiteral("','A',") + asignado.toString() +
-                                QStringLiteral(",'CMNL','2403059')"));
+        workbench::AplicacionAGrabar fila;
+        fila.Cuenta = kCuenta;
+        fila.Destino = {QStringLiteral("CB"), QStringLiteral("0901"), QStringLiteral("00009999"), QStringLiteral("X")};
+        fila.Origen = {QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A")};
+        fila.Importe = asignado;
+        fila.NumeroImpresion = QStringLiteral("2403059");
+        base.EjecutaConsultaSQL(workbench::SentenciaAplicacion(fila));
         base.gCnn.CommitTrans();
     }
+    return bench::secondsSince(inicio);
 }
 
-double Segundos(const std::function<void()>& trabajo)
+long AplicacionesGrabadas()
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    trabajo();
-    return static_cast<double>(reloj.nsecsElapsed()) / 1e9;
+    return static_cast<long>(
+        db::gDB()
+            .gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"))[0]
+            .toLong());
 }
 
-double Mediana(std::vector<double> v)
+void Verifica(const char* quien)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    if (const long filas = AplicacionesGrabadas(); filas != kFacturas)
+        std::printf("aviso: %s grabó %ld filas\n", quien, filas);
 }
 
 void BM_GuardarEnLaVentana(benchmark::State& state)
@@ -129,19 +262,34 @@ void BM_GuardarEnLaVentana(benchmark::State& state)
     BorraAplicaciones();
 }
 
-void BM_GuardarSinVentana(benchmark::State& state)
+void BM_GuardarPiso(benchmark::State& state)
 {
+    Piso piso;
     for (auto _ : state) {
         state.PauseTiming();
         BorraAplicaciones();
         state.ResumeTiming();
-        SinVentana();
+        piso.corre();
     }
     BorraAplicaciones();
 }
 
 BENCHMARK(BM_GuardarEnLaVentana)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GuardarSinVentana)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GuardarPiso)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The statements one save sends, and how many shapes they have.
+void CuentaSentencias(workbench::FrmRastreoImputes& ventana)
+{
+    BorraAplicaciones();
+    Marca(ventana);
+    QStringList textos;
+    ado::sqlite::setCompileObserver([&textos](const QString& sql) { textos << sql; });
+    ventana.ActualizarDesdeVentas();
+    ado::sqlite::setCompileObserver({});
+    QSet<QString> distintos(textos.begin(), textos.end());
+    std::printf("one save sends %lld statements, %lld distinct texts\n", static_cast<long long>(textos.size()),
+                static_cast<long long>(distintos.size()));
+}
 
 void GuardarPareado()
 {
@@ -149,26 +297,72 @@ void GuardarPareado()
     ventana.Form_Load();
     ventana.show();
     ventana.SSTab1->setTab(1);
-    std::vector<double> tv, tp, ratios;
-    for (int i = 0; i < kPares; ++i) {
+    CuentaSentencias(ventana);
+    Piso piso;
+    const auto ventanaGuarda = [&ventana](bool ligadas) {
+        ado::sqlite::setLiteralBinding(ligadas);
         BorraAplicaciones();
         Marca(ventana);
-        const double v = Segundos([&] { ventana.ActualizarDesdeVentas(); });
-        const long filas = static_cast<long>(
-            db::gDB()
-                .gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"))[0]
-                .toLong());
+        const auto inicio = bench::Clock::now();
+        ventana.ActualizarDesdeVentas();
+        const double segundos = bench::secondsSince(inicio);
+        Verifica("la ventana");
+        ado::sqlite::setLiteralBinding(true);
+        return segundos;
+    };
+    const auto sinVentana = [](bool ligadas) {
+        ado::sqlite::setLiteralBinding(ligadas);
         BorraAplicaciones();
-        const double p = Segundos(SinVentana);
-        tv.push_back(v);
-        tp.push_back(p);
-        ratios.push_back(v / p);
-        if (filas != kFacturas) std::printf("aviso: la ventana grabó %ld filas\n", filas);
+        const double segundos = SinVentana();
+        Verifica("el objeto de base");
+        ado::sqlite::setLiteralBinding(true);
+        return segundos;
+    };
+    const auto suelo = [&piso] {
+        BorraAplicaciones();
+        const double segundos = piso.corre();
+        Verifica("el piso");
+        return segundos;
+    };
+    // F2 as the clerk runs it: sort, save, reload of the lists.
+    const auto f2 = [&ventana] {
+        BorraAplicaciones();
+        Marca(ventana);
+        const auto inicio = bench::Clock::now();
+        ventana.GrabaAplicaciones();
+        const double segundos = bench::secondsSince(inicio);
+        Verifica("F2");
+        return segundos;
+    };
+    bench::PairedFigures guardar, todoF2, capas, preparacion, ventanaSinLigar;
+    for (int par = 0; par < kPares; ++par) {
+        bench::runPair(
+            guardar, par, [&] { return ventanaGuarda(true); }, suelo);
+        bench::runPair(todoF2, par, f2, suelo);
+        bench::runPair(
+            capas, par, [&] { return sinVentana(true); }, suelo);
+        bench::runPair(
+            preparacion, par, [&] { return sinVentana(false); }, [&] { return sinVentana(true); });
+        bench::runPair(
+            ventanaSinLigar, par, [&] { return ventanaGuarda(false); }, [&] { return ventanaGuarda(true); });
     }
     BorraAplicaciones();
-    std::printf("guardar %d asignaciones: ventana %.1f ms, sin ventana %.1f ms (medianas de %d pares)\n", kFacturas,
-                Mediana(tv) * 1e3, Mediana(tp) * 1e3, kPares);
-    std::printf("RATIO guardar_1000 %.3f\n", Mediana(ratios));
+    std::printf("\nsaving %d allocations, medians of %d alternating pairs:\n", kFacturas, kPares);
+    bench::printMilliseconds("plain SQLite floor", guardar.floorMedian());
+    bench::printMilliseconds("save in the window", guardar.programMedian());
+    bench::printMilliseconds("F2 whole (sort, save, reload)", todoF2.programMedian());
+    bench::printMilliseconds("database object, no window", capas.programMedian());
+    bench::printMilliseconds("database object, literals not bound", preparacion.programMedian());
+    bench::printMilliseconds("save in the window, literals not bound", ventanaSinLigar.programMedian());
+    const double tiempoPiso = guardar.floorMedian();
+    const double objeto = capas.programMedian();
+    std::printf("split of the save: floor %.1f ms, layers %.1f ms, window %.1f ms; statement preparation saved by "
+                "binding %.1f ms\n",
+                tiempoPiso * 1e3, (objeto - tiempoPiso) * 1e3, (guardar.programMedian() - objeto) * 1e3,
+                (preparacion.programMedian() - objeto) * 1e3);
+    std::printf("F2 whole against the floor: %.3f; save without literal binding against the floor: %.3f\n",
+                todoF2.ratio(), ventanaSinLigar.ratio() * guardar.ratio());
+    bench::printRatio("guardar_1000", guardar.ratio());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // of the two ratios) and the time of each call.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 #include "platform/maker/SharedObjects.h"
@@ -24,19 +25,11 @@
 
 namespace {
 
-constexpr int Lineas = 1000000;
-QTemporaryDir* gDir = nullptr;
-const QString Base = QStringLiteral("BENCH");
+using bench::ejecuta;
 
-void ejecuta(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        sqlite3_free(error);
-        std::exit(1);
-    }
-}
+constexpr int Lineas = 1000000;
+std::unique_ptr<QTemporaryDir> gDir;
+const QString Base = QStringLiteral("BENCH");
 
 // Two-line entries spread over two periods, twelve months, four registers, four voucher types,
 // four branches and two letters.
@@ -240,8 +233,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    gDir = &dir;
+    gDir = std::make_unique<QTemporaryDir>();
+    const QTemporaryDir& dir = *gDir;
     std::printf("Writing %d entry lines...\n", Lineas);
     schema::createDatabase(dir.path(), Base);
     llena(schema::databasePath(dir.path(), Base));

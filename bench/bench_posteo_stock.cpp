@@ -7,6 +7,7 @@
 // that table.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "lots/EnlaceComprobantes.h"
 #include "platform/controls/FlexGrid.h"
@@ -28,22 +29,14 @@
 
 namespace {
 
+using bench::ejecuta;
+
 constexpr int Filas = 1000000;
 constexpr int Lineas = 200;
 constexpr int SeriesPorLinea = 25;
-QTemporaryDir* gDir = nullptr;
+std::unique_ptr<QTemporaryDir> gDir;
 const QString Base = QStringLiteral("BENCH");
 const QString Cpte = QStringLiteral("000199999999X");
-
-void ejecuta(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        sqlite3_free(error);
-        std::exit(1);
-    }
-}
 
 // A million movements of earlier vouchers, a tenth of them with automatic lots.
 void llena(const QString& ruta)
@@ -271,8 +264,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    gDir = &dir;
+    gDir = std::make_unique<QTemporaryDir>();
+    const QTemporaryDir& dir = *gDir;
     std::printf("Writing %d stock movements...\n", Filas);
     schema::createDatabase(dir.path(), Base);
     llena(schema::databasePath(dir.path(), Base));

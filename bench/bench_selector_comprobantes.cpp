@@ -1,15 +1,17 @@
-// Listing 100,000 vouchers of one type in the voucher picker, against reading the same rows through
-// the database object alone and keeping the texts the list shows. Paired runs, median of each.
+// Listing 100,000 vouchers of one type in the voucher picker, against a plain SQLite program reading
+// the same rows and keeping the texts the list shows. Alternating pairs, the median ratio.
+#include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
+#include "platform/Currency.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
 #include "platform/data/Connection.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/SessionState.h"
 #include "vouchers/FrmConsComprobantes.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -30,8 +33,7 @@ struct Datos {
     QString base = QStringLiteral("BENCH");
 };
 std::unique_ptr<Datos> gDatos;
-std::vector<double> gPicker;
-std::vector<double> gFloor;
+bench::PairedFigures gCifras;
 std::vector<double> gPickerCpu;
 std::vector<double> gFloorCpu;
 
@@ -92,68 +94,108 @@ void AbreSesion()
     sesion::session().gUsuarioActual = QStringLiteral("DEMO");
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The floor: the picker's statement through the shared database object, fields by position, and the
-// six texts of each row kept as the list keeps them.
-long SoloBase()
-{
-    const QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE  with(nolock)  WHERE   TC = 'FC' ORDER BY  fecha DESC, "
-                                       "idcomprobante desc  ");
-    ado::Recordset rs;
-    db::gDB().AbrirRecordset(sql, rs);
-    const auto& datos = *rs.data();
-    const int grabacion = datos.fieldIndex(QStringLiteral("FechaHora_Grabacion"));
-    const int fecha = datos.fieldIndex(QStringLiteral("Fecha"));
-    const int id = datos.fieldIndex(QStringLiteral("IdComprobante"));
-    const int complemento = datos.fieldIndex(QStringLiteral("IDCOMPLEMENTO"));
-    const int nombre = datos.fieldIndex(QStringLiteral("Nombre"));
-    const int comentarios = datos.fieldIndex(QStringLiteral("COMENTARIOS"));
-    const int observaciones = datos.fieldIndex(QStringLiteral("OBSERVACIONES"));
-    const int importe = datos.fieldIndex(QStringLiteral("Importe"));
-    std::vector<std::array<QString, 6>> filas;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        std::array<QString, 6> f;
-        const rt::Variant& g = rs[grabacion];
-        f[0] = g.isNull() ? rs[fecha].toDate().toString(QStringLiteral("dd/MM/yy"))
-                          : g.toDate().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        f[1] = rs[id].text();
-        f[2] = rs[complemento].text();
-        f[3] = rs[nombre].text();
-        f[4] = rs[comentarios].text();
-        if (f[4].isEmpty()) f[4] = rs[observaciones].text();
-        f[5] = rs[importe].text();
-        filas.push_back(std::move(f));
+// The floor: a plain SQLite program running the picker's statement, prepared once, and keeping the six
+// texts of each row as the list shows them, the dates rearranged and the amounts written by hand.
+class Piso {
+public:
+    Piso() : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false)
+    {
+        sqlite3_prepare_v3(db_.handle(),
+                           "SELECT * FROM V_MV_CPTE WHERE TC = 'FC' ORDER BY Fecha DESC, IdComprobante DESC", -1,
+                           SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+        for (int i = 0; i < sqlite3_column_count(s_); ++i) {
+            const QString nombre = QString::fromUtf8(sqlite3_column_name(s_, i)).toUpper();
+            if (nombre == u"FECHAHORA_GRABACION") grabacion_ = i;
+            if (nombre == u"FECHA") fecha_ = i;
+            if (nombre == u"IDCOMPROBANTE") id_ = i;
+            if (nombre == u"IDCOMPLEMENTO") complemento_ = i;
+            if (nombre == u"NOMBRE") nombre_ = i;
+            if (nombre == u"COMENTARIOS") comentarios_ = i;
+            if (nombre == u"OBSERVACIONES") observaciones_ = i;
+            if (nombre == u"IMPORTE") importe_ = i;
+        }
     }
-    db::gDB().CierraRecordset(rs);
-    return static_cast<long>(filas.size());
-}
+    ~Piso() { sqlite3_finalize(s_); }
+    Piso(const Piso&) = delete;
+    Piso& operator=(const Piso&) = delete;
+
+    long corre()
+    {
+        std::vector<std::array<QString, 6>> filas;
+        while (sqlite3_step(s_) == SQLITE_ROW) {
+            std::array<QString, 6> f;
+            f[0] = sqlite3_column_type(s_, grabacion_) == SQLITE_NULL ? fecha(fecha_, false) : fecha(grabacion_, true);
+            f[1] = texto(id_);
+            f[2] = texto(complemento_);
+            f[3] = texto(nombre_);
+            f[4] = texto(comentarios_);
+            if (f[4].isEmpty()) f[4] = texto(observaciones_);
+            f[5] = rt::Currency::fromDouble(sqlite3_column_double(s_, importe_)).toRegionalString();
+            filas.push_back(std::move(f));
+        }
+        sqlite3_reset(s_);
+        return static_cast<long>(filas.size());
+    }
+
+private:
+    QString texto(int columna) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, columna)),
+                                 sqlite3_column_bytes(s_, columna));
+    }
+    // "YYYY-MM-DD HH:MM:SS" as "dd/MM/yyyy HH:mm:ss", or as "dd/MM/yy" without the time.
+    QString fecha(int columna, bool conHora) const
+    {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, columna));
+        if (!t || sqlite3_column_bytes(s_, columna) < 10) return {};
+        char out[20] = {t[8], t[9], '/', t[5], t[6], '/', t[0], t[1], t[2], t[3]};
+        int largo = 10;
+        if (!conHora) {
+            out[6] = t[2];
+            out[7] = t[3];
+            largo = 8;
+        } else if (sqlite3_column_bytes(s_, columna) >= 19) {
+            out[10] = ' ';
+            for (int i = 11; i < 19; ++i) out[i] = t[i];
+            largo = 19;
+        }
+        return QString::fromLatin1(out, largo);
+    }
+
+    ado::sqlite::Database db_;
+    sqlite3_stmt* s_ = nullptr;
+    int grabacion_ = 0, fecha_ = 0, id_ = 0, complemento_ = 0, nombre_ = 0, comentarios_ = 0, observaciones_ = 0,
+        importe_ = 0;
+};
+std::unique_ptr<Piso> gPiso;
 
 void BM_SelectorVsBase(benchmark::State& state)
 {
     vouchers::FrmConsComprobantes ventana;
     ventana.TC = QStringLiteral("FC");
     ventana.Form_Load();
+    int par = 0;
     for (auto _ : state) {
-        QElapsedTimer reloj;
-        reloj.start();
-        double c0 = cpu();
-        gRowsFloor = SoloBase();
-        gFloor.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e9);
-        gFloorCpu.push_back(cpu() - c0);
-
-        reloj.restart();
-        c0 = cpu();
-        ventana.ConsultaCptes();
-        gRowsPicker = ventana.ListView1->Count();
-        const double picker = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
-        gPicker.push_back(picker);
-        gPickerCpu.push_back(cpu() - c0);
-        state.SetIterationTime(picker);
+        bench::runPair(
+            gCifras, par++,
+            [&ventana] {
+                const double c0 = cpu();
+                const auto inicio = bench::Clock::now();
+                ventana.ConsultaCptes();
+                const double segundos = bench::secondsSince(inicio);
+                gPickerCpu.push_back(cpu() - c0);
+                gRowsPicker = ventana.ListView1->Count();
+                return segundos;
+            },
+            [] {
+                const double c0 = cpu();
+                const auto inicio = bench::Clock::now();
+                gRowsFloor = gPiso->corre();
+                const double segundos = bench::secondsSince(inicio);
+                gFloorCpu.push_back(cpu() - c0);
+                return segundos;
+            });
+        state.SetIterationTime(gCifras.program.back());
     }
     state.counters["filas"] = static_cast<double>(gRowsPicker);
 }
@@ -172,21 +214,21 @@ int main(int argc, char** argv)
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
     LlenaComprobantes();
     AbreSesion();
+    gPiso = std::make_unique<Piso>();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gPiso.reset();
     db::releaseGDB();
     gDatos.reset();
-    const double picker = mediana(gPicker);
-    const double floor = mediana(gFloor);
-    if (floor <= 0) return 0;
-    std::printf("\n%ld vouchers of one type, median of %zu paired runs\n", gRowsPicker, gPicker.size());
-    std::printf("  database object alone (rows read, texts kept)  %8.1f ms elapsed, %8.1f ms processor  (%ld rows)\n",
-                floor * 1e3, mediana(gFloorCpu) * 1e3, gRowsFloor);
-    std::printf("  voucher picker (list filled)                   %8.1f ms elapsed, %8.1f ms processor  (target under "
+    if (gCifras.ratios.empty()) return 0;
+    std::printf("\n%ld vouchers of one type, medians of %zu alternating pairs\n", gRowsPicker, gCifras.ratios.size());
+    std::printf("  plain SQLite (rows read, texts kept)  %8.1f ms elapsed, %8.1f ms processor  (%ld rows)\n",
+                gCifras.floorMedian() * 1e3, bench::median(gFloorCpu) * 1e3, gRowsFloor);
+    std::printf("  voucher picker (list filled)          %8.1f ms elapsed, %8.1f ms processor  (target under "
                 "1500 ms)\n",
-                picker * 1e3, mediana(gPickerCpu) * 1e3);
-    std::printf("RATIO selector_100k %.2f\n", picker / floor);
+                gCifras.programMedian() * 1e3, bench::median(gPickerCpu) * 1e3);
+    bench::printRatio("selector_100k", gCifras.ratio());
     return 0;
 }

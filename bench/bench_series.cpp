@@ -6,6 +6,7 @@
 // piece by piece, as the stock posting does.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "lots/FrmCargaLotesySeries.h"
 #include "lots/PideSerieLote.h"
@@ -29,22 +30,14 @@
 
 namespace {
 
+using bench::ejecuta;
+
 constexpr int Series = 10000;
 constexpr int Tomadas = 2000;
 constexpr int Piezas = 5000;
-QTemporaryDir* gDir = nullptr;
+std::unique_ptr<QTemporaryDir> gDir;
 const QString Base = QStringLiteral("BENCH");
 const QString Articulo = QStringLiteral("SERIE-BENCH");
-
-void ejecuta(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", error);
-        sqlite3_free(error);
-        std::exit(1);
-    }
-}
 
 QString serie(int i) { return QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')); }
 
@@ -207,8 +200,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    gDir = &dir;
+    gDir = std::make_unique<QTemporaryDir>();
+    const QTemporaryDir& dir = *gDir;
     std::printf("Writing %d serials...\n", Series);
     schema::createDatabase(dir.path(), Base);
     llena(schema::databasePath(dir.path(), Base));

@@ -29,6 +29,10 @@ private:
 // is handed over (tests record what a feature makes the database run). An empty function stops it.
 void setCompileObserver(std::function<void(const QString& sqliteText)> observer);
 
+// Whether the provider takes a statement's literal values out as bound values and keeps one prepared
+// statement per shape (on by default). Off runs every statement as written: for measuring what it saves.
+void setLiteralBinding(bool on);
+
 // Registers the collation CI_AS, a Unicode case-insensitive LIKE, and the SQL Server functions.
 void registerFunctions(sqlite3* db);
 

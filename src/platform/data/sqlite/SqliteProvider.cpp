@@ -1,6 +1,7 @@
 // The embedded provider: each database of a "sqlite:FOLDER" server is the file FOLDER/<name>.sqlite.
 // SQL Server text is translated, run step by step, and its results and errors take ADO's shape.
 #include "../Provider.h"
+#include "LiteralShape.h"
 #include "SqliteDatabase.h"
 #include "SqliteValues.h"
 #include "TsqlTranslator.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -53,6 +56,12 @@ void observeCompile(const QString& sql)
     if (!o.set.load(std::memory_order_acquire)) return;
     const std::lock_guard lock(o.mutex);
     if (o.observer) o.observer(sql);
+}
+
+std::atomic<bool>& literalBinding()
+{
+    static std::atomic<bool> on{true};
+    return on;
 }
 
 struct StatementDeleter {
@@ -417,10 +426,26 @@ struct Shape {
     int preparations = 0;
 };
 
+// A literal of a statement as it is bound: a decimal already read as SQLite reads it.
+struct BoundValue {
+    sqlite::Literal::Kind kind = sqlite::Literal::Kind::Text;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// A statement text's shape (the key of its prepared statement) and its values.
+struct ShapedText {
+    QString key;
+    std::vector<BoundValue> values;
+};
+
 // A statement kept prepared, with the description of its result.
 struct Prepared {
     Statement statement;
     std::shared_ptr<const Shape> shape;
+    // The text whose values are bound to it now: met again, its values need no binding.
+    std::shared_ptr<const ShapedText> boundFrom;
 };
 // Statement texts are long and looked up twice per statement: the standard library's unseeded hash
 // of the UTF-16 text is several times quicker than qHash's seeded one.
@@ -510,9 +535,10 @@ public:
             node = prepared_.extract(found);
         } else {
             KeptStatements one;
-            one.emplace(sql, Prepared{prepare(sql), nullptr});
+            one.emplace(sql, Prepared{prepare(sql), nullptr, nullptr});
             node = one.extract(one.begin());
         }
+        node.mapped().boundFrom.reset();
         sqlite3_stmt* stmt = node.mapped().statement.get();
         if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(parameters.size()))
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("07001"),
@@ -701,6 +727,7 @@ private:
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
         parameterTranslations_.clear();
+        refusedShapes_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
             (void)catalog;
@@ -854,6 +881,8 @@ private:
     {
         prepared_.clear();
         schemaVersionQuery_.reset();
+        realCast_.reset();
+        refusedShapes_.clear();
     }
 
     static bool onlyBlanks(const char* from, const char* end)
@@ -883,12 +912,30 @@ private:
     void runSql(const QString& sql, BatchOutput& out)
     {
         observeCompile(sql);
+        const bool binding = literalBinding().load(std::memory_order_relaxed);
+        // A text met lately: its shape and values are known.
+        if (binding) {
+            if (const auto known = shapedTexts_.find(sql); known != shapedTexts_.end()) {
+                const std::shared_ptr<const ShapedText> shaped = known->second;
+                if (runShaped(shaped, sql, out)) return;
+                shapedTexts_.erase(sql);
+            }
+        }
         if (auto kept = prepared_.find(sql); kept != prepared_.end()) {
             // Taken out while it runs, so that the same text met again meanwhile is prepared anew.
             runPrepared(prepared_.extract(kept), sql, out);
             return;
         }
         const QByteArray bytes = sql.toUtf8();
+        if (binding) {
+            if (std::shared_ptr<const ShapedText> shaped = shapeOf(bytes)) {
+                if (runShaped(shaped, sql, out)) {
+                    if (shapedTexts_.size() >= kKeptTexts) shapedTexts_.clear();
+                    shapedTexts_.emplace(sql, std::move(shaped));
+                    return;
+                }
+            }
+        }
         const char* tail = bytes.constData();
         const char* const end = tail + bytes.size();
         while (tail < end) {
@@ -905,12 +952,112 @@ private:
             tail = stuck ? end : next;
             if (stmt && whole) {
                 KeptStatements one;
-                one.emplace(sql, Prepared{std::move(stmt), nullptr});
+                one.emplace(sql, Prepared{std::move(stmt), nullptr, nullptr});
                 runPrepared(one.extract(one.begin()), statementText, out);
                 return;
             }
             if (stmt) runStatement(stmt.get(), statementText, out);
         }
+    }
+
+    // The statement's shape with its values ready to bind (decimals read as SQLite reads them), or
+    // nothing when it has none or its shape is known not to run as the statement.
+    std::shared_ptr<const ShapedText> shapeOf(const QByteArray& bytes)
+    {
+        std::optional<sqlite::LiteralShape> shape =
+            sqlite::literalShapeOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!shape) return nullptr;
+        auto shaped = std::make_shared<ShapedText>();
+        shaped->key = QString::fromStdString(shape->text);
+        if (refusedShapes_.count(shaped->key)) return nullptr;
+        shaped->values.reserve(shape->literals.size());
+        for (sqlite::Literal& literal : shape->literals) {
+            BoundValue value{literal.kind, literal.integer, 0.0, std::move(literal.text)};
+            if (value.kind == sqlite::Literal::Kind::Real) {
+                const std::optional<double> real = realOf(value.text);
+                if (!real) return nullptr;
+                value.real = *real;
+            }
+            shaped->values.push_back(std::move(value));
+        }
+        return shaped;
+    }
+
+    // Runs the statement as its shape with its values bound, preparing the shape once. False when the
+    // shape does not run as the statement would: the statement then runs as written.
+    bool runShaped(const std::shared_ptr<const ShapedText>& shaped, const QString& sql, BatchOutput& out)
+    {
+        KeptStatements::node_type node;
+        if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
+            node = prepared_.extract(found);
+        } else {
+            Statement stmt = prepareShape(*shaped);
+            if (!stmt) {
+                if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
+                refusedShapes_.insert(shaped->key);
+                return false;
+            }
+            KeptStatements one;
+            one.emplace(shaped->key, Prepared{std::move(stmt), nullptr, nullptr});
+            node = one.extract(one.begin());
+        }
+        Prepared& prepared = node.mapped();
+        if (prepared.boundFrom != shaped) {
+            int index = 1;
+            for (const BoundValue& value : shaped->values) bindLiteral(prepared.statement.get(), index++, value);
+            prepared.boundFrom = shaped;
+        }
+        runPrepared(std::move(node), sql, out);
+        return true;
+    }
+
+    // The shape prepared, or nothing when it would not run as the statement: it does not prepare (a
+    // value where SQLite wants a literal), it holds parameters other than the literals taken out, or a
+    // result column is named after an expression that held a literal.
+    Statement prepareShape(const ShapedText& shaped)
+    {
+        const QByteArray text = shaped.key.toUtf8();
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_->handle(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
+        Statement stmt(raw);
+        if (rc != SQLITE_OK || !stmt || !onlyBlanks(tail, text.constData() + text.size()) ||
+            sqlite3_bind_parameter_count(raw) != static_cast<int>(shaped.values.size()))
+            return nullptr;
+        for (int i = 0, columns = sqlite3_column_count(raw); i < columns; ++i) {
+            const char* name = sqlite3_column_name(raw, i);
+            if (name && std::strchr(name, '?')) return nullptr;
+        }
+        return stmt;
+    }
+
+    static void bindLiteral(sqlite3_stmt* stmt, int index, const BoundValue& value)
+    {
+        switch (value.kind) {
+        case sqlite::Literal::Kind::Integer: sqlite3_bind_int64(stmt, index, value.integer); break;
+        case sqlite::Literal::Kind::Real: sqlite3_bind_double(stmt, index, value.real); break;
+        case sqlite::Literal::Kind::Text:
+            sqlite3_bind_text(stmt, index, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+
+    // A decimal literal's number as SQLite reads the literal: its own conversion, to the last bit.
+    std::optional<double> realOf(const std::string& digits)
+    {
+        if (!realCast_) {
+            sqlite3_stmt* raw = nullptr;
+            sqlite3_prepare_v2(db_->handle(), "SELECT CAST(?1 AS REAL)", -1, &raw, nullptr);
+            realCast_.reset(raw);
+            if (!realCast_) return std::nullopt;
+        }
+        sqlite3_stmt* stmt = realCast_.get();
+        sqlite3_bind_text(stmt, 1, digits.data(), static_cast<int>(digits.size()), SQLITE_STATIC);
+        std::optional<double> value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_double(stmt, 0);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return value;
     }
 
     static int preparationsOf(sqlite3_stmt* stmt) { return sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0); }
@@ -1029,6 +1176,12 @@ private:
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;
+    Statement realCast_;
+    // Shapes that do not run as their statements; read again when a schema changes.
+    static constexpr std::size_t kRefusedShapes = 1024;
+    std::unordered_set<QString, TextHash> refusedShapes_;
+    // The shapes of the texts met lately, so a text that comes back is not read again.
+    std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash> shapedTexts_;
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------
@@ -1149,6 +1302,8 @@ ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Vari
 }
 
 }  // namespace
+
+void sqlite::setLiteralBinding(bool on) { literalBinding().store(on, std::memory_order_relaxed); }
 
 void sqlite::setCompileObserver(std::function<void(const QString&)> observer)
 {
