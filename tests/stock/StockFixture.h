@@ -74,6 +74,16 @@ protected:
         for (const auto& [columna, texto] : celdas) grilla->setTextMatrix(fila, columna, texto);
         return fila;
     }
+    // Runs a statement-mode text as a caller would: in one transaction.
+    static void ejecutaTexto(QString texto)
+    {
+        db::DB_Dll& bd = db::gDB();
+        bd.gCnn.BeginTrans();
+        long filasAfectadas = 0;
+        bd.EjecutaConsultaSQL(texto, filasAfectadas);
+        ASSERT_EQ(bd.gCnn.Errors().Count(), 0) << bd.gCnn.Errors().Item(0).Description.toStdString();
+        bd.gCnn.CommitTrans();
+    }
     long cuenta(const QString& sql)
     {
         const ado::Recordset rs = db::gDB().gCnn.Execute(sql);

@@ -55,13 +55,7 @@ TEST_F(Concurrencia, Hija)
         orden.GeneraSentenciaSQL = r % 2 == 1;
         clase.ActualizaStock(*grilla, QStringLiteral("OP"), kOrden, QStringLiteral("0"), fecha, orden);
         ASSERT_FALSE(orden.HayError);
-        if (orden.GeneraSentenciaSQL) {
-            bd.gCnn.BeginTrans();
-            long afectadas = 0;
-            bd.EjecutaConsultaSQL(orden.SqlTemp, afectadas);
-            ASSERT_EQ(bd.gCnn.Errors().Count(), 0) << bd.gCnn.Errors().Item(0).Description.toStdString();
-            bd.gCnn.CommitTrans();
-        }
+        if (orden.GeneraSentenciaSQL) ejecutaTexto(orden.SqlTemp);
     }
 }
 

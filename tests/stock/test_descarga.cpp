@@ -42,16 +42,6 @@ protected:
         clase.ActualizaStock(*grilla, tc, kCpte, QStringLiteral("0"), fecha, a);
         return a;
     }
-    // Runs a statement-mode text as a caller would: in one transaction.
-    static void ejecutaTexto(QString texto)
-    {
-        db::DB_Dll& bd = db::gDB();
-        bd.gCnn.BeginTrans();
-        long filasAfectadas = 0;
-        bd.EjecutaConsultaSQL(texto, filasAfectadas);
-        ASSERT_EQ(bd.gCnn.Errors().Count(), 0) << bd.gCnn.Errors().Item(0).Description.toStdString();
-        bd.gCnn.CommitTrans();
-    }
     QStringList pe(const QString& campos = QStringLiteral("IdComprobante, Secuencia, IdDeposito, IdArticulo, NroLote, "
                                                           "Cantidad, CantidadUd, equiv_udbase"))
     {

@@ -38,16 +38,6 @@ protected:
     {
         return filas(QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM V_MV_STOCK ORDER BY ID"));
     }
-    // Runs the statement-mode text as a caller would: in one transaction.
-    void ejecutaTexto(const QString& texto)
-    {
-        db::DB_Dll& bd = db::gDB();
-        bd.gCnn.BeginTrans();
-        long filasAfectadas = 0;
-        bd.EjecutaConsultaSQL(texto, filasAfectadas);
-        ASSERT_EQ(bd.gCnn.Errors().Count(), 0) << bd.gCnn.Errors().Item(0).Description.toStdString();
-        bd.gCnn.CommitTrans();
-    }
 };
 
 QString lote(const char* t) { return QString::fromLatin1(t).rightJustified(25, u' '); }
