@@ -6,6 +6,7 @@
 #include "session/EnlacesCapas.h"
 #include "stock/EnlaceComprobantes.h"
 #include "voucher_detail/EnlaceComprobantes.h"
+#include "voucher_detail/EnlaceControles.h"
 #include "workbench/FrmRastreoImputes.h"
 #include "workbench/SalidaPorSenales.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     lots::EnlazaClsCmnCptes();
     stock::EnlazaClsCmnCptes();
     voucher_detail::EnlazaClsCmnCptes();
+    voucher_detail::EnlazaControlesClsCmnCptes();
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();

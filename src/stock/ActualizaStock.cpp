@@ -8,7 +8,7 @@
 #include "lots/SeriesLotes.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
-#include "platform/controls/FlexGrid.h"
+#include "platform/controls/Grilla.h"
 #include "session/Configuracion.h"
 #include "session/Dll_Display.h"
 #include "session/Formatos.h"
@@ -53,17 +53,22 @@ public:
         tipoMov_ = 0;
         if (a.MuestraCartel) sesion::gDisplay().CartelInicio(QStringLiteral("Grabando Stock...."), false);
 
+        p_.EsOP = igual(p_.TC, QStringLiteral("OP"));
         // Direct mode: one transaction holds the rows, the discharge, the entry and the reserved lot.
-        if (!a.GeneraSentenciaSQL) {
-            db::gDB().IniciaTransaccion();
+        // Statement mode writes nothing but a production order's counter row, which reserves the
+        // sequences of rows its caller runs later; that run too holds the counters' lock meanwhile.
+        db::DB_Dll& base = db::gDB();
+        if (!a.GeneraSentenciaSQL || (p_.EsOP && base.gCnn.TransactionLevel() == 0)) {
+            base.IniciaTransaccion();
+            transaccionPropia_ = true;
             BloqueaNumeradores();
-            p_.envia = [](const QString& sql) { ejecuta(sql); };
-        } else {
-            p_.envia = [&a](const QString& sql) { a.SqlTemp += u'\r' + sql; };
         }
+        if (!a.GeneraSentenciaSQL)
+            p_.envia = [](const QString& sql) { ejecuta(sql); };
+        else
+            p_.envia = [&a](const QString& sql) { a.SqlTemp += u'\r' + sql; };
 
         a.tcOrigen = codigo(rt::Trim(a.tcOrigen), 4);
-        p_.EsOP = igual(p_.TC, QStringLiteral("OP"));
         if (p_.EsOP) p_.SPNL = TieneSPNL(p_.TC, p_.SucNroLetra);
         p_.tcOrigenDelGrid = esDelGrid(a.tcOrigen);
         p_.cpteOrigenDelGrid = esDelGrid(a.ComprobanteOrigen);
@@ -102,14 +107,8 @@ public:
         p_.secuencia = a.SecuenciaFija > 0 ? static_cast<long>(a.SecuenciaFija) : 0;
         if (p_.EsOP) {
             a.IdDepositoDestino = a.IdDeposito;
-            ado::Recordset rs;
-            db::gDB().AbrirRecordset(
-                QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ") + clave(p_.TC, 4) +
-                    QStringLiteral(" AND IDCOMPROBANTE = ") + texto(p_.SucNroLetra),
-                rs);
-            if (!rs.isOpen()) throw rt::RuntimeError(3704, QStringLiteral("No se pudo leer la secuencia"), {});
-            const double maximo = rs.Eof() ? 0 : zz::gUtil().ObtieneNumeroCampo(rs[0]);
-            p_.secuencia = static_cast<long>(maximo) + (maximo != 0 ? 1 : 0);
+            const long maximo = UltimaSecuencia(p_.TC, p_.SucNroLetra);
+            p_.secuencia = maximo + (maximo != 0 ? 1 : 0);
         }
 
         for (int pasada = 1; pasada <= pasadas; ++pasada) {
@@ -138,10 +137,13 @@ public:
             bool esDebito = true;
             a.SqlTemp += u'\r' + asiento(0, secuencia, esDebito, false);
             cede();
-        } else {
-            db::gDB().gCnn.CommitTrans();
         }
+        if (p_.EsOP) RegistraSecuencia(p_.TC, p_.SucNroLetra, p_.secuencia);
+        if (transaccionPropia_) base.gCnn.CommitTrans();
     }
+
+    // True once the run opened the transaction it commits, or that its failure rolls back.
+    bool transaccionPropia() const { return transaccionPropia_; }
 
 private:
     void preparaDepositosYMotivo()
@@ -179,33 +181,33 @@ private:
         const auto cuenta = [](const QString& a, const QString& b, bool sin) {
             return lots::Cuenta_Series_Lotes(a, b, sin);
         };
-        if (p_.signo == -1 || p_.bandera(j, col::PideTalle) || transferencia)
-            return cuenta(c(j, col::Lotes), QString(), false);
-        if (p_.bandera(j, col::PideSerie)) return cuenta(c(j, col::Series), c(j, col::Lotes), true);
-        return cuenta(c(j, col::Series), c(j, col::Lotes), false);
+        if (p_.signo == -1 || p_.bandera(j, art::PideTalle) || transferencia)
+            return cuenta(c(j, art::NroLote), QString(), false);
+        if (p_.bandera(j, art::PideSerie)) return cuenta(c(j, art::NroSerie), c(j, art::NroLote), true);
+        return cuenta(c(j, art::NroSerie), c(j, art::NroLote), false);
     }
 
     void linea(int j, int filas)
     {
         vouchers::ArgumentosStock& a = p_.a;
-        if (c(j, col::Articulo).isEmpty() || (moneda(c(j, col::Cantidad)) == 0 && moneda(c(j, col::CantidadBL)) == 0))
+        if (c(j, art::Codigo).isEmpty() || (moneda(c(j, art::Cantidad)) == 0 && moneda(c(j, art::CantidadBL)) == 0))
             return;
         if (p_.EsOP) {
-            const bool produce = c(j, col::MarcaOP) == u"-1";
+            const bool produce = c(j, art::CantidadInsumo) == u"-1";
             if ((p_.pasada == 1) != produce) return;
         }
-        const bool talle = p_.bandera(j, col::PideTalle);
-        const bool serie = p_.bandera(j, col::PideSerie);
-        const bool lote = p_.bandera(j, col::PideLote);
+        const bool talle = p_.bandera(j, art::PideTalle);
+        const bool serie = p_.bandera(j, art::PideSerie);
+        const bool lote = p_.bandera(j, art::PideLote);
         const long piezas = cuentaPiezas(j);
         p_.piezas = piezas;
-        const double cantidadLinea = moneda(c(j, col::Cantidad));
+        const double cantidadLinea = moneda(c(j, art::Cantidad));
         bool costoPedido = false;
         for (long k = 1;; ++k) {
             ++p_.secuencia;
             p_.lote.clear();
             p_.serie.clear();
-            p_.cantidadPieza = doble(c(j, col::Cantidad));
+            p_.cantidadPieza = doble(c(j, art::Cantidad));
             cede();
             const bool escribe = p_.signo == 1 ? entrada(j, k, talle, serie, lote, cantidadLinea) : salida(j, k, talle);
             if (!escribe) {
@@ -229,22 +231,22 @@ private:
         vouchers::ArgumentosStock& a = p_.a;
         const auto extrae = [&](int columna) { return lots::ExtraeSerieLote(c(j, columna), k); };
         const QString loteFijo = codigo(rt::Trim(a.LoteFijo), 25);
-        p_.lote = codigo(rt::Trim(extrae(col::Lotes)), 25);
-        p_.serie = codigo(rt::Trim(extrae(col::Series)), 25);
+        p_.lote = codigo(rt::Trim(extrae(art::NroLote)), 25);
+        p_.serie = codigo(rt::Trim(extrae(art::NroSerie)), 25);
         const QChar separador(0xFF);
-        if (!rt::Trim(c(j, col::Perecedero)).isEmpty() &&
-            sesion::ValorBooleano(rt::Trim(c(j, col::Perecedero)), true)) {
-            p_.lote = codigo(rt::Trim(c(j, col::Lotes)), 25);
+        if (!rt::Trim(c(j, art::EsPerecedero)).isEmpty() &&
+            sesion::ValorBooleano(rt::Trim(c(j, art::EsPerecedero)), true)) {
+            p_.lote = codigo(rt::Trim(c(j, art::NroLote)), 25);
             if (rt::Trim(p_.lote).isEmpty() && !rt::Trim(a.LoteFijo).isEmpty()) p_.lote = loteFijo;
             return true;
         }
         if (talle) {
-            const QString s = extrae(col::Lotes);
+            const QString s = extrae(art::NroLote);
             if (!rt::Trim(s).isEmpty()) {
                 const int corte = s.indexOf(separador);
                 p_.lote = codigo(rt::Trim(corte >= 0 ? s.left(corte) : s), 25);
                 p_.serie.clear();
-                p_.cantidadPieza = doble(extrae(col::Series));
+                p_.cantidadPieza = doble(extrae(art::NroSerie));
                 return p_.cantidadPieza != 0;
             }
             return true;
@@ -253,7 +255,7 @@ private:
             p_.lote = codigo(rt::Trim(p_.lote.left(p_.lote.size() - 1)), 25);
         if (rt::Trim(p_.lote).isEmpty() && !rt::Trim(a.LoteFijo).isEmpty()) p_.lote = loteFijo;
         if (serie) {
-            const QString s = a.EsTransferencia ? extrae(col::Lotes) : extrae(col::Series);
+            const QString s = a.EsTransferencia ? extrae(art::NroLote) : extrae(art::NroSerie);
             if (rt::Trim(s).isEmpty()) return true;
             const int corte = s.indexOf(separador);
             if (corte >= 0) {
@@ -262,11 +264,11 @@ private:
             }
             p_.lote = codigo(rt::Trim(p_.lote), 25);
             p_.serie = codigo(rt::Trim(p_.serie), 25);
-            p_.cantidadPieza = a.EsTransferencia ? doble(extrae(col::Series)) : 1;
+            p_.cantidadPieza = a.EsTransferencia ? doble(extrae(art::NroSerie)) : 1;
             return p_.cantidadPieza != 0;
         }
         if (a.LoteFijo.isEmpty()) {
-            if (k > 1 || (a.EsTransferencia && lote)) p_.cantidadPieza = doble(extrae(col::Series));
+            if (k > 1 || (a.EsTransferencia && lote)) p_.cantidadPieza = doble(extrae(art::NroSerie));
             if (p_.cantidadPieza == 0) {
                 if (lote) return false;
                 // A zero piece of a line without lots takes its own line's quantity.
@@ -278,17 +280,17 @@ private:
 
     bool salida(int j, long k, bool talle)
     {
-        if (rt::Trim(c(j, col::PideTalle)).isEmpty()) p_.fijaCelda(j, col::PideTalle, QStringLiteral("0"));
+        if (rt::Trim(c(j, art::PideTalle)).isEmpty()) p_.fijaCelda(j, art::PideTalle, QStringLiteral("0"));
         const auto extrae = [&](int columna) { return lots::ExtraeSerieLote(c(j, columna), k); };
         const QChar separador(0xFF);
         if (talle) {
-            p_.lote = codigo(rt::Trim(codigo(rt::Trim(extrae(col::Lotes)), 25)), 25);
+            p_.lote = codigo(rt::Trim(codigo(rt::Trim(extrae(art::NroLote)), 25)), 25);
             if (!rt::Trim(p_.lote).isEmpty()) p_.lote.chop(1);
             p_.serie.clear();
-            p_.cantidadPieza = doble(extrae(col::Series));
+            p_.cantidadPieza = doble(extrae(art::NroSerie));
             return p_.cantidadPieza != 0;
         }
-        const QString s = extrae(col::Lotes);
+        const QString s = extrae(art::NroLote);
         if (rt::Trim(s).isEmpty()) return true;
         const int corte = s.indexOf(separador);
         if (corte >= 0) {
@@ -299,7 +301,7 @@ private:
         }
         p_.lote = codigo(rt::Trim(p_.lote), 25);
         p_.serie = codigo(rt::Trim(p_.serie), 25);
-        p_.cantidadPieza = doble(extrae(col::Series));
+        p_.cantidadPieza = doble(extrae(art::NroSerie));
         return p_.cantidadPieza != 0;
     }
 
@@ -311,8 +313,8 @@ private:
         if (a.MuestraCartel) {
             bool cancelado = false;
             sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Grabando Stock..."),
-                                             rt::Trim(c(j, col::Articulo)) + QStringLiteral("  ") +
-                                                 c(j, col::Descripcion),
+                                             rt::Trim(c(j, art::Codigo)) + QStringLiteral("  ") +
+                                                 c(j, art::Descripcion),
                                              QString::number(j) + QStringLiteral(" de ") + QString::number(filas - 1));
         }
         if (a.GeneraSentenciaSQL) {
@@ -393,6 +395,7 @@ private:
     long secuenciaAsiento_ = 1;
     bool asientoAbierto_ = false;
     QSet<int> lineasConCosto_;
+    bool transaccionPropia_ = false;
 };
 
 bool& enCurso()
@@ -403,7 +406,7 @@ bool& enCurso()
 
 }  // namespace
 
-void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+void ActualizaStock(ctl::Grilla& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
                     const QString& IdComplemento, QString& fecha, vouchers::ArgumentosStock& a,
                     vouchers::MemoriaAsientoStock& memoria, const EntornoPosteo& entorno)
 {
@@ -429,13 +432,14 @@ void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString
     const double numeroOriginal = memoria.NumeroAsiento;
     for (;;) {
         Posteo p(MSFlexGrid2, TC, SucNroLetra, IdComplemento, fecha, a);
+        Corrida corrida(p, memoria, entorno);
         try {
-            Corrida(p, memoria, entorno).corre();
+            corrida.corre();
             return;
         } catch (const rt::RuntimeError& e) {
             db::DB_Dll& base = db::gDB();
             // Whole or nothing: what this run wrote goes, and the caller's arguments come back as given.
-            if (!a.GeneraSentenciaSQL && base.gCnn.TransactionLevel() > 0) {
+            if (corrida.transaccionPropia() && base.gCnn.TransactionLevel() > 0) {
                 try {
                     base.gCnn.RollbackTrans();
                 } catch (const rt::RuntimeError&) {}

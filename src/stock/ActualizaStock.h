@@ -8,7 +8,7 @@
 #include <QString>
 
 namespace ctl {
-class FlexGrid;
+class Grilla;
 }
 
 namespace stock {
@@ -20,7 +20,7 @@ struct EntornoPosteo {
     bool DebitoProveedor = false;
 };
 
-void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+void ActualizaStock(ctl::Grilla& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
                     const QString& IdComplemento, QString& fecha, vouchers::ArgumentosStock& a,
                     vouchers::MemoriaAsientoStock& memoria, const EntornoPosteo& entorno);
 

@@ -6,7 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
-#include "platform/controls/FlexGrid.h"
+#include "platform/controls/Grilla.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
 #include "session/SessionState.h"
@@ -115,7 +115,7 @@ QString listaIn(const std::vector<Importe>& articulos)
 
 }  // namespace
 
-QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+QString GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
                            QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov, long SoloRegistro,
                            long& Secuencia, vouchers::MemoriaAsientoStock& memoria, const OpcionesAsiento& opciones)
 {
@@ -123,7 +123,7 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
     db::DB_Dll& base = db::gDB();
     const zz::Utilidades& util = zz::gUtil();
     Asiento as;
-    int columnaImporte = col::Costo;
+    int columnaImporte = art::Costo;
     std::vector<Importe> articulos;
     std::vector<Importe> cuentas;
     std::vector<QString> sentencias;
@@ -139,7 +139,7 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
                 fin = true;
         },
         [&] {
-            const bool dif = igual(Grid.objectName(), QStringLiteral("MSFlexGridDif"));
+            const bool dif = igual(Grid.Name(), QStringLiteral("MSFlexGridDif"));
             const auto porClave = [&](const char* clave, int columna, bool debe) {
                 columnaImporte = columna;
                 if (dif) {
@@ -150,11 +150,11 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
                 }
             };
             switch (TipoMov) {
-            case 1: porClave("MotivoStockRemito", col::Costo, true); return;
-            case 2: porClave("MotivoStockComodato", col::Costo, true); return;
-            case 3: porClave("MotivoStockTransferencias", col::Costo, true); return;
-            case 4: porClave("MotivoStockTransferencias", col::Costo, false); return;
-            case 5: porClave("MotivoStockRecepcionOC", col::PrecioSinIva, false); return;
+            case 1: porClave("MotivoStockRemito", art::Costo, true); return;
+            case 2: porClave("MotivoStockComodato", art::Costo, true); return;
+            case 3: porClave("MotivoStockTransferencias", art::Costo, true); return;
+            case 4: porClave("MotivoStockTransferencias", art::Costo, false); return;
+            case 5: porClave("MotivoStockRecepcionOC", art::PrecioSinIVA, false); return;
             case 99:
                 as.costoMercaderia = true;
                 as.tcOrigen = TC;
@@ -177,7 +177,7 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
             default: break;
             }
             if (igual(TC, QStringLiteral("RMC")))
-                porClave("MotivoStockRecepcionOC", col::PrecioSinIva, false);
+                porClave("MotivoStockRecepcionOC", art::PrecioSinIVA, false);
             else if (enLista(TC, {"IR", "AJP", "SI"}))
                 EsDebito = false;
             else if (enLista(TC, {"VS", "AJN"}))
@@ -247,8 +247,8 @@ QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& 
         [&] {
             articulos.clear();
             const auto agrega = [&](int r) {
-                const QString k = codigo(Grid.TextMatrix(r, col::Articulo), 25);
-                const rt::Currency monto = util.ConvierteAMoneda(Grid.TextMatrix(r, col::Cantidad)) *
+                const QString k = codigo(Grid.TextMatrix(r, art::Codigo), 25);
+                const rt::Currency monto = util.ConvierteAMoneda(Grid.TextMatrix(r, art::Cantidad)) *
                                            util.ConvierteAMoneda(Grid.TextMatrix(r, columnaImporte));
                 for (Importe& a : articulos)
                     if (igual(a.clave, k)) {

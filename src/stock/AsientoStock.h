@@ -7,7 +7,7 @@
 #include <QString>
 
 namespace ctl {
-class FlexGrid;
+class Grilla;
 }
 
 namespace stock {
@@ -20,7 +20,7 @@ struct OpcionesAsiento {
     bool NumeroNuevo = false;
 };
 
-QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+QString GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
                            QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov, long SoloRegistro,
                            long& Secuencia, vouchers::MemoriaAsientoStock& memoria, const OpcionesAsiento& opciones);
 

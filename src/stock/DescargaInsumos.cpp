@@ -5,7 +5,7 @@
 
 #include "lookup/ExisteArticulo.h"
 #include "lots/Stock.h"
-#include "platform/controls/FlexGrid.h"
+#include "platform/controls/Grilla.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
@@ -68,14 +68,14 @@ public:
 private:
     void linea(int j)
     {
-        if (p_.celda(j, col::Articulo).isEmpty() || moneda(p_.celda(j, col::Cantidad)) == 0) return;
+        if (p_.celda(j, art::Codigo).isEmpty() || moneda(p_.celda(j, art::Cantidad)) == 0) return;
         Linea l;
         l.j = j;
-        l.articulo = rt::Trim(p_.celda(j, col::Articulo));
-        l.cantidad = moneda(p_.celda(j, col::Cantidad));
-        l.porcentaje = p_.bandera(j, col::InsumosPorcentaje);
-        if (l.porcentaje && moneda(p_.celda(j, col::CantidadBase)) > 0)
-            l.cantidad = moneda(p_.celda(j, col::CantidadBase));
+        l.articulo = rt::Trim(p_.celda(j, art::Codigo));
+        l.cantidad = moneda(p_.celda(j, art::Cantidad));
+        l.porcentaje = p_.bandera(j, art::InsumosPorPorcentaje);
+        if (l.porcentaje && moneda(p_.celda(j, art::CantidadUnidadBase)) > 0)
+            l.cantidad = moneda(p_.celda(j, art::CantidadUnidadBase));
         const QString procedencia =
             db::gDB()
                 .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), l.articulo, QStringLiteral("PROCEDENCIA"),
@@ -163,7 +163,7 @@ private:
         agrega("PrecioVenta", numero(0.0));
         agrega("Importe_S_iva", numero(0.0));
         agrega("Costo", numero(costo));
-        if (p_.tcOrigenDelGrid) p_.a.tcOrigen = rt::Trim(rt::Left(p_.celda(l.j, col::CpteOrigen), 4));
+        if (p_.tcOrigenDelGrid) p_.a.tcOrigen = rt::Trim(rt::Left(p_.celda(l.j, art::CpteOrigen), 4));
         agrega("Tc_Origen", texto(p_.TC));
         agrega("IdComprobante_Origen", texto(p_.SucNroLetra));
         agrega("ControladoPor", texto(l.articulo));
@@ -186,22 +186,23 @@ private:
         ++p_.secuencia;
         sesion::ListaCampos c = std::vector<sesion::CampoSQL>{};
         comun(c, l.articulo);
-        c->push_back({QStringLiteral("Descripcion"), texto(sinComillas(rt::Trim(p_.celda(l.j, col::Descripcion))))});
-        c->push_back({QStringLiteral("IdUnidad"), texto(codigo(p_.celda(l.j, col::Unidad), 4))});
+        c->push_back({QStringLiteral("Descripcion"), texto(sinComillas(rt::Trim(p_.celda(l.j, art::Descripcion))))});
+        c->push_back({QStringLiteral("IdUnidad"), texto(codigo(p_.celda(l.j, art::Unidad), 4))});
         const double contrario = -p_.signo;
-        if (p_.bandera(l.j, col::Pesable)) {
-            c->push_back({QStringLiteral("CantidadUD"), numero(moneda(p_.celda(l.j, col::CantidadBase)) * contrario)});
-            c->push_back({QStringLiteral("IdUnidadBase"), clave(p_.celda(l.j, col::UnidadBase), 4)});
+        if (p_.bandera(l.j, art::EsPesable)) {
+            c->push_back(
+                {QStringLiteral("CantidadUD"), numero(moneda(p_.celda(l.j, art::CantidadUnidadBase)) * contrario)});
+            c->push_back({QStringLiteral("IdUnidadBase"), clave(p_.celda(l.j, art::UnidadBase), 4)});
         } else if (igual(sesion::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"))) {
-            c->push_back({QStringLiteral("CantidadUD"), numero(moneda(p_.celda(l.j, col::CantidadEquiv)) * contrario)});
-            c->push_back({QStringLiteral("IdUnidadBase"), clave(p_.celda(l.j, col::UnidadEquiv), 4)});
+            c->push_back({QStringLiteral("CantidadUD"), numero(moneda(p_.celda(l.j, art::CantidadEquiv)) * contrario)});
+            c->push_back({QStringLiteral("IdUnidadBase"), clave(p_.celda(l.j, art::UnidadEquiv), 4)});
         } else {
-            c->push_back({QStringLiteral("CantidadUd"), numero(moneda(p_.celda(l.j, col::Cantidad)) * contrario)});
-            c->push_back({QStringLiteral("IdUnidadBase"), clave(p_.celda(l.j, col::UnidadBase), 4)});
+            c->push_back({QStringLiteral("CantidadUd"), numero(moneda(p_.celda(l.j, art::Cantidad)) * contrario)});
+            c->push_back({QStringLiteral("IdUnidadBase"), clave(p_.celda(l.j, art::UnidadBase), 4)});
         }
         c->push_back({QStringLiteral("equiv_udbase"), numero(1.0)});
         c->push_back({QStringLiteral("Cantidad"), numero(l.cantidad * contrario)});
-        resto(c, l, cuentaDe(p_, l.articulo), moneda(p_.celda(l.j, col::Costo)));
+        resto(c, l, cuentaDe(p_, l.articulo), moneda(p_.celda(l.j, art::Costo)));
         envia(c);
     }
 
@@ -226,7 +227,7 @@ private:
         const QString unidadInsumo = rt::Trim(sesion::LimpiaItemSerieLote(rt::Variant(insumo.Unidad)));
         c->push_back(
             {QStringLiteral("IdUnidad"), unidadInsumo.isEmpty() ? QStringLiteral("NULL") : clave(unidadInsumo, 4)});
-        const QString unidadLinea = rt::Trim(p_.celda(l.j, col::Unidad));
+        const QString unidadLinea = rt::Trim(p_.celda(l.j, art::Unidad));
         double cantidadUd = cantidadFila * p_.signo;
         double coeficiente = 1;
         if (!igual(unidadInsumo, unidadLinea)) {

@@ -10,7 +10,7 @@ namespace {
 
 class Servicios final : public vouchers::ServiciosStock {
 public:
-    void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+    void ActualizaStock(ctl::Grilla& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
                         const QString& IdComplemento, QString& fecha, vouchers::ArgumentosStock& argumentos,
                         vouchers::MemoriaAsientoStock& memoria, double PIVA, short gLenDesc, bool AsientosXStock,
                         bool DebitoProveedor) override
@@ -22,7 +22,7 @@ public:
         entorno.DebitoProveedor = DebitoProveedor;
         stock::ActualizaStock(MSFlexGrid2, TC, SucNroLetra, IdComplemento, fecha, argumentos, memoria, entorno);
     }
-    QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+    QString GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
                                QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov, long SoloRegistro,
                                long& Secuencia, vouchers::MemoriaAsientoStock& memoria, bool AsientosXStock,
                                bool DebitoProveedor) override

@@ -5,7 +5,7 @@
 
 #include "lookup/PeriodoDespacho.h"
 #include "platform/App.h"
-#include "platform/controls/FlexGrid.h"
+#include "platform/controls/Grilla.h"
 #include "session/CamposSQL.h"
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
@@ -33,7 +33,7 @@ QString DepositoDeLinea(const Posteo& p, int j, bool leeCelda)
 {
     const QString deposito = p.a.IdDeposito;
     if (leeCelda) {
-        const QString propio = rt::Trim(p.celda(j, col::Deposito));
+        const QString propio = rt::Trim(p.celda(j, art::Deposito));
         if (!propio.isEmpty()) return clave(propio, 4);
     }
     if (igual(rt::Trim(deposito), QStringLiteral("ELDELGRID"))) {
@@ -111,32 +111,32 @@ QString deposito(Fila& f)
     return literal;
 }
 
-double cantidadDeLinea(const Fila& f) { return moneda(f.c(col::Cantidad)); }
+double cantidadDeLinea(const Fila& f) { return moneda(f.c(art::Cantidad)); }
 
 QString cantidad(Fila& f)
 {
     Posteo& p = f.p;
     double q = cantidadDeLinea(f);
     if (p.signo == 1) {
-        if (p.bandera(f.j, col::PideTalle) || (f.conSerie() && !f.conLote()) || !p.bandera(f.j, col::PideSerie) ||
+        if (p.bandera(f.j, art::PideTalle) || (f.conSerie() && !f.conLote()) || !p.bandera(f.j, art::PideSerie) ||
             (!f.conLote() && !f.conSerie()))
             q = p.cantidadPieza;
         else if (p.piezas > 1)
             q = 1;
     } else if (f.conLote() || f.conSerie() || p.cantidadPieza > 0) {
-        const QString coef = f.t(col::Coeficiente);
+        const QString coef = f.t(art::Coeficiente);
         const bool otraUnidad =
-            !igual(f.t(col::Unidad), f.t(col::UnidadBase)) && (coef.isEmpty() ? 1.0 : moneda(coef)) != 1.0;
+            !igual(f.t(art::Unidad), f.t(art::UnidadBase)) && (coef.isEmpty() ? 1.0 : moneda(coef)) != 1.0;
         if (!otraUnidad) {
             q = p.cantidadPieza;
-            p.fijaCelda(f.j, col::CantidadBase, rt::Variant(p.cantidadPieza).text());
+            p.fijaCelda(f.j, art::CantidadUnidadBase, rt::Variant(p.cantidadPieza).text());
         }
     }
     cede();
     f.cantidad = q * p.signo;
     cede();
     p.cantidadPieza = 0;
-    p.fijaCelda(f.j, col::UnidadEquiv, codigo(f.t(col::UnidadEquiv), 4));
+    p.fijaCelda(f.j, art::UnidadEquiv, codigo(f.t(art::UnidadEquiv), 4));
     return numero(f.cantidad);
 }
 
@@ -144,9 +144,9 @@ enum class CasoUnidadBase { Pesado, Equivalente, Comun, Ninguno };
 
 CasoUnidadBase casoUnidadBase(Fila& f)
 {
-    if (f.c(col::Pesable).isEmpty()) f.p.fijaCelda(f.j, col::Pesable, QStringLiteral("0"));
-    if (sesion::ValorBooleano(f.t(col::Pesable), true))
-        return f.t(col::UnidadBase).isEmpty() ? CasoUnidadBase::Ninguno : CasoUnidadBase::Pesado;
+    if (f.c(art::EsPesable).isEmpty()) f.p.fijaCelda(f.j, art::EsPesable, QStringLiteral("0"));
+    if (sesion::ValorBooleano(f.t(art::EsPesable), true))
+        return f.t(art::UnidadBase).isEmpty() ? CasoUnidadBase::Ninguno : CasoUnidadBase::Pesado;
     return f.p.ConfirmaUDEquiv ? CasoUnidadBase::Equivalente : CasoUnidadBase::Comun;
 }
 
@@ -155,13 +155,13 @@ Valor cantidadUD(Fila& f)
     const double s = f.p.signo;
     switch (casoUnidadBase(f)) {
     case CasoUnidadBase::Ninguno: return std::nullopt;
-    case CasoUnidadBase::Pesado: return numero(moneda(f.c(col::CantidadBase)) * s);
-    case CasoUnidadBase::Equivalente: return numero(moneda(f.c(col::CantidadEquiv)) * s);
+    case CasoUnidadBase::Pesado: return numero(moneda(f.c(art::CantidadUnidadBase)) * s);
+    case CasoUnidadBase::Equivalente: return numero(moneda(f.c(art::CantidadEquiv)) * s);
     case CasoUnidadBase::Comun: break;
     }
     if (f.conLote() || f.conSerie()) return numero(f.cantidad);
-    if (!f.t(col::UnidadBase).isEmpty()) {
-        const double base = moneda(f.c(col::CantidadBase));
+    if (!f.t(art::UnidadBase).isEmpty()) {
+        const double base = moneda(f.c(art::CantidadUnidadBase));
         if (f.p.signo == 1 && base == 0 && f.cantidad != 0) return numero(f.cantidad);
         return numero(base * s);
     }
@@ -172,23 +172,29 @@ Valor unidadBase(Fila& f)
 {
     switch (casoUnidadBase(f)) {
     case CasoUnidadBase::Ninguno: return std::nullopt;
-    case CasoUnidadBase::Pesado: return clave(f.t(col::UnidadBase), 4);
-    case CasoUnidadBase::Equivalente: return clave(f.t(col::UnidadEquiv), 4);
+    case CasoUnidadBase::Pesado: return clave(f.t(art::UnidadBase), 4);
+    case CasoUnidadBase::Equivalente: return clave(f.t(art::UnidadEquiv), 4);
     case CasoUnidadBase::Comun: break;
     }
-    return clave(f.t(col::UnidadBase).isEmpty() ? f.t(col::Unidad) : f.t(col::UnidadBase), 4);
+    return clave(f.t(art::UnidadBase).isEmpty() ? f.t(art::Unidad) : f.t(art::UnidadBase), 4);
 }
 
 Valor cuentaProveedor(Fila& f)
 {
     QString cuenta = rt::Trim(f.p.a.Cuenta);
     if (igual(cuenta, QStringLiteral("PorDefault"))) {
-        cuenta = rt::Trim(db::gDB()
-                              .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(f.t(col::Articulo), 25),
-                                          QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"),
-                                          rt::Variant(8), QString(), true, false)
-                              .text());
-        if (cuenta.isEmpty()) cuenta = QStringLiteral("NULL");
+        const QString articulo = codigo(f.t(art::Codigo), 25);
+        auto it = f.p.cuentasProveedor.find(articulo);
+        if (it == f.p.cuentasProveedor.end()) {
+            QString leida =
+                rt::Trim(db::gDB()
+                             .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("CUENTAPROVEEDOR"),
+                                         QStringLiteral("IDARTICULO"), rt::Variant(8), QString(), true, false)
+                             .text());
+            if (leida.isEmpty()) leida = QStringLiteral("NULL");
+            it = f.p.cuentasProveedor.emplace(articulo, std::move(leida)).first;
+        }
+        cuenta = it->second;
     }
     f.p.cuentaResuelta = cuenta;
     if (esNull(cuenta)) return std::nullopt;
@@ -198,7 +204,7 @@ Valor cuentaProveedor(Fila& f)
 QString motivo(Fila& f)
 {
     QString& arg = f.p.a.IdMotivoStock;
-    if (f.p.motivoDelGrid) arg = texto(codigo(f.c(col::MotivoStock), 4));
+    if (f.p.motivoDelGrid) arg = texto(codigo(f.c(art::MotivoStock), 4));
     arg = sinComillas(arg);
     if (esNull(arg)) return QStringLiteral("NULL");
     return clave(arg, 4);
@@ -206,20 +212,25 @@ QString motivo(Fila& f)
 
 QString costo(Fila& f)
 {
-    double valor = moneda(f.c(col::Costo));
-    if (valor == 0)
-        valor = moneda(db::gDB()
-                           .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo(f.t(col::Articulo), 25),
-                                       QStringLiteral("Costo"), QStringLiteral("idarticulo"), rt::Variant(8), QString(),
-                                       false, false)
-                           .text());
-    return numero(valor);
+    double valor = moneda(f.c(art::Costo));
+    if (valor != 0) return numero(valor);
+    const QString articulo = codigo(f.t(art::Codigo), 25);
+    auto it = f.p.costosMaestro.find(articulo);
+    if (it == f.p.costosMaestro.end())
+        it = f.p.costosMaestro
+                 .emplace(articulo,
+                          moneda(db::gDB()
+                                     .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("Costo"),
+                                                 QStringLiteral("idarticulo"), rt::Variant(8), QString(), false, false)
+                                     .text()))
+                 .first;
+    return numero(it->second);
 }
 
 QString tcOrigen(Fila& f)
 {
     QString& arg = f.p.a.tcOrigen;
-    if (f.p.tcOrigenDelGrid) arg = rt::Trim(rt::Left(f.c(col::CpteOrigen), 4));
+    if (f.p.tcOrigenDelGrid) arg = rt::Trim(rt::Left(f.c(art::CpteOrigen), 4));
     arg = sinComillas(arg);
     if (esNull(arg)) return QStringLiteral("NULL");
     return texto(arg);
@@ -228,14 +239,14 @@ QString tcOrigen(Fila& f)
 QString cpteOrigen(Fila& f)
 {
     QString& arg = f.p.a.ComprobanteOrigen;
-    if (f.p.cpteOrigenDelGrid) arg = texto(rt::Trim(rt::Mid(f.c(col::CpteOrigen), 5, 13)));
+    if (f.p.cpteOrigenDelGrid) arg = texto(rt::Trim(rt::Mid(f.c(art::CpteOrigen), 5, 13)));
     return arg;
 }
 
 QString ivaRI(Fila& f)
 {
-    const double iva = moneda(f.c(col::Iva));
-    const bool exento = std::nearbyint(moneda(f.c(col::Exento))) == -1;
+    const double iva = moneda(f.c(art::TasaIVA));
+    const bool exento = std::nearbyint(moneda(f.c(art::EsExento))) == -1;
     return numero(iva == 0 && !exento ? f.p.PIVA : iva);
 }
 
@@ -278,11 +289,11 @@ const std::vector<Campo>& campos()
              const auto it = f.p.depositoOrigen.find(f.j);
              return it == f.p.depositoOrigen.end() ? QStringLiteral("null") : it->second;
          }},
-        {"IdPosicion", [](Fila& f) -> Valor { return texto(sinComillas(f.t(col::Posicion))); }},
-        {"IdArticulo", [](Fila& f) -> Valor { return clave(f.t(col::Articulo), 25); }},
+        {"IdPosicion", [](Fila& f) -> Valor { return texto(sinComillas(f.t(art::Ancho))); }},
+        {"IdArticulo", [](Fila& f) -> Valor { return clave(f.t(art::Codigo), 25); }},
         {"Descripcion",
          [](Fila& f) -> Valor {
-             QString d = f.t(col::Descripcion);
+             QString d = f.t(art::Descripcion);
              if (d.size() > f.p.gLenDesc) d = d.left(f.p.gLenDesc);
              cede();
              return texto(sinComillas(d));
@@ -290,51 +301,58 @@ const std::vector<Campo>& campos()
         {"NroLote",
          [](Fila& f) -> Valor {
              if (f.conLote()) {
-                 QString lote = f.p.lote;
-                 lookup::ObtieneDespacho(lote, f.despachoControlado, f.despachoOrigen);
+                 auto it = f.p.despachos.find(f.p.lote);
+                 if (it == f.p.despachos.end()) {
+                     QString lote = f.p.lote;
+                     Posteo::Despacho d;
+                     lookup::ObtieneDespacho(lote, d.controlado, d.origen);
+                     it = f.p.despachos.emplace(f.p.lote, std::move(d)).first;
+                 }
+                 f.despachoControlado = it->second.controlado;
+                 f.despachoOrigen = it->second.origen;
              }
              return loteOSerie(f.p.lote);
          }},
         {"ControladoPor",
          [](Fila& f) -> Valor {
-             return texto(primeroNoVacio({f.t(col::ControladoPor), sinComillas(f.t(col::LoteAduana)),
+             return texto(primeroNoVacio({f.t(art::ControladoPor), sinComillas(f.t(art::LoteAduana)),
                                           sinComillas(rt::Trim(f.p.a.Aduana)), f.despachoControlado}));
          }},
         {"IdOrigen",
          [](Fila& f) -> Valor {
              const QString o =
-                 primeroNoVacio({f.t(col::LoteOrigen), rt::Trim(f.p.a.LoteOrigen), rt::Trim(f.despachoOrigen)});
+                 primeroNoVacio({f.t(art::LoteOrigen), rt::Trim(f.p.a.LoteOrigen), rt::Trim(f.despachoOrigen)});
              return o.isEmpty() ? QStringLiteral("NULL") : clave(o, 4);
          }},
         {"NroSerie",
          [](Fila& f) -> Valor {
-             if (f.p.signo == 1 && f.p.a.EsTransferencia && !f.p.bandera(f.j, col::PideSerie))
+             if (f.p.signo == 1 && f.p.a.EsTransferencia && !f.p.bandera(f.j, art::PideSerie))
                  return QStringLiteral("NULL");
              return loteOSerie(f.p.serie);
          }},
         {"IdUnidad",
          [](Fila& f) -> Valor {
-             return f.t(col::Unidad).isEmpty() ? QStringLiteral("NULL") : clave(f.t(col::Unidad), 4);
+             return f.t(art::Unidad).isEmpty() ? QStringLiteral("NULL") : clave(f.t(art::Unidad), 4);
          }},
         {"Cantidad", [](Fila& f) -> Valor { return cantidad(f); }},
         {"CantidadUD", cantidadUD},
         {"IdUnidadBase", unidadBase},
         {"CuentaProveedor", cuentaProveedor},
         {"IdMotivoStock", [](Fila& f) -> Valor { return motivo(f); }},
-        {"PrecioVenta", [](Fila& f) -> Valor { return numero(moneda(f.c(col::Precio))); }},
-        {"Importe_S_Iva", [](Fila& f) -> Valor { return numero(moneda(f.c(col::PrecioSinIva))); }},
+        {"PrecioVenta", [](Fila& f) -> Valor { return numero(moneda(f.c(art::Importe))); }},
+        {"Importe_S_Iva", [](Fila& f) -> Valor { return numero(moneda(f.c(art::PrecioSinIVA))); }},
         {"Costo", [](Fila& f) -> Valor { return costo(f); }},
         {"Impuestos",
          [](Fila& f) -> Valor {
-             return numero(rt::Variant(util().ConvierteAMoneda(f.c(col::Impuestos)) +
-                                       util().ConvierteAMoneda(f.c(col::Impuesto2))));
+             return numero(
+                 rt::Variant(util().ConvierteAMoneda(f.c(art::Impuestos)) + util().ConvierteAMoneda(f.c(art::ITC))));
          }},
-        {"DtoItem", [](Fila& f) -> Valor { return numero(moneda(f.c(col::Descuento))); }},
+        {"DtoItem", [](Fila& f) -> Valor { return numero(moneda(f.c(art::DtoArticulo))); }},
         {"Tc_Origen", [](Fila& f) -> Valor { return tcOrigen(f); }},
         {"IdComprobante_Origen", [](Fila& f) -> Valor { return cpteOrigen(f); }},
-        {"Id_Origen", [](Fila& f) -> Valor { return numero(moneda(f.c(col::IdCpteOrigen))); }},
+        {"Id_Origen", [](Fila& f) -> Valor { return numero(moneda(f.c(art::IdCpteOrigen))); }},
         {"IVARI", [](Fila& f) -> Valor { return ivaRI(f); }},
-        {"IVARNI", [](Fila& f) -> Valor { return numero(moneda(f.c(col::IvaRni))); }},
+        {"IVARNI", [](Fila& f) -> Valor { return numero(moneda(f.c(art::IvaNoInscripto))); }},
         {"IdTecnico",
          [](Fila& f) -> Valor {
              if (esNull(f.p.a.IdTecnico)) return std::nullopt;
@@ -342,27 +360,27 @@ const std::vector<Campo>& campos()
          }},
         {"EQUIV_UDBASE",
          [](Fila& f) -> Valor {
-             if (f.c(col::Coeficiente).isEmpty()) f.p.fijaCelda(f.j, col::Coeficiente, QStringLiteral("1"));
-             return numero(rt::Variant(f.c(col::Coeficiente)));
+             if (f.c(art::Coeficiente).isEmpty()) f.p.fijaCelda(f.j, art::Coeficiente, QStringLiteral("1"));
+             return numero(rt::Variant(f.c(art::Coeficiente)));
          }},
-        {"IDINSERT", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::IdInsert))); }},
-        {"IDCOMPULSA", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::IdCompulsa))); }},
-        {"Oferta", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::Oferta))); }},
+        {"IDINSERT", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::IdInsercion))); }},
+        {"IDCOMPULSA", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::IdComparacion))); }},
+        {"Oferta", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::EsOferta))); }},
         {"IdVendedor", [](Fila& f) -> Valor { return texto(f.p.a.IdVendedor); }},
-        {"Importe_Ud", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(col::ImporteUd))); }},
-        {"Ud_Pr", [](Fila& f) -> Valor { return texto(codigo(f.c(col::UnidadPrecio), 4)); }},
+        {"Importe_Ud", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::ImporteUdPrecio))); }},
+        {"Ud_Pr", [](Fila& f) -> Valor { return texto(codigo(f.c(art::UnidadPrecio), 4)); }},
         {"UNEGOCIO", [](Fila&) -> Valor { return clave(sesion::session().gUnegocio, 4); }},
         {"ARTMONEDA", [](Fila& f) -> Valor { return texto(codigo(f.p.a.ArtMoneda, 4)); }},
         {"ARTCOTIZACION", [](Fila& f) -> Valor { return numero(rt::Variant(f.p.a.ArtCotizacion)); }},
         {"EnComodato",
          [](Fila& f) -> Valor {
-             const QString v = numero(rt::Variant(f.c(col::Comodato)));
-             if (!f.p.comodato && rt::Val(f.c(col::Comodato)) == 1) f.p.comodato = true;
+             const QString v = numero(rt::Variant(f.c(art::EnComodato)));
+             if (!f.p.comodato && rt::Val(f.c(art::EnComodato)) == 1) f.p.comodato = true;
              return v;
          }},
-        {"CANT_BL", [](Fila& f) -> Valor { return bulto(f, col::CantidadBL); }},
-        {"CANT_KG", [](Fila& f) -> Valor { return bulto(f, col::CantidadKG); }},
-        {"CANT_M3", [](Fila& f) -> Valor { return bulto(f, col::CantidadM3); }},
+        {"CANT_BL", [](Fila& f) -> Valor { return bulto(f, art::CantidadBL); }},
+        {"CANT_KG", [](Fila& f) -> Valor { return bulto(f, art::CantidadKG); }},
+        {"CANT_M3", [](Fila& f) -> Valor { return bulto(f, art::CantidadM3); }},
     };
     return tabla;
 }

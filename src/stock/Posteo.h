@@ -1,6 +1,7 @@
 #pragma once
 // The state of one posting run, shared by its steps: the movement rows, the input discharge and the
 // run itself. Nothing of it survives the call.
+#include "voucher_detail/ColumnasGrilla.h"
 #include "vouchers/ServiciosStock.h"
 
 #include <QString>
@@ -8,67 +9,22 @@
 #include <map>
 
 namespace ctl {
-class FlexGrid;
+class Grilla;
 }
 
 namespace stock {
 
-// Columns of the article grid that the posting reads and writes.
-namespace col {
-inline constexpr int Articulo = 0;
-inline constexpr int Descripcion = 1;
-inline constexpr int Posicion = 4;
-inline constexpr int Unidad = 5;
-inline constexpr int Deposito = 6;
-inline constexpr int Cantidad = 8;
-inline constexpr int Coeficiente = 10;
-inline constexpr int UnidadEquiv = 11;
-inline constexpr int CantidadEquiv = 12;
-inline constexpr int Descuento = 14;
-inline constexpr int UnidadPrecio = 15;
-inline constexpr int ImporteUd = 16;
-inline constexpr int Precio = 17;
-inline constexpr int Exento = 19;
-inline constexpr int PrecioSinIva = 20;
-inline constexpr int PideSerie = 22;
-inline constexpr int PideLote = 23;
-inline constexpr int Lotes = 24;
-inline constexpr int Series = 25;
-inline constexpr int MarcaOP = 31;
-inline constexpr int Iva = 36;
-inline constexpr int CpteOrigen = 37;
-inline constexpr int IdCpteOrigen = 38;
-inline constexpr int LoteOrigen = 39;
-inline constexpr int LoteAduana = 40;
-inline constexpr int Costo = 41;
-inline constexpr int Impuestos = 43;
-inline constexpr int UnidadBase = 44;
-inline constexpr int IvaRni = 48;
-inline constexpr int Perecedero = 49;
-inline constexpr int PideTalle = 64;
-inline constexpr int CantidadM3 = 65;
-inline constexpr int CantidadBL = 66;
-inline constexpr int CantidadKG = 67;
-inline constexpr int InsumosPorcentaje = 71;
-inline constexpr int CantidadBase = 77;
-inline constexpr int Pesable = 79;
-inline constexpr int IdInsert = 83;
-inline constexpr int IdCompulsa = 84;
-inline constexpr int Oferta = 88;
-inline constexpr int MotivoStock = 89;
-inline constexpr int ControladoPor = 90;
-inline constexpr int Comodato = 91;
-inline constexpr int Impuesto2 = 96;
-}  // namespace col
+// The article grid's columns: the one table the voucher grids use too.
+namespace art = voucher_detail::art;
 
 struct Posteo {
-    Posteo(ctl::FlexGrid& grid, const QString& tc, const QString& sucNroLetra, const QString& idComplemento,
+    Posteo(ctl::Grilla& grid, const QString& tc, const QString& sucNroLetra, const QString& idComplemento,
            QString& fechaArg, vouchers::ArgumentosStock& argumentos)
             : grilla(grid), TC(tc), SucNroLetra(sucNroLetra), IdComplemento(idComplemento), fecha(fechaArg),
               a(argumentos)
     {}
 
-    ctl::FlexGrid& grilla;
+    ctl::Grilla& grilla;
     const QString TC;
     const QString SucNroLetra;
     const QString IdComplemento;
@@ -98,6 +54,16 @@ struct Posteo {
     // Sends one statement: runs it (direct mode) or appends it to SqlTemp after a CR.
     std::function<void(const QString&)> envia;
     QString freeText;  // the free text of the last free-text input, kept for the run
+
+    // Reads kept for the run's later pieces (nothing changes them while the run holds its lock): a
+    // lot's import dispatch, an article's master cost and its supplier account, by code.
+    struct Despacho {
+        QString controlado;
+        QString origen;
+    };
+    std::map<QString, Despacho> despachos;
+    std::map<QString, double> costosMaestro;
+    std::map<QString, QString> cuentasProveedor;
 
     // The piece being written.
     QString lote;

@@ -73,6 +73,44 @@ QString ReservaLoteAutomatico()
     }
 }
 
+namespace {
+
+// One counter row per voucher ("SEC", type, number): at most 4 + 4 + 1 + 13 characters.
+QString claveSecuencia(const QString& TC, const QString& SucNroLetra)
+{
+    return texto(QStringLiteral("SEC ") + rt::Trim(TC).toUpper() + u' ' + rt::Trim(SucNroLetra));
+}
+
+double primerNumero(const QString& sql)
+{
+    ado::Recordset rs;
+    db::gDB().AbrirRecordset(sql, rs);
+    if (!rs.isOpen()) throw rt::RuntimeError(3704, QStringLiteral("No se pudo leer la secuencia"), {});
+    return rs.Eof() ? 0 : zz::gUtil().ObtieneNumeroCampo(rs[0]);
+}
+
+}  // namespace
+
+long UltimaSecuencia(const QString& TC, const QString& SucNroLetra)
+{
+    const double guardada =
+        primerNumero(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ") +
+                     clave(TC, 4) + QStringLiteral(" AND IDCOMPROBANTE = ") + texto(SucNroLetra));
+    const double reservada = primerNumero(QStringLiteral("SELECT ULTIMO FROM STK_NUMERADORES WHERE CLAVE = ") +
+                                          claveSecuencia(TC, SucNroLetra));
+    return static_cast<long>(std::max(guardada, reservada));
+}
+
+void RegistraSecuencia(const QString& TC, const QString& SucNroLetra, long ultima)
+{
+    const QString k = claveSecuencia(TC, SucNroLetra);
+    ejecuta(QStringLiteral("INSERT INTO STK_NUMERADORES (CLAVE, ULTIMO) SELECT ") + k +
+            QStringLiteral(", 0 WHERE NOT EXISTS (SELECT 1 FROM STK_NUMERADORES WHERE CLAVE = ") + k +
+            QStringLiteral(")"));
+    ejecuta(QStringLiteral("UPDATE STK_NUMERADORES SET ULTIMO = ") + numero(rt::Variant(ultima)) +
+            QStringLiteral(" WHERE CLAVE = ") + k + QStringLiteral(" AND ULTIMO < ") + numero(rt::Variant(ultima)));
+}
+
 bool TieneSPNL(const QString& Tcp, const QString& IdCptep)
 {
     db::DB_Dll& base = db::gDB();

@@ -18,6 +18,14 @@ QString ReservaLoteAutomatico();
 // numbers (lots, a production order's sequence) run one after the other until this one ends.
 void BloqueaNumeradores();
 
+// The last sequence a voucher's movement rows took: the largest stored, or the last one a posting
+// in statement mode recorded for rows its caller has not run yet. Run under BloqueaNumeradores.
+long UltimaSecuencia(const QString& TC, const QString& SucNroLetra);
+
+// Records `ultima` as the voucher's last sequence in its counter row (never lowers it), in the
+// caller's open transaction, so the next posting of the voucher starts past it.
+void RegistraSecuencia(const QString& TC, const QString& SucNroLetra, long ultima);
+
 // True when rows of type "spnl" name the voucher as their origin.
 bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
 

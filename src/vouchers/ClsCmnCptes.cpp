@@ -25,13 +25,6 @@ using rt::pasos::Paso;
 using rt::pasos::Seguir;
 using rt::pasos::segunRespuesta;
 
-[[noreturn]] void noDisponible(const char* metodo)
-{
-    throw rt::RuntimeError(kFuncionNoDisponible,
-                           QStringLiteral("Función no disponible todavía: ") + QString::fromLatin1(metodo),
-                           QStringLiteral("ClsCmnCptes"));
-}
-
 bool esSi(const QString& clave)
 {
     return sesion::Cfg(clave, QStringLiteral("DATOS")).compare(QLatin1StringView("SI"), Qt::CaseInsensitive) == 0;
@@ -223,22 +216,5 @@ rt::Currency ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, const 
     for (; !rs.Eof(); rs.MoveNext()) total += util.ObtieneMonedaCampo(rs[QStringLiteral("importe")]);
     return total;
 }
-
-// ---- Methods of other families ------------------------------------------------------------------
-
-void ClsCmnCptes::ValidaCantidadLineasCpte() { noDisponible("ValidaCantidadLineasCpte"); }
-void ClsCmnCptes::CuentaItems() { noDisponible("CuentaItems"); }
-void ClsCmnCptes::MuestraDetalleTareas() { noDisponible("MuestraDetalleTareas"); }
-void ClsCmnCptes::MuestraDetalleArticulos() { noDisponible("MuestraDetalleArticulos"); }
-void ClsCmnCptes::MuestraDetalleOtrosConceptos() { noDisponible("MuestraDetalleOtrosConceptos"); }
-void ClsCmnCptes::MuestraDetalle() { noDisponible("MuestraDetalle"); }
-void ClsCmnCptes::TotalizadorControl() { noDisponible("TotalizadorControl"); }
-void ClsCmnCptes::PintarFila() { noDisponible("PintarFila"); }
-void ClsCmnCptes::ExisteEnGrid() { noDisponible("ExisteEnGrid"); }
-void ClsCmnCptes::PintarColuma() { noDisponible("PintarColuma"); }
-void ClsCmnCptes::TareaRepetida() { noDisponible("TareaRepetida"); }
-void ClsCmnCptes::ArticuloRepetido() { noDisponible("ArticuloRepetido"); }
-void ClsCmnCptes::OtrosConceptosRepetidos() { noDisponible("OtrosConceptosRepetidos"); }
-void ClsCmnCptes::NumeroEsFraccion() { noDisponible("NumeroEsFraccion"); }
 
 }  // namespace vouchers

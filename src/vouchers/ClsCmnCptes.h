@@ -1,8 +1,8 @@
 #pragma once
 // The shared voucher class: the services a voucher-entry window needs. Each window holds one
 // instance of its own. This library gives it its voucher services (the picker, the audit row, the
-// real charges and the vouchers made from a voucher); the methods that other families give it raise
-// a "not available" error until they are built.
+// real charges and the vouchers made from a voucher); the methods that other families give it are
+// forwarded to the services those families install at start-up.
 #include "platform/Currency.h"
 #include "platform/Variant.h"
 #include "vouchers/ServiciosStock.h"
@@ -21,6 +21,8 @@ namespace ctl {
 class FlexGrid;
 class Grilla;
 class MedidaTexto;
+class SSTab;
+class StatusBar;
 }  // namespace ctl
 
 namespace vouchers {
@@ -42,7 +44,7 @@ public:
 
     // ---- Public methods, in the class's order ---------------------------------------------------
     // The stock cost entry's statements (each after CR LF); see the stock posting family.
-    QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
+    QString GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
                                QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov, long SoloRegistro,
                                long& Secuencia);
     // Grid layout and cell editing: forwarded to the services the voucher detail grids family
@@ -68,7 +70,7 @@ public:
     rt::Currency ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra);
     QString ObtieneLoteAutomatico();
     // Posts the article grid to stock; the optional arguments and what comes back are in `argumentos`.
-    void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+    void ActualizaStock(ctl::Grilla& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
                         const QString& IdComplemento, QString& fecha, ArgumentosStock& argumentos);
     bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
     short ObtieneSignoComprobante(const QString& TC, bool LibroIVA = false);
@@ -110,20 +112,30 @@ public:
     double ObtieneStock(const QString& IdArticulo, QString& IdDeposito, const QString& NroLote, const QString& NroSerie,
                         const QString& IdPosicion, QString& IdUnidad);
     long Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote);
-    void ValidaCantidadLineasCpte();
-    void CuentaItems();
-    void MuestraDetalleTareas();
-    void MuestraDetalleArticulos();
-    void MuestraDetalleOtrosConceptos();
-    void MuestraDetalle();
-    void TotalizadorControl();
-    void PintarFila();
-    void ExisteEnGrid();
-    void PintarColuma();
-    void TareaRepetida();
-    void ArticuloRepetido();
-    void OtrosConceptosRepetidos();
-    void NumeroEsFraccion();
+    // Line limits and counts, the status bar line, the totals grid, painting, repeated codes and the
+    // fraction test: forwarded to the services the voucher detail grids family installs
+    // (ServiciosControlGrillas.h). A grid passed by pointer may be null and is then skipped.
+    bool ValidaCantidadLineasCpte(const QString& TC, const QString& Letra, ctl::Grilla* MSFlexGrid1,
+                                  ctl::Grilla* MSFlexGrid2, ctl::Grilla* MSFlexGrid3, long& CantLineas,
+                                  long& CantLineasUsadas, long Agragarle, short LineasAnteriores);
+    long CuentaItems(ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2, ctl::Grilla* MSFlexGrid3, long& CantTareas,
+                     long& CantArticulos, long& CantOtrosConceptos, double& TotUnidades);
+    void MuestraDetalleTareas(const ctl::Grilla& MSFlexGrid1, ctl::StatusBar& StatB);
+    void MuestraDetalleArticulos(const ctl::Grilla& MSFlexGrid2, ctl::StatusBar& StatB, long Columna);
+    void MuestraDetalleOtrosConceptos(const ctl::Grilla& MSFlexGrid3, ctl::StatusBar& StatB);
+    void MuestraDetalle(const QString& Detalle, ctl::StatusBar& StatB, long Columna);
+    void TotalizadorControl(ctl::Grilla& MSFlexGrid1, ctl::Grilla& MSFlexGrid2, ctl::Grilla& MSFlexGrid3,
+                            ctl::Grilla& MSFlexGrid4, const ctl::SSTab& SSTab1, bool AbiertoPorRubro,
+                            bool AbiertoPorTipo);
+    void PintarFila(long Fila, ctl::Grilla& MsFlexGrid, long Color);
+    bool ExisteEnGrid(const ctl::Grilla& MsFlexGrid, const QString& idArt);
+    void PintarColuma(long Columna, ctl::Grilla& MsFlexGrid, long FilaDesde, long FilaHasta, long Color);
+    bool TareaRepetida(const ctl::Grilla& MSFlexGrid1, const QString& Tarea, long FilaIgnorar, long& FilaEncontrada);
+    bool ArticuloRepetido(const ctl::Grilla& MSFlexGrid2, const QString& Articulo, long FilaIgnorar,
+                          long& FilaEncontrada);
+    bool OtrosConceptosRepetidos(const ctl::Grilla& MSFlexGrid3, const QString& OtroConcepto, long FilaIgnorar,
+                                 long& FilaEncontrada);
+    bool NumeroEsFraccion(const rt::Variant& Numero);
 
     // Read at construction (stock posting and voucher loading use them).
     double PIVA() const { return gPIVA; }

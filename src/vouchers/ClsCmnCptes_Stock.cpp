@@ -25,7 +25,7 @@ ServiciosStock& serviciosStock()
     return *instalados();
 }
 
-QString ClsCmnCptes::GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc,
+QString ClsCmnCptes::GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc,
                                         QString& Nro, QString& Letra, const QString& fecha, bool& EsDebito,
                                         short TipoMov, long SoloRegistro, long& Secuencia)
 {
@@ -36,7 +36,7 @@ QString ClsCmnCptes::GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoSto
 
 QString ClsCmnCptes::ObtieneLoteAutomatico() { return serviciosStock().ObtieneLoteAutomatico(); }
 
-void ClsCmnCptes::ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+void ClsCmnCptes::ActualizaStock(ctl::Grilla& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
                                  const QString& IdComplemento, QString& fecha, ArgumentosStock& argumentos)
 {
     serviciosStock().ActualizaStock(MSFlexGrid2, TC, SucNroLetra, IdComplemento, fecha, argumentos, memoriaAsiento_,

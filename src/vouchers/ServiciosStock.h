@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace ctl {
-class FlexGrid;
+class Grilla;
 }
 
 namespace vouchers {
@@ -46,11 +46,11 @@ struct MemoriaAsientoStock {
 class ServiciosStock {
 public:
     virtual ~ServiciosStock() = default;
-    virtual void ActualizaStock(ctl::FlexGrid& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+    virtual void ActualizaStock(ctl::Grilla& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
                                 const QString& IdComplemento, QString& fecha, ArgumentosStock& argumentos,
                                 MemoriaAsientoStock& memoria, double PIVA, short gLenDesc, bool AsientosXStock,
                                 bool DebitoProveedor) = 0;
-    virtual QString GeneraAsientoStock(ctl::FlexGrid& Grid, QString& eMotivoStock, QString& TC, QString& Suc,
+    virtual QString GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc,
                                        QString& Nro, QString& Letra, const QString& fecha, bool& EsDebito,
                                        short TipoMov, long SoloRegistro, long& Secuencia, MemoriaAsientoStock& memoria,
                                        bool AsientosXStock, bool DebitoProveedor) = 0;

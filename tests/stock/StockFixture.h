@@ -1,9 +1,9 @@
 #pragma once
 // The stock posting tests' fixture: a signed-in session on a temporary database with the stock
-// services installed, an article grid of the voucher layout and helpers that write master rows.
+// services installed, an in-memory article grid of the voucher layout and helpers that write master rows.
 #include "db/DbFixture.h"
 #include "lots/EnlaceComprobantes.h"
-#include "platform/controls/FlexGrid.h"
+#include "platform/controls/GrillaMemoria.h"
 #include "session/SessionState.h"
 #include "stock/EnlaceComprobantes.h"
 
@@ -26,7 +26,7 @@ protected:
         db::gDB().gEsAdmin = true;
         lots::EnlazaClsCmnCptes();
         stock::EnlazaClsCmnCptes();
-        grilla = std::make_unique<ctl::FlexGrid>();
+        grilla = std::make_unique<ctl::GrillaMemoria>();
         grilla->setCols(120);
         grilla->setRows(1);
         tipo("FC", "VENTAS", "S");
@@ -74,6 +74,16 @@ protected:
         for (const auto& [columna, texto] : celdas) grilla->setTextMatrix(fila, columna, texto);
         return fila;
     }
+    // Runs a statement-mode text as a caller would: in one transaction.
+    static void ejecutaTexto(QString texto)
+    {
+        db::DB_Dll& bd = db::gDB();
+        bd.gCnn.BeginTrans();
+        long filasAfectadas = 0;
+        bd.EjecutaConsultaSQL(texto, filasAfectadas);
+        ASSERT_EQ(bd.gCnn.Errors().Count(), 0) << bd.gCnn.Errors().Item(0).Description.toStdString();
+        bd.gCnn.CommitTrans();
+    }
     long cuenta(const QString& sql)
     {
         const ado::Recordset rs = db::gDB().gCnn.Execute(sql);
@@ -93,7 +103,7 @@ protected:
         return salida;
     }
 
-    std::unique_ptr<ctl::FlexGrid> grilla;
+    std::unique_ptr<ctl::GrillaMemoria> grilla;
 };
 
 }  // namespace stocktest

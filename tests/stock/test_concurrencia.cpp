@@ -1,5 +1,5 @@
 // Two program instances posting at once, many rounds: no automatic lot and no sequence of a shared
-// production order is handed out twice. Each instance is this test program started again as a child.
+// production order is handed out twice, in direct or in statement mode. Each instance is this test program started again as a child.
 #include "StockFixture.h"
 
 #include "vouchers/ClsCmnCptes.h"
@@ -50,9 +50,12 @@ TEST_F(Concurrencia, Hija)
         clase.ActualizaStock(*grilla, QStringLiteral("IR"), numero, QStringLiteral("0"), fecha, ingreso);
         ASSERT_FALSE(ingreso.HayError);
         grilla->setTextMatrix(1, 31, QStringLiteral("-1"));
+        // Every other round the order is posted in statement mode, its text run afterwards.
         ArgumentosStock orden;
+        orden.GeneraSentenciaSQL = r % 2 == 1;
         clase.ActualizaStock(*grilla, QStringLiteral("OP"), kOrden, QStringLiteral("0"), fecha, orden);
         ASSERT_FALSE(orden.HayError);
+        if (orden.GeneraSentenciaSQL) ejecutaTexto(orden.SqlTemp);
     }
 }
 

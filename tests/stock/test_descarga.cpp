@@ -3,6 +3,8 @@
 
 #include "vouchers/ClsCmnCptes.h"
 
+#include <functional>
+
 namespace {
 
 using vouchers::ArgumentosStock;
@@ -134,6 +136,82 @@ TEST_F(Descarga, OrdenDeProduccionNumeraTrasLasFilasPreviasYNoDescarga)
                                    "'OP' AND IdArticulo IS NOT NULL ORDER BY ID")),
               (QStringList{QStringLiteral("9|   5|P|2"), QStringLiteral("10|   5|IA|-4")}));
     EXPECT_TRUE(pe().isEmpty());
+}
+
+// Rows take their values from their own data: an input's description is that of the article the
+// lookup found (a bar code names its article), a free-text input's is its text, and a zero piece of a
+// line without lots takes its own line's quantity, never an earlier line's.
+TEST_F(Descarga, CadaFilaTomaSusPropiosDatos)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> prepara;
+        const char* tc;
+        QString consulta;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"insumo por código de barras",
+         [] {
+             ejecuta(QStringLiteral("DELETE FROM V_MA_INSUMOS"));
+             ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET codigobarra = 'CBX1' WHERE IDARTICULO = 'IA'"));
+             insumo(QStringLiteral("P"), QStringLiteral("CBX1"), QStringLiteral("UN"), QStringLiteral("2"));
+         },
+         "FC",
+         QStringLiteral("SELECT IdArticulo, Descripcion, Cantidad FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY ID"),
+         {QStringLiteral("IA|Articulo IA|-6")}},
+        {"insumo de texto libre",
+         [] {
+             ejecuta(QStringLiteral("DELETE FROM V_MA_INSUMOS"));
+             insumo(QStringLiteral("P"), QStringLiteral("*Harina fina"), QStringLiteral("UN"), QStringLiteral("1"));
+         },
+         "FC",
+         QStringLiteral("SELECT TRIM(IdArticulo), Descripcion, Cantidad FROM V_MV_STOCK WHERE TC = 'PE'"),
+         {QStringLiteral("*|Harina fina|-3")}},
+        {"pieza cero de una línea sin lotes",
+         [this] {
+             grilla->setRows(1);
+             linea({{0, QStringLiteral("IA")}, {8, QStringLiteral("7")}});
+             linea({{0, QStringLiteral("IB")},
+                    {8, QStringLiteral("5")},
+                    {24, QStringLiteral("|L1|L2|")},
+                    {25, QStringLiteral("|3|0|")}});
+         },
+         "IR",
+         QStringLiteral("SELECT IdArticulo, NroLote, Cantidad FROM V_MV_STOCK WHERE TC = 'IR' ORDER BY ID"),
+         {QStringLiteral("IA|NULL|7"), QStringLiteral("IB|L1|5"), QStringLiteral("IB|L2|5")}},
+    };
+    for (const Caso& c : casos) {
+        ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        grilla->setRows(1);
+        linea({{0, QStringLiteral("P")}, {5, QStringLiteral("UN")}, {8, QStringLiteral("3")}});
+        c.prepara();
+        ASSERT_FALSE(corre(QString::fromLatin1(c.tc)).HayError) << c.nombre;
+        EXPECT_EQ(filas(c.consulta), c.esperado) << c.nombre;
+    }
+}
+
+// Statement mode runs nothing, yet a production order's sequences are reserved when drawn: two runs
+// whose texts have not run yet, and a direct run after them, never share one.
+TEST_F(Descarga, OrdenEnModoSentenciasReservaSusSecuencias)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia) VALUES ('OP', '%1', 7)").arg(kCpte));
+    linea({{0, QStringLiteral("P")}, {8, QStringLiteral("2")}, {31, QStringLiteral("-1")}});
+    linea({{0, QStringLiteral("IA")}, {8, QStringLiteral("4")}});
+    QStringList textos;
+    for (int i = 0; i < 2; ++i) {
+        ArgumentosStock a;
+        a.GeneraSentenciaSQL = true;
+        a = corre(QStringLiteral("OP"), a);
+        ASSERT_FALSE(a.HayError);
+        textos << a.SqlTemp;
+    }
+    ASSERT_FALSE(corre(QStringLiteral("OP")).HayError);
+    for (const QString& t : textos) ejecutaTexto(t);
+    EXPECT_EQ(filas(QStringLiteral("SELECT Secuencia FROM V_MV_STOCK WHERE TC = 'OP' AND IdArticulo IS NOT NULL "
+                                   "ORDER BY ID")),
+              (QStringList{QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("9"), QStringLiteral("10"),
+                           QStringLiteral("12"), QStringLiteral("13")}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct Caso {
     const char* esperado;
 };
 
-QString armado(Fila& f, ctl::FlexGrid& g, const Caso& c, QString& fecha)
+QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
 {
     (void)f;
     g.setRows(2);

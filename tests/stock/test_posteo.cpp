@@ -6,6 +6,7 @@
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -36,16 +37,6 @@ protected:
         const QString& campos = QStringLiteral("TC, Secuencia, IdDeposito, IdArticulo, NroLote, NroSerie, Cantidad"))
     {
         return filas(QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM V_MV_STOCK ORDER BY ID"));
-    }
-    // Runs the statement-mode text as a caller would: in one transaction.
-    void ejecutaTexto(const QString& texto)
-    {
-        db::DB_Dll& bd = db::gDB();
-        bd.gCnn.BeginTrans();
-        long filasAfectadas = 0;
-        bd.EjecutaConsultaSQL(texto, filasAfectadas);
-        ASSERT_EQ(bd.gCnn.Errors().Count(), 0) << bd.gCnn.Errors().Item(0).Description.toStdString();
-        bd.gCnn.CommitTrans();
     }
 };
 
@@ -240,6 +231,37 @@ TEST_F(Posteo, ComplementoVacioEsNull)
     linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("1")}});
     EXPECT_FALSE(corre(QStringLiteral("FC"), {}, QString()).HayError);
     EXPECT_EQ(movimientos(QStringLiteral("IdComplemento")), QStringList{QStringLiteral("NULL")});
+}
+
+TEST_F(Posteo, UnaSegundaCorridaMientrasLaPrimeraCedeSeRechaza)
+{
+    linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("1")}});
+    // Once the run has begun (its counters' lock is its first statement) a second save is queued;
+    // the display lets it in at the first row.
+    ArgumentosStock segunda;
+    bool armado = false;
+    bool llego = false;
+    db::gDB().gCnn.setFaultHook([&](const QString& sql) -> std::optional<ado::Error> {
+        if (!armado && sql.contains(QStringLiteral("STK_NUMERADORES"))) {
+            armado = true;
+            QTimer::singleShot(0, [&] {
+                segunda = corre(QStringLiteral("FC"));
+                llego = true;
+            });
+        }
+        return std::nullopt;
+    });
+    dialogos->answer(ui::vbOK);
+    ArgumentosStock a;
+    a.MuestraCartel = true;
+    EXPECT_FALSE(corre(QStringLiteral("FC"), a).HayError);
+    db::gDB().gCnn.setFaultHook({});
+    ASSERT_TRUE(llego);
+    EXPECT_TRUE(segunda.HayError);
+    EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("Ya se está grabando")));
+    EXPECT_EQ(movimientos(), QStringList{QStringLiteral("FC|1|   1|A1|NULL|NULL|-1")});
+    // Once the first one ends, the next one runs.
+    EXPECT_FALSE(corre(QStringLiteral("FC")).HayError);
 }
 
 // ---- Whole or nothing -------------------------------------------------------------------------

@@ -45,9 +45,10 @@ TEST_F(Clase, ConstruccionLeeLaConfiguracion)
 TEST_F(Clase, MetodosDeOtrasFamiliasAvisanQueNoEstanDisponibles)
 {
     ClsCmnCptes c;
-    // Stock posting is served by its own family once installed; without it, "object not set".
+    // Stock posting and the grid checks are served by their own families once installed; without
+    // them, "object not set".
     EXPECT_EQ(testsupport::errorNumberOf([&] { c.ObtieneLoteAutomatico(); }), 91);
-    EXPECT_EQ(testsupport::errorNumberOf([&] { c.NumeroEsFraccion(); }), vouchers::kFuncionNoDisponible);
+    EXPECT_EQ(testsupport::errorNumberOf([&] { c.NumeroEsFraccion(rt::Variant(1.5)); }), 91);
 }
 
 TEST_F(Clase, MetodosDeLasGrillasSinSusServiciosInstaladosAvisanObjetoNoEstablecido)

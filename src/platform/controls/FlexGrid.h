@@ -22,6 +22,8 @@ public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;
 
+    QString Name() const override { return objectName(); }
+
     int Rows() const override;
     void setRows(int rows) override;  // keeps the texts of the rows that remain
     int Cols() const override;
@@ -64,9 +66,9 @@ public:
     void setTopRow(int row);
 
     // The current cell's background; the default background is an invalid colour.
-    QColor CellBackColor() const { return cellBackColor(row_, col_); }
-    void setCellBackColor(const QColor& color) { setCellBackColor(row_, col_, color); }
-    QColor cellBackColor(int row, int col) const;
+    QColor CellBackColor() const override { return cellBackColor(row_, col_); }
+    void setCellBackColor(const QColor& color) override { setCellBackColor(row_, col_, color); }
+    QColor cellBackColor(int row, int col) const override;
     void setCellBackColor(int row, int col, const QColor& color);
 
     // The current cell's text colour (an invalid colour while the default holds) and alignment.

@@ -1,7 +1,8 @@
 #pragma once
 // What the voucher grids' code asks of a flex grid, reached by property name as the original reached
 // its host's grids: texts by row and column (and by row-major index), row and column counts, widths
-// in twips (0 hides a column), alignments, the current cell and its text colour, the redraw switch,
+// in twips (0 hides a column), alignments, the current cell and its text and background colours, the
+// redraw switch,
 // the font size and the control's own width. The widget (FlexGrid) and an in-memory grid
 // (GrillaMemoria) both answer it, so the layout and the loading run the same with or without a window.
 #include <QColor>
@@ -12,6 +13,9 @@ namespace ctl {
 class Grilla {
 public:
     virtual ~Grilla() = default;
+
+    // The control's name in its window (a posting tells the difference grid by it).
+    virtual QString Name() const = 0;
 
     virtual int Rows() const = 0;
     virtual void setRows(int rows) = 0;  // keeps the texts of the rows that remain
@@ -42,6 +46,11 @@ public:
     virtual QColor CellForeColor() const = 0;
     virtual void setCellForeColor(const QColor& color) = 0;
     virtual QColor cellForeColor(int row, int col) const = 0;
+    // The current cell's background (an invalid colour while the default holds); the painters set it
+    // cell by cell by moving the current cell, as the original grid only colours its current cell.
+    virtual QColor CellBackColor() const = 0;
+    virtual void setCellBackColor(const QColor& color) = 0;
+    virtual QColor cellBackColor(int row, int col) const = 0;
     // The current cell's alignment code; with FillStyle 1 (repeat) it is the selection's, which is
     // the current cell here.
     virtual int CellAlignment() const = 0;

@@ -29,6 +29,7 @@ void GrillaMemoria::setRows(int rows)
     // Rows are stored one after another, so the rows that remain keep their place.
     cells_.resize(static_cast<std::size_t>(rows_) * cols_);
     std::erase_if(foreColors_, [this](const auto& par) { return (par.first >> 32) >= rows_; });
+    std::erase_if(backColors_, [this](const auto& par) { return (par.first >> 32) >= rows_; });
     std::erase_if(cellAlignments_, [this](const auto& par) { return (par.first >> 32) >= rows_; });
     if (row_ >= rows_) row_ = std::max(0, rows_ - 1);
 }
@@ -45,6 +46,7 @@ void GrillaMemoria::setCols(int cols)
     widths_.resize(static_cast<std::size_t>(cols_), -1);
     alignments_.resize(static_cast<std::size_t>(cols_), 9);
     std::erase_if(foreColors_, [this](const auto& par) { return (par.first & 0xffffffff) >= cols_; });
+    std::erase_if(backColors_, [this](const auto& par) { return (par.first & 0xffffffff) >= cols_; });
     std::erase_if(cellAlignments_, [this](const auto& par) { return (par.first & 0xffffffff) >= cols_; });
     if (col_ >= cols_) col_ = std::max(0, cols_ - 1);
 }
@@ -77,6 +79,7 @@ void GrillaMemoria::Clear()
 {
     for (QString& t : cells_) t.clear();
     foreColors_.clear();
+    backColors_.clear();
     cellAlignments_.clear();
 }
 
@@ -127,6 +130,19 @@ QColor GrillaMemoria::cellForeColor(int row, int col) const
     checkCell(row, col);
     const auto it = foreColors_.find(key(row, col));
     return it == foreColors_.end() ? QColor() : it->second;
+}
+
+void GrillaMemoria::setCellBackColor(const QColor& color)
+{
+    checkCell(row_, col_);
+    backColors_[key(row_, col_)] = color;
+}
+
+QColor GrillaMemoria::cellBackColor(int row, int col) const
+{
+    checkCell(row, col);
+    const auto it = backColors_.find(key(row, col));
+    return it == backColors_.end() ? QColor() : it->second;
 }
 
 int GrillaMemoria::CellAlignment() const

@@ -1,6 +1,6 @@
 #pragma once
 // A flex grid without a window: the same texts, counts, widths, alignments, current cell and text
-// colours as FlexGrid, kept in memory. Tests and programs without a screen lay out and load voucher
+// and background colours as FlexGrid, kept in memory. Tests and programs without a screen lay out and load voucher
 // grids into it, and a dump of its cells compares whole with an expected one.
 #include "Grilla.h"
 
@@ -12,6 +12,9 @@ namespace ctl {
 class GrillaMemoria final : public Grilla {
 public:
     GrillaMemoria();
+
+    QString Name() const override { return name_; }
+    void setName(const QString& name) { name_ = name; }
 
     int Rows() const override { return rows_; }
     void setRows(int rows) override;
@@ -37,6 +40,9 @@ public:
     QColor CellForeColor() const override { return cellForeColor(row_, col_); }
     void setCellForeColor(const QColor& color) override;
     QColor cellForeColor(int row, int col) const override;
+    QColor CellBackColor() const override { return cellBackColor(row_, col_); }
+    void setCellBackColor(const QColor& color) override;
+    QColor cellBackColor(int row, int col) const override;
     int CellAlignment() const override;
     void setCellAlignment(int code) override;
     int FillStyle() const override { return fillStyle_; }
@@ -55,12 +61,14 @@ private:
     void checkCell(int row, int col) const;
     static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
 
+    QString name_;
     int rows_ = 0;
     int cols_ = 0;
     std::vector<QString> cells_;  // row by row
     std::vector<int> widths_;
     std::vector<int> alignments_;
     std::unordered_map<qint64, QColor> foreColors_;
+    std::unordered_map<qint64, QColor> backColors_;
     std::unordered_map<qint64, int> cellAlignments_;
     int row_ = 0;
     int col_ = 0;
