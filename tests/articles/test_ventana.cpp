@@ -110,6 +110,18 @@ TEST_F(Ventana, CodigoDeBarrasEncontradoCargaElArticulo)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// With the product service switched off (no key) loading an article asks it nothing, and the status
+// line keeps saying that the article exists.
+TEST_F(Ventana, ArticuloCargadoSinServicioDeProductosConservaElAviso)
+{
+    frm->FijaCodigoConsultado(QStringLiteral("anterior"));
+    frm->AgregaFilaPrecio({QStringLiteral("OFERTA VIEJA")});
+    confirma(Barras, QStringLiteral("7790001"));
+    EXPECT_EQ(frm->LblProceso->text(), QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(frm->Label9->property("Tag").toString(), QStringLiteral("7790001"));
+}
+
 TEST_F(Ventana, CodigoDeBarrasNuevoSegunMantenerValores)
 {
     campo(Descripcion)->setText(QStringLiteral("ANTERIOR"));
