@@ -337,6 +337,10 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
     const QString cabecera =
         QStringLiteral("No se ha podido consultar el EAN en el webservice, ha ocurrido el siguiente error: \r\n\r\n");
 
+    // A service switched off (no key) is not asked for a price list: the status line keeps what the
+    // window put there, as "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS" after loading an article. A full
+    // lookup still says why it found nothing.
+    const auto servicioApagado = [&] { return llenarlist && API_KEY.isEmpty(); };
     const std::vector<Paso> pasos = {
         [&] {
             if (llenarlist) return;
@@ -351,7 +355,7 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
         },
         [&] {
             form.LimpiaPrecios();
-            form.MuestraProceso(QString());
+            if (!servicioApagado()) form.MuestraProceso(QString());
         },
         [&] {
             pDescription.clear();
@@ -359,6 +363,7 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
             pDescriptionUnitOfMeasurement.clear();
             pImageLinkToDownload.clear();
             pImageName.clear();
+            terminado = servicioApagado();
         },
         [&] { form.MuestraProceso(QStringLiteral("Consultando Base Maestra..."), Amarillo); },
         [&] {

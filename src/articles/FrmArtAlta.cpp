@@ -545,7 +545,7 @@ void FrmArtAlta::Inicializa()
         lblPreciosIva->setVisible(true);
     }
     pIdLista.clear();
-    if (AlicuotaIva.isZero()) AlicuotaIva = zz::gUtil().ConvierteAMoneda(sesion::Cfg(QStringLiteral("PIVA")));
+    if (AlicuotaIva.isZero()) AlicuotaIva = zz::gUtil().ConvierteAMoneda(TasaGeneral());
     if (cfg_.ProgramaCompras) {
         LblLista->setText(QStringLiteral("Lista: COMPRA"));
     } else {
@@ -608,7 +608,7 @@ void FrmArtAlta::AsignarDatos()
     });
     paso([&] {
         const rt::Currency tasa = util.ConvierteAMoneda(Campo(QStringLiteral("TasaIva"))->text());
-        AlicuotaIva = tasa.isZero() ? util.ConvierteAMoneda(sesion::Cfg(QStringLiteral("PIVA"))) : tasa;
+        AlicuotaIva = tasa.isZero() ? util.ConvierteAMoneda(TasaGeneral()) : tasa;
         Campo(QStringLiteral("TasaIva"))->setText(AlicuotaIva.toRegionalString());
     });
     paso([&] {
@@ -690,6 +690,14 @@ void FrmArtAlta::PonerCodigo()
 
 // ---- Prices -------------------------------------------------------------------------------------------
 
+QString FrmArtAlta::TasaGeneral()
+{
+    // A configuration key does not change while the window is open: every confirmed barcode and
+    // every price recomputation would otherwise read it again.
+    if (!tasaGeneral_) tasaGeneral_ = sesion::Cfg(QStringLiteral("PIVA"));
+    return *tasaGeneral_;
+}
+
 void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
 {
     EntradaPrecios e;
@@ -699,7 +707,7 @@ void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
     e.Precio = Campo(QStringLiteral("Precio"))->text();
     e.TasaIva = Campo(QStringLiteral("TasaIva"))->text();
     e.Utilidad = Campo(QStringLiteral("UTL_P1"))->text();
-    e.PIVA = sesion::Cfg(QStringLiteral("PIVA"));
+    e.PIVA = TasaGeneral();
     e.Exento = Chk(QStringLiteral("Exento"))->isChecked();
     e.PreciosConIva = cfg_.PreciosConIva;
     e.IvaEnClase2 = cfg_.IvaEnClase2;
@@ -787,6 +795,9 @@ void FrmArtAlta::FijaCodigoConsultado(const QString& codigo) { Label9->setProper
 
 void FrmArtAlta::MuestraProceso(const QString& texto, const QColor& fondo)
 {
+    // The line already showing this text on this background needs no painting again.
+    if (LblProceso->text() == texto && (!fondo.isValid() || LblProceso->palette().color(QPalette::Window) == fondo))
+        return;
     LblProceso->setText(texto);
     if (fondo.isValid()) {
         QPalette paleta = LblProceso->palette();

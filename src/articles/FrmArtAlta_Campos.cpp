@@ -106,17 +106,28 @@ QString FrmArtAlta::ValidaTasa(const QString& t)
     return {};
 }
 
+bool FrmArtAlta::LeeArticuloPorCodigoBarras(const QString& t)
+{
+    // One indexed read of the whole row by its barcode, in its key form or as typed; a barcode not on
+    // file leaves the row the window holds.
+    const QString recortado = rt::Trim(t);
+    db::DB_Dll& base = db::gDB();
+    ado::Recordset rs;
+    base.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE CODIGOBARRA IN (") +
+                            base.SQLValue(rt::Variant(zz::gUtil().FormateaCodigo(recortado, 25)), QStringLiteral("'")) +
+                            u',' + base.SQLValue(rt::Variant(recortado), QStringLiteral("'")) + u')',
+                        rs);
+    if (!rs.isOpen() || rs.Eof()) return false;
+    RsArticulo = std::move(rs);
+    return true;
+}
+
 void FrmArtAlta::ValidaCodigoBarras(const QString& t)
 {
     if (rt::Trim(t).isEmpty()) {
         NuevoArticulo_ = true;
         ArticuloCargado_ = false;
-    } else if (const auto codigo = ArticuloPorCodigoBarras(db::gDB(), t)) {
-        // One indexed read of the row by its code.
-        db::DB_Dll& base = db::gDB();
-        base.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ") +
-                                base.SQLValue(rt::Variant(*codigo), QStringLiteral("'")),
-                            RsArticulo);
+    } else if (LeeArticuloPorCodigoBarras(t)) {
         AsignarDatos();
         VerRelacion();
         for (int i = 0; i < 3; ++i)

@@ -249,8 +249,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                 gDB().gServidor + QStringLiteral("\\ZUZOZUR") + CRLF +
                 QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gDB().gUsuario +
                 QStringLiteral(" existe") + CRLF + CRLF + CRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
-            if (ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos")) ==
-                ui::vbYes) {
+            if (Preguntas().Mensaje(texto, ui::vbYesNo + ui::vbCritical,
+                                    QStringLiteral(" Error de Conexion a Base de Datos")) == ui::vbYes) {
                 gCnn.Errors().Clear();
                 if (!PideDatosConexion()) return Seguir::Salir;
                 gConnString = ArmaCadenaConexion();
@@ -259,7 +259,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             gOpenFlag = false;
             return Seguir::Salir;
         }
-        ui::MsgBox(error.Description, ui::vbOKOnly, rt::App().Title);
+        Preguntas().Mensaje(error.Description, ui::vbOKOnly, rt::App().Title);
         gOpenFlag = false;
         return Seguir::Salir;
     };
@@ -305,13 +305,14 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                                          ado::ConnectionString::quoteValue(gUserPassWord) + u';';
                 } else {
                     const QString tecleada =
-                        ui::InputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
+                        Preguntas().Entrada(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"));
                     propiedadClaveJet_ = QStringLiteral(" Jet OLEDB:Database Password=") +
                                          ado::ConnectionString::quoteValue(tecleada) + u';';
                 }
                 continue;
             }
-            ui::MsgBox(QString::number(error.Number) + QStringLiteral("  ") + error.Description, ui::vbCritical);
+            Preguntas().Mensaje(QString::number(error.Number) + QStringLiteral("  ") + error.Description,
+                                ui::vbCritical, QString());
             return;
         }
     }
@@ -383,24 +384,36 @@ ado::Recordset DB_Dll::EjecutaEnConexion(const QString& texto, long& filasAfecta
     return gCnn.Execute(texto, &filasAfectadas);
 }
 
+std::vector<std::function<void()>> DB_Dll::PasosSentencia(QString& SentenciaSQL, long& RecordsAffected,
+                                                          ado::Recordset* Lrcs, bool& oracle,
+                                                          std::function<void()> comprobacion)
+{
+    QString* const sentencia = &SentenciaSQL;
+    long* const filas = &RecordsAffected;
+    bool* const esOracle = &oracle;
+    std::vector<Paso> pasos = {
+        [this, sentencia] { *sentencia = PreparaSentencia(*sentencia); },
+        [this, sentencia, filas, esOracle] {
+            *esOracle = ConexionOracle(false);
+            if (*esOracle) EjecutaScriptOracle(*sentencia, *filas);
+        },
+    };
+    if (comprobacion) pasos.push_back(std::move(comprobacion));
+    pasos.emplace_back([this, sentencia, filas, esOracle, Lrcs] {
+        if (*esOracle) return;
+        ado::Recordset resultado = EjecutaEnConexion(*sentencia, *filas);
+        if (Lrcs) *Lrcs = std::move(resultado);
+    });
+    return pasos;
+}
+
 void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs)
 {
     int intentosRed = 0;
     // A transaction dies with its connection: a statement of one is never run again outside it.
     const bool enTransaccion = gCnn.TransactionLevel() > 0;
     bool oracle = false;
-    const std::vector<Paso> pasos = {
-        [&] { SentenciaSQL = PreparaSentencia(SentenciaSQL); },
-        [&] {
-            oracle = ConexionOracle(false);
-            if (oracle) EjecutaScriptOracle(SentenciaSQL, RecordsAffected);
-        },
-        [&] {
-            if (oracle) return;
-            ado::Recordset resultado = EjecutaEnConexion(SentenciaSQL, RecordsAffected);
-            if (Lrcs) *Lrcs = std::move(resultado);
-        },
-    };
+    const std::vector<Paso> pasos = PasosSentencia(SentenciaSQL, RecordsAffected, Lrcs, oracle, {});
     const auto alFallar = [&](const rt::RuntimeError&) -> Seguir {
         // This object's own error list: the statistics object's failures are not the main connection's.
         ado::ErrorList& errores = gCnn.Errors();
@@ -434,30 +447,18 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, a
 {
     bool oracle = false;
     bool sinConexion = false;
-    const std::vector<Paso> pasos = {
-        [&] { SentenciaSQL = PreparaSentencia(SentenciaSQL); },
-        [&] {
-            oracle = ConexionOracle(false);
-            if (oracle) EjecutaScriptOracle(SentenciaSQL, RecordsAffected);
-        },
-        [&] {
-            if (oracle || AsegurarConexion()) return;
-            ui::MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."),
-                       ui::vbExclamation | ui::vbOKOnly);
-            sinConexion = true;
-        },
-        [&] {
-            if (oracle || sinConexion) return;
-            ado::Recordset resultado = EjecutaEnConexion(SentenciaSQL, RecordsAffected);
-            if (Lrcs) *Lrcs = std::move(resultado);
-        },
-    };
+    const std::vector<Paso> pasos = PasosSentencia(SentenciaSQL, RecordsAffected, Lrcs, oracle, [&] {
+        if (oracle || AsegurarConexion()) return;
+        Preguntas().Mensaje(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."),
+                            ui::vbExclamation | ui::vbOKOnly, QString());
+        sinConexion = true;
+    });
     const auto alFallar = [&](const rt::RuntimeError& e) -> Seguir {
         const bool esperado = e.Number == rt::err::Unspecified || e.Number == rt::err::CommandError ||
                               e.Number == rt::err::NoSuchTable || e.Number == rt::err::IntegrityViolation;
         const bool transaccion = contieneSinCaso(SentenciaSQL, QStringLiteral("TRANS"));
         if (!esperado && !transaccion)
-            ui::MsgBox(e.Description, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+            Preguntas().Mensaje(e.Description, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
         return Seguir::Salir;
     };
     ejecuta(pasos, alFallar, sinConexion);
@@ -538,9 +539,9 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         switch (ClasificaErrorConexion(error.Number, contadorAbrir_, QStringLiteral("AbrirRecordset"))) {
         case 1: return Seguir::Reintentar;
-        case 2: rt::End();
+        case 2: Preguntas().CierraPrograma(); return Seguir::Salir;
         case 3: PasaSiTransaccionPerdida(error); return Seguir::Salir;
-        default: return segunRespuesta(util_.InformaError(error, QStringLiteral("AbrirRecordset")));
+        default: return segunRespuesta(Preguntas().InformaError(error, QStringLiteral("AbrirRecordset")));
         }
     };
     ejecuta(pasos, alFallar);

@@ -2,7 +2,9 @@
 // The database access object: one connection to one database together with the settings it was
 // built from, and every operation the program uses to talk to a database: opening, statements and
 // recordsets, the restricted per-user views, one-value lookups, SQL literals, schema queries, the
-// error dialog and log, and the reconnection after a lost connection.
+// error dialog and log, and the reconnection after a lost connection. Every question it asks goes
+// through its PreguntasBaseDatos.
+#include "PreguntasBaseDatos.h"
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
 #include "platform/data/Connection.h"
@@ -148,6 +150,12 @@ public:
     bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo, bool PermiteNulos,
                     const std::optional<rt::Variant>& ValorDefault = std::nullopt);
 
+    // ---- Questions -------------------------------------------------------------------------------
+    // The questions of this object: its own when it was given them, else the session's.
+    PreguntasBaseDatos& Preguntas() const;
+    // Gives this object questions of its own (a worker with no window); nothing: the session's again.
+    void FijaPreguntas(std::shared_ptr<PreguntasBaseDatos> preguntas) { preguntas_ = std::move(preguntas); }
+
     // ---- Errors and reconnection -------------------------------------------------------------
     rt::Variant ArchivoErrores() const { return gLogErr; }
     void setArchivoErrores(const rt::Variant& ruta) { gLogErr = ruta.toString(); }
@@ -177,6 +185,12 @@ private:
 
     // Statements.
     void EjecutaConsulta(QString& SentenciaSQL, long& RecordsAffected, ado::Recordset* Lrcs);
+    // The steps both statement roads share: the text prepared, then run as an Oracle script or on the
+    // connection; `comprobacion`, when given, runs between the two (the statistics road checks the
+    // connection there).
+    std::vector<std::function<void()>> PasosSentencia(QString& SentenciaSQL, long& RecordsAffected,
+                                                      ado::Recordset* Lrcs, bool& oracle,
+                                                      std::function<void()> comprobacion);
     QString PreparaSentencia(const QString& s) const;
     bool ConexionOracle(bool desdeSegundoCaracter) const;
     void EjecutaScriptOracle(QString& script, long& filas);
@@ -187,21 +201,27 @@ private:
     std::optional<rt::Variant> ValorAgregado(const QString& sentencia, const QString& alias);
     bool ExisteEnTablaComun(const QString& sentencia, ado::Connection& conexion, ado::Recordset* Lrcs, bool SoloLectura,
                             bool aplicaOracle);
+    // The search of ExisteEnTabla and ExisteEnTablaST: the statement, with the restricted views and the
+    // Oracle form when asked, run with their failure handling.
+    bool ExisteFila(const std::function<QString()>& armaSentencia, bool conVistasRestringidas, ado::Recordset* Lrcs,
+                    bool SoloLectura);
 
     // Lost connections. The classification: 0 not a connection failure, 1 reconnected (run the step
-    // again), 2 the user chose to close the program, 3 the link took the open transaction.
+    // again), 2 the user chose to close the program (told to the questions; the step fails when the
+    // program goes on), 3 the link took the open transaction.
     int ClasificaErrorConexion(long numero, int& contador, const QString& rutina);
-    bool ReconectaConDialogo(int intentos, const QString& rutina);
     // A lookup's failure on a link that took the open transaction passes to the caller: neither a
     // retry nor an empty answer can mend it.
     void PasaSiTransaccionPerdida(const rt::RuntimeError& error) const;
     // Network-error retry (never inside a transaction): true when the failed step is to run again, false for the ordinary path.
     bool ReintentoPorRed(int& intentos);
     bool ReintentoPorRedPreguntando(int& intentos);
-    // "Se perdio la conexion ...": returns on Yes, ends the program on No.
-    void PreguntaConexionPerdida();
+    // "Se perdio la conexion ...": true on Yes; on No the program's close is told to the questions
+    // and, when it goes on, false (the statement gives up).
+    bool PreguntaConexionPerdida();
 
     std::unique_ptr<zz::DialogoArchivo> cmdDlg_;
+    std::shared_ptr<PreguntasBaseDatos> preguntas_;
     zz::Utilidades util_;
     int contadorAbrir_ = 0;
     int contadorAsegurar_ = 0;

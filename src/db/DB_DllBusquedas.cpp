@@ -75,10 +75,10 @@ QString uneCondicion(const QString& condicion)
 }
 
 // "Aviso al Operador" with the error's description: Retry runs the step again, Ignore goes on.
-Seguir mensajeGeneral(const rt::RuntimeError& error)
+Seguir mensajeGeneral(PreguntasBaseDatos& preguntas, const rt::RuntimeError& error)
 {
-    switch (
-        ui::MsgBox(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical, QStringLiteral("Aviso al Operador"))) {
+    switch (preguntas.Mensaje(error.Description, ui::vbAbortRetryIgnore + ui::vbCritical,
+                              QStringLiteral("Aviso al Operador"))) {
     case ui::vbRetry: return Seguir::Reintentar;
     case ui::vbIgnore: return Seguir::Siguiente;
     default: return Seguir::Salir;
@@ -108,63 +108,51 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                            ado::Recordset* Lrcs, const rt::Variant& Tipodato, const QString& Condicion,
                            bool SoloLectura)
 {
-    bool existe = false;
-    int intentos = 0;
-    QString sentencia;
-    const std::vector<Paso> pasos = {
-        [&] {
-            const QString inicio =
-                QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
-            if (!Condicion.isEmpty()) {
-                sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
-                            uneCondicion(Condicion) + Condicion;
-                return;
-            }
-            const Clase clase = claseDe(Tipodato);
-            sentencia = clase == Clase::Texto
-                            ? QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
-                                  QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
-                                  SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"))
-                            : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
-        },
-        [&] { sentencia = SS_TSinonimos(sentencia); },
-        [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, true); },
+    const auto sentencia = [&] {
+        const QString inicio = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
+        if (!Condicion.isEmpty())
+            return QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
+                   uneCondicion(Condicion) + Condicion;
+        const Clase clase = claseDe(Tipodato);
+        return clase == Clase::Texto
+                   ? QStringLiteral("SELECT TOP 1  * FROM ") + Tabla +
+                         QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
+                         SQLValue(rt::Trim(ValorBuscado), QStringLiteral("'"))
+                   : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
     };
-    const auto alFallar = [&](const rt::RuntimeError& error) {
-        PasaSiTransaccionPerdida(error);
-        if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
-        return mensajeGeneral(error);
-    };
-    ejecuta(pasos, alFallar);
-    return existe;
+    return ExisteFila(sentencia, true, Lrcs, SoloLectura);
 }
 
 bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                              ado::Recordset* Lrcs, const rt::Variant& Tipodato, const QString& Condicion,
                              bool SoloLectura)
 {
+    const auto sentencia = [&] {
+        const QString inicio = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ");
+        if (!Condicion.isEmpty())
+            return QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
+                   uneCondicion(Condicion) + Condicion;
+        const Clase clase = claseDe(Tipodato);
+        return clase == Clase::Texto
+                   ? inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"))
+                   : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
+    };
+    return ExisteFila(sentencia, false, Lrcs, SoloLectura);
+}
+
+bool DB_Dll::ExisteFila(const std::function<QString()>& armaSentencia, bool conVistasRestringidas, ado::Recordset* Lrcs,
+                        bool SoloLectura)
+{
     bool existe = false;
     int intentos = 0;
     QString sentencia;
-    const std::vector<Paso> pasos = {
-        [&] {
-            const QString inicio = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ");
-            if (!Condicion.isEmpty()) {
-                sentencia = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
-                            uneCondicion(Condicion) + Condicion;
-                return;
-            }
-            const Clase clase = claseDe(Tipodato);
-            sentencia = clase == Clase::Texto
-                            ? inicio + Campo + QStringLiteral(" =") + SQLValue(ValorBuscado, QStringLiteral("'"))
-                            : inicio + Campo + QStringLiteral(" = ") + literalNoTexto(*this, clase, ValorBuscado);
-        },
-        [&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, false); },
-    };
+    std::vector<Paso> pasos = {[&] { sentencia = armaSentencia(); }};
+    if (conVistasRestringidas) pasos.emplace_back([&] { sentencia = SS_TSinonimos(sentencia); });
+    pasos.emplace_back([&] { existe = ExisteEnTablaComun(sentencia, gCnn, Lrcs, SoloLectura, conVistasRestringidas); });
     const auto alFallar = [&](const rt::RuntimeError& error) {
         PasaSiTransaccionPerdida(error);
         if (ErrorDeRed() && ReintentoPorRedPreguntando(intentos)) return Seguir::Reintentar;
-        return mensajeGeneral(error);
+        return mensajeGeneral(Preguntas(), error);
     };
     ejecuta(pasos, alFallar);
     return existe;
@@ -220,7 +208,7 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
             return Seguir::Salir;
         }
         if (ErrorDeRed() && ReintentoPorRed(intentos)) return Seguir::Reintentar;
-        return mensajeGeneral(error);
+        return mensajeGeneral(Preguntas(), error);
     };
     ejecuta(pasos, alFallar, terminado);
     return resultado;

@@ -2,7 +2,7 @@
 // connection, and the two ways operations react to a lost connection while a statement runs.
 #include "DB_Dll.h"
 
-#include "frmReconectar.h"
+#include "EnlacesSesion.h"
 #include "platform/Pasos.h"
 
 #include "platform/App.h"
@@ -12,25 +12,8 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <cmath>
 
 namespace db {
-
-namespace {
-std::function<void(int)>& esperaReconexion()
-{
-    static std::function<void(int)> espera = rt::Sleep;
-    return espera;
-}
-}  // namespace
-
-void FijaEsperaReconexion(std::function<void(int milisegundos)> espera)
-{
-    esperaReconexion() = espera ? std::move(espera) : std::function<void(int)>(rt::Sleep);
-}
 
 using rt::pasos::ejecuta;
 using rt::pasos::Paso;
@@ -74,6 +57,8 @@ private:
 
 }  // namespace
 
+PreguntasBaseDatos& DB_Dll::Preguntas() const { return preguntas_ ? *preguntas_ : *enlacesSesion().Preguntas; }
+
 int DB_Dll::TratamientoErrores(const rt::RuntimeError& CodErr, std::optional<int> Botones,
                                const std::optional<QString>& Rutina)
 {
@@ -86,7 +71,7 @@ int DB_Dll::TratamientoErrores(const rt::RuntimeError& CodErr, std::optional<int
     const int botones = Botones.value_or(ui::vbAbortRetryIgnore + ui::vbCritical);
     if (CodErr.Number == 0) return 0;
 
-    const int respuesta = ui::MsgBox(mensaje, botones, titulo);
+    const int respuesta = Preguntas().Mensaje(mensaje, botones, titulo);
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + u' ' +
                           ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") +
@@ -135,11 +120,12 @@ bool DB_Dll::AsegurarConexion()
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         switch (ClasificaErrorConexion(error.Number, contadorAsegurar_, QStringLiteral("AsegurarConexion"))) {
         case 1: return Seguir::Reintentar;
-        case 2: rt::End();
+        case 2: Preguntas().CierraPrograma(); return Seguir::Salir;
         case 3: return Seguir::Salir;
         default:
-            return util_.InformaError(error, QStringLiteral("AsegurarConexion")) == ui::vbRetry ? Seguir::Reintentar
-                                                                                                : Seguir::Salir;
+            return Preguntas().InformaError(error, QStringLiteral("AsegurarConexion")) == ui::vbRetry
+                       ? Seguir::Reintentar
+                       : Seguir::Salir;
         }
     };
     ejecuta(pasos, alFallar);
@@ -165,49 +151,17 @@ int DB_Dll::ClasificaErrorConexion(long numero, int& contador, const QString& ru
     {
         const PreguntaEnCurso enCurso(preguntando_);
         // The question names the shared object's server, as the operator knows it.
-        respuesta = ui::MsgBox(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gDB().gServidor +
-                                   QStringLiteral(") ") + rt::CRLF() + rt::CRLF() +
-                                   QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + rt::CRLF() +
-                                   QStringLiteral("o cerrar la aplicación (No)?"),
-                               ui::vbYesNo + ui::vbCritical, QStringLiteral("Conexión a la base de datos"));
+        respuesta = Preguntas().Mensaje(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gDB().gServidor +
+                                            QStringLiteral(") ") + rt::CRLF() + rt::CRLF() +
+                                            QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + rt::CRLF() +
+                                            QStringLiteral("o cerrar la aplicación (No)?"),
+                                        ui::vbYesNo + ui::vbCritical, QStringLiteral("Conexión a la base de datos"));
     }
-    if (respuesta == ui::vbYes && ReconectaConDialogo(10, rutina)) {
+    if (respuesta == ui::vbYes && Preguntas().Reconecta(10, rutina, [this] { return ReintentaConectar(); })) {
         contador = 0;
         return 1;
     }
     return 2;
-}
-
-bool DB_Dll::ReconectaConDialogo(int intentos, const QString& rutina)
-{
-    const auto ventana = std::make_unique<frmReconectar>();
-    bool reconecto = false;
-    for (;;) {
-        ventana->Cancelar = false;
-        ventana->Reintentar = false;
-        ventana->lblMensaje->setText(QStringLiteral("Intentando reconectar con el servidor...") + rt::CRLF() + rutina);
-        ventana->prgIntentos->setValue(0);
-        ventana->update();
-        ventana->show();
-        ventana->repaint();
-        rt::DoEvents();
-        for (int i = 1; i <= intentos; ++i) {
-            if (ventana->Cancelar || ventana->Reintentar) break;
-            // Halves go to the even neighbour, as the run time rounds.
-            ventana->prgIntentos->setValue(static_cast<int>(std::nearbyint(i * 100.0 / intentos)));
-            ventana->CmdReintentar->setEnabled(i == intentos);
-            rt::DoEvents();
-            if (ReintentaConectar()) {
-                reconecto = true;
-                break;
-            }
-            esperaReconexion()(500);
-            rt::DoEvents();
-        }
-        if (ventana->Cancelar) return reconecto;
-        if (gOpenFlag) return true;
-        intentos = 10;
-    }
 }
 
 bool DB_Dll::ErrorDeRed() const
@@ -216,7 +170,7 @@ bool DB_Dll::ErrorDeRed() const
     return !errores.empty() && errores.Item(0).NativeError == 11;
 }
 
-void DB_Dll::PreguntaConexionPerdida()
+bool DB_Dll::PreguntaConexionPerdida()
 {
     const QString CRLF = rt::CRLF();
     // The question names the shared object's database and server, as the operator knows them.
@@ -224,7 +178,10 @@ void DB_Dll::PreguntaConexionPerdida()
                           gDB().gDBName + CRLF + QStringLiteral(" Servidor ") + gDB().gServidor + CRLF + CRLF +
                           QStringLiteral("Elija SI para reintentar conectarse") + CRLF +
                           QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
-    if (ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes) rt::End();
+    if (Preguntas().Mensaje(texto, ui::vbYesNo + ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) == ui::vbYes)
+        return true;
+    Preguntas().CierraPrograma();
+    return false;
 }
 
 void DB_Dll::PasaSiTransaccionPerdida(const rt::RuntimeError& error) const
@@ -237,7 +194,7 @@ bool DB_Dll::ReintentoPorRed(int& intentos)
     if (gCnn.TransactionLevel() > 0) return false;  // never inside a transaction
     if (ReintentaConectar()) return ++intentos < 3;
     while (!ReintentaConectar()) {
-        if (++intentos >= 3) PreguntaConexionPerdida();
+        if (++intentos >= 3 && !PreguntaConexionPerdida()) return false;
     }
     return true;
 }
@@ -245,7 +202,8 @@ bool DB_Dll::ReintentoPorRed(int& intentos)
 bool DB_Dll::ReintentoPorRedPreguntando(int& intentos)
 {
     if (gCnn.TransactionLevel() > 0) return false;  // never inside a transaction
-    while (!ReintentaConectar()) PreguntaConexionPerdida();
+    while (!ReintentaConectar())
+        if (!PreguntaConexionPerdida()) return false;
     return ++intentos < 3;
 }
 

@@ -34,6 +34,7 @@ EnlacesSesion predeterminados()
     };
     enlaces.Confidencialidad = [] { return false; };
     enlaces.AplicaEstilo = [](QWidget&) {};
+    enlaces.Preguntas = std::make_shared<PreguntasEnPantalla>();
     return enlaces;
 }
 
@@ -56,6 +57,7 @@ void fijaEnlacesSesion(EnlacesSesion enlaces)
     if (!enlaces.FijaUsuarioYClave) enlaces.FijaUsuarioYClave = base.FijaUsuarioYClave;
     if (!enlaces.Confidencialidad) enlaces.Confidencialidad = base.Confidencialidad;
     if (!enlaces.AplicaEstilo) enlaces.AplicaEstilo = base.AplicaEstilo;
+    if (!enlaces.Preguntas) enlaces.Preguntas = base.Preguntas;
     enUso() = std::move(enlaces);
 }
 

@@ -155,10 +155,7 @@ void BusquedaCodigo::Busqueda()
                 terminado = true;
             }
         },
-        [&] {
-            tecleado = Buscar;
-            Buscar.replace(u' ', u'%');
-        },
+        [&] { tecleado = Buscar; },
         [&] {
             pideLectura(SentenciaBusqueda(db::gDB(), PedidoBusqueda{tabla_, campoDescripcion_, campoCodigo_,
                                                                     filtroBusqueda_, idLista, tecleado}));

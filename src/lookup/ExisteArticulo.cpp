@@ -67,150 +67,212 @@ const QStringList& ProgramasVentas()
     return lista;
 }
 
+namespace {
+
+// One search of ExisteArticulo: the caller's variables it reads and writes, and its steps in order.
+class BusquedaArticulo {
+public:
+    struct Argumentos {
+        QString& Codigo;
+        ado::Recordset& RsArticulo;
+        bool SoloLectura;
+        bool& BuscaCodigoPrimero;
+        QString& Descripcion;
+        const QString& CuentaProveedor;
+        QString& UdBase;
+        const QString& IdLista;
+        double& Cantidad;
+        QString& Lote;
+        const QString& TC;
+        short& AvisoUnidadNegocio;
+    };
+    explicit BusquedaArticulo(const Argumentos& a) : a_(a) {}
+
+    // True when the steps ran to their end (or the user went on past a failure) and found the article.
+    bool Ejecuta()
+    {
+        a_.UdBase.clear();
+        const std::vector<rt::pasos::Paso> pasos{
+            [this] { CodigoCorto(); },       [this] { PrefijoCantidad(); }, [this] { PrefijoLote(); },
+            [this] { BusquedaTemprana(); },  [this] { EtiquetaBalanza(); }, [this] { Cascada(); },
+            [this] { CodigoDeProveedor(); }, [this] { Resultados(); },      [this] { UnidadDeNegocio(); },
+        };
+        const bool completo = rt::pasos::ejecuta(pasos, [](const rt::RuntimeError& e) {
+            return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("ExisteArticulo")));
+        });
+        return completo && encontrado_;
+    }
+
+private:
+    QString Clave(const QString& codigo) const
+    {
+        return base_.SQLValue(rt::Variant(util_.FormateaCodigo(codigo, 25)), comilla_);
+    }
+    // Runs one statement into the caller's recordset; true when it returned a row.
+    bool Corre(const QString& sentencia)
+    {
+        base_.AbrirRecordset(sentencia, a_.RsArticulo, nullptr, a_.SoloLectura ? 0 : 2, a_.SoloLectura ? 1 : 3, -1,
+                             true);
+        const bool fila = a_.RsArticulo.isOpen() && !a_.RsArticulo.Eof();
+        if (fila) a_.UdBase = util_.ObtieneValorCampo(a_.RsArticulo[QStringLiteral("UdBase")]).toString();
+        return fila;
+    }
+    void TomaCodigo() { a_.Codigo = util_.ObtieneValorCampo(a_.RsArticulo[QStringLiteral("IdArticulo")]).toString(); }
+    void Encontrado()
+    {
+        TomaCodigo();
+        encontrado_ = true;
+    }
+
+    void CodigoCorto()
+    {
+        if (a_.Codigo.size() <= 3) a_.BuscaCodigoPrimero = false;
+    }
+
+    void PrefijoCantidad()
+    {
+        const qsizetype asterisco = a_.Codigo.indexOf(QLatin1Char('*'));
+        if (asterisco < 0 || a_.Codigo.size() < 3 || maestro_) return;
+        a_.Cantidad = util_.ConvierteAMoneda(a_.Codigo.left(asterisco)).toDouble();
+        if (a_.Cantidad == 0) return;
+        a_.Codigo = a_.Codigo.mid(asterisco + 1).trimmed();
+        posibleBalanza_ = false;
+    }
+
+    void PrefijoLote()
+    {
+        if (!s_.gLoteAutomaticoIng && !s_.gLoteAutomaticoIngOP) return;
+        const qsizetype p = a_.Codigo.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
+        if (a_.Codigo.size() < 3 || p < 0 || maestro_) return;
+        const QString antes = a_.Codigo.left(p);
+        const QString despues = a_.Codigo.mid(p + 1);
+        if (EsNumerico(antes) && EsNumerico(despues)) {
+            a_.Lote = antes.trimmed();
+            a_.Codigo = despues.trimmed();
+        } else if (p == 0 && EsNumerico(despues)) {
+            a_.Lote.clear();
+            a_.Codigo = despues.trimmed();
+        }
+    }
+
+    // By code and by barcode first, when the caller asks so.
+    void BusquedaTemprana()
+    {
+        if (!a_.BuscaCodigoPrimero) return;
+        if (Corre(kE1 + Clave(a_.Codigo)) || Corre(kE2 + Clave(a_.Codigo))) {
+            posibleBalanza_ = false;
+            Encontrado();
+        }
+    }
+
+    static bool NoEsDeBalanza(const QString& codigo)
+    {
+        return (codigo.size() > 12 && codigo.startsWith(QStringLiteral("77"))) || codigo.contains(QLatin1Char('.')) ||
+               codigo.contains(QLatin1Char('/')) || codigo.contains(QLatin1Char('$')) ||
+               codigo.contains(QLatin1Char('*')) || codigo.indexOf(QLatin1Char('-'), 1) > 0;
+    }
+
+    void EtiquetaBalanza()
+    {
+        if (encontrado_) return;
+        if (NoEsDeBalanza(a_.Codigo)) posibleBalanza_ = false;
+        const QString t = a_.Codigo.trimmed();
+        if (posibleBalanza_ && CandidatoBalanza(a_.Codigo) && (t.size() == 13 || t.size() == 14) &&
+            t.startsWith(QLatin1Char('-')))
+            a_.Codigo = t.mid(1);
+    }
+
+    void Cascada()
+    {
+        if (encontrado_) return;
+        const QString clave = Clave(a_.Codigo);
+        std::vector<QString> sentencias{(a_.BuscaCodigoPrimero ? kE2 : kC1b) + clave, kC2 + clave};
+        for (const QString& cabeza : kBarras) sentencias.push_back(cabeza + clave);
+        sentencias.push_back(kC1b + clave);
+        for (const QString& sentencia : sentencias) {
+            if (!Corre(sentencia)) continue;
+            Encontrado();
+            return;
+        }
+    }
+
+    // The supplier's code in the purchase list; true when the list named an article.
+    bool PorListaDeCompra()
+    {
+        if (a_.IdLista.trimmed().isEmpty()) return false;
+        const QString lista = base_.SQLValue(rt::Variant(util_.FormateaCodigo(a_.IdLista.trimmed(), 4)), comilla_);
+        if (!Corre(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
+                                  "WHERE IDARTICULOPROVEEDOR = ") +
+                   Clave(a_.Codigo) + QStringLiteral(" and IDLISTA = ") + lista +
+                   QStringLiteral(" AND TIPOLISTA = 'C'")))
+            return false;
+        TomaCodigo();
+        encontrado_ = Corre(kArticulo + Clave(a_.Codigo));
+        return true;
+    }
+
+    void CodigoDeProveedor()
+    {
+        if (encontrado_ || a_.CuentaProveedor.trimmed().isEmpty()) return;
+        if (PorListaDeCompra()) return;
+        const QString cuenta = QStringLiteral(" and CuentaProveedor = ") +
+                               base_.SQLValue(rt::Variant(a_.CuentaProveedor.trimmed()), comilla_);
+        if (Corre(kPorProveedor + Clave(a_.Codigo) + cuenta)) {
+            Encontrado();
+            return;
+        }
+        if (a_.Codigo.contains(QLatin1Char('.')))
+            encontrado_ = Corre(kPorProveedor + base_.SQLValue(rt::Variant(a_.Codigo.trimmed()), comilla_) + cuenta);
+    }
+
+    void Resultados()
+    {
+        if (!a_.RsArticulo.isOpen() || a_.RsArticulo.Eof()) return;
+        const rt::Variant descripcion = a_.RsArticulo[QStringLiteral("Descripcion")];
+        if (descripcion.isNull())
+            throw rt::RuntimeError(94, QStringLiteral("Uso no válido de Null"), QStringLiteral("ExisteArticulo"));
+        a_.Descripcion = descripcion.toString();
+    }
+
+    // The sales programs of a company with one business name per unit warn of another unit's article.
+    void UnidadDeNegocio()
+    {
+        if (!encontrado_ || !ProgramaEn(ProgramasVentas()) || !s_.gRazonSocialPorUneg) return;
+        const QString tc = a_.TC.trimmed().toUpper();
+        if (tc == QStringLiteral("FP") || tc == QStringLiteral("NCFP") || tc == QStringLiteral("NP")) return;
+        const QString unidad = util_.ObtieneValorCampo(a_.RsArticulo[QStringLiteral("idTipo")]).toString().trimmed();
+        if (unidad.compare(s_.gUnegocio.trimmed(), Qt::CaseInsensitive) == 0) return;
+        if (a_.AvisoUnidadNegocio == 0) {
+            ui::MsgBox(QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),
+                       ui::vbOKOnly);
+            encontrado_ = false;
+        } else if (a_.AvisoUnidadNegocio == 1) {
+            a_.AvisoUnidadNegocio = 2;
+        }
+    }
+
+    const Argumentos& a_;
+    const zz::Utilidades util_{};
+    db::DB_Dll& base_ = db::gDB();
+    const sesion::SessionState& s_ = sesion::session();
+    const bool maestro_ = ProgramaEn(ProgramasMaestroArticulos());
+    const QString comilla_ = QStringLiteral("'");
+    bool posibleBalanza_ = true;
+    bool encontrado_ = false;
+};
+
+}  // namespace
+
 bool ExisteArticulo(QString& Codigo, ado::Recordset& RsArticulo, bool SoloLectura, bool& BuscaCodigoPrimero,
                     QString& Descripcion, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
                     double& Cantidad, rt::Currency& /*Importe*/, QString& Lote, const QString& TC,
                     short& AvisoUnidadNegocio)
 {
     if (Codigo.trimmed().isEmpty()) return false;
-    const zz::Utilidades util;
-    db::DB_Dll& base = db::gDB();
-    const sesion::SessionState& s = sesion::session();
-    const bool maestro = ProgramaEn(ProgramasMaestroArticulos());
-    const QString texto = QStringLiteral("'");
-    bool posibleBalanza = true;
-    bool encontrado = false;
-    bool terminado = false;
-    UdBase.clear();
-
-    const auto clave = [&](const QString& codigo) {
-        return base.SQLValue(rt::Variant(util.FormateaCodigo(codigo, 25)), texto);
-    };
-    // Runs one statement into the caller's recordset; true when it returned a row.
-    const auto corre = [&](const QString& sentencia) {
-        base.AbrirRecordset(sentencia, RsArticulo, nullptr, SoloLectura ? 0 : 2, SoloLectura ? 1 : 3, -1, true);
-        const bool fila = RsArticulo.isOpen() && !RsArticulo.Eof();
-        if (fila) UdBase = util.ObtieneValorCampo(RsArticulo[QStringLiteral("UdBase")]).toString();
-        return fila;
-    };
-    const auto tomaCodigo = [&] {
-        Codigo = util.ObtieneValorCampo(RsArticulo[QStringLiteral("IdArticulo")]).toString();
-    };
-
-    const std::vector<rt::pasos::Paso> pasos{
-        [&] {
-            if (Codigo.size() <= 3) BuscaCodigoPrimero = false;
-        },
-        [&] {  // quantity prefix
-            const qsizetype asterisco = Codigo.indexOf(QLatin1Char('*'));
-            if (asterisco < 0 || Codigo.size() < 3 || maestro) return;
-            Cantidad = util.ConvierteAMoneda(Codigo.left(asterisco)).toDouble();
-            if (Cantidad != 0) {
-                Codigo = Codigo.mid(asterisco + 1).trimmed();
-                posibleBalanza = false;
-            }
-        },
-        [&] {  // lot prefix
-            if (!s.gLoteAutomaticoIng && !s.gLoteAutomaticoIngOP) return;
-            const qsizetype p = Codigo.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
-            if (Codigo.size() < 3 || p < 0 || maestro) return;
-            const QString antes = Codigo.left(p);
-            const QString despues = Codigo.mid(p + 1);
-            if (EsNumerico(antes) && EsNumerico(despues)) {
-                Lote = antes.trimmed();
-                Codigo = despues.trimmed();
-            } else if (p == 0 && EsNumerico(despues)) {
-                Lote.clear();
-                Codigo = despues.trimmed();
-            }
-        },
-        [&] {  // early lookups by code and barcode
-            if (!BuscaCodigoPrimero) return;
-            if (corre(kE1 + clave(Codigo)) || corre(kE2 + clave(Codigo))) {
-                posibleBalanza = false;
-                tomaCodigo();
-                encontrado = true;
-            }
-        },
-        [&] {  // scale label
-            if (encontrado) return;
-            if ((Codigo.size() > 12 && Codigo.startsWith(QStringLiteral("77"))) || Codigo.contains(QLatin1Char('.')) ||
-                Codigo.contains(QLatin1Char('/')) || Codigo.contains(QLatin1Char('$')) ||
-                Codigo.contains(QLatin1Char('*')) || Codigo.indexOf(QLatin1Char('-'), 1) > 0)
-                posibleBalanza = false;
-            const QString t = Codigo.trimmed();
-            if (posibleBalanza && CandidatoBalanza(Codigo) && (t.size() == 13 || t.size() == 14) &&
-                t.startsWith(QLatin1Char('-')))
-                Codigo = t.mid(1);
-        },
-        [&] {  // the cascade
-            if (encontrado) return;
-            std::vector<QString> sentencias{(BuscaCodigoPrimero ? kE2 : kC1b) + clave(Codigo), kC2 + clave(Codigo)};
-            for (const QString& cabeza : kBarras) sentencias.push_back(cabeza + clave(Codigo));
-            sentencias.push_back(kC1b + clave(Codigo));
-            for (const QString& sentencia : sentencias) {
-                if (corre(sentencia)) {
-                    tomaCodigo();
-                    encontrado = true;
-                    return;
-                }
-            }
-        },
-        [&] {  // a supplier's code
-            if (encontrado || CuentaProveedor.trimmed().isEmpty()) return;
-            bool porLista = false;
-            if (!IdLista.trimmed().isEmpty()) {
-                const QString lista = base.SQLValue(rt::Variant(util.FormateaCodigo(IdLista.trimmed(), 4)), texto);
-                if (corre(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
-                                         "WHERE IDARTICULOPROVEEDOR = ") +
-                          clave(Codigo) + QStringLiteral(" and IDLISTA = ") + lista +
-                          QStringLiteral(" AND TIPOLISTA = 'C'"))) {
-                    porLista = true;
-                    tomaCodigo();
-                    encontrado = corre(kArticulo + clave(Codigo));
-                }
-            }
-            const QString cuenta = base.SQLValue(rt::Variant(CuentaProveedor.trimmed()), texto);
-            if (!porLista &&
-                corre(kPorProveedor + clave(Codigo) + QStringLiteral(" and CuentaProveedor = ") + cuenta)) {
-                tomaCodigo();
-                encontrado = true;
-            }
-            if (!encontrado && !porLista && Codigo.contains(QLatin1Char('.')))
-                encontrado = corre(kPorProveedor + base.SQLValue(rt::Variant(Codigo.trimmed()), texto) +
-                                   QStringLiteral(" and CuentaProveedor = ") + cuenta);
-        },
-        [&] {  // results
-            if (RsArticulo.isOpen() && !RsArticulo.Eof()) {
-                const rt::Variant descripcion = RsArticulo[QStringLiteral("Descripcion")];
-                if (descripcion.isNull())
-                    throw rt::RuntimeError(94, QStringLiteral("Uso no válido de Null"),
-                                           QStringLiteral("ExisteArticulo"));
-                Descripcion = descripcion.toString();
-            }
-        },
-        [&] {  // business unit of the sales programs
-            if (!encontrado || !ProgramaEn(ProgramasVentas()) || !s.gRazonSocialPorUneg) return;
-            const QString tc = TC.trimmed().toUpper();
-            if (tc == QStringLiteral("FP") || tc == QStringLiteral("NCFP") || tc == QStringLiteral("NP")) return;
-            const QString unidad = util.ObtieneValorCampo(RsArticulo[QStringLiteral("idTipo")]).toString().trimmed();
-            if (unidad.compare(s.gUnegocio.trimmed(), Qt::CaseInsensitive) == 0) return;
-            if (AvisoUnidadNegocio == 0) {
-                ui::MsgBox(QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),
-                           ui::vbOKOnly);
-                encontrado = false;
-            } else if (AvisoUnidadNegocio == 1) {
-                AvisoUnidadNegocio = 2;
-            }
-        },
-    };
-    const bool completo = rt::pasos::ejecuta(
-        pasos,
-        [](const rt::RuntimeError& e) {
-            return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("ExisteArticulo")));
-        },
-        terminado);
-    return completo && encontrado;
+    const BusquedaArticulo::Argumentos argumentos{
+        Codigo,   RsArticulo, SoloLectura, BuscaCodigoPrimero, Descripcion, CuentaProveedor, UdBase, IdLista,
+        Cantidad, Lote,       TC,          AvisoUnidadNegocio};
+    return BusquedaArticulo(argumentos).Ejecuta();
 }
 
 }  // namespace lookup

@@ -3,6 +3,7 @@
 // search box above every column, and leaves the picked value or values in its public members.
 // The service sets the members, loads the window, shows it modally and reads the results back.
 #include "lookup/Coleccion.h"
+#include "lookup/MiembrosConsulta.h"
 #include "platform/Variant.h"
 
 #include <QDialog>
@@ -65,31 +66,19 @@ struct MedidasVentana {
 };
 Disposicion DisponeControles(const MedidasVentana& m);
 
-class Lib_FrmCons3 : public QDialog {
+class Lib_FrmCons3 : public QDialog, public MiembrosConsulta {
     Q_OBJECT
 
 public:
     explicit Lib_FrmCons3(QWidget* parent = nullptr);
     ~Lib_FrmCons3() override;
 
-    // ---- Public members --------------------------------------------------------------------
+    // ---- Public members (with those of MiembrosConsulta) -------------------------------------
     rt::Variant StkNivel1;
     rt::Variant StkNivel2;
     rt::Variant StkNivel3;
     rt::Variant StkNivel4;
     QString MuestraStock;
-    QString sql;
-    QString CampoDevuelto;
-    Coleccion CmpsDevueltos;
-    bool CheckBoxes = false;
-    QString gConnString;
-    rt::Variant ValorDevuelto;
-    QString FiltroInicial;
-    QString CampoBusqueda;
-    bool OrdenarPorLwv = false;
-    Coleccion Valores;
-    Coleccion Cantidades;
-    bool UsaCantidades = false;
     QString ValoresDefault;
     bool CfgUsaConsultaLIKE = false;
     bool GrabarCfg = false;

@@ -4,6 +4,7 @@
 // row under the node whose key is the longest prefix of its own). Levels are found through a map
 // from key to node, so a build is linear in the rows.
 #include "lookup/Coleccion.h"
+#include "lookup/MiembrosConsulta.h"
 #include "platform/Variant.h"
 
 #include <QDialog>
@@ -29,26 +30,14 @@ struct FilaArbol {
 // trimmed code, the last one; Null when there is none. `todas` in the database's sort order.
 std::vector<rt::Variant> PadresDeFamilias(const std::vector<QString>& todas, const std::vector<QString>& listadas);
 
-class Lib_FrmCons3Tree : public QDialog {
+class Lib_FrmCons3Tree : public QDialog, public MiembrosConsulta {
     Q_OBJECT
 
 public:
     explicit Lib_FrmCons3Tree(QWidget* parent = nullptr);
     ~Lib_FrmCons3Tree() override;
 
-    // ---- Public members (the list window's names; only some are used here) --------------------
-    QString sql;
-    QString CampoDevuelto;
-    Coleccion CmpsDevueltos;
-    bool CheckBoxes = false;
-    QString gConnString;
-    rt::Variant ValorDevuelto;
-    QString FiltroInicial;
-    QString CampoBusqueda;
-    bool OrdenarPorLwv = false;
-    Coleccion Valores;
-    Coleccion Cantidades;
-    bool UsaCantidades = false;
+    // ---- Public members: those of MiembrosConsulta (the list window's names; only some are used here)
 
     void ArmarTreeVFamilias();
     // The statement of the families tree.

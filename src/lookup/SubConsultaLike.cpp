@@ -12,6 +12,8 @@
 #include "session/ModErrores.h"
 #include "session/SessionState.h"
 
+#include <iterator>
+
 namespace lookup {
 namespace {
 
@@ -55,6 +57,209 @@ void AvisoSinCampos(ConsultaLike& r, const QString& que)
     r.botonesAviso = ui::vbCritical + ui::vbOKOnly;
 }
 
+// What the statement of one kind is built from: the arguments, the answer being filled and the
+// definition's columns, read when the kind asks for them.
+struct Armado {
+    const EntradaConsultaLike& e;
+    const CamposDeDefinicion& definicion;
+    ConsultaLike& r;
+    QString n;
+    QString texto;
+    QString filtro;
+    QString campos;
+    QString primera;
+
+    void lee(const QString& tabla) { definicion(tabla, campos, primera); }
+    QString top() const { return QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos; }
+};
+
+void ArmaClientes(Armado& a)
+{
+    a.filtro = a.filtro.trimmed().isEmpty() ? QStringLiteral("Dada_De_Baja = 0")
+                                            : a.filtro + QStringLiteral(" and Dada_De_Baja = 0");
+    a.r.CampoDevuelto = QStringLiteral("CODIGO");
+    a.lee(QStringLiteral("VT_CLIENTES"));
+    if (a.campos == QStringLiteral("*")) {
+        AvisoSinCampos(a.r, QStringLiteral("Clientes"));
+        a.r.sentencia = QStringLiteral("SELECT top ") + a.n + QStringLiteral(" * FROM VT_CLIENTES  with(nolock) ");
+        a.r.escribeCodigo = false;
+        return;
+    }
+    if (!a.texto.isEmpty())
+        a.r.sentencia = a.top() + QStringLiteral(" FROM ") + a.e.tabla + QStringLiteral(" with(nolock)  WHERE (") +
+                        a.primera + QStringLiteral(" LIKE ") + Contiene(a.texto) +
+                        QStringLiteral(" OR NUMERO_DOCUMENTO LIKE ") + Contiene(a.texto) + QStringLiteral(") ") +
+                        ConFiltro(QStringLiteral(" AND "), a.filtro);
+    else
+        a.r.sentencia = a.top() + QStringLiteral(" FROM ") + a.e.tabla + QStringLiteral(" with(nolock)  ") +
+                        ConFiltro(QStringLiteral(" WHERE "), a.filtro);
+}
+
+void ArmaProveedores(Armado& a)
+{
+    if (a.filtro.trimmed().isEmpty()) a.filtro = QStringLiteral("Dada_De_Baja = 0");
+    a.r.CampoDevuelto = QStringLiteral("CODIGO");
+    a.lee(QStringLiteral("VT_PROVEEDORES"));
+    if (a.campos == QStringLiteral("*")) {
+        AvisoSinCampos(a.r, QStringLiteral("Proveedores"));
+        return;
+    }
+    const QString cabeza = a.top() + QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ");
+    a.r.sentencia = !a.texto.isEmpty() ? cabeza + QStringLiteral("WHERE ") + a.primera + QStringLiteral(" LIKE ") +
+                                             Contiene(a.texto) + ConFiltro(QStringLiteral(" AND "), a.filtro)
+                                       : cabeza + ConFiltro(QStringLiteral(" WHERE "), a.filtro);
+}
+
+void ArmaTropa(Armado& a)
+{
+    a.r.CampoDevuelto = QStringLiteral("DTE");
+    a.r.devueltos = {QStringLiteral("DTE"), QStringLiteral("id")};
+    a.r.usaCmpsDevueltos = true;
+    a.lee(QStringLiteral("V_MV_TROPA"));
+    if (a.campos == QStringLiteral("*")) {
+        AvisoSinCampos(a.r, QStringLiteral("Tropa"));
+        return;
+    }
+    a.r.sentencia = !a.texto.isEmpty()
+                        ? a.top() + QStringLiteral(", id FROM ") + a.e.tabla +
+                              QStringLiteral("  with(nolock) WHERE DTe LIKE ") + Contiene(a.texto) +
+                              ConFiltro(QStringLiteral(" AND "), a.filtro)
+                        : a.top() + QStringLiteral(",id FROM ") + a.e.tabla + QStringLiteral("  with(nolock) ") +
+                              ConFiltro(QStringLiteral(" WHERE "), a.filtro);
+}
+
+void ArmaDestinatarios(Armado& a)
+{
+    a.r.CampoDevuelto = QStringLiteral("ID");
+    a.r.usaCmpsDevueltos = true;
+    const QString cabeza =
+        QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ");
+    a.r.sentencia = !a.texto.isEmpty() ? cabeza + QStringLiteral("WHERE Nombre LIKE ") + Contiene(a.texto) +
+                                             QStringLiteral("  ") + ConFiltro(QStringLiteral(" AND "), a.filtro)
+                                       : cabeza + ConFiltro(QStringLiteral(" WHERE "), a.filtro);
+}
+
+// The article columns: the picture's path when asked, and the price read from the list's row when
+// the filter names a list.
+void ColumnasArticulos(Armado& a, bool conLista)
+{
+    if (a.e.imagen)
+        a.campos += a.campos.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive)
+                        ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
+                        : QStringLiteral(",RutaImagen ");
+    if (!conLista) return;
+    for (const QString& columna : {QStringLiteral("STK_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_ARTICULOS.PRECIO")})
+        a.campos = rt::Replace(a.campos, columna, QStringLiteral("V_MA_PRECIOS.PRECIO"), 1).trimmed();
+}
+
+void ArmaArticulos(Armado& a)
+{
+    const EntradaConsultaLike& e = a.e;
+    if (e.exigeClave && a.texto.isEmpty()) {
+        a.r.aviso = QStringLiteral("Atencion, por la gran cantidad de Articulos existentes al consultar se debe "
+                                   "ingresar al menos parte de la clave...");
+        a.r.botonesAviso = ui::vbQuestion + ui::vbOKOnly;
+        return;
+    }
+    a.r.CampoDevuelto = QStringLiteral("IDARTICULO");
+    a.r.usaCmpsDevueltos = true;
+    const QString union_ = a.filtro.contains(QStringLiteral("idlista"), Qt::CaseInsensitive)
+                               ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + e.recibida +
+                                     QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ")
+                               : QString();
+    const bool porCodigo = !a.texto.isEmpty() && e.BuscaPorCodigo != 0;
+    if (porCodigo) a.filtro = QStringLiteral("SUSPENDIDO = 0");
+    a.lee(e.recibida);
+    ColumnasArticulos(a, a.filtro.contains(QStringLiteral("idlista"), Qt::CaseInsensitive));
+    const QString cabeza = a.top() + QStringLiteral(" FROM ") + e.recibida;
+    if (a.texto.isEmpty()) {
+        a.r.sentencia =
+            cabeza + QStringLiteral("  with(nolock) ") + union_ + ConFiltro(QStringLiteral(" where "), a.filtro);
+        return;
+    }
+    QString buscado = a.texto;
+    if (!porCodigo && e.usaLike) {
+        buscado.replace(QLatin1Char(' '), QLatin1Char('%'));
+        a.r.textoBuscado = buscado;
+    }
+    // With the price join the bare IdArticulo names two columns: it is the received table's.
+    const QString columna = !porCodigo         ? a.primera
+                            : union_.isEmpty() ? QStringLiteral("IdArticulo")
+                                               : e.recibida + QStringLiteral(".IdArticulo");
+    const QString patron = e.usaLike ? Contiene(buscado) : Literal(buscado + QLatin1Char('%'));
+    a.r.sentencia = cabeza + (e.usaLike ? QStringLiteral(" with(nolock)  ") : QStringLiteral("  with(nolock) ")) +
+                    union_ + QStringLiteral(" WHERE ") + columna + QStringLiteral(" LIKE ") + patron +
+                    QLatin1Char(' ') + ConFiltro(QStringLiteral(" AND "), a.filtro);
+}
+
+// Contacts, accounts, streets, localities, e-mail, technicians and any other table: one shape, with
+// the returned column, the table read, the spacing of the statement and the columns taken when the
+// definition has none.
+struct Forma {
+    Tipo tipo;
+    const char* devuelto;  // nullptr: the definition's first column
+    const char* desde;     // nullptr: the table
+    const char* con;
+    const char* sin;
+    const char* nombre;        // nullptr: the table's name
+    const char* primera;       // the first column when the definition has none; nullptr: none taken
+    const char* predefinidos;  // the columns when the definition has none ("*" or empty); nullptr: a warning
+    bool sinCamposVacios;      // empty columns count as none too
+};
+constexpr Forma kFormas[] = {
+    {Tipo::Contactos, "idContacto", "MA_CONTACTOS", "  with(nolock) WHERE ", "  with(nolock) ", "Contactos", nullptr,
+     nullptr, false},
+    {Tipo::Cuentas, "CODIGO", nullptr, "  with(nolock)   WHERE ", "  with(nolock) ", "Cuentas", nullptr, nullptr,
+     false},
+    {Tipo::Calles, "STREET", nullptr, "  with(nolock)   WHERE ", "  with(nolock) ", "Calles", " STREET ", " STREET ",
+     true},
+    {Tipo::Localidades, "LOCALIDAD", nullptr, "  with(nolock)   WHERE ", "  with(nolock) ", "Localidades",
+     " LOCALIDAD ", " LOCALIDAD,PARTIDO,Cod_postal", true},
+    {Tipo::Email, "EVENTO", "V_MA_EMAIL", "  with(nolock) WHERE ", "  with(nolock) ", "E-mail", "Evento", "Evento",
+     false},
+    {Tipo::Tecnicos, "IDTECNICO", nullptr, " with(nolock)    WHERE ", " with(nolock)  ", "Tecnicos", nullptr, nullptr,
+     false},
+    {Tipo::Otra, nullptr, nullptr, " with(nolock)    WHERE ", " with(nolock)  ", nullptr, nullptr, nullptr, false},
+};
+
+const Forma& FormaDe(Tipo tipo)
+{
+    for (const Forma& f : kFormas)
+        if (f.tipo == tipo) return f;
+    return kFormas[std::size(kFormas) - 1];
+}
+
+void ArmaPorForma(Armado& a)
+{
+    const Forma& forma = FormaDe(a.r.tipo);
+    const QString desde = forma.desde ? QString::fromLatin1(forma.desde) : a.e.tabla;
+    a.lee(desde);
+    a.r.CampoDevuelto = forma.devuelto ? QString::fromLatin1(forma.devuelto) : a.primera;
+    const bool sinCampos = a.campos == QStringLiteral("*") || (forma.sinCamposVacios && a.campos.isEmpty());
+    if (forma.primera && a.primera.isEmpty()) a.primera = QLatin1String(forma.primera);
+    if (sinCampos && forma.predefinidos) {
+        a.campos = QLatin1String(forma.predefinidos);
+    } else if (sinCampos) {
+        AvisoSinCampos(a.r, forma.nombre ? QString::fromLatin1(forma.nombre) : a.e.tabla.trimmed());
+        return;
+    }
+    const QString cabeza = a.top() + QStringLiteral(" FROM ") + desde;
+    a.r.sentencia = !a.texto.isEmpty()
+                        ? cabeza + QString::fromLatin1(forma.con) + a.primera + QStringLiteral(" LIKE ") +
+                              Contiene(a.texto) + ConFiltro(QStringLiteral(" AND "), a.filtro)
+                        : cabeza + QString::fromLatin1(forma.sin) + ConFiltro(QStringLiteral(" WHERE "), a.filtro);
+}
+
+// The builder of each kind; the kinds of one shape share ArmaPorForma.
+constexpr struct {
+    Tipo tipo;
+    void (*arma)(Armado&);
+} kArmados[] = {{Tipo::Clientes, ArmaClientes},
+                {Tipo::Proveedores, ArmaProveedores},
+                {Tipo::Tropa, ArmaTropa},
+                {Tipo::Destinatarios, ArmaDestinatarios},
+                {Tipo::Articulos, ArmaArticulos}};
+
 }  // namespace
 
 ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefinicion& definicion)
@@ -62,178 +267,11 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
     ConsultaLike r;
     r.tipo = TipoDeTabla(e.tabla);
     r.textoBuscado = e.texto;
-    const QString n = QString::number(e.n);
-    const QString texto = e.texto.trimmed();
-    QString filtro = e.filtro;
-    QString campos, primera;
-    const auto lee = [&](const QString& tabla) { definicion(tabla, campos, primera); };
-
-    switch (r.tipo) {
-    case Tipo::Clientes: {
-        filtro = filtro.trimmed().isEmpty() ? QStringLiteral("Dada_De_Baja = 0")
-                                            : filtro + QStringLiteral(" and Dada_De_Baja = 0");
-        r.CampoDevuelto = QStringLiteral("CODIGO");
-        lee(QStringLiteral("VT_CLIENTES"));
-        if (campos == QStringLiteral("*")) {
-            AvisoSinCampos(r, QStringLiteral("Clientes"));
-            r.sentencia = QStringLiteral("SELECT top ") + n + QStringLiteral(" * FROM VT_CLIENTES  with(nolock) ");
-            r.escribeCodigo = false;
-            return r;
-        }
-        if (!texto.isEmpty())
-            r.sentencia = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") +
-                          e.tabla + QStringLiteral(" with(nolock)  WHERE (") + primera + QStringLiteral(" LIKE ") +
-                          Contiene(texto) + QStringLiteral(" OR NUMERO_DOCUMENTO LIKE ") + Contiene(texto) +
-                          QStringLiteral(") ") + ConFiltro(QStringLiteral(" AND "), filtro);
-        else
-            r.sentencia = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") +
-                          e.tabla + QStringLiteral(" with(nolock)  ") + ConFiltro(QStringLiteral(" WHERE "), filtro);
-        return r;
-    }
-    case Tipo::Proveedores: {
-        if (filtro.trimmed().isEmpty()) filtro = QStringLiteral("Dada_De_Baja = 0");
-        r.CampoDevuelto = QStringLiteral("CODIGO");
-        lee(QStringLiteral("VT_PROVEEDORES"));
-        if (campos == QStringLiteral("*")) {
-            AvisoSinCampos(r, QStringLiteral("Proveedores"));
-            return r;
-        }
-        const QString cabeza = QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos +
-                               QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ");
-        r.sentencia = !texto.isEmpty() ? cabeza + QStringLiteral("WHERE ") + primera + QStringLiteral(" LIKE ") +
-                                             Contiene(texto) + ConFiltro(QStringLiteral(" AND "), filtro)
-                                       : cabeza + ConFiltro(QStringLiteral(" WHERE "), filtro);
-        return r;
-    }
-    case Tipo::Tropa: {
-        r.CampoDevuelto = QStringLiteral("DTE");
-        r.devueltos = {QStringLiteral("DTE"), QStringLiteral("id")};
-        r.usaCmpsDevueltos = true;
-        lee(QStringLiteral("V_MV_TROPA"));
-        if (campos == QStringLiteral("*")) {
-            AvisoSinCampos(r, QStringLiteral("Tropa"));
-            return r;
-        }
-        r.sentencia =
-            !texto.isEmpty()
-                ? QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(", id FROM ") +
-                      e.tabla + QStringLiteral("  with(nolock) WHERE DTe LIKE ") + Contiene(texto) +
-                      ConFiltro(QStringLiteral(" AND "), filtro)
-                : QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(",id FROM ") +
-                      e.tabla + QStringLiteral("  with(nolock) ") + ConFiltro(QStringLiteral(" WHERE "), filtro);
-        return r;
-    }
-    case Tipo::Destinatarios: {
-        r.CampoDevuelto = QStringLiteral("ID");
-        r.usaCmpsDevueltos = true;
-        const QString cabeza =
-            QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ");
-        r.sentencia = !texto.isEmpty() ? cabeza + QStringLiteral("WHERE Nombre LIKE ") + Contiene(texto) +
-                                             QStringLiteral("  ") + ConFiltro(QStringLiteral(" AND "), filtro)
-                                       : cabeza + ConFiltro(QStringLiteral(" WHERE "), filtro);
-        return r;
-    }
-    case Tipo::Articulos: {
-        if (e.exigeClave && texto.isEmpty()) {
-            r.aviso = QStringLiteral("Atencion, por la gran cantidad de Articulos existentes al consultar se debe "
-                                     "ingresar al menos parte de la clave...");
-            r.botonesAviso = ui::vbQuestion + ui::vbOKOnly;
-            return r;
-        }
-        r.CampoDevuelto = QStringLiteral("IDARTICULO");
-        r.usaCmpsDevueltos = true;
-        const QString union_ = filtro.contains(QStringLiteral("idlista"), Qt::CaseInsensitive)
-                                   ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + e.recibida +
-                                         QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ")
-                                   : QString();
-        const bool porCodigo = !texto.isEmpty() && e.BuscaPorCodigo != 0;
-        const bool porTexto = !texto.isEmpty() && e.BuscaPorCodigo == 0;
-        if (porCodigo) filtro = QStringLiteral("SUSPENDIDO = 0");
-        lee(e.recibida);
-        if (e.imagen)
-            campos += campos.contains(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive)
-                          ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
-                          : QStringLiteral(",RutaImagen ");
-        if (filtro.contains(QStringLiteral("idlista"), Qt::CaseInsensitive)) {
-            campos =
-                rt::Replace(campos, QStringLiteral("STK_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"), 1)
-                    .trimmed();
-            campos =
-                rt::Replace(campos, QStringLiteral("V_MA_ARTICULOS.PRECIO"), QStringLiteral("V_MA_PRECIOS.PRECIO"), 1)
-                    .trimmed();
-        }
-        QString buscado = texto;
-        if (porCodigo)
-            primera = QStringLiteral("IdArticulo");
-        else if (porTexto && e.usaLike) {
-            buscado.replace(QLatin1Char(' '), QLatin1Char('%'));
-            r.textoBuscado = buscado;
-        }
-        const QString cabeza =
-            QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + e.recibida;
-        if (texto.isEmpty()) {
-            r.sentencia =
-                cabeza + QStringLiteral("  with(nolock) ") + union_ + ConFiltro(QStringLiteral(" where "), filtro);
-            return r;
-        }
-        // With the price join the bare IdArticulo names two columns: it is the received table's.
-        const QString columna =
-            porCodigo ? (union_.isEmpty() ? QStringLiteral("IdArticulo") : e.recibida + QStringLiteral(".IdArticulo"))
-                      : primera;
-        const QString patron = e.usaLike ? Contiene(buscado) : Literal(buscado + QLatin1Char('%'));
-        r.sentencia = cabeza + (e.usaLike ? QStringLiteral(" with(nolock)  ") : QStringLiteral("  with(nolock) ")) +
-                      union_ + QStringLiteral(" WHERE ") + columna + QStringLiteral(" LIKE ") + patron +
-                      QLatin1Char(' ') + ConFiltro(QStringLiteral(" AND "), filtro);
-        return r;
-    }
-    default: break;
-    }
-
-    // Contacts, accounts, streets, localities, e-mail, technicians and any other table.
-    struct Forma {
-        Tipo tipo;
-        const char* devuelto;
-        const char* desde;  // nullptr: the table
-        const char* con;
-        const char* sin;
-        const char* nombre;
-    };
-    static const Forma formas[] = {
-        {Tipo::Contactos, "idContacto", "MA_CONTACTOS", "  with(nolock) WHERE ", "  with(nolock) ", "Contactos"},
-        {Tipo::Cuentas, "CODIGO", nullptr, "  with(nolock)   WHERE ", "  with(nolock) ", "Cuentas"},
-        {Tipo::Calles, "STREET", nullptr, "  with(nolock)   WHERE ", "  with(nolock) ", "Calles"},
-        {Tipo::Localidades, "LOCALIDAD", nullptr, "  with(nolock)   WHERE ", "  with(nolock) ", "Localidades"},
-        {Tipo::Email, "EVENTO", "V_MA_EMAIL", "  with(nolock) WHERE ", "  with(nolock) ", "E-mail"},
-        {Tipo::Tecnicos, "IDTECNICO", nullptr, " with(nolock)    WHERE ", " with(nolock)  ", "Tecnicos"},
-        {Tipo::Otra, nullptr, nullptr, " with(nolock)    WHERE ", " with(nolock)  ", nullptr},
-    };
-    const Forma* forma = &formas[6];
-    for (const Forma& f : formas)
-        if (f.tipo == r.tipo) forma = &f;
-    lee(r.tipo == Tipo::Contactos ? QStringLiteral("MA_CONTACTOS")
-        : r.tipo == Tipo::Email   ? QStringLiteral("V_MA_EMAIL")
-                                  : e.tabla);
-    r.CampoDevuelto = forma->devuelto ? QString::fromLatin1(forma->devuelto) : primera;
-    if (r.tipo == Tipo::Calles) {
-        if (primera.isEmpty()) primera = QStringLiteral(" STREET ");
-        if (campos.isEmpty() || campos == QStringLiteral("*")) campos = QStringLiteral(" STREET ");
-    } else if (r.tipo == Tipo::Localidades) {
-        if (primera.isEmpty()) primera = QStringLiteral(" LOCALIDAD ");
-        if (campos.isEmpty() || campos == QStringLiteral("*")) campos = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
-    } else if (r.tipo == Tipo::Email) {
-        if (campos == QStringLiteral("*")) campos = QStringLiteral("Evento");
-        if (primera.isEmpty()) primera = QStringLiteral("Evento");
-    } else if (campos == QStringLiteral("*")) {
-        AvisoSinCampos(r, forma->nombre ? QString::fromLatin1(forma->nombre) : e.tabla.trimmed());
-        return r;
-    }
-    const QString desde = forma->desde ? QString::fromLatin1(forma->desde) : e.tabla;
-    const QString cabeza =
-        QStringLiteral("SELECT top ") + n + QLatin1Char(' ') + campos + QStringLiteral(" FROM ") + desde;
-    r.sentencia = !texto.isEmpty()
-                      ? cabeza + QString::fromLatin1(forma->con) + primera + QStringLiteral(" LIKE ") +
-                            Contiene(texto) + ConFiltro(QStringLiteral(" AND "), filtro)
-                      : cabeza + QString::fromLatin1(forma->sin) + ConFiltro(QStringLiteral(" WHERE "), filtro);
+    Armado a{e, definicion, r, QString::number(e.n), e.texto.trimmed(), e.filtro, {}, {}};
+    auto arma = &ArmaPorForma;
+    for (const auto& armado : kArmados)
+        if (armado.tipo == r.tipo) arma = armado.arma;
+    arma(a);
     return r;
 }
 

@@ -22,6 +22,7 @@ void EnlazaCapasInferiores()
     };
     enlaces.Confidencialidad = [] { return session().gConfidencialidad; };
     enlaces.AplicaEstilo = [](QWidget& formulario) { ui::AplicaEstilo(formulario, true, -1); };
+    enlaces.Preguntas = std::make_shared<db::PreguntasEnPantalla>();
     db::fijaEnlacesSesion(std::move(enlaces));
 
     ui::FijaContextoEstilo([] { return ui::ContextoEstilo{db::gDB().gDBName, session().gFlatToolbars != 0}; });

@@ -3,9 +3,12 @@
 // and the links it opens.
 #include "ArticulosFixture.h"
 #include "articles/FrmArtAlta.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "platform/controls/ListView.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
 #include "platform/maker/SharedObjects.h"
+#include "session/ServidorHttpPrueba.h"
 #include "ui/UtilKor.h"
 
 #include <QApplication>
@@ -105,6 +108,18 @@ TEST_F(Ventana, CodigoDeBarrasEncontradoCargaElArticulo)
     EXPECT_EQ(frm->TxtDesc[0]->text(), QStringLiteral("FIAMBRES"));
     EXPECT_EQ(frm->PrecioAnterior(), rt::Currency::fromInt(121));
     EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// With the product service switched off (no key) loading an article asks it nothing, and the status
+// line keeps saying that the article exists.
+TEST_F(Ventana, ArticuloCargadoSinServicioDeProductosConservaElAviso)
+{
+    frm->FijaCodigoConsultado(QStringLiteral("anterior"));
+    frm->AgregaFilaPrecio({QStringLiteral("OFERTA VIEJA")});
+    confirma(Barras, QStringLiteral("7790001"));
+    EXPECT_EQ(frm->LblProceso->text(), QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(frm->Label9->property("Tag").toString(), QStringLiteral("7790001"));
 }
 
 TEST_F(Ventana, CodigoDeBarrasNuevoSegunMantenerValores)
@@ -247,6 +262,86 @@ TEST_F(Ventana, F5EnCampoSinTablaNoHaceNadaYElComandoDeLaBarraTambien)
     emit frm->UtilKor1->click(QStringLiteral("OTRO"));
     EXPECT_TRUE(frm->isVisible());
     EXPECT_TRUE(dialogos->shown().empty());
+}
+
+TEST_F(Ventana, F5EnElCodigoDeBarrasEligeDeLaListaYCargaElArticulo)
+{
+    articulo(QStringLiteral("20"), QStringLiteral("YERBA"), QStringLiteral("7790002"));
+    QStringList filas;
+    dialogos->handleModal([&](QDialog& d) {
+        auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+        // Each line starts with the article's code.
+        for (int i = 1; i <= lista.ListView1->Count(); ++i) filas << lista.ListView1->Text(i).trimmed();
+        const int queso = static_cast<int>(filas.indexOf(QStringLiteral("10"))) + 1;
+        EXPECT_GT(queso, 0) << filas.join(QStringLiteral("|")).toStdString();
+        lista.ListView1->SelectItem(queso);
+        lista.CmdAceptar_Click();
+        return 0;
+    });
+    campo(Barras)->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(campo(Barras), Qt::Key_F5);
+    EXPECT_EQ(filas.size(), 2);
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("7790001"));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("QUESO"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("121"));
+    EXPECT_EQ(frm->TxtDesc[0]->text(), QStringLiteral("FIAMBRES"));
+    EXPECT_EQ(frm->lblDesc[0]->text(), QStringLiteral("FIAMBRES"));
+    EXPECT_TRUE(frm->ArticuloCargado());
+    EXPECT_EQ(frm->NuevoArticulo(), std::optional<bool>(false));
+}
+
+TEST_F(Ventana, F5SinElegirNadaNoCambiaLaVentana)
+{
+    dialogos->handleModal([](QDialog& d) {
+        dynamic_cast<lookup::Lib_FrmCons3&>(d).cmdCancelar_Click();
+        return 0;
+    });
+    campo(Barras)->setFocus();
+    QApplication::processEvents();
+    campo(Barras)->setText(QStringLiteral("999"));
+    QTest::keyClick(campo(Barras), Qt::Key_F5);
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("999"));
+    EXPECT_FALSE(frm->ArticuloCargado());
+    EXPECT_EQ(campo(Descripcion)->text(), QString());
+}
+
+// The product lookup button asks the product service for the barcode in the field and fills the window.
+TEST_F(Ventana, BotonDeProductoConsultaElServicioYLlenaLaVentana)
+{
+    sesiontest::ServidorHttpPrueba servidor;
+    configura(QStringLiteral("WS_PRODUCTINFO_URL"), servidor.base());
+    configura(QStringLiteral("WS_PRODUCTINFO_API_KEY"), QStringLiteral("clave"));
+    frm->Servicio.Tiempos = net::TiemposHttp{2000, 2000, 2000, 2000, 4000};
+    servidor.responde(sesiontest::RespuestaPrueba::con(
+        200, QByteArrayLiteral(R"({"data":{"description":"azucar","descriptionBrand":"ledesma",)"
+                               R"("descriptionUnitOfMeasurement":"kg","imageName":null,"prices":[{"commerce":"A",)"
+                               R"("priceDate":"2001-01-01","isAvailable":true,"availableQuantity":3,"currentPrice":50,)"
+                               R"("url":"https://tienda.example/a"}]}})")));
+    campo(Descripcion)->setText(QStringLiteral("ANTERIOR"));
+    campo(Barras)->setText(QStringLiteral("7791234"));
+    frm->Command1->click();
+    ASSERT_EQ(servidor.pedidos().size(), 1u);
+    EXPECT_TRUE(servidor.pedidos()[0].ruta.startsWith("/ProductInfo/7791234?ApiKey=clave"));
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("7791234"));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("AZUCAR"));
+    EXPECT_EQ(frm->TxtDesc[1]->text(), QStringLiteral("LEDESMA"));
+    EXPECT_EQ(frm->TxtDesc[2]->text(), QStringLiteral("KG"));
+    EXPECT_EQ(frm->Servicio.pDescription, QStringLiteral("AZUCAR"));
+    EXPECT_EQ(frm->Label9->property("Tag").toString(), QStringLiteral("7791234"));
+    ASSERT_EQ(frm->ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(frm->ListView1->topLevelItem(0)->text(0), QStringLiteral("A"));
+    EXPECT_EQ(frm->ListView1->topLevelItem(0)->text(5), QStringLiteral("https://tienda.example/a"));
+}
+
+TEST_F(Ventana, BotonDeProductoSinClaveDiceQueElServicioEstaApagado)
+{
+    campo(Barras)->setText(QStringLiteral("7791234"));
+    frm->Command1->click();
+    EXPECT_TRUE(frm->LblProceso->text().startsWith(QStringLiteral("No se ha podido consultar el EAN")));
+    EXPECT_TRUE(frm->LblProceso->text().contains(QStringLiteral("WS_PRODUCTINFO_API_KEY")));
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("7791234"));
+    EXPECT_EQ(frm->ListView1->topLevelItemCount(), 0);
 }
 
 TEST_F(Ventana, InterruptoresSeGuardanPorUsuario)

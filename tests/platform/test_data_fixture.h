@@ -4,10 +4,14 @@
 #include "platform/RuntimeError.h"
 #include "platform/data/Connection.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
+#include "support/ErrorNumber.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
+
+// The fixtures' tests expect errors with the shared helper.
+using testsupport::expectError;
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -41,19 +45,6 @@ protected:
     {
         return QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=%2;Pwd=%2;Connect Timeout=5;")
             .arg(dir.path(), database);
-    }
-
-    // Runs `action`, expecting a run-time error; returns it.
-    template <class F>
-    static rt::RuntimeError expectError(F&& action)
-    {
-        try {
-            action();
-        } catch (const rt::RuntimeError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no run-time error was raised";
-        return rt::RuntimeError(0, QString());
     }
 
     QTemporaryDir dir;

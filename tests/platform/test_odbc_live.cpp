@@ -2,6 +2,7 @@
 // session makes, against a database file of the test's own.
 #include "platform/RuntimeError.h"
 #include "platform/data/Connection.h"
+#include "support/ErrorNumber.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace ado;
+using testsupport::expectError;
 
 namespace {
 
@@ -53,18 +55,6 @@ protected:
     {
         Recordset rs = conn.Execute(QStringLiteral("SELECT COUNT(*) AS N FROM MOVS"));
         return static_cast<long>(rs[0].toLong());
-    }
-
-    template <class F>
-    rt::RuntimeError expectError(F&& action)
-    {
-        try {
-            action();
-        } catch (const rt::RuntimeError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "no run-time error was raised";
-        return rt::RuntimeError(0, QString());
     }
 
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "OdbcProvider.h"
 
 #include "platform/data/Provider.h"
+#include "platform/data/SchemaRowsets.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -425,14 +426,7 @@ private:
 
     ResultSetPtr columnsRowset(const std::vector<rt::Variant>& restrictions) const
     {
-        auto rowset = rowsetWith({{QStringLiteral("TABLE_CATALOG"), adVarWChar, 128},
-                                  {QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128},
-                                  {QStringLiteral("TABLE_NAME"), adVarWChar, 128},
-                                  {QStringLiteral("COLUMN_NAME"), adVarWChar, 128},
-                                  {QStringLiteral("ORDINAL_POSITION"), adUnsignedInt, 4},
-                                  {QStringLiteral("DATA_TYPE"), adUnsignedSmallInt, 2},
-                                  {QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), adUnsignedInt, 4},
-                                  {QStringLiteral("IS_NULLABLE"), adBoolean, 2}});
+        auto rowset = schemaColumnsRowset();
         for (const NamedTable& table : namedTables()) {
             if (!restrictionAllows(restrictions, 2, table.name)) continue;
             const QSqlRecord record = db_.record(table.name);
@@ -444,13 +438,10 @@ private:
                     field.name(), {field.typeID(), field.length(), field.precision(), field.metaType()});
                 const bool isText = info.Type == adChar || info.Type == adVarChar || info.Type == adLongVarChar ||
                                     info.Type == adWChar || info.Type == adVarWChar || info.Type == adLongVarWChar;
-                for (const rt::Variant& value :
-                     {catalog(), rt::Variant(rt::Null), rt::Variant(table.name), rt::Variant(field.name()),
-                      rt::Variant(i + 1), rt::Variant(static_cast<int>(info.Type)),
-                      isText ? rt::Variant(info.DefinedSize) : rt::Variant(rt::Null),
-                      rt::Variant(field.requiredStatus() != QSqlField::Required)})
-                    rowset->appendValue(value);
-                ++rowset->rowCount;
+                appendSchemaColumn(*rowset,
+                                   {catalog(), rt::Variant(rt::Null), table.name, field.name(), i + 1LL, info.Type,
+                                    isText ? std::optional<long long>(info.DefinedSize) : std::nullopt,
+                                    field.requiredStatus() != QSqlField::Required});
             }
         }
         return rowset;

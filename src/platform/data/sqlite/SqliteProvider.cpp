@@ -1,6 +1,7 @@
 // The embedded provider: each database of a "sqlite:FOLDER" server is the file FOLDER/<name>.sqlite.
 // SQL Server text is translated, run step by step, and its results and errors take ADO's shape.
 #include "../Provider.h"
+#include "../SchemaRowsets.h"
 #include "LiteralShape.h"
 #include "SqliteDatabase.h"
 #include "SqliteValues.h"
@@ -1238,15 +1239,7 @@ ResultSetPtr SqliteSession::tablesRowset(const std::vector<rt::Variant>& restric
 
 ResultSetPtr SqliteSession::columnsRowset(const std::vector<rt::Variant>& restrictions)
 {
-    auto rs = std::make_shared<ResultSet>();
-    rs->fields = {{QStringLiteral("TABLE_CATALOG"), adVarWChar, 128},
-                  {QStringLiteral("TABLE_SCHEMA"), adVarWChar, 128},
-                  {QStringLiteral("TABLE_NAME"), adVarWChar, 128},
-                  {QStringLiteral("COLUMN_NAME"), adVarWChar, 128},
-                  {QStringLiteral("ORDINAL_POSITION"), adUnsignedInt, 4},
-                  {QStringLiteral("DATA_TYPE"), adUnsignedSmallInt, 2},
-                  {QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), adUnsignedInt, 4},
-                  {QStringLiteral("IS_NULLABLE"), adBoolean, 2}};
+    auto rs = schemaColumnsRowset();
     const QString dbo = QStringLiteral("dbo");
     for (const auto& [catalog, alias] : catalogs()) {
         if (!restrictionAllows(restrictions, 0, catalog) || !restrictionAllows(restrictions, 1, dbo)) continue;
@@ -1269,14 +1262,10 @@ ResultSetPtr SqliteSession::columnsRowset(const std::vector<rt::Variant>& restri
                 const QByteArray declared = cellText(info.get(), 2).toUtf8();
                 const Column c = columnFromDeclaredType(declared.constData());
                 const bool textual = c.reader == Reader::Text;
-                for (const rt::Variant& value :
-                     {rt::Variant(catalog), rt::Variant(dbo), rt::Variant(table), rt::Variant(column),
-                      rt::Variant(static_cast<long long>(sqlite3_column_int(info.get(), 0) + 1)),
-                      rt::Variant(static_cast<long long>(c.type)),
-                      textual ? rt::Variant(static_cast<long long>(c.size)) : rt::Variant(rt::Null),
-                      rt::Variant(sqlite3_column_int(info.get(), 3) == 0)})
-                    rs->appendValue(value);
-                ++rs->rowCount;
+                appendSchemaColumn(*rs, {rt::Variant(catalog), rt::Variant(dbo), table, column,
+                                         sqlite3_column_int(info.get(), 0) + 1LL, c.type,
+                                         textual ? std::optional<long long>(c.size) : std::nullopt,
+                                         sqlite3_column_int(info.get(), 3) == 0});
             }
         }
     }
