@@ -46,13 +46,14 @@ class ClsCmnCptes;
 
 namespace workbench {
 
+struct DecisionBloqueo;
+
 class FrmRastreoImputes : public QMainWindow {
     Q_OBJECT
 
 public:
     static constexpr int CantidadCampos = 30;
     static inline const QString TituloAviso = QStringLiteral("Aviso al operador!!!");
-    static inline const QString MensajeNoDisponible = QStringLiteral("Función no disponible todavía");
 
     explicit FrmRastreoImputes(QWidget* parent = nullptr);
     ~FrmRastreoImputes() override;
@@ -239,6 +240,8 @@ private:
     QString UsuarioBloqueo() const;
     void LiberaBloqueo();
     void RechazaCuenta(QLineEdit& campo, const QString& mensaje);
+    void AplicaDecisionBloqueo(const DecisionBloqueo& decision, QLineEdit& campo, const BloqueoCuenta& propio,
+                               const QString& duenio);
 
     // Loading.
     bool EsLadoCompras(const QString& cuenta) const;
@@ -276,8 +279,6 @@ private:
     QString MotivoParaNoGrabar() const;
     void Actualiza(ModoGrabacion modo);
 
-    // Commands that later work adds.
-    void AvisaNoDisponible();
     // After a termination request: answers the boxes the running work waits on as Anular.
     void RespondeCuadrosParaSalir();
 

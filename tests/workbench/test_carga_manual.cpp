@@ -13,6 +13,9 @@ using namespace wbtest;
 
 namespace {
 
+// The notice the window once gave for a command not built yet.
+const QString kNoDisponible = QStringLiteral("Función no disponible todavía");
+
 class CargaManual : public Ventana {
 protected:
     void SetUp() override
@@ -63,7 +66,7 @@ TEST_F(CargaManual, DiferenciaPostadaApareceEnLaListaDeSuLado)
     EXPECT_EQ(ventana->Lvw2->SubItem(i, 6), QStringLiteral("No"));
     EXPECT_FALSE(ventana->Lvw2->Checked(i));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJ'")), 2);
-    EXPECT_NE(ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(), FrmRastreoImputes::MensajeNoDisponible);
+    EXPECT_NE(ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(), kNoDisponible);
 }
 
 TEST_F(CargaManual, SalirSinPostarNoAgregaNada)
