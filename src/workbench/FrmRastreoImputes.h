@@ -272,7 +272,8 @@ private:
 
     // Automatic matching: one list item checked as its check handler would, totals left for later.
     void MarcaEmparejado(ctl::ListView& lista, int indice);
-    rt::Currency ImporteDe(const ctl::ListView& lista, int indice) const;
+    std::optional<rt::Currency> ImporteDe(const ctl::ListView& lista, int indice) const;
+    QString ComprobanteDe(const ctl::ListView& lista, int indice) const;
 
     // Saving.
     void EstadoGrabacion(bool grabando);
