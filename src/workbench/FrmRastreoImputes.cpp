@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -90,6 +92,27 @@ void AjustaListaDesplegable(QComboBox& caja)
     }
     caja.view()->setTextElideMode(Qt::ElideNone);
     caja.view()->window()->setMaximumWidth(ancho);
+}
+
+// The width a closed drop-down needs to show the widest of its entries whole (the part before the
+// run of blanks that hides a code at the right).
+int AnchoUnidades(const QComboBox& caja)
+{
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(&caja);
+    opcion.editable = caja.isEditable();
+    opcion.frame = caja.hasFrame();
+    const QStyle& estilo = *caja.style();
+    const int marco =
+        caja.width() - estilo.subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, &caja).width();
+    int texto = 0;
+    for (int i = 0; i < caja.count(); ++i) {
+        const QString entrada = caja.itemText(i);
+        const qsizetype blancos = entrada.indexOf(QStringLiteral("  "));
+        texto = std::max(
+            texto, caja.fontMetrics().horizontalAdvance((blancos < 0 ? entrada : entrada.left(blancos)).trimmed()));
+    }
+    return texto == 0 ? 0 : texto + marco;
 }
 
 // A control's place in twips.
@@ -555,8 +578,16 @@ void FrmRastreoImputes::AjustaAlTexto()
     gEscalaHorizontal = escala;
     for (QWidget* w : controles)
         if (const QVariant lugar = w->property(kLugarDiseno); lugar.isValid()) Ubica(w, lugar.toRect());
+    // The business units are data: the closed box shows the widest of them whole, and what stands at
+    // its right on the filter frame moves over by as much.
+    const int extra = std::max(0, AnchoUnidades(*cmbUnegocio) - cmbUnegocio->width());
+    if (extra > 0) {
+        cmbUnegocio->resize(cmbUnegocio->width() + extra, cmbUnegocio->height());
+        FrmPedido->move(FrmPedido->x() + extra, FrmPedido->y());
+        Frame1->resize(Frame1->width() + extra, Frame1->height());
+    }
     // The design's client area, 13350 x 7800 twips, the status bar included, as wide as the factor asks.
-    resize(static_cast<int>(std::lround(Px(13350) * escala)), Px(7800));
+    resize(static_cast<int>(std::lround(Px(13350) * escala)) + extra, Px(7800));
     Form_Resize();
     for (QComboBox* caja : {CmbCpte, cmbUnegocio}) AjustaListaDesplegable(*caja);
 }
@@ -564,11 +595,6 @@ void FrmRastreoImputes::AjustaAlTexto()
 double FrmRastreoImputes::EscalaHorizontal() const { return gEscalaHorizontal; }
 
 QString FrmRastreoImputes::MensajeBarra() const { return sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(); }
-
-void FrmRastreoImputes::AvisaNoDisponible()
-{
-    sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(MensajeNoDisponible);
-}
 
 // ---- Load, reset ---------------------------------------------------------------------------------
 
@@ -606,7 +632,7 @@ void FrmRastreoImputes::Form_Load()
             cmbUnegocio->addItem(codigo + QStringLiteral(" - ") + descripcion + QString(100, u' ') + codigo);
         }
     }
-    AjustaListaDesplegable(*cmbUnegocio);
+    AjustaAlTexto();
 }
 
 void FrmRastreoImputes::Inicializa(bool SoloDetalle)

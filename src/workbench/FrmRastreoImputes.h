@@ -46,13 +46,14 @@ class ClsCmnCptes;
 
 namespace workbench {
 
+struct DecisionBloqueo;
+
 class FrmRastreoImputes : public QMainWindow {
     Q_OBJECT
 
 public:
     static constexpr int CantidadCampos = 30;
     static inline const QString TituloAviso = QStringLiteral("Aviso al operador!!!");
-    static inline const QString MensajeNoDisponible = QStringLiteral("Función no disponible todavía");
 
     explicit FrmRastreoImputes(QWidget* parent = nullptr);
     ~FrmRastreoImputes() override;
@@ -239,6 +240,8 @@ private:
     QString UsuarioBloqueo() const;
     void LiberaBloqueo();
     void RechazaCuenta(QLineEdit& campo, const QString& mensaje);
+    void AplicaDecisionBloqueo(const DecisionBloqueo& decision, QLineEdit& campo, const BloqueoCuenta& propio,
+                               const QString& duenio);
 
     // Loading.
     bool EsLadoCompras(const QString& cuenta) const;
@@ -269,15 +272,14 @@ private:
 
     // Automatic matching: one list item checked as its check handler would, totals left for later.
     void MarcaEmparejado(ctl::ListView& lista, int indice);
-    rt::Currency ImporteDe(const ctl::ListView& lista, int indice) const;
+    std::optional<rt::Currency> ImporteDe(const ctl::ListView& lista, int indice) const;
+    QString ComprobanteDe(const ctl::ListView& lista, int indice) const;
 
     // Saving.
     void EstadoGrabacion(bool grabando);
     QString MotivoParaNoGrabar() const;
     void Actualiza(ModoGrabacion modo);
 
-    // Commands that later work adds.
-    void AvisaNoDisponible();
     // After a termination request: answers the boxes the running work waits on as Anular.
     void RespondeCuadrosParaSalir();
 

@@ -15,8 +15,6 @@ namespace workbench {
 namespace {
 
 constexpr int kColumnaClave = 0;
-constexpr int kColumnaTC = 2;
-constexpr int kColumnaNumero = 3;
 constexpr int kColumnaImporte = 4;
 constexpr int kColumnaGrabado = 6;
 const QString kClaveMarcado = QString(19, u' ') + u'1';
@@ -26,11 +24,6 @@ const QString kTitulo = QStringLiteral("Aplicación Automática");
 QString Porcentaje(int posicion, int cantidad)
 {
     return rt::Variant(static_cast<double>(posicion) * 100.0 / cantidad).toString() + QStringLiteral(" %");
-}
-
-QString Comprobante(const ctl::ListView& lista, int indice)
-{
-    return lista.SubItem(indice, kColumnaTC) + u' ' + lista.SubItem(indice, kColumnaNumero);
 }
 
 }  // namespace
@@ -49,11 +42,18 @@ void FrmRastreoImputes::OrdenaListas()
     }
 }
 
-// The item's amount: its own value, or its text read as money for an item the loaders did not add.
-rt::Currency FrmRastreoImputes::ImporteDe(const ctl::ListView& lista, int indice) const
+// The item's amount as kept; an item the window did not add has none and matches nothing.
+std::optional<rt::Currency> FrmRastreoImputes::ImporteDe(const ctl::ListView& lista, int indice) const
 {
     if (const Partida* partida = PartidaDe(lista, indice)) return partida->Importe;
-    return zz::gUtil().ConvierteAMoneda(lista.SubItem(indice, kColumnaImporte));
+    return std::nullopt;
+}
+
+// The voucher of an item as the progress window names it: its type and its id.
+QString FrmRastreoImputes::ComprobanteDe(const ctl::ListView& lista, int indice) const
+{
+    const Partida* partida = PartidaDe(lista, indice);
+    return partida ? partida->TC + u' ' + partida->Comprobante : QString();
 }
 
 // What the check handler does for a checked item, but the totals: they are summed once at the end.
@@ -79,13 +79,17 @@ void FrmRastreoImputes::AplicacionAutomatica()
     cartel.CartelInicio(kTitulo, true);
     std::vector<EmparejadorImportes::ItemDerecho> derecha;
     derecha.reserve(static_cast<std::size_t>(Lvw2->Count()));
-    for (int j = 1; j <= Lvw2->Count(); ++j) derecha.push_back({ImporteDe(*Lvw2, j), Lvw2->Checked(j)});
+    for (int j = 1; j <= Lvw2->Count(); ++j) {
+        const std::optional<rt::Currency> importe = ImporteDe(*Lvw2, j);
+        derecha.push_back({importe.value_or(rt::Currency()), Lvw2->Checked(j) || !importe});
+    }
     EmparejadorImportes emparejador(derecha);
 
     const int cantidad = Lvw1->Count();
     bool cancelado = false;
     for (int i = 1; i <= cantidad && i <= Lvw1->Count() && !cancelado; ++i) {
-        const std::optional<int> par = emparejador.Toma(ImporteDe(*Lvw1, i));
+        const std::optional<rt::Currency> importe = ImporteDe(*Lvw1, i);
+        const std::optional<int> par = importe ? emparejador.Toma(*importe) : std::nullopt;
         if (!par) {
             bool ignorado = false;
             cartel.CartelMostrar(ignorado);  // yields now and then; a cancel is taken at the next pair
@@ -94,7 +98,8 @@ void FrmRastreoImputes::AplicacionAutomatica()
         const int j = *par + 1;
         MarcaEmparejado(*Lvw1, i);
         MarcaEmparejado(*Lvw2, j);
-        cartel.CartelMostrar(cancelado, kTitulo, Comprobante(*Lvw1, i) + QStringLiteral(" - ") + Comprobante(*Lvw2, j),
+        cartel.CartelMostrar(cancelado, kTitulo,
+                             ComprobanteDe(*Lvw1, i) + QStringLiteral(" - ") + ComprobanteDe(*Lvw2, j),
                              Porcentaje(i, Lvw1->Count()));
     }
     CalculaTotales();

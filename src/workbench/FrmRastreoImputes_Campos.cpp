@@ -11,11 +11,12 @@
 #include "session/SessionState.h"
 #include "session/Textos.h"
 #include "ui/Estilos.h"
+#include "workbench/DecisionBloqueo.h"
+#include "workbench/ReglasVentana.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace workbench {
 
@@ -23,17 +24,6 @@ using sesion::EsUnoDe;
 using sesion::MismoTexto;
 
 namespace {
-
-// The leading whole number of a text, with at least `digitos` digits ("12" -> "0012"); a text that
-// does not begin with a number counts as 0.
-QString Rellena(const QString& texto, int digitos)
-{
-    static const QRegularExpression numero(QStringLiteral("^\\s*(\\d+)"));
-    const QRegularExpressionMatch m = numero.match(texto);
-    QString cifras = m.hasMatch() ? m.captured(1) : QStringLiteral("0");
-    while (cifras.size() > 1 && cifras.startsWith(u'0')) cifras.remove(0, 1);
-    return cifras.rightJustified(digitos, u'0');
-}
 
 void PintaCampo(QLineEdit& campo, const QColor& fondo, const QColor& letra)
 {
@@ -114,14 +104,15 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
 
     // Rules of a single statement.
     const auto unPaso = [&](const rt::pasos::Paso& paso) { PasosDeValidacion({paso}, terminado); };
+    const RevisionCampo revision = RevisaCampo(dataField, valor);
     if (MismoTexto(dataField, "TC")) {
         ado::Recordset fila;
         bool existe = false;
         PasosDeValidacion(
             {[&] { lblTC->setText(QStringLiteral("...")); },
              [&] {
-                 if (valor.isEmpty()) {
-                     FallaValidacion(QStringLiteral("Debe Informar un tipo de comprobante!!!"));
+                 if (!revision.error.isEmpty()) {
+                     FallaValidacion(revision.error);
                      terminado = true;
                  }
              },
@@ -141,39 +132,20 @@ void FrmRastreoImputes::CampoValida(QLineEdit* texto)
                 FallaValidacion(QStringLiteral("El comprobante ingresado es inexistente"));
         });
     } else if (MismoTexto(dataField, "CUENTA")) {
-        if (valor.isEmpty()) {
+        if (!revision.error.isEmpty()) {
             unPaso([&] { LblNombre->clear(); });
             unPaso([&] {
                 if (cargaDeListas_) LimpiaListas();
             });
-            FallaValidacion(QStringLiteral("Debe informar una cuenta contable"));
+            FallaValidacion(revision.error);
         } else {
             ValidaCuenta(*texto, valor);
         }
-    } else if (MismoTexto(dataField, "Sucursal")) {
-        if (valor.isEmpty())
-            FallaValidacion(QStringLiteral("Debe Informar la Sucursal!!!"));
-        else
-            unPaso([&] { texto->setText(Rellena(valor, 4)); });
-    } else if (MismoTexto(dataField, "Numero")) {
-        if (valor.isEmpty())
-            FallaValidacion(QStringLiteral("Debe Informar el Numero de Comprobante!!!"));
-        else
-            unPaso([&] { texto->setText(Rellena(valor, 8)); });
-    } else if (MismoTexto(dataField, "Letra")) {
-        if (valor.isEmpty())
-            FallaValidacion(QStringLiteral("Debe Informar la letra del Comprobante!!!"));
-        else
-            ValidaLetra(valor);
-    } else if (EsUnoDe(dataField,
-                       {"SucursalD", "SucursalH", "NPSUCURSAL", "CBSUCURSAL", "APESUCURSAL", "APEDSUCURSAL"})) {
-        if (!valor.isEmpty()) unPaso([&] { texto->setText(Rellena(valor, 4)); });
-    } else if (EsUnoDe(dataField, {"NumeroD", "NumeroH", "NPNUMERO", "CBNUMERO", "APENUMERO", "APEDNUMERO"})) {
-        if (!valor.isEmpty()) unPaso([&] { texto->setText(Rellena(valor, 8)); });
-    } else if (EsUnoDe(dataField, {"FECHAD", "FECHAH"})) {
-        // A date that names no day would reach the statement as text the server cannot read.
-        if (!valor.isEmpty() && !LeeFecha(valor))
-            FallaValidacion(QStringLiteral("La fecha informada es inválida (dd/mm/aaaa)"));
+    } else if (!revision.error.isEmpty()) {
+        FallaValidacion(revision.error);
+    } else {
+        if (revision.texto) unPaso([&] { texto->setText(*revision.texto); });
+        if (MismoTexto(dataField, "Letra")) ValidaLetra(valor);
     }
 }
 
@@ -188,13 +160,7 @@ void FrmRastreoImputes::ValidaLetra(const QString& letra)
     QString sentencia;
     ado::Recordset fila;
     PasosDeValidacion(
-        {[&] {
-             if (!EsUnoDe(letra, {"A", "B", "C", "E", "X", "R"})) {
-                 FallaValidacion(QStringLiteral("La letra del comprobante debe ser A, B, C, E, X o R"));
-                 terminado = true;
-             }
-         },
-         [&] { tc = FNTC(); }, [&] { sucursal = Rellena(Campo(QStringLiteral("SUCURSAL"))->text(), 4); },
+        {[&] { tc = FNTC(); }, [&] { sucursal = Rellena(Campo(QStringLiteral("SUCURSAL"))->text(), 4); },
          [&] { numero = Rellena(Campo(QStringLiteral("NUMERO"))->text(), 8); },
          [&] { identidad = sucursal + numero + letra; }, [&] { codigo = zz::gUtil().FormateaCodigo(tc, 4); },
          [&] {
@@ -217,6 +183,35 @@ void FrmRastreoImputes::ValidaLetra(const QString& letra)
          },
          [&] { MostrarDetalleDelComprobante(tc, identidad, QStringLiteral("0")); }},
         terminado);
+}
+
+// The box the decision names, then what it (or the answer) asks for: the account passes, the lock
+// row is replaced, or the account is refused.
+void FrmRastreoImputes::AplicaDecisionBloqueo(const DecisionBloqueo& decision, QLineEdit& campo,
+                                              const BloqueoCuenta& propio, const QString& duenio)
+{
+    using Accion = DecisionBloqueo::Accion;
+    Accion accion = decision.accion;
+    if (!decision.cuadro.isEmpty() && ui::MsgBox(decision.cuadro, decision.botones) != ui::vbYes && decision.Pregunta())
+        accion = Accion::Rechaza;
+    if (accion == Accion::Pasa) {
+        bloqueo_ = propio;
+        return;
+    }
+    if (accion == Accion::Rechaza) {
+        RechazaCuenta(campo, decision.rechazo);
+        return;
+    }
+    try {
+        db::DB_Dll& base = db::gDB();
+        const bool tomado =
+            accion == Accion::Retoma ? RetomaBloqueo(base, propio, duenio) : TomaBloqueo(base, propio, true);
+        if (!tomado)
+            throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("otro usuario la tomó mientras tanto"));
+        bloqueo_ = propio;
+    } catch (const rt::RuntimeError& error) {
+        RechazaCuenta(campo, QStringLiteral("No se pudo tomar el bloqueo de la cuenta: ") + error.Description);
+    }
 }
 
 // A refused account: its name and the field are emptied and validation fails.
@@ -293,54 +288,10 @@ void FrmRastreoImputes::ValidaCuenta(QLineEdit& campo, const QString& cuenta)
              });
          },
          [&] {
-             if (!duenio) {
-                 // The insert found a row that is gone again: nobody holds the account, nor does this window.
-                 RechazaCuenta(campo, QStringLiteral("No se pudo tomar el bloqueo de la cuenta, intente nuevamente."));
-                 terminado = true;
-             } else if (DuenioPermite(*duenio, yo)) {
-                 // Its own row, or one that names nobody: the account passes and nothing is written.
-                 bloqueo_ = propio;
-                 terminado = true;
-             }
-         },
-         [&] {
-             const QString aviso =
-                 QStringLiteral("El usuario: ") + *duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
-             // A lock of this same user whose session ended (a program killed without releasing it)
-             // may be taken back by that user, after saying so.
-             if (DeSesionTerminadaPropia(*duenio)) {
-                 if (ui::MsgBox(aviso + QStringLiteral("Su sesión en ese equipo terminó sin liberarla. "
-                                                       "¿Desea tomar la Cuenta?"),
-                                ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) == ui::vbYes) {
-                     conBloqueo([&] {
-                         if (!RetomaBloqueo(base, propio, *duenio))
-                             throw rt::RuntimeError(rt::err::Unspecified,
-                                                    QStringLiteral("otro usuario la tomó mientras tanto"));
-                         bloqueo_ = propio;
-                     });
-                     terminado = true;
-                     return;
-                 }
-                 RechazaCuenta(campo, QString());
-                 return;
-             }
-             if (EsAdministrador()) {
-                 const int respuesta = ui::MsgBox(aviso + QStringLiteral("Desea modificarla?"),
-                                                  ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
-                 if (respuesta == ui::vbYes) {
-                     conBloqueo([&] {
-                         if (!TomaBloqueo(base, propio, true))
-                             throw rt::RuntimeError(rt::err::Unspecified,
-                                                    QStringLiteral("otro usuario la tomó mientras tanto"));
-                         bloqueo_ = propio;
-                     });
-                     terminado = true;
-                     return;
-                 }
-             } else {
-                 ui::MsgBox(aviso + QStringLiteral("No puede modificarlo!"), ui::vbCritical + ui::vbOKOnly);
-             }
-             RechazaCuenta(campo, QString());
+             const DecisionBloqueo decision = DecideBloqueo(
+                 duenio, yo, [&] { return DeSesionTerminadaPropia(*duenio); }, [this] { return EsAdministrador(); });
+             AplicaDecisionBloqueo(decision, campo, propio, duenio.value_or(QString()));
+             terminado = true;
          }},
         terminado);
 }

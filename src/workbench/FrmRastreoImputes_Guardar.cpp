@@ -10,6 +10,7 @@
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
 #include "session/Formatos.h"
+#include "workbench/ReglasVentana.h"
 #include "workbench/RepartoAplicaciones.h"
 
 #include <QCheckBox>
@@ -26,17 +27,19 @@ constexpr int kColumnaImporte = 4;
 constexpr int kColumnaAplicado = 7;
 constexpr int kCederCadaMs = 30;
 
+// The items' kept values in list order; an item the window did not add has none and saves nothing.
 std::vector<ItemAplicacion> ItemsDe(const FrmRastreoImputes& ventana, const ctl::ListView& lista)
 {
     std::vector<ItemAplicacion> items;
     items.reserve(static_cast<size_t>(lista.Count()));
     for (int i = 1; i <= lista.Count(); ++i) {
         ItemAplicacion item;
-        item.Cuenta = lista.SubItem(i, 1);
-        item.TC = lista.SubItem(i, 2);
-        item.Comprobante = lista.SubItem(i, 3);
-        const Partida* partida = ventana.PartidaDe(lista, i);
-        item.Importe = partida ? partida->Importe : rt::Currency();
+        if (const Partida* partida = ventana.PartidaDe(lista, i)) {
+            item.Cuenta = partida->Cuenta;
+            item.TC = partida->TC;
+            item.Comprobante = partida->Comprobante;
+            item.Importe = partida->Importe;
+        }
         item.Marcado = lista.Checked(i);
         items.push_back(std::move(item));
     }
@@ -56,19 +59,12 @@ void FrmRastreoImputes::EstadoGrabacion(bool grabando)
     BloqueaEntradaDeCarga(grabando);
 }
 
-// Why the lists cannot be saved as they stand; empty when they can.
 QString FrmRastreoImputes::MotivoParaNoGrabar() const
 {
-    if (!cargaDeListas_) return QStringLiteral("No hay comprobantes cargados para grabar. Cargue la cuenta con F9.");
-    const BloqueoCuenta deLasListas = BloqueoCuenta::DeCuenta(cargaDeListas_->Cuenta);
-    if (!bloqueo_ || !bloqueo_->MismaCuenta(deLasListas) ||
-        rt::Trim(Campo(QStringLiteral("CUENTA"))->text())
-                .compare(rt::Trim(cargaDeListas_->Cuenta), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("Las listas no son de la cuenta que esta ventana tiene tomada. Cargue la cuenta con F9.");
-    if (chkOtRM->isChecked() != cargaDeListas_->OrdenesTrabajo ||
-        EsLadoCompras(cargaDeListas_->Cuenta) != cargaDeListas_->LadoCompras)
-        return QStringLiteral("Las listas se cargaron con otro modo (OT y Remitos) u otro lado de la cuenta.");
-    return {};
+    EstadoParaGrabar estado{cargaDeListas_, bloqueo_, Campo(QStringLiteral("CUENTA"))->text(), chkOtRM->isChecked(),
+                            false};
+    if (cargaDeListas_) estado.ladoComprasDeLaCarga = EsLadoCompras(cargaDeListas_->Cuenta);
+    return workbench::MotivoParaNoGrabar(estado);
 }
 
 void FrmRastreoImputes::GrabaAplicaciones()

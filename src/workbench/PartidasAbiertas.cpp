@@ -29,9 +29,6 @@ bool EmpiezaCon(const QString& texto, const QString& prefijo)
 
 rt::Currency Absoluto(rt::Currency valor) { return valor < rt::Currency() ? -valor : valor; }
 
-// An amount as the lists show it: the configured decimals, the user's decimal separator, no grouping.
-QString TextoMonto(rt::Currency valor, int ancho) { return sesion::FmtMoneda(rt::Variant(valor), -1, false, ancho); }
-
 // One trapped step: retry runs it again, ignore goes on (true), anything else leaves (false).
 template <class Paso>
 bool Ejecuta(const LecturaPartidas& llamadas, Paso&& paso)
@@ -42,6 +39,8 @@ bool Ejecuta(const LecturaPartidas& llamadas, Paso&& paso)
 }
 
 }  // namespace
+
+QString TextoMonto(rt::Currency valor, int ancho) { return sesion::FmtMoneda(rt::Variant(valor), -1, false, ancho); }
 
 bool EsLadoCompras(const QString& cuenta, const QString& prefijoProveedores, const QString& prefijoPersonal)
 {

@@ -49,6 +49,10 @@ struct Partida {
     QString TextoFecha;
 };
 
+// An amount as the lists show it: the configured decimals, the user's decimal separator, no grouping,
+// right-aligned in `ancho` characters (0: as long as it is).
+QString TextoMonto(rt::Currency valor, int ancho);
+
 // The side of an account: supplier (staff included) when its code begins with either prefix (letter
 // case ignored; an empty supplier prefix matches every account, an empty staff prefix none).
 bool EsLadoCompras(const QString& cuenta, const QString& prefijoProveedores, const QString& prefijoPersonal);

@@ -12,6 +12,9 @@
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/Transaccion.h"
 
+#include <memory>
+#include <stdexcept>
+
 namespace workbench {
 
 using sesion::LiteralTexto;
@@ -43,21 +46,6 @@ rt::Currency LeeSaldo(db::DB_Dll& base, LectorSaldo lee, const ItemAplicacion& i
 {
     return lee(base, rt::Trim(item.Cuenta), item.TC, rt::Mid(item.Comprobante, 1, 4), rt::Mid(item.Comprobante, 5, 8),
                rt::Mid(item.Comprobante, 13, 1));
-}
-
-rt::Currency SaldoPendiente(db::DB_Dll& base, ModoGrabacion modo, const ItemAplicacion& item)
-{
-    return LeeSaldo(
-        base, modo == ModoGrabacion::Compras ? vouchers::SaldoComprobanteCompras : vouchers::SaldoComprobanteVentas,
-        item);
-}
-
-// What is still to spend of a right item now: its listed amount is what it had at the load, and
-// another save (another station, another window, a list loaded earlier) may have spent it since.
-rt::Currency DisponibleDerecho(db::DB_Dll& base, ModoGrabacion modo, const ItemAplicacion& item)
-{
-    return LeeSaldo(base, modo == ModoGrabacion::Compras ? vouchers::ImpagoCompras : vouchers::CreditoPendienteVentas,
-                    item);
 }
 
 // The account was taken over by another owner: nothing more of the walk is written.
@@ -153,6 +141,189 @@ QString UsuarioDeAuditoria()
            equipo.ObtieneNombreEquipo();
 }
 
+namespace {
+
+// What is left to spread of the right item being walked.
+struct Restante {
+    rt::Currency importe;
+    bool agotada = false;  // its pending balance, read again, was less than the walk still had to spread
+};
+
+// What an allocation step decided: the amount to write, or nothing to write for this left item.
+struct Paso {
+    std::optional<rt::Currency> asignado;
+    bool sinSaldo = false;  // the left item was listed as open and its balance now reads zero or less
+};
+
+// What the three saves do differently; the walk over the marked items (Reparte) is shared.
+class PoliticaReparto {
+public:
+    virtual ~PoliticaReparto() = default;
+    // The status text when a right item's turn comes.
+    virtual QString AvisoDerecho(const QString& id, int r, int n) const
+    {
+        return id + QStringLiteral(" ¦") + QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) +
+               QStringLiteral("... Actualizando...");
+    }
+    // Whether the walk shows each left item it visits and gives the event loop its chances.
+    virtual bool Acompania() const { return true; }
+    // Whether a marked left item takes part at all.
+    virtual bool Participa(const ItemAplicacion& izq) const
+    {
+        return izq.Importe > rt::Currency() && izq.Aplicado < izq.Importe;
+    }
+    // A right item's turn begins.
+    virtual void IniciaDerecho() {}
+    // Before an allocation of a right item; false: the left item is passed over.
+    virtual bool Prepara(db::DB_Dll& /*base*/, const ItemAplicacion& /*izq*/) { return true; }
+    // The allocation inside its transaction.
+    virtual Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) = 0;
+    // The row of an allocation and what it writes besides.
+    virtual AplicacionAGrabar FilaDe(const ItemAplicacion& izq, const ItemAplicacion& der, rt::Currency asignado,
+                                     const QString& numeroImpresion) const
+    {
+        return Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion);
+    }
+    virtual QString Lote(const AplicacionAGrabar& fila, const ItemAplicacion& /*izq*/,
+                         const ItemAplicacion& /*der*/) const
+    {
+        return QStringLiteral("\r\n") + SentenciaAplicacion(fila) + QStringLiteral("\r\n\r\n");
+    }
+    virtual void DespuesDelLote(db::DB_Dll& /*base*/, Transaccion& /*transaccion*/, const AplicacionAGrabar& /*fila*/,
+                                const ItemAplicacion& /*izq*/) const
+    {}
+};
+
+// Customer and supplier saves: the allocation is capped by both vouchers' balances, read again.
+class PoliticaConSaldos : public PoliticaReparto {
+public:
+    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorSaldo disponibleDerecho)
+            : saldoIzquierdo_(saldoIzquierdo), disponibleDerecho_(disponibleDerecho)
+    {}
+    Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) override
+    {
+        Paso paso;
+        const rt::Currency saldo = LeeSaldo(base, saldoIzquierdo_, izq);
+        // Listed as open, nothing applied to it by this run, and nothing left to apply: another user
+        // applied or deleted it since the load. Counted, so the clerk is told.
+        paso.sinSaldo = saldo <= rt::Currency() && izq.Aplicado == rt::Currency();
+        if (saldo == rt::Currency()) return paso;
+        // The right item is spent no further than what is left of it now: its listed amount is what
+        // it had at the load, and another save may have spent it since.
+        const rt::Currency disponible = LeeSaldo(base, disponibleDerecho_, der);
+        if (disponible < resta.importe) {
+            resta.agotada = true;
+            resta.importe = disponible;
+        }
+        if (resta.importe <= rt::Currency()) return paso;
+        const rt::Currency asignado = Asignacion(resta.importe, saldo, izq.Importe);
+        if (asignado > rt::Currency()) paso.asignado = asignado;
+        return paso;
+    }
+
+private:
+    LectorSaldo saldoIzquierdo_;
+    LectorSaldo disponibleDerecho_;
+};
+
+// The customer save: the account's zero-amount links go once per right item, before its first
+// allocation, as a statement of its own.
+class PoliticaVentas : public PoliticaConSaldos {
+public:
+    PoliticaVentas(std::function<void()> verificaBloqueo,
+                   std::function<void(const QString&, int, const QString&)> falla)
+            : PoliticaConSaldos(vouchers::SaldoComprobanteVentas, vouchers::CreditoPendienteVentas),
+              verificaBloqueo_(std::move(verificaBloqueo)), falla_(std::move(falla))
+    {}
+    void IniciaDerecho() override { cerosBorrados_ = false; }
+    bool Prepara(db::DB_Dll& base, const ItemAplicacion& izq) override
+    {
+        if (cerosBorrados_) return true;
+        cerosBorrados_ = true;
+        try {
+            verificaBloqueo_();
+        } catch (const rt::RuntimeError& error) {
+            falla_(error.Description, ui::vbOKOnly, QString());
+            return false;
+        }
+        base.EjecutaConsultaSQL(SentenciaBorraCeros(rt::Trim(izq.Cuenta)));
+        if (!base.gCnn.Errors().empty())
+            falla_(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly, QStringLiteral("Aviso"));
+        return true;
+    }
+
+private:
+    std::function<void()> verificaBloqueo_;
+    std::function<void(const QString&, int, const QString&)> falla_;
+    bool cerosBorrados_ = false;
+};
+
+// The supplier and staff save: never yields, the left item is the row's destination, and every row
+// has its audit row.
+class PoliticaCompras : public PoliticaConSaldos {
+public:
+    explicit PoliticaCompras(QString usuario)
+            : PoliticaConSaldos(vouchers::SaldoComprobanteCompras, vouchers::ImpagoCompras),
+              usuario_(std::move(usuario))
+    {}
+    QString AvisoDerecho(const QString& id, int /*r*/, int /*n*/) const override
+    {
+        return id + QStringLiteral("... Actualizando...");
+    }
+    bool Acompania() const override { return false; }
+    AplicacionAGrabar FilaDe(const ItemAplicacion& izq, const ItemAplicacion& der, rt::Currency asignado,
+                             const QString& numeroImpresion) const override
+    {
+        return Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion);
+    }
+    void DespuesDelLote(db::DB_Dll& base, Transaccion& transaccion, const AplicacionAGrabar& fila,
+                        const ItemAplicacion& izq) const override
+    {
+        // The same vouchers as the application row, so the "B" row of its deletion matches.
+        AplicacionAGrabar auditada = fila;
+        auditada.Destino.TC = rt::Trim(izq.TC);
+        transaccion.Ejecuta(
+            SentenciaAuditoria(base, auditada, usuario_, QDateTime::currentDateTime(), QStringLiteral("A")));
+    }
+
+private:
+    QString usuario_;
+};
+
+// Work orders and delivery notes: every marked left item takes part, the amount is capped at zero
+// and by the listed amount, and the linked vouchers are finished with the row.
+class PoliticaOrdenesTrabajo : public PoliticaReparto {
+public:
+    bool Participa(const ItemAplicacion& /*izq*/) const override { return true; }
+    Paso Asigna(db::DB_Dll& /*base*/, const ItemAplicacion& izq, const ItemAplicacion& /*der*/,
+                Restante& resta) override
+    {
+        rt::Currency asignado = resta.importe;
+        if (rt::Currency() < asignado) asignado = rt::Currency();
+        if (izq.Importe < asignado) asignado = izq.Importe;
+        return {asignado, false};
+    }
+    QString Lote(const AplicacionAGrabar& fila, const ItemAplicacion& izq, const ItemAplicacion& der) const override
+    {
+        return PoliticaReparto::Lote(fila, izq, der) + QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
+    }
+};
+
+std::unique_ptr<PoliticaReparto> PoliticaDe(ModoGrabacion modo, std::function<void()> verificaBloqueo,
+                                            std::function<void(const QString&, int, const QString&)> falla)
+{
+    switch (modo) {
+    case ModoGrabacion::Ventas: return std::make_unique<PoliticaVentas>(std::move(verificaBloqueo), std::move(falla));
+    case ModoGrabacion::Compras:
+        // Cut to its column: an over-wide user text must not cost the clerk the whole save.
+        return std::make_unique<PoliticaCompras>(rt::Left(UsuarioDeAuditoria(), kAnchoUsuarioAuditoria));
+    case ModoGrabacion::OrdenesTrabajo: return std::make_unique<PoliticaOrdenesTrabajo>();
+    }
+    throw std::invalid_argument("modo de grabación desconocido");
+}
+
+}  // namespace
+
 ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
                          const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
                          const AvisosReparto& avisos, const BloqueoCuenta* bloqueo)
@@ -161,25 +332,49 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
     const auto mensaje = [&avisos](const QString& texto) {
         if (avisos.mensaje) avisos.mensaje(texto);
     };
-    const auto cede = [&avisos, modo] {
-        if (avisos.cede && modo != ModoGrabacion::Compras)  // the supplier save never yields
-            avisos.cede();
-    };
     const auto falla = [&](const QString& texto, int botones, const QString& titulo) {
         ++resultado.fallidas;
         if (avisos.falla) avisos.falla(texto, botones, titulo);
     };
-    // Cut to its column: an over-wide user text must not cost the clerk the whole save.
-    const QString usuario =
-        modo == ModoGrabacion::Compras ? rt::Left(UsuarioDeAuditoria(), kAnchoUsuarioAuditoria) : QString();
-    const int n = static_cast<int>(derecha.size());
-    const int m = static_cast<int>(izquierda.size());
-    std::vector<bool> sinSaldo(izquierda.size(), false);
     // An administrator may take the account over while this window saves: each write first checks
     // that the lock row still lets this window work.
     const auto verificaBloqueo = [&base, bloqueo] {
         if (!bloqueo) return;
         if (std::optional<QString> otro = DuenioAjeno(base, *bloqueo)) throw CuentaTomada{*otro};
+    };
+    const std::unique_ptr<PoliticaReparto> politica = PoliticaDe(modo, verificaBloqueo, falla);
+    const auto cede = [&avisos, &politica] {
+        if (avisos.cede && politica->Acompania()) avisos.cede();
+    };
+    const int n = static_cast<int>(derecha.size());
+    const int m = static_cast<int>(izquierda.size());
+    std::vector<bool> sinSaldo(izquierda.size(), false);
+
+    // One allocation of a right item to a left item, in its transaction; false: nothing more of the
+    // right item is left to spread.
+    const auto asigna = [&](const ItemAplicacion& der, ItemAplicacion& izq, size_t j, Restante& resta) {
+        try {
+            Transaccion transaccion(base, izq.Cuenta);
+            verificaBloqueo();
+            const Paso paso = politica->Asigna(base, izq, der, resta);
+            if (paso.sinSaldo) sinSaldo[j] = true;
+            if (!paso.asignado) {
+                transaccion.Confirma();
+                return resta.importe > rt::Currency();
+            }
+            // The run goes on as if it were written, also when the write fails: the amount is not
+            // offered to another item (the reload shows what the database holds).
+            izq.Aplicado += *paso.asignado;
+            resta.importe -= *paso.asignado;
+            const AplicacionAGrabar fila = politica->FilaDe(izq, der, *paso.asignado, numeroImpresion);
+            transaccion.Ejecuta(politica->Lote(fila, izq, der));
+            politica->DespuesDelLote(base, transaccion, fila, izq);
+            transaccion.Confirma();
+            ++resultado.aplicaciones;
+        } catch (const rt::RuntimeError& error) {
+            falla(error.Description, ui::vbOKOnly, QString());
+        }
+        return resta.importe > rt::Currency();
     };
 
     try {
@@ -188,106 +383,20 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
             if (!der.Marcado) continue;
             const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
                                       rt::Mid(der.Comprobante, 13, 1);
-            if (modo == ModoGrabacion::Compras)
-                mensaje(idDerecho + QStringLiteral("... Actualizando..."));
-            else
-                mensaje(idDerecho + QStringLiteral(" ¦") + QString::number(r + 1) + QStringLiteral(" de ") +
-                        QString::number(n) + QStringLiteral("... Actualizando..."));
-            rt::Currency restante = der.Importe;
-            bool cerosBorrados = false;
-            bool derechaAgotada = false;
-
+            mensaje(politica->AvisoDerecho(idDerecho, r, n));
+            politica->IniciaDerecho();
+            Restante resta{der.Importe};
             for (int j = 0; j < m; ++j) {
                 ItemAplicacion& izq = izquierda[static_cast<size_t>(j)];
                 cede();
-                if (modo != ModoGrabacion::Compras)
+                if (politica->Acompania())
                     mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) +
                             QStringLiteral(" ¦ ") + QString::number(j + 1) + QStringLiteral(" de ") +
                             QString::number(m) + QStringLiteral(" / ") + idDerecho);
-                if (!izq.Marcado) continue;
-                if (modo != ModoGrabacion::OrdenesTrabajo &&
-                    (izq.Importe <= rt::Currency() || izq.Aplicado >= izq.Importe))
-                    continue;
-
-                // The customer side removes the account's zero-amount links once per right item, before
-                // its first allocation, as a statement of its own.
-                if (modo == ModoGrabacion::Ventas && !cerosBorrados) {
-                    cerosBorrados = true;
-                    try {
-                        verificaBloqueo();
-                    } catch (const rt::RuntimeError& error) {
-                        falla(error.Description, ui::vbOKOnly, QString());
-                        continue;
-                    }
-                    base.EjecutaConsultaSQL(SentenciaBorraCeros(rt::Trim(izq.Cuenta)));
-                    if (!base.gCnn.Errors().empty())
-                        falla(base.gCnn.Errors().Item(0).Description, ui::vbCritical + ui::vbOKOnly,
-                              QStringLiteral("Aviso"));
-                }
-
-                try {
-                    Transaccion transaccion(base, izq.Cuenta);
-                    verificaBloqueo();
-                    rt::Currency asignado;
-                    if (modo == ModoGrabacion::OrdenesTrabajo) {
-                        asignado = restante;
-                        if (rt::Currency() < asignado) asignado = rt::Currency();
-                        if (izq.Importe < asignado) asignado = izq.Importe;
-                    } else {
-                        const rt::Currency saldo = SaldoPendiente(base, modo, izq);
-                        // Listed as open, nothing applied to it by this run, and nothing left to apply:
-                        // another user applied or deleted it since the load. Counted, so the clerk is told.
-                        if (saldo <= rt::Currency() && izq.Aplicado == rt::Currency())
-                            sinSaldo[static_cast<size_t>(j)] = true;
-                        if (saldo == rt::Currency()) {
-                            transaccion.Confirma();
-                            if (restante <= rt::Currency()) break;
-                            continue;
-                        }
-                        // The right item is spent no further than what is left of it now.
-                        const rt::Currency disponible = DisponibleDerecho(base, modo, der);
-                        if (disponible < restante) {
-                            derechaAgotada = true;
-                            restante = disponible;
-                        }
-                        if (restante <= rt::Currency()) {
-                            transaccion.Confirma();
-                            break;
-                        }
-                        asignado = Asignacion(restante, saldo, izq.Importe);
-                        if (asignado <= rt::Currency()) {
-                            transaccion.Confirma();
-                            if (restante <= rt::Currency()) break;
-                            continue;
-                        }
-                    }
-                    // The run goes on as if it were written, also when the write fails: the amount is not
-                    // offered to another item (the reload shows what the database holds).
-                    izq.Aplicado += asignado;
-                    restante -= asignado;
-                    const AplicacionAGrabar fila =
-                        modo == ModoGrabacion::Compras
-                            ? Fila(rt::Trim(izq.Cuenta), izq, der, asignado, numeroImpresion)
-                            : Fila(rt::Trim(izq.Cuenta), der, izq, asignado, numeroImpresion);
-                    QString lote = QStringLiteral("\r\n") + SentenciaAplicacion(fila) + QStringLiteral("\r\n\r\n");
-                    if (modo == ModoGrabacion::OrdenesTrabajo)
-                        lote += QStringLiteral("\r\n") + SentenciasFinalizan(der, izq);
-                    transaccion.Ejecuta(lote);
-                    if (modo == ModoGrabacion::Compras) {
-                        // The same vouchers as the application row, so the "B" row of its deletion matches.
-                        AplicacionAGrabar auditada = fila;
-                        auditada.Destino.TC = rt::Trim(izq.TC);
-                        transaccion.Ejecuta(SentenciaAuditoria(base, auditada, usuario, QDateTime::currentDateTime(),
-                                                               QStringLiteral("A")));
-                    }
-                    transaccion.Confirma();
-                    ++resultado.aplicaciones;
-                } catch (const rt::RuntimeError& error) {
-                    falla(error.Description, ui::vbOKOnly, QString());
-                }
-                if (restante <= rt::Currency()) break;
+                if (!izq.Marcado || !politica->Participa(izq) || !politica->Prepara(base, izq)) continue;
+                if (!asigna(der, izq, static_cast<size_t>(j), resta)) break;
             }
-            if (derechaAgotada) ++resultado.derechaAgotada;
+            if (resta.agotada) ++resultado.derechaAgotada;
             cede();
         }
     } catch (const CuentaTomada& tomada) {

@@ -168,6 +168,28 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
     EXPECT_EQ(ventana->lblapeestado->text(), QStringLiteral("Aplicado correctamente."));
     ventana->cmdSalir->click();
 
+    // The order-to-collection link: a collection not yet tied to an order, tied to an order of its customer.
+    const ado::Recordset cobro = consulta(QStringLiteral(
+        "SELECT c.Sucursal, c.Numero, c.Letra, p.Sucursal, p.Numero, p.Letra, c.Cuenta FROM V_MV_CPTE c JOIN "
+        "V_MV_CPTE p ON p.Cuenta = c.Cuenta AND p.TC = 'NP' WHERE c.TC = 'CB' AND IFNULL(c.PRVENTA, '') = '' "
+        "ORDER BY c.Cuenta, c.Numero, p.Numero LIMIT 1"));
+    ASSERT_FALSE(cobro.Eof()) << "the demo has no collection left to tie to an order of its customer";
+    ASSERT_TRUE(ventana->FrmPedido->isVisible());
+    ventana->CmbTc->setCurrentIndex(0);
+    const std::pair<const char*, QString> vinculo[] = {
+        {"CBSUCURSAL", cobro[0].text()}, {"CBNUMERO", cobro[1].text()}, {"CBLETRA", cobro[2].text()},
+        {"NPSUCURSAL", cobro[3].text()}, {"NPNUMERO", cobro[4].text()}, {"NPLETRA", cobro[5].text()},
+    };
+    for (const auto& [dataField, texto] : vinculo) campo(dataField)->setText(texto);
+    dialogos->answer(ui::vbOK);
+    ventana->CmdCBNP->click();
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Finalizado"));
+    EXPECT_EQ(primerValor(QStringLiteral("SELECT PRVENTA FROM V_MV_CPTE WHERE TC = 'CB' AND Sucursal = '%1' AND "
+                                         "Numero = '%2' AND Letra = '%3' AND Cuenta = '%4'")
+                              .arg(cobro[0].text(), cobro[1].text(), cobro[2].text(), cobro[6].text())),
+              cobro[3].text() + cobro[4].text() + cobro[5].text());
+
     // The reset empties the window.
     ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
     EXPECT_EQ(ventana->Lvw1->Count(), 0);

@@ -8,10 +8,14 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QRegularExpression>
 
 using namespace wbtest;
 
 namespace {
+
+// The notice the window once gave for a command not built yet.
+const QString kNoDisponible = QStringLiteral("Función no disponible todavía");
 
 class CargaManual : public Ventana {
 protected:
@@ -63,7 +67,39 @@ TEST_F(CargaManual, DiferenciaPostadaApareceEnLaListaDeSuLado)
     EXPECT_EQ(ventana->Lvw2->SubItem(i, 6), QStringLiteral("No"));
     EXPECT_FALSE(ventana->Lvw2->Checked(i));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJ'")), 2);
-    EXPECT_NE(ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(), FrmRastreoImputes::MensajeNoDisponible);
+    EXPECT_NE(ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(), kNoDisponible);
+}
+
+// The posted line keeps its amount as a loaded item does: marked, it counts in the totals as much as
+// the difference it settles, and its amount shows as the loaded ones do.
+TEST_F(CargaManual, LaLineaPostadaSeMarcaConSuImporte)
+{
+    ASSERT_GT(ventana->Lvw1->Count(), 0);
+    ventana->Lvw1->setChecked(1, true);
+    ventana->Lvw1_ItemCheck(1);
+    const QString izquierda = ventana->lblIZQImp->text();
+    dialogos->handleModal([&](QDialog& d) {
+        auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
+        dialogo.FijaCampo(QStringLiteral("CuentaContra"), QStringLiteral("5101"));
+        dialogo.EjecutarAccion(QStringLiteral("GRABAR"));
+        return dialogo.Aceptar ? 1 : 0;
+    });
+    campo("FECHAH")->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
+    const int i = ventana->Lvw2->Count();
+    ASSERT_GT(i, 0);
+    ASSERT_EQ(ventana->Lvw2->SubItem(i, 2), QStringLiteral("AJ"));
+    const workbench::Partida* partida = ventana->PartidaDe(*ventana->Lvw2, i);
+    ASSERT_NE(partida, nullptr);
+    EXPECT_GT(partida->Importe, rt::Currency());
+    // Shown as the loaded amounts are: the configured decimals, in the list's width.
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^ *[0-9]+,[0-9]{2}$")).match(ventana->Lvw2->SubItem(i, 4)).hasMatch())
+        << ventana->Lvw2->SubItem(i, 4).toStdString();
+    EXPECT_EQ(ventana->Lvw2->SubItem(i, 4).size(), 15);
+    ventana->Lvw2->setChecked(i, true);
+    ventana->Lvw2_ItemCheck(i);
+    EXPECT_EQ(ventana->lblDerImp->text(), izquierda);
 }
 
 TEST_F(CargaManual, SalirSinPostarNoAgregaNada)

@@ -6,6 +6,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "vouchers/FrmConsComprobantes.h"
@@ -249,6 +250,21 @@ TEST_F(ListasF5, TipoSeEscribeSinValidarse)
     }
     EXPECT_EQ(ventana->lblTC->text(), leyenda);
     EXPECT_EQ(dialogos->shown().size(), 3u);
+}
+
+// The type field reached with the mouse after the account field had the focus: F5 lists the voucher
+// types, not the accounts.
+TEST_F(ListasF5, TipoElegidoConElRatonAbreLaListaDeTipos)
+{
+    ventana->SSTab1->setTab(1);
+    campo("CUENTA")->setFocus();
+    QLineEdit* tipo = campo("TCD");
+    QTest::mouseClick(tipo, Qt::LeftButton);
+    ASSERT_TRUE(tipo->hasFocus());
+    elige(QString());
+    QTest::keyClick(tipo, Qt::Key_F5);
+    EXPECT_EQ(encabezados, (QStringList{"CODIGO", "DESCRIPCION", "SISTEMA"}));
+    EXPECT_EQ(filasListadas, cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_TA_CPTE")));
 }
 
 // With a collection kind chosen, the "Consulta" voucher fields list the vouchers of the TC field's

@@ -18,6 +18,9 @@
 namespace wbtest {
 namespace {
 
+// The notice the window once gave for a command not built yet.
+const QString kNoDisponible = QStringLiteral("Función no disponible todavía");
+
 class Diseno : public Ventana {
 protected:
     // Every fixed caption of the window whose text is wider than its control.
@@ -94,7 +97,7 @@ TEST_F(Diseno, ElNombreDeLaCuentaNoInvadeLaFechaNiLasColumnasSeCortan)
                 << lista.SubItem(i, c).toStdString();
 
     // The status panel shows a notice whole.
-    ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(FrmRastreoImputes::MensajeNoDisponible);
+    ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(kNoDisponible);
     const QLabel* panel = ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).label();
     EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->width()) << panel->text().toStdString();
 

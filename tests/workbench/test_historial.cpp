@@ -23,6 +23,9 @@
 namespace wbtest {
 namespace {
 
+// The notice the window once gave for a command not built yet.
+const QString kNoDisponible = QStringLiteral("Función no disponible todavía");
+
 class Historial : public Ventana {
 protected:
     void SetUp() override
@@ -143,7 +146,7 @@ TEST_F(Historial, ABlankAccountIsRefusedAndTheGridKeepsWhatItShowed)
         EXPECT_EQ(dialogos->shown().back().buttons, ui::vbInformation);
         EXPECT_FALSE(ventana->VxDbGrid1->isEnabled());
     }
-    EXPECT_NE(ventana->MensajeBarra(), FrmRastreoImputes::MensajeNoDisponible);
+    EXPECT_NE(ventana->MensajeBarra(), kNoDisponible);
 }
 
 TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvivesARestart)

@@ -42,13 +42,13 @@ protected:
         grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
         Ventana::TearDown();
     }
-    // The main window's texts; the account's name, the totals, the state line, the status bar and
-    // the business units read from the database are data (the units' list opens wide enough, below).
+    // The main window's texts; the account's name, the totals, the state line and the status bar are
+    // data. The business units read from the database show whole in the closed box too.
     void revisaVentana(const char* donde)
     {
-        const std::set<const QWidget*> datos = {ventana->LblNombre,  ventana->sbStatusBar, ventana->lblIZQImp,
-                                                ventana->lblDerImp,  ventana->lblDifImp,   ventana->lblapeestado,
-                                                ventana->LblDetalle, ventana->cmbUnegocio};
+        const std::set<const QWidget*> datos = {ventana->LblNombre, ventana->sbStatusBar, ventana->lblIZQImp,
+                                                ventana->lblDerImp, ventana->lblDifImp,   ventana->lblapeestado,
+                                                ventana->LblDetalle};
         for (const std::string& corte : TextosCortados(*ventana, datos)) cortes.push_back(donde + (": " + corte));
     }
     void revisa(const QWidget& w, const char* donde)
