@@ -18,8 +18,10 @@
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/Stock.h"
 
+#include <initializer_list>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace voucher_detail {
 
@@ -458,6 +460,25 @@ void AsignarDatosComprobante(vouchers::ClsCmnCptes& clase, const ArgumentosCarga
         const vouchers::ClsCmnCptes* clase;
         ~Fin() { enCurso.erase(clase); }
     } fin{&clase};
+    // The grids are not painted while they fill (the load lets events run between its steps, and a
+    // repaint of a growing grid on each pass cost more than the load itself); each one shows its rows
+    // once the load ends, however it ends.
+    struct SinRepintar {
+        std::vector<std::pair<ctl::Grilla*, bool>> grillas;
+        explicit SinRepintar(std::initializer_list<ctl::Grilla*> lista)
+        {
+            for (ctl::Grilla* g : lista)
+                if (g) {
+                    grillas.emplace_back(g, g->Redraw());
+                    g->setRedraw(false);
+                }
+        }
+        ~SinRepintar()
+        {
+            // Backwards, so a grid passed twice ends as it was before the first.
+            for (auto it = grillas.rbegin(); it != grillas.rend(); ++it) it->first->setRedraw(it->second);
+        }
+    } sinRepintar{argumentos.MSFlexGrid1, argumentos.MSFlexGrid2, argumentos.MSFlexGrid3};
     try {
         carga::Carga(clase, argumentos).ejecuta();
     } catch (const carga::Abandono&) {

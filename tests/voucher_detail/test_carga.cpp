@@ -713,6 +713,23 @@ TEST_F(Fallas, CancelarDejaLaCargaConLoEscrito)
     EXPECT_EQ(articulos.Rows(), 2);
     EXPECT_EQ(otros.TextMatrix(1, 0), QString());
     EXPECT_FALSE(cabeceraLeida.isOpen());
+    // The grids paint again, also after a load that was left.
+    EXPECT_TRUE(articulos.Redraw());
+    EXPECT_TRUE(tareas.Redraw());
+}
+
+TEST_F(Fallas, LasGrillasNoSePintanMientrasSeLlenan)
+{
+    fallas = 0;
+    std::optional<bool> pintaDurante;
+    db::gDB().gCnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
+        if (texto.contains(QStringLiteral("VT_V_MV_Stock_Cons"))) pintaDurante = articulos.Redraw() || otros.Redraw();
+        return std::nullopt;
+    });
+    cargaPedido();
+    EXPECT_EQ(pintaDurante, std::optional<bool>(false));
+    EXPECT_TRUE(articulos.Redraw());
+    EXPECT_TRUE(otros.Redraw());
 }
 
 TEST_F(Fallas, UnaSegundaCargaMientrasLaPrimeraCedeSeRechaza)
