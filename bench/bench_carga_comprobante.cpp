@@ -194,6 +194,31 @@ void InformaSentencias(sqlite3* db)
         segundos += bench::secondsSince(inicio);
         ++veces;
     }
+    // The ordered-quantity reads once more over the former grouped form of their view, which SQLite
+    // cannot filter before grouping on these case-blind keys: the whole line table per read.
+    const char* agrupada = "CREATE TEMP VIEW VT_CONS2_AGRUPADA AS SELECT TC, IdComprobante AS IDCOMPROBANTE, "
+                           "IdArticulo AS IDARTICULO, SUM(Cantidad) AS Cantidad FROM V_MV_CPTEINSUMOS "
+                           "GROUP BY TC, IdComprobante, IdArticulo";
+    if (sqlite3_exec(db, agrupada, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        int veces = 0;
+        const auto inicio = bench::Clock::now();
+        for (const QString& texto : gSentencias) {
+            if (!texto.contains(QStringLiteral("VT_V_MV_CPTEINSUMOS_CONS2"))) continue;
+            const QByteArray sql =
+                QString(texto)
+                    .replace(QStringLiteral("VT_V_MV_CPTEINSUMOS_CONS2"), QStringLiteral("VT_CONS2_AGRUPADA"))
+                    .toUtf8();
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+                continue;
+            while (sqlite3_step(st) == SQLITE_ROW) {}
+            sqlite3_finalize(st);
+            ++veces;
+        }
+        std::printf("  %9.1f ms  %dx the same reads over the former grouped view\n", bench::secondsSince(inicio) * 1e3,
+                    veces);
+        sqlite3_exec(db, "DROP VIEW VT_CONS2_AGRUPADA", nullptr, nullptr, nullptr);
+    }
     std::vector<std::pair<double, QString>> orden;
     for (const auto& [texto, cifras] : porTexto)
         orden.emplace_back(cifras.first, QString::number(cifras.second) + QStringLiteral("x ") + texto);
