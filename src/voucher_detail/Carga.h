@@ -76,6 +76,9 @@ private:
     void completaFila(int fila, bool fusionada);
 
     // ---- Reading -------------------------------------------------------------------------------
+    // The article of a line (its code padded to 25) into `articulo`; `estado` in and out as the
+    // look-up takes it (2 back: another business unit).
+    bool buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo, short& estado) const;
     rt::Variant valor(const ado::Recordset& rs, const char* campo) const;
     QString texto(const ado::Recordset& rs, const char* campo) const;  // trimmed
     double numero(const ado::Recordset& rs, const char* campo) const;

@@ -83,6 +83,17 @@ Carga::Carga(vouchers::ClsCmnCptes& clase, const ArgumentosCarga& argumentos)
 
 // ---- Reading -----------------------------------------------------------------------------------
 
+bool Carga::buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo, short& estado) const
+{
+    QString codigo = util_.FormateaCodigo(texto(linea, "IdArticulo"), 25);
+    bool buscaPrimero = false;
+    QString descripcion, udBase, lote;
+    double cantidad = 0;
+    rt::Currency importe;
+    return lookup::ExisteArticulo(codigo, articulo, true, buscaPrimero, descripcion, QString(), udBase, QString(),
+                                  cantidad, importe, lote, QString(), estado);
+}
+
 rt::Variant Carga::valor(const ado::Recordset& rs, const char* campo) const
 {
     return util_.ObtieneValorCampo(rs[QString::fromLatin1(campo)]);
@@ -301,16 +312,9 @@ void Carga::corrigeLinea(const ado::Recordset& lineas, const ado::Recordset& cab
     paso([&] { id = QString::number(static_cast<long long>(valor(lineas, "ID").toLong())); });
     // Tax: a line without one takes the article's.
     paso([&] {
-        QString codigo = util_.FormateaCodigo(texto(lineas, "IdArticulo"), 25);
-        bool buscaPrimero = false;
-        QString descripcion, udBase, lote;
-        double cantidad = 0;
-        rt::Currency importe;
         short estado = 0;
         ado::Recordset articulo;
-        if (!lookup::ExisteArticulo(codigo, articulo, true, buscaPrimero, descripcion, QString(), udBase, QString(),
-                                    cantidad, importe, lote, QString(), estado))
-            return;
+        if (!buscaArticulo(lineas, articulo, estado)) return;
         const rt::Currency impuestoArticulo = moneda(articulo, "Impuestos");
         if (impuestoArticulo > rt::Currency() && moneda(lineas, "Impuestos") == rt::Currency())
             ejecutaCorreccion(QStringLiteral("update ") + tabla + QStringLiteral(" set impuestos = ") +

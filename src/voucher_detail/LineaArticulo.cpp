@@ -4,7 +4,6 @@
 // currency and taxes, lots and origin, timber measures and merging, and the row's completion.
 #include "voucher_detail/Carga.h"
 
-#include "lookup/ExisteArticulo.h"
 #include "lots/Stock.h"
 #include "platform/Dialogs.h"
 #include "platform/VbText.h"
@@ -171,13 +170,7 @@ void Carga::inicioLinea(bool& terminado)
     // An article of another business unit is dropped, unless the destination is a proforma.
     paso([&] {
         estadoLinea_ = 1;
-        QString codigo = util_.FormateaCodigo(texto(LrcsInsumos, "IdArticulo"), 25);
-        bool buscaPrimero = false;
-        QString descripcion, udBase, lote;
-        double cantidad = 0;
-        rt::Currency importe;
-        const bool existe = lookup::ExisteArticulo(codigo, LrcsArticulo, true, buscaPrimero, descripcion, QString(),
-                                                   udBase, QString(), cantidad, importe, lote, QString(), estadoLinea_);
+        const bool existe = buscaArticulo(LrcsInsumos, LrcsArticulo, estadoLinea_);
         if (existe && !igual(a_.CpteDestino, "FP") && !igual(a_.CpteDestino, "NCFP") && estadoLinea_ == 2) {
             if (contador_ > 0) --contador_;
             terminado = true;
@@ -373,14 +366,8 @@ void Carga::datosArticulo()
         if (!EsTipoCompras_ && pideDeposito_) pon(art::Deposito, linea("IdDeposito"));
     });
     paso([&] {
-        QString codigo = util_.FormateaCodigo(texto(LrcsInsumos, "IdArticulo"), 25);
-        bool buscaPrimero = false;
-        QString descripcion, udBase, lote;
-        double cantidad = 0;
-        rt::Currency importe;
         short estado = 1;
-        articuloEncontrado_ = lookup::ExisteArticulo(codigo, LrcsArticulo, true, buscaPrimero, descripcion, QString(),
-                                                     udBase, QString(), cantidad, importe, lote, QString(), estado);
+        articuloEncontrado_ = buscaArticulo(LrcsInsumos, LrcsArticulo, estado);
     });
     if (articuloEncontrado_) {
         const ado::Recordset& a = LrcsArticulo;
