@@ -84,6 +84,7 @@ ALTER TABLE V_MV_CPTEINSUMOS ADD COLUMN Ancho FLOAT;
 ALTER TABLE V_MV_CPTEINSUMOS ADD COLUMN Ud_Pr VARCHAR(4) COLLATE CI_AS CHECK (length(Ud_Pr) <= 4);
 ALTER TABLE V_MV_CPTEINSUMOS ADD COLUMN Importe_Ud MONEY;
 ALTER TABLE V_MV_CPTEINSUMOS ADD COLUMN Recepcion INT;
+ALTER TABLE V_MV_CPTEINSUMOS ADD COLUMN Presentacion VARCHAR(30) COLLATE CI_AS CHECK (length(Presentacion) <= 30);
 
 -- Article lines of a purchase voucher: the same values, keyed by the supplier's account.
 CREATE TABLE C_MV_CPTEINSUMOS (
@@ -127,7 +128,8 @@ CREATE TABLE C_MV_CPTEINSUMOS (
     Ancho FLOAT,
     Ud_Pr VARCHAR(4) COLLATE CI_AS CHECK (length(Ud_Pr) <= 4),
     Importe_Ud MONEY,
-    Recepcion INT
+    Recepcion INT,
+    Presentacion VARCHAR(30) COLLATE CI_AS CHECK (length(Presentacion) <= 30)
 );
 CREATE INDEX IX_C_MV_CPTEINSUMOS_CPTE ON C_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo);
 
@@ -216,9 +218,15 @@ CREATE INDEX IX_C_MV_CPTE_OBSERV_CPTE ON C_MV_CPTE_Observ (TC, IdComprobante, CU
 -- What a voucher ordered of each article, and what stock movements made from it delivered of it
 -- (quantities in absolute value: a delivery takes stock out). The movements are found by their
 -- origin and article (the postings' index IX_V_MV_STOCK_ORIGEN_ARTICULO).
+-- The ordered quantity is summed per key by a subquery instead of a GROUP BY: SQLite moves a filter
+-- into a grouped view only on columns of binary collation, so over these case-blind keys a grouped
+-- view summed the whole line table on every read. This form gives the same rows (one per key, keys
+-- compared without case) and a filter on the key reads only that key's lines through the index.
 CREATE VIEW VT_V_MV_CPTEINSUMOS_CONS2 AS
-SELECT TC, IdComprobante AS IDCOMPROBANTE, IdArticulo AS IDARTICULO, SUM(Cantidad) AS Cantidad
-FROM V_MV_CPTEINSUMOS GROUP BY TC, IdComprobante, IdArticulo;
+SELECT DISTINCT l.TC, l.IdComprobante AS IDCOMPROBANTE, l.IdArticulo AS IDARTICULO,
+       (SELECT SUM(s.Cantidad) FROM V_MV_CPTEINSUMOS s
+        WHERE s.TC = l.TC AND s.IdComprobante = l.IdComprobante AND s.IdArticulo = l.IdArticulo) AS Cantidad
+FROM V_MV_CPTEINSUMOS l;
 
 CREATE VIEW VT_V_MV_Stock_Cons AS
 SELECT TC_Origen AS TC, IdComprobante_Origen AS IDCOMPROBANTE, IdArticulo AS IDARTICULO, ABS(Cantidad) AS CANTIDAD

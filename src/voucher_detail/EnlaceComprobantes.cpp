@@ -1,7 +1,7 @@
 #include "voucher_detail/EnlaceComprobantes.h"
 
-#include "platform/RuntimeError.h"
 #include "voucher_detail/CantRepartoPend.h"
+#include "voucher_detail/CargaComprobante.h"
 #include "voucher_detail/DisposicionGrillas.h"
 #include "voucher_detail/EdicionCeldas.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -30,14 +30,16 @@ public:
     {
         return voucher_detail::CantRepartoPend(TC, SucNroLetra, IdArticulo, Aplicado);
     }
-    // Built next: until then the loading is not available.
-    void AsignarDatosComprobante(vouchers::ClsCmnCptes&, const QString&, const QString&, const QString&, ctl::Grilla*,
-                                 ctl::Grilla*, ctl::Grilla*, ado::Recordset*, bool, const QString&, short&, bool,
-                                 const QString&, const QString&, QString&, bool, const QString&) override
+    void AsignarDatosComprobante(vouchers::ClsCmnCptes& clase, const QString& TC, const QString& SucNroLetra,
+                                 const QString& IdComplemento, ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2,
+                                 ctl::Grilla* MSFlexGrid3, ado::Recordset* LrcsCpte, bool Compras,
+                                 const QString& Proveedor, short& IdRepartoRM, bool ConvertirMoneda,
+                                 const QString& WhrTareas, const QString& CpteDestino, QString& LetraDestino,
+                                 bool esModificacion, const QString& WhrInsumos) override
     {
-        throw rt::RuntimeError(vouchers::kFuncionNoDisponible,
-                               QStringLiteral("Función no disponible todavía: AsignarDatosComprobante"),
-                               QStringLiteral("ClsCmnCptes"));
+        voucher_detail::AsignarDatosComprobante(
+            clase, {TC, SucNroLetra, IdComplemento, MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, LrcsCpte, Compras, Proveedor,
+                    &IdRepartoRM, ConvertirMoneda, WhrTareas, CpteDestino, &LetraDestino, esModificacion, WhrInsumos});
     }
 };
 

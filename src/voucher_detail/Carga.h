@@ -1,0 +1,145 @@
+#pragma once
+// The state one load of a stored voucher shares between its phases (entry and queries, order-line
+// corrections, tasks, the article-line pass and phase, other concepts), and the trap every step runs
+// under. Internal to the loading.
+#include "db/DB_Dll.h"
+#include "platform/Currency.h"
+#include "platform/Pasos.h"
+#include "platform/Variant.h"
+#include "platform/data/Recordset.h"
+#include "platform/maker/Utilidades.h"
+#include "voucher_detail/CargaComprobante.h"
+
+#include <optional>
+
+namespace voucher_detail::carga {
+
+// The user chose to leave the load (any answer but Retry and Ignore).
+struct Abandono {};
+
+// A stored flag: Null, empty and blank read as false (a line stored without its mark is not marked).
+bool verdadero(const rt::Variant& v);
+
+// The user's answer to an error of the load (MuestraError with the routine's name).
+int informaError(const rt::RuntimeError& error);
+
+// Runs one step of the load: an error is reported; Retry runs the step again, Ignore goes on after
+// it, any other answer leaves the load.
+template <class Accion>
+void paso(Accion&& accion)
+{
+    if (!rt::pasos::ejecutaPaso(
+            accion, [](const rt::RuntimeError& error) { return rt::pasos::segunRespuesta(informaError(error)); }))
+        throw Abandono{};
+}
+
+class Carga {
+public:
+    Carga(vouchers::ClsCmnCptes& clase, const ArgumentosCarga& argumentos);
+    // The whole load; raises Abandono when the user leaves it.
+    void ejecuta();
+
+private:
+    // ---- Entry, switches and queries ----------------------------------------------------------
+    void leeInterruptores();
+    void leeLimiteLineas();
+    void abreConsultas();
+    QString condicionClave() const;
+    QString lineasOrdenInicial() const;
+    QString lineasPedidoAFactura() const;
+
+    // ---- Branch-9999 order corrections --------------------------------------------------------
+    void corrigePedido9999();
+    void corrigeLinea(const ado::Recordset& lineas, const ado::Recordset& cabecera);
+    void ejecutaCorreccion(const QString& sentencia);
+
+    // ---- Tasks and other concepts -------------------------------------------------------------
+    void cargaTareas();
+    void cargaOtrosConceptos();
+
+    // ---- Article-line pass and phase ----------------------------------------------------------
+    void pasadaArticulos();
+    void avisoPaginas();
+    void faseArticulo();
+    void inicioLinea(bool& terminado);
+    void pendientesYAplicados();
+    double cantidadAplicadaConsulta();
+    void unidadesYCantidades();
+    void datosArticulo();
+    void preciosMonedaImpuestos();
+    void listaPreciosYFinales();
+    void lotesSeriesOrigen();
+    void exentoYColumnasPorTipo();
+    void restoYOrigen();
+    void medidasMadera();
+    std::optional<int> fusionaFila();
+    void completaFila(int fila, bool fusionada);
+
+    // ---- Reading -------------------------------------------------------------------------------
+    // The article of a line (its code padded to 25) into `articulo`; `estado` in and out as the
+    // look-up takes it (2 back: another business unit).
+    bool buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo, short& estado) const;
+    rt::Variant valor(const ado::Recordset& rs, const char* campo) const;
+    QString texto(const ado::Recordset& rs, const char* campo) const;  // trimmed
+    double numero(const ado::Recordset& rs, const char* campo) const;
+    rt::Currency moneda(const ado::Recordset& rs, const char* campo) const;
+    static bool nulo(const ado::Recordset& rs, const char* campo);
+    rt::Variant cabecera(const char* campo) const;  // Empty without a header row
+    QString linea(const char* campo) const { return texto(LrcsInsumos, campo); }
+    rt::Variant crudo(const char* campo) const;  // the line's own value, Null included
+    rt::Currency cur(const QString& t) const { return util_.ConvierteAMoneda(t); }
+    double dbl(const QString& t) const { return util_.ConvierteADoble(t); }
+    QString literal(const QString& t) const { return base_.SQLValue(t, QStringLiteral("'")); }
+    QString dineroTexto(const rt::Variant& v) const;  // FmtMoneda, session decimals, no separators
+    rt::Currency cotizacion() const;
+    bool esTC(const char* tipo) const;  // Trim(TC), without case
+
+    // ---- Grids ---------------------------------------------------------------------------------
+    ctl::Grilla& articulos() const;
+    QString celda(int col) const;
+    void pon(int col, const QString& t);
+    void pon(int col, const rt::Variant& v);
+
+    vouchers::ClsCmnCptes& clase_;
+    const ArgumentosCarga& a_;
+    db::DB_Dll& base_;
+    const zz::Utilidades& util_;
+
+    // Switches, read once.
+    bool PidePrecioAPP_ = false;
+    bool PideBultosAPP_ = false;
+    bool NoConvertirBLaKG_ = false;
+    bool FacturaNPPreparadas_ = false;
+    bool PreciosFinales_ = false;
+    bool DescargaStockRemitos_ = false;
+    bool EntregaParcialRemito_ = false;
+    bool PideNroReparto_ = false;
+    bool NegarCantidades_ = false;
+    bool EsTipoCompras_ = false;
+    long limite_ = 9999;
+    QString prefijo_;
+    QString clave_;
+    QString unidadKG_;
+
+    ado::Recordset LrcsCabecera;
+    ado::Recordset LrcsInsumos;
+    ado::Recordset LrcsTareas;
+    ado::Recordset LrcsOtrosConceptos;
+    ado::Recordset LrcsArticulo;
+
+    // The article-line pass.
+    long contador_ = 0;
+    bool primeraFila_ = true;
+    short estadoLinea_ = 0;
+    // One line's values.
+    int fila_ = 0;
+    double aplicado_ = 0;
+    double pendiente_ = 0;
+    bool pideDeposito_ = false;
+    bool articuloEncontrado_ = false;
+    QString descripAbrev_;
+    QString procedencia_;
+    std::optional<QString> letraFactura_;  // the invoice letter, asked once per load
+};
+
+}  // namespace voucher_detail::carga
