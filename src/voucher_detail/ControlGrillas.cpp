@@ -3,6 +3,7 @@
 #include "db/DB_Dll.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/BusquedaGrilla.h"
 #include "platform/controls/Grilla.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
@@ -48,18 +49,13 @@ QColor colorDe(long ole)
                   static_cast<int>((ole >> 16) & 0xFF));
 }
 
-bool mismoCodigo(const QString& a, const QString& b)
-{
-    return QString::localeAwareCompare(rt::Trim(a).toLower(), rt::Trim(b).toLower()) == 0;
-}
-
 // Rows 1 on, the row being edited passed over; the first other row holding the
 // code.
 bool repetido(const ctl::Grilla& g, const QString& codigo, long FilaIgnorar, long& FilaEncontrada)
 {
     for (int r = 1; r < g.Rows(); ++r) {
         if (r == FilaIgnorar) continue;
-        if (mismoCodigo(g.TextMatrix(r, 0), codigo)) {
+        if (ctl::MismoCodigo(g.TextMatrix(r, 0), codigo)) {
             FilaEncontrada = r;
             return true;
         }
@@ -342,9 +338,7 @@ void PintarFila(long Fila, ctl::Grilla& MsFlexGrid, long Color)
 
 bool ExisteEnGrid(const ctl::Grilla& MsFlexGrid, const QString& idArt)
 {
-    for (int r = 0; r < MsFlexGrid.Rows(); ++r)
-        if (mismoCodigo(MsFlexGrid.TextMatrix(r, 0), idArt)) return true;
-    return false;
+    return ctl::ExisteCodigoEnGrilla(MsFlexGrid, idArt);
 }
 
 void PintarColuma(long Columna, ctl::Grilla& MsFlexGrid, long FilaDesde, long FilaHasta, long Color)

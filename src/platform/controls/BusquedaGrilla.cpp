@@ -5,11 +5,15 @@
 
 namespace ctl {
 
+bool MismoCodigo(const QString& a, const QString& b)
+{
+    return rt::Trim(a).compare(rt::Trim(b), Qt::CaseInsensitive) == 0;
+}
+
 bool ExisteCodigoEnGrilla(const Grilla& grilla, const QString& codigo)
 {
-    const QString buscado = rt::Trim(codigo);
     for (int fila = 0; fila < grilla.Rows(); ++fila)
-        if (rt::Trim(grilla.TextMatrix(fila, 0)).compare(buscado, Qt::CaseInsensitive) == 0) return true;
+        if (MismoCodigo(grilla.TextMatrix(fila, 0), codigo)) return true;
     return false;
 }
 

@@ -8,6 +8,9 @@ namespace ctl {
 
 class Grilla;
 
+// Two codes are the same one apart from surrounding blanks and letter case.
+bool MismoCodigo(const QString& a, const QString& b);
+
 // True when the trimmed text of column 0 of some row, the caption row included, equals the trimmed
 // code without regard to case.
 bool ExisteCodigoEnGrilla(const Grilla& grilla, const QString& codigo);
