@@ -94,3 +94,6 @@ ALTER TABLE V_TA_TipoArticulo ADD COLUMN Tipo VARCHAR(4) COLLATE CI_AS CHECK (le
 
 -- The account a stock motive posts to.
 ALTER TABLE V_TA_MotivoStock ADD COLUMN CUENTACONTABLE VARCHAR(15) COLLATE CI_AS CHECK (length(CUENTACONTABLE) <= 15);
+
+-- The date a purchase order was received, set by the posting of the purchase that receives it.
+ALTER TABLE C_MV_CPTE ADD COLUMN FechaRecepcion DATETIME;

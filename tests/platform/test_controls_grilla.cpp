@@ -1,6 +1,7 @@
 // The two flex grids the voucher grids run on, the widget and the in-memory one, answer alike: texts
 // kept when rows are added or removed at the end, row-major TextArray, subscripts checked, per-cell
-// text colours, and Clear emptying texts and colours but keeping counts and widths.
+// text and background colours (a row removed takes its colours along), and Clear emptying texts and
+// colours but keeping counts and widths.
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/GrillaMemoria.h"
 
@@ -28,6 +29,11 @@ TEST_P(Grillas, FilasAgregadasYQuitadasAlFinalConservanLosTextos)
     g.setRow(1);
     g.setCol(2);
     g.setCellForeColor(QColor(Qt::white));
+    g.setCellBackColor(QColor(Qt::blue));
+    g.setRow(1);
+    g.setCol(0);
+    EXPECT_FALSE(g.CellBackColor().isValid());
+    g.setCol(2);
     for (int filas = 3; filas <= 40; ++filas) {
         g.setRows(filas);
         g.setTextMatrix(filas - 1, 0, QString::number(filas));
@@ -38,8 +44,14 @@ TEST_P(Grillas, FilasAgregadasYQuitadasAlFinalConservanLosTextos)
     EXPECT_EQ(g.Rows(), 5);
     EXPECT_EQ(g.TextMatrix(4, 0), QStringLiteral("5"));
     EXPECT_EQ(g.cellForeColor(1, 2), QColor(Qt::white));
+    EXPECT_EQ(g.CellBackColor(), QColor(Qt::blue));
+    g.setRow(4);
+    g.setCellBackColor(QColor(Qt::red));
+    g.setRows(4);
     g.setRows(8);
     EXPECT_EQ(g.TextMatrix(6, 0), QString());
+    EXPECT_FALSE(g.cellBackColor(4, 2).isValid());
+    EXPECT_EQ(testsupport::errorNumberOf([&] { g.cellBackColor(8, 0); }), 381);
 }
 
 TEST_P(Grillas, TextArrayPorFilasYSubindicesFueraDeLaGrilla)
@@ -67,9 +79,11 @@ TEST_P(Grillas, ClearVaciaTextosYColoresPeroNoCuentasNiAnchos)
     g.setRow(2);
     g.setCol(1);
     g.setCellForeColor(QColor(Qt::white));
+    g.setCellBackColor(QColor(Qt::yellow));
     g.Clear();
     EXPECT_EQ(g.TextMatrix(2, 1), QString());
     EXPECT_FALSE(g.cellForeColor(2, 1).isValid());
+    EXPECT_FALSE(g.cellBackColor(2, 1).isValid());
     EXPECT_EQ(g.Rows(), 3);
     EXPECT_EQ(g.ColWidth(1), 0);
     EXPECT_EQ(g.ColAlignment(0), 1);

@@ -264,6 +264,30 @@ TEST_F(Posteo, UnaSegundaCorridaMientrasLaPrimeraCedeSeRechaza)
     EXPECT_FALSE(corre(QStringLiteral("FC")).HayError);
 }
 
+TEST_F(Posteo, FechaDeRecepcionDeLaOrdenDeCompraEnAmbosModos)
+{
+    // In statement mode the update joins the caller's text, so it is kept only when the voucher is.
+    for (const bool sentencias : {false, true}) {
+        ejecuta(QStringLiteral("DELETE FROM C_MV_CPTE"));
+        ejecuta(QStringLiteral("INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                               "('OC', '0001', '00000050', 'A', 'PRO0001', '2024-03-01', 10)"));
+        grilla->setRows(1);
+        linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("1")}});
+        ArgumentosStock a;
+        a.tcOrigen = QStringLiteral("OC");
+        a.ComprobanteOrigen = QStringLiteral("000100000050A");
+        a.GeneraSentenciaSQL = sentencias;
+        a = corre(QStringLiteral("FCC"), a);
+        ASSERT_FALSE(a.HayError) << sentencias;
+        const QString consulta = QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE FechaRecepcion IS NOT NULL");
+        EXPECT_EQ(cuenta(consulta), sentencias ? 0 : 1) << sentencias;
+        if (!sentencias) continue;
+        EXPECT_TRUE(a.SqlTemp.contains(QStringLiteral("FechaRecepcion")));
+        ejecutaTexto(a.SqlTemp);
+        EXPECT_EQ(cuenta(consulta), 1);
+    }
+}
+
 // ---- Whole or nothing -------------------------------------------------------------------------
 
 class Falla : public Posteo {

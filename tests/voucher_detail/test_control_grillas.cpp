@@ -251,6 +251,18 @@ TEST_F(Anfitrion, SinPestanasVisiblesLimpiaLaFilaUnoYSinAgruparMuestraElCodigo)
                                       QStringLiteral("||")}));
 }
 
+TEST_F(Anfitrion, PestanasPorIndiceYFueraDeRango)
+{
+    EXPECT_EQ(tab->TabCaption(1), QStringLiteral("Articulos"));
+    tab->setTabCaption(1, QStringLiteral("Insumos"));
+    EXPECT_EQ(tab->TabCaption(1), QStringLiteral("Insumos"));
+    tab->setTabVisibleFlag(2, false);
+    EXPECT_FALSE(tab->TabVisible(2));
+    EXPECT_TRUE(tab->TabVisible(0));
+    EXPECT_EQ(testsupport::errorNumberOf([&] { tab->TabVisible(3); }), 381);
+    EXPECT_EQ(testsupport::errorNumberOf([&] { tab->TabCaption(-1); }), 381);
+}
+
 TEST_F(Anfitrion, DetalleDeLaLineaYStockEnLaBarra)
 {
     g2->setRows(1);
