@@ -276,6 +276,7 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
     letra.setPointSizeF(8);
     setFont(letra);
     CreaControles();
+    NombraControles();
     FijaOrdenTabulacion();
     ConectaEventos();
     AjustaAlTexto();
@@ -300,6 +301,54 @@ void FrmRastreoImputes::CreaCampo(int indice, const QString& dataField, const QS
     campo->setMaxLength(largo);
     campo->installEventFilter(this);
     txtFields[static_cast<size_t>(indice)] = campo;
+}
+
+void FrmRastreoImputes::NombraControles()
+{
+    const std::pair<QWidget*, const char*> controles[] = {
+        {SSTab1, "SSTab1"},
+        {sbStatusBar, "sbStatusBar"},
+        {CmbCpte, "CmbCpte"},
+        {lblTC, "lblTC"},
+        {CmdCargarConsulta, "CmdCargarConsulta"},
+        {lbl1, "lbl1"},
+        {lbl2, "lbl2"},
+        {MSFlexGrid1, "MSFlexGrid1"},
+        {MSFlexGrid2, "MSFlexGrid2"},
+        {LblDetalle, "LblDetalle"},
+        {cmdEliminar, "cmdEliminar"},
+        {Frame1, "Frame1"},
+        {LblNombre, "LblNombre"},
+        {cmbUnegocio, "cmbUnegocio"},
+        {chkOtRM, "chkOtRM"},
+        {cmdCargar, "cmdCargar"},
+        {Toolbar1, "Toolbar1"},
+        {FrmPedido, "FrmPedido"},
+        {CmbTc, "CmbTc"},
+        {CmdCBNP, "CmdCBNP"},
+        {lbl3, "lbl3"},
+        {lbl4, "lbl4"},
+        {Lvw1, "Lvw1"},
+        {Lvw2, "Lvw2"},
+        {CmdMarcaIzq, "CmdMarcaIzq"},
+        {CmdMarcaDer, "CmdMarcaDer"},
+        {FrmContador, "FrmContador"},
+        {lblIZQ, "lblIZQ"},
+        {lblIZQImp, "lblIZQImp"},
+        {lblDer, "lblDer"},
+        {lblDerImp, "lblDerImp"},
+        {lblDif, "lblDif"},
+        {lblDifImp, "lblDifImp"},
+        {btnAplicacionEspecial, "btnAplicacionEspecial"},
+        {frameAplicacionEspecial, "frameAplicacionEspecial"},
+        {cmdAPEAplicar, "cmdAPEAplicar"},
+        {cmdSalir, "cmdSalir"},
+        {lblapeestado, "lblapeestado"},
+        {CmdCargarHistorial, "CmdCargarHistorial"},
+        {VxDbGrid1, "VxDbGrid1"},
+        {ImgExcel, "ImgExcel"},
+    };
+    for (const auto& [control, nombre] : controles) control->setObjectName(QString::fromLatin1(nombre));
 }
 
 void FrmRastreoImputes::CreaControles()

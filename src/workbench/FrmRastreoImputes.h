@@ -58,53 +58,6 @@ public:
     explicit FrmRastreoImputes(QWidget* parent = nullptr);
     ~FrmRastreoImputes() override;
 
-    // ---- Controls -----------------------------------------------------------------------------
-    ctl::SSTab* SSTab1 = nullptr;
-    ctl::StatusBar* sbStatusBar = nullptr;
-    std::array<QLineEdit*, CantidadCampos> txtFields{};
-    // "Consulta"
-    QComboBox* CmbCpte = nullptr;
-    QLabel* lblTC = nullptr;
-    QPushButton* CmdCargarConsulta = nullptr;
-    QLabel* lbl1 = nullptr;
-    QLabel* lbl2 = nullptr;
-    ctl::FlexGrid* MSFlexGrid1 = nullptr;
-    ctl::FlexGrid* MSFlexGrid2 = nullptr;
-    QLabel* LblDetalle = nullptr;
-    QPushButton* cmdEliminar = nullptr;
-    // "Aplicación"
-    QGroupBox* Frame1 = nullptr;
-    QLabel* LblNombre = nullptr;
-    QComboBox* cmbUnegocio = nullptr;
-    QCheckBox* chkOtRM = nullptr;
-    QPushButton* cmdCargar = nullptr;
-    ctl::Toolbar* Toolbar1 = nullptr;
-    QGroupBox* FrmPedido = nullptr;
-    QComboBox* CmbTc = nullptr;
-    QPushButton* CmdCBNP = nullptr;
-    QLabel* lbl3 = nullptr;
-    QLabel* lbl4 = nullptr;
-    ctl::ListView* Lvw1 = nullptr;
-    ctl::ListView* Lvw2 = nullptr;
-    QPushButton* CmdMarcaIzq = nullptr;
-    QPushButton* CmdMarcaDer = nullptr;
-    QFrame* FrmContador = nullptr;
-    QLabel* lblIZQ = nullptr;
-    QLabel* lblIZQImp = nullptr;
-    QLabel* lblDer = nullptr;
-    QLabel* lblDerImp = nullptr;
-    QLabel* lblDif = nullptr;
-    QLabel* lblDifImp = nullptr;
-    QPushButton* btnAplicacionEspecial = nullptr;
-    QGroupBox* frameAplicacionEspecial = nullptr;
-    QPushButton* cmdAPEAplicar = nullptr;
-    QPushButton* cmdSalir = nullptr;
-    QLabel* lblapeestado = nullptr;
-    // "Historial de Movimientos"
-    QPushButton* CmdCargarHistorial = nullptr;
-    grid::VxDbGridUDB* VxDbGrid1 = nullptr;
-    QPushButton* ImgExcel = nullptr;
-
     // ---- Window state -------------------------------------------------------------------------
     short CampoActual = 0;
     bool ErrorValidacion = false;
@@ -201,8 +154,57 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // ---- Controls (reached from outside by their design names, as objectName) --------------------
+    ctl::SSTab* SSTab1 = nullptr;
+    ctl::StatusBar* sbStatusBar = nullptr;
+    std::array<QLineEdit*, CantidadCampos> txtFields{};
+    // "Consulta"
+    QComboBox* CmbCpte = nullptr;
+    QLabel* lblTC = nullptr;
+    QPushButton* CmdCargarConsulta = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    ctl::FlexGrid* MSFlexGrid1 = nullptr;
+    ctl::FlexGrid* MSFlexGrid2 = nullptr;
+    QLabel* LblDetalle = nullptr;
+    QPushButton* cmdEliminar = nullptr;
+    // "Aplicación"
+    QGroupBox* Frame1 = nullptr;
+    QLabel* LblNombre = nullptr;
+    QComboBox* cmbUnegocio = nullptr;
+    QCheckBox* chkOtRM = nullptr;
+    QPushButton* cmdCargar = nullptr;
+    ctl::Toolbar* Toolbar1 = nullptr;
+    QGroupBox* FrmPedido = nullptr;
+    QComboBox* CmbTc = nullptr;
+    QPushButton* CmdCBNP = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLabel* lbl4 = nullptr;
+    ctl::ListView* Lvw1 = nullptr;
+    ctl::ListView* Lvw2 = nullptr;
+    QPushButton* CmdMarcaIzq = nullptr;
+    QPushButton* CmdMarcaDer = nullptr;
+    QFrame* FrmContador = nullptr;
+    QLabel* lblIZQ = nullptr;
+    QLabel* lblIZQImp = nullptr;
+    QLabel* lblDer = nullptr;
+    QLabel* lblDerImp = nullptr;
+    QLabel* lblDif = nullptr;
+    QLabel* lblDifImp = nullptr;
+    QPushButton* btnAplicacionEspecial = nullptr;
+    QGroupBox* frameAplicacionEspecial = nullptr;
+    QPushButton* cmdAPEAplicar = nullptr;
+    QPushButton* cmdSalir = nullptr;
+    QLabel* lblapeestado = nullptr;
+    // "Historial de Movimientos"
+    QPushButton* CmdCargarHistorial = nullptr;
+    grid::VxDbGridUDB* VxDbGrid1 = nullptr;
+    QPushButton* ImgExcel = nullptr;
+
     // Construction (one function per area of the window).
     void CreaControles();
+    // Every control carries its design name, so a driver finds it as a user does: by what it is.
+    void NombraControles();
     void CreaPestanaConsulta(QWidget& pagina);
     void CreaPestanaAplicacion(QWidget& pagina);
     void CreaPestanaHistorial(QWidget& pagina);

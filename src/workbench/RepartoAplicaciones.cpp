@@ -322,42 +322,89 @@ std::unique_ptr<PoliticaReparto> PoliticaDe(ModoGrabacion modo, std::function<vo
     throw std::invalid_argument("modo de grabación desconocido");
 }
 
-}  // namespace
+// One run of the walk: the items, what it tells the window while it runs and what it counts.
+class Recorrido {
+public:
+    Recorrido(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
+              const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion, const AvisosReparto& avisos,
+              const BloqueoCuenta* bloqueo)
+            : base_(base), izquierda_(izquierda), derecha_(derecha), numeroImpresion_(numeroImpresion), avisos_(avisos),
+              bloqueo_(bloqueo), sinSaldo_(izquierda.size(), false),
+              politica_(PoliticaDe(
+                  modo, [this] { VerificaBloqueo(); },
+                  [this](const QString& texto, int botones, const QString& titulo) { Falla(texto, botones, titulo); }))
+    {}
 
-ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
-                         const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
-                         const AvisosReparto& avisos, const BloqueoCuenta* bloqueo)
-{
-    ResultadoReparto resultado;
-    const auto mensaje = [&avisos](const QString& texto) {
-        if (avisos.mensaje) avisos.mensaje(texto);
-    };
-    const auto falla = [&](const QString& texto, int botones, const QString& titulo) {
-        ++resultado.fallidas;
-        if (avisos.falla) avisos.falla(texto, botones, titulo);
-    };
+    ResultadoReparto Recorre()
+    {
+        try {
+            for (size_t r = 0; r < derecha_.size(); ++r)
+                if (derecha_[r].Marcado) RecorreDerecho(static_cast<int>(r));
+        } catch (const CuentaTomada& tomada) {
+            resultado_.cuentaTomadaPor = tomada.duenio;
+        }
+        Mensaje(QString());
+        for (size_t j = 0; j < izquierda_.size(); ++j)
+            if (sinSaldo_[j] && izquierda_[j].Aplicado == rt::Currency()) ++resultado_.sinSaldo;
+        return resultado_;
+    }
+
+private:
+    void Mensaje(const QString& texto) const
+    {
+        if (avisos_.mensaje) avisos_.mensaje(texto);
+    }
+    void Cede() const
+    {
+        if (avisos_.cede && politica_->Acompania()) avisos_.cede();
+    }
+    void Falla(const QString& texto, int botones, const QString& titulo)
+    {
+        ++resultado_.fallidas;
+        if (avisos_.falla) avisos_.falla(texto, botones, titulo);
+    }
     // An administrator may take the account over while this window saves: each write first checks
     // that the lock row still lets this window work.
-    const auto verificaBloqueo = [&base, bloqueo] {
-        if (!bloqueo) return;
-        if (std::optional<QString> otro = DuenioAjeno(base, *bloqueo)) throw CuentaTomada{*otro};
-    };
-    const std::unique_ptr<PoliticaReparto> politica = PoliticaDe(modo, verificaBloqueo, falla);
-    const auto cede = [&avisos, &politica] {
-        if (avisos.cede && politica->Acompania()) avisos.cede();
-    };
-    const int n = static_cast<int>(derecha.size());
-    const int m = static_cast<int>(izquierda.size());
-    std::vector<bool> sinSaldo(izquierda.size(), false);
+    void VerificaBloqueo() const
+    {
+        if (!bloqueo_) return;
+        if (std::optional<QString> otro = DuenioAjeno(base_, *bloqueo_)) throw CuentaTomada{*otro};
+    }
+
+    // A marked right item spread over the marked left items in list order.
+    void RecorreDerecho(int r)
+    {
+        const ItemAplicacion& der = derecha_[static_cast<size_t>(r)];
+        const int n = static_cast<int>(derecha_.size());
+        const int m = static_cast<int>(izquierda_.size());
+        const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
+                                  rt::Mid(der.Comprobante, 13, 1);
+        Mensaje(politica_->AvisoDerecho(idDerecho, r, n));
+        politica_->IniciaDerecho();
+        Restante resta{der.Importe};
+        for (int j = 0; j < m; ++j) {
+            ItemAplicacion& izq = izquierda_[static_cast<size_t>(j)];
+            Cede();
+            if (politica_->Acompania())
+                Mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" ¦ ") +
+                        QString::number(j + 1) + QStringLiteral(" de ") + QString::number(m) + QStringLiteral(" / ") +
+                        idDerecho);
+            if (!izq.Marcado || !politica_->Participa(izq) || !politica_->Prepara(base_, izq)) continue;
+            if (!Asigna(der, izq, static_cast<size_t>(j), resta)) break;
+        }
+        if (resta.agotada) ++resultado_.derechaAgotada;
+        Cede();
+    }
 
     // One allocation of a right item to a left item, in its transaction; false: nothing more of the
     // right item is left to spread.
-    const auto asigna = [&](const ItemAplicacion& der, ItemAplicacion& izq, size_t j, Restante& resta) {
+    bool Asigna(const ItemAplicacion& der, ItemAplicacion& izq, size_t j, Restante& resta)
+    {
         try {
-            Transaccion transaccion(base, izq.Cuenta);
-            verificaBloqueo();
-            const Paso paso = politica->Asigna(base, izq, der, resta);
-            if (paso.sinSaldo) sinSaldo[j] = true;
+            Transaccion transaccion(base_, izq.Cuenta);
+            VerificaBloqueo();
+            const Paso paso = politica_->Asigna(base_, izq, der, resta);
+            if (paso.sinSaldo) sinSaldo_[j] = true;
             if (!paso.asignado) {
                 transaccion.Confirma();
                 return resta.importe > rt::Currency();
@@ -366,46 +413,35 @@ ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemA
             // offered to another item (the reload shows what the database holds).
             izq.Aplicado += *paso.asignado;
             resta.importe -= *paso.asignado;
-            const AplicacionAGrabar fila = politica->FilaDe(izq, der, *paso.asignado, numeroImpresion);
-            transaccion.Ejecuta(politica->Lote(fila, izq, der));
-            politica->DespuesDelLote(base, transaccion, fila, izq);
+            const AplicacionAGrabar fila = politica_->FilaDe(izq, der, *paso.asignado, numeroImpresion_);
+            transaccion.Ejecuta(politica_->Lote(fila, izq, der));
+            politica_->DespuesDelLote(base_, transaccion, fila, izq);
             transaccion.Confirma();
-            ++resultado.aplicaciones;
+            ++resultado_.aplicaciones;
         } catch (const rt::RuntimeError& error) {
-            falla(error.Description, ui::vbOKOnly, QString());
+            Falla(error.Description, ui::vbOKOnly, QString());
         }
         return resta.importe > rt::Currency();
-    };
-
-    try {
-        for (int r = 0; r < n; ++r) {
-            const ItemAplicacion& der = derecha[static_cast<size_t>(r)];
-            if (!der.Marcado) continue;
-            const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
-                                      rt::Mid(der.Comprobante, 13, 1);
-            mensaje(politica->AvisoDerecho(idDerecho, r, n));
-            politica->IniciaDerecho();
-            Restante resta{der.Importe};
-            for (int j = 0; j < m; ++j) {
-                ItemAplicacion& izq = izquierda[static_cast<size_t>(j)];
-                cede();
-                if (politica->Acompania())
-                    mensaje(QString::number(r + 1) + QStringLiteral(" de ") + QString::number(n) +
-                            QStringLiteral(" ¦ ") + QString::number(j + 1) + QStringLiteral(" de ") +
-                            QString::number(m) + QStringLiteral(" / ") + idDerecho);
-                if (!izq.Marcado || !politica->Participa(izq) || !politica->Prepara(base, izq)) continue;
-                if (!asigna(der, izq, static_cast<size_t>(j), resta)) break;
-            }
-            if (resta.agotada) ++resultado.derechaAgotada;
-            cede();
-        }
-    } catch (const CuentaTomada& tomada) {
-        resultado.cuentaTomadaPor = tomada.duenio;
     }
-    mensaje(QString());
-    for (size_t j = 0; j < izquierda.size(); ++j)
-        if (sinSaldo[j] && izquierda[j].Aplicado == rt::Currency()) ++resultado.sinSaldo;
-    return resultado;
+
+    db::DB_Dll& base_;
+    std::vector<ItemAplicacion>& izquierda_;
+    const std::vector<ItemAplicacion>& derecha_;
+    const QString& numeroImpresion_;
+    const AvisosReparto& avisos_;
+    const BloqueoCuenta* bloqueo_;
+    std::vector<bool> sinSaldo_;
+    ResultadoReparto resultado_;
+    std::unique_ptr<PoliticaReparto> politica_;
+};
+
+}  // namespace
+
+ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
+                         const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
+                         const AvisosReparto& avisos, const BloqueoCuenta* bloqueo)
+{
+    return Recorrido(base, modo, izquierda, derecha, numeroImpresion, avisos, bloqueo).Recorre();
 }
 
 }  // namespace workbench

@@ -4,6 +4,7 @@
 // account picked again from its lookup list. Amounts such as 402.09 need more digits as text than a
 // FLOAT column's size; the lists must load, and both roads must write the same rows.
 #include "PeerTds.h"
+#include "support/ConductorVentana.h"
 
 #include "db/DB_Dll.h"
 #include "grid/VxDbGridUDB.h"
@@ -112,7 +113,8 @@ protected:
     }
     static QString listas(FrmRastreoImputes& v)
     {
-        return lista(v, *v.Lvw1) + QStringLiteral(" / ") + lista(v, *v.Lvw2);
+        return lista(v, *testsupport::Control<ctl::ListView>(v, "Lvw1")) + QStringLiteral(" / ") +
+               lista(v, *testsupport::Control<ctl::ListView>(v, "Lvw2"));
     }
     static QStringList filas(ado::Connection& archivo, const QString& sql)
     {
@@ -167,9 +169,9 @@ protected:
             EXPECT_FALSE(v.ErrorValidacion);
             tecla(v, Qt::Key_F9);
             visto << QStringLiteral("cargado: ") + listas(v);
-            QTest::mouseClick(v.CmdMarcaIzq, Qt::LeftButton);
-            QTest::mouseClick(v.CmdMarcaDer, Qt::LeftButton);
-            visto << QStringLiteral("diferencia: ") + v.lblDifImp->text();
+            QTest::mouseClick(testsupport::Control<QPushButton>(v, "CmdMarcaIzq"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::Control<QPushButton>(v, "CmdMarcaDer"), Qt::LeftButton);
+            visto << QStringLiteral("diferencia: ") + testsupport::Control<QLabel>(v, "lblDifImp")->text();
             tecla(v, Qt::Key_F2);
             visto << QStringLiteral("grabado: ") + listas(v);
 
@@ -179,7 +181,7 @@ protected:
 
             // One application deleted from the voucher's applications.
             v.MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("090100000002A"), QStringLiteral("0"));
-            ctl::FlexGrid& grilla = *v.MSFlexGrid1;
+            ctl::FlexGrid& grilla = *testsupport::Control<ctl::FlexGrid>(v, "MSFlexGrid1");
             visto << QStringLiteral("aplicaciones del comprobante: %1").arg(grilla.Rows() - 1);
             const QRect celda = grilla.visualRect(grilla.model()->index(1, 1));
             QTest::mouseClick(grilla.viewport(), Qt::LeftButton, {}, celda.center());
@@ -190,11 +192,12 @@ protected:
                          (dialogos->shown().empty() ? QString() : dialogos->shown().back().prompt);
 
             // The history of the account.
-            v.SSTab1->setCurrentIndex(2);
+            testsupport::Control<ctl::SSTab>(v, "SSTab1")->setCurrentIndex(2);
             v.Campo(QStringLiteral("CUENTAhistorial"))->setText(QStringLiteral("CLI9001"));
-            v.CmdCargarHistorial->click();
-            ctl::FlexGrid& historial = *v.VxDbGrid1->MsFlexGrid;
-            visto << QStringLiteral("historial: %1 filas").arg(v.VxDbGrid1->TotalRegistros());
+            testsupport::Control<QPushButton>(v, "CmdCargarHistorial")->click();
+            ctl::FlexGrid& historial = *testsupport::Control<grid::VxDbGridUDB>(v, "VxDbGrid1")->MsFlexGrid;
+            visto << QStringLiteral("historial: %1 filas")
+                         .arg(testsupport::Control<grid::VxDbGridUDB>(v, "VxDbGrid1")->TotalRegistros());
             for (int r = 1; r < historial.Rows(); ++r) {
                 QStringList celdas;
                 for (int c = 1; c < historial.Cols(); ++c)
@@ -203,7 +206,7 @@ protected:
             }
 
             // The account picked from its lookup list.
-            v.SSTab1->setCurrentIndex(0);
+            testsupport::Control<ctl::SSTab>(v, "SSTab1")->setCurrentIndex(0);
             dialogos->handleModal([&visto](QDialog& d) {
                 auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(d);
                 for (int i = 1; i <= lista.ListView1->Count(); ++i)
@@ -216,7 +219,8 @@ protected:
             });
             campo(v, "CUENTA")->clear();
             tecla(v, Qt::Key_F5);
-            visto << QStringLiteral("elegida: ") + campo(v, "CUENTA")->text() + u' ' + v.LblNombre->text();
+            visto << QStringLiteral("elegida: ") + campo(v, "CUENTA")->text() + u' ' +
+                         testsupport::Control<QLabel>(v, "LblNombre")->text();
             ventana.reset();
         }
         db::releaseGDB();

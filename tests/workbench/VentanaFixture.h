@@ -8,6 +8,7 @@
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
+#include "support/ConductorVentana.h"
 #include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 #include "workbench/FrmRastreoImputes.h"
@@ -81,13 +82,7 @@ protected:
     }
 
     // Types a text into a field and confirms it with Enter, as the user does.
-    void teclea(QLineEdit* campo, const QString& texto)
-    {
-        campo->setFocus();
-        campo->clear();
-        QTest::keyClicks(campo, texto);
-        QTest::keyClick(campo, Qt::Key_Return);
-    }
+    void teclea(QLineEdit* campo, const QString& texto) { testsupport::Teclea(*campo, texto); }
     QLineEdit* campo(const char* dataField) const { return ventana->Campo(QString::fromLatin1(dataField)); }
     // F9 pressed in the account field.
     void cargaCuenta(const QString& cuenta)
@@ -95,7 +90,7 @@ protected:
         QLineEdit* c = campo("CUENTA");
         c->setFocus();
         c->setText(cuenta);
-        QTest::keyClick(c, Qt::Key_F9);
+        testsupport::Pulsa(*c, Qt::Key_F9);
     }
 
     testsupport::TempDatabase base{true};

@@ -4,6 +4,7 @@
 #include "SchemaLoader.h"
 #include "VentanaFixture.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
+#include "support/ConductorVentana.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,7 +50,7 @@ protected:
     {
         return cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE '%900%'"));
     }
-    QString estado() const { return ventana->lblapeestado->text(); }
+    QString estado() const { return testsupport::Control<QLabel>(*ventana, "lblapeestado")->text(); }
 };
 
 TEST_F(AplicacionEspecial, FrameOpensOnlyForAnExistingAccount)
@@ -58,15 +59,15 @@ TEST_F(AplicacionEspecial, FrameOpensOnlyForAnExistingAccount)
     pon("CUENTA", QString());
     ventana->btnAplicacionEspecial_Click();
     EXPECT_EQ(ultimoMensaje(), QStringLiteral("Debe informar una cuenta correcta"));
-    EXPECT_TRUE(ventana->frameAplicacionEspecial->isHidden());
+    EXPECT_TRUE(testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial")->isHidden());
     pon("APETC", QStringLiteral("RM"));
     pon("CUENTA", QStringLiteral("ESP1"));  // an optional code finds the account
     ventana->btnAplicacionEspecial_Click();
-    EXPECT_FALSE(ventana->frameAplicacionEspecial->isHidden());
+    EXPECT_FALSE(testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial")->isHidden());
     EXPECT_EQ(campo("APETC")->text(), QString());
     EXPECT_EQ(campo("CUENTA")->text(), QStringLiteral("ESP1"));  // the field is not changed
     ventana->cmdSalir_Click();
-    EXPECT_TRUE(ventana->frameAplicacionEspecial->isHidden());
+    EXPECT_TRUE(testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial")->isHidden());
 }
 
 TEST_F(AplicacionEspecial, RefusedEntriesWriteNothing)
@@ -235,8 +236,8 @@ TEST_F(AplicacionEspecial, AFailedWriteLeavesTheOriginOpen)
 TEST_F(AplicacionEspecial, OrderLinkMessagesAndTheLinkStored)
 {
     const auto vincula = [&](const QString& tc, const QStringList& cobranza, const QStringList& pedido) {
-        ventana->CmbTc->setEditable(true);
-        ventana->CmbTc->setCurrentText(tc);
+        testsupport::Control<QComboBox>(*ventana, "CmbTc")->setEditable(true);
+        testsupport::Control<QComboBox>(*ventana, "CmbTc")->setCurrentText(tc);
         pon("CBSUCURSAL", cobranza.value(0));
         pon("CBNUMERO", cobranza.value(1));
         pon("CBLETRA", cobranza.value(2));
@@ -289,7 +290,7 @@ TEST_F(AplicacionEspecial, OrderLinkToACollectionDeletedMeanwhileSaysSo)
     ado::sqlite::Database archivo(schema::databasePath(base.folder(), base.database()), false);
     archivo.execScript(QStringLiteral("CREATE TRIGGER BORRA BEFORE UPDATE OF PRVENTA ON V_MV_CPTE BEGIN "
                                       "SELECT RAISE(IGNORE); END;"));
-    ventana->CmbTc->setCurrentIndex(0);
+    testsupport::Control<QComboBox>(*ventana, "CmbTc")->setCurrentIndex(0);
     pon("CBSUCURSAL", QStringLiteral("0777"));
     pon("CBNUMERO", QStringLiteral("00000077"));
     pon("CBLETRA", QStringLiteral("X"));

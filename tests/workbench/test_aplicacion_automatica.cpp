@@ -4,6 +4,7 @@
 #include "VentanaFixture.h"
 #include "platform/controls/Toolbar.h"
 #include "session/Lbf_CtrlDisplay.h"
+#include "support/ConductorVentana.h"
 
 #include <QPushButton>
 
@@ -41,8 +42,8 @@ protected:
 
 TEST_F(AplicacionAutomatica, PairsOfTheRuleCheckedAndListedFirstWithTheirProgress)
 {
-    llena(*ventana->Lvw1, QStringLiteral("FC"), {"100", "200", "100"});
-    llena(*ventana->Lvw2, QStringLiteral("CB"), {"100,00", "100", "50"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("FC"), {"100", "200", "100"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("CB"), {"100,00", "100", "50"});
     QStringList lineas;
     alPrimerCeder([&] {
         for (const auto* etiqueta : sesion::gDisplay().Ventana()->LblCtrol) lineas << etiqueta->text();
@@ -51,63 +52,80 @@ TEST_F(AplicacionAutomatica, PairsOfTheRuleCheckedAndListedFirstWithTheirProgres
     EXPECT_EQ(lineas,
               (QStringList{"Aplicación Automática", "FC 000100000001A - CB 000100000001A", "33,3333333333333 %"}));
     using M = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(marcas(*ventana->Lvw1), (M{{"00000001", true}, {"00000003", true}, {"00000002", false}}));
-    EXPECT_EQ(marcas(*ventana->Lvw2), (M{{"00000001", true}, {"00000002", true}, {"00000003", false}}));
-    EXPECT_EQ(ventana->Lvw1->Text(1), QString(19, u' ') + u'1');
-    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("200,00"));
-    EXPECT_EQ(ventana->lblDerImp->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(marcas(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1")),
+              (M{{"00000001", true}, {"00000003", true}, {"00000002", false}}));
+    EXPECT_EQ(marcas(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2")),
+              (M{{"00000001", true}, {"00000002", true}, {"00000003", false}}));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Text(1), QString(19, u' ') + u'1');
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(), QStringLiteral("200,00"));
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblDerImp")->text(), QStringLiteral("200,00"));
     EXPECT_EQ(sesion::gDisplay().Ventana(), nullptr);  // the progress window closed
 }
 
 TEST_F(AplicacionAutomatica, ChecksMadeBeforeAndAmountsThatDifferInTheFourthDecimal)
 {
-    llena(*ventana->Lvw1, QStringLiteral("FC"), {"75", "10,0001", "30"});
-    llena(*ventana->Lvw2, QStringLiteral("CB"), {"30", "10,0002", "75", "30"});
-    ventana->Lvw1->setChecked(1, true);  // checked by hand: still paired
-    ventana->Lvw2->setChecked(1, true);  // checked by hand: never used
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("FC"), {"75", "10,0001", "30"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("CB"), {"30", "10,0002", "75", "30"});
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);  // checked by hand: still paired
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->setChecked(1, true);  // checked by hand: never used
     corre();
-    EXPECT_TRUE(ventana->Lvw2->Checked(ventana->Lvw2->IndexOfKey(QStringLiteral("A000100000003A3"))));
-    EXPECT_TRUE(ventana->Lvw2->Checked(ventana->Lvw2->IndexOfKey(QStringLiteral("A000100000004A4"))));
-    EXPECT_FALSE(ventana->Lvw2->Checked(ventana->Lvw2->IndexOfKey(QStringLiteral("A000100000002A2"))));
-    EXPECT_FALSE(ventana->Lvw1->Checked(ventana->Lvw1->IndexOfKey(QStringLiteral("A000100000002A2"))));
+    EXPECT_TRUE(
+        testsupport::Control<ctl::ListView>(*ventana, "Lvw2")
+            ->Checked(
+                testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->IndexOfKey(QStringLiteral("A000100000003A3"))));
+    EXPECT_TRUE(
+        testsupport::Control<ctl::ListView>(*ventana, "Lvw2")
+            ->Checked(
+                testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->IndexOfKey(QStringLiteral("A000100000004A4"))));
+    EXPECT_FALSE(
+        testsupport::Control<ctl::ListView>(*ventana, "Lvw2")
+            ->Checked(
+                testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->IndexOfKey(QStringLiteral("A000100000002A2"))));
+    EXPECT_FALSE(
+        testsupport::Control<ctl::ListView>(*ventana, "Lvw1")
+            ->Checked(
+                testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->IndexOfKey(QStringLiteral("A000100000002A2"))));
 }
 
 TEST_F(AplicacionAutomatica, CancelKeepsThePairsMadeSoFar)
 {
-    llena(*ventana->Lvw1, QStringLiteral("FC"), {"100", "200", "100", "50"});
-    llena(*ventana->Lvw2, QStringLiteral("CB"), {"100", "100", "50"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("FC"), {"100", "200", "100", "50"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("CB"), {"100", "100", "50"});
     // Pressed while the first pair is shown: noticed when the next pair is made.
     alPrimerCeder([] { sesion::gDisplay().Ventana()->CmdDisplayCancelar->click(); });
     corre();
-    const int ultimoIzq = ventana->Lvw1->IndexOfKey(QStringLiteral("A000100000004A4"));
-    const int ultimoDer = ventana->Lvw2->IndexOfKey(QStringLiteral("A000100000003A3"));
-    EXPECT_FALSE(ventana->Lvw1->Checked(ultimoIzq));
-    EXPECT_FALSE(ventana->Lvw2->Checked(ultimoDer));
-    EXPECT_TRUE(ventana->Lvw1->Checked(1));
-    EXPECT_TRUE(ventana->Lvw1->Checked(2));
-    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("200,00"));
+    const int ultimoIzq =
+        testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->IndexOfKey(QStringLiteral("A000100000004A4"));
+    const int ultimoDer =
+        testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->IndexOfKey(QStringLiteral("A000100000003A3"));
+    EXPECT_FALSE(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Checked(ultimoIzq));
+    EXPECT_FALSE(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Checked(ultimoDer));
+    EXPECT_TRUE(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Checked(1));
+    EXPECT_TRUE(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Checked(2));
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(), QStringLiteral("200,00"));
 }
 
 TEST_F(AplicacionAutomatica, ReloadOrResetAskedWhileItYieldsWaits)
 {
-    llena(*ventana->Lvw1, QStringLiteral("FC"), {"100", "100"});
-    llena(*ventana->Lvw2, QStringLiteral("CB"), {"100", "100"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("FC"), {"100", "100"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("CB"), {"100", "100"});
     alPrimerCeder([&] {
         ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
         ventana->Toolbar1_ButtonClick(QStringLiteral("AutoAplicacion"));
         QTest::keyClick(ventana->Campo(QStringLiteral("CUENTA")), Qt::Key_F9);
     });
     corre();
-    EXPECT_EQ(ventana->Lvw1->Count(), 2);
-    EXPECT_TRUE(ventana->Lvw1->Checked(1) && ventana->Lvw1->Checked(2));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 2);
+    EXPECT_TRUE(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Checked(1) &&
+                testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Checked(2));
     EXPECT_FALSE(ventana->Cargando());
 }
 
 TEST_F(AplicacionAutomatica, EmptyListsPairNothing)
 {
-    llena(*ventana->Lvw2, QStringLiteral("CB"), {"100"});
+    llena(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("CB"), {"100"});
     corre();
-    EXPECT_FALSE(ventana->Lvw2->Checked(1));
+    EXPECT_FALSE(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Checked(1));
     EXPECT_EQ(sesion::gDisplay().Ventana(), nullptr);
 }
 

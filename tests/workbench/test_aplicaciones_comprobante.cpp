@@ -7,6 +7,7 @@
 #include "VentanaFixture.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
+#include "support/ConductorVentana.h"
 #include "workbench/AplicacionesComprobante.h"
 
 #include <QDateTime>
@@ -55,7 +56,7 @@ protected:
     // The user clicks a cell of a grid.
     void elige(int r, ctl::FlexGrid* grilla = nullptr)
     {
-        ctl::FlexGrid& g = grilla ? *grilla : *ventana->MSFlexGrid1;
+        ctl::FlexGrid& g = grilla ? *grilla : *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
         const QRect celda = g.visualRect(g.model()->index(r, 1));
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celda.center());
     }
@@ -65,8 +66,8 @@ protected:
 TEST_F(AplicacionesComprobante, OriginRowsFirstThenDestinationRowsRowAligned)
 {
     muestra();
-    const ctl::FlexGrid& izq = *ventana->MSFlexGrid1;
-    const ctl::FlexGrid& der = *ventana->MSFlexGrid2;
+    const ctl::FlexGrid& izq = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
+    const ctl::FlexGrid& der = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid2");
     ASSERT_EQ(izq.Rows(), 5);  // header, three applications, the empty last row
     ASSERT_EQ(der.Rows(), 5);
     EXPECT_EQ(fila(izq, 0), (QStringList{"TC", "Sucursal", "Numero", "Letra", "Importe", "Fecha", "ID"}));
@@ -91,9 +92,10 @@ TEST_F(AplicacionesComprobante, SelectionInWordsAndForgottenWhenTheGridsChange)
     muestra();
     elige(1);
     EXPECT_EQ(ventana->FilaSeleccionada, 1);
-    EXPECT_EQ(ventana->LblDetalle->text(), QStringLiteral("FC 0777 00001234 A -> CB 0777 00000077 X Importe: 10,50"));
-    elige(4, ventana->MSFlexGrid2);  // the empty last row
-    EXPECT_EQ(ventana->LblDetalle->text(), QString());
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblDetalle")->text(),
+              QStringLiteral("FC 0777 00001234 A -> CB 0777 00000077 X Importe: 10,50"));
+    elige(4, testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid2"));  // the empty last row
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblDetalle")->text(), QString());
     struct Caso {
         const char* nombre;
         std::function<void()> cambio;
@@ -131,11 +133,11 @@ TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
 {
     muestra();
     elige(1);
-    const QString id = ventana->MSFlexGrid1->TextMatrix(1, 6);
+    const QString id = testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->TextMatrix(1, 6);
     dialogos->answer(ui::vbNo);  // No changes nothing
     ventana->cmdEliminar_Click(0);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
-    EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 5);
+    EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->Rows(), 5);
 
     dialogos->answer(ui::vbYes);
     dialogos->answer(ui::vbOK);
@@ -149,7 +151,7 @@ TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE")].toString(), QStringLiteral("077700000077X"));
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE_ORIGEN")].toString(), QStringLiteral("077700001234A"));
     EXPECT_TRUE(auditoria[QStringLiteral("USUARIO")].toString().startsWith(QStringLiteral("ANA|")));
-    EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2);  // the window was reset
+    EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->Rows(), 2);  // the window was reset
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
@@ -187,7 +189,8 @@ TEST_F(AplicacionesComprobante, DeletedByAnotherUserAfterItWasShown)
     elige(2);
     ado::Connection otra;
     otra.Open(base.connectionString());
-    otra.Execute(QStringLiteral("DELETE FROM MV_APLICACION WHERE ID = ") + ventana->MSFlexGrid1->TextMatrix(2, 6));
+    otra.Execute(QStringLiteral("DELETE FROM MV_APLICACION WHERE ID = ") +
+                 testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->TextMatrix(2, 6));
     dialogos->answer(ui::vbYes);
     dialogos->answer(ui::vbOK);
     ventana->cmdEliminar_Click(0);
@@ -202,7 +205,7 @@ TEST_F(AplicacionesComprobante, BadVoucherInputFindsNothing)
     for (const char* id : identidades) {
         SCOPED_TRACE(id);
         ventana->MostrarDetalleDelComprobante(QStringLiteral("FC"), QString::fromLatin1(id), QStringLiteral("0"));
-        EXPECT_EQ(ventana->MSFlexGrid1->Rows(), 2);
+        EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->Rows(), 2);
     }
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
 }

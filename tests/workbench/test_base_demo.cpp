@@ -1,6 +1,7 @@
 // The demo database as it is generated, nothing added by the test: each command of the window finds
 // what it needs there and finishes its job.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "accounting/FrmConciliacion.h"
 #include "grid/VxDbGridUDB.h"
@@ -32,10 +33,10 @@ protected:
 TEST_F(BaseDemo, LaCargaManualDeUnaDiferenciaSeGraba)
 {
     cargaCuenta(cliente());
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
-    ventana->Lvw1->setChecked(1, true);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);
     ventana->Lvw1_ItemCheck(1);
-    const int antes = ventana->Lvw2->Count();
+    const int antes = testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count();
     const QDate hoy = QDate::currentDate();
     QString fechaEscrita;
     dialogos->handleModal([&](QDialog& d) {
@@ -52,8 +53,8 @@ TEST_F(BaseDemo, LaCargaManualDeUnaDiferenciaSeGraba)
     });
     ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
     EXPECT_EQ(fechaEscrita, hoy.toString(QStringLiteral("dd/MM/yyyy")));
-    ASSERT_EQ(ventana->Lvw2->Count(), antes + 1) << "nothing posted";
-    EXPECT_EQ(ventana->Lvw2->SubItem(antes + 1, 2), QStringLiteral("AJU"));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), antes + 1) << "nothing posted";
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(antes + 1, 2), QStringLiteral("AJU"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJU'")), 2);
     for (const ui::ShownBox& b : dialogos->shown())
         EXPECT_FALSE(b.prompt.contains(QStringLiteral("talonarios"))) << b.prompt.toStdString();
@@ -98,13 +99,13 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
                        "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1"));
     ASSERT_FALSE(codigo.isEmpty());
     const QString deLaCuenta = QStringLiteral(" WHERE CUENTA = '%1'").arg(codigo);
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     cargaCuenta(codigo);
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
-    ASSERT_GT(ventana->Lvw2->Count(), 0);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
     ventana->Toolbar1_ButtonClick(QStringLiteral("AutoAplicacion"));
-    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
-    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaIzq"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaDer"), Qt::LeftButton);
     const long antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta);
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
@@ -116,34 +117,38 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
         consulta(QStringLiteral("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION") +
                  deLaCuenta + QStringLiteral(" ORDER BY ID DESC LIMIT 1"));
     ASSERT_FALSE(aplicada.Eof());
-    ventana->SSTab1->setTab(0);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(0);
     teclea(campo("TC"), aplicada[0].text());
     teclea(campo("Sucursal"), aplicada[1].text());
     teclea(campo("Numero"), aplicada[2].text());
     teclea(campo("Letra"), aplicada[3].text());
-    ASSERT_GT(ventana->MSFlexGrid1->Rows(), 1) << "the voucher's applications are not shown";
-    ventana->MSFlexGrid1->setFocus();
-    const QRect celda = ventana->MSFlexGrid1->visualRect(ventana->MSFlexGrid1->model()->index(1, 1));
-    QTest::mouseClick(ventana->MSFlexGrid1->viewport(), Qt::LeftButton, {}, celda.center());
+    ASSERT_GT(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->Rows(), 1)
+        << "the voucher's applications are not shown";
+    testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->setFocus();
+    const QRect celda =
+        testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")
+            ->visualRect(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->model()->index(1, 1));
+    QTest::mouseClick(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->viewport(), Qt::LeftButton, {},
+                      celda.center());
     dialogos->answer(ui::vbYes);
     dialogos->answer(ui::vbOK);
-    ventana->cmdEliminar->click();
+    testsupport::Control<QPushButton>(*ventana, "cmdEliminar")->click();
     ASSERT_FALSE(dialogos->shown().empty());
     EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Aplicación Eliminada!!!"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION") + deLaCuenta), antes + aplicadas - 1);
 
     // The history lists the saves and the deletion, and its page is exported.
-    ventana->SSTab1->setTab(2);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(2);
     campo("CUENTAhistorial")->setText(codigo);
-    ventana->CmdCargarHistorial->click();
+    testsupport::Control<QPushButton>(*ventana, "CmdCargarHistorial")->click();
     const long auditadas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL") + deLaCuenta);
     EXPECT_GE(auditadas, 1);  // the deletion at least
-    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), auditadas);
+    EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), auditadas);
     const QTemporaryDir carpeta;
     zz::DialogoArchivo::FijaRespuestaPrueba(
         [&](const zz::DialogoArchivo::Pedido&) { return std::optional(carpeta.filePath(QStringLiteral("h.xls"))); });
     dialogos->answer(ui::vbNo);
-    ventana->ImgExcel->click();
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
     zz::DialogoArchivo::FijaRespuestaPrueba({});
     EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("h.xls"))));
 
@@ -154,19 +159,20 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
         "ON f.Cuenta = r.Cuenta AND f.TC = 'FC' WHERE r.TC = 'RM' AND IFNULL(r.Finalizada, 0) = 0 ORDER BY r.Cuenta "
         "LIMIT 1"));
     ASSERT_FALSE(par.Eof()) << "the demo has no open delivery note with an invoice of its customer";
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     campo("CUENTA")->setText(par[0].text());
-    ventana->btnAplicacionEspecial->click();
-    ASSERT_TRUE(ventana->frameAplicacionEspecial->isVisible());
+    testsupport::Control<QPushButton>(*ventana, "btnAplicacionEspecial")->click();
+    ASSERT_TRUE(testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial")->isVisible());
     const std::pair<const char*, QString> entradas[] = {
         {"APETC", QStringLiteral("RM")}, {"APESUCURSAL", par[1].text()},   {"APENUMERO", par[2].text()},
         {"APELETRA", par[3].text()},     {"APEDTC", QStringLiteral("FC")}, {"APEDSUCURSAL", par[4].text()},
         {"APEDNUMERO", par[5].text()},   {"APEDLETRA", par[6].text()},
     };
     for (const auto& [dataField, texto] : entradas) campo(dataField)->setText(texto);
-    ventana->cmdAPEAplicar->click();
-    EXPECT_EQ(ventana->lblapeestado->text(), QStringLiteral("Aplicado correctamente."));
-    ventana->cmdSalir->click();
+    testsupport::Control<QPushButton>(*ventana, "cmdAPEAplicar")->click();
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblapeestado")->text(),
+              QStringLiteral("Aplicado correctamente."));
+    testsupport::Control<QPushButton>(*ventana, "cmdSalir")->click();
 
     // The order-to-collection link: a collection not yet tied to an order, tied to an order of its customer.
     const ado::Recordset cobro = consulta(QStringLiteral(
@@ -174,15 +180,15 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
         "V_MV_CPTE p ON p.Cuenta = c.Cuenta AND p.TC = 'NP' WHERE c.TC = 'CB' AND IFNULL(c.PRVENTA, '') = '' "
         "ORDER BY c.Cuenta, c.Numero, p.Numero LIMIT 1"));
     ASSERT_FALSE(cobro.Eof()) << "the demo has no collection left to tie to an order of its customer";
-    ASSERT_TRUE(ventana->FrmPedido->isVisible());
-    ventana->CmbTc->setCurrentIndex(0);
+    ASSERT_TRUE(testsupport::Control<QGroupBox>(*ventana, "FrmPedido")->isVisible());
+    testsupport::Control<QComboBox>(*ventana, "CmbTc")->setCurrentIndex(0);
     const std::pair<const char*, QString> vinculo[] = {
         {"CBSUCURSAL", cobro[0].text()}, {"CBNUMERO", cobro[1].text()}, {"CBLETRA", cobro[2].text()},
         {"NPSUCURSAL", cobro[3].text()}, {"NPNUMERO", cobro[4].text()}, {"NPLETRA", cobro[5].text()},
     };
     for (const auto& [dataField, texto] : vinculo) campo(dataField)->setText(texto);
     dialogos->answer(ui::vbOK);
-    ventana->CmdCBNP->click();
+    testsupport::Control<QPushButton>(*ventana, "CmdCBNP")->click();
     ASSERT_FALSE(dialogos->shown().empty());
     EXPECT_EQ(dialogos->shown().back().prompt, QStringLiteral("Finalizado"));
     EXPECT_EQ(primerValor(QStringLiteral("SELECT PRVENTA FROM V_MV_CPTE WHERE TC = 'CB' AND Sucursal = '%1' AND "
@@ -192,7 +198,7 @@ TEST_F(BaseDemo, CadaOrdenDeLaVentanaTerminaSuTrabajo)
 
     // The reset empties the window.
     ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
-    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
     EXPECT_EQ(campo("CUENTA")->text(), QString());
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }

@@ -2,6 +2,7 @@
 // an administrator's take-over, a lock that names nobody, the same user's lock left by a session
 // that ended, and releases that only ever remove this window's own row.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/Toolbar.h"
 
@@ -55,7 +56,7 @@ TEST_F(Bloqueo, ValidarLaCuentaTomaElBloqueoUnaSolaVez)
     teclea(campo("CUENTA"), cliente);
     EXPECT_FALSE(ventana->ErrorValidacion);
     EXPECT_EQ(duenio(cliente), yo("ANA"));
-    EXPECT_FALSE(ventana->LblNombre->text().isEmpty());
+    EXPECT_FALSE(testsupport::Control<QLabel>(*ventana, "LblNombre")->text().isEmpty());
 
     teclea(campo("CUENTA"), cliente);  // its own row: nothing more is written
     EXPECT_EQ(bloqueos(), 1);
@@ -80,7 +81,7 @@ TEST_F(Bloqueo, OtraInstanciaConLaMismaCuentaRecibeElAvisoYNoPuedeQuitarElBloque
                   QStringLiteral(", esta modificando esta Cuenta!\r\nNo puede modificarlo!"));
     EXPECT_EQ(dialogos->shown()[0].buttons, ui::vbCritical + ui::vbOKOnly);
     EXPECT_TRUE(cuentaSegunda->text().isEmpty());
-    EXPECT_EQ(segunda->Lvw1->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*segunda, "Lvw1")->Count(), 0);
 
     // Refresh with the other user's account typed again: that user's lock stays.
     cuentaSegunda->setText(cliente);
@@ -220,7 +221,7 @@ TEST_P(BloqueoQueNoSeEscribe, RechazaLaCuentaConElError)
         << dialogos->shown()[0].prompt.toStdString();
     EXPECT_TRUE(ventana->ErrorValidacion);
     EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
-    EXPECT_TRUE(ventana->LblNombre->text().isEmpty());
+    EXPECT_TRUE(testsupport::Control<QLabel>(*ventana, "LblNombre")->text().isEmpty());
     db::gDB().gCnn.setFaultHook({});
     EXPECT_TRUE(duenio(cliente).isEmpty());
     EXPECT_FALSE(ventana->Bloqueo().has_value() && ventana->Bloqueo()->Numero == cliente.mid(4, 8));
@@ -276,18 +277,20 @@ TEST_F(Bloqueo, ValidarOtraCuentaVaciaLasListasMarcasYTotalesDeLaAnterior)
         "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND Saldo > 0 GROUP BY Cuenta "
         "ORDER BY COUNT(*) DESC LIMIT 1"));
     cargaCuenta(conPartidas);
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
     ventana->CmdMarcaIzq_Click();
-    ASSERT_NE(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
+    ASSERT_NE(testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(), QStringLiteral("0,00"));
     const QString otra = conPartidas == cliente ? otroCliente : cliente;
 
     teclea(campo("CUENTA"), otra);
 
     EXPECT_EQ(duenio(otra), yo("ANA"));
-    EXPECT_EQ(ventana->Lvw1->Count(), 0);
-    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
     EXPECT_FALSE(ventana->CargaDeListas().has_value());
-    for (QLabel* total : {ventana->lblIZQImp, ventana->lblDerImp, ventana->lblDifImp})
+    for (QLabel* total :
+         {testsupport::Control<QLabel>(*ventana, "lblIZQImp"), testsupport::Control<QLabel>(*ventana, "lblDerImp"),
+          testsupport::Control<QLabel>(*ventana, "lblDifImp")})
         EXPECT_EQ(total->text(), QStringLiteral("0,00"));
 }
 
@@ -295,7 +298,7 @@ TEST_F(Bloqueo, ValidarOtraCuentaVaciaLasListasMarcasYTotalesDeLaAnterior)
 TEST_F(Bloqueo, ElRechazoPorOtroDuenioBorraElNombreDeLaCuentaAnterior)
 {
     teclea(campo("CUENTA"), otroCliente);
-    ASSERT_FALSE(ventana->LblNombre->text().isEmpty());
+    ASSERT_FALSE(testsupport::Control<QLabel>(*ventana, "LblNombre")->text().isEmpty());
     consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', '%1', "
                             "'%2', '', 'PC07|LUIS')")
                  .arg(cliente.left(4), cliente.mid(4, 8)));
@@ -303,7 +306,7 @@ TEST_F(Bloqueo, ElRechazoPorOtroDuenioBorraElNombreDeLaCuentaAnterior)
     teclea(campo("CUENTA"), cliente);
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
-    EXPECT_TRUE(ventana->LblNombre->text().isEmpty());
+    EXPECT_TRUE(testsupport::Control<QLabel>(*ventana, "LblNombre")->text().isEmpty());
 }
 
 // A lock row that names nobody lets the account pass, writing nothing; the reset leaves it as it was.

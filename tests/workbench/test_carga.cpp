@@ -1,6 +1,7 @@
 // Loading an account's open items: the two lists on both sides and in both modes, the filters, the
 // totals after a load, and what bad input does to the load.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/Toolbar.h"
 #include "session/Lbf_CtrlDisplay.h"
@@ -88,10 +89,10 @@ TEST_F(Carga, F9EnLaCuentaDeUnClienteLlenaDeudasALaIzquierdaYCreditosALaDerecha)
     cargaCuenta(cliente);
 
     EXPECT_FALSE(ventana->LadoCompras);
-    comparaImportes(DeLista(*ventana->Lvw1), debe);
-    comparaImportes(DeLista(*ventana->Lvw2), haber);
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1")), debe);
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2")), haber);
     // The layout every other command reads back.
-    const ctl::ListView& izquierda = *ventana->Lvw1;
+    const ctl::ListView& izquierda = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
     ASSERT_EQ(izquierda.ColumnCount(), 8);
     EXPECT_EQ(izquierda.ColumnText(4), QStringLiteral("Importe"));
     EXPECT_EQ(izquierda.SubItem(1, 1), cliente);
@@ -109,9 +110,10 @@ TEST_F(Carga, F9EnLaCuentaDeUnClienteLlenaDeudasALaIzquierdaYCreditosALaDerecha)
     // Rows come by date.
     for (int i = 2; i <= izquierda.Count(); ++i)
         EXPECT_LE(rt::Variant(izquierda.SubItem(i - 1, 5)).toDate(), rt::Variant(izquierda.SubItem(i, 5)).toDate());
-    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("0,00"));
-    EXPECT_TRUE(ventana->Toolbar1->Buttons(QStringLiteral("Guardar"))->isEnabled());
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblDifImp")->text(), QStringLiteral("0,00"));
+    EXPECT_TRUE(
+        testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->Buttons(QStringLiteral("Guardar"))->isEnabled());
     EXPECT_FALSE(ventana->Cargando());
     EXPECT_TRUE(dialogos->shown().empty());
 }
@@ -131,8 +133,8 @@ TEST_F(Carga, UnProveedorLlenaLaDerechaConImpagosYLaIzquierdaConCreditos)
     cargaCuenta(proveedor.toLower());  // the prefix matches without regard to case
 
     EXPECT_TRUE(ventana->LadoCompras);
-    comparaImportes(DeLista(*ventana->Lvw2), impagos);
-    comparaImportes(DeLista(*ventana->Lvw1), creditos);
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2")), impagos);
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1")), creditos);
 }
 
 struct ModoOrdenes {
@@ -157,7 +159,7 @@ TEST_P(OrdenesDeTrabajo, ListaLosDocumentosAbiertosDeLosDosTiposDelLado)
                  QLatin1String(m.prefijo)));
     ASSERT_FALSE(cuentaModo.isEmpty());
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE Cuenta = '%2' AND %3 AND TC = '%4'");
-    ventana->chkOtRM->setChecked(true);
+    testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->setChecked(true);
 
     cargaCuenta(cuentaModo);
 
@@ -166,8 +168,8 @@ TEST_P(OrdenesDeTrabajo, ListaLosDocumentosAbiertosDeLosDosTiposDelLado)
         return esperadas(sql.arg(QLatin1String(m.tabla), cuentaModo, abiertos, QLatin1String(tc)),
                          QStringLiteral("importe"), true, true);
     };
-    comparaImportes(DeLista(*ventana->Lvw1), esperado(m.izquierda));
-    comparaImportes(DeLista(*ventana->Lvw2), esperado(m.derecha));
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1")), esperado(m.izquierda));
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2")), esperado(m.derecha));
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
@@ -203,11 +205,11 @@ TEST_F(Carga, CancelarLaPrimeraListaDejaLaSegundaCompleta)
     qApp->removeEventFilter(&pulsa);
 
     EXPECT_EQ(pulsa.ventanas, 2);
-    EXPECT_EQ(ventana->Lvw1->Count(), 0);
-    comparaImportes(DeLista(*ventana->Lvw2), haber);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2")), haber);
     EXPECT_EQ(sesion::gDisplay().Ventana(), nullptr);
     EXPECT_FALSE(ventana->Cargando());
-    EXPECT_TRUE(ventana->cmdCargar->isEnabled());
+    EXPECT_TRUE(testsupport::Control<QPushButton>(*ventana, "cmdCargar")->isEnabled());
 }
 
 // While the load yields to the event loop, the commands that would re-enter it or drop the lists
@@ -229,9 +231,11 @@ TEST_F(Carga, MientrasCargaLosComandosQueLaReentrarianNoActuan)
             if (visto || evento->type() != QEvent::Show || !qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto))
                 return false;
             visto = true;
-            algunoHabilitado = v->cmdCargar->isEnabled();
+            algunoHabilitado = testsupport::Control<QPushButton>(*v, "cmdCargar")->isEnabled();
             for (const char* clave : {"Guardar", "Refresh", "Salir"})
-                algunoHabilitado = algunoHabilitado || v->Toolbar1->Buttons(QString::fromLatin1(clave))->isEnabled();
+                algunoHabilitado = algunoHabilitado || testsupport::Control<ctl::Toolbar>(*v, "Toolbar1")
+                                                           ->Buttons(QString::fromLatin1(clave))
+                                                           ->isEnabled();
             v->cmdCargar_Click();
             v->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
             v->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
@@ -251,9 +255,10 @@ TEST_F(Carga, MientrasCargaLosComandosQueLaReentrarianNoActuan)
     EXPECT_EQ(finalizaciones, 0);
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(campo("CUENTA")->text(), cliente);
-    comparaImportes(DeLista(*ventana->Lvw1), debe);
-    EXPECT_TRUE(ventana->cmdCargar->isEnabled());
-    EXPECT_TRUE(ventana->Toolbar1->Buttons(QStringLiteral("Salir"))->isEnabled());
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1")), debe);
+    EXPECT_TRUE(testsupport::Control<QPushButton>(*ventana, "cmdCargar")->isEnabled());
+    EXPECT_TRUE(
+        testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->Buttons(QStringLiteral("Salir"))->isEnabled());
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
@@ -278,7 +283,7 @@ TEST_F(Carga, LosFiltrosDeFechaYSucursalLleganComoLiteralesYRecortanLasListas)
     cargaCuenta(cliente);
 
     EXPECT_EQ(campo("SUCURSALD")->text(), sucursal);
-    EXPECT_EQ(ventana->Lvw1->Count(), esperadas);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), esperadas);
     EXPECT_GT(esperadas, 0);
 }
 
@@ -299,7 +304,7 @@ TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
     const QString cliente =
         cuentaCon(QStringLiteral("VE_CPTES_SALDOS_TODOS_UNEG"), QStringLiteral("Saldo > 0"), QStringLiteral("CLI"));
     cargaCuenta(cliente);
-    const int antes = ventana->Lvw1->Count();
+    const int antes = testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count();
     ASSERT_GT(antes, 0);
 
     campo(caso.dataField)->setText(QString::fromUtf8(caso.texto));
@@ -310,7 +315,7 @@ TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
     EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(caso.mensaje));
     EXPECT_EQ(dialogos->shown()[0].title, FrmRastreoImputes::TituloAviso);
     EXPECT_EQ(dialogos->shown()[0].buttons & 0xF0, ui::vbCritical);
-    EXPECT_EQ(ventana->Lvw1->Count(), caso.otraCuenta ? 0 : antes);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), caso.otraCuenta ? 0 : antes);
     EXPECT_EQ(ventana->CargaDeListas().has_value(), !caso.otraCuenta);
     EXPECT_TRUE(ventana->ErrorValidacion);
 }
@@ -338,7 +343,7 @@ TEST_F(Carga, UnaLetraConComillaEnElFiltroNoRompeLaSentencia)
 
     // The letter and number pass as typed and simply match nothing; no database error is shown.
     EXPECT_TRUE(dialogos->shown().empty());
-    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
     EXPECT_EQ(campo("NUMEROH")->text(), QStringLiteral("00000001"));
 }
 
@@ -349,9 +354,9 @@ TEST_F(Carga, UnaCuentaSinPartidasDejaAmbasListasVaciasYLosTotalesEnCero)
         "AND CODIGO NOT IN (SELECT Cuenta FROM C_MV_CPTE) AND CODIGO LIKE 'CLI%' LIMIT 1"));
     if (sinMovimiento.isEmpty()) GTEST_SKIP() << "the demo company has no customer without vouchers";
     cargaCuenta(sinMovimiento);
-    EXPECT_EQ(ventana->Lvw1->Count(), 0);
-    EXPECT_EQ(ventana->Lvw2->Count(), 0);
-    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblDifImp")->text(), QStringLiteral("0,00"));
 }
 
 }  // namespace
@@ -403,7 +408,7 @@ TEST_F(Carga, LoQueSeTecleaMientrasCargaNoCambiaLaCuentaNiLosFiltros)
         QTest::keyClicks(c, otro);
         QTest::keyClick(c, Qt::Key_Return);
         QTest::keyClicks(campo("FECHAD"), QStringLiteral("01/01/2099"));
-        QTest::mouseClick(ventana->chkOtRM, Qt::LeftButton);
+        QTest::mouseClick(testsupport::Control<QCheckBox>(*ventana, "chkOtRM"), Qt::LeftButton);
     };
     qApp->installEventFilter(&tecleo);
     cargaCuenta(cliente);
@@ -412,14 +417,14 @@ TEST_F(Carga, LoQueSeTecleaMientrasCargaNoCambiaLaCuentaNiLosFiltros)
     ASSERT_EQ(tecleo.ventanas, 2);
     EXPECT_EQ(campo("CUENTA")->text(), cliente);
     EXPECT_TRUE(campo("FECHAD")->text().isEmpty());
-    EXPECT_FALSE(ventana->chkOtRM->isChecked());
-    comparaImportes(DeLista(*ventana->Lvw1), debe);
-    comparaImportes(DeLista(*ventana->Lvw2), haber);
+    EXPECT_FALSE(testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->isChecked());
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1")), debe);
+    comparaImportes(DeLista(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2")), haber);
     ASSERT_TRUE(ventana->Bloqueo().has_value());
     EXPECT_EQ(ventana->Bloqueo()->Numero, cliente.mid(4, 8));
     // After the load the fields take input again.
     EXPECT_FALSE(campo("CUENTA")->isReadOnly());
-    EXPECT_TRUE(ventana->chkOtRM->isEnabled());
+    EXPECT_TRUE(testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->isEnabled());
     EXPECT_TRUE(dialogos->shown().empty());
 }
 

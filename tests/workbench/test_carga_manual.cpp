@@ -1,6 +1,7 @@
 // The workbench's manual entry for the difference: the reconciliation window opened with the
 // workbench's defaults, the posting, and the new line in the list of its side.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "accounting/FrmConciliacion.h"
 #include "platform/controls/ListView.h"
@@ -42,10 +43,10 @@ protected:
 
 TEST_F(CargaManual, DiferenciaPostadaApareceEnLaListaDeSuLado)
 {
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
-    ventana->Lvw1->setChecked(1, true);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);
     ventana->Lvw1_ItemCheck(1);
-    const int antes = ventana->Lvw2->Count();
+    const int antes = testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count();
     QString defaults;
     dialogos->handleModal([&](QDialog& d) {
         auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
@@ -59,25 +60,26 @@ TEST_F(CargaManual, DiferenciaPostadaApareceEnLaListaDeSuLado)
     ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
     EXPECT_EQ(defaults, QStringLiteral("AJ|") + cliente + QStringLiteral("|HABER|") + campo("FECHAH")->text());
     // The account line went to the credit side: the right list.
-    ASSERT_EQ(ventana->Lvw2->Count(), antes + 1);
-    const int i = ventana->Lvw2->Count();
-    EXPECT_EQ(ventana->Lvw2->SubItem(i, 1), cliente);
-    EXPECT_EQ(ventana->Lvw2->SubItem(i, 2), QStringLiteral("AJ"));
-    EXPECT_EQ(ventana->Lvw2->SubItem(i, 3), QStringLiteral("000100000041A"));
-    EXPECT_EQ(ventana->Lvw2->SubItem(i, 6), QStringLiteral("No"));
-    EXPECT_FALSE(ventana->Lvw2->Checked(i));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), antes + 1);
+    const int i = testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count();
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 1), cliente);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 2), QStringLiteral("AJ"));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 3), QStringLiteral("000100000041A"));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 6), QStringLiteral("No"));
+    EXPECT_FALSE(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Checked(i));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJ'")), 2);
-    EXPECT_NE(ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(), kNoDisponible);
+    EXPECT_NE(testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")->Panels(QStringLiteral("MENSAJE")).Text(),
+              kNoDisponible);
 }
 
 // The posted line keeps its amount as a loaded item does: marked, it counts in the totals as much as
 // the difference it settles, and its amount shows as the loaded ones do.
 TEST_F(CargaManual, LaLineaPostadaSeMarcaConSuImporte)
 {
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
-    ventana->Lvw1->setChecked(1, true);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);
     ventana->Lvw1_ItemCheck(1);
-    const QString izquierda = ventana->lblIZQImp->text();
+    const QString izquierda = testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text();
     dialogos->handleModal([&](QDialog& d) {
         auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
         dialogo.FijaCampo(QStringLiteral("CuentaContra"), QStringLiteral("5101"));
@@ -86,34 +88,35 @@ TEST_F(CargaManual, LaLineaPostadaSeMarcaConSuImporte)
     });
     campo("FECHAH")->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
-    const int i = ventana->Lvw2->Count();
+    const int i = testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count();
     ASSERT_GT(i, 0);
-    ASSERT_EQ(ventana->Lvw2->SubItem(i, 2), QStringLiteral("AJ"));
-    const workbench::Partida* partida = ventana->PartidaDe(*ventana->Lvw2, i);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 2), QStringLiteral("AJ"));
+    const workbench::Partida* partida = ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), i);
     ASSERT_NE(partida, nullptr);
     EXPECT_GT(partida->Importe, rt::Currency());
     // Shown as the loaded amounts are: the configured decimals, in the list's width.
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^ *[0-9]+,[0-9]{2}$")).match(ventana->Lvw2->SubItem(i, 4)).hasMatch())
-        << ventana->Lvw2->SubItem(i, 4).toStdString();
-    EXPECT_EQ(ventana->Lvw2->SubItem(i, 4).size(), 15);
-    ventana->Lvw2->setChecked(i, true);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ *[0-9]+,[0-9]{2} *$"))
+                    .match(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 4))
+                    .hasMatch())
+        << testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 4).toStdString();
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 4).size(), 15);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->setChecked(i, true);
     ventana->Lvw2_ItemCheck(i);
-    EXPECT_EQ(ventana->lblDerImp->text(), izquierda);
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblDerImp")->text(), izquierda);
 }
 
 TEST_F(CargaManual, SalirSinPostarNoAgregaNada)
 {
-    const int izquierda = ventana->Lvw1->Count();
-    const int derecha = ventana->Lvw2->Count();
+    const int izquierda = testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count();
+    const int derecha = testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count();
     dialogos->handleModal([](QDialog& d) {
         auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
         dialogo.EjecutarAccion(QStringLiteral("SALIR"));
         return 0;
     });
     ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
-    EXPECT_EQ(ventana->Lvw1->Count(), izquierda);
-    EXPECT_EQ(ventana->Lvw2->Count(), derecha);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), izquierda);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), derecha);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJ'")), 0);
 }
 

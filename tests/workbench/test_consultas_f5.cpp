@@ -2,6 +2,7 @@
 // group and, for the "Consulta" voucher, checks it at once; the account, collection and type fields
 // open the lookup list; fields without a lookup do nothing.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
@@ -93,7 +94,9 @@ TEST_F(ConsultasF5, TipoDesconocidoAbreUnaListaVacia)
 TEST_F(ConsultasF5, CamposSinConsultaNoHacenNada)
 {
     for (const char* dataField : {"FECHAD", "FECHAH", "CBNUMERO", "APETC"}) {
-        ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
+        testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")
+            ->Panels(QStringLiteral("MENSAJE"))
+            .setText(QString());
         f5En(dataField);
         EXPECT_EQ(ventana->MensajeBarra(), QString()) << dataField;
     }
@@ -158,7 +161,7 @@ TEST_F(ListasF5, CuentaSeLlenaYSeValida)
     EXPECT_EQ(filasListadas, cuenta(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTASADIC")));
     EXPECT_EQ(campo("CUENTA")->text(), cliente);
     EXPECT_FALSE(ventana->ErrorValidacion);
-    EXPECT_EQ(ventana->LblNombre->text(),
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblNombre")->text(),
               primerValor(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '%1'").arg(cliente)));
     // The lock is taken as for a typed account, and the focus has moved on.
     EXPECT_EQ(duenio(cliente), zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA"));
@@ -205,7 +208,7 @@ TEST_F(ListasF5, CuentaSinBloqueoQuedaVacia)
         << dialogos->shown()[1].prompt.toStdString();
     EXPECT_TRUE(ventana->ErrorValidacion);
     EXPECT_EQ(campo("CUENTA")->text(), QString());
-    EXPECT_EQ(ventana->LblNombre->text(), QString());
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblNombre")->text(), QString());
     EXPECT_EQ(duenio(cliente), QString());
 }
 
@@ -239,7 +242,7 @@ TEST_F(ListasF5, CuentaDelHistorialSoloSeLlena)
 TEST_F(ListasF5, TipoSeEscribeSinValidarse)
 {
     const QString tipo = primerValor(QStringLiteral("SELECT CODIGO FROM VT_TA_CPTE ORDER BY SISTEMA, CODIGO LIMIT 1"));
-    const QString leyenda = ventana->lblTC->text();
+    const QString leyenda = testsupport::Control<QLabel>(*ventana, "lblTC")->text();
     for (const char* dataField : {"TC", "TCD", "TCH"}) {
         campo(dataField)->setText(QStringLiteral("ZZ"));
         elige(tipo);
@@ -248,7 +251,7 @@ TEST_F(ListasF5, TipoSeEscribeSinValidarse)
         EXPECT_EQ(encabezados, (QStringList{"CODIGO", "DESCRIPCION", "SISTEMA"}));
         EXPECT_EQ(filasListadas, cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_TA_CPTE")));
     }
-    EXPECT_EQ(ventana->lblTC->text(), leyenda);
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblTC")->text(), leyenda);
     EXPECT_EQ(dialogos->shown().size(), 3u);
 }
 
@@ -256,7 +259,7 @@ TEST_F(ListasF5, TipoSeEscribeSinValidarse)
 // types, not the accounts.
 TEST_F(ListasF5, TipoElegidoConElRatonAbreLaListaDeTipos)
 {
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     campo("CUENTA")->setFocus();
     QLineEdit* tipo = campo("TCD");
     QTest::mouseClick(tipo, Qt::LeftButton);
@@ -275,9 +278,9 @@ TEST_F(ListasF5, CobranzaLlenaElComprobanteYLoValida)
         consulta(QStringLiteral("SELECT Sucursal, Numero, Letra FROM MV_ASIENTOS WHERE TC = 'CB' ORDER BY ID LIMIT 1"));
     ASSERT_FALSE(asiento.Eof());
     const QString sucursal = asiento[0].text(), numero = asiento[1].text(), letra = asiento[2].text();
-    for (int i = 0; i < ventana->CmbCpte->count(); ++i)
-        if (ventana->CmbCpte->itemText(i).startsWith(QStringLiteral("COBRANZAS ")))
-            ventana->CmbCpte->setCurrentIndex(i);
+    for (int i = 0; i < testsupport::Control<QComboBox>(*ventana, "CmbCpte")->count(); ++i)
+        if (testsupport::Control<QComboBox>(*ventana, "CmbCpte")->itemText(i).startsWith(QStringLiteral("COBRANZAS ")))
+            testsupport::Control<QComboBox>(*ventana, "CmbCpte")->setCurrentIndex(i);
     ventana->Inicializa(true);
     ASSERT_EQ(campo("Numero")->property("Tag").toString(), QStringLiteral("COBRANZAS"));
     teclea(campo("TC"), QStringLiteral("CB"));
@@ -308,9 +311,9 @@ TEST_F(ListasF5, CobranzaLlenaElComprobanteYLoValida)
 // A type typed with a quote reaches the statement as a literal: an empty list, no failing statement.
 TEST_F(ListasF5, CobranzaConTipoConComillaListaNada)
 {
-    for (int i = 0; i < ventana->CmbCpte->count(); ++i)
-        if (ventana->CmbCpte->itemText(i).startsWith(QStringLiteral("COBRANZAS ")))
-            ventana->CmbCpte->setCurrentIndex(i);
+    for (int i = 0; i < testsupport::Control<QComboBox>(*ventana, "CmbCpte")->count(); ++i)
+        if (testsupport::Control<QComboBox>(*ventana, "CmbCpte")->itemText(i).startsWith(QStringLiteral("COBRANZAS ")))
+            testsupport::Control<QComboBox>(*ventana, "CmbCpte")->setCurrentIndex(i);
     ventana->Inicializa(true);
     campo("TC")->setText(QStringLiteral("C'B"));
     elige(QString());

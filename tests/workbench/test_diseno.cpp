@@ -1,6 +1,7 @@
 // The window at its design size in the fonts found here: no caption, header or status text is cut,
 // and the account's name keeps clear of the date caption beside it.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
@@ -33,8 +34,8 @@ protected:
             if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
                 // The account's name and the session's panels are data (the panels show it whole in
                 // their tooltips); the message panel is checked on its own.
-                if (etiqueta->wordWrap() || etiqueta == ventana->LblNombre ||
-                    ventana->sbStatusBar->isAncestorOf(etiqueta))
+                if (etiqueta->wordWrap() || etiqueta == testsupport::Control<QLabel>(*ventana, "LblNombre") ||
+                    testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")->isAncestorOf(etiqueta))
                     continue;
                 texto = etiqueta->text();
                 margen = 2 * etiqueta->margin() + 2 * etiqueta->frameWidth();
@@ -51,7 +52,8 @@ protected:
                 cortes.push_back(texto.toStdString() + " (" + std::to_string(necesita) + " > " +
                                  std::to_string(w->width()) + ")");
         }
-        for (const ctl::ListView* lista : {ventana->Lvw1, ventana->Lvw2})
+        for (const ctl::ListView* lista : {testsupport::Control<ctl::ListView>(*ventana, "Lvw1"),
+                                           testsupport::Control<ctl::ListView>(*ventana, "Lvw2")})
             for (int c = 1; c < lista->ColumnCount(); ++c) {
                 const QString titulo = lista->ColumnText(c);
                 if (titulo == QStringLiteral("Aplicado")) continue;  // one twip wide by design: it never shows
@@ -64,32 +66,32 @@ protected:
 
 TEST_F(Diseno, NingunTextoFijoSeCortaNiConLosEstilosDelSistema)
 {
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     EXPECT_EQ(cortados(), std::vector<std::string>{});
     // With the style engine's own fonts applied (the program's start does so).
     workbench::servicios().AplicaEstilo = workbench::serviciosPredeterminados().AplicaEstilo;
     ventana = nuevaVentana();
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     EXPECT_EQ(cortados(), std::vector<std::string>{});
     EXPECT_GE(ventana->EscalaHorizontal(), 1.0);
 }
 
 TEST_F(Diseno, ElNombreDeLaCuentaNoInvadeLaFechaNiLasColumnasSeCortan)
 {
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     const QString cliente = primerValor(QStringLiteral(
         "SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND Saldo > 0 GROUP BY Cuenta "
         "ORDER BY COUNT(*) DESC LIMIT 1"));
     cargaCuenta(cliente);
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
     const QLabel* fechaDesde = nullptr;
-    for (const QLabel* l : ventana->Frame1->findChildren<QLabel*>())
+    for (const QLabel* l : testsupport::Control<QGroupBox>(*ventana, "Frame1")->findChildren<QLabel*>())
         if (l->text() == QStringLiteral("Fecha Desde")) fechaDesde = l;
     ASSERT_NE(fechaDesde, nullptr);
-    EXPECT_LT(ventana->LblNombre->geometry().right(), fechaDesde->geometry().left());
+    EXPECT_LT(testsupport::Control<QLabel>(*ventana, "LblNombre")->geometry().right(), fechaDesde->geometry().left());
 
     // The voucher number and the date of every item show whole.
-    const ctl::ListView& lista = *ventana->Lvw1;
+    const ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
     const QFontMetrics medidas(lista.font());
     for (int i = 1; i <= lista.Count(); ++i)
         for (const int c : {3, 5})
@@ -97,8 +99,11 @@ TEST_F(Diseno, ElNombreDeLaCuentaNoInvadeLaFechaNiLasColumnasSeCortan)
                 << lista.SubItem(i, c).toStdString();
 
     // The status panel shows a notice whole.
-    ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(kNoDisponible);
-    const QLabel* panel = ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).label();
+    testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")
+        ->Panels(QStringLiteral("MENSAJE"))
+        .setText(kNoDisponible);
+    const QLabel* panel =
+        testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")->Panels(QStringLiteral("MENSAJE")).label();
     EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->width()) << panel->text().toStdString();
 
     // A picture of the window as the clerk sees it, for a look by eye.

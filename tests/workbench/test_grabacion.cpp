@@ -2,6 +2,7 @@
 // compared whole, every mode), a fault at each statement of each save, two processes saving one
 // account at once, and the window driven through a whole round with keys and clicks.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/SSTab.h"
 
@@ -318,7 +319,7 @@ TEST_P(CodigosRaros, LaVentanaHaceLaVuelta)
     const char* derecho = ordenes ? (compras ? "RMC" : "RM") : (compras ? "FCC" : "CB");
     comprobante(tabla, izquierdo, sucursal, "00000001", codigo, 100);
     comprobante(tabla, derecho, sucursal, "00000010", codigo, 60);
-    ventana->chkOtRM->setChecked(ordenes);
+    testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->setChecked(ordenes);
     // Letters outside ASCII have no key of their own in the test tool: the text is put (in small
     // letters, as a clerk may type it), Enter typed.
     campo("CUENTA")->setFocus();
@@ -327,22 +328,23 @@ TEST_P(CodigosRaros, LaVentanaHaceLaVuelta)
     ASSERT_FALSE(ventana->ErrorValidacion) << campo("CUENTA")->text().toStdString();
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
-    ASSERT_EQ(ventana->Lvw1->Count(), 1);
-    ASSERT_EQ(ventana->Lvw2->Count(), 1);
-    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
-    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 1);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 1);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaIzq"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaDer"), Qt::LeftButton);
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
     for (const auto& caja : dialogos->shown()) ADD_FAILURE() << caja.prompt.toStdString();
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = ") + literal(codigo)), 1);
-    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
     if (ordenes) {
         // A purchase delivery note finishes itself only; a work order and its delivery note both.
-        EXPECT_EQ(ventana->Lvw1->Count(), compras ? 1 : 0);
+        EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), compras ? 1 : 0);
         return;
     }
-    ASSERT_EQ(ventana->Lvw1->Count(), 1);
-    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, rt::Currency::fromInt(40));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 1);
+    EXPECT_EQ(ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 1)->Importe,
+              rt::Currency::fromInt(40));
 }
 
 // Work orders: every marked work order gets a link of 0 with its delivery note, and both are finished
@@ -577,9 +579,9 @@ TEST_F(Grabacion, LaVentanaConUnaFallaRecargaLoQueLaBaseTiene)
     venta("FC", "00000002", "A", "180", "2024-03-02");
     venta("CB", "00000010", "X", "150", "2024-03-03");
     cargaCuenta(QStringLiteral("CLI9001"));
-    ASSERT_EQ(ventana->Lvw1->Count(), 2);
-    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
-    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 2);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaIzq"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaDer"), Qt::LeftButton);
     bool fallada = false;
     db::gDB().gCnn.setFaultHook([&](const QString& texto) -> std::optional<ado::Error> {
         if (fallada || !texto.contains(QStringLiteral("INSERT INTO MV_APLICACION ("))) return std::nullopt;
@@ -595,11 +597,12 @@ TEST_F(Grabacion, LaVentanaConUnaFallaRecargaLoQueLaBaseTiene)
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("falla inyectada"));
     EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000002A 50"}));
-    ASSERT_EQ(ventana->Lvw1->Count(), 2);
-    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe + ventana->PartidaDe(*ventana->Lvw1, 2)->Importe,
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 2);
+    EXPECT_EQ(ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 1)->Importe +
+                  ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 2)->Importe,
               Pesos("230"));
-    ASSERT_EQ(ventana->Lvw2->Count(), 1);
-    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw2, 1)->Importe, Pesos("100"));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 1);
+    EXPECT_EQ(ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), 1)->Importe, Pesos("100"));
     EXPECT_FALSE(ventana->Grabando());
 }
 
@@ -611,9 +614,9 @@ TEST_F(Grabacion, UnComprobanteBorradoDesdeLaCargaSeAvisa)
     venta("FC", "00000002", "A", "180", "2024-03-02");
     venta("CB", "00000010", "X", "150", "2024-03-03");
     cargaCuenta(QStringLiteral("CLI9001"));
-    ASSERT_EQ(ventana->Lvw1->Count(), 2);
-    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
-    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 2);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaIzq"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaDer"), Qt::LeftButton);
     consulta(QStringLiteral("DELETE FROM V_MV_CPTE WHERE TC = 'FC' AND Numero = '00000001' AND Cuenta = 'CLI9001'"));
     dialogos->answer(ui::vbOK);
     campo("CUENTA")->setFocus();
@@ -624,9 +627,9 @@ TEST_F(Grabacion, UnComprobanteBorradoDesdeLaCargaSeAvisa)
         QStringLiteral("1 comprobante(s) marcado(s) de la izquierda no se aplicaron")))
         << dialogos->shown()[0].prompt.toStdString();
     EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000002A 150"}));
-    ASSERT_EQ(ventana->Lvw1->Count(), 1);
-    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("30"));
-    EXPECT_EQ(ventana->Lvw2->Count(), 0);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 1);
+    EXPECT_EQ(ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 1)->Importe, Pesos("30"));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
 }
 
 // Lists that no longer belong to the account this window holds (another account typed into the field
@@ -636,7 +639,7 @@ TEST_F(Grabacion, ListasDeOtraCuentaQueLaTomadaNoSeGraban)
     venta("FC", "00000001", "A", "100");
     venta("CB", "00000010", "X", "150");
     cargaCuenta(QStringLiteral("CLI9001"));
-    ASSERT_EQ(ventana->Lvw1->Count(), 1);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 1);
     ventana->CmdMarcaIzq_Click();
     ventana->CmdMarcaDer_Click();
     const long antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION"));
@@ -655,16 +658,16 @@ TEST_F(Grabacion, TrasGrabarElFocoVuelveALaCuenta)
 {
     venta("FC", "00000001", "A", "100", "2024-03-01");
     venta("CB", "00000010", "X", "150", "2024-03-03");
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     teclea(campo("CUENTA"), QStringLiteral("CLI9001"));
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
-    ASSERT_EQ(ventana->Lvw1->Count(), 1);
-    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
-    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 1);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaIzq"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaDer"), Qt::LeftButton);
     QApplication::setActiveWindow(ventana.get());
-    ventana->Lvw2->setFocus();
-    QTest::keyClick(ventana->Lvw2, Qt::Key_F2);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->setFocus();
+    QTest::keyClick(testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), Qt::Key_F2);
     EXPECT_EQ(aplicaciones().size(), 1);
     QApplication::setActiveWindow(ventana.get());  // the reload's progress window had it
     EXPECT_EQ(QApplication::focusWidget(), campo("CUENTA"));
@@ -682,22 +685,22 @@ TEST_F(Grabacion, LaVentanaHaceUnaVueltaEntera)
     ASSERT_FALSE(ventana->ErrorValidacion);
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
-    ASSERT_EQ(ventana->Lvw1->Count(), 2);
-    ASSERT_EQ(ventana->Lvw2->Count(), 1);
-    QTest::mouseClick(ventana->CmdMarcaIzq, Qt::LeftButton);
-    QTest::mouseClick(ventana->CmdMarcaDer, Qt::LeftButton);
-    EXPECT_EQ(ventana->lblDifImp->text(), QStringLiteral("130,00"));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 2);
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 1);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaIzq"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "CmdMarcaDer"), Qt::LeftButton);
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblDifImp")->text(), QStringLiteral("130,00"));
 
     campo("CUENTA")->setFocus();
     QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
 
     EXPECT_EQ(aplicaciones(),
               (QStringList{"CB 090100000010X <- FC 090100000001A 100", "CB 090100000010X <- FC 090100000002A 50"}));
-    ASSERT_EQ(ventana->Lvw1->Count(), 1);
-    EXPECT_EQ(ventana->Lvw1->SubItem(1, 3), QStringLiteral("090100000002A"));
-    EXPECT_EQ(ventana->PartidaDe(*ventana->Lvw1, 1)->Importe, Pesos("130"));
-    EXPECT_EQ(ventana->Lvw2->Count(), 0);
-    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 1);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->SubItem(1, 3), QStringLiteral("090100000002A"));
+    EXPECT_EQ(ventana->PartidaDe(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 1)->Importe, Pesos("130"));
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(), QStringLiteral("0,00"));
     EXPECT_TRUE(ventana->MensajeBarra().isEmpty());
     EXPECT_FALSE(ventana->Grabando());
     EXPECT_TRUE(dialogos->shown().empty());
@@ -713,7 +716,7 @@ TEST_F(Grabacion, OtroModoQueElDeLaCargaNoGraba)
     QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
     ventana->CmdMarcaIzq_Click();
     ventana->CmdMarcaDer_Click();
-    ventana->chkOtRM->setChecked(true);
+    testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->setChecked(true);
     dialogos->answer(ui::vbNo);
     ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
     ASSERT_EQ(dialogos->shown().size(), 1u);

@@ -5,6 +5,7 @@
 // refuses the first window's save, which writes nothing.
 #include "ProcesosHijos.h"
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/RepartoAplicaciones.h"
@@ -76,8 +77,8 @@ protected:
         teclea(w.Campo(QStringLiteral("CUENTA")), QString::fromLatin1(lado.cuenta));
         ASSERT_FALSE(w.ErrorValidacion);
         w.cmdCargar_Click();
-        ASSERT_EQ(w.Lvw1->Count(), 1);
-        ASSERT_EQ(w.Lvw2->Count(), 1);
+        ASSERT_EQ(testsupport::Control<ctl::ListView>(w, "Lvw1")->Count(), 1);
+        ASSERT_EQ(testsupport::Control<ctl::ListView>(w, "Lvw2")->Count(), 1);
         w.CmdMarcaIzq_Click();
         w.CmdMarcaDer_Click();
     }
@@ -130,8 +131,8 @@ TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
                              "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
                              "de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene."));
     // Both reloaded lists show the voucher spent.
-    EXPECT_EQ(primera.Lvw2->Count(), 0);
-    EXPECT_EQ(segunda.Lvw2->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(primera, "Lvw2")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(segunda, "Lvw2")->Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnRecibo,
@@ -213,7 +214,7 @@ TEST_P(CuentaTomadaAlGrabar, ElGuardarSeRechazaSinEscribirNada)
     EXPECT_EQ(workbench::LeeDuenioBloqueo(otraEstacion, administrador).value_or(QString()),
               QStringLiteral("OTRAPC|DEMO"));
     EXPECT_FALSE(ventana->Bloqueo().has_value());
-    EXPECT_EQ(ventana->Lvw1->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
     EXPECT_FALSE(ventana->Grabando());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
@@ -63,13 +64,13 @@ protected:
     }
     void cargaHistorial(FrmRastreoImputes& v, const QString& cuenta)
     {
-        v.SSTab1->setCurrentIndex(2);
+        testsupport::Control<ctl::SSTab>(v, "SSTab1")->setCurrentIndex(2);
         v.Campo(QStringLiteral("CUENTAhistorial"))->setText(cuenta);
-        v.CmdCargarHistorial->click();
+        testsupport::Control<QPushButton>(v, "CmdCargarHistorial")->click();
     }
     QStringList columna(FrmRastreoImputes& v, const QString& nombre) const
     {
-        ctl::FlexGrid& g = *v.VxDbGrid1->MsFlexGrid;
+        ctl::FlexGrid& g = *testsupport::Control<grid::VxDbGridUDB>(v, "VxDbGrid1")->MsFlexGrid;
         QStringList valores;
         for (int c = 1; c < g.Cols(); ++c) {
             if (g.TextMatrix(0, c) != nombre) continue;
@@ -80,7 +81,8 @@ protected:
     QStringList encabezados(FrmRastreoImputes& v) const
     {
         QStringList valores;
-        for (int c = 1; c < v.VxDbGrid1->MsFlexGrid->Cols(); ++c) valores << v.VxDbGrid1->MsFlexGrid->TextMatrix(0, c);
+        for (int c = 1; c < testsupport::Control<grid::VxDbGridUDB>(v, "VxDbGrid1")->MsFlexGrid->Cols(); ++c)
+            valores << testsupport::Control<grid::VxDbGridUDB>(v, "VxDbGrid1")->MsFlexGrid->TextMatrix(0, c);
         return valores;
     }
     QStringList abiertos;
@@ -93,7 +95,7 @@ TEST_F(Historial, LasOrdenesDeLaGrillaEstanAlAlcance)
     auditoria(QStringLiteral("CLI0001"), 1, 12, QStringLiteral("A"));
     cargaHistorial(*ventana, QStringLiteral("CLI0001"));
     QApplication::processEvents();
-    grid::VxDbGridUDB& g = *ventana->VxDbGrid1;
+    grid::VxDbGridUDB& g = *testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1");
     QToolBar* barra = g.Toolbar1;
     for (QAction* accion : barra->actions()) {
         QWidget* boton = barra->widgetForAction(accion);
@@ -111,18 +113,19 @@ TEST_F(Historial, LasOrdenesDeLaGrillaEstanAlAlcance)
 TEST_F(Historial, LaLineaDeEstadoDeLaGrillaSeVeYNingunaColumnaSeCorta)
 {
     auditoria(QStringLiteral("CLI0001"), 1, 12, QStringLiteral("A"));
-    ventana->SSTab1->setCurrentIndex(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setCurrentIndex(1);
     ventana->resize(ventana->width() + 40, ventana->height() - 60);
     QApplication::processEvents();
     cargaHistorial(*ventana, QStringLiteral("CLI0001"));
     QApplication::processEvents();
-    const grid::VxDbGridUDB& g = *ventana->VxDbGrid1;
+    const grid::VxDbGridUDB& g = *testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1");
     const QWidget* estado = g.StatusBar1;
     ASSERT_TRUE(estado->isVisibleTo(ventana.get()));
     const QRect dondeEsta(estado->mapTo(ventana.get(), QPoint(0, 0)), estado->size());
     const QRect pagina(g.parentWidget()->mapTo(ventana.get(), QPoint(0, 0)), g.parentWidget()->size());
     EXPECT_TRUE(pagina.contains(dondeEsta)) << "status line outside its page";
-    EXPECT_LE(dondeEsta.bottom(), ventana->sbStatusBar->mapTo(ventana.get(), QPoint(0, 0)).y());
+    EXPECT_LE(dondeEsta.bottom(),
+              testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")->mapTo(ventana.get(), QPoint(0, 0)).y());
 
     const ctl::FlexGrid& grilla = *g.MsFlexGrid;
     const QFontMetrics medidas(grilla.font());
@@ -144,7 +147,7 @@ TEST_F(Historial, ABlankAccountIsRefusedAndTheGridKeepsWhatItShowed)
                   QStringLiteral("Debe informar una cuenta para ver el historial de aplicaciones manuales"));
         EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Aviso al operador"));
         EXPECT_EQ(dialogos->shown().back().buttons, ui::vbInformation);
-        EXPECT_FALSE(ventana->VxDbGrid1->isEnabled());
+        EXPECT_FALSE(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->isEnabled());
     }
     EXPECT_NE(ventana->MensajeBarra(), kNoDisponible);
 }
@@ -155,7 +158,7 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     auditoria(QStringLiteral("PRO001"), 6, 7, QStringLiteral("B"), QStringLiteral("LUIS|luis|PC2"));
     auditoria(QStringLiteral("PRO002"), 1, 3, QStringLiteral("A"));
     cargaHistorial(*ventana, QStringLiteral(" PRO001 "));
-    grid::VxDbGridUDB& g = *ventana->VxDbGrid1;
+    grid::VxDbGridUDB& g = *testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1");
     EXPECT_TRUE(g.isEnabled());
     EXPECT_EQ(g.TotalRegistros(), 7);
     EXPECT_EQ(g.UltimaPagina(), 2);
@@ -197,7 +200,7 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     ventana = nuevaVentana();
     cargaHistorial(*ventana, QStringLiteral("PRO001"));
     EXPECT_EQ(encabezados(*ventana), (QStringList{"IMPORTE", "FECHAHORA", "TIPO_ACCION", "ID"}));
-    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), 7);
+    EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), 7);
     EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
 }
 
@@ -205,12 +208,14 @@ TEST_F(Historial, AnAccountWithAQuoteOrWithoutRowsGivesAnEmptyGrid)
 {
     auditoria(QStringLiteral("O'NEIL"), 1, 2, QStringLiteral("A"));
     cargaHistorial(*ventana, QStringLiteral("O'NEIL"));
-    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), 2);
-    EXPECT_TRUE(ventana->VxDbGrid1->UltimaSentenciaPagina().contains(QStringLiteral("'O''NEIL'")));
+    EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), 2);
+    EXPECT_TRUE(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")
+                    ->UltimaSentenciaPagina()
+                    .contains(QStringLiteral("'O''NEIL'")));
     cargaHistorial(*ventana, QStringLiteral("NADIE"));
-    EXPECT_EQ(ventana->VxDbGrid1->TotalRegistros(), 0);
-    EXPECT_EQ(ventana->VxDbGrid1->MsFlexGrid->Rows(), 2);
-    EXPECT_EQ(ventana->VxDbGrid1->MsFlexGrid->TextMatrix(1, 1), QString());
+    EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), 0);
+    EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->MsFlexGrid->Rows(), 2);
+    EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->MsFlexGrid->TextMatrix(1, 1), QString());
 }
 
 class ExportacionHtml : public Historial {
@@ -242,7 +247,7 @@ TEST_F(ExportacionHtml, ThePageShownIsWrittenAsTheGoldenTableAndOpenedOnYes)
     const QString escrito = carpeta.filePath(QStringLiteral("Datos.2024/hist.xls"));
     eligeArchivo(elegido);
     dialogos->answer(ui::vbYes);
-    ventana->ImgExcel->click();
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
     EXPECT_TRUE(pedido.guardar);
     EXPECT_EQ(pedido.titulo, QStringLiteral("Buscar Archivos"));
     ASSERT_FALSE(dialogos->shown().empty());
@@ -264,13 +269,13 @@ TEST_F(ExportacionHtml, NoLeavesTheFileUnopenedAndCancelWritesNothing)
     const QString elegido = carpeta.filePath(QStringLiteral("hist"));
     eligeArchivo(elegido);
     dialogos->answer(ui::vbNo);
-    ventana->ImgExcel->click();
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
     EXPECT_TRUE(QFile::exists(elegido + QStringLiteral(".xls")));
     EXPECT_TRUE(abiertos.isEmpty());
 
     eligeArchivo(std::nullopt);
     const std::size_t antes = dialogos->shown().size();
-    ventana->ImgExcel->click();
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
     EXPECT_EQ(dialogos->shown().size(), antes);
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList{QStringLiteral("hist.xls")});
 }
@@ -282,7 +287,7 @@ TEST_F(ExportacionHtml, AFolderThatCannotBeWrittenIsReportedAndLeavesNoFile)
     bloqueo.close();
     eligeArchivo(bloqueo.fileName() + QStringLiteral("/hist.xls"));
     dialogos->answer(ui::vbOK);
-    ventana->ImgExcel->click();
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
     ASSERT_FALSE(dialogos->shown().empty());
     EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No se pudo crear la planilla: ")));
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList{QStringLiteral("no_es_carpeta")});

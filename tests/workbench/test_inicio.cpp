@@ -1,6 +1,7 @@
 // The window as it starts: its lists and switches from the database, the reset, the toolbar and
 // window keys, and the field rules that rewrite or refuse what the user typed.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
@@ -18,7 +19,7 @@ using Inicio = Ventana;
 
 TEST_F(Inicio, LaCargaLlenaUnidadesTiposBarraYPestanas)
 {
-    QComboBox& unidades = *ventana->cmbUnegocio;
+    QComboBox& unidades = *testsupport::Control<QComboBox>(*ventana, "cmbUnegocio");
     const long filas = cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_UnidadNegocio"));
     ASSERT_EQ(unidades.count(), filas + 1);
     EXPECT_EQ(unidades.itemText(0), QString());
@@ -26,18 +27,20 @@ TEST_F(Inicio, LaCargaLlenaUnidadesTiposBarraYPestanas)
     const QString codigo = primera.section(QStringLiteral(" - "), 0, 0);
     EXPECT_TRUE(primera.endsWith(QString(100, u' ') + codigo));
 
-    QComboBox& tipos = *ventana->CmbCpte;
+    QComboBox& tipos = *testsupport::Control<QComboBox>(*ventana, "CmbCpte");
     ASSERT_EQ(tipos.count(), 8);
     EXPECT_EQ(tipos.itemText(0).mid(200), QStringLiteral("FC"));
     EXPECT_EQ(tipos.itemText(7).left(17), QStringLiteral("COBRANZAS CONTADO"));
 
-    EXPECT_FALSE(ventana->FrmPedido->isHidden());  // the demo company relates collections to orders
+    EXPECT_FALSE(testsupport::Control<QGroupBox>(*ventana, "FrmPedido")
+                     ->isHidden());  // the demo company relates collections to orders
     EXPECT_EQ(ventana->PrefijoPersonal(), QStringLiteral("PER"));
-    EXPECT_EQ(ventana->SSTab1->count(), 3);
-    EXPECT_EQ(ventana->SSTab1->tabText(2), QStringLiteral("Historial de Movimientos"));
-    EXPECT_EQ(ventana->SSTab1->Tab(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->count(), 3);
+    EXPECT_EQ(testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->tabText(2),
+              QStringLiteral("Historial de Movimientos"));
+    EXPECT_EQ(testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->Tab(), 0);
 
-    const ctl::StatusBar& barra = *ventana->sbStatusBar;
+    const ctl::StatusBar& barra = *testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar");
     ASSERT_EQ(barra.PanelCount(), 7);
     const QStringList claves = {"MENSAJE", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "", "VERSION"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(const_cast<ctl::StatusBar&>(barra).Panels(i + 1).Key(), claves[i]);
@@ -49,7 +52,7 @@ TEST_F(Inicio, LaCargaLlenaUnidadesTiposBarraYPestanas)
     const QStringList tooltips = {"[F5] Consultar", "[F2] Guardar",          "Refresh",
                                   "[ESC] Salir",    "Aplicación Automática", "Carga Asiento Manual"};
     for (int i = 0; i < botones.size(); ++i) {
-        QAction* boton = ventana->Toolbar1->Buttons(botones[i].toUpper());
+        QAction* boton = testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->Buttons(botones[i].toUpper());
         ASSERT_NE(boton, nullptr) << botones[i].toStdString();
         EXPECT_EQ(boton->toolTip(), tooltips[i]);
         EXPECT_FALSE(boton->icon().isNull());
@@ -60,25 +63,25 @@ TEST_F(Inicio, SinRelacionDeCobranzasElMarcoDePedidoQuedaOcultoYDeshabilitado)
 {
     consulta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'no' WHERE CLAVE = 'RelacionaCBaNP'"));
     auto otra = nuevaVentana();
-    EXPECT_TRUE(otra->FrmPedido->isHidden());
-    EXPECT_FALSE(otra->FrmPedido->isEnabled());
+    EXPECT_TRUE(testsupport::Control<QGroupBox>(*otra, "FrmPedido")->isHidden());
+    EXPECT_FALSE(testsupport::Control<QGroupBox>(*otra, "FrmPedido")->isEnabled());
 }
 
 TEST_F(Inicio, ElReinicioVaciaCamposYListasYCambiaLasEtiquetasDeBusqueda)
 {
     campo("CUENTA")->setText(QStringLiteral("CLI0001"));
-    ventana->chkOtRM->setChecked(true);
-    ventana->lblIZQImp->setText(QStringLiteral("10,00"));
-    ventana->CmbCpte->setCurrentIndex(6);  // COBRANZAS
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->setChecked(true);
+    testsupport::Control<QLabel>(*ventana, "lblIZQImp")->setText(QStringLiteral("10,00"));
+    testsupport::Control<QComboBox>(*ventana, "CmbCpte")->setCurrentIndex(6);  // COBRANZAS
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
 
     ventana->Toolbar1_ButtonClick(QStringLiteral("REFRESH"));
 
     EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
-    EXPECT_FALSE(ventana->chkOtRM->isChecked());
-    EXPECT_EQ(ventana->lblIZQImp->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(ventana->SSTab1->Tab(), 0);
-    EXPECT_EQ(ventana->CmbCpte->currentIndex(), -1);
+    EXPECT_FALSE(testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->isChecked());
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->Tab(), 0);
+    EXPECT_EQ(testsupport::Control<QComboBox>(*ventana, "CmbCpte")->currentIndex(), -1);
     for (const char* dataField : {"Sucursal", "Numero", "Letra"})
         EXPECT_EQ(campo(dataField)->property("Tag").toString(), QStringLiteral("COBRANZAS"));
 
@@ -90,9 +93,9 @@ TEST_F(Inicio, F5SinConsultaNoActuaYF2Graba)
 {
     const QString aplicaciones = QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION");
     const long antes = cuenta(aplicaciones);
-    ventana->sbStatusBar->Panels(QStringLiteral("MENSAJE")).setText(QString());
-    ventana->CampoActual = static_cast<short>(ventana->txtFields.size() - 1);  // a field with no lookup
-    ventana->Form_KeyDown(116, 0);                                             // F5
+    testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar")->Panels(QStringLiteral("MENSAJE")).setText(QString());
+    ventana->CampoActual = static_cast<short>(FrmRastreoImputes::CantidadCampos - 1);  // a field with no lookup
+    ventana->Form_KeyDown(116, 0);                                                     // F5
     EXPECT_EQ(ventana->MensajeBarra(), QString());
     EXPECT_TRUE(dialogos->shown().empty());
     // F2 saves, as its tooltip says; with nothing loaded it says so and saves nothing.
@@ -122,12 +125,12 @@ TEST_F(Inicio, EnterAvanzaDeCampoYEscapeSaleDelPrograma)
 
 TEST_F(Inicio, ElCambioDePestanaMueveElFocoYOcultaLaBarraEnElHistorial)
 {
-    ventana->SSTab1->setTab(2);
-    EXPECT_FALSE(ventana->Toolbar1->isVisibleTo(ventana.get()));
-    ventana->SSTab1->setTab(1);
-    EXPECT_TRUE(ventana->Toolbar1->isVisibleTo(ventana.get()));
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(2);
+    EXPECT_FALSE(testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->isVisibleTo(ventana.get()));
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
+    EXPECT_TRUE(testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->isVisibleTo(ventana.get()));
     EXPECT_EQ(QApplication::focusWidget(), campo("CUENTA"));
-    ventana->SSTab1->setTab(0);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(0);
     EXPECT_EQ(QApplication::focusWidget(), campo("TC"));
 }
 

@@ -1,6 +1,7 @@
 // Working on the loaded lists: one item's mark as the user clicks it, the mark buttons, sorting by a
 // column and the three totals.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "platform/controls/Toolbar.h"
 #include "session/Formatos.h"
@@ -44,17 +45,23 @@ protected:
     }
     QStringList totales() const
     {
-        return {ventana->lblIZQImp->text(), ventana->lblDerImp->text(), ventana->lblDifImp->text()};
+        return {testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text(),
+                testsupport::Control<QLabel>(*ventana, "lblDerImp")->text(),
+                testsupport::Control<QLabel>(*ventana, "lblDifImp")->text()};
     }
 };
 
 TEST_F(Marcas, CadaMarcaRecalculaLosTresTotalesYEscribeLaClaveDeOrden)
 {
-    agrega(*ventana->Lvw1, QStringLiteral("0001000000010A"), QStringLiteral("150"));
-    agrega(*ventana->Lvw1, QStringLiteral("0001000000020A"), QStringLiteral("0,3333"));
-    agrega(*ventana->Lvw2, QStringLiteral("0001000000030X"), QStringLiteral("100"));
-    agrega(*ventana->Lvw2, QStringLiteral("0001000000040X"), QStringLiteral("200,5"));
-    ventana->Toolbar1->Buttons(QStringLiteral("Guardar"))->setEnabled(false);
+    agrega(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("0001000000010A"),
+           QStringLiteral("150"));
+    agrega(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("0001000000020A"),
+           QStringLiteral("0,3333"));
+    agrega(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("0001000000030X"),
+           QStringLiteral("100"));
+    agrega(*testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), QStringLiteral("0001000000040X"),
+           QStringLiteral("200,5"));
+    testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->Buttons(QStringLiteral("Guardar"))->setEnabled(false);
 
     struct Paso {
         ctl::ListView* lista;
@@ -62,12 +69,12 @@ TEST_F(Marcas, CadaMarcaRecalculaLosTresTotalesYEscribeLaClaveDeOrden)
         QStringList esperados;
     };
     const std::vector<Paso> pasos = {
-        {ventana->Lvw1, 1, {"150,00", "0,00", "150,00"}},
-        {ventana->Lvw2, 1, {"150,00", "100,00", "50,00"}},
-        {ventana->Lvw2, 2, {"150,00", "300,50", "-150,50"}},
-        {ventana->Lvw2, 1, {"150,00", "200,50", "-50,50"}},
+        {testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 1, {"150,00", "0,00", "150,00"}},
+        {testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), 1, {"150,00", "100,00", "50,00"}},
+        {testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), 2, {"150,00", "300,50", "-150,50"}},
+        {testsupport::Control<ctl::ListView>(*ventana, "Lvw2"), 1, {"150,00", "200,50", "-50,50"}},
         // Sums are exact: 150 + 0.3333 rounds once, when shown.
-        {ventana->Lvw1, 2, {"150,33", "200,50", "-50,17"}},
+        {testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), 2, {"150,33", "200,50", "-50,17"}},
     };
     for (const Paso& p : pasos) {
         clic(*p.lista, p.indice);
@@ -75,12 +82,13 @@ TEST_F(Marcas, CadaMarcaRecalculaLosTresTotalesYEscribeLaClaveDeOrden)
         EXPECT_EQ(p.lista->Text(p.indice), QString(19, u' ') + (p.lista->Checked(p.indice) ? u'1' : u'0'));
         EXPECT_EQ(p.lista->SelectedIndex(), p.indice);
     }
-    EXPECT_TRUE(ventana->Toolbar1->Buttons(QStringLiteral("Guardar"))->isEnabled());
+    EXPECT_TRUE(
+        testsupport::Control<ctl::Toolbar>(*ventana, "Toolbar1")->Buttons(QStringLiteral("Guardar"))->isEnabled());
 }
 
 TEST_F(Marcas, ElBotonInvierteLaMarcaDelPrimeroEnTodaLaListaSinTocarLasClaves)
 {
-    ctl::ListView& lista = *ventana->Lvw1;
+    ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
     for (int i = 1; i <= 4; ++i) agrega(lista, QStringLiteral("00010000000%1A").arg(i), QStringLiteral("10"));
     clic(lista, 3);  // only the third is marked, with its key written
 
@@ -102,7 +110,7 @@ TEST_F(Marcas, ElBotonInvierteLaMarcaDelPrimeroEnTodaLaListaSinTocarLasClaves)
 // dates as dates, everything else as text.
 TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
 {
-    ctl::ListView& lista = *ventana->Lvw2;
+    ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw2");
     struct Fila {
         const char* id;
         const char* importe;
@@ -162,9 +170,10 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
 // or a hand edit rewriting it) does not change what is summed.
 TEST_F(Marcas, LosTotalesSumanLosImportesDeLasPartidasNoElTextoDeLaCelda)
 {
-    agrega(*ventana->Lvw1, QStringLiteral("0001000000010A"), QStringLiteral("1234,5678"));
-    ventana->Lvw1->setSubItem(1, 4, QStringLiteral("1.234,57"));
-    ventana->Lvw1->setChecked(1, true);
+    agrega(*testsupport::Control<ctl::ListView>(*ventana, "Lvw1"), QStringLiteral("0001000000010A"),
+           QStringLiteral("1234,5678"));
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setSubItem(1, 4, QStringLiteral("1.234,57"));
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);
     ventana->CalculaTotales();
     EXPECT_EQ(totales()[0], QStringLiteral("1234,57"));
     EXPECT_EQ(totales()[2], QStringLiteral("1234,57"));
@@ -172,7 +181,7 @@ TEST_F(Marcas, LosTotalesSumanLosImportesDeLasPartidasNoElTextoDeLaCelda)
 
 TEST_F(Marcas, UnItemGrabadoNoCambiaDeMarca)
 {
-    ctl::ListView& lista = *ventana->Lvw1;
+    ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
     agrega(lista, QStringLiteral("0001000000010A"), QStringLiteral("10"));
     lista.setSubItem(1, 6, QStringLiteral("SI"));
     lista.setChecked(1, true);

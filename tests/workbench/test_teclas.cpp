@@ -2,6 +2,7 @@
 // window closed by its close box, by Esc or by a pick, in whichever control has the focus. Each press
 // is acted on once; none is lost.
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/controls/ListView.h"
@@ -109,7 +110,9 @@ TEST_F(Teclas, F9DespuesDeElegirEnLaListaCarga)
     pulsa(foco ? foco : ventana.get(), Qt::Key_F9);
     suelta(foco ? foco : ventana.get(), Qt::Key_F9);
     EXPECT_TRUE(ventana->CargaDeListas().has_value()) << "F9 was lost";
-    EXPECT_GT(ventana->Lvw1->Count() + ventana->Lvw2->Count(), 0);
+    EXPECT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count() +
+                  testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(),
+              0);
 }
 
 // A modifier's own press comes first and is nothing to the window; the key pressed with it acts.
@@ -148,11 +151,11 @@ TEST_F(Teclas, LasTeclasActuanConCualquierModificador)
 // F2 in the right-hand list, whose own F2 (edit the item) takes the key.
 TEST_F(Teclas, F2EnLaListaDeLaDerecha)
 {
-    ventana->SSTab1->setTab(1);
-    ventana->Lvw2->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), ventana->Lvw2);
-    f2SinNadaCargado(ventana->Lvw2);
-    f2SinNadaCargado(ventana->Lvw2);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), testsupport::Control<ctl::ListView>(*ventana, "Lvw2"));
+    f2SinNadaCargado(testsupport::Control<ctl::ListView>(*ventana, "Lvw2"));
+    f2SinNadaCargado(testsupport::Control<ctl::ListView>(*ventana, "Lvw2"));
 }
 
 // A press acted on is not taken again on its way up to the window, wherever the focus went meanwhile.
@@ -231,13 +234,15 @@ TEST_F(Teclas, TrasCtrlTabLoTecleadoVaAlPrimerCampoDeLaPestanaVisible)
 // Space marks the row the mouse clicked, whichever of its cells was clicked, and the totals follow.
 TEST_F(Teclas, EspacioMarcaLaFilaElegidaConElRaton)
 {
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     QLineEdit* c = campo("CUENTA");
     c->setFocus();
     c->setText(cliente);
     pulsa(c, Qt::Key_F9);
     suelta(c, Qt::Key_F9);
-    ctl::ListView& lista = ventana->Lvw1->Count() > 0 ? *ventana->Lvw1 : *ventana->Lvw2;
+    ctl::ListView& lista = testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count() > 0
+                               ? *testsupport::Control<ctl::ListView>(*ventana, "Lvw1")
+                               : *testsupport::Control<ctl::ListView>(*ventana, "Lvw2");
     ASSERT_GT(lista.Count(), 0);
     QApplication::processEvents();
     const QRect celda = lista.visualRect(lista.model()->index(0, 3));
@@ -249,7 +254,9 @@ TEST_F(Teclas, EspacioMarcaLaFilaElegidaConElRaton)
     ASSERT_FALSE(lista.Checked(1));
     QTest::keyClick(&lista, Qt::Key_Space);
     EXPECT_TRUE(lista.Checked(1));
-    const QLabel* total = &lista == ventana->Lvw1 ? ventana->lblIZQImp : ventana->lblDerImp;
+    const QLabel* total = &lista == testsupport::Control<ctl::ListView>(*ventana, "Lvw1")
+                              ? testsupport::Control<QLabel>(*ventana, "lblIZQImp")
+                              : testsupport::Control<QLabel>(*ventana, "lblDerImp");
     EXPECT_NE(zz::gUtil().ConvierteAMoneda(total->text()), rt::Currency());
     QTest::keyClick(&lista, Qt::Key_Space);
     EXPECT_FALSE(lista.Checked(1));
@@ -259,9 +266,9 @@ TEST_F(Teclas, EspacioMarcaLaFilaElegidaConElRaton)
 TEST_F(Teclas, TabRellenaLosCamposDeLaAplicacionEspecialComoEnter)
 {
     campo("CUENTA")->setText(cliente);
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     ventana->btnAplicacionEspecial_Click();
-    ASSERT_FALSE(ventana->frameAplicacionEspecial->isHidden());
+    ASSERT_FALSE(testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial")->isHidden());
     QApplication::setActiveWindow(ventana.get());
     const std::array casos = {std::pair{"APESUCURSAL", "7"}, std::pair{"APENUMERO", "12"},
                               std::pair{"APEDSUCURSAL", "15"}, std::pair{"APEDNUMERO", "3"}};

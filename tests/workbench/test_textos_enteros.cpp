@@ -3,6 +3,7 @@
 // the special application frame hides the lists it is laid over.
 #include "TextosCortados.h"
 #include "VentanaFixture.h"
+#include "support/ConductorVentana.h"
 
 #include "accounting/FrmConciliacion.h"
 #include "db/frmAcceso.h"
@@ -46,9 +47,13 @@ protected:
     // data. The business units read from the database show whole in the closed box too.
     void revisaVentana(const char* donde)
     {
-        const std::set<const QWidget*> datos = {ventana->LblNombre, ventana->sbStatusBar, ventana->lblIZQImp,
-                                                ventana->lblDerImp, ventana->lblDifImp,   ventana->lblapeestado,
-                                                ventana->LblDetalle};
+        const std::set<const QWidget*> datos = {testsupport::Control<QLabel>(*ventana, "LblNombre"),
+                                                testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar"),
+                                                testsupport::Control<QLabel>(*ventana, "lblIZQImp"),
+                                                testsupport::Control<QLabel>(*ventana, "lblDerImp"),
+                                                testsupport::Control<QLabel>(*ventana, "lblDifImp"),
+                                                testsupport::Control<QLabel>(*ventana, "lblapeestado"),
+                                                testsupport::Control<QLabel>(*ventana, "LblDetalle")};
         for (const std::string& corte : TextosCortados(*ventana, datos)) cortes.push_back(donde + (": " + corte));
     }
     void revisa(const QWidget& w, const char* donde)
@@ -93,13 +98,13 @@ TEST_F(TextosEnteros, NingunaVentanaNiListaCortaSusTextos)
 {
     // The main window, each tab, with its lists loaded and the special application open.
     revisaVentana("Consulta");
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     cargaCuenta(cliente());
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
     revisaVentana("Aplicacion");
-    ventana->btnAplicacionEspecial->click();
+    testsupport::Control<QPushButton>(*ventana, "btnAplicacionEspecial")->click();
     revisaVentana("Aplicacion especial");
-    ventana->cmdSalir->click();
+    testsupport::Control<QPushButton>(*ventana, "cmdSalir")->click();
 
     // The lookup lists of accounts and voucher types, the voucher picker, the manual entry.
     revisaAlAbrir<lookup::Lib_FrmCons3>("Cuentas");
@@ -116,19 +121,19 @@ TEST_F(TextosEnteros, NingunaVentanaNiListaCortaSusTextos)
     campo("TC")->setText(QStringLiteral("FC"));
     revisaAlAbrir<QDialog>("Comprobantes");
     f5En("Numero");
-    ventana->Lvw1->setChecked(1, true);
+    testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);
     ventana->Lvw1_ItemCheck(1);
     revisaAlAbrir<accounting::FrmConciliacion>("Carga manual");
     ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
 
     // The history with its grid loaded, and the grid's column chooser.
-    ventana->SSTab1->setTab(2);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(2);
     campo("CUENTAhistorial")->setText(cliente());
-    ventana->CmdCargarHistorial->click();
+    testsupport::Control<QPushButton>(*ventana, "CmdCargarHistorial")->click();
     QApplication::processEvents();
     revisaVentana("Historial");
     revisaAlAbrir<grid::FrmCampos>("Columnas");
-    ventana->VxDbGrid1->cmdColumnas_Click();
+    testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->cmdColumnas_Click();
 
     // The progress window of a load, the sign-in and the reconnection.
     bool cancelado = false;
@@ -152,10 +157,12 @@ TEST_F(TextosEnteros, NingunaVentanaNiListaCortaSusTextos)
 // The voucher-kind and business-unit drop-downs open inside the screen.
 TEST_F(TextosEnteros, LasListasDesplegablesAbrenDentroDeLaPantalla)
 {
-    ventana->SSTab1->setTab(0);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(0);
     const QRect pantalla = ventana->screen()->availableGeometry();
-    for (QComboBox* caja : {ventana->CmbCpte, ventana->cmbUnegocio}) {
-        ventana->SSTab1->setTab(caja == ventana->CmbCpte ? 0 : 1);
+    for (QComboBox* caja : {testsupport::Control<QComboBox>(*ventana, "CmbCpte"),
+                            testsupport::Control<QComboBox>(*ventana, "cmbUnegocio")}) {
+        testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")
+            ->setTab(caja == testsupport::Control<QComboBox>(*ventana, "CmbCpte") ? 0 : 1);
         caja->showPopup();
         QApplication::processEvents();
         const QWidget* lista = caja->view()->window();
@@ -169,12 +176,12 @@ TEST_F(TextosEnteros, LasListasDesplegablesAbrenDentroDeLaPantalla)
 // show the lists' headers through it.
 TEST_F(TextosEnteros, ElMarcoDeAplicacionEspecialTapaLasListas)
 {
-    ventana->SSTab1->setTab(1);
+    testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(1);
     cargaCuenta(cliente());
-    ASSERT_GT(ventana->Lvw1->Count(), 0);
-    ventana->btnAplicacionEspecial->click();
+    ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    testsupport::Control<QPushButton>(*ventana, "btnAplicacionEspecial")->click();
     QApplication::processEvents();
-    QGroupBox* marco = ventana->frameAplicacionEspecial;
+    QGroupBox* marco = testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial");
     ASSERT_TRUE(marco->isVisible());
     const QImage enLaVentana = ventana->grab(QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size())).toImage();
     const QImage solo = marco->grab().toImage();
