@@ -45,21 +45,18 @@ QString NoSeAnulo(const QString& causa) { return causa + QStringLiteral(" No se 
 template <typename Paso>
 void Paso_(Paso&& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return;
-        } catch (const rt::RuntimeError& error) {
-            sesion::gDisplay().CartelCerrar();
-            FallaSiSePerdioElEnlace();
-            rt::RuntimeError aviso = error;
-            aviso.Description += rt::CRLF() + rt::CRLF() +
-                                 QStringLiteral("La anulación se graba entera o no se graba: Omitir equivale a "
-                                                "Anular y deshace todo lo hecho.");
-            if (rt::pasos::segunRespuesta(zz::gUtil().InformaError(aviso)) == rt::pasos::Seguir::Reintentar) continue;
-            throw Abandona{};
-        }
-    }
+    const auto alFallar = [](const rt::RuntimeError& error) {
+        sesion::gDisplay().CartelCerrar();
+        FallaSiSePerdioElEnlace();
+        rt::RuntimeError aviso = error;
+        aviso.Description += rt::CRLF() + rt::CRLF() +
+                             QStringLiteral("La anulación se graba entera o no se graba: Omitir equivale a "
+                                            "Anular y deshace todo lo hecho.");
+        return rt::pasos::segunRespuesta(zz::gUtil().InformaError(aviso)) == rt::pasos::Seguir::Reintentar
+                   ? rt::pasos::Seguir::Reintentar
+                   : rt::pasos::Seguir::Salir;
+    };
+    if (!rt::pasos::ejecutaPaso(std::forward<Paso>(paso), alFallar)) throw Abandona{};
 }
 
 struct Voucher {

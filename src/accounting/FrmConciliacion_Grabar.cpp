@@ -27,18 +27,10 @@ struct Abandona {};
 template <typename Paso>
 void Paso_(Paso&& paso)
 {
-    for (;;) {
-        try {
-            paso();
-            return;
-        } catch (const rt::RuntimeError& error) {
-            switch (rt::pasos::segunRespuesta(zz::gUtil().InformaError(error))) {
-            case rt::pasos::Seguir::Reintentar: continue;
-            case rt::pasos::Seguir::Siguiente: return;
-            case rt::pasos::Seguir::Salir: throw Abandona{};
-            }
-        }
-    }
+    const auto alFallar = [](const rt::RuntimeError& error) {
+        return rt::pasos::segunRespuesta(zz::gUtil().InformaError(error));
+    };
+    if (!rt::pasos::ejecutaPaso(std::forward<Paso>(paso), alFallar)) throw Abandona{};
 }
 
 // The fiscal period whose range holds the date; 1 when none does. None when the read itself failed

@@ -7,6 +7,7 @@
 #include "platform/VbText.h"
 #include "platform/maker/CamposFormulario.h"
 #include "platform/maker/SharedObjects.h"
+#include "ui/Estilos.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -138,6 +139,30 @@ QIcon DialogoGrilla::iconoBarra(QStyle::StandardPixmap cual) const
     auto donde = iconos.find(cual);
     if (donde == iconos.end()) donde = iconos.emplace(cual, style()->standardIcon(cual)).first;
     return donde->second;
+}
+
+void DialogoGrilla::armaMarco(bool conPropuesta, std::function<void(int boton)> alBoton,
+                              std::function<void()> alCancelar)
+{
+    Toolbar1->AddButton(QStringLiteral("1"),
+                        QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
+                        iconoBarra(QStyle::SP_ArrowDown));
+    Toolbar1->AddButton(QStringLiteral("2"), QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
+                        iconoBarra(QStyle::SP_DialogResetButton));
+    if (conPropuesta)
+        Toolbar1->AddButton(QStringLiteral("3"), QStringLiteral("Proponer Automaticamente"),
+                            iconoBarra(QStyle::SP_BrowserReload));
+    connect(Toolbar1, &ctl::Toolbar::ButtonClick, this,
+            [alBoton = std::move(alBoton)](const QString& clave) { alBoton(clave.toInt()); });
+    connect(cmdCancelar, &QPushButton::clicked, this, std::move(alCancelar));
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(1);
+}
+
+void DialogoGrilla::preparaVentana()
+{
+    zz::gUtil().InicializaFormulario(*this, false);
+    ui::AsignaIconoFormulario(*this);
 }
 
 int DialogoGrilla::anchoLetras(int letras) const

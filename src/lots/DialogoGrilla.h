@@ -86,6 +86,12 @@ protected:
     static QString textoPropio(const QString& texto);
     // A toolbar picture of the style, read once per application (the style reads it from a file).
     QIcon iconoBarra(QStyle::StandardPixmap cual) const;
+    // The frame both dialogs share: the toolbar's buttons 1 (fill the other cells) and 2 (blank from
+    // the selected cell), and 3 (propose) when asked, their clicks and the cancel button's, one fixed
+    // row and one fixed column.
+    void armaMarco(bool conPropuesta, std::function<void(int boton)> alBoton, std::function<void()> alCancelar);
+    // What each dialog's load does first: the window placed as the family's are, with its icon.
+    void preparaVentana();
 
     bool ValorRechazado = false;
     bool aceptaConF2 = false;  // the key F2 runs the acceptance wherever the focus is

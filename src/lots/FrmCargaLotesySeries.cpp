@@ -5,11 +5,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Variant.h"
 #include "session/Configuracion.h"
-#include "ui/Estilos.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStyle>
 #include <cmath>
 #include <limits>
 
@@ -43,25 +41,16 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget* parent) : DialogoGrilla(QStr
     setObjectName(QStringLiteral("FrmCargaLotesySeries"));
     CmdAceptar->setText(QStringLiteral("F2 &Aceptar"));
     aceptaConF2 = true;
-    Toolbar1->AddButton(QStringLiteral("1"),
-                        QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
-                        iconoBarra(QStyle::SP_ArrowDown));
-    Toolbar1->AddButton(QStringLiteral("2"), QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
-                        iconoBarra(QStyle::SP_DialogResetButton));
-    connect(Toolbar1, &ctl::Toolbar::ButtonClick, this,
-            [this](const QString& clave) { Toolbar1_ButtonClick(clave.toInt()); });
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     MSFlexGrid1->setRows(2);
     MSFlexGrid1->setCols(2);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    armaMarco(
+        false, [this](int boton) { Toolbar1_ButtonClick(boton); }, [this] { cmdCancelar_Click(); });
     Form_Load();
 }
 
 void FrmCargaLotesySeries::Form_Load()
 {
-    zz::gUtil().InicializaFormulario(*this, false);
-    ui::AsignaIconoFormulario(*this);
+    preparaVentana();
     FormatoSerieAsterisco =
         comun::igualesTexto(sesion::Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
 }

@@ -5,9 +5,6 @@
 #include "lots/Stock.h"
 #include "platform/Dialogs.h"
 #include "platform/Variant.h"
-#include "ui/Estilos.h"
-
-#include <QStyle>
 
 namespace lots {
 
@@ -26,26 +23,12 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget* parent) : DialogoGrilla(QStringLiter
 {
     setObjectName(QStringLiteral("FrmLoteyPosicion"));
     CmdAceptar->setText(QStringLiteral("&Aceptar"));
-    Toolbar1->AddButton(QStringLiteral("1"),
-                        QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"),
-                        iconoBarra(QStyle::SP_ArrowDown));
-    Toolbar1->AddButton(QStringLiteral("2"), QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"),
-                        iconoBarra(QStyle::SP_DialogResetButton));
-    Toolbar1->AddButton(QStringLiteral("3"), QStringLiteral("Proponer Automaticamente"),
-                        iconoBarra(QStyle::SP_BrowserReload));
-    connect(Toolbar1, &ctl::Toolbar::ButtonClick, this,
-            [this](const QString& clave) { Toolbar1_ButtonClick(clave.toInt()); });
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFixedCols(1);
+    armaMarco(
+        true, [this](int boton) { Toolbar1_ButtonClick(boton); }, [this] { cmdCancelar_Click(); });
     Form_Load();
 }
 
-void FrmLoteyPosicion::Form_Load()
-{
-    zz::gUtil().InicializaFormulario(*this, false);
-    ui::AsignaIconoFormulario(*this);
-}
+void FrmLoteyPosicion::Form_Load() { preparaVentana(); }
 
 // ---- Loading ----------------------------------------------------------------------------------------
 

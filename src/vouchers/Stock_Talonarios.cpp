@@ -260,74 +260,178 @@ bool Agotado(const ado::Recordset& rs, const QString& letra)
     return !(u < h || (u == h && h > 0));
 }
 
+// One numbering request of Obtener_Nro_Comprobante_Contable: the caller's variables and its steps.
+struct PedidoNumero {
+    const QString& TC;
+    QString& Sucursal;
+    QString& Numero;
+    QString& Letra;
+    bool& Modificable;
+    const QString& Fecha;
+    const QString& Uneg;
+    QString& NroHasta;
+    db::DB_Dll& base;
+    QString tipo;
+    QString code4;
+    QString rutina;
+    QString filtro;
+    bool agotado;
+    QString sucursalAlternativa;
+    QString numeroAlternativo;
+};
+
+// 1. The user's defaults for the types the user numbers personally.
+void DefectosDelUsuario(PedidoNumero& p)
+{
+    if (!zz::gUtil().EstaEnLista(
+            p.tipo, {QStringLiteral("OT"), QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}) ||
+        !rt::Trim(p.Sucursal).isEmpty())
+        return;
+    Guardado(p.base, p.rutina, [&] {
+        ado::Recordset usuario;
+        if (!lookup::BuscaRegistro(QStringLiteral("TA_Usuarios"), sesion::session().gUsuarioActual,
+                                   QStringLiteral("Nombre"), &usuario, 8, QString(), true))
+            return;
+        const QString sucot = zz::gUtil().ObtieneValorCampo(usuario[QStringLiteral("sucot")]).text();
+        const QString letot = zz::gUtil().ObtieneValorCampo(usuario[QStringLiteral("letot")]).text();
+        if (rt::Trim(sucot).isEmpty() || sucot == u"0000") return;
+        p.Sucursal = QStringLiteral("*") + sucot;
+        if (!rt::Trim(letot).isEmpty()) p.Letra = letot;
+    });
+}
+
+// 2.-4. Default letter and the filters asked for with a leading star.
+void FiltrosPedidos(PedidoNumero& p)
+{
+    if (rt::Trim(p.Letra).isEmpty()) p.Letra = QStringLiteral("X");
+    if (rt::Trim(p.Letra).size() > 1 && rt::Trim(p.Letra).startsWith(u'*')) {
+        p.Letra = rt::Mid(rt::Trim(p.Letra), 2);
+        // Only an accepted letter may enter the pattern.
+        if (const std::optional<QString> letra = LetraComprobante(p.Letra); letra && !rt::Trim(p.Letra).isEmpty())
+            p.filtro = QStringLiteral(" AND (LETRAs LIKE('%") + *letra + QStringLiteral("%')) ");
+    }
+    if (rt::Trim(p.Sucursal).size() <= 1 || !rt::Trim(p.Sucursal).startsWith(u'*')) return;
+    p.Sucursal = rt::Mid(rt::Trim(p.Sucursal), 2);
+    p.filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + Literal(p.base, p.Sucursal);
+    Guardado(p.base, p.rutina, [&] {
+        ado::Recordset sonda;
+        p.base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Literal(p.base, p.code4) +
+                                  u' ' + p.filtro,
+                              sonda);
+        if (!HayFila(sonda)) p.filtro.clear();
+        p.base.CierraRecordset(sonda);
+    });
+}
+
+// 5. The booklet list, the unit's own booklets first.
+void ListaDeTalonarios(PedidoNumero& p, ado::Recordset& lista)
+{
+    db::DB_Dll& base = p.base;
+    Guardado(base, p.rutina, [&] {
+        if (rt::Trim(p.Uneg).isEmpty()) {
+            base.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") %
+                                        Literal(base, p.code4) % p.filtro % QStringLiteral(" ORDER BY TALONARIO")),
+                                lista);
+            return;
+        }
+        base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + Literal(base, p.code4) +
+                                QStringLiteral(" AND (UNEGOCIO = ") +
+                                Literal(base, zz::gUtil().FormateaCodigo(p.Uneg, 4)) +
+                                QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + p.filtro +
+                                QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO"),
+                            lista);
+        if (!HayFila(lista))
+            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Literal(base, p.code4) +
+                                    QStringLiteral(" ORDER BY TALONARIO"),
+                                lista);
+    });
+}
+
+// The booklet's letter: the asked one when the booklet has it (always for work orders), else the
+// booklet's first; none when no accepted letter results.
+std::optional<QString> LetraDelTalonario(PedidoNumero& p, ado::Recordset& lista)
+{
+    const rt::Variant letras = lista[QStringLiteral("Letras")];
+    if (!letras.isNull()) {
+        const std::optional<QString> actual = LetraComprobante(p.Letra);
+        const bool cabe = actual && rt::InStr(letras.text(), *actual, 1) > 0;
+        if (!cabe && p.tipo.compare(QStringLiteral("OT"), Qt::CaseInsensitive) != 0)
+            p.Letra = rt::Left(letras.text(), 1);
+    }
+    if (rt::Trim(p.Letra).isEmpty()) p.Letra = QStringLiteral("X");
+    return LetraComprobante(p.Letra);
+}
+
+// The booklet has expired by the voucher's date.
+bool Vencido(const PedidoNumero& p, ado::Recordset& lista, const QString& letra)
+{
+    const rt::Variant vencimiento = lista[QStringLiteral("Vence") + letra];
+    if (rt::Trim(p.Fecha).isEmpty() || rt::Trim(zz::gUtil().ObtieneValorCampo(vencimiento).text()).isEmpty())
+        return false;
+    const std::optional<QDateTime> fecha = FechaDiaPrimero(p.Fecha);
+    const std::optional<QDateTime> fechaVence = FechaCampo(vencimiento);
+    return fecha && fechaVence && *fecha > *fechaVence;
+}
+
+// 7. One booklet of the walk: true when it gives the number.
+bool EligeTalonario(PedidoNumero& p, ado::Recordset& lista)
+{
+    const std::optional<QString> letra = LetraDelTalonario(p, lista);
+    if (!letra) return false;  // no accepted letter for this booklet: its columns are never named
+    if (Agotado(lista, *letra)) {
+        p.agotado = true;
+        return false;
+    }
+    if (Vencido(p, lista, *letra)) return false;
+    const double sucursalLibro = NumeroColumna(lista, *letra, QStringLiteral("_SUC_DEFAULT"));
+    const double ultimo = NumeroColumna(lista, *letra, QStringLiteral("_ULTIMO_NRO"));
+    p.sucursalAlternativa = Formato(sucursalLibro, QStringLiteral("0000"));
+    p.numeroAlternativo = NumeroPropuesto(ultimo);
+    const bool tipoPorSucursal =
+        zz::gUtil().EstaEnLista(p.tipo, {QStringLiteral("FP"), QStringLiteral("FC"), QStringLiteral("NC"),
+                                         QStringLiteral("ND"), QStringLiteral("OT"), QStringLiteral("PR")});
+    if (tipoPorSucursal && !rt::Trim(p.Sucursal).isEmpty() && sucursalLibro != ValorDe(p.Sucursal)) return false;
+    p.Sucursal = p.sucursalAlternativa;
+    p.Numero = p.numeroAlternativo;
+    p.NroHasta = Formato(NumeroColumna(lista, *letra, QStringLiteral("_NRO_HASTA")), QStringLiteral("00000000"));
+    gTalonarioActual() = static_cast<short>(NumeroCampo(lista[QStringLiteral("TALONARIO")]) + 0.5);
+    p.Modificable =
+        sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(lista[QStringLiteral("Modificanumeracion")]).text(), true);
+    p.agotado = false;
+    return true;
+}
+
+// 8.-9. Result letter, fallback and the used-up warning.
+void Resultado(PedidoNumero& p)
+{
+    p.Letra = rt::Trim(p.Letra);
+    if (p.Numero.isEmpty()) {
+        p.Sucursal = p.sucursalAlternativa;
+        p.Numero = p.numeroAlternativo;
+    }
+    if (!p.agotado || rt::App().EXEName.compare(ProgramaPosteoStock, Qt::CaseInsensitive) == 0) return;
+    ui::MsgBox(
+        QStringLiteral("Todos los talonarios del comprobante ") + p.TC +
+            QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ") +
+            p.TC,
+        ui::vbOKOnly, QString());
+}
+
 }  // namespace
 
 void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       bool& Modificable, const QString& Fecha, const QString& Uneg, QString& NroHasta,
                                       db::DB_Dll& base)
 {
-    const QString rutina = QStringLiteral("Obtener_Nro_Comprobante_Contable");
-    const QString tipo = rt::Trim(TC);
-    const QString code4 = Codigo4(TC);
+    PedidoNumero p{TC,          Sucursal,     Numero,      Letra,
+                   Modificable, Fecha,        Uneg,        NroHasta,
+                   base,        rt::Trim(TC), Codigo4(TC), QStringLiteral("Obtener_Nro_Comprobante_Contable"),
+                   QString(),   false,        QString(),   QString()};
     ado::Recordset lista;
     try {
-        // 1. The user's defaults for the types the user numbers personally.
-        if (zz::gUtil().EstaEnLista(
-                tipo, {QStringLiteral("OT"), QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")}) &&
-            rt::Trim(Sucursal).isEmpty()) {
-            Guardado(base, rutina, [&] {
-                ado::Recordset usuario;
-                if (lookup::BuscaRegistro(QStringLiteral("TA_Usuarios"), sesion::session().gUsuarioActual,
-                                          QStringLiteral("Nombre"), &usuario, 8, QString(), true)) {
-                    const QString sucot = zz::gUtil().ObtieneValorCampo(usuario[QStringLiteral("sucot")]).text();
-                    const QString letot = zz::gUtil().ObtieneValorCampo(usuario[QStringLiteral("letot")]).text();
-                    if (!rt::Trim(sucot).isEmpty() && sucot != u"0000") {
-                        Sucursal = QStringLiteral("*") + sucot;
-                        if (!rt::Trim(letot).isEmpty()) Letra = letot;
-                    }
-                }
-            });
-        }
-        // 2.-4. Default letter and the filters asked for with a leading star.
-        if (rt::Trim(Letra).isEmpty()) Letra = QStringLiteral("X");
-        QString filtro;
-        if (rt::Trim(Letra).size() > 1 && rt::Trim(Letra).startsWith(u'*')) {
-            Letra = rt::Mid(rt::Trim(Letra), 2);
-            // Only an accepted letter may enter the pattern.
-            if (const std::optional<QString> letra = LetraComprobante(Letra); letra && !rt::Trim(Letra).isEmpty())
-                filtro = QStringLiteral(" AND (LETRAs LIKE('%") + *letra + QStringLiteral("%')) ");
-        }
-        if (rt::Trim(Sucursal).size() > 1 && rt::Trim(Sucursal).startsWith(u'*')) {
-            Sucursal = rt::Mid(rt::Trim(Sucursal), 2);
-            filtro = QStringLiteral(" AND A_SUC_DEFAULT = ") + Literal(base, Sucursal);
-            Guardado(base, rutina, [&] {
-                ado::Recordset sonda;
-                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") + Literal(base, code4) +
-                                        u' ' + filtro,
-                                    sonda);
-                if (!HayFila(sonda)) filtro.clear();
-                base.CierraRecordset(sonda);
-            });
-        }
-        // 5. The booklet list, the unit's own booklets first.
-        Guardado(base, rutina, [&] {
-            if (rt::Trim(Uneg).isEmpty()) {
-                base.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = ") %
-                                            Literal(base, code4) % filtro % QStringLiteral(" ORDER BY TALONARIO")),
-                                    lista);
-            } else {
-                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = ") + Literal(base, code4) +
-                                        QStringLiteral(" AND (UNEGOCIO = ") +
-                                        Literal(base, zz::gUtil().FormateaCodigo(Uneg, 4)) +
-                                        QStringLiteral(" OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro +
-                                        QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO"),
-                                    lista);
-                if (!HayFila(lista))
-                    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = ") +
-                                            Literal(base, code4) + QStringLiteral(" ORDER BY TALONARIO"),
-                                        lista);
-            }
-        });
+        DefectosDelUsuario(p);
+        FiltrosPedidos(p);
+        ListaDeTalonarios(p, lista);
         // 6. No booklet at all.
         if (!HayFila(lista)) {
             Sucursal = QStringLiteral("1");
@@ -337,66 +441,12 @@ void Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
             return;
         }
         // 7. The walk.
-        bool agotado = false;
-        QString sucursalAlternativa;
-        QString numeroAlternativo;
         for (; !lista.Eof(); lista.MoveNext()) {
             bool elegido = false;
-            Guardado(base, rutina, [&] {
-                const rt::Variant letras = lista[QStringLiteral("Letras")];
-                if (!letras.isNull()) {
-                    const std::optional<QString> actual = LetraComprobante(Letra);
-                    const bool cabe = actual && rt::InStr(letras.text(), *actual, 1) > 0;
-                    if (!cabe && tipo.compare(QStringLiteral("OT"), Qt::CaseInsensitive) != 0)
-                        Letra = rt::Left(letras.text(), 1);
-                }
-                if (rt::Trim(Letra).isEmpty()) Letra = QStringLiteral("X");
-                const std::optional<QString> letra = LetraComprobante(Letra);
-                if (!letra) return;  // no accepted letter for this booklet: its columns are never named
-                if (Agotado(lista, *letra)) {
-                    agotado = true;
-                    return;
-                }
-                const rt::Variant vencimiento = lista[QStringLiteral("Vence") + *letra];
-                if (!rt::Trim(Fecha).isEmpty() &&
-                    !rt::Trim(zz::gUtil().ObtieneValorCampo(vencimiento).text()).isEmpty()) {
-                    const std::optional<QDateTime> fecha = FechaDiaPrimero(Fecha);
-                    const std::optional<QDateTime> fechaVence = FechaCampo(vencimiento);
-                    if (fecha && fechaVence && *fecha > *fechaVence) return;
-                }
-                const double sucursalLibro = NumeroColumna(lista, *letra, QStringLiteral("_SUC_DEFAULT"));
-                const double ultimo = NumeroColumna(lista, *letra, QStringLiteral("_ULTIMO_NRO"));
-                sucursalAlternativa = Formato(sucursalLibro, QStringLiteral("0000"));
-                numeroAlternativo = NumeroPropuesto(ultimo);
-                const bool tipoPorSucursal =
-                    zz::gUtil().EstaEnLista(tipo, {QStringLiteral("FP"), QStringLiteral("FC"), QStringLiteral("NC"),
-                                                   QStringLiteral("ND"), QStringLiteral("OT"), QStringLiteral("PR")});
-                if (tipoPorSucursal && !rt::Trim(Sucursal).isEmpty() && sucursalLibro != ValorDe(Sucursal)) return;
-                Sucursal = sucursalAlternativa;
-                Numero = numeroAlternativo;
-                NroHasta =
-                    Formato(NumeroColumna(lista, *letra, QStringLiteral("_NRO_HASTA")), QStringLiteral("00000000"));
-                gTalonarioActual() = static_cast<short>(NumeroCampo(lista[QStringLiteral("TALONARIO")]) + 0.5);
-                Modificable = sesion::ValorBooleano(
-                    zz::gUtil().ObtieneValorCampo(lista[QStringLiteral("Modificanumeracion")]).text(), true);
-                agotado = false;
-                elegido = true;
-            });
+            Guardado(base, p.rutina, [&] { elegido = EligeTalonario(p, lista); });
             if (elegido) break;
         }
-        // 8.-9. Result letter, fallback and the used-up warning.
-        Letra = rt::Trim(Letra);
-        if (Numero.isEmpty()) {
-            Sucursal = sucursalAlternativa;
-            Numero = numeroAlternativo;
-        }
-        if (agotado && rt::App().EXEName.compare(ProgramaPosteoStock, Qt::CaseInsensitive) != 0) {
-            ui::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TC +
-                           QStringLiteral(
-                               " se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ") +
-                           TC,
-                       ui::vbOKOnly, QString());
-        }
+        Resultado(p);
         base.CierraRecordset(lista);
     } catch (const detalle::Abandona&) {}
 }
