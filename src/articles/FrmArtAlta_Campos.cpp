@@ -33,7 +33,7 @@ namespace {
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 QString DataField(const QObject* o) { return o ? o->property("DataField").toString() : QString(); }
 QString Tag(const QObject* o) { return o ? o->property("Tag").toString() : QString(); }
-constexpr int Descripcion = 1, Precio = 2, Barras = 8;
+constexpr int Descripcion = 1, Barras = 8;
 }  // namespace
 
 // ---- CampoValida ------------------------------------------------------------------------------------------

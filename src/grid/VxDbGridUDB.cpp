@@ -671,6 +671,8 @@ void VxDbGridUDB::Inicializa()
     OrdenSent_ = 3;
 }
 
+// Still to be split: the field list, its saved choices and the headers in one pass.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void VxDbGridUDB::CargarCampos()
 {
     ado::Recordset rs;
@@ -1188,6 +1190,8 @@ void VxDbGridUDB::Toolbar1_ButtonClick(const QString& clave)
 
 // ---- Search and filter ---------------------------------------------------------------------------
 
+// Still to be split: the search box, its statement and the move to the row found.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void VxDbGridUDB::BuscarTexto()
 {
     QString X = rt::Trim(txtBuscar->text());

@@ -249,6 +249,8 @@ void Lib_FrmCons3::Encolumnar()
     }
 }
 
+// Still to be split: the reading loop with its columns, quantities and yields.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
 {
     ado::Recordset& rs = *rsConsulta_;
@@ -412,8 +414,9 @@ void Lib_FrmCons3::reject() { cmdCancelar_Click(); }
 
 void Lib_FrmCons3::closeEvent(QCloseEvent* evento)
 {
-    // The close box only hides the window: the results stay as the load left them.
-    QWidget::closeEvent(evento);
+    // The close box only hides the window: the results stay as the load left them. QDialog's own close
+    // would reject, which here is Cancelar and clears them.
+    QWidget::closeEvent(evento);  // NOLINT(bugprone-parent-virtual-call)
     hide();
 }
 

@@ -385,7 +385,8 @@ void Lib_FrmCons3Tree::reject() { cmdCancelar_Click(); }
 
 void Lib_FrmCons3Tree::closeEvent(QCloseEvent* evento)
 {
-    QWidget::closeEvent(evento);
+    // As the flat list: hidden, not rejected (QDialog's close would run Cancelar).
+    QWidget::closeEvent(evento);  // NOLINT(bugprone-parent-virtual-call)
     hide();
 }
 

@@ -243,7 +243,7 @@ private:
         if (talle) {
             const QString s = extrae(art::NroLote);
             if (!rt::Trim(s).isEmpty()) {
-                const int corte = s.indexOf(separador);
+                const qsizetype corte = s.indexOf(separador);
                 p_.lote = codigo(rt::Trim(corte >= 0 ? s.left(corte) : s), 25);
                 p_.serie.clear();
                 p_.cantidadPieza = doble(extrae(art::NroSerie));
@@ -257,7 +257,7 @@ private:
         if (serie) {
             const QString s = a.EsTransferencia ? extrae(art::NroLote) : extrae(art::NroSerie);
             if (rt::Trim(s).isEmpty()) return true;
-            const int corte = s.indexOf(separador);
+            const qsizetype corte = s.indexOf(separador);
             if (corte >= 0) {
                 p_.lote = s.left(corte);
                 p_.serie = s.mid(corte + 1);
@@ -292,7 +292,7 @@ private:
         }
         const QString s = extrae(art::NroLote);
         if (rt::Trim(s).isEmpty()) return true;
-        const int corte = s.indexOf(separador);
+        const qsizetype corte = s.indexOf(separador);
         if (corte >= 0) {
             p_.lote = s.left(corte);
             p_.serie = s.mid(corte + 1);

@@ -115,6 +115,8 @@ QString listaIn(const std::vector<Importe>& articulos)
 
 }  // namespace
 
+// One walk over the article grid that books every kind of movement; still to be split by kind.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 QString GeneraAsientoStock(ctl::Grilla& Grid, QString& eMotivoStock, QString& TC, QString& Suc, QString& Nro,
                            QString& Letra, const QString& fecha, bool& EsDebito, short TipoMov, long SoloRegistro,
                            long& Secuencia, vouchers::MemoriaAsientoStock& memoria, const OpcionesAsiento& opciones)

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QStringBuilder>
+#include <cmath>
 
 namespace vouchers {
 
@@ -178,7 +179,7 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
             if (marcaExterno || NumeracionLibre(rs, *letra)) break;
             if (numero >= NumeroColumna(rs, *letra, QStringLiteral("_NRO_DESDE")) &&
                 numero <= NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA")))
-                gTalonarioActual() = static_cast<short>(NumeroCampo(rs[QStringLiteral("TALONARIO")]) + 0.5);
+                gTalonarioActual() = static_cast<short>(std::lround(NumeroCampo(rs[QStringLiteral("TALONARIO")])));
         }
     }
     base.CierraRecordset(rs);
@@ -394,7 +395,7 @@ bool EligeTalonario(PedidoNumero& p, ado::Recordset& lista)
     p.Sucursal = p.sucursalAlternativa;
     p.Numero = p.numeroAlternativo;
     p.NroHasta = Formato(NumeroColumna(lista, *letra, QStringLiteral("_NRO_HASTA")), QStringLiteral("00000000"));
-    gTalonarioActual() = static_cast<short>(NumeroCampo(lista[QStringLiteral("TALONARIO")]) + 0.5);
+    gTalonarioActual() = static_cast<short>(std::lround(NumeroCampo(lista[QStringLiteral("TALONARIO")])));
     p.Modificable =
         sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(lista[QStringLiteral("Modificanumeracion")]).text(), true);
     p.agotado = false;

@@ -22,8 +22,6 @@ namespace workbench {
 
 namespace {
 
-constexpr int kColumnaOrden = 0;
-constexpr int kColumnaImporte = 4;
 constexpr int kColumnaAplicado = 7;
 constexpr int kCederCadaMs = 30;
 

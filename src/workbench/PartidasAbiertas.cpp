@@ -111,6 +111,8 @@ QString SentenciaOrdenes(const db::DB_Dll& base, const ParametrosCarga& p, const
            LiteralTexto(TC) + QStringLiteral(" Order by Fecha ");
 }
 
+// The reading loop with its yields, cancel and refusal checks; still to be split by step.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPartidas& forma,
                        const LecturaPartidas& llamadas)
 {
