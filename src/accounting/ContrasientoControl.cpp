@@ -307,6 +307,7 @@ public:
 private:
     struct Libro {
         QString tc;
+        QString alias;  // the type whose booklet numbers it, read once: the configuration holds still in a run
         QString sucursal;
         QString letra;
         long long siguiente;
@@ -317,13 +318,14 @@ private:
 
     Libro PrimerNumero(const QString& tc, const QString& letra)
     {
-        Libro nuevo{tc, {}, letra, 0, 0, false};
+        Libro nuevo{tc, {}, {}, letra, 0, 0, false};
         QString numero;
         asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
         FallaSiSePerdioElEnlace();
         nuevo.conNumero = !numero.isEmpty();
         nuevo.siguiente = static_cast<long long>(vouchers::ValorDe(numero));
         nuevo.talonario = vouchers::gTalonarioActual();
+        nuevo.alias = vouchers::AliasNumeracion(tc, base_);
         // The rules' lookup traps its own errors: a type that has booklets but gave no number was not
         // read, and a reversal without its booklet numbers is not written.
         if (!nuevo.conNumero && vouchers::LetraComprobante(letra) && !rt::Trim(letra).isEmpty()) {
@@ -374,7 +376,7 @@ private:
         std::optional<QString> sinControl;
         bool pasado = false;
         Paso_([&] {
-            sinControl = NumeroSinControl(base_, l.tc, l.sucursal, QString::number(l.siguiente), l.letra);
+            sinControl = NumeroSinControlDeTipo(base_, l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
             pasado = TalonarioPasado(l);
         });
         if (sinControl) throw Detenido{NoSeAnulo(*sinControl)};
@@ -390,8 +392,7 @@ private:
     {
         const std::optional<QString> letra = vouchers::LetraComprobante(l.letra);
         if (!letra) return false;
-        const QString codigo =
-            base_.SQLValue(vouchers::Codigo4(vouchers::AliasNumeracion(l.tc, base_)), QStringLiteral("'"));
+        const QString codigo = base_.SQLValue(vouchers::Codigo4(l.alias), QStringLiteral("'"));
         const QString condicion = QStringLiteral(" WHERE CODIGO = ") + codigo + QStringLiteral(" AND ") + *letra +
                                   QStringLiteral("_ULTIMO_NRO >= ") + QString::number(l.siguiente + 1);
         return base_.gCnn
@@ -486,11 +487,9 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                                     static_cast<long>(vouchers::NumeroCampo(mes)), QString(), nuevo});
             }
             // No reversing entry is committed unless its debits equal its credits.
-            for (const ClaveAsiento& clave : escritos) {
-                std::optional<QString> sinBalance;
-                Paso_([&] { sinBalance = AsientoSinBalance(base, clave); });
-                if (sinBalance) throw Detenido{NoSeAnulo(*sinBalance)};
-            }
+            std::optional<QString> sinBalance;
+            Paso_([&] { sinBalance = AsientosSinBalance(base, escritos); });
+            if (sinBalance) throw Detenido{NoSeAnulo(*sinBalance)};
             Paso_([&] {
                 cnn.Execute(QStringLiteral("UPDATE CONTROL_MV_CALCULO SET Anulado = 1 WHERE ID = ") + control);
             });

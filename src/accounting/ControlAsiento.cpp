@@ -4,6 +4,11 @@
 #include "platform/maker/SharedObjects.h"
 #include "vouchers/Stock.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
 namespace accounting {
 
 namespace {
@@ -41,10 +46,60 @@ std::optional<QString> AsientoSinBalance(db::DB_Dll& base, const ClaveAsiento& c
            QStringLiteral(", Haber ") + Importe(haber) + u'.';
 }
 
+std::optional<QString> AsientosSinBalance(db::DB_Dll& base, const std::vector<ClaveAsiento>& claves)
+{
+    struct Balance {
+        long lineas = 0;
+        rt::Currency debe;
+        rt::Currency haber;
+    };
+    using Clave = std::tuple<long, long, long>;
+    std::map<std::pair<long, long>, std::pair<long, long>> rangos;  // (period, month) -> numbers
+    for (const ClaveAsiento& c : claves) {
+        auto [it, nuevo] = rangos.try_emplace({c.periodo, c.mes}, c.numero, c.numero);
+        if (!nuevo) {
+            it->second.first = std::min(it->second.first, c.numero);
+            it->second.second = std::max(it->second.second, c.numero);
+        }
+    }
+    std::map<Clave, Balance> balances;
+    for (const auto& [mes, rango] : rangos) {
+        ado::Recordset rs = base.gCnn.Execute(base.SS_TSinonimos(
+            QStringLiteral("SELECT [NUMERO ASIENTO] AS ASIENTO, COUNT(*) AS LINEAS, SUM(CASE WHEN [DEBE-HABER] = 'D' "
+                           "THEN Importe ELSE 0 END) AS DEBE, SUM(CASE WHEN [DEBE-HABER] = 'H' THEN Importe ELSE 0 "
+                           "END) AS HABER FROM @ADMIN_MV_ASIENTOS WHERE PERIODO = ") +
+            Numero(base, mes.first) + QStringLiteral(" AND MES_OPERATIVO = ") + Numero(base, mes.second) +
+            QStringLiteral(" AND [NUMERO ASIENTO] BETWEEN ") + Numero(base, rango.first) + QStringLiteral(" AND ") +
+            Numero(base, rango.second) +
+            QStringLiteral(" AND RTRIM(ISNULL(TIPO_REG, '')) = '' GROUP BY [NUMERO ASIENTO]")));
+        if (!rs.isOpen()) continue;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const long numero = static_cast<long>(std::llround(vouchers::NumeroCampo(rs[0])));
+            balances[{mes.first, mes.second, numero}] = {static_cast<long>(rs[1].toLong()), rs[2].toCurrency(),
+                                                         rs[3].toCurrency()};
+        }
+    }
+    for (const ClaveAsiento& c : claves) {
+        const auto it = balances.find({c.periodo, c.mes, c.numero});
+        const bool balancea = rt::Trim(c.tipoReg).isEmpty() && it != balances.end() && it->second.lineas > 0 &&
+                              it->second.debe == it->second.haber;
+        // Only an entry that fails is read again, for its message.
+        if (!balancea)
+            if (std::optional<QString> motivo = AsientoSinBalance(base, c)) return motivo;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> NumeroSinControl(db::DB_Dll& base, const QString& TC, const QString& Sucursal,
                                         const QString& Numero, const QString& Letra)
 {
-    const QString tipo = zz::gUtil().FormateaCodigo(vouchers::AliasNumeracion(TC, base), 4);
+    return NumeroSinControlDeTipo(base, vouchers::AliasNumeracion(TC, base), Sucursal, Numero, Letra);
+}
+
+std::optional<QString> NumeroSinControlDeTipo(db::DB_Dll& base, const QString& tipoNumeracion, const QString& Sucursal,
+                                              const QString& Numero, const QString& Letra)
+{
+    const QString tipo = zz::gUtil().FormateaCodigo(tipoNumeracion, 4);
     const QString sucursal = rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Sucursal)), QStringLiteral("0000"));
     const QString numero = rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Numero)), QStringLiteral("00000000"));
     const QString letra = rt::Trim(Letra).isEmpty() ? QStringLiteral("X") : rt::Trim(Letra);

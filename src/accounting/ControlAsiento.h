@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace accounting {
 
@@ -21,10 +22,18 @@ struct ClaveAsiento {
 // amounts and "H" amounts differ; none when it balances.
 std::optional<QString> AsientoSinBalance(db::DB_Dll& base, const ClaveAsiento& clave);
 
+// The same check for many entries of the ordinary register: one read for each period and month they
+// share instead of one per entry. The message of the first entry that fails, in their order.
+std::optional<QString> AsientosSinBalance(db::DB_Dll& base, const std::vector<ClaveAsiento>& claves);
+
 // A message when no numbering control row holds the voucher number (type after its numbering alias);
 // none when the number is taken.
 std::optional<QString> NumeroSinControl(db::DB_Dll& base, const QString& TC, const QString& Sucursal,
                                         const QString& Numero, const QString& Letra);
+// The same, for a type already resolved to its numbering alias (a caller that checks many numbers of
+// one type reads the alias once).
+std::optional<QString> NumeroSinControlDeTipo(db::DB_Dll& base, const QString& tipoNumeracion, const QString& Sucursal,
+                                              const QString& Numero, const QString& Letra);
 
 // True when the connection's first error is a duplicate key (SQL Server's 2627 on both roads).
 bool EsClaveDuplicada(db::DB_Dll& base);

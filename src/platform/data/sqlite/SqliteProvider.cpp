@@ -435,9 +435,32 @@ struct BoundValue {
     std::string text;
 };
 
+// Statement texts are long: the standard library's unseeded hash
+// of the UTF-16 text is several times quicker than qHash's seeded one.
+struct TextHash {
+    std::size_t operator()(const QString& text) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                                    static_cast<std::size_t>(text.size())));
+    }
+};
+
+// A text with its hash worked out once: a statement met again is hashed once, not once per table it
+// is looked up in, and a shape's key never again.
+struct HashedText {
+    QString text;
+    std::size_t hash = 0;
+
+    explicit HashedText(QString t) : text(std::move(t)), hash(TextHash{}(text)) {}
+    bool operator==(const HashedText& other) const { return hash == other.hash && text == other.text; }
+};
+struct StoredHash {
+    std::size_t operator()(const HashedText& key) const noexcept { return key.hash; }
+};
+
 // A statement text's shape (the key of its prepared statement) and its values.
 struct ShapedText {
-    QString key;
+    HashedText key;
     std::vector<BoundValue> values;
 };
 
@@ -448,16 +471,7 @@ struct Prepared {
     // The text whose values are bound to it now: met again, its values need no binding.
     std::shared_ptr<const ShapedText> boundFrom;
 };
-// Statement texts are long and looked up twice per statement: the standard library's unseeded hash
-// of the UTF-16 text is several times quicker than qHash's seeded one.
-struct TextHash {
-    std::size_t operator()(const QString& text) const noexcept
-    {
-        return std::hash<std::u16string_view>{}(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                                    static_cast<std::size_t>(text.size())));
-    }
-};
-using KeptStatements = std::unordered_map<QString, Prepared, TextHash>;
+using KeptStatements = std::unordered_map<HashedText, Prepared, StoredHash>;
 
 // A translated text with what its steps do, worked out once.
 struct KeptTranslation {
@@ -532,11 +546,12 @@ public:
                               QStringLiteral("Una instrucción con parámetros debe ser una sola instrucción")));
         const QString& sql = steps.front().sql;
         KeptStatements::node_type node;
-        if (auto found = prepared_.find(sql); found != prepared_.end()) {
+        const HashedText key(sql);
+        if (auto found = prepared_.find(key); found != prepared_.end()) {
             node = prepared_.extract(found);
         } else {
             KeptStatements one;
-            one.emplace(sql, Prepared{prepare(sql), nullptr, nullptr});
+            one.emplace(key, Prepared{prepare(sql), nullptr, nullptr});
             node = one.extract(one.begin());
         }
         node.mapped().boundFrom.reset();
@@ -914,15 +929,16 @@ private:
     {
         observeCompile(sql);
         const bool binding = literalBinding().load(std::memory_order_relaxed);
+        const HashedText text(sql);
         // A text met lately: its shape and values are known.
         if (binding) {
-            if (const auto known = shapedTexts_.find(sql); known != shapedTexts_.end()) {
+            if (const auto known = shapedTexts_.find(text); known != shapedTexts_.end()) {
                 const std::shared_ptr<const ShapedText> shaped = known->second;
                 if (runShaped(shaped, sql, out)) return;
-                shapedTexts_.erase(sql);
+                shapedTexts_.erase(text);
             }
         }
-        if (auto kept = prepared_.find(sql); kept != prepared_.end()) {
+        if (auto kept = prepared_.find(text); kept != prepared_.end()) {
             // Taken out while it runs, so that the same text met again meanwhile is prepared anew.
             runPrepared(prepared_.extract(kept), sql, out);
             return;
@@ -932,7 +948,7 @@ private:
             if (std::shared_ptr<const ShapedText> shaped = shapeOf(bytes)) {
                 if (runShaped(shaped, sql, out)) {
                     if (shapedTexts_.size() >= kKeptTexts) shapedTexts_.clear();
-                    shapedTexts_.emplace(sql, std::move(shaped));
+                    shapedTexts_.emplace(text, std::move(shaped));
                     return;
                 }
             }
@@ -953,7 +969,7 @@ private:
             tail = stuck ? end : next;
             if (stmt && whole) {
                 KeptStatements one;
-                one.emplace(sql, Prepared{std::move(stmt), nullptr, nullptr});
+                one.emplace(text, Prepared{std::move(stmt), nullptr, nullptr});
                 runPrepared(one.extract(one.begin()), statementText, out);
                 return;
             }
@@ -968,8 +984,7 @@ private:
         std::optional<sqlite::LiteralShape> shape =
             sqlite::literalShapeOf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (!shape) return nullptr;
-        auto shaped = std::make_shared<ShapedText>();
-        shaped->key = QString::fromStdString(shape->text);
+        auto shaped = std::make_shared<ShapedText>(ShapedText{HashedText(QString::fromStdString(shape->text)), {}});
         if (refusedShapes_.count(shaped->key)) return nullptr;
         shaped->values.reserve(shape->literals.size());
         for (sqlite::Literal& literal : shape->literals) {
@@ -1017,7 +1032,7 @@ private:
     // result column is named after an expression that held a literal.
     Statement prepareShape(const ShapedText& shaped)
     {
-        const QByteArray text = shaped.key.toUtf8();
+        const QByteArray text = shaped.key.text.toUtf8();
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(db_->handle(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
@@ -1180,9 +1195,9 @@ private:
     Statement realCast_;
     // Shapes that do not run as their statements; read again when a schema changes.
     static constexpr std::size_t kRefusedShapes = 1024;
-    std::unordered_set<QString, TextHash> refusedShapes_;
+    std::unordered_set<HashedText, StoredHash> refusedShapes_;
     // The shapes of the texts met lately, so a text that comes back is not read again.
-    std::unordered_map<QString, std::shared_ptr<const ShapedText>, TextHash> shapedTexts_;
+    std::unordered_map<HashedText, std::shared_ptr<const ShapedText>, StoredHash> shapedTexts_;
 };
 
 // --- schema rowsets ----------------------------------------------------------------------------------
