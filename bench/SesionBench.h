@@ -45,4 +45,17 @@ inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
     servicios.FinalizaAplicacion = [] {};
 }
 
+// A window's control by its design name, as the window's user finds it (the controls are the
+// window's own; benchmarks drive it from outside, as the tests do).
+template <class T>
+T& Control(QWidget& ventana, const char* nombre)
+{
+    T* control = ventana.findChild<T*>(QString::fromLatin1(nombre));
+    if (control == nullptr) {
+        std::fprintf(stderr, "the window has no control %s\n", nombre);
+        std::exit(1);
+    }
+    return *control;
+}
+
 }  // namespace bench

@@ -64,8 +64,8 @@ void LlenaListas(workbench::FrmRastreoImputes& ventana, int n)
         }
         lista.Refresh();
     };
-    llena(*ventana.Lvw1, QStringLiteral("FC"), false);
-    llena(*ventana.Lvw2, QStringLiteral("CB"), true);
+    llena(bench::Control<ctl::ListView>(ventana, "Lvw1"), QStringLiteral("FC"), false);
+    llena(bench::Control<ctl::ListView>(ventana, "Lvw2"), QStringLiteral("CB"), true);
 }
 
 void BM_AplicacionAutomatica(benchmark::State& state)
@@ -83,7 +83,7 @@ void BM_AplicacionAutomatica(benchmark::State& state)
         gSegundos[n].push_back(bench::secondsSince(inicio));
         state.SetIterationTime(gSegundos[n].back());
     }
-    if (!ventana.Lvw2->Checked(n)) state.SkipWithError("the last pair was not made");
+    if (!bench::Control<ctl::ListView>(ventana, "Lvw2").Checked(n)) state.SkipWithError("the last pair was not made");
 }
 
 // 1,000,000 application rows, 10,000 of them with the voucher FC 0001 00001234 A as origin.
@@ -195,8 +195,9 @@ void BM_AplicacionesDelComprobante(benchmark::State& state)
             });
         state.SetIterationTime(segundos);
     }
-    state.counters["filas"] = ventana.MSFlexGrid1->Rows() - 2;
-    if (ventana.MSFlexGrid1->Rows() - 2 != kAplicacionesDelComprobante || filasDelPiso != kAplicacionesDelComprobante)
+    state.counters["filas"] = bench::Control<ctl::FlexGrid>(ventana, "MSFlexGrid1").Rows() - 2;
+    if (bench::Control<ctl::FlexGrid>(ventana, "MSFlexGrid1").Rows() - 2 != kAplicacionesDelComprobante ||
+        filasDelPiso != kAplicacionesDelComprobante)
         state.SkipWithError("wrong number of rows");
 }
 

@@ -114,7 +114,8 @@ double CargaEnLaVentana(workbench::FrmRastreoImputes& ventana, long& partidas)
     const auto inicio = bench::Clock::now();
     ventana.cmdCargar_Click();
     const double segundos = bench::secondsSince(inicio);
-    partidas = ventana.Lvw1->Count() + ventana.Lvw2->Count();
+    partidas =
+        bench::Control<ctl::ListView>(ventana, "Lvw1").Count() + bench::Control<ctl::ListView>(ventana, "Lvw2").Count();
     return segundos;
 }
 
@@ -167,7 +168,7 @@ void BM_MarcaTodos(benchmark::State& state)
 {
     workbench::FrmRastreoImputes ventana;
     ventana.InicializaListas();
-    ctl::ListView& lista = *ventana.Lvw1;
+    ctl::ListView& lista = bench::Control<ctl::ListView>(ventana, "Lvw1");
     for (int i = 1; i <= state.range(0); ++i) {
         workbench::Partida p;
         p.Clave = QStringLiteral("A%1").arg(i);

@@ -79,8 +79,8 @@ void Marca(workbench::FrmRastreoImputes& ventana)
     ventana.Campo(QStringLiteral("CUENTA"))->setText(kCuenta);
     ventana.CampoValida(ventana.Campo(QStringLiteral("CUENTA")));
     ventana.cmdCargar_Click();
-    ventana.Lvw1->setAllChecked(true);
-    ventana.Lvw2->setAllChecked(true);
+    bench::Control<ctl::ListView>(ventana, "Lvw1").setAllChecked(true);
+    bench::Control<ctl::ListView>(ventana, "Lvw2").setAllChecked(true);
     ventana.OrdenaListas();
 }
 
@@ -251,7 +251,7 @@ void BM_GuardarEnLaVentana(benchmark::State& state)
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();
-    ventana.SSTab1->setTab(1);
+    bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
     for (auto _ : state) {
         state.PauseTiming();
         BorraAplicaciones();
@@ -296,7 +296,7 @@ void GuardarPareado()
     workbench::FrmRastreoImputes ventana;
     ventana.Form_Load();
     ventana.show();
-    ventana.SSTab1->setTab(1);
+    bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
     CuentaSentencias(ventana);
     Piso piso;
     const auto ventanaGuarda = [&ventana](bool ligadas) {
