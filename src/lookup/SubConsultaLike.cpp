@@ -275,6 +275,8 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
     return r;
 }
 
+// Still to be split: the list's forms, its statement and the values handed back in one pass.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& CodigoElegido, short /*Reservado*/,
                      short BuscaPorCodigo, const QString& FiltroConsulta, QString& ValorAdicional1,
                      QString& ValorAdicional2, QString& ValorAdicional3)

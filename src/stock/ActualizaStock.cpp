@@ -367,6 +367,8 @@ private:
         const QString origen = zz::gUtil().QuitaEspacios(p_.a.tcOrigen);
         const QString& tc = p_.TC;
         const auto es = [](const QString& a, const char* b) { return igual(a, QString::fromLatin1(b)); };
+        // The movement kinds in the order the posting rules give them: two answer kind 5.
+        // NOLINTBEGIN(bugprone-branch-clone)
         if (es(tc, "IR") && es(origen, "OC"))
             tipoMov_ = 5;
         else if (es(tc, "RMC"))
@@ -379,6 +381,7 @@ private:
             tipoMov_ = 3;
         else if (es(tc, "RM"))
             tipoMov_ = 1;
+        // NOLINTEND(bugprone-branch-clone)
     }
 
     // The account of the run is the configured distribution centre (a missing key matches nothing).

@@ -162,6 +162,8 @@ short ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProve
         },
         [&] {
             if (noExiste) return;
+            // The rules in the order the sign table gives them: several answer the same sign.
+            // NOLINTBEGIN(bugprone-branch-clone)
             if (LibroIVA) {
                 if (igual(TC, QStringLiteral("ND"))) {
                     signo = DebitoProveedor ? -1 : 1;
@@ -190,6 +192,7 @@ short ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProve
             } else if (enLista(TC, {"VS", "AJN", "FC", "ND", "FP", "NCC", "LNCC", "RM", "TR"})) {
                 signo = -1;
             }
+            // NOLINTEND(bugprone-branch-clone)
         },
         [&] {
             if (!noExiste) base.CierraRecordset(rs);
@@ -203,7 +206,7 @@ short ObtieneSignoComprobante(const QString& TC, bool LibroIVA, bool DebitoProve
             db::gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("ObtieneSignoComprobante%")));
     });
     if (!completo) return signo;
-    return noExiste ? 0 : signo;
+    return noExiste ? short{0} : signo;
 }
 
 }  // namespace stock

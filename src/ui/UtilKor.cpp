@@ -1558,8 +1558,8 @@ void CasillaBarra::paintEvent(QPaintEvent* /*evento*/)
         p.setFont(f);
         p.setPen(qcolor(v.tituloColor));
         p.drawText(v.titulo,
-                   (v.tituloCentrado ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter |
-                       (v.tituloAjusta ? static_cast<int>(Qt::TextWordWrap) : 0),
+                   (v.tituloCentrado ? static_cast<int>(Qt::AlignHCenter) : static_cast<int>(Qt::AlignLeft)) |
+                       static_cast<int>(Qt::AlignVCenter) | (v.tituloAjusta ? static_cast<int>(Qt::TextWordWrap) : 0),
                    v.tituloTexto);
     }
     if (v.insigniaVisible) {

@@ -173,8 +173,9 @@ void Carga::ejecuta()
     paso([&] {
         if (!EsTipoCompras_ && a_.IdRepartoRM) {
             const rt::Variant reparto = cabecera("IdReparto");
-            *a_.IdRepartoRM = static_cast<short>(
-                reparto.kind() == rt::Variant::Kind::String ? rt::Val(reparto.toString()) : reparto.toLong());
+            *a_.IdRepartoRM = static_cast<short>(reparto.kind() == rt::Variant::Kind::String
+                                                     ? static_cast<std::int64_t>(rt::Val(reparto.toString()))
+                                                     : reparto.toLong());
         }
     });
     cargaTareas();
