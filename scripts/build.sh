@@ -21,7 +21,14 @@ if [ "${1:-}" = asan ]; then
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null
   exec cmake --build build-asan -j"$(nproc)"
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON >/dev/null
+# Optimised, without debug information unless IMPUTACIONES_DEBUG_INFO=1: the information doubles the
+# compile time of a Qt-heavy source and makes every link several times larger, while profiles still
+# name functions from the symbol table. The flags are passed every time so that the cached ones follow
+# the variable.
+OPTIMISED="-O2 -DNDEBUG"
+[ "${IMPUTACIONES_DEBUG_INFO:-0}" = 1 ] && OPTIMISED="-O2 -g -DNDEBUG"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$OPTIMISED" \
+  -DCMAKE_C_FLAGS_RELEASE="$OPTIMISED" -DWARNINGS_AS_ERRORS=ON >/dev/null
 if [ "$#" -gt 0 ]; then
   exec cmake --build build -j"$(nproc)" --target "$@"
 fi
