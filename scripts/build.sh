@@ -13,6 +13,9 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 # Precompiled headers are cacheable once ccache may ignore their time stamps and defines.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A miss takes its key from the compiler's own list of included files instead of a second run of the
+# preprocessor, which on an empty cache (a new machine) cost a quarter of every compile.
+export CCACHE_DEPEND=1
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DSTATIC_CHECKS=OFF -DWARNINGS_AS_ERRORS=OFF \
