@@ -1,17 +1,23 @@
-// The session every workbench benchmark opens: the shared database object on an embedded database in
-// `carpeta`, signed in as DEMO with the demo account titles, and no window services to wait on.
+// The start every benchmark's program shares: the application without a display, the regional
+// settings and dialogs it is measured with, and the shared database object on an embedded database;
+// and the session every workbench benchmark opens.
 #pragma once
 
 #include "db/DB_Dll.h"
+#include "platform/Dialogs.h"
+#include "platform/Regional.h"
 #include "session/SessionState.h"
 #include "workbench/ServiciosSesion.h"
 
+#include <QApplication>
+#include <QLocale>
 #include <QString>
 #include <QWidget>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace bench {
 
@@ -26,7 +32,35 @@ inline void ejecuta(sqlite3* db, const char* sql)
     }
 }
 
-inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
+// What a benchmark sets besides the application: nothing, the Argentine regional settings, or those
+// and dialogs answered by script (an unexpected one fails at once instead of waiting for a user).
+enum class Entorno { Simple, Regional, RegionalYDialogos };
+
+// The application a benchmark's `main` starts with, on the offscreen platform when there is no display.
+class Arranque {
+public:
+    Arranque(int& argc, char** argv, Entorno entorno = Entorno::RegionalYDialogos) : app_(SinPantalla(argc), argv)
+    {
+        if (entorno == Entorno::Simple) return;
+        rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
+        if (entorno == Entorno::RegionalYDialogos) ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    }
+
+private:
+    // Runs before the application exists: the platform is chosen when it starts.
+    static int& SinPantalla(int& argc)
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+
+    QApplication app_;
+};
+
+// Opens the shared database object on the embedded database `base` in `carpeta` as the sign-in does
+// (user and password are the database's name).
+inline void AbreBase(const QString& carpeta, const QString& base)
 {
     db::DB_Dll& objeto = db::gDB();
     objeto.gServidor = QStringLiteral("sqlite:") + carpeta;
@@ -34,6 +68,11 @@ inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
     objeto.gUsuario = base;
     objeto.gUserPassWord = base;
     objeto.OpenServerADODB(false, 3, QString(), false, false);
+}
+
+inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
+{
+    AbreBase(carpeta, base);
     sesion::SessionState& s = sesion::session();
     s.gUsuarioActual = QStringLiteral("DEMO");
     s.gTituloClientes = QStringLiteral("CLI");

@@ -213,11 +213,7 @@ BENCHMARK(BM_AplicacionesDelComprobante)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    const bench::Arranque arranque(argc, argv);
     gDatos = std::make_unique<Datos>();
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
     std::printf("Writing %d application rows...\n", kAplicacionesTotales);

@@ -7,6 +7,7 @@
 // Prints: RATIO codigo_barras_1m <value>   (goal: at most 1.5, and under 50 ms of work)
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "articles/FrmArtAlta.h"
 #include "articles/GrabacionArticulo.h"
 #include "db/DB_Dll.h"
@@ -186,21 +187,12 @@ BENCHMARK(BM_AltaArticulo1M)->Unit(benchmark::kMillisecond)->Iterations(7)->UseM
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    const bench::Arranque arranque(argc, argv);
     Banco banco;
     gBanco = &banco;
     rt::App().Path = banco.carpeta.path();
     Prepara(banco.carpeta.path());
-    db::DB_Dll& base = db::gDB();
-    base.gServidor = QStringLiteral("sqlite:") + banco.carpeta.path();
-    base.gDBName = kBase;
-    base.gUsuario = kBase;
-    base.gUserPassWord = kBase;
-    base.OpenServerADODB(false, 3, QString(), false, false);
+    bench::AbreBase(banco.carpeta.path(), kBase);
     sesion::session().gCantidadDecimales = QStringLiteral("2");
     banco.aMano = std::make_unique<ConfirmaAMano>(banco.carpeta.path());
     banco.ventana = std::make_unique<articulos::FrmArtAlta>();

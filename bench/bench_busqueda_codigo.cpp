@@ -5,6 +5,7 @@
 // a plain list widget.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "lookup/BusquedaCodigo.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
@@ -86,10 +87,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    const bench::Arranque arranque(argc, argv);
     QTemporaryDir carpeta;
     std::printf("Building %d articles...\n", kArticulos);
     prepara(carpeta.path());

@@ -15,6 +15,7 @@
 #include "vouchers/ClsCmnCptes.h"
 
 #include "PairedRuns.h"
+#include "SesionBench.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -88,13 +89,8 @@ ANALYZE;
 
 void AbreSesion()
 {
-    db::DB_Dll& objeto = db::gDB();
-    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
-    objeto.gDBName = gDatos->base;
-    objeto.gUsuario = gDatos->base;
-    objeto.gUserPassWord = gDatos->base;
-    objeto.OpenServerADODB(false, 3, QString(), false, false);
-    objeto.gEsAdmin = true;
+    bench::AbreBase(gDatos->carpeta.path(), gDatos->base);
+    db::gDB().gEsAdmin = true;
     sesion::SessionState& s = sesion::session();
     s.gUsuarioActual = QStringLiteral("DEMO");
     s.gUsuarioAdministrador = true;
@@ -256,10 +252,7 @@ BENCHMARK(BM_CargaComprobante)->Unit(benchmark::kMillisecond)->Iterations(kRuns)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    const bench::Arranque arranque(argc, argv);
     gDatos = std::make_unique<Datos>();
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
     LlenaDatos();

@@ -3,6 +3,7 @@
 // workbook export of 2,000 x 10 cells against a bare libxlsxwriter loop that converts and writes the
 // same cells, reading amounts and dates by hand. Alternating pairs; the median ratios are printed.
 #include "PairedRuns.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "grid/ModExportarExcel.h"
 #include "grid/VxDbGridUDB.h"
@@ -241,10 +242,7 @@ BENCHMARK(BM_ExportacionDesnuda)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    const bench::Arranque arranque(argc, argv);
     zz::Equipo::FijaLanzador(
         {[](const QUrl&) { return true; }, [](const QString&, const QStringList&, const QString&) { return true; }});
     gDatos = std::make_unique<Datos>();

@@ -6,6 +6,7 @@
 // a 40-item command bar with PNG icons, counting the icon files read after the first paint.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/SessionState.h"
@@ -210,18 +211,12 @@ int lecturasDelBarrido()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const bench::Arranque arranque(argc, argv, bench::Entorno::Simple);
     QTemporaryDir dir;
     gDir = &dir;
     schema::createDatabase(dir.path(), Base);
     llenaAjenas();
-    db::DB_Dll& base = db::gDB();
-    base.gServidor = QStringLiteral("sqlite:") + dir.path();
-    base.gDBName = Base;
-    base.gUsuario = Base;
-    base.gUserPassWord = Base;
-    base.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    bench::AbreBase(dir.path(), Base);
     sesion::session().gUsuarioActual = QStringLiteral("BENCH");
 
     Ventana ventana;

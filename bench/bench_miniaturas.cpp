@@ -5,6 +5,7 @@
 // Then the reading of a 5 MB product reply of 20,000 offers, timed alone (goal: under 0.3 s).
 // Prints: RATIO miniaturas_12mp <value>   (goal: at most 1.3, and under 1 s of work)
 #include "PairedRuns.h"
+#include "SesionBench.h"
 #include "article_services/Rt_ImgThumbs.h"
 #include "article_services/ServicioProductos.h"
 #include "platform/App.h"
@@ -125,10 +126,7 @@ BENCHMARK(BM_LecturaRespuesta5MB)->Unit(benchmark::kMillisecond)->Iterations(7)-
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
+    const bench::Arranque arranque(argc, argv, bench::Entorno::Regional);
     Banco banco;
     gBanco = &banco;
     rt::App().Path = banco.carpeta.path();

@@ -2,6 +2,7 @@
 // the same rows and keeping the texts the list shows. Alternating pairs, the median ratio.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
+#include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
@@ -85,12 +86,7 @@ void LlenaComprobantes()
 
 void AbreSesion()
 {
-    db::DB_Dll& objeto = db::gDB();
-    objeto.gServidor = QStringLiteral("sqlite:") + gDatos->carpeta.path();
-    objeto.gDBName = gDatos->base;
-    objeto.gUsuario = gDatos->base;
-    objeto.gUserPassWord = gDatos->base;
-    objeto.OpenServerADODB(false, 3, QString(), false, false);
+    bench::AbreBase(gDatos->carpeta.path(), gDatos->base);
     sesion::session().gUsuarioActual = QStringLiteral("DEMO");
 }
 
@@ -206,10 +202,7 @@ BENCHMARK(BM_SelectorVsBase)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    const bench::Arranque arranque(argc, argv);
     gDatos = std::make_unique<Datos>();
     schema::createDatabase(gDatos->carpeta.path(), gDatos->base);
     LlenaComprobantes();

@@ -65,13 +65,8 @@ void llena(const QString& ruta)
 
 void abre()
 {
-    db::DB_Dll& base = db::gDB();
-    if (base.gOpenFlag) return;
-    base.gServidor = QStringLiteral("sqlite:") + gDir->path();
-    base.gDBName = Base;
-    base.gUsuario = Base;
-    base.gUserPassWord = Base;
-    base.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    if (db::gDB().gOpenFlag) return;
+    bench::AbreBase(gDir->path(), Base);
     sesion::session().gUsuarioActual = QStringLiteral("BENCH");
 }
 
@@ -197,9 +192,7 @@ BENCHMARK(BM_DialogoSeries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const bench::Arranque arranque(argc, argv, bench::Entorno::Simple);
     gDir = std::make_unique<QTemporaryDir>();
     const QTemporaryDir& dir = *gDir;
     std::printf("Writing %d serials...\n", Series);

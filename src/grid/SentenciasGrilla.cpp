@@ -5,6 +5,7 @@
 #include "platform/VbText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace grid::sentencias {
 
@@ -409,6 +410,114 @@ QStringList ItemsBarra(const QString& lista)
     QStringList items = lista.split(u'|');
     if (!items.isEmpty() && items.back().isEmpty()) items.removeLast();
     return items;
+}
+
+namespace {
+constexpr long kTipoFecha = 135;                                           // date-time
+bool SeListaComoColumna(long tipo) { return tipo != 203 && tipo != 205; }  // not binary, not long text
+
+QString SinCorchetes(QString nombre) { return nombre.remove(u'[').remove(u']'); }
+
+void AgregaColumnaFecha(ListaDeCampos& l, const QString& N, const QString& F, std::size_t posicion, bool sinEleccion)
+{
+    if (sinEleccion) l.ColumnasFecha += u'|' + QString::number(posicion) + u'|';
+    l.CamposLista += (l.CamposLista.isEmpty() ? QString() : QStringLiteral(",")) + u'[' + N + u']';
+    if (sinEleccion)
+        l.Campos += (l.Campos.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) +
+                    QStringLiteral("CONVERT(NVARCHAR,[") + N + QStringLiteral("],") + F + QStringLiteral(") AS [") + N +
+                    u']';
+    else
+        l.Campos += (l.Campos.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("convert(nvarchar,[") + N +
+                    QStringLiteral("],") + F + QStringLiteral(") as [") + N + u']';
+}
+
+void AgregaColumnaSimple(ListaDeCampos& l, const QString& N)
+{
+    const QString item = u'[' + N + u']';
+    l.CamposLista += (l.CamposLista.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+    l.Campos += (l.Campos.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+}
+}  // namespace
+
+ListaDeCampos ArmaListaDeCampos(const std::vector<CampoLeido>& campos, const QString& K, bool sinEleccion,
+                                short FormatDate)
+{
+    ListaDeCampos l;
+    const QString F = QString::number(FormatDate);
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const CampoLeido& campo = campos[i];
+        if (!SeListaComoColumna(campo.Tipo) || rt::StrComp(campo.Nombre, K, kTexto) == 0) continue;
+        const bool fecha = campo.Tipo == kTipoFecha;
+        l.Descubiertas.push_back({campo.Nombre, fecha});
+        if (sinEleccion) l.NombresFiltro << campo.Nombre;
+        if (fecha)
+            AgregaColumnaFecha(l, campo.Nombre, F, i, sinEleccion);
+        else
+            AgregaColumnaSimple(l, campo.Nombre);
+    }
+    return l;
+}
+
+QString ConClave(const QString& lista, const QString& K)
+{
+    return lista + (lista.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+}
+
+QStringList NombresDeEleccion(const QString& CamposElegidos)
+{
+    QStringList nombres;
+    for (const QString& item :
+         ItemsBarra(rt::Replace(CamposElegidos, QStringLiteral(", "), QStringLiteral("|")) + u'|'))
+        nombres << SinCorchetes(item);
+    if (!nombres.isEmpty()) nombres.removeLast();
+    return nombres;
+}
+
+QStringList NombresSinClave(const QString& CamposLista)
+{
+    QStringList nombres;
+    for (const QString& item : rt::Replace(CamposLista, QStringLiteral(", "), QStringLiteral(",")).split(u','))
+        nombres << SinCorchetes(item);
+    if (!nombres.isEmpty()) nombres.removeLast();
+    return nombres;
+}
+
+PlanPaginas PlanDePaginas(qint64 total, qint64 pageSize, qint64 paginaActual)
+{
+    const qint64 paginas = CantidadPaginas(total, pageSize);
+    return {paginas, std::min(paginaActual, paginas)};
+}
+
+bool CoincideBusqueda(const QString& celda, const QString& X)
+{
+    return rt::InStr(celda, X, kTexto) > 0 || (X.isEmpty() && !celda.isEmpty());
+}
+
+bool EsColumnaFecha(const QString& ColumnasFecha, qint64 posicion)
+{
+    return ColumnasFecha.contains(u'|' + QString::number(posicion) + u'|');
+}
+
+std::optional<QString> CondicionBusqueda(const db::DB_Dll& base, const ColumnaBusqueda& columna, const QString& X)
+{
+    if (!columna.Fecha) return CondicionTexto(base, columna.Expresion, X);
+    if (!EsFechaValida(X)) return std::nullopt;
+    return CondicionFecha(base, columna.Expresion, X);
+}
+
+QString CondicionTodas(const db::DB_Dll& base, const std::vector<ColumnaBusqueda>& columnas, const QString& X)
+{
+    QStringList partes;
+    for (const ColumnaBusqueda& columna : columnas)
+        if (const auto c = CondicionBusqueda(base, columna, X)) partes << *c;
+    if (partes.isEmpty()) return {};
+    return QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+}
+
+QString AgregaFiltro(const QString& filtro, const QString& nueva)
+{
+    if (nueva.isEmpty()) return filtro;
+    return filtro + (filtro.isEmpty() ? QString() : QStringLiteral(" and ")) + nueva;
 }
 
 }  // namespace grid::sentencias

@@ -101,5 +101,51 @@ ColumnasDeEleccionGuardada(const QString& valor, const std::vector<ColumnaDescub
 // "|"-terminated items of a chooser list.
 QStringList ItemsBarra(const QString& lista);
 
+// A column of the discovery's row as the recordset tells it.
+struct CampoLeido {
+    QString Nombre;
+    long Tipo = 0;  // the provider's type number
+};
+// The statement's columns as the control lists them: binary and long columns, and the key (which
+// comes once, last, as the key item), are left out. Without a stored choice the field box offers
+// the columns and the date columns are remembered by their position in the row.
+struct ListaDeCampos {
+    std::vector<ColumnaDescubierta> Descubiertas;
+    QStringList NombresFiltro;  // for the field box, after "Todos" (only without a choice)
+    QString ColumnasFecha;      // "|position|" of each date column (only without a choice)
+    QString CamposLista;        // the plain list, key not yet added
+    QString Campos;             // the select list, key not yet added
+};
+ListaDeCampos ArmaListaDeCampos(const std::vector<CampoLeido>& campos, const QString& K, bool sinEleccion,
+                                short FormatDate);
+// `lista` with the key item closing it.
+QString ConClave(const QString& lista, const QString& K);
+// The names a stored choice offers in the field box: its items without brackets, key left out.
+QStringList NombresDeEleccion(const QString& CamposElegidos);
+// The headers of an empty result: the plain list's names without brackets, key left out.
+QStringList NombresSinClave(const QString& CamposLista);
+
+// What a count of rows makes of the page list: how many pages, and the page on view kept inside them.
+struct PlanPaginas {
+    qint64 Paginas = 0;
+    qint64 PaginaActual = 0;
+};
+PlanPaginas PlanDePaginas(qint64 total, qint64 pageSize, qint64 paginaActual);
+
+// The search. A cell matches when it holds the text, any letter case; an empty text marks every
+// cell that is not empty.
+bool CoincideBusqueda(const QString& celda, const QString& X);
+bool EsColumnaFecha(const QString& ColumnasFecha, qint64 posicion);
+struct ColumnaBusqueda {
+    QString Expresion;  // the column's expression in the host's statement
+    bool Fecha = false;
+};
+// The condition on one column; nothing for a date column when the text is no date.
+std::optional<QString> CondicionBusqueda(const db::DB_Dll& base, const ColumnaBusqueda& columna, const QString& X);
+// The conditions on every column that takes the text, joined by "or"; empty when none does.
+QString CondicionTodas(const db::DB_Dll& base, const std::vector<ColumnaBusqueda>& columnas, const QString& X);
+// The filter in force with one more condition.
+QString AgregaFiltro(const QString& filtro, const QString& nueva);
+
 }  // namespace sentencias
 }  // namespace grid

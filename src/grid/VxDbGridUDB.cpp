@@ -671,65 +671,54 @@ void VxDbGridUDB::Inicializa()
     OrdenSent_ = 3;
 }
 
-// Still to be split: the field list, its saved choices and the headers in one pass.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+namespace {
+std::vector<sen::CampoLeido> CamposDe(const ado::Recordset& rs)
+{
+    std::vector<sen::CampoLeido> campos;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const ado::Field campo = rs.Fields(i);
+        campos.push_back({campo.Name(), campo.Type()});
+    }
+    return campos;
+}
+}  // namespace
+
+void VxDbGridUDB::VaciaListaDeCampos()
+{
+    CamposLista_.clear();
+    CboFiltroCampo->clear();
+    CboFiltroCampo->addItem(QStringLiteral("Todos"));
+    Campos_.clear();
+    Descubiertas_.clear();
+}
+
+void VxDbGridUDB::TomaListaDeCampos(sen::ListaDeCampos lista)
+{
+    Descubiertas_ = std::move(lista.Descubiertas);
+    CboFiltroCampo->addItems(lista.NombresFiltro);
+    ColumnasFecha_ += lista.ColumnasFecha;
+    CamposLista_ = lista.CamposLista;
+    Campos_ = lista.Campos;
+}
+
 void VxDbGridUDB::CargarCampos()
 {
     ado::Recordset rs;
     const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
     const bool sinEleccion = CamposSel_.isEmpty();
     const std::vector<Paso> pasos = {
-        [&] {
-            CamposLista_.clear();
-            CboFiltroCampo->clear();
-            CboFiltroCampo->addItem(QStringLiteral("Todos"));
-            Campos_.clear();
-            Descubiertas_.clear();
-        },
+        [this] { VaciaListaDeCampos(); },
         [&] { DBGrilla().AbrirRecordset(sen::SentenciaDescubrimiento(sql_), rs, nullptr, 0, 1, -1, true); },
         [&] {
-            if (!rs.isOpen()) return;
-            const QString F = QString::number(FormatDate_);
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const ado::Field campo = rs.Fields(i);
-                const long tipo = campo.Type();
-                if (tipo == 203 || tipo == 205) continue;
-                const QString N = campo.Name();
-                // A statement that selects its key column gets it once, last, as the key item.
-                if (rt::StrComp(N, K, kTexto) == 0) continue;
-                Descubiertas_.push_back({N, tipo == 135});
-                if (sinEleccion) CboFiltroCampo->addItem(N);
-                if (tipo == 135) {
-                    if (sinEleccion) ColumnasFecha_ += u'|' + QString::number(i) + u'|';
-                    CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(",")) + u'[' + N + u']';
-                    if (sinEleccion)
-                        Campos_ += (Campos_.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) +
-                                   QStringLiteral("CONVERT(NVARCHAR,[") + N + QStringLiteral("],") + F +
-                                   QStringLiteral(") AS [") + N + u']';
-                    else
-                        Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(",")) +
-                                   QStringLiteral("convert(nvarchar,[") + N + QStringLiteral("],") + F +
-                                   QStringLiteral(") as [") + N + u']';
-                } else {
-                    const QString item = u'[' + N + u']';
-                    CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(", ")) + item;
-                    Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(", ")) + item;
-                }
-            }
+            if (rs.isOpen()) TomaListaDeCampos(sen::ArmaListaDeCampos(CamposDe(rs), K, sinEleccion, FormatDate_));
         },
         [&] {
-            CamposLista_ += (CamposLista_.isEmpty() ? QString() : QStringLiteral(", ")) + K;
-            Campos_ += (Campos_.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+            CamposLista_ = sen::ConClave(CamposLista_, K);
+            Campos_ = sen::ConClave(Campos_, K);
         },
         [&] { DBGrilla().CierraRecordset(rs); },
         [&] {
-            if (sinEleccion) return;
-            for (const QString& item :
-                 sen::ItemsBarra(rt::Replace(CamposElegidos_, QStringLiteral(", "), QStringLiteral("|")) + u'|')) {
-                QString nombre = item;
-                CboFiltroCampo->addItem(nombre.remove(u'[').remove(u']'));
-            }
-            CboFiltroCampo->removeItem(CboFiltroCampo->count() - 1);
+            if (!sinEleccion) CboFiltroCampo->addItems(sen::NombresDeEleccion(CamposElegidos_));
         },
     };
     rt::pasos::ejecuta(pasos, AlReportador);
@@ -914,6 +903,31 @@ void VxDbGridUDB::SeleccionaPagina(qint64 indice)
     if (cboPagSelect->currentIndex() != indice) cboPagSelect->setCurrentIndex(static_cast<int>(indice));
 }
 
+void VxDbGridUDB::CuentaRegistros(ado::Recordset& rs)
+{
+    const QString lista = ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
+    ultimoConteo_ = sen::SentenciaConteo(sql_, FiltroBusqueda_, lista);
+    DBGrilla().AbrirRecordset(ultimoConteo_, rs, nullptr, 0, 1, -1, true);
+    QApplication::restoreOverrideCursor();
+    rt::DoEvents();
+    if (rs.isOpen() && !rs.Eof()) TotalRegistros_ = sen::EsProcedimiento(sql_) ? rs.RecordCount() : rs[0].toLong();
+    if (TotalRegistros_ == 0) {
+        FiltroBusqueda_.clear();
+        EncabezadosSinFilas(sen::NombresSinClave(CamposLista_));
+        rt::DoEvents();
+    }
+}
+
+void VxDbGridUDB::EncabezadosSinFilas(const QStringList& nombres)
+{
+    MSFlexGrid1->setCols(2);
+    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1->setCols(static_cast<int>(nombres.size()) + 2);
+    MSFlexGrid1->setRows(2);
+    for (int j = 0; j < nombres.size(); ++j) MSFlexGrid1->setTextMatrix(0, j + 1, nombres[j]);
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
+}
+
 void VxDbGridUDB::CargarPaginas()
 {
     ado::Recordset rs;
@@ -935,37 +949,16 @@ void VxDbGridUDB::CargarPaginas()
             if (TotalRegistros_ != 0) return;
             QApplication::setOverrideCursor(Qt::WaitCursor);
             rt::DoEvents();
-            const QString lista = ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
-            ultimoConteo_ = sen::SentenciaConteo(sql_, FiltroBusqueda_, lista);
-            DBGrilla().AbrirRecordset(ultimoConteo_, rs, nullptr, 0, 1, -1, true);
-            QApplication::restoreOverrideCursor();
-            rt::DoEvents();
-            if (rs.isOpen() && !rs.Eof())
-                TotalRegistros_ = sen::EsProcedimiento(sql_) ? rs.RecordCount() : rs[0].toLong();
-            if (TotalRegistros_ == 0) {
-                FiltroBusqueda_.clear();
-                QStringList nombres;
-                for (const QString& item :
-                     rt::Replace(CamposLista_, QStringLiteral(", "), QStringLiteral(",")).split(u','))
-                    nombres << QString(item).remove(u'[').remove(u']');
-                if (!nombres.isEmpty()) nombres.removeLast();  // the key column
-                MSFlexGrid1->setCols(2);
-                MSFlexGrid1->setFixedCols(1);
-                MSFlexGrid1->setCols(static_cast<int>(nombres.size()) + 2);
-                MSFlexGrid1->setRows(2);
-                for (int j = 0; j < nombres.size(); ++j) MSFlexGrid1->setTextMatrix(0, j + 1, nombres[j]);
-                for (int c = 0; c < MSFlexGrid1->Cols(); ++c) MSFlexGrid1->setTextMatrix(1, c, QString());
-                rt::DoEvents();
-            }
+            CuentaRegistros(rs);
             if (rs.isOpen()) DBGrilla().CierraRecordset(rs);
         },
         [&] {
             Progreso(70);
-            const qint64 paginas = sen::CantidadPaginas(TotalRegistros_, PageSize_);
-            LlenaListaPaginas(paginas);
+            const sen::PlanPaginas plan = sen::PlanDePaginas(TotalRegistros_, PageSize_, PaginaActual_);
+            LlenaListaPaginas(plan.Paginas);
             Progreso(90);
-            if (PaginaActual_ > paginas) PaginaActual_ = paginas;
-            UltimaPagina_ = paginas;
+            PaginaActual_ = plan.PaginaActual;
+            UltimaPagina_ = plan.Paginas;
             rt::DoEvents();
             Progreso(100);
         },
@@ -1190,69 +1183,71 @@ void VxDbGridUDB::Toolbar1_ButtonClick(const QString& clave)
 
 // ---- Search and filter ---------------------------------------------------------------------------
 
-// Still to be split: the search box, its statement and the move to the row found.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+QString VxDbGridUDB::TextoABuscar(const QString& C) const
+{
+    const QString X = rt::Trim(txtBuscar->text());
+    if (!X.isEmpty()) return X;
+    return ui::InputBox(QStringLiteral("Campo seleccionado: ") + C + rt::CRLF() +
+                        QStringLiteral("Ingrese el texto que desea buscar para el campo seleccionado: "));
+}
+
+void VxDbGridUDB::MarcaCoincidencias(const QString& X, const QString& C, bool todos)
+{
+    ctl::FlexGrid& g = *MSFlexGrid1;
+    const auto marca = [&](int r, int c) {
+        if (!sen::CoincideBusqueda(g.TextMatrix(r, c), X)) return;
+        g.setRow(r);
+        g.setCol(c);
+        g.setCellBackColor(kColorEncontrado);
+    };
+    if (todos) {
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c) marca(r, c);
+        return;
+    }
+    for (int c = 1; c < g.Cols(); ++c) {
+        if (rt::StrComp(g.TextMatrix(0, c), C, kTexto) != 0) continue;
+        for (int r = 1; r < g.Rows(); ++r) marca(r, c);
+        break;
+    }
+}
+
+sen::ColumnaBusqueda VxDbGridUDB::ColumnaDeBusqueda(const QString& nombre, qint64 posicion) const
+{
+    return {EquiCampo(u'[' + nombre + u']', false), sen::EsColumnaFecha(ColumnasFecha_, posicion)};
+}
+
+bool VxDbGridUDB::AgregaCondicionBusqueda(const QString& X, const QString& C, bool todos)
+{
+    QString nueva;
+    if (todos) {
+        std::vector<sen::ColumnaBusqueda> columnas;
+        for (int i = 1; i < MSFlexGrid1->Cols(); ++i)
+            columnas.push_back(ColumnaDeBusqueda(MSFlexGrid1->TextMatrix(0, i), i - 1));
+        nueva = sen::CondicionTodas(DBGrilla(), columnas, X);
+    } else {
+        const auto c = sen::CondicionBusqueda(DBGrilla(), ColumnaDeBusqueda(C, CboFiltroCampo->currentIndex() - 1), X);
+        if (!c) {
+            ui::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), ui::vbInformation, kAvisoUsuario);
+            return false;
+        }
+        nueva = *c;
+    }
+    FiltroBusqueda_ = sen::AgregaFiltro(FiltroBusqueda_, nueva);
+    return true;
+}
+
 void VxDbGridUDB::BuscarTexto()
 {
-    QString X = rt::Trim(txtBuscar->text());
     const QString C = CboFiltroCampo->currentText();
-    if (X.isEmpty())
-        X = ui::InputBox(QStringLiteral("Campo seleccionado: ") + C + rt::CRLF() +
-                         QStringLiteral("Ingrese el texto que desea buscar para el campo seleccionado: "));
+    const QString X = TextoABuscar(C);
     const bool todos = rt::StrComp(C, QStringLiteral("Todos"), kTexto) == 0;
-    ctl::FlexGrid& g = *MSFlexGrid1;
-
     if (Find_ == 1) {
-        const auto marca = [&](int r, int c) {
-            if (rt::InStr(g.TextMatrix(r, c), X, kTexto) > 0 || (X.isEmpty() && !g.TextMatrix(r, c).isEmpty())) {
-                g.setRow(r);
-                g.setCol(c);
-                g.setCellBackColor(kColorEncontrado);
-            }
-        };
-        if (!todos) {
-            for (int c = 1; c < g.Cols(); ++c) {
-                if (rt::StrComp(g.TextMatrix(0, c), C, kTexto) != 0) continue;
-                for (int r = 1; r < g.Rows(); ++r) marca(r, c);
-                break;
-            }
-        } else {
-            for (int r = 1; r < g.Rows(); ++r)
-                for (int c = 1; c < g.Cols(); ++c) marca(r, c);
-        }
+        MarcaCoincidencias(X, C, todos);
         txtBuscar->clear();
         return;
     }
-
-    if (!X.isEmpty()) {
-        const bool esFecha = sen::EsFechaValida(X);
-        const auto condicion = [&](const QString& nombre, qint64 posicion) -> std::optional<QString> {
-            const QString E = EquiCampo(u'[' + nombre + u']', false);
-            if (ColumnasFecha_.contains(u'|' + QString::number(posicion) + u'|')) {
-                if (!esFecha) return std::nullopt;
-                return sen::CondicionFecha(DBGrilla(), E, X);
-            }
-            return sen::CondicionTexto(DBGrilla(), E, X);
-        };
-        QString nueva;
-        if (!todos) {
-            const auto c = condicion(C, CboFiltroCampo->currentIndex() - 1);
-            if (!c) {
-                ui::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), ui::vbInformation,
-                           kAvisoUsuario);
-                return;
-            }
-            nueva = *c;
-        } else {
-            QStringList partes;
-            for (int i = 1; i < g.Cols(); ++i)
-                if (const auto c = condicion(g.TextMatrix(0, i), i - 1)) partes << *c;
-            if (!partes.isEmpty())
-                nueva = QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
-        }
-        if (!nueva.isEmpty())
-            FiltroBusqueda_ += (FiltroBusqueda_.isEmpty() ? QString() : QStringLiteral(" and ")) + nueva;
-    }
+    if (!X.isEmpty() && !AgregaCondicionBusqueda(X, C, todos)) return;
     TotalRegistros_ = 0;
     CancelarCarga_ = false;
     CargarPaginas();

@@ -24,6 +24,9 @@ class QToolBar;
 class QToolButton;
 class QAction;
 
+namespace ado {
+class Recordset;
+}
 namespace ctl {
 class StatusBar;
 }
@@ -269,6 +272,14 @@ private:
     void cboPagSelect_Click();
     void CboRegistros_Click();
     void PaginaSinFilas(const QStringList& nombres);
+    void VaciaListaDeCampos();
+    void TomaListaDeCampos(sentencias::ListaDeCampos lista);
+    void CuentaRegistros(ado::Recordset& rs);
+    void EncabezadosSinFilas(const QStringList& nombres);
+    QString TextoABuscar(const QString& C) const;
+    void MarcaCoincidencias(const QString& X, const QString& C, bool todos);
+    sentencias::ColumnaBusqueda ColumnaDeBusqueda(const QString& nombre, qint64 posicion) const;
+    bool AgregaCondicionBusqueda(const QString& X, const QString& C, bool todos);
     void TeclaGrilla(short& KeyCode, short& Shift);
     void Avanza(int cambio);
     int AnchoTexto(int letras) const;

@@ -249,8 +249,56 @@ void Lib_FrmCons3::Encolumnar()
     }
 }
 
-// Still to be split: the reading loop with its columns, quantities and yields.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+namespace {
+
+// A column's position in the reading's rows; -1 when the statement has none of that name.
+int IndiceCampo(ado::Recordset& rs, const QString& nombre)
+{
+    return rs.hasField(nombre) ? rs.data()->fieldIndex(nombre) : -1;
+}
+
+// The row's colour by its stock against the reorder point.
+rt::Variant ColorDeStock(const Lib_FrmCons3& consulta, const zz::Utilidades& util, const ado::Recordset& rs,
+                         int puntoPedido, int stock)
+{
+    const rt::Currency punto = util.ObtieneMonedaCampo(rs[puntoPedido]);
+    const rt::Currency existencia = util.ObtieneMonedaCampo(rs[stock]);
+    const rt::Currency cero;
+    if (punto == cero && existencia > cero) return consulta.StkNivel1;
+    if (punto > cero && existencia > punto) return consulta.StkNivel2;
+    if (punto > cero && existencia < punto) return consulta.StkNivel3;
+    return consulta.StkNivel4;
+}
+
+bool SinValor(const rt::Variant& valor) { return valor.isNull() || valor.isEmpty(); }
+
+// The row's cells: the first as it stands, the others as codes are shown.
+std::vector<QString> TextosDeFila(const zz::Utilidades& util, const ado::Recordset& rs)
+{
+    const int campos = rs.FieldCount();
+    std::vector<QString> textos;
+    textos.reserve(static_cast<size_t>(campos));
+    const rt::Variant& primero = rs[0];
+    textos.push_back(SinValor(primero) ? QString() : primero.toString().trimmed());
+    for (int i = 1; i < campos; ++i) {
+        const rt::Variant& valor = rs[i];
+        textos.push_back(SinValor(valor) ? QString() : util.FormateaCodigo(valor.toString()));
+    }
+    return textos;
+}
+
+// The first cell and every further cell, bold in the row colour.
+void ColoreaFila(ctl::ListView& lista, int fila, int campos, const rt::Variant& color)
+{
+    try {
+        for (int c = 0; c < campos; ++c) lista.setSubItemStyle(fila, c, true, ColorDeNumero(color));
+    } catch (const rt::RuntimeError&) {
+        // a colour that cannot be applied is passed over
+    }
+}
+
+}  // namespace
+
 void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
 {
     ado::Recordset& rs = *rsConsulta_;
@@ -263,81 +311,37 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
     const bool colorea =
         esConsultaArticulos_ && MuestraStock.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
     // The reorder point and stock by position, looked up once for the whole reading.
-    const int puntoPedido =
-        rs.hasField(QStringLiteral("PUNTOPEDIDO")) ? rs.data()->fieldIndex(QStringLiteral("PUNTOPEDIDO")) : -1;
-    const int stock = rs.hasField(QStringLiteral("Stock")) ? rs.data()->fieldIndex(QStringLiteral("Stock")) : -1;
+    const int puntoPedido = IndiceCampo(rs, QStringLiteral("PUNTOPEDIDO"));
+    const int stock = IndiceCampo(rs, QStringLiteral("Stock"));
     const bool hayStock = esConsultaArticulos_ && puntoPedido >= 0 && stock >= 0;
-    const int devuelto = CheckBoxes && rs.hasField(CampoDevuelto) ? rs.data()->fieldIndex(CampoDevuelto) : -1;
+    const int devuelto = CheckBoxes ? IndiceCampo(rs, CampoDevuelto) : -1;
     ListView1->Reserve(ListView1->Count() + static_cast<int>(std::max(0L, rs.RecordCount())));
-    const rt::Variant sinColor{QString()};
     rt::Variant color;
     int fila = 0;
-    // The steps of one row; a failing step is reported and retried, passed over or ends the reading.
-    const auto paso = [&](int numero) {
-        switch (numero) {
-        case 0:
-            color = sinColor;
-            if (hayStock) {
-                const rt::Currency punto = util.ObtieneMonedaCampo(rs[puntoPedido]);
-                const rt::Currency existencia = util.ObtieneMonedaCampo(rs[stock]);
-                const rt::Currency cero;
-                if (punto == cero && existencia > cero)
-                    color = StkNivel1;
-                else if (punto > cero && existencia > punto)
-                    color = StkNivel2;
-                else if (punto > cero && existencia < punto)
-                    color = StkNivel3;
-                else
-                    color = StkNivel4;
-            }
-            break;
-        case 1: {
-            std::vector<QString> textos;
-            textos.reserve(static_cast<size_t>(campos));
-            const rt::Variant& primero = rs[0];
-            textos.push_back(primero.isNull() || primero.isEmpty() ? QString() : primero.toString().trimmed());
-            for (int i = 1; i < campos; ++i) {
-                const rt::Variant& valor = rs[i];
-                textos.push_back(valor.isNull() || valor.isEmpty() ? QString() : util.FormateaCodigo(valor.toString()));
-            }
-            fila = ListView1->AddRow(std::move(textos));
-            break;
-        }
-        case 2:
-            if (devuelto >= 0) {
-                const QString valor = util.ObtieneValorCampo(rs[devuelto]).toString().trimmed();
-                if (ValoresDefault.contains(valor, Qt::CaseInsensitive)) ListView1->setChecked(fila, true);
-            }
-            break;
-        case 3:
-            if (colorea && !color.toString().trimmed().isEmpty()) {
-                try {
-                    // The first cell and every further cell, bold in the row colour.
-                    for (int c = 0; c < campos; ++c) ListView1->setSubItemStyle(fila, c, true, ColorDeNumero(color));
-                } catch (const rt::RuntimeError&) {
-                    // a colour that cannot be applied is passed over
-                }
-            }
-            break;
-        default: rs.MoveNext(); break;
-        }
+    // The steps of one row, built once for the whole reading.
+    const std::vector<rt::pasos::Paso> pasosFila = {
+        [&] {
+            color = rt::Variant{QString()};
+            if (hayStock) color = ColorDeStock(*this, util, rs, puntoPedido, stock);
+        },
+        [&] { fila = ListView1->AddRow(TextosDeFila(util, rs)); },
+        [&] {
+            if (devuelto >= 0 &&
+                ValoresDefault.contains(util.ObtieneValorCampo(rs[devuelto]).toString().trimmed(), Qt::CaseInsensitive))
+                ListView1->setChecked(fila, true);
+        },
+        [&] {
+            if (colorea && !color.toString().trimmed().isEmpty()) ColoreaFila(*ListView1, fila, campos, color);
+        },
+        [&] { rs.MoveNext(); },
     };
-    constexpr int kPasosFila = 5;
-    while (!rs.Eof()) {
-        int numero = 0;
-        while (numero < kPasosFila) {
-            try {
-                paso(numero);
-                ++numero;
-            } catch (const rt::RuntimeError& e) {
-                switch (rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("FORM_LOAD")))) {
-                case rt::pasos::Seguir::Reintentar: break;
-                case rt::pasos::Seguir::Siguiente: ++numero; break;
-                case rt::pasos::Seguir::Salir: return;
-                }
-            }
-        }
-    }
+    // A failing step is reported and retried, passed over or ends the reading.
+    const auto alFallar = [](const rt::RuntimeError& e) {
+        return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("FORM_LOAD")));
+    };
+    while (!rs.Eof())
+        for (const rt::pasos::Paso& paso : pasosFila)
+            if (!rt::pasos::ejecutaPaso(paso, alFallar)) return;
 }
 
 short Lib_FrmCons3::IndiceColumna(const QString& Columna)

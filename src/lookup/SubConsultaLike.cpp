@@ -275,8 +275,89 @@ ConsultaLike ArmaConsultaLike(const EntradaConsultaLike& e, const CamposDeDefini
     return r;
 }
 
-// Still to be split: the list's forms, its statement and the values handed back in one pass.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+namespace {
+
+bool Si(const QString& clave)
+{
+    return sesion::Cfg(clave, QStringLiteral("DATOS")).trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) ==
+           0;
+}
+
+// The customers' and suppliers' list titles are no text to search.
+void QuitaTitulos(QString& TextoBuscado, const sesion::SessionState& s)
+{
+    if (!s.gTituloClientes.isEmpty() && TextoBuscado.compare(s.gTituloClientes, Qt::CaseInsensitive) == 0)
+        TextoBuscado.clear();
+    if (!s.gTituloProveedores.isEmpty() && TextoBuscado.compare(s.gTituloProveedores, Qt::CaseInsensitive) == 0)
+        TextoBuscado.clear();
+}
+
+// The table's own condition from the mask file goes before the caller's filter. A table the file
+// does not know is registered with its default definition once, and the search starts again.
+void AplicaMascara(EntradaConsultaLike& e, const QString& rutaMascaras, const QString& TablaConsulta, bool& registrada,
+                   bool& reinicia)
+{
+    const auto registros = LeeMascaras(rutaMascaras);
+    if (!registros) return;
+    const auto registro = BuscaMascara(*registros, TablaConsulta);
+    if (registro) {
+        const QString propio = TablaLimpia(registro->Condicion);
+        if (e.filtro.isEmpty())
+            e.filtro = propio;
+        else if (!propio.isEmpty())
+            e.filtro = propio + QStringLiteral(" and ") + e.filtro;
+    } else if (!registrada) {
+        RegistraConsultaPredeterminada(TablaConsulta);
+        registrada = true;
+        reinicia = true;  // start again at the row limit
+    }
+}
+
+struct ValoresAdicionales {
+    QString& CodigoElegido;
+    QString& Valor1;
+    QString& Valor2;
+    QString& Valor3;
+};
+
+// A cattle lot hands back its second column; a recipient's id holds its code, branch and kind.
+void DevuelveAdicionales(const ConsultaLike& armada, const Lib_ClsCons3& cons, const ValoresAdicionales& v)
+{
+    if (armada.tipo == ConsultaLike::Tipo::Tropa && cons.Valores && cons.Valores->size() >= 2)
+        v.Valor1 = (*cons.Valores)[1].toString();
+    if (armada.tipo != ConsultaLike::Tipo::Destinatarios) return;
+    const QString id = cons.ValorDevuelto.toString();
+    if (id.trimmed().isEmpty()) return;
+    v.CodigoElegido = id.mid(4, 16).trimmed();
+    v.Valor1 = id.mid(20, 6).trimmed();
+    v.Valor3 = id.left(4).trimmed();
+    v.Valor2.clear();
+}
+
+// The steps, with "start again at `pasoReinicio`" when a step asks for it.
+void EjecutaConReinicio(const std::vector<rt::pasos::Paso>& pasos, size_t pasoReinicio, bool& reinicia,
+                        const bool& terminado)
+{
+    size_t i = 0;
+    while (i < pasos.size() && !terminado) {
+        try {
+            pasos[i]();
+            ++i;
+            if (reinicia) {
+                reinicia = false;
+                i = pasoReinicio;
+            }
+        } catch (const rt::RuntimeError& error) {
+            const auto seguir =
+                rt::pasos::segunRespuesta(sesion::MuestraError(error, std::nullopt, QStringLiteral("SubConsultaLike")));
+            if (seguir == rt::pasos::Seguir::Salir) return;
+            if (seguir == rt::pasos::Seguir::Siguiente) ++i;
+        }
+    }
+}
+
+}  // namespace
+
 void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& CodigoElegido, short /*Reservado*/,
                      short BuscaPorCodigo, const QString& FiltroConsulta, QString& ValorAdicional1,
                      QString& ValorAdicional2, QString& ValorAdicional3)
@@ -288,13 +369,8 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
     bool reinicia = false;
     bool terminado = false;
     ConsultaLike armada;
-    const auto si = [](const QString& clave) {
-        return sesion::Cfg(clave, QStringLiteral("DATOS"))
-                   .trimmed()
-                   .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
-    };
     std::vector<rt::pasos::Paso> pasos;
-    pasos.push_back([&] { e.imagen = si(QStringLiteral("ConsultaArticuloConImagen")); });
+    pasos.push_back([&] { e.imagen = Si(QStringLiteral("ConsultaArticuloConImagen")); });
     const size_t pasoTop = pasos.size();
     pasos.push_back([&] { e.n = TopConsultas(sesion::Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS"))); });
     pasos.push_back([&] {
@@ -303,32 +379,12 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
         if (Igual(TablaConsulta, QStringLiteral("STK_MA_ARTICULOS"))) TablaConsulta = QStringLiteral("V_MA_ARTICULOS");
         e.tabla = TablaConsulta;
     });
-    pasos.push_back([&] {
-        if (!s.gTituloClientes.isEmpty() && TextoBuscado.compare(s.gTituloClientes, Qt::CaseInsensitive) == 0)
-            TextoBuscado.clear();
-        if (!s.gTituloProveedores.isEmpty() && TextoBuscado.compare(s.gTituloProveedores, Qt::CaseInsensitive) == 0)
-            TextoBuscado.clear();
-    });
-    pasos.push_back([&] {
-        const auto registros = LeeMascaras(cons.gRutaMascaraConsultas);
-        if (!registros) return;
-        const auto registro = BuscaMascara(*registros, TablaConsulta);
-        if (registro) {
-            const QString propio = TablaLimpia(registro->Condicion);
-            if (e.filtro.isEmpty())
-                e.filtro = propio;
-            else if (!propio.isEmpty())
-                e.filtro = propio + QStringLiteral(" and ") + e.filtro;
-        } else if (!registrada) {
-            RegistraConsultaPredeterminada(TablaConsulta);
-            registrada = true;
-            reinicia = true;  // start again at the row limit
-        }
-    });
+    pasos.push_back([&] { QuitaTitulos(TextoBuscado, s); });
+    pasos.push_back([&] { AplicaMascara(e, cons.gRutaMascaraConsultas, TablaConsulta, registrada, reinicia); });
     pasos.push_back([&] {
         e.texto = TextoBuscado.trimmed();
         e.BuscaPorCodigo = BuscaPorCodigo;
-        e.usaLike = si(QStringLiteral("UsaConsultaLike"));
+        e.usaLike = Si(QStringLiteral("UsaConsultaLike"));
         e.exigeClave = s.gExigeClaveConsultaLikeArticulos;
         armada = ArmaConsultaLike(e, [](const QString& tabla, QString& campos, QString& primera) {
             ArmaCamposArticulos(tabla, campos, primera);
@@ -352,37 +408,10 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
             terminado = true;
     });
     pasos.push_back([&] {
-        if (armada.tipo == ConsultaLike::Tipo::Tropa && cons.Valores && cons.Valores->size() >= 2)
-            ValorAdicional1 = (*cons.Valores)[1].toString();
-        if (armada.tipo == ConsultaLike::Tipo::Destinatarios) {
-            const QString id = cons.ValorDevuelto.toString();
-            if (!id.trimmed().isEmpty()) {
-                CodigoElegido = id.mid(4, 16).trimmed();
-                ValorAdicional1 = id.mid(20, 6).trimmed();
-                ValorAdicional3 = id.left(4).trimmed();
-                ValorAdicional2.clear();
-            }
-        }
+        DevuelveAdicionales(armada, cons, {CodigoElegido, ValorAdicional1, ValorAdicional2, ValorAdicional3});
     });
     pasos.push_back([&] { TablaConsulta = e.recibida; });
-
-    // The steps, with "start again at the row limit" after a default definition was registered.
-    size_t i = 0;
-    while (i < pasos.size() && !terminado) {
-        try {
-            pasos[i]();
-            ++i;
-            if (reinicia) {
-                reinicia = false;
-                i = pasoTop;
-            }
-        } catch (const rt::RuntimeError& error) {
-            const auto seguir =
-                rt::pasos::segunRespuesta(sesion::MuestraError(error, std::nullopt, QStringLiteral("SubConsultaLike")));
-            if (seguir == rt::pasos::Seguir::Salir) return;
-            if (seguir == rt::pasos::Seguir::Siguiente) ++i;
-        }
-    }
+    EjecutaConReinicio(pasos, pasoTop, reinicia, terminado);
 }
 
 }  // namespace lookup

@@ -170,6 +170,63 @@ TEST(SentenciasGrilla, FormKeyHoldsNoPasswordAndStoredChoiceKeepsBracketedBlanks
     EXPECT_EQ(sen::ValorGuardado(QStringLiteral("[Nombre Cliente], ID")), QStringLiteral("[Nombre Cliente]|ID"));
 }
 
+// Binary and long columns and the key (any letter case) stay out of the lists, yet a date column is
+// remembered by its position in the discovery's row, which counts them; the select list's form
+// depends on whether a stored choice is in force.
+TEST(SentenciasGrilla, ColumnListsLeaveOutLongColumnsAndTheKeyWhileDatePositionsCountThem)
+{
+    const std::vector<sen::CampoLeido> fila = {{"FOTO", 205}, {"CUENTA", 202}, {"id", 3}, {"NOTA", 203}, {"ALTA", 135}};
+    struct Caso {
+        std::vector<sen::CampoLeido> campos;
+        bool sinEleccion;
+        QString Campos;
+        QString CamposLista;
+        QString ColumnasFecha;
+        QStringList NombresFiltro;
+    };
+    const std::vector<Caso> casos = {
+        {fila, true, "[CUENTA], CONVERT(NVARCHAR,[ALTA],103) AS [ALTA]", "[CUENTA],[ALTA]", "|4|", {"CUENTA", "ALTA"}},
+        {fila, false, "[CUENTA],convert(nvarchar,[ALTA],103) as [ALTA]", "[CUENTA],[ALTA]", "", {}},
+        {{{"ALTA", 135}, {"CUENTA", 202}},
+         true,
+         " CONVERT(NVARCHAR,[ALTA],103) AS [ALTA], [CUENTA]",
+         "[ALTA], [CUENTA]",
+         "|0|",
+         {"ALTA", "CUENTA"}},
+        {{{"ID", 3}, {"FOTO", 205}}, true, "", "", "", {}},
+    };
+    for (const Caso& c : casos) {
+        const sen::ListaDeCampos l = sen::ArmaListaDeCampos(c.campos, QStringLiteral("ID"), c.sinEleccion, 103);
+        EXPECT_EQ(l.Campos, c.Campos);
+        EXPECT_EQ(l.CamposLista, c.CamposLista);
+        EXPECT_EQ(l.ColumnasFecha, c.ColumnasFecha) << c.Campos.toStdString();
+        EXPECT_EQ(l.NombresFiltro, c.NombresFiltro) << c.Campos.toStdString();
+        EXPECT_EQ(static_cast<qsizetype>(l.Descubiertas.size()), c.CamposLista.count(u'[')) << c.Campos.toStdString();
+    }
+    EXPECT_EQ(sen::ConClave(QString(), QStringLiteral("ID")), QStringLiteral("ID"));
+    EXPECT_EQ(sen::ConClave(QStringLiteral("[A]"), QStringLiteral("ID")), QStringLiteral("[A], ID"));
+    // The field box under a stored choice and the headers of an empty result: names without the key.
+    EXPECT_EQ(sen::NombresDeEleccion(QStringLiteral("[Nombre Cliente], [B], ID")),
+              (QStringList{"Nombre Cliente", "B"}));
+    EXPECT_EQ(sen::NombresSinClave(QStringLiteral("[A],[FECHA], ID")), (QStringList{"A", "FECHA"}));
+    EXPECT_EQ(sen::NombresSinClave(QStringLiteral("ID")), QStringList());
+}
+
+TEST(SentenciasGrilla, PagePlanKeepsThePageOnViewInsideThePages)
+{
+    const std::vector<std::tuple<qint64, qint64, qint64, qint64, qint64>> casos = {
+        // total, page size, page on view -> pages, page on view
+        {12, 5, 2, 3, 2},
+        {12, 5, 7, 3, 3},  // a narrower filter leaves fewer pages
+        {0, 5, 4, 0, 0},
+    };
+    for (const auto& [total, tam, actual, paginas, queda] : casos) {
+        const sen::PlanPaginas plan = sen::PlanDePaginas(total, tam, actual);
+        EXPECT_EQ(plan.Paginas, paginas) << total << " " << actual;
+        EXPECT_EQ(plan.PaginaActual, queda) << total << " " << actual;
+    }
+}
+
 // ---- The same texts run on the embedded database -----------------------------------------------------------
 
 class SentenciasEnBase : public ConBase {};
@@ -243,6 +300,31 @@ TEST_F(SentenciasEnBase, SortsAndFiltersRunWithQuotesAndWildcardsTakenLiterally)
     QStringList importes;
     for (; !rs.Eof(); rs.MoveNext()) importes << rs[0].toString();
     EXPECT_EQ(importes, (QStringList{"6", "5", "4", "3", "2", "1"}));
+}
+
+// A search over every column passes over the date columns when the text is no date, and filters
+// nothing when no column takes it.
+TEST_F(SentenciasEnBase, SearchOverEveryColumnPassesOverDateColumnsForOtherTexts)
+{
+    const db::DB_Dll literales;
+    const std::vector<sen::ColumnaBusqueda> columnas = {{"[CUENTA]", false}, {"[ALTA]", true}};
+    const std::vector<sen::ColumnaBusqueda> soloFechas = {{"[ALTA]", true}};
+    struct Caso {
+        const std::vector<sen::ColumnaBusqueda>* columnas;
+        QString texto;
+        QString condicion;
+    };
+    const std::vector<Caso> casos = {
+        {&columnas, "abc", " ( CONVERT(NVARCHAR,[CUENTA]) LIKE '%abc%') "},
+        {&columnas, "05/03/2024",
+         " ( CONVERT(NVARCHAR,[CUENTA]) LIKE '%05/03/2024%' or  [ALTA] = '2024-03-05T00:00:00') "},
+        {&soloFechas, "abc", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(sen::CondicionTodas(literales, *c.columnas, c.texto), c.condicion) << c.texto.toStdString();
+    EXPECT_EQ(sen::AgregaFiltro(QString(), QString()), QString());
+    EXPECT_EQ(sen::AgregaFiltro(QStringLiteral(" A"), QString()), QStringLiteral(" A"));
+    EXPECT_EQ(sen::AgregaFiltro(QStringLiteral(" A"), QStringLiteral(" B")), QStringLiteral(" A and  B"));
 }
 
 }  // namespace

@@ -1,42 +1,27 @@
 // One table of cases run over both roads the program takes to a database: the embedded provider, and
 // ODBC through FreeTDS to a SQL Server peer. The same statements must give the same values, row counts
 // and error numbers.
-#include "PeerTds.h"
+#include "DosCaminos.h"
 
 #include "platform/RuntimeError.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
-#include "support/TempDatabase.h"
 
-#include <QFileInfo>
 #include <QLocale>
-#include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-enum class Camino { Embebido, FreeTds };
+using tdstest::Camino;
 
-std::string nombreCamino(const ::testing::TestParamInfo<Camino>& info)
-{
-    return info.param == Camino::Embebido ? "Embebido" : "FreeTds";
-}
-
-class DosCaminos : public ::testing::TestWithParam<Camino> {
+class DosCaminos : public tdstest::SobreDosCaminos<> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Camino::FreeTds) {
-            if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
-                !QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")))
-                GTEST_SKIP() << "FreeTDS is not installed";
-            peer = std::make_unique<tdstest::PeerTds>(base.server(), base.database(), QStringLiteral("usr"),
-                                                      QStringLiteral("clave"));
-            c.Open(peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")));
-        } else {
-            c.Open(base.connectionString());
-        }
+        SobreDosCaminos::SetUp();
+        if (detenido()) return;
+        c.Open(cadenaConexion());
         ASSERT_EQ(c.State(), ado::adStateOpen);
         c.Execute(QStringLiteral("CREATE TABLE TIPOS (ID INT PRIMARY KEY, GRANDE BIGINT, ACTIVO BIT, IMPORTE MONEY, "
                                  "TASA DECIMAL(18,4), ALTA DATETIME, NOMBRE NVARCHAR(40) NOT NULL, NOTA VARCHAR(20))"));
@@ -49,8 +34,6 @@ protected:
         return filas;
     }
 
-    testsupport::TempDatabase base;
-    std::unique_ptr<tdstest::PeerTds> peer;
     ado::Connection c;
 };
 
@@ -302,6 +285,6 @@ TEST_P(DosCaminos, FlotantesTextosDeclaradosYCalculosSobreMoneda)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminos, DosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, DosCaminos, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 }  // namespace

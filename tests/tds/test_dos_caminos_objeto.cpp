@@ -1,7 +1,7 @@
 // The database object's cases run over both roads: the embedded provider, and ODBC through FreeTDS
 // to the SQL Server peer. The script runner's single transaction and its failing statement, the
 // account lock statements and the recordsets must come out the same on both.
-#include "PeerTds.h"
+#include "DosCaminos.h"
 
 #include "db/DB_Dll.h"
 #include "platform/App.h"
@@ -13,48 +13,28 @@
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 #include "support/EntornoPrueba.h"
-#include "support/TempDatabase.h"
 #include "workbench/BloqueoCuenta.h"
 
-#include <QFileInfo>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-enum class Camino { Embebido, FreeTds };
-
-std::string nombreCamino(const ::testing::TestParamInfo<Camino>& info)
-{
-    return info.param == Camino::Embebido ? "Embebido" : "FreeTds";
-}
-
 const QChar CR(13);
 
-class ObjetoDosCaminos : public testsupport::EntornoPrueba, public ::testing::WithParamInterface<Camino> {
+class ObjetoDosCaminos : public tdstest::SobreDosCaminos<testsupport::EntornoPrueba> {
 protected:
     void SetUp() override
     {
-        EntornoPrueba::SetUp();
+        SobreDosCaminos::SetUp();
+        if (detenido()) return;
         sesion::EnlazaCapasInferiores();
         usaTemp(carpetaLog.path());
-        if (GetParam() == Camino::FreeTds) {
-            if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
-                !QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")))
-                GTEST_SKIP() << "FreeTDS is not installed";
-            peer = std::make_unique<tdstest::PeerTds>(base.server(), base.database(), QStringLiteral("usr"),
-                                                      QStringLiteral("clave"));
-            o().OpenServerADODB(false, ado::adUseClient,
-                                peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")), false, false);
-            ASSERT_TRUE(o().gOpenFlag);
-        } else {
-            abre(o(), base);
-        }
+        abreObjeto(o());
+        ASSERT_TRUE(o().gOpenFlag);
         ASSERT_EQ(o().gCnn.State(), ado::adStateOpen);
     }
-    bool servidor() const { return GetParam() == Camino::FreeTds; }
     static db::DB_Dll& o() { return db::gDB(); }
     static void ejecuta(const QString& sql) { o().gCnn.Execute(sql); }
     static ado::Recordset consulta(const QString& sql) { return o().gCnn.Execute(sql); }
@@ -67,9 +47,7 @@ protected:
         return static_cast<long>(otra.Execute(sql)[0].toLong());
     }
 
-    testsupport::TempDatabase base;
     QTemporaryDir carpetaLog;
-    std::unique_ptr<tdstest::PeerTds> peer;
 };
 
 // ---- The script runner: one transaction per statement list ----------------------------------------
@@ -184,7 +162,7 @@ TEST_P(Guion, SentenciasArmadasPasanPorElGuion)
               2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminos, Guion, ::testing::Values(Camino::Embebido, Camino::FreeTds), nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, Guion, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 // ---- The account lock's statements ----------------------------------------------------------------
 
@@ -223,8 +201,7 @@ TEST_P(BloqueoDosCaminos, TomaEncuentraAlDuenioReemplazaYLiberaSoloElPropio)
     EXPECT_EQ(filas(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminos, BloqueoDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
-                         nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, BloqueoDosCaminos, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 // ---- Statements and recordsets of the database object --------------------------------------------
 
@@ -297,8 +274,7 @@ TEST_P(SentenciasDosCaminos, AbrirRecordsetConErrorMuestraElDialogoDelFabricante
     EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AbrirRecordset"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminos, SentenciasDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
-                         nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, SentenciasDosCaminos, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 // ---- Lookups by key and the schema questions --------------------------------------------------------
 
@@ -361,7 +337,7 @@ TEST_P(BusquedasDosCaminos, EnlaceCaidoEnElCatalogoNoEsTablaInexistente)
     if (!servidor()) GTEST_SKIP() << "the embedded catalogue has no link to lose";
     {
         ado::Connection cn;
-        cn.Open(peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")));
+        cn.Open(cadenaConexion());
         peer->fijaModo(tdstest::PeerTds::Modo::CortaLaProximaLlamada);
         EXPECT_THROW((void)cn.OpenSchema(ado::adSchemaTables), rt::RuntimeError);
     }
@@ -374,7 +350,6 @@ TEST_P(BusquedasDosCaminos, EnlaceCaidoEnElCatalogoNoEsTablaInexistente)
         << dialogos->shown()[0].prompt.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminos, BusquedasDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
-                         nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, BusquedasDosCaminos, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // through FreeTDS to the SQL Server peer): audit rows spanning months and years, written in an
 // order that is neither their key's nor their dates', come out in calendar order on every page,
 // in the statement's own order and sorted by the date column's header both ways.
-#include "PeerTds.h"
+#include "DosCaminos.h"
 
 #include "db/DB_Dll.h"
 #include "grid/VxDbGridUDB.h"
@@ -11,12 +11,9 @@
 #include "session/EnlacesCapas.h"
 #include "session/SessionState.h"
 #include "support/EntornoPrueba.h"
-#include "support/TempDatabase.h"
 #include "workbench/FrmRastreoImputes.h"
 
 #include <QDate>
-#include <QFileInfo>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
@@ -25,38 +22,21 @@
 
 namespace {
 
-enum class Camino { Embebido, FreeTds };
-
-std::string nombreCamino(const ::testing::TestParamInfo<Camino>& info)
-{
-    return info.param == Camino::Embebido ? "Embebido" : "FreeTds";
-}
-
 // Day-first text sorts these differently from the calendar, and neither order is the order written.
 const std::vector<QDate> kFechas = {
     {2024, 3, 10}, {2023, 12, 31}, {2025, 1, 15}, {2022, 6, 30}, {2024, 2, 1},  {2024, 11, 2},  {2021, 7, 7},
     {2024, 1, 5},  {2025, 12, 1},  {2023, 1, 1},  {2024, 5, 5},  {2024, 2, 28}, {2020, 10, 31},
 };
 
-class HistorialDosCaminos : public testsupport::EntornoPrueba, public ::testing::WithParamInterface<Camino> {
+class HistorialDosCaminos : public tdstest::SobreDosCaminos<testsupport::EntornoPrueba> {
 protected:
     void SetUp() override
     {
-        EntornoPrueba::SetUp();
+        SobreDosCaminos::SetUp();
+        if (detenido()) return;
         sesion::EnlazaCapasInferiores();
         usaTemp(carpetaLog.path());
-        if (GetParam() == Camino::FreeTds) {
-            if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) ||
-                !QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")))
-                GTEST_SKIP() << "FreeTDS is not installed";
-            peer = std::make_unique<tdstest::PeerTds>(base.server(), base.database(), QStringLiteral("usr"),
-                                                      QStringLiteral("clave"));
-            db::gDB().OpenServerADODB(false, ado::adUseClient,
-                                      peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave")), false,
-                                      false);
-        } else {
-            abre(db::gDB(), base);
-        }
+        abreObjeto(db::gDB());
         ASSERT_TRUE(db::gDB().gOpenFlag);
         for (std::size_t i = 0; i < kFechas.size(); ++i)
             for (const char* cuenta : {"H001", "H002"})
@@ -85,7 +65,7 @@ protected:
         bolsa.escribe(QStringLiteral("FormatDate"), 103);
         grilla->LeePropiedades(bolsa);
         if (peer) {
-            grilla->pConnString = peer->cadenaConexion(QStringLiteral("usr"), QStringLiteral("clave"));
+            grilla->pConnString = cadenaConexion();
         } else {
             const db::DB_Dll& s = db::gDB();
             grilla->FijaParametrosConexion({s.gServidor, s.gDBName, s.gUsuario, s.gUserPassWord, s.gProveedor});
@@ -127,9 +107,7 @@ protected:
         return todas;
     }
 
-    testsupport::TempDatabase base;
     QTemporaryDir carpetaLog;
-    std::unique_ptr<tdstest::PeerTds> peer;
     std::unique_ptr<grid::VxDbGridUDB> grilla;
 };
 
@@ -150,7 +128,6 @@ TEST_P(HistorialDosCaminos, CadaPaginaEnOrdenDeCalendarioPorDefectoYPorEncabezad
     EXPECT_EQ(paginas(), esperadas(true)) << "header sort, ascending";
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminos, HistorialDosCaminos, ::testing::Values(Camino::Embebido, Camino::FreeTds),
-                         nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, HistorialDosCaminos, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 }  // namespace

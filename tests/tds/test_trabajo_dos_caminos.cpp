@@ -3,7 +3,7 @@
 // F2, a reload, one application deleted from the "Consulta" tab, the history of the account, and the
 // account picked again from its lookup list. Amounts such as 402.09 need more digits as text than a
 // FLOAT column's size; the lists must load, and both roads must write the same rows.
-#include "PeerTds.h"
+#include "DosCaminos.h"
 #include "support/ConductorVentana.h"
 
 #include "db/DB_Dll.h"
@@ -24,11 +24,9 @@
 #include "workbench/ServiciosSesion.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -36,9 +34,8 @@
 
 namespace {
 
+using tdstest::Camino;
 using workbench::FrmRastreoImputes;
-
-enum class Camino { Embebido, FreeTds };
 
 class TrabajoDosCaminos : public testsupport::EntornoPrueba {
 protected:
@@ -61,12 +58,6 @@ protected:
         workbench::servicios() = workbench::serviciosPredeterminados();
         grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
         EntornoPrueba::TearDown();
-    }
-
-    static bool freeTdsPresente()
-    {
-        return QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")) &&
-               QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so"));
     }
 
     // The session values the sign-in leaves.
@@ -139,15 +130,14 @@ protected:
         }
         std::unique_ptr<tdstest::PeerTds> peer;
         if (camino == Camino::FreeTds) {
-            peer = std::make_unique<tdstest::PeerTds>(base.server(), base.database(), QStringLiteral("usr"),
-                                                      QStringLiteral("clave"));
+            peer = tdstest::peerSobre(base);
             // As the sign-in leaves it: the server, database, user and password of the session, from
             // which the database object and the history grid's own connection build their strings.
             db::DB_Dll& o = db::gDB();
             o.gServidor = QStringLiteral("127.0.0.1,%1").arg(peer->puerto());
             o.gDBName = base.database();
-            o.gUsuario = QStringLiteral("usr");
-            o.gUserPassWord = QStringLiteral("clave");
+            o.gUsuario = tdstest::usuarioPeer();
+            o.gUserPassWord = tdstest::clavePeer();
             o.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
             EXPECT_TRUE(o.gOpenFlag);
         } else {
@@ -246,7 +236,7 @@ protected:
 
 TEST_F(TrabajoDosCaminos, LaVentanaHaceElMismoTrabajoYEscribeLoMismoPorAmbosCaminos)
 {
-    if (!freeTdsPresente()) GTEST_SKIP() << "FreeTDS is not installed";
+    if (!tdstest::freeTdsPresente()) GTEST_SKIP() << "FreeTDS is not installed";
     QStringList embebido;
     try {
         embebido = corre(Camino::Embebido);
