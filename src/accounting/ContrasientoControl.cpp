@@ -373,32 +373,36 @@ private:
         }
         // The registration traps its own errors: a number without its control row, or a booklet left
         // before it, is not written.
-        std::optional<QString> sinControl;
+        // Both checks in one read: the number's control row and the booklet's position past it.
+        const ControlDeNumero control =
+            ControlDeNumeroDeTipo(base_, l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
+        bool registrado = false;
         bool pasado = false;
         Paso_([&] {
-            sinControl = NumeroSinControlDeTipo(base_, l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
-            pasado = TalonarioPasado(l);
+            const ado::Recordset rs =
+                base_.gCnn.Execute(QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ") +
+                                   TalonarioPasado(l) + QStringLiteral(" AS PASADO"));
+            registrado = !rs.Eof() && rs[0].toLong() > 0;
+            pasado = !rs.Eof() && rs[1].toLong() > 0;
         });
-        if (sinControl) throw Detenido{NoSeAnulo(*sinControl)};
+        if (!registrado) throw Detenido{NoSeAnulo(control.mensaje)};
         if (!pasado)
             throw Detenido{NoSeAnulo(QStringLiteral("El talonario del comprobante ") + l.tc +
                                      QStringLiteral(" no quedó después del número ") + QString::number(l.siguiente) +
                                      u'.')};
     }
 
-    // True when a booklet of the type (after its numbering alias) has the letter's position past the
-    // number taken.
-    bool TalonarioPasado(const Libro& l) const
+    // An expression that is above 0 when a booklet of the type (after its numbering alias) has the
+    // letter's position past the number taken.
+    QString TalonarioPasado(const Libro& l) const
     {
         const std::optional<QString> letra = vouchers::LetraComprobante(l.letra);
-        if (!letra) return false;
+        if (!letra) return QStringLiteral("0");
         const QString codigo = base_.SQLValue(vouchers::Codigo4(l.alias), QStringLiteral("'"));
         const QString condicion = QStringLiteral(" WHERE CODIGO = ") + codigo + QStringLiteral(" AND ") + *letra +
                                   QStringLiteral("_ULTIMO_NRO >= ") + QString::number(l.siguiente + 1);
-        return base_.gCnn
-                   .Execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
-                            QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion + u')')[0]
-                   .toLong() > 0;
+        return QStringLiteral("((SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+               QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion + QStringLiteral("))");
     }
 
     Lbc_Asiento& asiento_;

@@ -292,13 +292,21 @@ void Lib_FrmCons3::Leer(long /*Cdesde*/, long /*Cuantas*/)
             }
             break;
         case 1: {
+            // Each value is made afresh from the stored row (the fields' own copies are not needed: every
+            // cell is read once) and its text moved into the row, the first one trimmed in place.
             std::vector<QString> textos;
             textos.reserve(static_cast<size_t>(campos));
-            const rt::Variant& primero = rs[0];
-            textos.push_back(primero.isNull() || primero.isEmpty() ? QString() : primero.toString().trimmed());
-            for (int i = 1; i < campos; ++i) {
-                const rt::Variant& valor = rs[i];
-                textos.push_back(valor.isNull() || valor.isEmpty() ? QString() : util.FormateaCodigo(valor.toString()));
+            const ado::ResultSet& filas = *rs.data();
+            const long actual = rs.position();
+            for (int i = 0; i < campos; ++i) {
+                rt::Variant valor = filas.value(actual, i);
+                if (valor.isNull() || valor.isEmpty()) {
+                    textos.emplace_back();
+                    continue;
+                }
+                QString texto = valor.toString();
+                valor = rt::Variant();  // the text is now the only holder of its characters
+                textos.push_back(i == 0 ? std::move(texto).trimmed() : util.FormateaCodigo(texto));
             }
             fila = ListView1->AddRow(std::move(textos));
             break;
