@@ -174,29 +174,29 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
         return true;
     }
 
-    // Every booklet of the type in one read (in booklet order, as the index on code and booklet gives
-    // them): first the ones of the branch choose the current booklet, then that booklet is checked.
     const double numero = ValorDe(Numero);
     ado::Recordset rs;
-    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
-                            Literal(base, Codigo4(TC)) + QStringLiteral(" ORDER BY TALONARIO"),
+    base.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = ") +
+                            Literal(base, Codigo4(TC)) + QStringLiteral(" and ") + *letra +
+                            QStringLiteral("_SUC_DEFAULT = ") +
+                            base.SQLValue(zz::gUtil().ConvierteAMoneda(Sucursal), QStringLiteral("@")),
                         rs);
-    const double sucursal = zz::gUtil().ConvierteAMoneda(Sucursal).toDouble();
-    const QString columnaSucursal = *letra + QStringLiteral("_SUC_DEFAULT");
     bool marcaExterno = false;
     if (HayFila(rs)) {
         for (; !rs.Eof(); rs.MoveNext()) {
-            const rt::Variant& sucursalLibro = rs[columnaSucursal];
-            if (sucursalLibro.isNull() || NumeroCampo(sucursalLibro) != sucursal) continue;
             marcaExterno = EsExterno(rs[QStringLiteral("EXTERNO")]);
             if (marcaExterno || NumeracionLibre(rs, *letra)) break;
             if (numero >= NumeroColumna(rs, *letra, QStringLiteral("_NRO_DESDE")) &&
                 numero <= NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA")))
                 gTalonarioActual() = static_cast<short>(std::lround(NumeroCampo(rs[QStringLiteral("TALONARIO")])));
         }
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-            if (NumeroCampo(rs[QStringLiteral("TALONARIO")]) == gTalonarioActual()) break;
     }
+    base.CierraRecordset(rs);
+
+    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
+                            Literal(base, Codigo4(TC)) + QStringLiteral(" and Talonario = ") +
+                            QString::number(gTalonarioActual()),
+                        rs);
     if (!HayFila(rs)) {
         base.CierraRecordset(rs);
         Mensaje = QStringLiteral("Debe configurar la numeracioN de Comprobantes");
