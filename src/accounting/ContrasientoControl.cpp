@@ -373,32 +373,35 @@ private:
         }
         // The registration traps its own errors: a number without its control row, or a booklet left
         // before it, is not written.
-        std::optional<QString> sinControl;
+        // Both checks in one read: the number's control row and the booklet's position past it. The
+        // values are bound, so the statement is the same for every number of the run.
+        ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
+        QString sentencia = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
+        if (const std::optional<QString> letra = vouchers::LetraComprobante(l.letra)) {
+            // A booklet of the type (after its numbering alias) with the letter's position past the number.
+            const QString condicion =
+                QStringLiteral(" WHERE CODIGO = ? AND ") + *letra + QStringLiteral("_ULTIMO_NRO >= ?");
+            sentencia += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+                         QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
+                         QStringLiteral(") AS PASADO");
+            const rt::Variant codigo(vouchers::Codigo4(l.alias));
+            const rt::Variant pasado(static_cast<long long>(l.siguiente + 1));
+            control.valores.insert(control.valores.end(), {codigo, pasado, codigo, pasado});
+        } else {
+            sentencia += QStringLiteral("0 AS PASADO");
+        }
+        bool registrado = false;
         bool pasado = false;
         Paso_([&] {
-            sinControl = NumeroSinControlDeTipo(base_, l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
-            pasado = TalonarioPasado(l);
+            const ado::Recordset rs = base_.gCnn.Execute(sentencia, control.valores);
+            registrado = !rs.Eof() && rs[0].toLong() > 0;
+            pasado = !rs.Eof() && rs[1].toLong() > 0;
         });
-        if (sinControl) throw Detenido{NoSeAnulo(*sinControl)};
+        if (!registrado) throw Detenido{NoSeAnulo(control.mensaje)};
         if (!pasado)
             throw Detenido{NoSeAnulo(QStringLiteral("El talonario del comprobante ") + l.tc +
                                      QStringLiteral(" no quedó después del número ") + QString::number(l.siguiente) +
                                      u'.')};
-    }
-
-    // True when a booklet of the type (after its numbering alias) has the letter's position past the
-    // number taken.
-    bool TalonarioPasado(const Libro& l) const
-    {
-        const std::optional<QString> letra = vouchers::LetraComprobante(l.letra);
-        if (!letra) return false;
-        const QString codigo = base_.SQLValue(vouchers::Codigo4(l.alias), QStringLiteral("'"));
-        const QString condicion = QStringLiteral(" WHERE CODIGO = ") + codigo + QStringLiteral(" AND ") + *letra +
-                                  QStringLiteral("_ULTIMO_NRO >= ") + QString::number(l.siguiente + 1);
-        return base_.gCnn
-                   .Execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
-                            QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion + u')')[0]
-                   .toLong() > 0;
     }
 
     Lbc_Asiento& asiento_;

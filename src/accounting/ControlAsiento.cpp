@@ -96,20 +96,27 @@ std::optional<QString> NumeroSinControl(db::DB_Dll& base, const QString& TC, con
     return NumeroSinControlDeTipo(base, vouchers::AliasNumeracion(TC, base), Sucursal, Numero, Letra);
 }
 
-std::optional<QString> NumeroSinControlDeTipo(db::DB_Dll& base, const QString& tipoNumeracion, const QString& Sucursal,
-                                              const QString& Numero, const QString& Letra)
+ControlDeNumero ControlDeNumeroDeTipo(const QString& tipoNumeracion, const QString& Sucursal, const QString& Numero,
+                                      const QString& Letra)
 {
     const QString tipo = zz::gUtil().FormateaCodigo(tipoNumeracion, 4);
     const QString sucursal = rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Sucursal)), QStringLiteral("0000"));
     const QString numero = rt::Format(rt::Variant(zz::gUtil().ConvierteAMoneda(Numero)), QStringLiteral("00000000"));
     const QString letra = rt::Trim(Letra).isEmpty() ? QStringLiteral("X") : rt::Trim(Letra);
-    const ado::Recordset rs = base.gCnn.Execute(
-        QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = ") + Texto(base, tipo) +
-        QStringLiteral(" AND SUCURSAL = ") + Texto(base, sucursal) + QStringLiteral(" AND NUMERO = ") +
-        Texto(base, numero) + QStringLiteral(" AND LETRA = ") + Texto(base, letra));
+    return {QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
+                           "LETRA = ?"),
+            {rt::Variant(tipo), rt::Variant(sucursal), rt::Variant(numero), rt::Variant(letra)},
+            QStringLiteral("El número ") + tipo + u' ' + sucursal + u' ' + numero + letra +
+                QStringLiteral(" no quedó registrado en su talonario.")};
+}
+
+std::optional<QString> NumeroSinControlDeTipo(db::DB_Dll& base, const QString& tipoNumeracion, const QString& Sucursal,
+                                              const QString& Numero, const QString& Letra)
+{
+    ControlDeNumero control = ControlDeNumeroDeTipo(tipoNumeracion, Sucursal, Numero, Letra);
+    const ado::Recordset rs = base.gCnn.Execute(control.cuenta, control.valores);
     if (!rs.Eof() && rs[0].toLong() > 0) return std::nullopt;
-    return QStringLiteral("El número ") + tipo + u' ' + sucursal + u' ' + numero + letra +
-           QStringLiteral(" no quedó registrado en su talonario.");
+    return std::move(control.mensaje);
 }
 
 bool EsClaveDuplicada(db::DB_Dll& base)

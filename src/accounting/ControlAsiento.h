@@ -35,6 +35,17 @@ std::optional<QString> NumeroSinControl(db::DB_Dll& base, const QString& TC, con
 std::optional<QString> NumeroSinControlDeTipo(db::DB_Dll& base, const QString& tipoNumeracion, const QString& Sucursal,
                                               const QString& Numero, const QString& Letra);
 
+// The control rows' check of one number as parts of a statement: `cuenta` counts the number's control
+// rows (a scalar subquery whose values are marked "?"), `valores` are its values in order, `mensaje`
+// says the number is not registered (for a count of 0).
+struct ControlDeNumero {
+    QString cuenta;
+    std::vector<rt::Variant> valores;
+    QString mensaje;
+};
+ControlDeNumero ControlDeNumeroDeTipo(const QString& tipoNumeracion, const QString& Sucursal, const QString& Numero,
+                                      const QString& Letra);
+
 // True when the connection's first error is a duplicate key (SQL Server's 2627 on both roads).
 bool EsClaveDuplicada(db::DB_Dll& base);
 

@@ -273,16 +273,24 @@ rt::Variant ColorDeStock(const Lib_FrmCons3& consulta, const zz::Utilidades& uti
 bool SinValor(const rt::Variant& valor) { return valor.isNull() || valor.isEmpty(); }
 
 // The row's cells: the first as it stands, the others as codes are shown.
+// Each value is made afresh from the stored row (the fields' own copies are not needed: every cell is
+// read once) and its text moved into the row, the first one trimmed in place.
 std::vector<QString> TextosDeFila(const zz::Utilidades& util, const ado::Recordset& rs)
 {
     const int campos = rs.FieldCount();
     std::vector<QString> textos;
     textos.reserve(static_cast<size_t>(campos));
-    const rt::Variant& primero = rs[0];
-    textos.push_back(SinValor(primero) ? QString() : primero.toString().trimmed());
-    for (int i = 1; i < campos; ++i) {
-        const rt::Variant& valor = rs[i];
-        textos.push_back(SinValor(valor) ? QString() : util.FormateaCodigo(valor.toString()));
+    const ado::ResultSet& filas = *rs.data();
+    const long actual = rs.position();
+    for (int i = 0; i < campos; ++i) {
+        rt::Variant valor = filas.value(actual, i);
+        if (SinValor(valor)) {
+            textos.emplace_back();
+            continue;
+        }
+        QString texto = valor.toString();
+        valor = rt::Variant();  // the text is now the only holder of its characters
+        textos.push_back(i == 0 ? std::move(texto).trimmed() : util.FormateaCodigo(texto));
     }
     return textos;
 }

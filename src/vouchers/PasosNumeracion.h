@@ -35,6 +35,11 @@ bool Guardado(db::DB_Dll& base, const QString& rutina, Paso&& paso)
 // True when an opened recordset holds a row.
 inline bool HayFila(const ado::Recordset& rs) { return rs.isOpen() && !rs.Bof() && !rs.Eof(); }
 
+// The number's validation that also hands back, in `libro`, the booklet it checked positioned on its
+// row (left as it was when no booklet was read), so that the registration need not read it again.
+bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                             QString& Mensaje, const QString& Fecha, db::DB_Dll& base, ado::Recordset& libro);
+
 // Raises the first error a statement left on the connection (EjecutaConsultaSQL reports nothing).
 void LanzaErrorPendiente(db::DB_Dll& base);
 

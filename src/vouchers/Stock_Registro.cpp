@@ -159,15 +159,23 @@ struct Registro {
     {
         QString mensaje;
         QString letraValidada = letra;
-        Guardado(base, rutina,
-                 [&] { ValidaNumeroComprobante(tipo, sucursal, numero, letraValidada, mensaje, QString(), base); });
+        // The validation reads the booklet the number belongs to (in the caller's transaction, so the
+        // position read is the one the update below moves); a validation that failed or did not get
+        // that far leaves it to be read here.
+        ado::Recordset validado;
+        Guardado(base, rutina, [&] {
+            detalle::ValidaNumeroComprobante(tipo, sucursal, numero, letraValidada, mensaje, QString(), base, validado);
+        });
         const QString talonario = QString::number(gTalonarioActual());
         ado::Recordset libro;
-        Guardado(base, rutina, [&] {
-            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
-                                    Literal(Codigo4(tipo)) + QStringLiteral(" AND TALONARIO =") + talonario,
-                                libro);
-        });
+        if (HayFila(validado) && NumeroCampo(validado[QStringLiteral("TALONARIO")]) == gTalonarioActual())
+            libro = validado;
+        else
+            Guardado(base, rutina, [&] {
+                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
+                                        Literal(Codigo4(tipo)) + QStringLiteral(" AND TALONARIO =") + talonario,
+                                    libro);
+            });
         if (HayFila(libro)) {
             CaminoPrincipal(libro);
             base.CierraRecordset(libro);

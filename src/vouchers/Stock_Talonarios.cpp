@@ -148,6 +148,15 @@ QString FormateaNumeroComprobante(const QString& Sucursal, const QString& Numero
 bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                              QString& Mensaje, const QString& Fecha, db::DB_Dll& base)
 {
+    ado::Recordset libro;
+    return detalle::ValidaNumeroComprobante(TC, Sucursal, Numero, Letra, Mensaje, Fecha, base, libro);
+}
+
+namespace detalle {
+
+bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                             QString& Mensaje, const QString& Fecha, db::DB_Dll& base, ado::Recordset& libro)
+{
     const std::optional<QString> letra = LetraComprobante(Letra);
     if (!letra) {
         Mensaje = QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") + LetrasValidas;
@@ -184,15 +193,17 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     }
     base.CierraRecordset(rs);
 
-    const QString talonario = QString::number(gTalonarioActual());
     base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
-                            Literal(base, Codigo4(TC)) + QStringLiteral(" and Talonario = ") + talonario,
+                            Literal(base, Codigo4(TC)) + QStringLiteral(" and Talonario = ") +
+                            QString::number(gTalonarioActual()),
                         rs);
     if (!HayFila(rs)) {
         base.CierraRecordset(rs);
         Mensaje = QStringLiteral("Debe configurar la numeracioN de Comprobantes");
         return false;
     }
+    const QString talonario = QString::number(gTalonarioActual());
+    libro = rs;
     if (marcaExterno || NumeracionLibre(rs, *letra)) {
         base.CierraRecordset(rs);
         Mensaje.clear();
@@ -227,6 +238,8 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     if (valido) Mensaje.clear();
     return valido;
 }
+
+}  // namespace detalle
 
 // ---- Booklet choice -------------------------------------------------------------------------------------
 

@@ -245,6 +245,32 @@ TEST_F(Anulacion, AsientoDesbalanceadoNoSeAnula)
     EXPECT_EQ(estadoDelControl(), Estado::Nada);
 }
 
+// A registration whose writes the database drops without an error (a trigger that ignores them) is
+// caught by the check after it: nothing is reversed and the message says which write is missing.
+TEST_F(Anulacion, RegistroQueNoQuedaEscritoNoAnulaNada)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"CREATE TRIGGER IGNORA BEFORE INSERT ON V_MV_CTROL_CPTE BEGIN SELECT RAISE(IGNORE); END;",
+         "El número AJ 0001 00002627A no quedó registrado en su talonario. No se anuló nada."},
+        {"CREATE TRIGGER IGNORA BEFORE UPDATE ON V_TA_CPTE BEGIN SELECT RAISE(IGNORE); END;",
+         "El talonario del comprobante AJ no quedó después del número 2627. No se anuló nada."},
+    };
+    for (const auto& [disparador, motivo] : casos) {
+        CreaEnArchivo(base, QString::fromUtf8(disparador));
+        dialogos = std::make_shared<ui::ScriptedDialogs>();
+        ui::setDialogService(dialogos);
+        dialogos->answer(ui::vbOK);
+        accounting::Lbc_Asiento asiento;
+        EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+                  accounting::ResultadoContrasiento::Abandonado)
+            << disparador;
+        ASSERT_EQ(dialogos->shown().size(), 1u) << disparador;
+        EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(motivo));
+        EXPECT_EQ(estadoDelControl(), Estado::Nada) << disparador;
+        CreaEnArchivo(base, QStringLiteral("DROP TRIGGER IGNORA;"));
+    }
+}
+
 // A number another posting took (its control row is there, the booklet was not moved past it) is
 // refused to the reversal by the control rows' key: the reversal takes the next one.
 TEST_F(Anulacion, NumeroTomadoPorOtroPosteoSeSalta)

@@ -82,6 +82,37 @@ TEST_F(Registro, CasosDelModoSentencia)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// With several booklets of the type, the position that moves is the one of the booklet of the branch
+// whose range holds the number.
+TEST_F(Registro, MueveElTalonarioDeLaSucursalQueCubreElNumero)
+{
+    talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 100, 10});
+    talonario(QStringLiteral("FC"), 2, QStringLiteral("A"), QStringLiteral("A"), {1, 101, 200, 120});
+    talonario(QStringLiteral("FC"), 3, QStringLiteral("A"), QStringLiteral("A"), {2, 201, 300, 210});
+    struct Caso {
+        const char* sucursal;
+        const char* numero;
+        int talonario;
+    };
+    const Caso casos[] = {{"1", "50", 1}, {"1", "150", 2}, {"2", "250", 3}, {"0002", "260", 3}};
+    for (const Caso& c : casos) {
+        vouchers::gTalonarioActual() = 1;
+        const QString texto = registra(QStringLiteral("FC"), QString::fromUtf8(c.sucursal), QString::fromUtf8(c.numero),
+                                       QStringLiteral("A"), true);
+        EXPECT_TRUE(texto.startsWith(QStringLiteral(" UPDATE V_TA_CPTE SET A_ULTIMO_NRO = %1 WHERE CODIGO = 'FC' AND "
+                                                    "TALONARIO=%2 AND")
+                                         .arg(QString::fromUtf8(c.numero))
+                                         .arg(c.talonario)))
+            << c.sucursal << " " << c.numero << ": " << texto.toStdString();
+    }
+    vouchers::gTalonarioActual() = 1;
+    registra(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("160"), QStringLiteral("A"), false);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC' AND TALONARIO = 2")), 160);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC' AND TALONARIO = 1")), 10);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT A_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC' AND TALONARIO = 3")), 210);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(Registro, ModoDirectoSoloAvanza)
 {
     talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"), {1, 1, 1000, 124});

@@ -93,6 +93,7 @@ TEST_F(Validacion, RangoVencimientoYMensajes)
     talonario(QStringLiteral("FC"), 1, QStringLiteral("A"), QStringLiteral("A"),
               {1, 1, 100, 50, QStringLiteral("2024-06-30")});
     talonario(QStringLiteral("FC"), 2, QStringLiteral("A"), QStringLiteral("A"), {1, 101, 200, 150});
+    talonario(QStringLiteral("FC"), 3, QStringLiteral("A"), QStringLiteral("A"), {2, 201, 300, 250});
     struct Caso {
         const char* numero;
         const char* fecha;
@@ -110,7 +111,8 @@ TEST_F(Validacion, RangoVencimientoYMensajes)
          "El rango de numeracion del comprobante FC Control nro: 1 se encuenta vencida...! Debe dar de alta un nuevo "
          "talonario "
          "para el comprobante FC"},
-        // No range holds 250: the booklet of the last call stays current and is the one tested.
+        // No range of the branch holds 250 (the one that does is another branch's): the booklet of the
+        // last call stays current and is the one tested.
         {"250", "", false, 1,
          "\rEl Nomero de comprobante (250) no respeta el parametro NRO HASTA del comprobante (100) , Nro de Control: "
          "1"},
