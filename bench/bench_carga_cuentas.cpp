@@ -172,8 +172,7 @@ void BM_MarcaTodos(benchmark::State& state)
     for (int i = 1; i <= state.range(0); ++i) {
         workbench::Partida p;
         p.Clave = QStringLiteral("A%1").arg(i);
-        p.TextoImporte = QStringLiteral("%1,25").arg(i % 1000);
-        p.Importe = *rt::Currency::parseRegional(p.TextoImporte);
+        p.Importe = *rt::Currency::parseRegional(QStringLiteral("%1,25").arg(i % 1000));
         ventana.AgregaPartida(lista, std::move(p));
     }
     for (auto _ : state) ventana.CmdMarcaIzq_Click();
