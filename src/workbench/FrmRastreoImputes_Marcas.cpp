@@ -71,8 +71,10 @@ void FrmRastreoImputes::ItemCheck(ctl::ListView& lista, int indice)
         lista.setChecked(indice, true);
         return;
     }
+    // Read before the selection: handing pending rows to a sorted list reorders the items.
+    const ClaveMarca clave = partida->Marcado ? ClaveMarca::Marcado : ClaveMarca::Desmarcado;
     lista.SelectItem(indice);
-    Modelo(lista).FijaClave(indice - 1, partida->Marcado ? ClaveMarca::Marcado : ClaveMarca::Desmarcado);
+    Modelo(lista).FijaClave(indice - 1, clave);
     CalculaTotales();
 }
 
