@@ -63,6 +63,9 @@ void FrmRastreoImputes::AplicacionAutomatica()
         ~Guarda() { ventana.EstadoCarga(false); }
     } guarda{*this};
     EstadoCarga(true);
+    // Rows still pending (a line just added) reach the lists first: a sorted list would otherwise
+    // reorder its items under the loop's indexes at the first selection.
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) lista->Refresh();
 
     sesion::Dll_Display& cartel = sesion::gDisplay();
     cartel.CartelInicio(kTitulo, true);

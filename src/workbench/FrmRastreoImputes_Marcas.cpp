@@ -71,10 +71,16 @@ void FrmRastreoImputes::ItemCheck(ctl::ListView& lista, int indice)
         lista.setChecked(indice, true);
         return;
     }
-    // Read before the selection: handing pending rows to a sorted list reorders the items.
-    const ClaveMarca clave = partida->Marcado ? ClaveMarca::Marcado : ClaveMarca::Desmarcado;
-    lista.SelectItem(indice);
-    Modelo(lista).FijaClave(indice - 1, clave);
+    // Rows still pending while a load yields reach a sorted list now, and the sort may move the item:
+    // it is found again by its key.
+    const QString clave = partida->Clave;
+    const ClaveMarca marca = partida->Marcado ? ClaveMarca::Marcado : ClaveMarca::Desmarcado;
+    lista.Refresh();
+    const int actual = clave.isEmpty() ? indice : lista.IndexOfKey(clave);
+    if (actual > 0) {
+        lista.SelectItem(actual);
+        Modelo(lista).FijaClave(actual - 1, marca);
+    }
     CalculaTotales();
 }
 

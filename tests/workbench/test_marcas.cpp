@@ -177,6 +177,30 @@ TEST_F(Marcas, LosTotalesSumanLosImportesDeLasPartidasNoElTextoDeLaCelda)
     EXPECT_EQ(totales()[2], QStringLiteral("1234,57"));
 }
 
+// A load that yields hands its rows to a sorted list in batches: a mark made in between applies its
+// check key to the item marked, wherever the sort puts it.
+TEST_F(Marcas, UnaMarcaMientrasLleganFilasAUnaListaOrdenadaQuedaEnSuItem)
+{
+    ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
+    agrega(lista, QStringLiteral("0001000000010A"), QStringLiteral("10"));
+    agrega(lista, QStringLiteral("0001000000020A"), QStringLiteral("20"));
+    lista.Refresh();
+    if (lista.SortOrder() == ctl::ListSortOrder::Descending) lista.header()->sectionClicked(4);
+    lista.header()->sectionClicked(4);  // descending by amount: 20 first
+    ASSERT_EQ(lista.SubItem(1, 3), QStringLiteral("0001000000020A"));
+    agrega(lista, QStringLiteral("0001000000030A"), QStringLiteral("30"));  // not yet shown
+
+    testsupport::Marca(lista, 1);
+
+    const int marcado = lista.IndexOfKey(QStringLiteral("A0001000000020A2"));
+    ASSERT_NE(marcado, 0);
+    EXPECT_TRUE(lista.Checked(marcado));
+    EXPECT_EQ(lista.Text(marcado), QString(19, u' ') + u'1');
+    EXPECT_EQ(lista.SelectedIndex(), marcado);
+    for (int i = 1; i <= lista.Count(); ++i) EXPECT_EQ(lista.Text(i).isEmpty(), i != marcado) << i;
+    EXPECT_EQ(totales()[0], QStringLiteral("20,00"));
+}
+
 TEST_F(Marcas, UnItemGrabadoNoCambiaDeMarca)
 {
     ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
