@@ -56,10 +56,9 @@ void LlenaListas(workbench::FrmRastreoImputes& ventana, int n)
             const int monto = alReves ? n + 1 - i : i;
             workbench::Partida p;
             p.Comprobante = QStringLiteral("0001%1A").arg(i, 8, 10, QLatin1Char('0'));
-            p.Clave = QStringLiteral("A") + p.Comprobante + QString::number(i);
+            p.Clave = QStringLiteral("A") + p.Comprobante.Id() + QString::number(i);
             p.TC = tc;
             p.Importe = rt::Currency::fromRaw(static_cast<std::int64_t>(monto) * 10000 + 2500);
-            p.TextoImporte = QStringLiteral("%1,25").arg(monto);
             ventana.AgregaPartida(lista, std::move(p));
         }
         lista.Refresh();

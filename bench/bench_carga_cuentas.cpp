@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -172,8 +173,7 @@ void BM_MarcaTodos(benchmark::State& state)
     for (int i = 1; i <= state.range(0); ++i) {
         workbench::Partida p;
         p.Clave = QStringLiteral("A%1").arg(i);
-        p.TextoImporte = QStringLiteral("%1,25").arg(i % 1000);
-        p.Importe = *rt::Currency::parseRegional(p.TextoImporte);
+        p.Importe = *rt::Currency::parseRegional(QStringLiteral("%1,25").arg(i % 1000));
         ventana.AgregaPartida(lista, std::move(p));
     }
     for (auto _ : state) ventana.CmdMarcaIzq_Click();
@@ -203,7 +203,8 @@ int PrimeraCarga(const QString& carpeta, const QString& base, const QString& cue
     return 0;
 }
 
-double MidePrimeraCarga(long& partidas)
+// The first loads of five fresh processes, in seconds, in the order they ran.
+std::vector<double> MidePrimeraCarga(long& partidas)
 {
     std::vector<double> tiempos;
     for (int i = 0; i < 5; ++i) {
@@ -216,7 +217,7 @@ double MidePrimeraCarga(long& partidas)
         tiempos.push_back(partes[1].toDouble());
         partidas = partes[2].toLong();
     }
-    return bench::median(tiempos);
+    return tiempos;
 }
 
 BENCHMARK(BM_CargaPareada)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
@@ -253,7 +254,8 @@ int main(int argc, char** argv)
     PreparaCuenta(kPartidasCien);
     std::printf("Account %s with %ld open items\n", qPrintable(gDatos->cuenta), gDatos->partidas);
     long partidasPrimera = 0;
-    const double primera = MidePrimeraCarga(partidasPrimera);
+    const std::vector<double> primeras = MidePrimeraCarga(partidasPrimera);
+    const double primera = primeras.empty() ? 0.0 : bench::median(primeras);
     AbreSesion();
     MideCargaDeCien();
     if (!gCarga.ratios.empty()) {
@@ -263,6 +265,10 @@ int main(int argc, char** argv)
         std::printf("  %ld items loaded in %.0f ms\n", gPartidasCien, gCien * 1e3);
         std::printf("  first load in a fresh process: %ld items in %.0f ms (median of 5 processes)\n", partidasPrimera,
                     primera * 1e3);
+        if (!primeras.empty())
+            std::printf("FIRST_LOAD_MS %ld items: min %.0f median %.0f max %.0f (goal: under 1000)\n", partidasPrimera,
+                        *std::min_element(primeras.begin(), primeras.end()) * 1e3, primera * 1e3,
+                        *std::max_element(primeras.begin(), primeras.end()) * 1e3);
         bench::printRatio("carga_20k", gCarga.ratio());
     }
     sesion::gDisplay().CartelCerrar();

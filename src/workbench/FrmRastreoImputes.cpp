@@ -488,6 +488,11 @@ void FrmRastreoImputes::CreaPestanaAplicacion(QWidget& pagina)
     Lvw1->setObjectName(QStringLiteral("Lvw1"));
     Lvw2 = new ctl::ListView(&pagina);
     Lvw2->setObjectName(QStringLiteral("Lvw2"));
+    for (auto [lista, modelo] : {std::pair{Lvw1, &partidasIzq_}, std::pair{Lvw2, &partidasDer_}}) {
+        auto partidas = std::make_unique<ModeloPartidas>();
+        *modelo = partidas.get();
+        lista->SetRows(std::move(partidas));
+    }
     Coloca(Lvw1, 60, 1750, 6450, 4400);
     Coloca(Lvw2, 6660, 1750, 6450, 4400);
 

@@ -8,6 +8,7 @@
 #include "platform/data/Recordset.h"
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/FechaCampo.h"
+#include "workbench/ModeloPartidas.h"
 #include "workbench/PartidasAbiertas.h"
 #include "workbench/RepartoAplicaciones.h"
 
@@ -109,9 +110,9 @@ public:
     void Lvw2_ColumnClick(int columna);
     void Lvw1_ItemCheck(int indice);
     void Lvw2_ItemCheck(int indice);
-    // Appends one open item to a list: its texts to the columns, its values kept for totals and saves.
+    // Appends one open item to a list; the list shows its values.
     void AgregaPartida(ctl::ListView& lista, Partida partida);
-    // The values of a list's item (1-based index); nothing for an item the window did not add.
+    // The values of a list's item (1-based index); nothing for an index out of the list.
     const Partida* PartidaDe(const ctl::ListView& lista, int indice) const;
     // What the lists were last loaded with; nothing when they hold no load (reset, another account).
     const std::optional<ParametrosCarga>& CargaDeListas() const { return cargaDeListas_; }
@@ -251,10 +252,9 @@ private:
     void LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma);
     void EstadoCarga(bool cargando);
     void BloqueaEntradaDeCarga(bool bloquea);
-    // Empties both lists, their kept values and the totals (the lists no longer hold any load).
+    // Empties both lists and the totals (the lists no longer hold any load).
     void LimpiaListas();
-    std::vector<Partida>& PartidasDe(const ctl::ListView& lista);
-    const std::vector<Partida>& PartidasDe(const ctl::ListView& lista) const;
+    ModeloPartidas& Modelo(const ctl::ListView& lista) const;
 
     // Totals.
     rt::Currency SumaMarcados(const ctl::ListView& lista) const;
@@ -274,7 +274,6 @@ private:
 
     // Automatic matching: one list item checked as its check handler would, totals left for later.
     void MarcaEmparejado(ctl::ListView& lista, int indice);
-    std::optional<rt::Currency> ImporteDe(const ctl::ListView& lista, int indice) const;
     QString ComprobanteDe(const ctl::ListView& lista, int indice) const;
 
     // Saving.
@@ -290,9 +289,9 @@ private:
     std::optional<BloqueoCuenta> bloqueo_;
     std::optional<ParametrosCarga> cargaDeListas_;
     ParametrosCarga cargaEnCurso_;
-    // Each list's items' values, in the order they were added; an item carries its index here.
-    std::vector<Partida> partidasIzq_;
-    std::vector<Partida> partidasDer_;
+    // Each list's items, in list order (the lists own them; these point at them).
+    ModeloPartidas* partidasIzq_ = nullptr;
+    ModeloPartidas* partidasDer_ = nullptr;
     bool cargando_ = false;
     bool grabando_ = false;
     bool cerrando_ = false;

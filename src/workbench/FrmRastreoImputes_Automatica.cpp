@@ -14,10 +14,6 @@ namespace workbench {
 
 namespace {
 
-constexpr int kColumnaClave = 0;
-constexpr int kColumnaImporte = 4;
-constexpr int kColumnaGrabado = 6;
-const QString kClaveMarcado = QString(19, u' ') + u'1';
 const QString kTitulo = QStringLiteral("Aplicación Automática");
 
 // "50 %", "33,3333333333333 %": the share as the run time writes a number, in the regional form.
@@ -34,26 +30,19 @@ void FrmRastreoImputes::OrdenaListas()
 {
     for (ctl::ListView* lista : {Lvw1, Lvw2}) {
         lista->setSorted(true);
-        lista->setSortKey(kColumnaImporte);
+        lista->setSortKey(ModeloPartidas::ColImporte);
         lista->setSortOrder(ctl::ListSortOrder::Ascending);
         lista->setSorted(true);
-        lista->setSortKey(kColumnaClave);
+        lista->setSortKey(ModeloPartidas::ColClave);
         lista->setSortOrder(ctl::ListSortOrder::Descending);
     }
-}
-
-// The item's amount as kept; an item the window did not add has none and matches nothing.
-std::optional<rt::Currency> FrmRastreoImputes::ImporteDe(const ctl::ListView& lista, int indice) const
-{
-    if (const Partida* partida = PartidaDe(lista, indice)) return partida->Importe;
-    return std::nullopt;
 }
 
 // The voucher of an item as the progress window names it: its type and its id.
 QString FrmRastreoImputes::ComprobanteDe(const ctl::ListView& lista, int indice) const
 {
     const Partida* partida = PartidaDe(lista, indice);
-    return partida ? partida->TC + u' ' + partida->Comprobante : QString();
+    return partida ? partida->TC + u' ' + partida->Comprobante.Texto() : QString();
 }
 
 // What the check handler does for a checked item, but the totals: they are summed once at the end.
@@ -61,9 +50,9 @@ void FrmRastreoImputes::MarcaEmparejado(ctl::ListView& lista, int indice)
 {
     const QSignalBlocker sinManejadores(lista);
     lista.setChecked(indice, true);
-    if (lista.SubItem(indice, kColumnaGrabado).compare(QStringLiteral("Si"), Qt::CaseInsensitive) == 0) return;
+    if (Modelo(lista).En(indice - 1).Grabado) return;
     lista.SelectItem(indice);
-    lista.setText(indice, kClaveMarcado);
+    Modelo(lista).FijaClave(indice - 1, ClaveMarca::Marcado);
 }
 
 void FrmRastreoImputes::AplicacionAutomatica()
@@ -74,22 +63,21 @@ void FrmRastreoImputes::AplicacionAutomatica()
         ~Guarda() { ventana.EstadoCarga(false); }
     } guarda{*this};
     EstadoCarga(true);
+    // Rows still pending (a line just added) reach the lists first: a sorted list would otherwise
+    // reorder its items under the loop's indexes at the first selection.
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) lista->Refresh();
 
     sesion::Dll_Display& cartel = sesion::gDisplay();
     cartel.CartelInicio(kTitulo, true);
     std::vector<EmparejadorImportes::ItemDerecho> derecha;
-    derecha.reserve(static_cast<std::size_t>(Lvw2->Count()));
-    for (int j = 1; j <= Lvw2->Count(); ++j) {
-        const std::optional<rt::Currency> importe = ImporteDe(*Lvw2, j);
-        derecha.push_back({importe.value_or(rt::Currency()), Lvw2->Checked(j) || !importe});
-    }
+    derecha.reserve(partidasDer_->Partidas().size());
+    for (const Partida& partida : partidasDer_->Partidas()) derecha.push_back({partida.Importe, partida.Marcado});
     EmparejadorImportes emparejador(derecha);
 
     const int cantidad = Lvw1->Count();
     bool cancelado = false;
     for (int i = 1; i <= cantidad && i <= Lvw1->Count() && !cancelado; ++i) {
-        const std::optional<rt::Currency> importe = ImporteDe(*Lvw1, i);
-        const std::optional<int> par = importe ? emparejador.Toma(*importe) : std::nullopt;
+        const std::optional<int> par = emparejador.Toma(partidasIzq_->En(i - 1).Importe);
         if (!par) {
             bool ignorado = false;
             cartel.CartelMostrar(ignorado);  // yields now and then; a cancel is taken at the next pair

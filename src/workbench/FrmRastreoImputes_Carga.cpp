@@ -170,8 +170,6 @@ void FrmRastreoImputes::InicializaListas()
             lista->setColumnSortKind(static_cast<int>(c), col.orden);
         }
     }
-    partidasIzq_.clear();
-    partidasDer_.clear();
     cargaDeListas_.reset();
 }
 
@@ -188,33 +186,20 @@ bool FrmRastreoImputes::EsLadoCompras(const QString& cuenta) const
     return workbench::EsLadoCompras(cuenta, sesion::session().gTituloProveedores, prefijoPersonal_);
 }
 
-std::vector<Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista)
+ModeloPartidas& FrmRastreoImputes::Modelo(const ctl::ListView& lista) const
 {
-    return &lista == Lvw1 ? partidasIzq_ : partidasDer_;
-}
-
-const std::vector<Partida>& FrmRastreoImputes::PartidasDe(const ctl::ListView& lista) const
-{
-    return &lista == Lvw1 ? partidasIzq_ : partidasDer_;
+    return &lista == Lvw1 ? *partidasIzq_ : *partidasDer_;
 }
 
 void FrmRastreoImputes::AgregaPartida(ctl::ListView& lista, Partida partida)
 {
-    // The row's texts in one call; the item carries where its values are kept.
-    std::vector<Partida>& partidas = PartidasDe(lista);
-    lista.AddRow(partida.Clave,
-                 {QString(), partida.Cuenta, partida.TC, partida.Comprobante, partida.TextoImporte, partida.TextoFecha,
-                  QStringLiteral("No"), QStringLiteral("0")},
-                 static_cast<qint64>(partidas.size()));
-    partidas.push_back(std::move(partida));
+    Modelo(lista).Agrega(std::move(partida));
 }
 
 const Partida* FrmRastreoImputes::PartidaDe(const ctl::ListView& lista, int indice) const
 {
-    const std::vector<Partida>& partidas = PartidasDe(lista);
-    const qint64 posicion = lista.ItemData(indice);
-    return posicion >= 0 && posicion < static_cast<qint64>(partidas.size()) ? &partidas[static_cast<size_t>(posicion)]
-                                                                            : nullptr;
+    const ModeloPartidas& modelo = Modelo(lista);
+    return indice >= 1 && indice <= modelo.Count() ? &modelo.En(indice - 1) : nullptr;
 }
 
 // ---- The loaders -------------------------------------------------------------------------------------
@@ -277,9 +262,8 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
     };
     llamadas.agrega = [&](Partida&& partida) { return Ejecuta([&] { AgregaPartida(lista, std::move(partida)); }); };
     llamadas.reserva = [&](long filas) {
-        std::vector<Partida>& partidas = PartidasDe(lista);
         lista.Reserve(lista.Count() + static_cast<int>(filas));
-        partidas.reserve(partidas.size() + static_cast<size_t>(filas));
+        Modelo(lista).Reserva(static_cast<size_t>(filas));
     };
     if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada) return;
     lista.Refresh();

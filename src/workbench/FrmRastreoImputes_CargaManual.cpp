@@ -56,19 +56,17 @@ void FrmRastreoImputes::CargaManual()
                               .text()
                               .compare(QStringLiteral("D"), Qt::CaseInsensitive) == 0;
         ctl::ListView& lista = debe ? *Lvw1 : *Lvw2;
-        const QString comprobante = rs[QStringLiteral("Sucursal")].text() + rs[QStringLiteral("Numero")].text() +
-                                    rs[QStringLiteral("Letra")].text();
+        const NumeroComprobante comprobante{rs[QStringLiteral("Sucursal")].text(), rs[QStringLiteral("Numero")].text(),
+                                            rs[QStringLiteral("Letra")].text()};
         // The posted line joins its list as a loaded item does, with its values kept: the totals and a
         // save read the amount from there.
         Partida partida;
-        partida.Clave = ClaveUnica(lista, QStringLiteral("A") + comprobante + QStringLiteral("1"));
+        partida.Clave = ClaveUnica(lista, QStringLiteral("A") + comprobante.Id() + QStringLiteral("1"));
         partida.Cuenta = rs[QStringLiteral("Cuenta")].text();
         partida.TC = rs[QStringLiteral("TC")].text();
         partida.Comprobante = comprobante;
         const rt::Currency importe = rs[QStringLiteral("importe")].toCurrency();
         partida.Importe = importe < rt::Currency() ? rt::Currency() - importe : importe;
-        partida.TextoImporte = TextoMonto(partida.Importe, 15);  // the configured decimals, as loaded items
-        partida.TextoFecha = rs[QStringLiteral("fecha")].text();
         partida.Fecha = rs[QStringLiteral("fecha")].toDate();
         AgregaPartida(lista, std::move(partida));
     }

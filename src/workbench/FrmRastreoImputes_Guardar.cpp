@@ -22,25 +22,16 @@ namespace workbench {
 
 namespace {
 
-constexpr int kColumnaAplicado = 7;
 constexpr int kCederCadaMs = 30;
 
-// The items' kept values in list order; an item the window did not add has none and saves nothing.
-std::vector<ItemAplicacion> ItemsDe(const FrmRastreoImputes& ventana, const ctl::ListView& lista)
+// The items in list order, as the walk reads them.
+std::vector<ItemAplicacion> ItemsDe(const ModeloPartidas& modelo)
 {
     std::vector<ItemAplicacion> items;
-    items.reserve(static_cast<size_t>(lista.Count()));
-    for (int i = 1; i <= lista.Count(); ++i) {
-        ItemAplicacion item;
-        if (const Partida* partida = ventana.PartidaDe(lista, i)) {
-            item.Cuenta = partida->Cuenta;
-            item.TC = partida->TC;
-            item.Comprobante = partida->Comprobante;
-            item.Importe = partida->Importe;
-        }
-        item.Marcado = lista.Checked(i);
-        items.push_back(std::move(item));
-    }
+    items.reserve(modelo.Partidas().size());
+    for (const Partida& partida : modelo.Partidas())
+        items.push_back(ItemAplicacion{partida.Cuenta, partida.TC, partida.Comprobante, partida.Importe,
+                                       partida.Marcado, rt::Currency()});
     return items;
 }
 
@@ -107,8 +98,8 @@ void FrmRastreoImputes::GrabaAplicaciones()
 
 void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
 {
-    std::vector<ItemAplicacion> izquierda = ItemsDe(*this, *Lvw1);
-    const std::vector<ItemAplicacion> derecha = ItemsDe(*this, *Lvw2);
+    std::vector<ItemAplicacion> izquierda = ItemsDe(*partidasIzq_);
+    const std::vector<ItemAplicacion> derecha = ItemsDe(*partidasDer_);
     QElapsedTimer desdeCesion;
     desdeCesion.start();
     // The panel's text changes with every item; it is handed to the panel when the window can paint
@@ -158,11 +149,11 @@ void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
         ui::MsgBox(partes.join(QStringLiteral("\r\n")) +
                        QStringLiteral("\r\nLas listas se cargan de nuevo con lo que la base tiene."),
                    ui::vbInformation, TituloAviso);
-    // Column 7 shows what the run applied to each left item (the reload replaces it).
-    if (static_cast<size_t>(Lvw1->Count()) != izquierda.size()) return;
+    // Each left item keeps what the run applied to it (the reload replaces the items).
+    if (static_cast<size_t>(partidasIzq_->Count()) != izquierda.size()) return;
     for (size_t i = 0; i < izquierda.size(); ++i)
         if (izquierda[i].Aplicado != rt::Currency())
-            Lvw1->setSubItem(static_cast<int>(i) + 1, kColumnaAplicado, izquierda[i].Aplicado.toRegionalString());
+            partidasIzq_->FijaAplicado(static_cast<int>(i), izquierda[i].Aplicado);
 }
 
 void FrmRastreoImputes::ActualizarDesdeVentas() { Actualiza(ModoGrabacion::Ventas); }

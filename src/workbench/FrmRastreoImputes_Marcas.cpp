@@ -12,22 +12,15 @@ namespace workbench {
 
 namespace {
 
-constexpr int kColumnaGrabado = 6;
-const QString kClaveMarcado = QString(19, u' ') + u'1';
-const QString kClaveDesmarcado = QString(19, u' ') + u'0';
-
 QString Monto(rt::Currency valor) { return sesion::FmtMoneda(rt::Variant(valor), -1, false, 0); }
 
 }  // namespace
 
-// The amounts are the items' own values, never read back from the texts the list shows.
 rt::Currency FrmRastreoImputes::SumaMarcados(const ctl::ListView& lista) const
 {
     rt::Currency suma;
-    const int cantidad = lista.Count();
-    for (int i = 1; i <= cantidad; ++i)
-        if (lista.Checked(i))
-            if (const Partida* partida = PartidaDe(lista, i)) suma += partida->Importe;
+    for (const Partida& partida : Modelo(lista).Partidas())
+        if (partida.Marcado) suma += partida.Importe;
     return suma;
 }
 
@@ -71,13 +64,23 @@ void FrmRastreoImputes::Lvw2_ColumnClick(int columna) { OrdenaLista(*Lvw2, colum
 
 void FrmRastreoImputes::ItemCheck(ctl::ListView& lista, int indice)
 {
-    if (lista.SubItem(indice, kColumnaGrabado).compare(QStringLiteral("Si"), Qt::CaseInsensitive) == 0) {
+    const Partida* partida = PartidaDe(lista, indice);
+    if (partida == nullptr) return;
+    if (partida->Grabado) {
         ui::MsgBox(QStringLiteral("Ya fue grabado el registro, no se puedo cambiar"), ui::vbOKOnly);
         lista.setChecked(indice, true);
         return;
     }
-    lista.SelectItem(indice);
-    lista.setText(indice, lista.Checked(indice) ? kClaveMarcado : kClaveDesmarcado);
+    // Rows still pending while a load yields reach a sorted list now, and the sort may move the item:
+    // it is found again by its key.
+    const QString clave = partida->Clave;
+    const ClaveMarca marca = partida->Marcado ? ClaveMarca::Marcado : ClaveMarca::Desmarcado;
+    lista.Refresh();
+    const int actual = clave.isEmpty() ? indice : lista.IndexOfKey(clave);
+    if (actual > 0) {
+        lista.SelectItem(actual);
+        Modelo(lista).FijaClave(actual - 1, marca);
+    }
     CalculaTotales();
 }
 

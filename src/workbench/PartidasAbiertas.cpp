@@ -42,6 +42,10 @@ bool Ejecuta(const LecturaPartidas& llamadas, Paso&& paso)
 
 QString TextoMonto(rt::Currency valor, int ancho) { return sesion::FmtMoneda(rt::Variant(valor), -1, false, ancho); }
 
+QString Partida::TextoImporte() const { return TextoMonto(Importe, AnchoImporte); }
+
+QString Partida::TextoFecha() const { return Fecha.isValid() ? rt::Variant(Fecha).toString() : QString(); }
+
 bool EsLadoCompras(const QString& cuenta, const QString& prefijoProveedores, const QString& prefijoPersonal)
 {
     if (EmpiezaCon(cuenta, rt::Trim(prefijoProveedores))) return true;
@@ -111,99 +115,145 @@ QString SentenciaOrdenes(const db::DB_Dll& base, const ParametrosCarga& p, const
            LiteralTexto(TC) + QStringLiteral(" Order by Fecha ");
 }
 
-// The reading loop with its yields, cancel and refusal checks; still to be split by step.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+namespace {
+
+// The statement's columns, found by name once; each row then reads them by position. A column the
+// statement lacks raises its error when a row reads it.
+class ColumnasPartida {
+public:
+    explicit ColumnasPartida(ado::Recordset& filas)
+            : filas_(filas), tc_(campo("TC")), sucursal_(campo("Sucursal")), numero_(campo("Numero")),
+              letra_(campo("Letra")), cuenta_(campo("Cuenta")), id_(campo("IdComprobante")), importe_(campo("importe")),
+              pago_(campo("PAGO")), saldo_(campo("Saldo")), fecha_(campo("fecha"))
+    {}
+    const rt::Variant& TC() const { return valor(tc_, "TC"); }
+    const rt::Variant& Sucursal() const { return valor(sucursal_, "Sucursal"); }
+    const rt::Variant& Numero() const { return valor(numero_, "Numero"); }
+    const rt::Variant& Letra() const { return valor(letra_, "Letra"); }
+    const rt::Variant& Cuenta() const { return valor(cuenta_, "Cuenta"); }
+    const rt::Variant& IdComprobante() const { return valor(id_, "IdComprobante"); }
+    const rt::Variant& Importe() const { return valor(importe_, "importe"); }
+    const rt::Variant& Pago() const { return valor(pago_, "PAGO"); }
+    const rt::Variant& Saldo() const { return valor(saldo_, "Saldo"); }
+    const rt::Variant& Fecha() const { return valor(fecha_, "fecha"); }
+
+private:
+    std::optional<ado::Field> campo(const char* nombre) const
+    {
+        const QString n = QString::fromLatin1(nombre);
+        if (!filas_.hasField(n)) return std::nullopt;
+        return filas_.Fields(n);
+    }
+    const rt::Variant& valor(const std::optional<ado::Field>& f, const char* nombre) const
+    {
+        return f ? f->Value() : filas_[QString::fromLatin1(nombre)];
+    }
+
+    ado::Recordset& filas_;
+    std::optional<ado::Field> tc_, sucursal_, numero_, letra_, cuenta_, id_, importe_, pago_, saldo_, fecha_;
+};
+
+// The pending amount of a row as the form reads it.
+rt::Currency ImporteDeFila(const ColumnasPartida& col, const FormaPartidas& forma)
+{
+    if (forma.OrdenTrabajo) return Absoluto(col.Importe().toCurrency());
+    if (!forma.LadoProveedor) return Absoluto(col.Saldo().toCurrency());
+    if (!forma.Haber) return col.Importe().toCurrency() - col.Pago().toCurrency();
+    return col.Saldo().toCurrency();
+}
+
+// One row of the statement, read step by step under the trap.
+class LectorFilas {
+public:
+    LectorFilas(db::DB_Dll& base, const FormaPartidas& forma, const LecturaPartidas& llamadas)
+            : base_(base), forma_(forma), llamadas_(llamadas)
+    {}
+
+    FinLectura Lee(const QString& sentencia)
+    {
+        if (!paso([&] { base_.AbrirRecordset(sentencia, filas_); })) return FinLectura::Abandonada;
+        bool hayFilas = false;
+        if (!paso([&] { hayFilas = !(filas_.Bof() && filas_.Eof()); })) return FinLectura::Abandonada;
+        FinLectura fin = FinLectura::Completa;
+        if (hayFilas) {
+            fin = RecorreFilas();
+            if (fin == FinLectura::Abandonada) return fin;
+        }
+        paso([&] { base_.CierraRecordset(filas_); });
+        return fin;
+    }
+
+private:
+    template <class Accion>
+    bool paso(Accion&& accion) const
+    {
+        return Ejecuta(llamadas_, accion);
+    }
+
+    FinLectura RecorreFilas()
+    {
+        if (!paso([&] { filas_.MoveFirst(); })) return FinLectura::Abandonada;
+        long total = 0;
+        if (!paso([&] { total = filas_.RecordCount(); })) return FinLectura::Abandonada;
+        if (llamadas_.reserva && total > 0) llamadas_.reserva(total);
+        const ColumnasPartida columnas(filas_);
+        for (;;) {
+            bool alFinal = false;
+            if (!paso([&] { alFinal = filas_.Eof(); })) return FinLectura::Abandonada;
+            if (alFinal) return FinLectura::Completa;
+            bool cancelado = false;
+            if (!paso([&] { cancelado = Progreso(columnas, total); })) return FinLectura::Abandonada;
+            if (cancelado) return FinLectura::Cancelada;
+            std::optional<Partida> partida = LeeFila(columnas);
+            if (!partida) return FinLectura::Abandonada;
+            if (llamadas_.agrega && !llamadas_.agrega(std::move(*partida))) return FinLectura::Abandonada;
+            if (!paso([&] { filas_.MoveNext(); })) return FinLectura::Abandonada;
+        }
+    }
+
+    // The progress call with the row's voucher; true when the user asked to cancel.
+    bool Progreso(const ColumnasPartida& col, long total) const
+    {
+        if (!llamadas_.progreso) return false;
+        // Each text is built in one allocation: a load makes tens of thousands of them.
+        const QString comprobante =
+            forma_.OrdenTrabajo
+                ? QString(col.TC().text() % u' ' % col.IdComprobante().text())
+                : QString(col.TC().text() % u' ' % col.Sucursal().text() % col.Numero().text() % col.Letra().text());
+        return llamadas_.progreso(filas_.AbsolutePosition(), total, comprobante);
+    }
+
+    // The item of the current row; nothing when an error was answered with neither retry nor ignore.
+    // One step per value: a value that cannot be read leaves it empty on ignore.
+    std::optional<Partida> LeeFila(const ColumnasPartida& col) const
+    {
+        Partida p;
+        p.AnchoImporte = forma_.OrdenTrabajo ? 0 : 15;
+        const bool seguir =
+            paso([&] {
+                p.Clave = u'A' % col.Sucursal().text() % col.Numero().text() % col.Letra().text() %
+                          QString::number(filas_.AbsolutePosition());
+            }) &&
+            paso([&] { p.Cuenta = col.Cuenta().toString(); }) && paso([&] { p.TC = col.TC().toString(); }) && paso([&] {
+                p.Comprobante = {col.Sucursal().toString(), col.Numero().toString(), col.Letra().toString()};
+            }) &&
+            paso([&] { p.Importe = ImporteDeFila(col, forma_); }) && paso([&] { p.Fecha = col.Fecha().toDate(); });
+        if (!seguir) return std::nullopt;
+        return p;
+    }
+
+    db::DB_Dll& base_;
+    const FormaPartidas& forma_;
+    const LecturaPartidas& llamadas_;
+    ado::Recordset filas_;
+};
+
+}  // namespace
+
 FinLectura LeePartidas(db::DB_Dll& base, const QString& sentencia, const FormaPartidas& forma,
                        const LecturaPartidas& llamadas)
 {
-    const zz::Utilidades& util = zz::gUtil();
-    ado::Recordset filas;
-    const auto paso = [&llamadas](auto&& accion) { return Ejecuta(llamadas, accion); };
-
-    if (!paso([&] { base.AbrirRecordset(sentencia, filas); })) return FinLectura::Abandonada;
-    bool hayFilas = false;
-    if (!paso([&] { hayFilas = !(filas.Bof() && filas.Eof()); })) return FinLectura::Abandonada;
-    FinLectura fin = FinLectura::Completa;
-    if (hayFilas) {
-        if (!paso([&] { filas.MoveFirst(); })) return FinLectura::Abandonada;
-        long total = 0;
-        if (!paso([&] { total = filas.RecordCount(); })) return FinLectura::Abandonada;
-        if (llamadas.reserva && total > 0) llamadas.reserva(total);
-        // Columns are found by name once; each row then reads them by position.
-        const auto campo = [&filas](const char* nombre) -> std::optional<ado::Field> {
-            const QString n = QString::fromLatin1(nombre);
-            if (!filas.hasField(n)) return std::nullopt;
-            return filas.Fields(n);
-        };
-        const auto valor = [&filas](const std::optional<ado::Field>& f, const char* nombre) -> const rt::Variant& {
-            return f ? f->Value() : filas[QString::fromLatin1(nombre)];  // the missing column raises its error
-        };
-        const std::optional<ado::Field> fTC = campo("TC"), fSucursal = campo("Sucursal"), fNumero = campo("Numero"),
-                                        fLetra = campo("Letra"), fCuenta = campo("Cuenta"),
-                                        fId = campo("IdComprobante"), fImporte = campo("importe"),
-                                        fPago = campo("PAGO"), fSaldo = campo("Saldo"), fFecha = campo("fecha");
-        for (;;) {
-            bool alFinal = false;
-            if (!paso([&] { alFinal = filas.Eof(); })) return FinLectura::Abandonada;
-            if (alFinal) break;
-            bool cancelado = false;
-            if (!paso([&] {
-                    // Each text is built in one allocation: a load makes tens of thousands of them.
-                    const QString voucher = forma.OrdenTrabajo
-                                                ? valor(fId, "IdComprobante").text()
-                                                : valor(fSucursal, "Sucursal").text() %
-                                                      valor(fNumero, "Numero").text() % valor(fLetra, "Letra").text();
-                    if (llamadas.progreso)
-                        cancelado = llamadas.progreso(filas.AbsolutePosition(), total,
-                                                      valor(fTC, "TC").text() % u' ' % voucher);
-                }))
-                return FinLectura::Abandonada;
-            if (cancelado) {
-                fin = FinLectura::Cancelada;
-                break;
-            }
-            Partida partida;
-            if (!paso([&] {
-                    partida.Clave = u'A' % valor(fSucursal, "Sucursal").text() % valor(fNumero, "Numero").text() %
-                                    valor(fLetra, "Letra").text() % QString::number(filas.AbsolutePosition());
-                }))
-                return FinLectura::Abandonada;
-            // One step per column: a value that cannot become text leaves its column empty on ignore.
-            const bool seguir =
-                paso([&] { partida.Cuenta = valor(fCuenta, "Cuenta").toString(); }) &&
-                paso([&] { partida.TC = valor(fTC, "TC").toString(); }) && paso([&] {
-                    partida.Comprobante = forma.OrdenTrabajo
-                                              ? valor(fId, "IdComprobante").toString()
-                                              : util.RellenaTexto(valor(fSucursal, "Sucursal").toString(), 4) %
-                                                    valor(fNumero, "Numero").toString() %
-                                                    valor(fLetra, "Letra").toString();
-                }) &&
-                paso([&] {
-                    if (forma.OrdenTrabajo) {
-                        partida.Importe = Absoluto(valor(fImporte, "importe").toCurrency());
-                        partida.TextoImporte = TextoMonto(partida.Importe, 0);
-                        return;
-                    }
-                    if (!forma.LadoProveedor)
-                        partida.Importe = Absoluto(valor(fSaldo, "Saldo").toCurrency());
-                    else if (!forma.Haber)
-                        partida.Importe = valor(fImporte, "importe").toCurrency() - valor(fPago, "PAGO").toCurrency();
-                    else
-                        partida.Importe = valor(fSaldo, "Saldo").toCurrency();
-                    partida.TextoImporte = TextoMonto(partida.Importe, 15);
-                }) &&
-                paso([&] {
-                    const rt::Variant& fecha = valor(fFecha, "fecha");
-                    partida.TextoFecha = fecha.toString();
-                    partida.Fecha = fecha.toDate();
-                });
-            if (!seguir) return FinLectura::Abandonada;
-            if (llamadas.agrega && !llamadas.agrega(std::move(partida))) return FinLectura::Abandonada;
-            if (!paso([&] { filas.MoveNext(); })) return FinLectura::Abandonada;
-        }
-    }
-    paso([&] { base.CierraRecordset(filas); });
-    return fin;
+    return LectorFilas(base, forma, llamadas).Lee(sentencia);
 }
 
 }  // namespace workbench

@@ -3,6 +3,7 @@
 // starts, the account filter and the two loaders' statements, and the reading of a statement's rows
 // into items with exact amounts and real dates. No widgets: the window shows what these return.
 #include "platform/Currency.h"
+#include "workbench/NumeroComprobante.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,16 +38,26 @@ struct ParametrosCarga {
     bool LadoCompras = false;
 };
 
-// One list item: the voucher and its amount as values; the texts are those the list shows.
+// The check key an item shows in its first column: none until the user first marks or unmarks it.
+enum class ClaveMarca : unsigned char { Ninguna, Desmarcado, Marcado };
+
+// One open item of the lists: the voucher, its amount and date as read, and what the user and a save
+// did with it. The lists show these values; they keep no texts of their own.
 struct Partida {
     QString Clave;  // "A", branch, number, letter, the row's position
     QString Cuenta;
     QString TC;
-    QString Comprobante;  // the 13-character voucher id
+    NumeroComprobante Comprobante;
     rt::Currency Importe;
     QDateTime Fecha;
-    QString TextoImporte;
-    QString TextoFecha;
+    int AnchoImporte = 15;  // characters the amount's text is padded to (0: as long as it is)
+    bool Marcado = false;
+    ClaveMarca ClaveOrden = ClaveMarca::Ninguna;
+    bool Grabado = false;
+    rt::Currency Aplicado;  // what the last save applied to it
+
+    QString TextoImporte() const;
+    QString TextoFecha() const;
 };
 
 // An amount as the lists show it: the configured decimals, the user's decimal separator, no grouping,

@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kAnchoUsuarioAuditoria = 150;
 
-// The voucher numbers are cut as listed: trimming a 13-character number before cutting it would move
-// a leading blank's characters into the next part and name a voucher that does not exist.
 AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, const ItemAplicacion& origen,
                        rt::Currency importe, const QString& numeroImpresion)
 {
@@ -44,8 +42,8 @@ using LectorSaldo = rt::Currency (*)(db::DB_Dll&, const QString&, const QString&
 
 rt::Currency LeeSaldo(db::DB_Dll& base, LectorSaldo lee, const ItemAplicacion& item)
 {
-    return lee(base, rt::Trim(item.Cuenta), item.TC, rt::Mid(item.Comprobante, 1, 4), rt::Mid(item.Comprobante, 5, 8),
-               rt::Mid(item.Comprobante, 13, 1));
+    return lee(base, rt::Trim(item.Cuenta), item.TC, item.Comprobante.Sucursal, item.Comprobante.Numero,
+               item.Comprobante.Letra);
 }
 
 // The account was taken over by another owner: nothing more of the walk is written.
@@ -66,9 +64,9 @@ rt::Currency Asignacion(rt::Currency restante, rt::Currency saldo, rt::Currency 
 
 }  // namespace
 
-IdentidadComprobante IdentidadComprobante::De(const QString& tc, const QString& idComprobante)
+IdentidadComprobante IdentidadComprobante::De(const QString& tc, const NumeroComprobante& numero)
 {
-    return {tc, rt::Mid(idComprobante, 1, 4), rt::Mid(idComprobante, 5, 8), rt::Mid(idComprobante, 13, 1)};
+    return {tc, numero.Sucursal, numero.Numero, numero.Letra};
 }
 
 QString NumeroImpresion(const QDate& fechaServidor, const QTime& horaEquipo)
@@ -125,7 +123,7 @@ QString SentenciasFinalizan(const ItemAplicacion& derecho, const ItemAplicacion&
 {
     const auto finaliza = [](const char* tabla, const char* columna, const ItemAplicacion& item) {
         return QStringLiteral("UPDATE %1 SET %2=1 WHERE TC=").arg(QLatin1String(tabla), QLatin1String(columna)) +
-               LiteralTexto(item.TC) + QStringLiteral(" AND IDCOMPROBANTE=") + LiteralTexto(item.Comprobante) +
+               LiteralTexto(item.TC) + QStringLiteral(" AND IDCOMPROBANTE=") + LiteralTexto(item.Comprobante.Id()) +
                QStringLiteral(" AND CUENTA=") + LiteralTexto(rt::Trim(item.Cuenta));
     };
     if (MismoTexto(derecho.TC, "RMC") || MismoTexto(derecho.TC, "OC"))
@@ -377,8 +375,7 @@ private:
         const ItemAplicacion& der = derecha_[static_cast<size_t>(r)];
         const int n = static_cast<int>(derecha_.size());
         const int m = static_cast<int>(izquierda_.size());
-        const QString idDerecho = der.TC + u' ' + rt::Mid(der.Comprobante, 1, 4) + rt::Mid(der.Comprobante, 5, 8) +
-                                  rt::Mid(der.Comprobante, 13, 1);
+        const QString idDerecho = der.TC + u' ' + der.Comprobante.Id();
         Mensaje(politica_->AvisoDerecho(idDerecho, r, n));
         politica_->IniciaDerecho();
         Restante resta{der.Importe};

@@ -4,6 +4,7 @@
 // spreads each marked right item over the marked left items. No widgets: the window hands over its
 // items in list order and shows what the walk reports.
 #include "platform/Currency.h"
+#include "workbench/NumeroComprobante.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,9 +25,9 @@ enum class ModoGrabacion { Ventas, Compras, OrdenesTrabajo };
 
 // One list item as a save reads it.
 struct ItemAplicacion {
-    QString Cuenta;        // column 1
-    QString TC;            // column 2
-    QString Comprobante;   // column 3: branch (1-4), number (5-12), letter (13)
+    QString Cuenta;  // column 1
+    QString TC;      // column 2
+    NumeroComprobante Comprobante;
     rt::Currency Importe;  // the listed amount
     bool Marcado = false;
     rt::Currency Aplicado;  // column 7: raised by every allocation of the run
@@ -38,7 +39,7 @@ struct IdentidadComprobante {
     QString Sucursal;
     QString Numero;
     QString Letra;
-    static IdentidadComprobante De(const QString& tc, const QString& idComprobante);  // characters 1-4, 5-12, 13
+    static IdentidadComprobante De(const QString& tc, const NumeroComprobante& numero);
     QString Id() const { return Sucursal + Numero + Letra; }
 };
 

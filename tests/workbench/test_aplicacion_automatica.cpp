@@ -20,11 +20,11 @@ protected:
         for (std::size_t i = 0; i < importes.size(); ++i) {
             workbench::Partida p;
             p.Comprobante = QStringLiteral("0001%1A").arg(i + 1, 8, 10, QLatin1Char('0'));
-            p.Clave = QStringLiteral("A") + p.Comprobante + QString::number(i + 1);
+            p.Clave = QStringLiteral("A") + p.Comprobante.Id() + QString::number(i + 1);
             p.Cuenta = QStringLiteral("CLI0001");
             p.TC = tc;
-            p.TextoImporte = QString::fromLatin1(importes[i]);
-            p.Importe = *rt::Currency::parseRegional(p.TextoImporte);
+            p.Importe = *rt::Currency::parseRegional(QString::fromLatin1(importes[i]));
+            p.AnchoImporte = 0;
             ventana->AgregaPartida(lista, std::move(p));
         }
     }

@@ -28,10 +28,8 @@ protected:
         p.Clave = QStringLiteral("A") + id + QString::number(lista.Count() + 1);
         p.Cuenta = QStringLiteral("CLI000000001");
         p.TC = QStringLiteral("FC");
-        p.Comprobante = id;
+        p.Comprobante = {id.left(4), id.mid(4, id.size() - 5), id.right(1)};
         p.Importe = *rt::Currency::parseRegional(importe);
-        p.TextoImporte = zz::gUtil().RellenaTexto(importe, 15);
-        p.TextoFecha = fecha;
         p.Fecha = rt::Variant(fecha).toDate();
         ventana->AgregaPartida(lista, p);
     }
@@ -135,7 +133,7 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
         QStringList ascendente;
     };
     const std::vector<Caso> casos = {
-        {4, {"11811,63", "9971,08", "100,5", "2"}, {"2", "100,5", "9971,08", "11811,63"}},
+        {4, {"11811,63", "9971,08", "100,50", "2,00"}, {"2,00", "100,50", "9971,08", "11811,63"}},
         {5,
          {"03/03/2024", "15/02/2024", "20/01/2024", "05/12/2023"},
          {"05/12/2023", "20/01/2024", "15/02/2024", "03/03/2024"}},
@@ -163,7 +161,7 @@ TEST_F(Marcas, ElClicEnUnEncabezadoOrdenaPorElValorDeLaColumnaYAlternaElSentido)
     // The key of an item still finds it, and its values, after the sort.
     EXPECT_EQ(lista.SubItem(lista.IndexOfKey(lista.Key(2)), 3), lista.SubItem(2, 3));
     ASSERT_NE(ventana->PartidaDe(lista, 2), nullptr);
-    EXPECT_EQ(ventana->PartidaDe(lista, 2)->Comprobante, lista.SubItem(2, 3));
+    EXPECT_EQ(ventana->PartidaDe(lista, 2)->Comprobante.Texto(), lista.SubItem(2, 3));
 }
 
 // The totals are the items' amounts: a text in the amount column that reads otherwise (a matching
@@ -177,6 +175,30 @@ TEST_F(Marcas, LosTotalesSumanLosImportesDeLasPartidasNoElTextoDeLaCelda)
     ventana->CalculaTotales();
     EXPECT_EQ(totales()[0], QStringLiteral("1234,57"));
     EXPECT_EQ(totales()[2], QStringLiteral("1234,57"));
+}
+
+// A load that yields hands its rows to a sorted list in batches: a mark made in between applies its
+// check key to the item marked, wherever the sort puts it.
+TEST_F(Marcas, UnaMarcaMientrasLleganFilasAUnaListaOrdenadaQuedaEnSuItem)
+{
+    ctl::ListView& lista = *testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
+    agrega(lista, QStringLiteral("0001000000010A"), QStringLiteral("10"));
+    agrega(lista, QStringLiteral("0001000000020A"), QStringLiteral("20"));
+    lista.Refresh();
+    if (lista.SortOrder() == ctl::ListSortOrder::Descending) lista.header()->sectionClicked(4);
+    lista.header()->sectionClicked(4);  // descending by amount: 20 first
+    ASSERT_EQ(lista.SubItem(1, 3), QStringLiteral("0001000000020A"));
+    agrega(lista, QStringLiteral("0001000000030A"), QStringLiteral("30"));  // not yet shown
+
+    testsupport::Marca(lista, 1);
+
+    const int marcado = lista.IndexOfKey(QStringLiteral("A0001000000020A2"));
+    ASSERT_NE(marcado, 0);
+    EXPECT_TRUE(lista.Checked(marcado));
+    EXPECT_EQ(lista.Text(marcado), QString(19, u' ') + u'1');
+    EXPECT_EQ(lista.SelectedIndex(), marcado);
+    for (int i = 1; i <= lista.Count(); ++i) EXPECT_EQ(lista.Text(i).isEmpty(), i != marcado) << i;
+    EXPECT_EQ(totales()[0], QStringLiteral("20,00"));
 }
 
 TEST_F(Marcas, UnItemGrabadoNoCambiaDeMarca)

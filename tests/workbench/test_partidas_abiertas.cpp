@@ -185,11 +185,11 @@ TEST_F(Partidas, CadaFilaEsUnaPartidaConSuImporteExactoYSuFecha)
     });
     ASSERT_NE(it, debe.end());
     // Shown with the configured decimals, as every amount of the window; the value stays exact.
-    EXPECT_EQ(it->TextoImporte, QStringLiteral("1234,57        "));
+    EXPECT_EQ(it->TextoImporte(), QStringLiteral("1234,57        "));
     EXPECT_TRUE(it->Fecha.isValid());
-    EXPECT_EQ(it->TextoFecha, rt::Variant(it->Fecha).toString());
-    EXPECT_EQ(it->Comprobante.size(), 13);
-    EXPECT_TRUE(it->Clave.startsWith(QStringLiteral("A") + it->Comprobante.left(4)));
+    EXPECT_EQ(it->TextoFecha(), rt::Variant(it->Fecha).toString());
+    EXPECT_EQ(it->Comprobante.Texto().size(), 13);
+    EXPECT_TRUE(it->Clave.startsWith(QStringLiteral("A") + it->Comprobante.Texto().left(4)));
     // Dates in order, keys unique.
     for (size_t i = 1; i < debe.size(); ++i) {
         EXPECT_LE(debe[i - 1].Fecha, debe[i].Fecha);
@@ -247,7 +247,7 @@ TEST_F(Partidas, FallasYCancelacion)
     EXPECT_EQ(fin, FinLectura::Completa);
     ASSERT_GT(sinFecha.size(), 2u);
     EXPECT_EQ(errores.size(), static_cast<qsizetype>(sinFecha.size()));
-    EXPECT_TRUE(sinFecha[0].TextoFecha.isEmpty());
+    EXPECT_TRUE(sinFecha[0].TextoFecha().isEmpty());
     EXPECT_GT(sinFecha[0].Importe, rt::Currency());
 }
 

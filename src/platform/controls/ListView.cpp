@@ -48,23 +48,17 @@ std::optional<std::int64_t> sortValue(const QString& text, ListSortKind kind)
     }
 }
 
-struct CellStyle {
-    size_t column = 0;
-    bool bold = false;
-    QColor foreColor;
-};
-
 struct Item {
     QString key;
     std::vector<QString> texts;  // [0] the item's text, then its sub-items
     QString tag;
     qint64 data = -1;  // the owner's own number for the item (an index into its values)
     bool checked = false;
-    std::vector<CellStyle> styles;  // the few cells drawn apart, usually none
+    std::vector<ListCellStyle> styles;  // the few cells drawn apart, usually none
 
-    const CellStyle* styleOf(size_t column) const
+    const ListCellStyle* styleOf(size_t column) const
     {
-        for (const CellStyle& s : styles)
+        for (const ListCellStyle& s : styles)
             if (s.column == column) return &s;
         return nullptr;
     }
@@ -72,13 +66,67 @@ struct Item {
 
 }  // namespace
 
+ListRows::~ListRows() = default;
+
+std::optional<std::int64_t> ListRows::SortValue(int row, int column, ListSortKind kind) const
+{
+    return sortValue(Text(row, column), kind);
+}
+
+void ListRows::RowsAppended() const
+{
+    if (view_ != nullptr) view_->rowsAppended();
+}
+
+void ListRows::RowChanged(int row) const
+{
+    if (view_ != nullptr) view_->rowChanged(row);
+}
+
+// The list's own rows: each item keeps its texts.
+class ListView::TextRows final : public ListRows {
+public:
+    std::vector<Item> items;
+
+    int Count() const override { return static_cast<int>(items.size()); }
+    QString Key(int row) const override { return at(row).key; }
+    QString Text(int row, int column) const override
+    {
+        const Item& item = at(row);
+        const auto c = static_cast<size_t>(column);
+        return c < item.texts.size() ? item.texts[c] : QString();
+    }
+    void SetText(int row, int column, const QString& text) override
+    {
+        Item& item = at(row);
+        const auto c = static_cast<size_t>(column);
+        if (item.texts.size() <= c) item.texts.resize(c + 1);
+        item.texts[c] = text;
+    }
+    bool Checked(int row) const override { return at(row).checked; }
+    void SetChecked(int row, bool checked) override { at(row).checked = checked; }
+    void Clear() override { items.clear(); }
+    void Reorder(const std::vector<int>& order) override
+    {
+        std::vector<Item> ordered;
+        ordered.reserve(items.size());
+        for (const int r : order) ordered.push_back(std::move(items[static_cast<size_t>(r)]));
+        items = std::move(ordered);
+    }
+    const ListCellStyle* Style(int row, int column) const override
+    {
+        return at(row).styleOf(static_cast<size_t>(column));
+    }
+    Item& at(int row) { return items[static_cast<size_t>(row)]; }
+    const Item& at(int row) const { return items[static_cast<size_t>(row)]; }
+};
+
 // The rows as the view sees them: the first `published_` items of the list.
 class ListViewModel final : public QAbstractItemModel {
 public:
     explicit ListViewModel(ListView& owner) : QAbstractItemModel(&owner), owner_(owner) {}
 
     std::vector<Column> columns;
-    std::vector<Item> items;
 
     QModelIndex index(int r, int c, const QModelIndex& parent = {}) const override
     {
@@ -95,28 +143,29 @@ public:
     QVariant data(const QModelIndex& idx, int role) const override
     {
         if (!idx.isValid()) return {};
-        const Item& item = items[static_cast<size_t>(idx.row())];
+        const ListRows& rows = *owner_.rows_;
+        const int r = idx.row();
         const auto c = static_cast<size_t>(idx.column());
         switch (role) {
         case Qt::DisplayRole: {
-            if (c >= item.texts.size()) return QString();
             // Fixed-width texts carry blanks to their width; on screen they would only push the
             // value out of a right-aligned column.
             const bool derecha = c < columns.size() && (columns[c].alignment & Qt::AlignRight);
-            return derecha ? item.texts[c].trimmed() : item.texts[c];
+            const QString text = rows.Text(r, idx.column());
+            return derecha ? text.trimmed() : text;
         }
         case Qt::CheckStateRole:
-            if (c == 0 && owner_.checkboxes_) return item.checked ? Qt::Checked : Qt::Unchecked;
+            if (c == 0 && owner_.checkboxes_) return rows.Checked(r) ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::FontRole:
-            if (const CellStyle* s = item.styleOf(c); s && s->bold) {
+            if (const ListCellStyle* s = rows.Style(r, idx.column()); s && s->bold) {
                 QFont f = owner_.font();
                 f.setBold(true);
                 return f;
             }
             return {};
         case Qt::ForegroundRole:
-            if (const CellStyle* s = item.styleOf(c); s && s->foreColor.isValid()) return s->foreColor;
+            if (const ListCellStyle* s = rows.Style(r, idx.column()); s && s->foreColor.isValid()) return s->foreColor;
             return {};
         case Qt::TextAlignmentRole:
             if (c < columns.size()) return QVariant::fromValue(columns[c].alignment | Qt::AlignVCenter);
@@ -129,9 +178,9 @@ public:
     {
         if (!idx.isValid() || role != Qt::CheckStateRole || idx.column() != 0 || !owner_.checkboxes_) return false;
         const bool checked = value.toInt() == Qt::Checked;
-        Item& item = items[static_cast<size_t>(idx.row())];
-        if (item.checked == checked) return true;
-        item.checked = checked;
+        ListRows& rows = *owner_.rows_;
+        if (rows.Checked(idx.row()) == checked) return true;
+        rows.SetChecked(idx.row(), checked);
         emit dataChanged(idx, idx, {Qt::CheckStateRole});
         owner_.userChecked(idx.row(), checked);
         return true;
@@ -158,13 +207,13 @@ public:
     void resetAll()
     {
         beginResetModel();
-        published_ = static_cast<int>(items.size());
+        published_ = owner_.rows_->Count();
         endResetModel();
     }
-    bool hasUnpublished() const { return published_ < static_cast<int>(items.size()); }
+    bool hasUnpublished() const { return published_ < owner_.rows_->Count(); }
     void publish()
     {
-        const int total = static_cast<int>(items.size());
+        const int total = owner_.rows_->Count();
         if (published_ >= total) return;
         beginInsertRows({}, published_, total - 1);
         published_ = total;
@@ -184,7 +233,8 @@ public:
         endResetModel();
     }
 
-    // Key lookups: built on first use, dropped whenever positions change.
+    // Key lookups: built on first use, caught up with rows appended since, dropped whenever
+    // positions change.
     int rowOfKey(const QString& key) const
     {
         refreshKeys();
@@ -197,30 +247,38 @@ public:
         refreshKeys();
         keys_.reserve(count);
     }
-    void keyAdded(const QString& key, int r)
+    void keysMoved()
     {
-        if (!keysDirty_) keys_.insert(key, r);
+        keys_.clear();
+        indexed_ = 0;
     }
-    void keysMoved() { keysDirty_ = true; }
 
 private:
     void refreshKeys() const
     {
-        if (!keysDirty_) return;
-        keys_.clear();
-        keys_.reserve(static_cast<qsizetype>(items.size()));
-        for (size_t i = 0; i < items.size(); ++i) keys_.insert(items[i].key, static_cast<int>(i));
-        keysDirty_ = false;
+        const ListRows& rows = *owner_.rows_;
+        const int total = rows.Count();
+        if (indexed_ > total) {
+            keys_.clear();
+            indexed_ = 0;
+        }
+        if (indexed_ == 0) keys_.reserve(total);
+        for (; indexed_ < total; ++indexed_) {
+            const QString key = rows.Key(indexed_);
+            if (!key.isEmpty() && !keys_.contains(key)) keys_.insert(key, indexed_);
+        }
     }
 
     ListView& owner_;
     int published_ = 0;
     mutable QHash<QString, int> keys_;
-    mutable bool keysDirty_ = false;
+    mutable int indexed_ = 0;  // rows 0 to indexed_ - 1 are in keys_
 };
 
-ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListViewModel(*this))
+ListView::ListView(QWidget* parent)
+        : QTreeView(parent), rows_(std::make_unique<TextRows>()), model_(new ListViewModel(*this))
 {
+    rows_->view_ = this;
     setModel(model_);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -308,12 +366,30 @@ int ListView::ColumnWidthPixels(int column) const
 
 // ---- Items ------------------------------------------------------------------------------------
 
-int ListView::Count() const { return static_cast<int>(model_->items.size()); }
+void ListView::SetRows(std::unique_ptr<ListRows> rows)
+{
+    if (!rows) return;
+    flushTimer_.stop();
+    rows_->view_ = nullptr;
+    rows_ = std::move(rows);
+    rows_->view_ = this;
+    model_->keysMoved();
+    model_->resetAll();
+}
+
+ListView::TextRows& ListView::textRows() const
+{
+    auto* own = dynamic_cast<TextRows*>(rows_.get());
+    if (own == nullptr) raiseOutOfBounds(QStringLiteral("ListItems"));
+    return *own;
+}
+
+int ListView::Count() const { return rows_->Count(); }
 
 void ListView::Clear()
 {
     flushTimer_.stop();
-    model_->items.clear();
+    rows_->Clear();
     model_->keysMoved();
     model_->resetAll();
 }
@@ -326,18 +402,10 @@ int ListView::row(int index) const
 
 int ListView::Add(const QString& key, const QString& text)
 {
-    if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
-        throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"),
-                               QStringLiteral("ListItems"));
-    Item item;
-    item.key = key;
-    item.texts.reserve(std::max<size_t>(1, model_->columns.size()));
-    item.texts.push_back(text);
-    model_->items.push_back(std::move(item));
-    const int r = Count() - 1;
-    if (!key.isEmpty()) model_->keyAdded(key, r);
-    scheduleFlush();
-    return r + 1;
+    std::vector<QString> texts;
+    texts.reserve(std::max<size_t>(1, model_->columns.size()));
+    texts.push_back(text);
+    return AddRow(key, std::move(texts), -1);
 }
 
 int ListView::AddRow(std::vector<QString>&& texts) { return AddRow(QString(), std::move(texts)); }
@@ -346,6 +414,7 @@ int ListView::AddRow(const QString& key, std::vector<QString>&& texts) { return 
 
 int ListView::AddRow(const QString& key, std::vector<QString>&& texts, qint64 itemData)
 {
+    TextRows& own = textRows();
     if (!key.isEmpty() && model_->rowOfKey(key) >= 0)
         throw rt::RuntimeError(kKeyNotUnique, QStringLiteral("La clave no es única en la colección"),
                                QStringLiteral("ListItems"));
@@ -354,17 +423,15 @@ int ListView::AddRow(const QString& key, std::vector<QString>&& texts, qint64 it
     item.data = itemData;
     item.texts = std::move(texts);
     if (item.texts.empty()) item.texts.emplace_back();
-    model_->items.push_back(std::move(item));
-    const int r = Count() - 1;
-    if (!key.isEmpty()) model_->keyAdded(key, r);
+    own.items.push_back(std::move(item));
     scheduleFlush();
-    return r + 1;
+    return Count();
 }
 
 void ListView::Reserve(int count)
 {
     if (count <= 0) return;
-    model_->items.reserve(static_cast<size_t>(count));
+    if (auto* own = dynamic_cast<TextRows*>(rows_.get())) own->items.reserve(static_cast<size_t>(count));
     model_->reserveKeys(count);
 }
 
@@ -375,9 +442,9 @@ void ListView::EnsureVisible(int index)
     scrollTo(model_->index(r, 0));
 }
 
-QString ListView::Key(int index) const { return model_->items[static_cast<size_t>(row(index))].key; }
+QString ListView::Key(int index) const { return rows_->Key(row(index)); }
 
-int ListView::IndexOfKey(const QString& key) const { return model_->rowOfKey(key) + 1; }
+int ListView::IndexOfKey(const QString& key) const { return key.isEmpty() ? 0 : model_->rowOfKey(key) + 1; }
 
 QString ListView::Text(int index) const { return SubItem(index, 0); }
 
@@ -385,35 +452,33 @@ void ListView::setText(int index, const QString& text) { setSubItem(index, 0, te
 
 QString ListView::SubItem(int index, int column) const
 {
-    const Item& item = model_->items[static_cast<size_t>(row(index))];
+    const int r = row(index);
     if (column < 0) raiseOutOfBounds(QStringLiteral("SubItems"));
-    return static_cast<size_t>(column) < item.texts.size() ? item.texts[static_cast<size_t>(column)] : QString();
+    return rows_->Text(r, column);
 }
 
 void ListView::setSubItem(int index, int column, const QString& text)
 {
     const int r = row(index);
     if (column < 0 || (column > 0 && column >= ColumnCount())) raiseOutOfBounds(QStringLiteral("SubItems"));
-    Item& item = model_->items[static_cast<size_t>(r)];
-    const auto c = static_cast<size_t>(column);
-    if (item.texts.size() <= c) item.texts.resize(c + 1);
-    item.texts[c] = text;
+    rows_->SetText(r, column, text);
     // As the original control, a changed text does not move the item in a sorted list.
     model_->rowChanged(r, column, column, Qt::DisplayRole);
 }
 
-bool ListView::Checked(int index) const { return model_->items[static_cast<size_t>(row(index))].checked; }
+bool ListView::Checked(int index) const { return rows_->Checked(row(index)); }
 
 void ListView::setChecked(int index, bool checked)
 {
     const int r = row(index);
-    model_->items[static_cast<size_t>(r)].checked = checked;
+    rows_->SetChecked(r, checked);
     model_->rowChanged(r, 0, 0, Qt::CheckStateRole);
 }
 
 void ListView::setAllChecked(bool checked)
 {
-    for (Item& item : model_->items) item.checked = checked;
+    const int total = Count();
+    for (int r = 0; r < total; ++r) rows_->SetChecked(r, checked);
     model_->allRowsChanged(Qt::CheckStateRole);
 }
 
@@ -421,10 +486,11 @@ void ListView::setSubItemStyle(int index, int column, bool bold, const QColor& f
 {
     const int r = row(index);
     if (column < 0) raiseOutOfBounds(QStringLiteral("SubItems"));
-    Item& item = model_->items[static_cast<size_t>(r)];
+    Item& item = textRows().at(r);
     const auto c = static_cast<size_t>(column);
-    auto it = std::find_if(item.styles.begin(), item.styles.end(), [c](const CellStyle& s) { return s.column == c; });
-    if (it == item.styles.end()) it = item.styles.insert(item.styles.end(), CellStyle{c, false, {}});
+    auto it =
+        std::find_if(item.styles.begin(), item.styles.end(), [c](const ListCellStyle& s) { return s.column == c; });
+    if (it == item.styles.end()) it = item.styles.insert(item.styles.end(), ListCellStyle{c, false, {}});
     it->bold = bold;
     it->foreColor = foreColor;
     model_->rowChanged(r, column, column, Qt::FontRole);
@@ -432,23 +498,33 @@ void ListView::setSubItemStyle(int index, int column, bool bold, const QColor& f
 
 bool ListView::SubItemBold(int index, int column) const
 {
-    const CellStyle* s =
-        model_->items[static_cast<size_t>(row(index))].styleOf(static_cast<size_t>(std::max(0, column)));
+    const ListCellStyle* s = rows_->Style(row(index), std::max(0, column));
     return s && s->bold;
 }
 
 QColor ListView::SubItemForeColor(int index, int column) const
 {
-    const CellStyle* s =
-        model_->items[static_cast<size_t>(row(index))].styleOf(static_cast<size_t>(std::max(0, column)));
+    const ListCellStyle* s = rows_->Style(row(index), std::max(0, column));
     return s ? s->foreColor : QColor();
 }
 
-QString ListView::Tag(int index) const { return model_->items[static_cast<size_t>(row(index))].tag; }
+QString ListView::Tag(int index) const
+{
+    const int r = row(index);
+    return textRows().at(r).tag;
+}
 
-void ListView::setTag(int index, const QString& tag) { model_->items[static_cast<size_t>(row(index))].tag = tag; }
+void ListView::setTag(int index, const QString& tag)
+{
+    const int r = row(index);
+    textRows().at(r).tag = tag;
+}
 
-qint64 ListView::ItemData(int index) const { return model_->items[static_cast<size_t>(row(index))].data; }
+qint64 ListView::ItemData(int index) const
+{
+    const int r = row(index);
+    return textRows().at(r).data;
+}
 
 void ListView::SelectItem(int index)
 {
@@ -465,6 +541,10 @@ int ListView::SelectedIndex() const
 }
 
 void ListView::userChecked(int r, bool /*checked*/) { emit ItemCheck(r + 1); }
+
+void ListView::rowsAppended() { scheduleFlush(); }
+
+void ListView::rowChanged(int r) { model_->rowChanged(r, 0, std::max(0, ColumnCount() - 1), Qt::DisplayRole); }
 
 void ListView::keyPressEvent(QKeyEvent* event)
 {
@@ -507,31 +587,33 @@ void ListView::Sort()
 
 void ListView::SortOnce(int columnIndex, ListSortOrder order, ListSortKind kind)
 {
-    auto& items = model_->items;
-    const auto column = static_cast<size_t>(std::max(0, columnIndex));
+    const ListRows& rows = *rows_;
+    const int column = std::max(0, columnIndex);
     const bool descending = order == ListSortOrder::Descending;
-    static const QString empty;
-    const auto textOf = [column](const Item& item) -> const QString& {
-        return column < item.texts.size() ? item.texts[column] : empty;
-    };
+    const int total = rows.Count();
+    std::vector<int> positions(static_cast<size_t>(total));
+    std::iota(positions.begin(), positions.end(), 0);
+    // Each cell is read once; the rows are then ordered by what was read.
     if (kind == ListSortKind::Text) {
-        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            const int cmp = QString::compare(textOf(a), textOf(b), Qt::CaseInsensitive);
+        std::vector<QString> texts;
+        texts.reserve(positions.size());
+        for (int r = 0; r < total; ++r) texts.push_back(rows.Text(r, column));
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            const int cmp =
+                QString::compare(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)], Qt::CaseInsensitive);
             return descending ? cmp > 0 : cmp < 0;
         });
     } else {
-        // Each text is read once; the items are then ordered by the values read.
-        std::vector<std::pair<std::optional<std::int64_t>, size_t>> keys;
-        keys.reserve(items.size());
-        for (size_t i = 0; i < items.size(); ++i) keys.emplace_back(sortValue(textOf(items[i]), kind), i);
-        std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-            return descending ? b.first < a.first : a.first < b.first;
+        std::vector<std::optional<std::int64_t>> values;
+        values.reserve(positions.size());
+        for (int r = 0; r < total; ++r) values.push_back(rows.SortValue(r, column, kind));
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            const auto& va = values[static_cast<size_t>(a)];
+            const auto& vb = values[static_cast<size_t>(b)];
+            return descending ? vb < va : va < vb;
         });
-        std::vector<Item> ordered;
-        ordered.reserve(items.size());
-        for (const auto& k : keys) ordered.push_back(std::move(items[k.second]));
-        items = std::move(ordered);
     }
+    rows_->Reorder(positions);
     model_->keysMoved();
     flushTimer_.stop();
     model_->resetAll();

@@ -1,7 +1,9 @@
 #pragma once
 // The list view control in report mode: column headers, items with a key, a text and sub-items, an
 // optional check box, a tag, and sorting by one column as text. Items are kept in a model of our
-// own behind a QTreeView, so tens of thousands of rows cost one small record each.
+// own behind a QTreeView, so tens of thousands of rows cost one small record each. An owner that
+// keeps its items as values of its own hands the list those rows instead (ListRows): the cells are
+// then made from the values when the view or a caller asks for them, never kept as a second copy.
 //
 // Items are addressed 1-based, in the order the list shows them. Rows added while a loop runs are
 // handed to the view in batches from the event loop, so a loop that yields after every row does not
@@ -12,6 +14,9 @@
 #include <QString>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace ctl {
@@ -22,6 +27,46 @@ enum class ListSortOrder { Ascending = 0, Descending = 1 };
 enum class ListSortKind { Text, Number, Date };
 
 class ListViewModel;
+class ListView;
+
+// One cell drawn apart from the list's own font and colour.
+struct ListCellStyle {
+    size_t column = 0;
+    bool bold = false;
+    QColor foreColor;
+};
+
+// Where a list's items live. Rows and columns are 0-based here; column 0 is the item's own text.
+class ListRows {
+public:
+    ListRows() = default;
+    ListRows(const ListRows&) = delete;
+    ListRows& operator=(const ListRows&) = delete;
+    virtual ~ListRows();
+
+    virtual int Count() const = 0;
+    virtual QString Key(int row) const = 0;
+    virtual QString Text(int row, int column) const = 0;
+    virtual void SetText(int row, int column, const QString& text) = 0;
+    virtual bool Checked(int row) const = 0;
+    virtual void SetChecked(int row, bool checked) = 0;
+    virtual void Clear() = 0;
+    // Puts the rows in the order given: order[i] is the row that becomes row i.
+    virtual void Reorder(const std::vector<int>& order) = 0;
+    // What a cell sorts by under a number or date kind (nothing sorts first): by default its text
+    // read as that kind.
+    virtual std::optional<std::int64_t> SortValue(int row, int column, ListSortKind kind) const;
+    virtual const ListCellStyle* Style(int /*row*/, int /*column*/) const { return nullptr; }
+
+protected:
+    // What the owner tells the list showing these rows after changing them itself.
+    void RowsAppended() const;
+    void RowChanged(int row) const;
+
+private:
+    friend class ListView;
+    ListView* view_ = nullptr;
+};
 
 class ListView : public QTreeView {
     Q_OBJECT
@@ -50,6 +95,10 @@ public:
     void setCheckboxes(bool on);
 
     // ---- Items -------------------------------------------------------------------------------
+    // Shows the owner's rows instead of the list's own texts; the list keeps them until replaced.
+    // Adding items, tags, item data and cell styles belong to the list's own texts: on the owner's
+    // rows they raise error 35600 (the owner adds its rows itself).
+    void SetRows(std::unique_ptr<ListRows> rows);
     int Count() const;
     void Clear();
     // Appends an unchecked item with an empty text; returns its 1-based index. A key that is
@@ -113,11 +162,17 @@ protected:
 
 private:
     friend class ListViewModel;
+    friend class ListRows;
+    class TextRows;
+    TextRows& textRows() const;  // raises 35600 when the list shows an owner's rows
+    void rowsAppended();
+    void rowChanged(int row);
     void userChecked(int row, bool checked);
     void scheduleFlush();
     void flush();
     int row(int index) const;  // raises 35600 (index out of bounds) for a bad index
 
+    std::unique_ptr<ListRows> rows_;
     ListViewModel* model_ = nullptr;
     QTimer flushTimer_;
     bool checkboxes_ = true;
