@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <vector>
 
 namespace articulos {
 
@@ -280,26 +281,42 @@ void FrmArtAlta::Consultar()
 
 void FrmArtAlta::VerRelacion()
 {
+    // Each control's DataField and Tag are read once per call: a property read by name costs a search of
+    // the widget's whole property table, and the walk below pairs every label with every field.
+    struct Relacion {
+        QLineEdit* campo;
+        QString dataField;
+        QString tag;     // trimmed, to decide
+        QString tagTal;  // as set, to name the table
+    };
+    std::vector<Relacion> relaciones;
+    relaciones.reserve(txtFields.size());
+    for (QLineEdit* campo : txtFields) {
+        const QString df = rt::Trim(DataField(campo));
+        const QString tagTal = Tag(campo);
+        const QString tag = rt::Trim(tagTal);
+        if (df.isEmpty() || tag.isEmpty() || Igual(tag, QStringLiteral("FECHA"))) continue;
+        relaciones.push_back({campo, df, tag, tagTal});
+    }
     db::DB_Dll& base = db::gDB();
     for (QLabel* etiqueta : lblDesc) {
-        for (QLineEdit* campo : txtFields) {
-            const QString df = rt::Trim(DataField(campo));
-            const QString tag = rt::Trim(Tag(campo));
-            if (df.isEmpty() || tag.isEmpty() || Igual(tag, QStringLiteral("FECHA"))) continue;
-            if (!Igual(df, rt::Trim(DataField(etiqueta)))) continue;
-            const QString valor = rt::Trim(campo->text());
+        const QString dfEtiqueta = rt::Trim(DataField(etiqueta));
+        const QString tagEtiqueta = Tag(etiqueta);
+        for (const Relacion& r : relaciones) {
+            if (!Igual(r.dataField, dfEtiqueta)) continue;
+            const QString valor = rt::Trim(r.campo->text());
             if (valor.isEmpty()) {
                 etiqueta->setText(QStringLiteral("..."));
                 continue;
             }
-            QString clave = rt::Trim(DataField(etiqueta));
+            QString clave = dfEtiqueta;
             for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
                 if (Igual(clave, QLatin1String(u))) clave = QStringLiteral("IDUNIDAD");
             for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
                 if (Igual(clave, QLatin1String(c))) clave = QStringLiteral("CODIGO");
-            const bool proveedor = Igual(Tag(campo).trimmed(), QStringLiteral("VT_PROVEEDORES"));
-            const QString texto = base.DatosTabla(proveedor ? QStringLiteral("MA_CUENTAS") : Tag(campo), valor,
-                                                  proveedor ? QStringLiteral("DESCRIPCION") : Tag(etiqueta), clave,
+            const bool proveedor = Igual(r.tagTal.trimmed(), QStringLiteral("VT_PROVEEDORES"));
+            const QString texto = base.DatosTabla(proveedor ? QStringLiteral("MA_CUENTAS") : r.tagTal, valor,
+                                                  proveedor ? QStringLiteral("DESCRIPCION") : tagEtiqueta, clave,
                                                   rt::Variant(8L), QString(), true, false)
                                       .toString();
             etiqueta->setText(texto);
