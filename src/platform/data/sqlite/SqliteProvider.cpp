@@ -65,6 +65,12 @@ std::atomic<bool>& literalBinding()
     return on;
 }
 
+std::atomic<bool>& translationTemplates()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -743,6 +749,7 @@ private:
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
         parameterTranslations_.clear();
+        templates_.clear();
         refusedShapes_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
@@ -875,18 +882,36 @@ private:
 
     // The T-SQL text as SQLite statements. The same text comes back often (configuration, booklet and
     // numbering reads), so its translation is kept until a schema changes, which may change it.
+    // Texts that differ only in their literals' values (a row per piece of a posting) share one
+    // translation, made from the first of them, and only the values are written into it.
     std::shared_ptr<const KeptTranslation> translated(const QString& text, bool parameters)
     {
         auto& kepts = parameters ? parameterTranslations_ : translations_;
         if (const auto found = kepts.find(text); found != kepts.end()) return found->second;
-        auto kept = std::make_shared<KeptTranslation>();
+        std::optional<sqlite::TextLiterals> literals;
+        if (!parameters && translationTemplates().load(std::memory_order_relaxed)) literals = sqlite::literalsOf(text);
+        if (literals) {
+            if (const auto found = templates_.find(literals->key); found != templates_.end() && found->second)
+                return keptTranslation(sqlite::instantiate(*found->second, *literals));
+        }
         sqlite::TranslatorContext context{
             database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
         context.parameters = parameters;
-        kept->translation = sqlite::translate(text, context);
-        kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
+        auto kept = keptTranslation(sqlite::translate(text, context));
+        if (literals && !templates_.count(literals->key)) {
+            if (templates_.size() >= kKeptTemplates) templates_.clear();
+            templates_.emplace(literals->key, sqlite::templateOf(text, *literals, context, kept->translation));
+        }
         if (kepts.size() >= kKeptTexts) kepts.clear();
         kepts.emplace(text, kept);
+        return kept;
+    }
+
+    static std::shared_ptr<KeptTranslation> keptTranslation(sqlite::Translation translation)
+    {
+        auto kept = std::make_shared<KeptTranslation>();
+        kept->translation = std::move(translation);
+        kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
         return kept;
     }
 
@@ -1189,6 +1214,9 @@ private:
     std::map<std::string, Column, std::less<>> declaredTypes_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> translations_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> parameterTranslations_;
+    // Translations by their texts' keys; nullptr for a key whose texts are translated one by one.
+    static constexpr std::size_t kKeptTemplates = 256;
+    std::unordered_map<QString, std::shared_ptr<const sqlite::TranslationTemplate>, TextHash> templates_;
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;
@@ -1308,6 +1336,8 @@ ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Vari
 }  // namespace
 
 void sqlite::setLiteralBinding(bool on) { literalBinding().store(on, std::memory_order_relaxed); }
+
+void sqlite::setTranslationTemplates(bool on) { translationTemplates().store(on, std::memory_order_relaxed); }
 
 void sqlite::setCompileObserver(std::function<void(const QString&)> observer)
 {
