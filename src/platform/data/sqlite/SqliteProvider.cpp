@@ -521,7 +521,11 @@ public:
         const sqlite::Translation& translation = kept->translation;
         BatchOutput out;
         const bool atomic = kept->work > 1 && !kept->controlsTransactions && kept->writes;
-        if (kept->writes || kept->controlsTransactions) failIfFileMoved();
+        if (kept->controlsTransactions) {
+            failIfFileMoved();
+        } else if (kept->writes) {
+            failIfMovedBeforeWrite();
+        }
         const int startLevel = tranCount_;
         try {
             if (atomic) {
@@ -568,12 +572,7 @@ public:
                                               .arg(sqlite3_bind_parameter_count(stmt))
                                               .arg(parameters.size())));
         for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, parameters[i]);
-        // Inside a transaction the file is checked at its first write and again at its commit, not at
-        // every line a loop binds.
-        if (!sqlite3_stmt_readonly(stmt) && !(tranCount_ > 0 && fileCheckedInTransaction_)) {
-            failIfFileMoved();
-            fileCheckedInTransaction_ = tranCount_ > 0;
-        }
+        if (!sqlite3_stmt_readonly(stmt)) failIfMovedBeforeWrite();
         BatchOutput out;
         runPrepared(std::move(node), sql, out);
         recordsAffected = out.affected;
@@ -784,6 +783,15 @@ private:
             QStringLiteral("El archivo de la base de datos %1 fue borrado o reemplazado mientras estaba abierto: "
                            "no se grabó nada. Vuelva a abrir la conexión.")
                 .arg(database_)));
+    }
+
+    // Inside a transaction the file is checked at its first write and again at its commit, not at
+    // every row a loop writes.
+    void failIfMovedBeforeWrite()
+    {
+        if (tranCount_ > 0 && fileCheckedInTransaction_) return;
+        failIfFileMoved();
+        fileCheckedInTransaction_ = tranCount_ > 0;
     }
 
     void exec(const char* sql)
@@ -1204,7 +1212,7 @@ private:
     std::set<QString> attached_;          // lower-case schema names
     std::vector<QString> attachedNames_;  // their database names, as the files spell them
     int tranCount_ = 0;
-    bool fileCheckedInTransaction_ = false;  // a parameterised write of the open transaction checked the file
+    bool fileCheckedInTransaction_ = false;  // a write of the open transaction checked the file
     bool abandonedTransaction_ = false;
     std::set<QString> dateColumns_;  // upper-case names
     int schemaVersion_ = -1;

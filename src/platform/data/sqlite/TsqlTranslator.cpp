@@ -295,11 +295,24 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+void appendQuotedString(QString& out, const QString& text)
+{
+    out += QLatin1Char('\'');
+    if (text.contains(QLatin1Char('\''))) {
+        QString doubled = text;
+        out += doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    } else {
+        out += text;
+    }
+    out += QLatin1Char('\'');
+}
+
 QString quoteString(const QString& text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    appendQuotedString(quoted, text);
+    return quoted;
 }
 
 QString render(const Seq& seq);
@@ -342,6 +355,8 @@ bool isUnarySign(const Seq& seq, size_t k)
 
 bool isStoredDateTimeText(const QString& text)
 {
+    // Nineteen characters, and a line break the expression's end lets through.
+    if (text.size() != 19 && !(text.size() == 20 && text.back() == QLatin1Char('\n'))) return false;
     static const QRegularExpression storedDateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
     return storedDateTime.match(text).hasMatch();
 }
@@ -1470,13 +1485,19 @@ private:
     {
         out_.key += QChar{kMarkOpen};
         if (string) {
-            out_.key += parseDateText(text) ? QLatin1Char('D') : QLatin1Char('S');
+            out_.key += mayBeDate(text) && parseDateText(text) ? QLatin1Char('D') : QLatin1Char('S');
             if (isStoredDateTimeText(text)) out_.key += QLatin1Char('T');
         } else {
             out_.key += allDigits(text) ? QLatin1Char('W') : QLatin1Char('R');
         }
         out_.literals.push_back(TextLiterals::Literal{std::move(text), string});
         return true;
+    }
+
+    // A date is written with digits and at least five characters ("1/2/3"): others need no reading.
+    static bool mayBeDate(const QString& text)
+    {
+        return text.size() >= 5 && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
     }
 
     const QString& s_;
@@ -1541,21 +1562,30 @@ bool templateSteps(const std::vector<Step>& steps, std::vector<TemplateStep>& ou
     return true;
 }
 
-QString literalText(const TextLiterals::Literal& literal, bool date)
+void appendLiteral(QString& out, const TextLiterals::Literal& literal, bool date)
 {
-    if (!literal.string) return literal.text;
-    if (date) {
-        if (const auto stored = parseDateText(literal.text)) return quoteString(formatStoredDateTime(*stored));
+    if (!literal.string) {
+        out += literal.text;
+        return;
     }
-    return quoteString(literal.text);
+    if (date) {
+        if (const auto stored = parseDateText(literal.text))
+            return appendQuotedString(out, formatStoredDateTime(*stored));
+    }
+    appendQuotedString(out, literal.text);
 }
 
 QString filled(const TemplateText& text, const TextLiterals& literals)
 {
-    QString out = text.pieces.front();
+    qsizetype size = 0;
+    for (const QString& piece : text.pieces) size += piece.size();
+    for (const TemplateText::Place& place : text.places) size += literals.literals[place.literal].text.size() + 2;
+    QString out;
+    out.reserve(size + size / 8);
+    out += text.pieces.front();
     for (std::size_t k = 0; k < text.places.size(); ++k) {
         const TemplateText::Place& place = text.places[k];
-        out += literalText(literals.literals.at(place.literal), place.date);
+        appendLiteral(out, literals.literals[place.literal], place.date);
         out += text.pieces[k + 1];
     }
     return out;
