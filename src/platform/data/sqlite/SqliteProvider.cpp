@@ -749,6 +749,7 @@ private:
         translations_.clear();
         parameterTranslations_.clear();
         templates_.clear();
+        seenKeys_.clear();
         refusedShapes_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
@@ -906,9 +907,16 @@ private:
             database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
         context.parameters = parameters;
         auto kept = keptTranslation(sqlite::translate(text, context));
+        // A key's translation is made when the key comes back: a text met once costs no more than before.
         if (literals && !templates_.count(literals->key)) {
-            if (templates_.size() >= kKeptTemplates) templates_.clear();
-            templates_.emplace(literals->key, sqlite::templateOf(text, *literals, context, kept->translation));
+            if (seenKeys_.count(literals->key)) {
+                if (templates_.size() >= kKeptTemplates) templates_.clear();
+                templates_.emplace(literals->key, sqlite::templateOf(text, *literals, context, kept->translation));
+                seenKeys_.erase(literals->key);
+            } else {
+                if (seenKeys_.size() >= kKeptTemplates) seenKeys_.clear();
+                seenKeys_.insert(literals->key);
+            }
         }
         if (kepts.size() >= kKeptTexts) kepts.clear();
         kepts.emplace(text, kept);
@@ -1225,6 +1233,7 @@ private:
     // Translations by their texts' keys; nullptr for a key whose texts are translated one by one.
     static constexpr std::size_t kKeptTemplates = 256;
     std::unordered_map<QString, std::shared_ptr<const sqlite::TranslationTemplate>, TextHash> templates_;
+    std::unordered_set<QString, TextHash> seenKeys_;  // keys met once, without a translation yet
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;
