@@ -355,6 +355,11 @@ QString DB_Dll::SS_TSinonimos(const QString& s) const
 
 QString DB_Dll::PreparaSentencia(const QString& s) const
 {
+    // Most statements hold neither word anywhere: they go as they are, without being taken apart.
+    if (!s.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
+        if (!s.contains(kMarcaAdmin, Qt::CaseInsensitive)) return s;
+        return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
+    }
     // Keywords in quoted values are data: only the statement's own words choose the preparation.
     TextoSQL texto(s);
     const bool creaYBorra = texto.contiene(QStringLiteral("CREATE")) && texto.contiene(QStringLiteral("DROP"));

@@ -26,18 +26,26 @@ constexpr long AnchoCodigoCorto = 30;
     throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"), rutina);
 }
 
-QString UneCampos(const std::vector<CampoSQL>& campos, QString CampoSQL::*miembro)
-{
-    QStringList partes;
-    partes.reserve(static_cast<qsizetype>(campos.size()));
-    for (const CampoSQL& par : campos) partes << par.*miembro;
-    return partes.join(u',');
-}
-
+// Written into one text sized once: a posting builds thousands of these.
 QString ParteInsert(const std::vector<CampoSQL>& campos)
 {
-    return u'(' + UneCampos(campos, &CampoSQL::Campo) + QStringLiteral(") VALUES (") +
-           UneCampos(campos, &CampoSQL::Valor) + u')';
+    static const QString valores = QStringLiteral(") VALUES (");
+    qsizetype largo = valores.size() + 2 + 2 * static_cast<qsizetype>(campos.size());
+    for (const CampoSQL& par : campos) largo += par.Campo.size() + par.Valor.size();
+    QString parte;
+    parte.reserve(largo);
+    const auto une = [&](QString CampoSQL::*miembro) {
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            if (i > 0) parte += u',';
+            parte += campos[i].*miembro;
+        }
+    };
+    parte += u'(';
+    une(&CampoSQL::Campo);
+    parte += valores;
+    une(&CampoSQL::Valor);
+    parte += u')';
+    return parte;
 }
 
 QString ParteUpdate(const std::vector<CampoSQL>& campos)

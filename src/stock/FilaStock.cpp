@@ -392,9 +392,15 @@ QString ArmaFilaStock(Posteo& p, int j)
     Fila fila{p, j, {}, {}};
     sesion::ListaCampos lista = std::vector<sesion::CampoSQL>{};
     lista->reserve(campos().size());
-    for (const Campo& campo : campos()) {
-        Valor v = campo.regla(fila);
-        if (v) lista->push_back(sesion::CampoSQL{QString::fromLatin1(campo.nombre), std::move(*v)});
+    // The names made once, not once per row.
+    static const std::vector<QString> nombres = [] {
+        std::vector<QString> n;
+        for (const Campo& campo : campos()) n.push_back(QString::fromLatin1(campo.nombre));
+        return n;
+    }();
+    for (std::size_t i = 0; i < campos().size(); ++i) {
+        Valor v = campos()[i].regla(fila);
+        if (v) lista->push_back(sesion::CampoSQL{nombres[i], std::move(*v)});
     }
     QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
     sesion::ArmaValues(sentencia, lista, true);

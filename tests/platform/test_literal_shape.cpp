@@ -107,7 +107,11 @@ TEST(LiteralShape, TooManyValuesLeaveTheStatementAsWritten)
 // stored values and errors.
 class LiteralBinding : public datatest::DataFixture {
 protected:
-    void TearDown() override { ado::sqlite::setLiteralBinding(true); }
+    void TearDown() override
+    {
+        ado::sqlite::setLiteralBinding(true);
+        ado::sqlite::setTranslationTemplates(true);
+    }
 
     // Every row of every result of `sql`, each cell with its type, and the field names.
     QString outcome(ado::Connection& c, const QString& sql)
@@ -138,9 +142,10 @@ protected:
     }
 
     // What each statement gives, in order, on a fresh copy of the database.
-    QStringList outcomes(const QStringList& statements, bool binding, const QString& database)
+    QStringList outcomes(const QStringList& statements, bool binding, const QString& database, bool templates = true)
     {
         ado::sqlite::setLiteralBinding(binding);
+        ado::sqlite::setTranslationTemplates(templates);
         makeDatabase(database, QString::fromUtf8(datatest::kSchema));
         ado::Connection c;
         c.Open(connectionString(database));
@@ -154,9 +159,10 @@ protected:
     }
 };
 
-TEST_F(LiteralBinding, StatementsGiveTheSameWithBoundValuesAsWritten)
+// Statements as the program writes them: values of every kind, errors, a schema changed midway.
+QStringList statementTable()
 {
-    const QStringList statements = {
+    return {
         QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ORDEN, TASA) VALUES ('C1', 'O''Brien', "
                        "1234.5678, '2024-03-01', 1, 0.123456)"),
         QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ORDEN, TASA) VALUES ('C2', 'Ñandú', "
@@ -186,6 +192,11 @@ TEST_F(LiteralBinding, StatementsGiveTheSameWithBoundValuesAsWritten)
         QStringLiteral("SELECT * FROM CUENTAS WHERE CUENTA = 'C2'"),
         QStringLiteral("SELECT CUENTA FROM NOEXISTE WHERE A = 1"),
     };
+}
+
+TEST_F(LiteralBinding, StatementsGiveTheSameWithBoundValuesAsWritten)
+{
+    const QStringList statements = statementTable();
     const QStringList written = outcomes(statements, false, QStringLiteral("ESCRITA"));
     const QStringList bound = outcomes(statements, true, QStringLiteral("LIGADA"));
     ASSERT_EQ(written.size(), bound.size());
@@ -211,6 +222,44 @@ TEST_F(LiteralBinding, DecimalsAreBoundToTheLastBit)
         ado::sqlite::setLiteralBinding(true);
         ASSERT_EQ(bound[0].toDouble(), written[0].toDouble()) << number.toStdString();
     }
+}
+
+// Texts that differ only in their values, translated once: dates written in any form meeting date
+// columns or not, values compared or stored, kept apart from statements written alike but for one
+// value's class; each run with and without the shared translations on a fresh database.
+TEST_F(LiteralBinding, StatementsGiveTheSameTranslatedOnceAsTranslatedOneByOne)
+{
+    QStringList statements = statementTable();
+    int orden = 10;
+    for (const char* alta : {"01/04/2024", "2024-04-02", "3/4/24 10:05", "20240404", "no es fecha"}) {
+        ++orden;
+        statements << QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ORDEN) VALUES ('D%1', '%2', "
+                                     "%1.5, '%2', %1)")
+                          .arg(orden)
+                          .arg(QString::fromUtf8(alta));
+    }
+    for (const char* desde : {"01/04/2024", "2024-04-02 00:00:00", "3/4/24", "x"}) {
+        statements << QStringLiteral("SELECT CUENTA, ALTA FROM CUENTAS WHERE ALTA >= '%1' AND NOMBRE <> '%1' "
+                                     "ORDER BY CUENTA")
+                          .arg(QString::fromUtf8(desde));
+        statements << QStringLiteral("SELECT CUENTA FROM CUENTAS WHERE ALTA IN ('%1', '02/04/2024') OR NOMBRE = "
+                                     "'%1' ORDER BY 1")
+                          .arg(QString::fromUtf8(desde));
+        statements << QStringLiteral("UPDATE CUENTAS SET ALTA = '%1', SALDO = SALDO + 0.25 WHERE CUENTA = 'D11'")
+                          .arg(QString::fromUtf8(desde));
+    }
+    statements << QStringLiteral("IF EXISTS (SELECT 1 FROM CUENTAS WHERE CUENTA = 'D12') UPDATE CUENTAS SET ORDEN = 1 "
+                                 "WHERE CUENTA = 'D12' ELSE INSERT INTO CUENTAS (CUENTA) VALUES ('D12')")
+               << QStringLiteral("IF EXISTS (SELECT 1 FROM CUENTAS WHERE CUENTA = 'D99') UPDATE CUENTAS SET ORDEN = 2 "
+                                 "WHERE CUENTA = 'D99' ELSE INSERT INTO CUENTAS (CUENTA) VALUES ('D99')")
+               << QStringLiteral("SELECT TOP 100 PERCENT CUENTA FROM CUENTAS WHERE ORDEN > 0")
+               << QStringLiteral("SELECT TOP 10 PERCENT CUENTA FROM CUENTAS WHERE ORDEN > 0")
+               << QStringLiteral("SELECT CONVERT(varchar(10), ALTA, 103) AS F FROM CUENTAS WHERE CUENTA = 'D11'")
+               << QStringLiteral("SELECT CONVERT(varchar(4), ALTA, 103) AS F FROM CUENTAS WHERE CUENTA = 'D13'");
+    const QStringList oneByOne = outcomes(statements, true, QStringLiteral("UNAAUNA"), false);
+    const QStringList once = outcomes(statements, true, QStringLiteral("UNAVEZ"), true);
+    ASSERT_EQ(oneByOne.size(), once.size());
+    for (qsizetype i = 0; i < once.size(); ++i) EXPECT_EQ(once[i], oneByOne[i]) << i;
 }
 
 }  // namespace

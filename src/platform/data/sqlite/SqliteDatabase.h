@@ -33,6 +33,10 @@ void setCompileObserver(std::function<void(const QString& sqliteText)> observer)
 // statement per shape (on by default). Off runs every statement as written: for measuring what it saves.
 void setLiteralBinding(bool on);
 
+// Whether the provider translates texts that differ only in their literals' values once, writing each
+// text's values into that translation (on by default). Off translates every text anew.
+void setTranslationTemplates(bool on);
+
 // Registers the collation CI_AS, a Unicode case-insensitive LIKE, and the SQL Server functions.
 void registerFunctions(sqlite3* db);
 

@@ -65,6 +65,12 @@ std::atomic<bool>& literalBinding()
     return on;
 }
 
+std::atomic<bool>& translationTemplates()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -515,7 +521,11 @@ public:
         const sqlite::Translation& translation = kept->translation;
         BatchOutput out;
         const bool atomic = kept->work > 1 && !kept->controlsTransactions && kept->writes;
-        if (kept->writes || kept->controlsTransactions) failIfFileMoved();
+        if (kept->controlsTransactions) {
+            failIfFileMoved();
+        } else if (kept->writes) {
+            failIfMovedBeforeWrite();
+        }
         const int startLevel = tranCount_;
         try {
             if (atomic) {
@@ -562,12 +572,7 @@ public:
                                               .arg(sqlite3_bind_parameter_count(stmt))
                                               .arg(parameters.size())));
         for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, parameters[i]);
-        // Inside a transaction the file is checked at its first write and again at its commit, not at
-        // every line a loop binds.
-        if (!sqlite3_stmt_readonly(stmt) && !(tranCount_ > 0 && fileCheckedInTransaction_)) {
-            failIfFileMoved();
-            fileCheckedInTransaction_ = tranCount_ > 0;
-        }
+        if (!sqlite3_stmt_readonly(stmt)) failIfMovedBeforeWrite();
         BatchOutput out;
         runPrepared(std::move(node), sql, out);
         recordsAffected = out.affected;
@@ -743,6 +748,8 @@ private:
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
         parameterTranslations_.clear();
+        templates_.clear();
+        seenKeys_.clear();
         refusedShapes_.clear();
         dateColumns_.clear();
         for (const auto& [catalog, alias] : catalogs()) {
@@ -777,6 +784,15 @@ private:
             QStringLiteral("El archivo de la base de datos %1 fue borrado o reemplazado mientras estaba abierto: "
                            "no se grabó nada. Vuelva a abrir la conexión.")
                 .arg(database_)));
+    }
+
+    // Inside a transaction the file is checked at its first write and again at its commit, not at
+    // every row a loop writes.
+    void failIfMovedBeforeWrite()
+    {
+        if (tranCount_ > 0 && fileCheckedInTransaction_) return;
+        failIfFileMoved();
+        fileCheckedInTransaction_ = tranCount_ > 0;
     }
 
     void exec(const char* sql)
@@ -875,18 +891,43 @@ private:
 
     // The T-SQL text as SQLite statements. The same text comes back often (configuration, booklet and
     // numbering reads), so its translation is kept until a schema changes, which may change it.
+    // Texts that differ only in their literals' values (a row per piece of a posting) share one
+    // translation, made from the first of them, and only the values are written into it.
     std::shared_ptr<const KeptTranslation> translated(const QString& text, bool parameters)
     {
         auto& kepts = parameters ? parameterTranslations_ : translations_;
         if (const auto found = kepts.find(text); found != kepts.end()) return found->second;
-        auto kept = std::make_shared<KeptTranslation>();
+        std::optional<sqlite::TextLiterals> literals;
+        if (!parameters && translationTemplates().load(std::memory_order_relaxed)) literals = sqlite::literalsOf(text);
+        if (literals) {
+            if (const auto found = templates_.find(literals->key); found != templates_.end() && found->second)
+                return keptTranslation(sqlite::instantiate(*found->second, *literals));
+        }
         sqlite::TranslatorContext context{
             database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
         context.parameters = parameters;
-        kept->translation = sqlite::translate(text, context);
-        kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
+        auto kept = keptTranslation(sqlite::translate(text, context));
+        // A key's translation is made when the key comes back: a text met once costs no more than before.
+        if (literals && !templates_.count(literals->key)) {
+            if (seenKeys_.count(literals->key)) {
+                if (templates_.size() >= kKeptTemplates) templates_.clear();
+                templates_.emplace(literals->key, sqlite::templateOf(text, *literals, context, kept->translation));
+                seenKeys_.erase(literals->key);
+            } else {
+                if (seenKeys_.size() >= kKeptTemplates) seenKeys_.clear();
+                seenKeys_.insert(literals->key);
+            }
+        }
         if (kepts.size() >= kKeptTexts) kepts.clear();
         kepts.emplace(text, kept);
+        return kept;
+    }
+
+    static std::shared_ptr<KeptTranslation> keptTranslation(sqlite::Translation translation)
+    {
+        auto kept = std::make_shared<KeptTranslation>();
+        kept->translation = std::move(translation);
+        kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
         return kept;
     }
 
@@ -1179,7 +1220,7 @@ private:
     std::set<QString> attached_;          // lower-case schema names
     std::vector<QString> attachedNames_;  // their database names, as the files spell them
     int tranCount_ = 0;
-    bool fileCheckedInTransaction_ = false;  // a parameterised write of the open transaction checked the file
+    bool fileCheckedInTransaction_ = false;  // a write of the open transaction checked the file
     bool abandonedTransaction_ = false;
     std::set<QString> dateColumns_;  // upper-case names
     int schemaVersion_ = -1;
@@ -1189,6 +1230,10 @@ private:
     std::map<std::string, Column, std::less<>> declaredTypes_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> translations_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> parameterTranslations_;
+    // Translations by their texts' keys; nullptr for a key whose texts are translated one by one.
+    static constexpr std::size_t kKeptTemplates = 256;
+    std::unordered_map<QString, std::shared_ptr<const sqlite::TranslationTemplate>, TextHash> templates_;
+    std::unordered_set<QString, TextHash> seenKeys_;  // keys met once, without a translation yet
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;
@@ -1308,6 +1353,8 @@ ResultSetPtr SqliteSession::schema(SchemaEnum schema, const std::vector<rt::Vari
 }  // namespace
 
 void sqlite::setLiteralBinding(bool on) { literalBinding().store(on, std::memory_order_relaxed); }
+
+void sqlite::setTranslationTemplates(bool on) { translationTemplates().store(on, std::memory_order_relaxed); }
 
 void sqlite::setCompileObserver(std::function<void(const QString&)> observer)
 {

@@ -27,6 +27,9 @@ struct Token {
     bool lineBreakBefore = false;
     qsizetype begin = 0;  // where the token stands in the source text
     qsizetype end = 0;
+    // A template's literal: its number among the text's literals, rendered as a mark of its place.
+    int literal = -1;
+    bool dateNormalised = false;  // a literal brought to the stored form if written as a date
 };
 
 [[noreturn]] void reject(const QString& construct)
@@ -46,7 +49,9 @@ bool isOp(const Token& token, const char* op) { return token.kind == TokKind::Op
 
 class Lexer {
 public:
-    explicit Lexer(const QString& text, bool parameters = false) : s_(text), parameters_(parameters) {}
+    explicit Lexer(const QString& text, bool parameters = false, bool markLiterals = false)
+            : s_(text), parameters_(parameters), markLiterals_(markLiterals)
+    {}
 
     std::vector<Token> run()
     {
@@ -71,6 +76,7 @@ private:
     {
         tokens_.push_back(Token{kind, std::move(text), lineBreak_, 0, 0});
         lineBreak_ = false;
+        if (markLiterals_ && (kind == TokKind::String || kind == TokKind::Number)) tokens_.back().literal = literals_++;
     }
 
     // Reads a run closed by `close`, a doubled `close` standing for itself.
@@ -177,6 +183,8 @@ private:
 
     const QString& s_;
     bool parameters_ = false;
+    bool markLiterals_ = false;
+    int literals_ = 0;
     qsizetype i_ = 0;
     bool lineBreak_ = true;  // the start of the text counts as a line start
     std::vector<Token> tokens_;
@@ -287,14 +295,41 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+void appendQuotedString(QString& out, const QString& text)
+{
+    out += QLatin1Char('\'');
+    if (text.contains(QLatin1Char('\''))) {
+        QString doubled = text;
+        out += doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    } else {
+        out += text;
+    }
+    out += QLatin1Char('\'');
+}
+
 QString quoteString(const QString& text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    appendQuotedString(quoted, text);
+    return quoted;
 }
 
 QString render(const Seq& seq);
+
+// Marks stand where a template's literals go; texts holding these characters are never templated.
+constexpr char16_t kMarkOpen = 0x01;
+constexpr char16_t kMarkClose = 0x02;
+constexpr char16_t kDateMark = u'd';
+
+QString literalMark(const Token& token)
+{
+    QString mark(QChar{kMarkOpen});
+    mark += QString::number(token.literal);
+    if (token.dateNormalised) mark += QChar{kDateMark};
+    mark += QChar{kMarkClose};
+    return mark;
+}
 
 QString render(const Node& node)
 {
@@ -303,6 +338,7 @@ QString render(const Node& node)
     case Node::Kind::Case: return render(node.kids);
     case Node::Kind::Leaf: break;
     }
+    if (node.tok.literal >= 0) return literalMark(node.tok);
     switch (node.tok.kind) {
     case TokKind::Name: return quoteName(node.tok.text);
     case TokKind::String: return quoteString(node.tok.text);
@@ -315,6 +351,19 @@ bool isUnarySign(const Seq& seq, size_t k)
 {
     if (!(isOp(seq[k], "-") || isOp(seq[k], "+") || isOp(seq[k], "~"))) return false;
     return k == 0 || !endsValue(seq[k - 1]);
+}
+
+bool isStoredDateTimeText(const QString& text)
+{
+    // Nineteen characters, and a line break the expression's end lets through.
+    if (text.size() != 19 && !(text.size() == 20 && text.back() == QLatin1Char('\n'))) return false;
+    static const QRegularExpression storedDateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    return storedDateTime.match(text).hasMatch();
+}
+
+bool allDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 bool isComparison(const Node& node)
@@ -330,8 +379,7 @@ bool comparedLiteral(const Seq& seq, size_t k)
 {
     if (!seq[k].isLeaf() || seq[k].tok.kind != TokKind::String) return false;
     // Stored date-times compare as plain text, and their indexes only serve a binary comparison.
-    static const QRegularExpression storedDateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    if (storedDateTime.match(seq[k].tok.text).hasMatch()) return false;
+    if (isStoredDateTimeText(seq[k].tok.text)) return false;
     return (k > 0 && isComparison(seq[k - 1])) || (k + 1 < seq.size() && isComparison(seq[k + 1]));
 }
 
@@ -693,6 +741,7 @@ public:
 private:
     static void normalise(Node& node)
     {
+        if (node.isLeaf() && node.tok.kind == TokKind::String) node.tok.dateNormalised = true;
         if (const auto stored = storedDateOf(node)) node.tok.text = *stored;
     }
 
@@ -860,8 +909,7 @@ void translateTop(Seq& seq)
 bool isWholeNumberLiteral(const Seq& operand)
 {
     if (operand.size() != 1 || !operand[0].isLeaf() || operand[0].tok.kind != TokKind::Number) return false;
-    const QString& text = operand[0].tok.text;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return allDigits(operand[0].tok.text);
 }
 
 bool isTightOp(const Node& node) { return isOp(node, "*") || isOp(node, "/") || isOp(node, "%"); }
@@ -1335,12 +1383,285 @@ private:
 
 }  // namespace
 
-Translation translate(const QString& tsql, const TranslatorContext& context)
+namespace {
+
+Translation translateText(const QString& tsql, const TranslatorContext& context, bool markLiterals)
 {
     Translation result;
-    Parser parser(tsql, Lexer(tsql, context.parameters).run(), context, result.attachedDatabases);
+    Parser parser(tsql, Lexer(tsql, context.parameters, markLiterals).run(), context, result.attachedDatabases);
     result.steps = parser.parseBatch();
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates: texts that differ only in their literals translated once
+// ---------------------------------------------------------------------------------------------
+
+// Reads a text as the lexer does, to take out the same literals in the same order.
+class LiteralScanner {
+public:
+    explicit LiteralScanner(const QString& text) : s_(text) { out_.key.reserve(text.size()); }
+
+    std::optional<TextLiterals> run()
+    {
+        // A NUL the translator refuses, and the marks' own characters, even inside a literal.
+        for (const QChar c : s_)
+            if (c.unicode() == 0 || c.unicode() == kMarkOpen || c.unicode() == kMarkClose) return std::nullopt;
+        while (i_ < s_.size()) {
+            if (!step()) return std::nullopt;
+        }
+        if (out_.literals.empty()) return std::nullopt;
+        return std::move(out_);
+    }
+
+private:
+    QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
+
+    void copy(qsizetype from, qsizetype to) { out_.key.append(QStringView(s_).mid(from, to - from)); }
+
+    bool step()
+    {
+        const QChar c = s_[i_];
+        const QChar next = at(i_ + 1);
+        const qsizetype start = i_;
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i_ < s_.size() && s_[i_] != QLatin1Char('\n') && s_[i_] != QLatin1Char('\r')) ++i_;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = s_.indexOf(QLatin1String("*/"), i_ + 2);
+            if (end < 0) return false;
+            i_ = end + 2;
+        } else if (c == QLatin1Char('\'') ||
+                   ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
+            i_ += c == QLatin1Char('\'') ? 1 : 2;
+            QString content;
+            if (!readQuoted(QLatin1Char('\''), &content)) return false;
+            return take(std::move(content), true);
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+            ++i_;
+            if (!readQuoted(c == QLatin1Char('[') ? QLatin1Char(']') : c, nullptr)) return false;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
+            return number();
+        } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
+            while (i_ < s_.size() &&
+                   (s_[i_].isLetterOrNumber() || s_[i_] == QLatin1Char('_') || s_[i_] == QLatin1Char('@') ||
+                    s_[i_] == QLatin1Char('#') || s_[i_] == QLatin1Char('$')))
+                ++i_;
+        } else {
+            ++i_;
+        }
+        copy(start, i_);
+        return true;
+    }
+
+    bool readQuoted(QChar close, QString* content)
+    {
+        for (;;) {
+            const qsizetype found = s_.indexOf(close, i_);
+            if (found < 0) return false;
+            if (content) content->append(QStringView(s_).mid(i_, found - i_));
+            i_ = found + 1;
+            if (at(i_) != close) return true;
+            if (content) content->append(close);
+            ++i_;
+        }
+    }
+
+    bool number()
+    {
+        const qsizetype start = i_;
+        while (at(i_).isDigit() || at(i_) == QLatin1Char('.')) ++i_;
+        if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E')) &&
+            (at(i_ + 1).isDigit() ||
+             ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
+            i_ += 2;
+            while (at(i_).isDigit()) ++i_;
+        }
+        return take(s_.mid(start, i_ - start), false);
+    }
+
+    // The literal's mark names what the translation may read of it: whether a string is written as a
+    // date or in the stored date-time form, whether a number is whole.
+    bool take(QString text, bool string)
+    {
+        out_.key += QChar{kMarkOpen};
+        if (string) {
+            out_.key += mayBeDate(text) && parseDateText(text) ? QLatin1Char('D') : QLatin1Char('S');
+            if (isStoredDateTimeText(text)) out_.key += QLatin1Char('T');
+        } else {
+            out_.key += allDigits(text) ? QLatin1Char('W') : QLatin1Char('R');
+        }
+        out_.literals.push_back(TextLiterals::Literal{std::move(text), string});
+        return true;
+    }
+
+    // A date is written with digits and at least five characters ("1/2/3"): others need no reading.
+    static bool mayBeDate(const QString& text)
+    {
+        return text.size() >= 5 && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    }
+
+    const QString& s_;
+    qsizetype i_ = 0;
+    TextLiterals out_;
+};
+
+// A statement with marks in it as pieces and places; nullopt where a mark stands inside a quoted
+// string or name (a literal read into a type's text, say), which no value can be bound to.
+std::optional<TemplateText> templateTextOf(const QString& sql)
+{
+    TemplateText text;
+    QString piece;
+    QChar quote;
+    for (qsizetype k = 0; k < sql.size(); ++k) {
+        const QChar c = sql[k];
+        if (!quote.isNull()) {
+            if (c.unicode() == kMarkOpen) return std::nullopt;
+            if (c == quote) quote = QChar();  // a doubled quote closes and opens again
+            piece += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) quote = c;
+        if (c.unicode() != kMarkOpen) {
+            piece += c;
+            continue;
+        }
+        const qsizetype close = sql.indexOf(QChar{kMarkClose}, k);
+        if (close < 0) return std::nullopt;
+        QStringView mark = QStringView(sql).mid(k + 1, close - k - 1);
+        TemplateText::Place place;
+        if (mark.endsWith(QChar{kDateMark})) {
+            place.date = true;
+            mark.chop(1);
+        }
+        bool ok = false;
+        place.literal = mark.toULongLong(&ok);
+        if (!ok) return std::nullopt;
+        text.pieces.push_back(std::move(piece));
+        piece.clear();
+        text.places.push_back(place);
+        k = close;
+    }
+    if (!quote.isNull()) return std::nullopt;
+    text.pieces.push_back(std::move(piece));
+    return text;
+}
+
+bool templateSteps(const std::vector<Step>& steps, std::vector<TemplateStep>& out)
+{
+    for (const Step& step : steps) {
+        TemplateStep shaped;
+        shaped.kind = step.kind;
+        shaped.negate = step.negate;
+        std::optional<TemplateText> sql = templateTextOf(step.sql);
+        if (!sql) return false;
+        shaped.sql = std::move(*sql);
+        if (!templateSteps(step.thenSteps, shaped.thenSteps) || !templateSteps(step.elseSteps, shaped.elseSteps))
+            return false;
+        out.push_back(std::move(shaped));
+    }
+    return true;
+}
+
+void appendLiteral(QString& out, const TextLiterals::Literal& literal, bool date)
+{
+    if (!literal.string) {
+        out += literal.text;
+        return;
+    }
+    if (date) {
+        if (const auto stored = parseDateText(literal.text))
+            return appendQuotedString(out, formatStoredDateTime(*stored));
+    }
+    appendQuotedString(out, literal.text);
+}
+
+QString filled(const TemplateText& text, const TextLiterals& literals)
+{
+    qsizetype size = 0;
+    for (const QString& piece : text.pieces) size += piece.size();
+    for (const TemplateText::Place& place : text.places) size += literals.literals[place.literal].text.size() + 2;
+    QString out;
+    out.reserve(size + size / 8);
+    out += text.pieces.front();
+    for (std::size_t k = 0; k < text.places.size(); ++k) {
+        const TemplateText::Place& place = text.places[k];
+        appendLiteral(out, literals.literals[place.literal], place.date);
+        out += text.pieces[k + 1];
+    }
+    return out;
+}
+
+std::vector<Step> filledSteps(const std::vector<TemplateStep>& shaped, const TextLiterals& literals)
+{
+    std::vector<Step> steps;
+    steps.reserve(shaped.size());
+    for (const TemplateStep& s : shaped) {
+        Step step;
+        step.kind = s.kind;
+        step.sql = filled(s.sql, literals);
+        step.negate = s.negate;
+        step.thenSteps = filledSteps(s.thenSteps, literals);
+        step.elseSteps = filledSteps(s.elseSteps, literals);
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+bool placesWithin(const std::vector<TemplateStep>& steps, std::size_t count)
+{
+    return std::all_of(steps.begin(), steps.end(), [count](const TemplateStep& step) {
+        return std::all_of(step.sql.places.begin(), step.sql.places.end(),
+                           [count](const TemplateText::Place& p) { return p.literal < count; }) &&
+               placesWithin(step.thenSteps, count) && placesWithin(step.elseSteps, count);
+    });
+}
+
+bool sameSteps(const std::vector<Step>& a, const std::vector<Step>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].kind != b[k].kind || a[k].sql != b[k].sql || a[k].negate != b[k].negate ||
+            !sameSteps(a[k].thenSteps, b[k].thenSteps) || !sameSteps(a[k].elseSteps, b[k].elseSteps))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Translation translate(const QString& tsql, const TranslatorContext& context)
+{
+    return translateText(tsql, context, false);
+}
+
+std::optional<TextLiterals> literalsOf(const QString& tsql) { return LiteralScanner(tsql).run(); }
+
+std::shared_ptr<const TranslationTemplate> templateOf(const QString& tsql, const TextLiterals& literals,
+                                                      const TranslatorContext& context, const Translation& own)
+{
+    if (context.parameters) return nullptr;
+    Translation marked;
+    try {
+        marked = translateText(tsql, context, true);
+    } catch (const TranslationError&) {
+        return nullptr;  // a literal's value decided what the text does (TOP 100 PERCENT)
+    }
+    auto shape = std::make_shared<TranslationTemplate>();
+    shape->attachedDatabases = marked.attachedDatabases;
+    if (!templateSteps(marked.steps, shape->steps) || !placesWithin(shape->steps, literals.literals.size()))
+        return nullptr;
+    // The text's own translation given back, or the template reads more of a literal than its key tells.
+    const Translation again = instantiate(*shape, literals);
+    if (again.attachedDatabases != own.attachedDatabases || !sameSteps(again.steps, own.steps)) return nullptr;
+    return shape;
+}
+
+Translation instantiate(const TranslationTemplate& shape, const TextLiterals& literals)
+{
+    Translation translation;
+    translation.attachedDatabases = shape.attachedDatabases;
+    translation.steps = filledSteps(shape.steps, literals);
+    return translation;
 }
 
 }  // namespace ado::sqlite

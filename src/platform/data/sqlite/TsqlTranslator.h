@@ -4,6 +4,8 @@
 // TranslationError naming it, so nothing runs half-translated.
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace ado::sqlite {
@@ -50,6 +52,52 @@ struct Translation {
 
 // Throws TranslationError.
 Translation translate(const QString& tsql, const TranslatorContext& context);
+
+// A text's literals (strings and numbers) taken out. Texts with one key differ only in their literals'
+// values, and the key tells apart every class of value the translation treats differently (dates, the
+// stored date-time form, whole numbers), so they translate alike but for those values.
+struct TextLiterals {
+    struct Literal {
+        QString text;  // a string's content (quotes undone), a number as written
+        bool string = false;
+    };
+    QString key;  // the text with each literal replaced by a mark of its class
+    std::vector<Literal> literals;
+};
+
+// nullopt when the text holds no literal, or holds what the marks are written with.
+std::optional<TextLiterals> literalsOf(const QString& tsql);
+
+// The translation shared by the texts of one key: each step's statement as the pieces between the
+// literals, and where each literal goes.
+struct TemplateText {
+    struct Place {
+        std::size_t literal = 0;
+        bool date = false;  // brought to the stored form when written as a date, as a date literal is
+    };
+    std::vector<QString> pieces;  // one more than places
+    std::vector<Place> places;
+};
+struct TemplateStep {
+    Step::Kind kind = Step::Kind::Sql;
+    TemplateText sql;
+    bool negate = false;
+    std::vector<TemplateStep> thenSteps;
+    std::vector<TemplateStep> elseSteps;
+};
+struct TranslationTemplate {
+    std::vector<TemplateStep> steps;
+    std::vector<QString> attachedDatabases;
+};
+
+// The template of the key of `literals` (taken from `tsql`), or nullptr where the translation depends on a
+// literal's value in a way the key does not tell, or where it does not give `own` (the text's own
+// translation) back: such texts are translated one by one.
+std::shared_ptr<const TranslationTemplate> templateOf(const QString& tsql, const TextLiterals& literals,
+                                                      const TranslatorContext& context, const Translation& own);
+
+// The translation of the text whose literals these are, from its key's template.
+Translation instantiate(const TranslationTemplate& shape, const TextLiterals& literals);
 
 }  // namespace ado::sqlite
 

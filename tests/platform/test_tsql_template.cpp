@@ -1,0 +1,156 @@
+// Texts that differ only in their literals translated once: every text of a key must come out of the
+// key's translation exactly as its own translation, and the key must tell apart the values the
+// translation treats differently.
+#include "platform/data/sqlite/TsqlTranslator.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ado::sqlite::literalsOf;
+using ado::sqlite::Step;
+using ado::sqlite::TranslationError;
+using ado::sqlite::TranslatorContext;
+
+TranslatorContext context()
+{
+    return TranslatorContext{QStringLiteral("EMPRESA"), [](const QString& column) {
+                                 return column.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0 ||
+                                        column.compare(QLatin1String("ALTA"), Qt::CaseInsensitive) == 0;
+                             }};
+}
+
+QString described(const std::vector<Step>& steps)
+{
+    QStringList parts;
+    for (const Step& step : steps) {
+        parts << QStringLiteral("%1%2:%3 {%4} {%5}")
+                     .arg(static_cast<int>(step.kind))
+                     .arg(step.negate ? "!" : "")
+                     .arg(step.sql, described(step.thenSteps), described(step.elseSteps));
+    }
+    return parts.join(QStringLiteral(" ; "));
+}
+
+QString translated(const QString& tsql)
+{
+    try {
+        const ado::sqlite::Translation t = ado::sqlite::translate(tsql, context());
+        return described(t.steps) + QStringLiteral(" attached:") +
+               QStringList(t.attachedDatabases.begin(), t.attachedDatabases.end()).join(u',');
+    } catch (const TranslationError& e) {
+        return QStringLiteral("error ") + e.construct;
+    }
+}
+
+QString fromTemplate(const ado::sqlite::TranslationTemplate& shape, const QString& tsql)
+{
+    const auto literals = literalsOf(tsql);
+    if (!literals) return QStringLiteral("no literals");
+    const ado::sqlite::Translation t = ado::sqlite::instantiate(shape, *literals);
+    return described(t.steps) + QStringLiteral(" attached:") +
+           QStringList(t.attachedDatabases.begin(), t.attachedDatabases.end()).join(u',');
+}
+
+struct Family {
+    QStringList texts;  // one key; the first one's translation serves the others
+    bool templated = true;
+};
+
+TEST(TsqlTemplate, EveryTextOfAKeyComesOutAsItsOwnTranslation)
+{
+    const std::vector<Family> families = {
+        // Dates stored into and compared with date columns, quotes and letters outside ASCII in values.
+        {{"INSERT INTO MV (TC, FECHA, CANT, IMPORTE) VALUES ('FC', '13/12/2026', 5, 12.50)",
+          "INSERT INTO MV (TC, FECHA, CANT, IMPORTE) VALUES ('O''Brien', '1/2/25', 7, 0.01)",
+          "INSERT INTO MV (TC, FECHA, CANT, IMPORTE) VALUES (N'Ñandú', '2024-02-29T10:05:00', 123456789, 1e3)"}},
+        {{"SELECT A FROM T WHERE NOMBRE = 'abc' AND FECHA >= '01/03/2024' AND FECHA < '31/12/2024 10:05'",
+          "SELECT A FROM T WHERE NOMBRE = '' AND FECHA >= '20240101' AND FECHA < '2024-12-31'"}},
+        {{"SELECT * FROM T WHERE FECHA IN ('01/01/2024', '02/01/2024') AND X NOT IN ('a', 'b') AND ALTA "
+          "BETWEEN '1/1/2020' AND '31/1/2020'",
+          "SELECT * FROM T WHERE FECHA IN ('2023-05-06', '7.8.2023') AND X NOT IN ('c''', 'd') AND ALTA "
+          "BETWEEN '20200101' AND '20200131'"}},
+        // A date-like text meets no date here, and stays as written; one in the stored form compares binary.
+        {{"SELECT A FROM T WHERE NOMBRE = '01/02/2024' OR NOTA LIKE '1.2.2024%'",
+          "SELECT A FROM T WHERE NOMBRE = '2024-02-01' OR NOTA LIKE '31/12/99%'"}},
+        {{"SELECT A FROM T WHERE NOMBRE = '2024-01-01 00:00:00'",
+          "SELECT A FROM T WHERE NOMBRE = '1999-12-31 23:59:59'"}},
+        {{"SELECT ISNULL(MAX(FECHA), '01/01/1900') FROM T WHERE DATEADD(day, 1, FECHA) > '05/05/2024'",
+          "SELECT ISNULL(MAX(FECHA), '2000-01-01') FROM T WHERE DATEADD(day, 30, FECHA) > '2024-06-30'"}},
+        // "+" joins texts and adds decimals exactly; whole numbers add as they are.
+        {{"SELECT A + 1.5, B + 'x', 2 + 3, C - 4 FROM T", "SELECT A + 0.25, B + '''', 20 + 30, C - 41 FROM T"}},
+        {{"UPDATE T SET SALDO = SALDO + 10 WHERE K = 'a'", "UPDATE T SET SALDO = SALDO + 2 WHERE K = 'zz'"}},
+        // TOP, batches, conditionals, joins, other databases.
+        {{"SELECT TOP 5 A FROM T WHERE B = 'q' ORDER BY A", "SELECT TOP 50 A FROM T WHERE B = 'r' ORDER BY A"}},
+        {{"IF EXISTS (SELECT 1 FROM T WHERE K = 'a') UPDATE T SET V = 1 WHERE K = 'a' ELSE INSERT INTO T (K, V, "
+          "FECHA) VALUES ('a', 1, '01/01/2024')",
+          "IF EXISTS (SELECT 1 FROM T WHERE K = 'b;c') UPDATE T SET V = 2 WHERE K = 'b;c' ELSE INSERT INTO T (K, V, "
+          "FECHA) VALUES ('b;c', 2, '2/2/2022')"}},
+        {{"BEGIN TRAN\nINSERT INTO T (K) VALUES ('x')\nUPDATE T SET V = 3 WHERE K = 'x'\nCOMMIT",
+          "BEGIN TRAN\nINSERT INTO T (K) VALUES ('y')\nUPDATE T SET V = 4 WHERE K = 'y'\nCOMMIT"}},
+        {{"UPDATE T SET V = U.V + 1 FROM T INNER JOIN U ON U.K = T.K WHERE T.K = 'a' AND U.FECHA = '1/1/2024'",
+          "UPDATE T SET V = U.V + 2 FROM T INNER JOIN U ON U.K = T.K WHERE T.K = 'b' AND U.FECHA = '2/1/2024'"}},
+        {{"SELECT A FROM OTRA.dbo.T WITH (NOLOCK) WHERE B = 1", "SELECT A FROM OTRA.dbo.T WITH (NOLOCK) WHERE B = 2"}},
+        // Quotes and digits in names and comments are no literals.
+        {{"SELECT [a'1], \"c 2\", T1.C3 FROM T1 -- 'x' 5\nWHERE D = 'z' /* 6 'y' */",
+          "SELECT [a'1], \"c 2\", T1.C3 FROM T1 -- 'x' 5\nWHERE D = 'w' /* 6 'y' */"}},
+        {{"SELECT CASE WHEN A = 'x' THEN 1 ELSE 2 END FROM T WHERE LEFT(B, 3) = 'abc'",
+          "SELECT CASE WHEN A = 'y' THEN 7 ELSE 8 END FROM T WHERE LEFT(B, 4) = 'abcd'"}},
+        // A literal read into a type's text, or whose value decides the statement: translated one by one.
+        {{"SELECT CONVERT(varchar(10), FECHA, 103) FROM T", "SELECT CONVERT(varchar(12), FECHA, 103) FROM T"}, false},
+        {{"SELECT CAST(A AS decimal(18, 4)) FROM T", "SELECT CAST(A AS decimal(10, 2)) FROM T"}, false},
+        {{"SELECT TOP 100 PERCENT A FROM T", "SELECT TOP 50 PERCENT A FROM T"}, false},
+    };
+    for (const Family& family : families) {
+        const QString& first = family.texts.front();
+        SCOPED_TRACE(first.toStdString());
+        const auto literals = literalsOf(first);
+        ASSERT_TRUE(literals.has_value());
+        const ado::sqlite::Translation own = ado::sqlite::translate(first, context());
+        const auto shape = ado::sqlite::templateOf(first, *literals, context(), own);
+        ASSERT_EQ(shape != nullptr, family.templated);
+        for (const QString& text : family.texts) {
+            SCOPED_TRACE(text.toStdString());
+            const auto others = literalsOf(text);
+            ASSERT_TRUE(others.has_value());
+            ASSERT_EQ(others->key.toStdString(), literals->key.toStdString());
+            if (shape) {
+                EXPECT_EQ(fromTemplate(*shape, text), translated(text));
+            }
+        }
+    }
+}
+
+TEST(TsqlTemplate, KeysTellApartValuesTheTranslationTreatsDifferently)
+{
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"SELECT A FROM T WHERE FECHA = 'abc'", "SELECT A FROM T WHERE FECHA = '01/02/2024'"},
+        {"SELECT A FROM T WHERE NOMBRE = '2024-01-02 00:00:00'", "SELECT A FROM T WHERE NOMBRE = '02/01/2024'"},
+        {"SELECT A + 1 FROM T", "SELECT A + 1.0 FROM T"},
+        {"SELECT A FROM T WHERE B = 1", "SELECT A FROM T WHERE B = '1'"},
+        {"SELECT A FROM T WHERE B = 1", "SELECT A FROM T WHERE B  = 1"},
+    };
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE(a);
+        const auto x = literalsOf(QString::fromUtf8(a));
+        const auto y = literalsOf(QString::fromUtf8(b));
+        ASSERT_TRUE(x && y);
+        EXPECT_NE(x->key, y->key);
+    }
+}
+
+TEST(TsqlTemplate, TextsWithoutPlainLiteralsHaveNoKey)
+{
+    const QStringList texts = {
+        QStringLiteral("SELECT A FROM T"),
+        QStringLiteral("SELECT A FROM T WHERE B = 'unterminated"),
+        QStringLiteral("SELECT A FROM T /* 1"),
+        QStringLiteral("SELECT [A FROM T WHERE B = 1"),
+        QStringLiteral("SELECT A FROM T WHERE B = 'x") + QChar(0) + QStringLiteral("' AND C = 1"),
+        QStringLiteral("SELECT A FROM T WHERE B = '") + QChar(1) + QStringLiteral("0") + QChar(2) + u'\'',
+    };
+    for (const QString& text : texts) EXPECT_FALSE(literalsOf(text).has_value()) << text.toStdString();
+}
+
+}  // namespace
