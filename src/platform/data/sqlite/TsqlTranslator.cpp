@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace ado::sqlite {
 namespace {
@@ -1536,8 +1537,7 @@ std::optional<TemplateText> templateTextOf(const QString& sql)
         bool ok = false;
         place.literal = mark.toULongLong(&ok);
         if (!ok) return std::nullopt;
-        text.pieces.push_back(std::move(piece));
-        piece.clear();
+        text.pieces.push_back(std::exchange(piece, QString()));
         text.places.push_back(place);
         k = close;
     }
