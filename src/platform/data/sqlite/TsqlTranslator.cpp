@@ -16,6 +16,21 @@
 namespace ado::sqlite {
 namespace {
 
+// Where a number that starts at `i` ends: digits and points, then an exponent when one follows. The
+// lexer and the literal scan read numbers alike, so a key's literals are the translator's own.
+qsizetype numberEnd(QStringView s, qsizetype i)
+{
+    const auto at = [s](qsizetype k) { return k < s.size() ? s[k] : QChar(); };
+    while (at(i).isDigit() || at(i) == QLatin1Char('.')) ++i;
+    if ((at(i) == QLatin1Char('e') || at(i) == QLatin1Char('E')) &&
+        (at(i + 1).isDigit() ||
+         ((at(i + 1) == QLatin1Char('+') || at(i + 1) == QLatin1Char('-')) && at(i + 2).isDigit()))) {
+        i += 2;
+        while (at(i).isDigit()) ++i;
+    }
+    return i;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tokens
 // ---------------------------------------------------------------------------------------------
@@ -143,13 +158,7 @@ private:
     void lexNumber()
     {
         const qsizetype start = i_;
-        while (at(i_).isDigit() || at(i_) == QLatin1Char('.')) ++i_;
-        if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E')) &&
-            (at(i_ + 1).isDigit() ||
-             ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
-            i_ += 2;
-            while (at(i_).isDigit()) ++i_;
-        }
+        i_ = numberEnd(s_, i_);
         push(TokKind::Number, s_.mid(start, i_ - start));
     }
 
@@ -1470,13 +1479,7 @@ private:
     bool number()
     {
         const qsizetype start = i_;
-        while (at(i_).isDigit() || at(i_) == QLatin1Char('.')) ++i_;
-        if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E')) &&
-            (at(i_ + 1).isDigit() ||
-             ((at(i_ + 1) == QLatin1Char('+') || at(i_ + 1) == QLatin1Char('-')) && at(i_ + 2).isDigit()))) {
-            i_ += 2;
-            while (at(i_).isDigit()) ++i_;
-        }
+        i_ = numberEnd(s_, i_);
         return take(s_.mid(start, i_ - start), false);
     }
 
