@@ -1,6 +1,5 @@
 #include "accounting/ContrasientoControl.h"
 #include "accounting/ControlAsiento.h"
-#include "accounting/LoteSentencias.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
@@ -343,33 +342,45 @@ private:
         return nuevo;
     }
 
-    // Registers `l.siguiente` (the booklet moves past it, its control row is written), moving on to the
-    // next number while the control rows' key refuses it.
+    // Registers `l.siguiente`: its control row is written first, moving on to the next number while the
+    // control rows' key refuses it, then the registration moves the booklet past it. The control row's
+    // values are bound, so one prepared statement serves every number of the run.
     void Toma(Libro& l)
     {
+        const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
         for (int intento = 0;; ++intento) {
-            QString tipo = l.tc;
-            QString letra = l.letra;
-            QString sentencia;
-            vouchers::gTalonarioActual() = l.talonario;
-            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
-                                                QString::number(l.siguiente + 1), letra, true, sentencia, true, false);
-            FallaSiSePerdioElEnlace();
+            ControlDeNumero fila = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
+            // A letter outside the accepted set registers nothing: the check below says so.
+            if (!letraValida) break;
+            fila.valores.back() = rt::Variant(*letraValida);
             bool duplicado = false;
             Paso_([&] {
                 duplicado = false;
                 try {
-                    for (const QString& s : SeparaSentencias(sentencia)) base_.gCnn.Execute(base_.SS_TSinonimos(s));
+                    base_.gCnn.Execute(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) "
+                                                      "VALUES (?, ?, ?, ?)"),
+                                       fila.valores);
                 } catch (const rt::RuntimeError&) {
                     if (!EsClaveDuplicada(base_)) throw;
                     duplicado = true;
                 }
             });
+            FallaSiSePerdioElEnlace();
             if (!duplicado) break;
             if (intento >= kIntentos)
                 throw Detenido{NoSeAnulo(QStringLiteral("Se ha detectado la numeracion duplicada del comprobante ") +
                                          l.tc + u'.')};
             ++l.siguiente;
+        }
+        if (letraValida) {
+            QString tipo = l.tc;
+            QString letra = l.letra;
+            QString sentencia;
+            vouchers::gTalonarioActual() = l.talonario;
+            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
+                                                QString::number(l.siguiente + 1), letra, false, sentencia, false,
+                                                false);
+            FallaSiSePerdioElEnlace();
         }
         // The registration traps its own errors: a number without its control row, or a booklet left
         // before it, is not written.
