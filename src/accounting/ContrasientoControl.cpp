@@ -312,12 +312,13 @@ private:
         long long siguiente;
         short talonario;
         bool conNumero;
+        QString comprobacion;  // the check of a taken number, made at the first
     };
     static constexpr int kIntentos = 100;
 
     Libro PrimerNumero(const QString& tc, const QString& letra)
     {
-        Libro nuevo{tc, {}, {}, letra, 0, 0, false};
+        Libro nuevo{tc, {}, {}, letra, 0, 0, false, {}};
         QString numero;
         asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
         FallaSiSePerdioElEnlace();
@@ -348,18 +349,19 @@ private:
     void Toma(Libro& l)
     {
         const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
+        ControlDeNumero control;
         for (int intento = 0;; ++intento) {
-            ControlDeNumero fila = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
+            control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
             // A letter outside the accepted set registers nothing: the check below says so.
             if (!letraValida) break;
-            fila.valores.back() = rt::Variant(*letraValida);
+            control.valores.back() = rt::Variant(*letraValida);
             bool duplicado = false;
             Paso_([&] {
                 duplicado = false;
                 try {
                     base_.gCnn.Execute(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) "
                                                       "VALUES (?, ?, ?, ?)"),
-                                       fila.valores);
+                                       control.valores);
                 } catch (const rt::RuntimeError&) {
                     if (!EsClaveDuplicada(base_)) throw;
                     duplicado = true;
@@ -385,26 +387,29 @@ private:
         // The registration traps its own errors: a number without its control row, or a booklet left
         // before it, is not written.
         // Both checks in one read: the number's control row and the booklet's position past it. The
-        // values are bound, so the statement is the same for every number of the run.
-        ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
-        QString sentencia = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
-        if (const std::optional<QString> letra = vouchers::LetraComprobante(l.letra)) {
-            // A booklet of the type (after its numbering alias) with the letter's position past the number.
-            const QString condicion =
-                QStringLiteral(" WHERE CODIGO = ? AND ") + *letra + QStringLiteral("_ULTIMO_NRO >= ?");
-            sentencia += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
-                         QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
-                         QStringLiteral(") AS PASADO");
+        // values are bound, so the statement (made once per booklet) is the same for every number.
+        if (l.comprobacion.isEmpty()) {
+            l.comprobacion = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
+            if (letraValida) {
+                // A booklet of the type (after its numbering alias) with the letter's position past the number.
+                const QString condicion =
+                    QStringLiteral(" WHERE CODIGO = ? AND ") + *letraValida + QStringLiteral("_ULTIMO_NRO >= ?");
+                l.comprobacion += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+                                  QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
+                                  QStringLiteral(") AS PASADO");
+            } else {
+                l.comprobacion += QStringLiteral("0 AS PASADO");
+            }
+        }
+        if (letraValida) {
             const rt::Variant codigo(vouchers::Codigo4(l.alias));
             const rt::Variant pasado(static_cast<long long>(l.siguiente + 1));
             control.valores.insert(control.valores.end(), {codigo, pasado, codigo, pasado});
-        } else {
-            sentencia += QStringLiteral("0 AS PASADO");
         }
         bool registrado = false;
         bool pasado = false;
         Paso_([&] {
-            const ado::Recordset rs = base_.gCnn.Execute(sentencia, control.valores);
+            const ado::Recordset rs = base_.gCnn.Execute(l.comprobacion, control.valores);
             registrado = !rs.Eof() && rs[0].toLong() > 0;
             pasado = !rs.Eof() && rs[1].toLong() > 0;
         });
