@@ -26,6 +26,24 @@ void LanzaErrorPendiente(db::DB_Dll& base)
 
 namespace {
 
+// The time of a booklet change as text. A run that registers many numbers formats it once per second
+// instead of once per number: the text cannot change within a second.
+QString HoraDeCambio()
+{
+    thread_local QString formato;
+    thread_local qint64 segundo = -1;
+    thread_local QString texto;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString formatoActual = sesion::FormatoFechaHora();
+    const qint64 segundoActual = ahora.toSecsSinceEpoch();
+    if (segundoActual != segundo || formatoActual != formato) {
+        texto = rt::Format(rt::Variant(ahora), formatoActual);
+        segundo = segundoActual;
+        formato = formatoActual;
+    }
+    return texto;
+}
+
 struct Registro {
     db::DB_Dll& base;
     QString tipo;  // the aliased type
@@ -77,9 +95,8 @@ struct Registro {
         sql += QStringLiteral(" AND TALONARIO = ? AND (") + posicion + QStringLiteral(" IS NULL OR ") + posicion +
                QStringLiteral(" < ?)");
         const rt::Variant valor(zz::gUtil().ConvierteAMoneda(numero));
-        std::vector<rt::Variant> valores{
-            valor, rt::Variant(rt::Format(rt::Variant(QDateTime::currentDateTime()), sesion::FormatoFechaHora())),
-            rt::Variant(zz::gUtil().FormateaCodigo(tipo, 4))};
+        std::vector<rt::Variant> valores{valor, rt::Variant(HoraDeCambio()),
+                                         rt::Variant(zz::gUtil().FormateaCodigo(tipo, 4))};
         if (conSistema) valores.emplace_back(rt::Trim(sistema));
         valores.emplace_back(static_cast<long>(gTalonarioActual()));
         valores.push_back(valor);
