@@ -1,6 +1,5 @@
 #include "accounting/ContrasientoControl.h"
 #include "accounting/ControlAsiento.h"
-#include "accounting/LoteSentencias.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
@@ -313,12 +312,13 @@ private:
         long long siguiente;
         short talonario;
         bool conNumero;
+        QString comprobacion;  // the check of a taken number, made at the first
     };
     static constexpr int kIntentos = 100;
 
     Libro PrimerNumero(const QString& tc, const QString& letra)
     {
-        Libro nuevo{tc, {}, {}, letra, 0, 0, false};
+        Libro nuevo{tc, {}, {}, letra, 0, 0, false, {}};
         QString numero;
         asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
         FallaSiSePerdioElEnlace();
@@ -343,57 +343,73 @@ private:
         return nuevo;
     }
 
-    // Registers `l.siguiente` (the booklet moves past it, its control row is written), moving on to the
-    // next number while the control rows' key refuses it.
+    // Registers `l.siguiente`: its control row is written first, moving on to the next number while the
+    // control rows' key refuses it, then the registration moves the booklet past it. The control row's
+    // values are bound, so one prepared statement serves every number of the run.
     void Toma(Libro& l)
     {
+        const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
+        ControlDeNumero control;
         for (int intento = 0;; ++intento) {
-            QString tipo = l.tc;
-            QString letra = l.letra;
-            QString sentencia;
-            vouchers::gTalonarioActual() = l.talonario;
-            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
-                                                QString::number(l.siguiente + 1), letra, true, sentencia, true, false);
-            FallaSiSePerdioElEnlace();
+            control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
+            // A letter outside the accepted set registers nothing: the check below says so.
+            if (!letraValida) break;
+            control.valores.back() = rt::Variant(*letraValida);
             bool duplicado = false;
             Paso_([&] {
                 duplicado = false;
                 try {
-                    for (const QString& s : SeparaSentencias(sentencia)) base_.gCnn.Execute(base_.SS_TSinonimos(s));
+                    base_.gCnn.Execute(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) "
+                                                      "VALUES (?, ?, ?, ?)"),
+                                       control.valores);
                 } catch (const rt::RuntimeError&) {
                     if (!EsClaveDuplicada(base_)) throw;
                     duplicado = true;
                 }
             });
+            FallaSiSePerdioElEnlace();
             if (!duplicado) break;
             if (intento >= kIntentos)
                 throw Detenido{NoSeAnulo(QStringLiteral("Se ha detectado la numeracion duplicada del comprobante ") +
                                          l.tc + u'.')};
             ++l.siguiente;
         }
+        if (letraValida) {
+            QString tipo = l.tc;
+            QString letra = l.letra;
+            QString sentencia;
+            vouchers::gTalonarioActual() = l.talonario;
+            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
+                                                QString::number(l.siguiente + 1), letra, false, sentencia, false,
+                                                false);
+            FallaSiSePerdioElEnlace();
+        }
         // The registration traps its own errors: a number without its control row, or a booklet left
         // before it, is not written.
         // Both checks in one read: the number's control row and the booklet's position past it. The
-        // values are bound, so the statement is the same for every number of the run.
-        ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
-        QString sentencia = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
-        if (const std::optional<QString> letra = vouchers::LetraComprobante(l.letra)) {
-            // A booklet of the type (after its numbering alias) with the letter's position past the number.
-            const QString condicion =
-                QStringLiteral(" WHERE CODIGO = ? AND ") + *letra + QStringLiteral("_ULTIMO_NRO >= ?");
-            sentencia += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
-                         QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
-                         QStringLiteral(") AS PASADO");
+        // values are bound, so the statement (made once per booklet) is the same for every number.
+        if (l.comprobacion.isEmpty()) {
+            l.comprobacion = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
+            if (letraValida) {
+                // A booklet of the type (after its numbering alias) with the letter's position past the number.
+                const QString condicion =
+                    QStringLiteral(" WHERE CODIGO = ? AND ") + *letraValida + QStringLiteral("_ULTIMO_NRO >= ?");
+                l.comprobacion += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+                                  QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
+                                  QStringLiteral(") AS PASADO");
+            } else {
+                l.comprobacion += QStringLiteral("0 AS PASADO");
+            }
+        }
+        if (letraValida) {
             const rt::Variant codigo(vouchers::Codigo4(l.alias));
             const rt::Variant pasado(static_cast<long long>(l.siguiente + 1));
             control.valores.insert(control.valores.end(), {codigo, pasado, codigo, pasado});
-        } else {
-            sentencia += QStringLiteral("0 AS PASADO");
         }
         bool registrado = false;
         bool pasado = false;
         Paso_([&] {
-            const ado::Recordset rs = base_.gCnn.Execute(sentencia, control.valores);
+            const ado::Recordset rs = base_.gCnn.Execute(l.comprobacion, control.valores);
             registrado = !rs.Eof() && rs[0].toLong() > 0;
             pasado = !rs.Eof() && rs[1].toLong() > 0;
         });

@@ -26,6 +26,24 @@ void LanzaErrorPendiente(db::DB_Dll& base)
 
 namespace {
 
+// The time of a booklet change as text. A run that registers many numbers formats it once per second
+// instead of once per number: the text cannot change within a second.
+QString HoraDeCambio()
+{
+    thread_local QString formato;
+    thread_local qint64 segundo = -1;
+    thread_local QString texto;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString formatoActual = sesion::FormatoFechaHora();
+    const qint64 segundoActual = ahora.toSecsSinceEpoch();
+    if (segundoActual != segundo || formatoActual != formato) {
+        texto = rt::Format(rt::Variant(ahora), formatoActual);
+        segundo = segundoActual;
+        formato = formatoActual;
+    }
+    return texto;
+}
+
 struct Registro {
     db::DB_Dll& base;
     QString tipo;  // the aliased type
@@ -52,13 +70,10 @@ struct Registro {
                QStringLiteral(" < ") + NumeroSQL() + u')';
     }
 
-    QString SentenciaPosicion(const QString& tabla, const QString& claveExtra, bool conFecha) const
+    QString SentenciaPosicion(const QString& tabla, const QString& claveExtra) const
     {
-        QString sql = u' ' + QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + Posicion() +
-                      QStringLiteral(" = ") + NumeroSQL();
-        if (conFecha)
-            sql += QStringLiteral(", FechaHora_Modificacion = ") +
-                   Literal(rt::Format(rt::Variant(QDateTime::currentDateTime()), sesion::FormatoFechaHora()));
+        const QString sql = u' ' + QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + Posicion() +
+                            QStringLiteral(" = ") + NumeroSQL();
         return sql + QStringLiteral(" WHERE CODIGO = ") + Literal(zz::gUtil().FormateaCodigo(tipo, 4)) + claveExtra +
                QStringLiteral(" AND TALONARIO=") + QString::number(gTalonarioActual()) + CondicionAvance();
     }
@@ -68,11 +83,25 @@ struct Registro {
         return zz::gUtil().ConvierteADoble(sucursal) == NumeroCampo(rs[letra + QStringLiteral("_SUC_DEFAULT")]);
     }
 
-    void Ejecuta(const QString& sql) const
+    // Direct mode: the position and the time of the change written with bound values, so the
+    // statement is the same for every number (a run that registers many prepares it once). It moves
+    // the position only forward, as the statement mode's text does.
+    void EscribePosicion(const QString& tabla, bool conSistema) const
     {
+        const QString posicion = Posicion();
+        QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + posicion +
+                      QStringLiteral(" = ?, FechaHora_Modificacion = ? WHERE CODIGO = ?");
+        if (conSistema) sql += QStringLiteral(" AND SISTEMA = ?");
+        sql += QStringLiteral(" AND TALONARIO = ? AND (") + posicion + QStringLiteral(" IS NULL OR ") + posicion +
+               QStringLiteral(" < ?)");
+        const rt::Variant valor(zz::gUtil().ConvierteAMoneda(numero));
+        std::vector<rt::Variant> valores{valor, rt::Variant(HoraDeCambio()),
+                                         rt::Variant(zz::gUtil().FormateaCodigo(tipo, 4))};
+        if (conSistema) valores.emplace_back(rt::Trim(sistema));
+        valores.emplace_back(static_cast<long>(gTalonarioActual()));
+        valores.push_back(valor);
         base.gCnn.Errors().Clear();
-        base.EjecutaConsultaSQL(sql);
-        detalle::LanzaErrorPendiente(base);
+        base.gCnn.Execute(sql, valores);
     }
 
     void FilaControl(const QString& sistemaLibro)
@@ -102,16 +131,14 @@ struct Registro {
                 avanza = false;
         });
         if (devolverSentencia) {
-            if (avanza && !omitirActualizacion)
-                sentencia = SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), false);
+            if (avanza && !omitirActualizacion) sentencia = SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString());
             QString sistemaLibro;
             Guardado(base, rutina,
                      [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
             FilaControl(sistemaLibro);
             return;
         }
-        if (avanza)
-            Guardado(base, rutina, [&] { Ejecuta(SentenciaPosicion(QStringLiteral("V_TA_CPTE"), QString(), true)); });
+        if (avanza) Guardado(base, rutina, [&] { EscribePosicion(QStringLiteral("V_TA_CPTE"), false); });
     }
 
     // The booklet exists only in the general voucher-type table: that table is the one updated.
@@ -122,15 +149,14 @@ struct Registro {
         if (!seguir) return;
         const QString claveSistema = QStringLiteral(" AND SISTEMA = ") + Literal(rt::Trim(sistema));
         if (devolverSentencia) {
-            sentencia = SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, false);
+            sentencia = SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema);
             QString sistemaLibro;
             Guardado(base, rutina,
                      [&] { sistemaLibro = zz::gUtil().ObtieneValorCampo(libro[QStringLiteral("SISTEMA")]).text(); });
             FilaControl(sistemaLibro);
             return;
         }
-        Guardado(base, rutina,
-                 [&] { Ejecuta(SentenciaPosicion(QStringLiteral("TA_COMPROBANTES"), claveSistema, true)); });
+        Guardado(base, rutina, [&] { EscribePosicion(QStringLiteral("TA_COMPROBANTES"), true); });
     }
 
     void SinLibro()

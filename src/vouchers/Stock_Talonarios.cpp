@@ -212,9 +212,14 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     bool valido = numero > 0;
     const rt::Variant vencimiento = rs[QStringLiteral("Vence") + *letra];
     const QString vence = rt::Trim(zz::gUtil().ObtieneValorCampo(vencimiento).text());
-    const std::optional<QDateTime> fecha = FechaDiaPrimero(Fecha);
-    const std::optional<QDateTime> fechaVence = FechaCampo(vencimiento);
-    if (!rt::Trim(Fecha).isEmpty() && !vence.isEmpty() && fecha && fechaVence && *fechaVence < *fecha) {
+    // The dates are read only when both are given (the registration passes none).
+    const auto vencida = [&] {
+        if (rt::Trim(Fecha).isEmpty() || vence.isEmpty()) return false;
+        const std::optional<QDateTime> fecha = FechaDiaPrimero(Fecha);
+        const std::optional<QDateTime> fechaVence = FechaCampo(vencimiento);
+        return fecha && fechaVence && *fechaVence < *fecha;
+    };
+    if (vencida()) {
         Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ") +
                   talonario +
                   QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ") +
