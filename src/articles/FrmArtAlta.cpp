@@ -596,7 +596,9 @@ void FrmArtAlta::AsignarDatos()
     };
     paso([&] { ClasePrecio = cfg_.ClasePrecio; });
     ArticuloCargado_ = true;
-    paso([&] { LlenaCamposDesdeFila(); });
+    // The price field is set once, when both the row and the price list have been read.
+    std::optional<QString> precio;
+    paso([&] { LlenaCamposDesdeFila(precio); });
     paso([&] {
         PonTexto(txtFields[Descripcion], util.ObtieneValorCampo(RsArticulo[QStringLiteral("Descripcion")]).toString());
     });
@@ -617,17 +619,20 @@ void FrmArtAlta::AsignarDatos()
             ado::Recordset rs;
             db::DB_Dll& base = db::gDB();
             base.AbrirRecordset(
-                QStringLiteral("select ") + columna +
+                QStringLiteral("select precio") + ClasePrecio +
                     QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ") +
                     base.SQLValue(rt::Variant(ClaveLista(pIdLista)), QStringLiteral("'")) +
                     QStringLiteral(" and idarticulo = ") +
                     base.SQLValue(rt::Variant(util.FormateaCodigo(CodArtNuevo, 25)), QStringLiteral("'")),
                 rs);
-            if (rs.isOpen() && !rs.Eof()) PonTexto(txtFields[Precio], util.ObtieneValorCampo(rs[columna]).toString());
+            if (rs.isOpen() && !rs.Eof()) precio = util.ObtieneValorCampo(rs[columna]).toString();
             base.CierraRecordset(rs);
         } else {
-            PonTexto(txtFields[Precio], util.ObtieneValorCampo(RsArticulo[columna]).toString());
+            precio = util.ObtieneValorCampo(RsArticulo[columna]).toString();
         }
+    });
+    paso([&] {
+        if (precio) PonTexto(txtFields[Precio], *precio);
     });
     paso([&] {
         const rt::Currency tasa = util.ConvierteAMoneda(Campo(QStringLiteral("TasaIva"))->text());
@@ -685,15 +690,20 @@ void FrmArtAlta::PonTexto(QLineEdit* campo, const QString& texto)
     if (campo->text() != texto) campo->setText(texto);
 }
 
-void FrmArtAlta::LlenaCamposDesdeFila()
+void FrmArtAlta::LlenaCamposDesdeFila(std::optional<QString>& precio)
 {
     // The form-fields object's filling by DataField (a column the row lacks leaves its field as it
-    // is; Null and Empty show as no text), with the names read at construction.
+    // is; Null and Empty show as no text), with the names read at construction. The price field's
+    // value is handed back instead: the price list may replace it.
     for (std::size_t i = 0; i < txtFields.size(); ++i) {
         const QString& df = disenio_.campos[i];
         if (df.isEmpty() || !RsArticulo.hasField(df)) continue;
         const rt::Variant& valor = RsArticulo[df];
-        PonTexto(txtFields[i], valor.isNull() || valor.isEmpty() ? QString() : valor.toString());
+        const QString texto = valor.isNull() || valor.isEmpty() ? QString() : valor.toString();
+        if (i == static_cast<std::size_t>(Precio))
+            precio = texto;
+        else
+            PonTexto(txtFields[i], texto);
     }
 }
 

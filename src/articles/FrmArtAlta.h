@@ -176,7 +176,7 @@ private:
     // The design data of the control arrays, read once the controls exist.
     void LeeDisenio();
     QString DataFieldDe(const QLineEdit* campo) const;
-    void LlenaCamposDesdeFila();
+    void LlenaCamposDesdeFila(std::optional<QString>& precio);
     static void PonTexto(QLineEdit* campo, const QString& texto);
     QString ValidaTasa(const QString& t);
     QString ValidaImporte(const QString& dataField, const QString& t, rt::Currency& anterior, const char* mensaje);

@@ -128,6 +128,23 @@ TEST_F(Ventana, CodigoDeBarrasSeEncuentraEnCualquieraDeSusFormas)
     }
 }
 
+// The price shown for a loaded article: the configured list's price; with no row of that list, the
+// article row's own price column; with no list configured, the row's column of the price class.
+TEST_F(Ventana, PrecioDelArticuloCargadoSegunLaLista)
+{
+    articulo(QStringLiteral("12"), QStringLiteral("PAN"), QStringLiteral("7790003"),
+             QStringLiteral(", PRECIO, PRECIO1"), QStringLiteral(", 55, 66"));
+    confirma(Barras, QStringLiteral("7790001"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("121"));
+    confirma(Barras, QStringLiteral("7790003"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("55"));
+    configura(QStringLiteral("Fest_ListaPR"), QString());
+    frm->Inicializa();
+    confirma(Barras, QStringLiteral("7790003"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("66"));
+    EXPECT_EQ(frm->PrecioAnterior(), rt::Currency::fromInt(66));
+}
+
 // Each description label beside a coded field shows what its table says of the loaded article's code,
 // "..." for a field left empty and nothing for a code its table lacks; the supplier's comes from the
 // accounts.
