@@ -2,8 +2,12 @@
 // lookup of the barcode, the article row, its price row and the loading of the window's fields and
 // labels) against a floor that, with plain SQLite, reads the article by its barcode through the index
 // and then its price row, each statement prepared once. The two run as pairs, their order
-// alternating; the figure is the median of the pairs' ratios. Then the registration of a new
-// article at that size, timed alone (goal: under 200 ms).
+// alternating; the figure is the median of the pairs' ratios. A second figure sets the window against
+// a floor doing by hand the same work the confirmation must do: every statement it sends for the
+// article (the row by its barcode, the price row, the descriptions of its category and unit, the
+// product service's two configuration keys), each prepared once, and the same texts set in a form of
+// plain line edits and labels. Then the registration of a new article at that size, timed alone
+// (goal: under 200 ms).
 // Prints: RATIO codigo_barras_1m <value>   (goal: at most 1.5, and under 50 ms of work)
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
@@ -19,8 +23,10 @@
 #include "session/SessionState.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <sqlite3.h>
@@ -117,11 +123,123 @@ private:
     sqlite3_stmt* precio_ = nullptr;
 };
 
+// The floor for the same work: what the window must send for an article found by its barcode, by
+// hand, and the texts it must show, set where they change.
+class MismoTrabajoAMano {
+public:
+    explicit MismoTrabajoAMano(const QString& carpeta) : base_(schema::databasePath(carpeta, kBase), false)
+    {
+        articulo_ = Prepara("SELECT * FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?1 LIMIT 1");
+        precio_ =
+            Prepara("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = '   1' AND IDARTICULO = ?1");
+        rubro_ = Prepara("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE LTRIM(RTRIM(IDRUBRO)) = ?1 LIMIT 1");
+        unidad_ = Prepara("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE LTRIM(RTRIM(IDUNIDAD)) = ?1 LIMIT 1");
+        clave_ = Prepara("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WHERE CLAVE = ?1");
+        auto* capas = new QVBoxLayout(&ventana_);
+        for (QLineEdit*& e : campos_) capas->addWidget(e = new QLineEdit(&ventana_));
+        for (QLineEdit*& e : descripciones_) capas->addWidget(e = new QLineEdit(&ventana_));
+        for (QLabel*& l : etiquetas_) capas->addWidget(l = new QLabel(QStringLiteral("..."), &ventana_));
+        ventana_.show();
+    }
+    ~MismoTrabajoAMano()
+    {
+        for (sqlite3_stmt* s : {articulo_, precio_, rubro_, unidad_, clave_}) sqlite3_finalize(s);
+    }
+    MismoTrabajoAMano(const MismoTrabajoAMano&) = delete;
+    MismoTrabajoAMano& operator=(const MismoTrabajoAMano&) = delete;
+
+    // The description shown; empty when the barcode was not found.
+    QString Confirma(const QString& barras)
+    {
+        const QByteArray clave = barras.rightJustified(25).toUtf8();
+        sqlite3_bind_text(articulo_, 1, clave.constData(), -1, SQLITE_TRANSIENT);
+        QByteArray codigo;
+        if (sqlite3_step(articulo_) == SQLITE_ROW) {
+            if (columnas_.empty()) Columnas();
+            for (std::size_t i = 0; i < campos_.size(); ++i)
+                if (columnas_[i] >= 0) Pon(campos_[i], Texto(articulo_, columnas_[i]));
+            codigo = campos_[0]->text().toUtf8();
+        }
+        sqlite3_reset(articulo_);
+        if (codigo.isEmpty()) return {};
+        sqlite3_bind_text(precio_, 1, codigo.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(precio_) == SQLITE_ROW) Pon(campos_[2], Texto(precio_, 0));
+        sqlite3_reset(precio_);
+        Describe(rubro_, campos_[4], 0);
+        Describe(unidad_, campos_[3], 1);
+        const char* claves[] = {"WS_PRODUCTINFO_URL", "WS_PRODUCTINFO_API_KEY"};
+        for (std::size_t i = 0; i < valores_.size(); ++i) {
+            sqlite3_bind_text(clave_, 1, claves[i], -1, SQLITE_STATIC);
+            valores_[i] = sqlite3_step(clave_) == SQLITE_ROW ? Texto(clave_, 0) : QString();
+            sqlite3_reset(clave_);
+        }
+        return campos_[1]->text();
+    }
+
+private:
+    sqlite3_stmt* Prepara(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(base_.handle(), sql, -1, &s, nullptr);
+        return s;
+    }
+    static QString Texto(sqlite3_stmt* s, int c)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    }
+    static void Pon(QLineEdit* e, const QString& texto)
+    {
+        if (e->text() != texto) e->setText(texto);
+    }
+    // The columns of the window's fields, in its field order, found once.
+    void Columnas()
+    {
+        const char* nombres[] = {"IDARTICULO", "DESCRIPCION",        "PRECIO",          "IDUNIDAD",  "IDRUBRO",
+                                 "IDTIPO",     "IDFAMILIA",          "COSTO",           "CODIGO",    "TASAIVA",
+                                 "UTL_P1",     "CODIGOARTPROVEEDOR", "CUENTAPROVEEDOR", "RUTAIMAGEN"};
+        for (const char* n : nombres) {
+            int encontrada = -1;
+            for (int c = 0; c < sqlite3_column_count(articulo_) && encontrada < 0; ++c)
+                if (qstricmp(sqlite3_column_name(articulo_, c), n) == 0) encontrada = c;
+            columnas_.push_back(encontrada);
+        }
+    }
+    // The label and the description box of a coded field: its table's description, "..." when empty.
+    void Describe(sqlite3_stmt* s, QLineEdit* campo, std::size_t i)
+    {
+        const QByteArray valor = campo->text().trimmed().toUtf8();
+        QString texto = QStringLiteral("...");
+        if (!valor.isEmpty()) {
+            sqlite3_bind_text(s, 1, valor.constData(), -1, SQLITE_TRANSIENT);
+            texto = sqlite3_step(s) == SQLITE_ROW ? Texto(s, 0) : QString();
+            sqlite3_reset(s);
+            etiquetas_[i]->setToolTip(texto);
+        }
+        etiquetas_[i]->setText(texto);
+        Pon(descripciones_[i], texto);
+    }
+
+    ado::sqlite::Database base_;
+    sqlite3_stmt* articulo_ = nullptr;
+    sqlite3_stmt* precio_ = nullptr;
+    sqlite3_stmt* rubro_ = nullptr;
+    sqlite3_stmt* unidad_ = nullptr;
+    sqlite3_stmt* clave_ = nullptr;
+    std::vector<int> columnas_;
+    QWidget ventana_;
+    std::array<QLineEdit*, 14> campos_{};
+    std::array<QLineEdit*, 2> descripciones_{};
+    std::array<QLabel*, 2> etiquetas_{};
+    std::array<QString, 2> valores_;  // the product service's address and key
+};
+
 struct Banco {
     QTemporaryDir carpeta;
     std::unique_ptr<ConfirmaAMano> aMano;
+    std::unique_ptr<MismoTrabajoAMano> mismoTrabajo;
     std::unique_ptr<articulos::FrmArtAlta> ventana;
     bench::PairedFigures cifras;
+    bench::PairedFigures cifrasMismoTrabajo;
     std::vector<double> altas;
     std::mt19937 azar{11};
     int fallos = 0;
@@ -164,6 +282,28 @@ void BM_CodigoBarras1M(benchmark::State& state)
 }
 BENCHMARK(BM_CodigoBarras1M)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
 
+void BM_CodigoBarras1MMismoTrabajo(benchmark::State& state)
+{
+    int par = 0;
+    std::uniform_int_distribution<int> cual(1, kArticulos);
+    for (auto _ : state) {
+        const QString barras = Barras(cual(gBanco->azar));
+        bench::runPair(
+            gBanco->cifrasMismoTrabajo, par++, [&] { return Programa(barras); },
+            [&] {
+                const auto inicio = bench::Clock::now();
+                const QString descripcion = gBanco->mismoTrabajo->Confirma(barras);
+                const double segundos = bench::secondsSince(inicio);
+                if (descripcion.isEmpty()) ++gBanco->fallos;
+                return segundos;
+            });
+        state.SetIterationTime(gBanco->cifrasMismoTrabajo.program.back());
+    }
+    state.counters["piso_ms"] = gBanco->cifrasMismoTrabajo.floorMedian() * 1e3;
+    state.counters["ratio"] = gBanco->cifrasMismoTrabajo.ratio();
+}
+BENCHMARK(BM_CodigoBarras1MMismoTrabajo)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
+
 void BM_AltaArticulo1M(benchmark::State& state)
 {
     int n = 0;
@@ -190,11 +330,13 @@ int main(int argc, char** argv)
     const bench::Arranque arranque(argc, argv);
     Banco banco;
     gBanco = &banco;
-    rt::App().Path = banco.carpeta.path();
-    Prepara(banco.carpeta.path());
-    bench::AbreBase(banco.carpeta.path(), kBase);
+    const QString carpeta = banco.carpeta.path();
+    rt::App().Path = carpeta;
+    Prepara(carpeta);
+    bench::AbreBase(carpeta, kBase);
     sesion::session().gCantidadDecimales = QStringLiteral("2");
-    banco.aMano = std::make_unique<ConfirmaAMano>(banco.carpeta.path());
+    banco.aMano = std::make_unique<ConfirmaAMano>(carpeta);
+    banco.mismoTrabajo = std::make_unique<MismoTrabajoAMano>(carpeta);
     banco.ventana = std::make_unique<articulos::FrmArtAlta>();
     banco.ventana->show();
     benchmark::Initialize(&argc, argv);
@@ -202,9 +344,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     bench::printMilliseconds("confirmar un codigo de barras (mediana)", banco.cifras.programMedian());
     bench::printMilliseconds("piso SQLite: SELECT por codigo + precio", banco.cifras.floorMedian());
+    bench::printMilliseconds("piso con el mismo trabajo (6 sentencias)", banco.cifrasMismoTrabajo.floorMedian());
+    std::printf("  relacion con el piso del mismo trabajo: %s\n",
+                qPrintable(QString::number(banco.cifrasMismoTrabajo.ratio(), 'f', 3)));
     bench::printMilliseconds("alta de un articulo (mediana)", bench::median(banco.altas));
     if (banco.fallos > 0) std::printf("  fallos: %d\n", banco.fallos);
     bench::printRatio("codigo_barras_1m", banco.cifras.ratio());
     banco.ventana.reset();
+    banco.mismoTrabajo.reset();
     return 0;
 }

@@ -40,7 +40,25 @@ namespace articulos {
 namespace {
 
 bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-QString DataField(const QObject* o) { return o ? o->property("DataField").toString() : QString(); }
+
+// The first of `nombres` equal to `dataField` without regard to case; -1 when none is.
+template <std::size_t N>
+int IndicePorNombre(const std::array<QString, N>& nombres, const QString& dataField)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (Igual(nombres[i], dataField)) return static_cast<int>(i);
+    return -1;
+}
+
+// The element of `controles` named `dataField`: from the names read at construction, or, for a name
+// they lack, by the form-fields object, which raises the error of a name no element has.
+template <class Control, std::size_t N>
+Control* PorNombre(const std::array<Control*, N>& controles, const std::array<QString, N>& nombres,
+                   const QString& dataField)
+{
+    const int i = IndicePorNombre(nombres, dataField);
+    return controles[static_cast<std::size_t>(i >= 0 ? i : zz::gCamposForm().IndiceCampo(dataField, controles))];
+}
 
 struct DefCampo {
     const char* dataField;
@@ -76,6 +94,7 @@ FrmArtAlta::FrmArtAlta(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmArtAlta"));
     setWindowTitle(QStringLiteral("Articulos"));
     ArmaControles();
+    LeeDisenio();
     ConectaInterruptores();
 }
 
@@ -507,19 +526,19 @@ void FrmArtAlta::CmdMaestro_Click()
 
 QLineEdit* FrmArtAlta::Campo(const QString& dataField) const
 {
-    return txtFields[static_cast<std::size_t>(zz::gCamposForm().IndiceCampo(dataField, txtFields))];
+    return PorNombre(txtFields, disenio_.campos, dataField);
 }
 QLineEdit* FrmArtAlta::Desc(const QString& dataField) const
 {
-    return TxtDesc[static_cast<std::size_t>(zz::gCamposForm().IndiceCampo(dataField, TxtDesc))];
+    return PorNombre(TxtDesc, disenio_.descripciones, dataField);
 }
 QLabel* FrmArtAlta::Etiqueta(const QString& dataField) const
 {
-    return lblDesc[static_cast<std::size_t>(zz::gCamposForm().IndiceCampo(dataField, lblDesc))];
+    return PorNombre(lblDesc, disenio_.etiquetas, dataField);
 }
 QCheckBox* FrmArtAlta::Chk(const QString& dataField) const
 {
-    return ChkFields[static_cast<std::size_t>(zz::gCamposForm().IndiceCampo(dataField, ChkFields))];
+    return PorNombre(ChkFields, disenio_.casillas, dataField);
 }
 
 // ---- Initialisation and loading -------------------------------------------------------------------------
@@ -577,12 +596,18 @@ void FrmArtAlta::AsignarDatos()
     };
     paso([&] { ClasePrecio = cfg_.ClasePrecio; });
     ArticuloCargado_ = true;
-    paso([&] { zz::gCamposForm().AsignaCamposRegistro(txtFields, RsArticulo); });
+    // The price field is set once, when both the row and the price list have been read.
+    std::optional<QString> precio;
+    paso([&] { LlenaCamposDesdeFila(precio); });
     paso([&] {
-        txtFields[Descripcion]->setText(util.ObtieneValorCampo(RsArticulo[QStringLiteral("Descripcion")]).toString());
+        PonTexto(txtFields[Descripcion], util.ObtieneValorCampo(RsArticulo[QStringLiteral("Descripcion")]).toString());
     });
-    for (QCheckBox* c : ChkFields)
-        paso([&] { c->setChecked(RsArticulo.hasField(DataField(c)) && RsArticulo[DataField(c)].toBool()); });
+    for (std::size_t i = 0; i < ChkFields.size(); ++i) {
+        paso([&] {
+            const QString& df = disenio_.casillas[i];
+            ChkFields[i]->setChecked(RsArticulo.hasField(df) && RsArticulo[df].toBool());
+        });
+    }
     MuestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
     paso([&] { CodArtNuevo = Campo(QStringLiteral("IdArticulo"))->text(); });
     pIdLista = cfg_.IdLista;
@@ -594,22 +619,25 @@ void FrmArtAlta::AsignarDatos()
             ado::Recordset rs;
             db::DB_Dll& base = db::gDB();
             base.AbrirRecordset(
-                QStringLiteral("select ") + columna +
+                QStringLiteral("select precio") + ClasePrecio +
                     QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ") +
                     base.SQLValue(rt::Variant(ClaveLista(pIdLista)), QStringLiteral("'")) +
                     QStringLiteral(" and idarticulo = ") +
                     base.SQLValue(rt::Variant(util.FormateaCodigo(CodArtNuevo, 25)), QStringLiteral("'")),
                 rs);
-            if (rs.isOpen() && !rs.Eof()) txtFields[Precio]->setText(util.ObtieneValorCampo(rs[columna]).toString());
+            if (rs.isOpen() && !rs.Eof()) precio = util.ObtieneValorCampo(rs[columna]).toString();
             base.CierraRecordset(rs);
         } else {
-            txtFields[Precio]->setText(util.ObtieneValorCampo(RsArticulo[columna]).toString());
+            precio = util.ObtieneValorCampo(RsArticulo[columna]).toString();
         }
+    });
+    paso([&] {
+        if (precio) PonTexto(txtFields[Precio], *precio);
     });
     paso([&] {
         const rt::Currency tasa = util.ConvierteAMoneda(Campo(QStringLiteral("TasaIva"))->text());
         AlicuotaIva = tasa.isZero() ? util.ConvierteAMoneda(TasaGeneral()) : tasa;
-        Campo(QStringLiteral("TasaIva"))->setText(AlicuotaIva.toRegionalString());
+        PonTexto(Campo(QStringLiteral("TasaIva")), AlicuotaIva.toRegionalString());
     });
     paso([&] {
         if (auto p = rt::Currency::parseRegional(txtFields[Precio]->text())) PrecioAnterior_ = *p;
@@ -654,6 +682,29 @@ void FrmArtAlta::AsignarDatos()
         Servicio.ObtenerDescMaestra2025(
             *this, rt::Trim(util.ObtieneValorCampo(RsArticulo[QStringLiteral("codigobarra")]).toString()), true);
     });
+}
+
+void FrmArtAlta::PonTexto(QLineEdit* campo, const QString& texto)
+{
+    // A line that already shows the text is left as it is: setting a text lays the line out again.
+    if (campo->text() != texto) campo->setText(texto);
+}
+
+void FrmArtAlta::LlenaCamposDesdeFila(std::optional<QString>& precio)
+{
+    // The form-fields object's filling by DataField (a column the row lacks leaves its field as it
+    // is; Null and Empty show as no text), with the names read at construction. The price field's
+    // value is handed back instead: the price list may replace it.
+    for (std::size_t i = 0; i < txtFields.size(); ++i) {
+        const QString& df = disenio_.campos[i];
+        if (df.isEmpty() || !RsArticulo.hasField(df)) continue;
+        const rt::Variant& valor = RsArticulo[df];
+        const QString texto = valor.isNull() || valor.isEmpty() ? QString() : valor.toString();
+        if (i == static_cast<std::size_t>(Precio))
+            precio = texto;
+        else
+            PonTexto(txtFields[i], texto);
+    }
 }
 
 void FrmArtAlta::LimpiaImagen()
@@ -712,8 +763,8 @@ void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
     e.PreciosConIva = cfg_.PreciosConIva;
     e.IvaEnClase2 = cfg_.IvaEnClase2;
     const SalidaPrecios s = articulos::RecalcularPrecios(e);
-    if (s.Precio) Campo(QStringLiteral("Precio"))->setText(*s.Precio);
-    if (s.Utilidad) Campo(QStringLiteral("UTL_P1"))->setText(*s.Utilidad);
+    if (s.Precio) PonTexto(Campo(QStringLiteral("Precio")), *s.Precio);
+    if (s.Utilidad) PonTexto(Campo(QStringLiteral("UTL_P1")), *s.Utilidad);
     if (s.PrecioActual) PrecioAnterior_ = *s.PrecioActual;
 }
 
@@ -722,7 +773,7 @@ void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
 DatosArticulo FrmArtAlta::Datos() const
 {
     DatosArticulo d;
-    for (QLineEdit* e : txtFields) d.Fija(DataField(e), e->text());
+    for (std::size_t i = 0; i < txtFields.size(); ++i) d.Fija(disenio_.campos[i], txtFields[i]->text());
     d.Exento = ChkFields[0]->isChecked();
     d.Pesable = ChkFields[1]->isChecked();
     d.DescRubro = TxtDesc[0]->text();
@@ -741,7 +792,7 @@ DatosArticulo FrmArtAlta::Datos() const
 
 void FrmArtAlta::TomaDatos(const DatosArticulo& d)
 {
-    for (QLineEdit* e : txtFields) e->setText(d.Campo(DataField(e)));
+    for (std::size_t i = 0; i < txtFields.size(); ++i) txtFields[i]->setText(d.Campo(disenio_.campos[i]));
     TxtDesc[0]->setText(d.DescRubro);
     TxtDesc[1]->setText(d.DescTipo);
     TxtDesc[2]->setText(d.DescUnidad);

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -172,8 +173,35 @@ private:
     void ValidaCodigoRelacionado(QLineEdit* texto, const QString& t);
     void ValidaCuentaProveedor(QLineEdit* texto, const QString& t);
     void ValidaCodigoProveedor(const QString& t);
+    // The design data of the control arrays, read once the controls exist.
+    void LeeDisenio();
+    QString DataFieldDe(const QLineEdit* campo) const;
+    void LlenaCamposDesdeFila(std::optional<QString>& precio);
+    static void PonTexto(QLineEdit* campo, const QString& texto);
     QString ValidaTasa(const QString& t);
     QString ValidaImporte(const QString& dataField, const QString& t, rt::Currency& anterior, const char* mensaje);
+
+    // Each control's DataField (and the Tag of fields and labels) as the window made them: a property
+    // read by name searches the control's whole property table, and confirming one barcode finds
+    // fields by name a few dozen times.
+    struct Disenio {
+        std::array<QString, 14> campos;
+        std::array<QString, 4> descripciones;
+        std::array<QString, 5> etiquetas;
+        std::array<QString, 2> casillas;
+    };
+    Disenio disenio_;
+    // What the description labels read, label by label and field by field in index order: the pairs
+    // of a label and a coded field with the same data field, with the table, the column and the key
+    // column their description is read from.
+    struct Relacion {
+        std::size_t etiqueta;
+        std::size_t campo;
+        QString tabla;
+        QString columna;
+        QString clave;
+    };
+    std::vector<Relacion> relaciones_;
 
     bool cargado_ = false;
     bool cerrando_ = false;

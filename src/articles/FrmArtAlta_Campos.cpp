@@ -44,7 +44,7 @@ void FrmArtAlta::CampoValida(QLineEdit* texto)
     HuboError_ = false;
     QString pendiente;
     const QString t = texto->text();
-    const QString campo = DataField(texto);
+    const QString campo = DataFieldDe(texto);
     try {
         if (Igual(campo, QStringLiteral("Descripcion"))) {
         } else if (Igual(campo, QStringLiteral("Codigo"))) {
@@ -109,18 +109,25 @@ QString FrmArtAlta::ValidaTasa(const QString& t)
 
 bool FrmArtAlta::LeeArticuloPorCodigoBarras(const QString& t)
 {
-    // One indexed read of the whole row by its barcode, in its key form or as typed; a barcode not on
-    // file leaves the row the window holds.
+    // An indexed read of the whole row by its barcode in its key form, the form barcodes are stored
+    // in, and only when none has it, as typed; a barcode not on file leaves the row the window holds.
     const QString recortado = rt::Trim(t);
+    const QString clave = zz::gUtil().FormateaCodigo(recortado, 25);
     db::DB_Dll& base = db::gDB();
-    ado::Recordset rs;
-    base.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE CODIGOBARRA IN (") +
-                            base.SQLValue(rt::Variant(zz::gUtil().FormateaCodigo(recortado, 25)), QStringLiteral("'")) +
-                            u',' + base.SQLValue(rt::Variant(recortado), QStringLiteral("'")) + u')',
-                        rs);
-    if (!rs.isOpen() || rs.Eof()) return false;
-    RsArticulo = std::move(rs);
-    return true;
+    const std::array<QString, 2> formas{clave, recortado};
+    for (std::size_t i = 0; i < formas.size(); ++i) {
+        const QString& forma = formas[i];
+        if (i > 0 && forma == clave) break;
+        ado::Recordset rs;
+        base.AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ") +
+                                base.SQLValue(rt::Variant(forma), QStringLiteral("'")),
+                            rs);
+        if (rs.isOpen() && !rs.Eof()) {
+            RsArticulo = std::move(rs);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FrmArtAlta::ValidaCodigoBarras(const QString& t)
@@ -131,8 +138,7 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
     } else if (LeeArticuloPorCodigoBarras(t)) {
         AsignarDatos();
         VerRelacion();
-        for (int i = 0; i < 3; ++i)
-            TxtDesc[static_cast<std::size_t>(i)]->setText(lblDesc[static_cast<std::size_t>(i)]->text());
+        for (std::size_t i = 0; i < 3; ++i) PonTexto(TxtDesc[i], lblDesc[i]->text());
         NuevoArticulo_ = false;
         ArticuloCargado_ = true;
     } else {
@@ -164,7 +170,7 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
 
 void FrmArtAlta::ValidaCodigoRelacionado(QLineEdit* texto, const QString& t)
 {
-    const QString campo = DataField(texto);
+    const QString campo = DataFieldDe(texto);
     const QString tabla = Igual(campo, QStringLiteral("IdUnidad")) ? QStringLiteral("v_ta_unidad")
                           : Igual(campo, QStringLiteral("idTipo")) ? QStringLiteral("v_ta_tipoarticulo")
                                                                    : QStringLiteral("v_ta_rubros");
@@ -279,49 +285,56 @@ void FrmArtAlta::Consultar()
     CampoTecla(IndiceCampoActual, 13);
 }
 
+void FrmArtAlta::LeeDisenio()
+{
+    for (std::size_t i = 0; i < txtFields.size(); ++i) disenio_.campos[i] = DataField(txtFields[i]);
+    for (std::size_t i = 0; i < TxtDesc.size(); ++i) disenio_.descripciones[i] = DataField(TxtDesc[i]);
+    for (std::size_t i = 0; i < lblDesc.size(); ++i) disenio_.etiquetas[i] = DataField(lblDesc[i]);
+    for (std::size_t i = 0; i < ChkFields.size(); ++i) disenio_.casillas[i] = DataField(ChkFields[i]);
+
+    // The description labels' reads depend on the design data alone.
+    relaciones_.clear();
+    for (std::size_t e = 0; e < lblDesc.size(); ++e) {
+        const QString dfEtiqueta = rt::Trim(disenio_.etiquetas[e]);
+        QString clave = dfEtiqueta;
+        for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
+            if (Igual(clave, QLatin1String(u))) clave = QStringLiteral("IDUNIDAD");
+        for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
+            if (Igual(clave, QLatin1String(c))) clave = QStringLiteral("CODIGO");
+        for (std::size_t c = 0; c < txtFields.size(); ++c) {
+            const QString df = rt::Trim(disenio_.campos[c]);
+            const QString tagTal = Tag(txtFields[c]);
+            const QString tag = rt::Trim(tagTal);
+            if (df.isEmpty() || tag.isEmpty() || Igual(tag, QStringLiteral("FECHA")) || !Igual(df, dfEtiqueta))
+                continue;
+            const bool proveedor = Igual(tag, QStringLiteral("VT_PROVEEDORES"));
+            relaciones_.push_back({e, c, proveedor ? QStringLiteral("MA_CUENTAS") : tagTal,
+                                   proveedor ? QStringLiteral("DESCRIPCION") : Tag(lblDesc[e]), clave});
+        }
+    }
+}
+
+QString FrmArtAlta::DataFieldDe(const QLineEdit* campo) const
+{
+    for (std::size_t i = 0; i < txtFields.size(); ++i)
+        if (txtFields[i] == campo) return disenio_.campos[i];
+    return DataField(campo);
+}
+
 void FrmArtAlta::VerRelacion()
 {
-    // Each control's DataField and Tag are read once per call: a property read by name costs a search of
-    // the widget's whole property table, and the walk below pairs every label with every field.
-    struct Relacion {
-        QLineEdit* campo;
-        QString dataField;
-        QString tag;     // trimmed, to decide
-        QString tagTal;  // as set, to name the table
-    };
-    std::vector<Relacion> relaciones;
-    relaciones.reserve(txtFields.size());
-    for (QLineEdit* campo : txtFields) {
-        const QString df = rt::Trim(DataField(campo));
-        const QString tagTal = Tag(campo);
-        const QString tag = rt::Trim(tagTal);
-        if (df.isEmpty() || tag.isEmpty() || Igual(tag, QStringLiteral("FECHA"))) continue;
-        relaciones.push_back({campo, df, tag, tagTal});
-    }
     db::DB_Dll& base = db::gDB();
-    for (QLabel* etiqueta : lblDesc) {
-        const QString dfEtiqueta = rt::Trim(DataField(etiqueta));
-        const QString tagEtiqueta = Tag(etiqueta);
-        for (const Relacion& r : relaciones) {
-            if (!Igual(r.dataField, dfEtiqueta)) continue;
-            const QString valor = rt::Trim(r.campo->text());
-            if (valor.isEmpty()) {
-                etiqueta->setText(QStringLiteral("..."));
-                continue;
-            }
-            QString clave = dfEtiqueta;
-            for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
-                if (Igual(clave, QLatin1String(u))) clave = QStringLiteral("IDUNIDAD");
-            for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
-                if (Igual(clave, QLatin1String(c))) clave = QStringLiteral("CODIGO");
-            const bool proveedor = Igual(r.tagTal.trimmed(), QStringLiteral("VT_PROVEEDORES"));
-            const QString texto = base.DatosTabla(proveedor ? QStringLiteral("MA_CUENTAS") : r.tagTal, valor,
-                                                  proveedor ? QStringLiteral("DESCRIPCION") : tagEtiqueta, clave,
-                                                  rt::Variant(8L), QString(), true, false)
-                                      .toString();
-            etiqueta->setText(texto);
-            etiqueta->setToolTip(texto);
+    for (const Relacion& r : relaciones_) {
+        QLabel* etiqueta = lblDesc[r.etiqueta];
+        const QString valor = rt::Trim(txtFields[r.campo]->text());
+        if (valor.isEmpty()) {
+            etiqueta->setText(QStringLiteral("..."));
+            continue;
         }
+        const QString texto =
+            base.DatosTabla(r.tabla, valor, r.columna, r.clave, rt::Variant(8L), QString(), true, false).toString();
+        etiqueta->setText(texto);
+        etiqueta->setToolTip(texto);
     }
 }
 

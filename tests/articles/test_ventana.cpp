@@ -110,6 +110,59 @@ TEST_F(Ventana, CodigoDeBarrasEncontradoCargaElArticulo)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// A barcode is found whether its row keeps it in the key form or as it was typed, whatever blanks
+// surround the typed one.
+TEST_F(Ventana, CodigoDeBarrasSeEncuentraEnCualquieraDeSusFormas)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA) VALUES ('%1', 'LECHE', "
+                           "'7790002')")
+                .arg(QStringLiteral("11").rightJustified(25)));
+    const std::pair<const char*, const char*> casos[] = {
+        {"7790001", "QUESO"}, {" 7790001  ", "QUESO"}, {"7790002", "LECHE"}, {"  7790002 ", "LECHE"}};
+    for (const auto& [tecleado, descripcion] : casos) {
+        SCOPED_TRACE(tecleado);
+        campo(Descripcion)->clear();
+        confirma(Barras, QLatin1String(tecleado));
+        EXPECT_TRUE(frm->ArticuloCargado());
+        EXPECT_EQ(campo(Descripcion)->text(), QLatin1String(descripcion));
+    }
+}
+
+// The price shown for a loaded article: the configured list's price; with no row of that list, the
+// article row's own price column; with no list configured, the row's column of the price class.
+TEST_F(Ventana, PrecioDelArticuloCargadoSegunLaLista)
+{
+    articulo(QStringLiteral("12"), QStringLiteral("PAN"), QStringLiteral("7790003"),
+             QStringLiteral(", PRECIO, PRECIO1"), QStringLiteral(", 55, 66"));
+    confirma(Barras, QStringLiteral("7790001"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("121"));
+    confirma(Barras, QStringLiteral("7790003"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("55"));
+    configura(QStringLiteral("Fest_ListaPR"), QString());
+    frm->Inicializa();
+    confirma(Barras, QStringLiteral("7790003"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("66"));
+    EXPECT_EQ(frm->PrecioAnterior(), rt::Currency::fromInt(66));
+}
+
+// Each description label beside a coded field shows what its table says of the loaded article's code,
+// "..." for a field left empty and nothing for a code its table lacks; the supplier's comes from the
+// accounts.
+TEST_F(Ventana, EtiquetasDeCodigosDelArticuloCargado)
+{
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('PRO1', 'PROVEEDOR SA', "
+                           "'PR')"));
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET CUENTAPROVEEDOR = 'PRO1', IDUNIDAD = 'ZZ'"));
+    confirma(Barras, QStringLiteral("7790001"));
+    const QString esperadas[] = {QStringLiteral("FIAMBRES"), QStringLiteral("..."), QString(), QStringLiteral("..."),
+                                 QStringLiteral("PROVEEDOR SA")};
+    for (std::size_t i = 0; i < frm->lblDesc.size(); ++i)
+        EXPECT_EQ(frm->lblDesc[i]->text(), esperadas[i]) << "etiqueta " << i;
+    EXPECT_EQ(frm->lblDesc[4]->toolTip(), QStringLiteral("PROVEEDOR SA"));
+    EXPECT_EQ(frm->TxtDesc[0]->text(), QStringLiteral("FIAMBRES"));
+    EXPECT_EQ(frm->TxtDesc[2]->text(), QString());
+}
+
 // With the product service switched off (no key) loading an article asks it nothing, and the status
 // line keeps saying that the article exists.
 TEST_F(Ventana, ArticuloCargadoSinServicioDeProductosConservaElAviso)
