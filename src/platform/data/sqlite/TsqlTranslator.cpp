@@ -1571,11 +1571,7 @@ void appendLiteral(QString& out, const TextLiterals::Literal& literal, bool date
         out += literal.text;
         return;
     }
-    if (date) {
-        if (const auto stored = parseDateText(literal.text))
-            return appendQuotedString(out, formatStoredDateTime(*stored));
-    }
-    appendQuotedString(out, literal.text);
+    appendQuotedString(out, placeValue(literal, date));
 }
 
 QString filled(const TemplateText& text, const TextLiterals& literals)
@@ -1638,6 +1634,14 @@ Translation translate(const QString& tsql, const TranslatorContext& context)
 }
 
 std::optional<TextLiterals> literalsOf(const QString& tsql) { return LiteralScanner(tsql).run(); }
+
+QString placeValue(const TextLiterals::Literal& literal, bool date)
+{
+    if (literal.string && date) {
+        if (const auto stored = parseDateText(literal.text)) return formatStoredDateTime(*stored);
+    }
+    return literal.text;
+}
 
 std::shared_ptr<const TranslationTemplate> templateOf(const QString& tsql, const TextLiterals& literals,
                                                       const TranslatorContext& context, const Translation& own)
