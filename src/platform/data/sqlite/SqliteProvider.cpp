@@ -492,6 +492,18 @@ struct Prepared {
 };
 using KeptStatements = std::unordered_map<HashedText, Prepared, StoredHash>;
 
+// A text's UTF-8 bytes; plain ASCII, most values, is copied as it stands.
+std::string utf8Of(const QString& text)
+{
+    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    const QChar* const chars = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (chars[i].unicode() >= 0x80) return text.toStdString();
+        out[static_cast<std::size_t>(i)] = static_cast<char>(chars[i].unicode());
+    }
+    return out;
+}
+
 // What a batch's steps do, worked out once.
 struct StepsSummary {
     int work = 0;  // statements to run
@@ -528,6 +540,7 @@ struct TemplatePlan {
     std::vector<PlannedStep> steps;
     std::vector<QString> attachedDatabases;
     StepsSummary summary;
+    std::size_t values = 0;  // of all its steps
 };
 
 // A key's shared translation, and how its texts run once the key comes back.
@@ -1077,8 +1090,10 @@ private:
             counted.push_back(std::move(forCount));
             steps.push_back(std::move(planned));
         }
+        std::size_t values = 0;
+        for (const PlannedStep& step : steps) values += step.values.size();
         return std::make_shared<const TemplatePlan>(
-            TemplatePlan{std::move(steps), shape.attachedDatabases, StepsSummary(counted)});
+            TemplatePlan{std::move(steps), shape.attachedDatabases, StepsSummary(counted), values});
     }
 
     bool planStatement(const sqlite::TemplateText& text, const sqlite::TextLiterals& literals, PlannedStep& planned)
@@ -1143,6 +1158,7 @@ private:
     // numbers would not be taken out of its statement as the first text's was (it then runs as written).
     bool plannedValues(const TemplatePlan& plan, const sqlite::TextLiterals& literals, std::vector<BoundValue>& out)
     {
+        out.reserve(plan.values);
         for (const PlannedStep& step : plan.steps) {
             for (const PlannedValue& value : step.values) {
                 if (!value.literal) {
@@ -1152,13 +1168,13 @@ private:
                 const sqlite::TextLiterals::Literal& literal = literals.literals[*value.literal];
                 if (literal.string) {
                     BoundValue text;
-                    text.text = sqlite::placeValue(literal, value.date).toStdString();
+                    text.text = utf8Of(sqlite::placeValue(literal, value.date));
                     out.push_back(std::move(text));
                     continue;
                 }
                 // A number starting with its point reads apart from what stands before it only in some places.
                 if (literal.text.startsWith(u'.')) return false;
-                std::optional<sqlite::Literal> number = sqlite::plainNumber(literal.text.toStdString());
+                std::optional<sqlite::Literal> number = sqlite::plainNumber(utf8Of(literal.text));
                 if (!number) return false;
                 std::optional<BoundValue> bound = boundValueOf(std::move(*number));
                 if (!bound) return false;
