@@ -1446,13 +1446,17 @@ const std::optional<QString>& dateInStoredForm(const QString& text)
 // Reads a text as the lexer does, to take out the same literals in the same order.
 class LiteralScanner {
 public:
-    explicit LiteralScanner(const QString& text) : s_(text) { out_.key.reserve(text.size()); }
+    explicit LiteralScanner(const QString& text) : s_(text)
+    {
+        out_.key.reserve(text.size());
+        out_.literals.reserve(static_cast<std::size_t>(text.size() / 24) + 1);  // a literal per few words
+    }
 
     std::optional<TextLiterals> run()
     {
         // A NUL the translator refuses, and the marks' own characters, even inside a literal.
-        for (const QChar c : s_)
-            if (c.unicode() == 0 || c.unicode() == kMarkOpen || c.unicode() == kMarkClose) return std::nullopt;
+        for (const char16_t c : {char16_t(0), kMarkOpen, kMarkClose})
+            if (s_.contains(QChar(c))) return std::nullopt;
         while (i_ < s_.size()) {
             if (!step()) return std::nullopt;
         }
