@@ -6,7 +6,6 @@
 #include "lookup/PeriodoDespacho.h"
 #include "platform/App.h"
 #include "platform/controls/Grilla.h"
-#include "session/CamposSQL.h"
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
 #include "session/SessionState.h"
@@ -390,20 +389,48 @@ const std::vector<Campo>& campos()
 QString ArmaFilaStock(Posteo& p, int j)
 {
     Fila fila{p, j, {}, {}};
-    sesion::ListaCampos lista = std::vector<sesion::CampoSQL>{};
-    lista->reserve(campos().size());
     // The names made once, not once per row.
     static const std::vector<QString> nombres = [] {
         std::vector<QString> n;
         for (const Campo& campo : campos()) n.push_back(QString::fromLatin1(campo.nombre));
         return n;
     }();
-    for (std::size_t i = 0; i < campos().size(); ++i) {
-        Valor v = campos()[i].regla(fila);
-        if (v) lista->push_back(sesion::CampoSQL{nombres[i], std::move(*v)});
+    const std::vector<Campo>& tabla = campos();
+    std::vector<Valor> valores;
+    valores.reserve(tabla.size());
+    qsizetype largo = 0;
+    for (const Campo& campo : tabla) {
+        valores.push_back(campo.regla(fila));
+        if (valores.back()) largo += valores.back()->size() + 1;
     }
-    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
-    sesion::ArmaValues(sentencia, lista, true);
+    // "INSERT INTO V_MV_STOCK(names) VALUES (values)", written into one text sized once, with room for
+    // what the run appends after it.
+    static const QString cabeza = QStringLiteral("INSERT INTO V_MV_STOCK(");
+    static const QString medio = QStringLiteral(") VALUES (");
+    static const qsizetype largoNombres = [] {
+        qsizetype n = 0;
+        for (const QString& nombre : nombres) n += nombre.size() + 1;
+        return n;
+    }();
+    QString sentencia;
+    sentencia.reserve(cabeza.size() + largoNombres + medio.size() + largo + 8);
+    sentencia += cabeza;
+    bool primero = true;
+    for (std::size_t i = 0; i < tabla.size(); ++i) {
+        if (!valores[i]) continue;
+        if (!primero) sentencia += u',';
+        sentencia += nombres[i];
+        primero = false;
+    }
+    sentencia += medio;
+    primero = true;
+    for (const Valor& v : valores) {
+        if (!v) continue;
+        if (!primero) sentencia += u',';
+        sentencia += *v;
+        primero = false;
+    }
+    sentencia += u')';
     return sentencia;
 }
 

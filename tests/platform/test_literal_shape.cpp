@@ -95,6 +95,29 @@ TEST(LiteralShape, TakesOutValuesAndLeavesWhatMustStayAsWritten)
     }
 }
 
+// A number's text alone reads as the same number would inside a statement, or not at all.
+TEST(LiteralShape, NumbersAloneReadAsInsideAStatement)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"5", "i:5"},           {"0012", "i:12"}, {"1.50", "r:1.50"}, {"1e3", "r:1e3"},
+        {"2.5E-3", "r:2.5E-3"}, {".5", "r:.5"},   {"7.", "r:7."},     {"1.2.3", nullptr},
+        {"0x1F", nullptr},      {"1e", nullptr},  {"1e+", nullptr},   {"5abc", nullptr},
+        {"", nullptr},          {"-5", nullptr},  {".", nullptr},     {"99999999999999999999", nullptr},
+    };
+    for (const auto& [digits, expected] : cases) {
+        SCOPED_TRACE(digits);
+        const auto number = ado::sqlite::plainNumber(digits);
+        ASSERT_EQ(number.has_value(), expected != nullptr);
+        if (number) {
+            EXPECT_EQ(described(*number), expected);
+            // Inside a statement, the same reading.
+            const auto shape = literalShapeOf(std::string("SELECT ") + digits);
+            ASSERT_TRUE(shape.has_value());
+            EXPECT_EQ(described(shape->literals.at(0)), expected);
+        }
+    }
+}
+
 TEST(LiteralShape, TooManyValuesLeaveTheStatementAsWritten)
 {
     std::string sql = "INSERT INTO T VALUES (0";
@@ -260,6 +283,62 @@ TEST_F(LiteralBinding, StatementsGiveTheSameTranslatedOnceAsTranslatedOneByOne)
     const QStringList once = outcomes(statements, true, QStringLiteral("UNAVEZ"), true);
     ASSERT_EQ(oneByOne.size(), once.size());
     for (qsizetype i = 0; i < once.size(); ++i) EXPECT_EQ(once[i], oneByOne[i]) << i;
+}
+
+// Texts of one key run with their values bound straight to the key's statements: batches of two
+// statements (the second failing leaves nothing of the first), values the translation moves (TOP), constants
+// it adds, dates in several forms, numbers of every form including those that must run as written, and a
+// number naming a column; each family's texts against the same texts run as written one by one.
+TEST_F(LiteralBinding, TextsOfOneKeyBoundToTheirStatementsGiveWhatTheyGiveAsWritten)
+{
+    QStringList statements;
+    const QString alta = QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ALTA, ORDEN, TASA) VALUES "
+                                        "('%1', '%2', %3, '%4', %5, %6)\r\nINSERT INTO MOVIMIENTOS (CUENTA, IMPORTE) "
+                                        "VALUES ('%1', %7)");
+    struct Alta {
+        const char* cuenta;
+        const char* nombre;
+        const char* saldo;
+        const char* fecha;
+        const char* orden;
+        const char* tasa;
+        const char* importe;  // 0 breaks the movement's check: the account must not stay
+    };
+    for (const Alta& a : std::vector<Alta>{{"K1", "O'Brien", "10.5", "01/04/2024", "1", "0.5", "3"},
+                                           {"K2", "Ñandú", "2.25", "2024-04-02", "2", "1e-3", "1"},
+                                           {"K3", "", "0.0001", "3/4/24 10:05", "3", ".5", "2"},
+                                           {"K4", "sin movimiento", "7.5", "04/04/2024", "4", "0.25", "0"},
+                                           {"K5", "NULL", "99.99", "no es fecha", "5", "2.5E-3", "4"},
+                                           {"K6", "grande", "1.5", "06/04/2024", "99999999999999999999", "1.0", "5"}})
+        statements << alta.arg(QString::fromUtf8(a.cuenta),
+                               QString::fromUtf8(a.nombre).replace(u'\'', QLatin1String("''")),
+                               QString::fromUtf8(a.saldo), QString::fromUtf8(a.fecha), QString::fromUtf8(a.orden),
+                               QString::fromUtf8(a.tasa), QString::fromUtf8(a.importe));
+    for (const char* tope : {"1", "2", "5"})
+        statements << QStringLiteral("SELECT TOP %1 CUENTA, NOMBRE FROM CUENTAS WHERE NOMBRE <> 'x%1' AND ORDEN >= %1 "
+                                     "ORDER BY CUENTA DESC")
+                          .arg(QString::fromUtf8(tope));
+    for (const char* cuenta : {"K1", "K2", "K3", "K9"})
+        statements << QStringLiteral("SELECT CAST(ORDEN AS varchar) + '-%1' AS T, ISNULL(NOMBRE, 'sin %1') AS N, "
+                                     "SALDO * 2 AS S FROM CUENTAS WHERE CUENTA = '%1'")
+                          .arg(QString::fromUtf8(cuenta));
+    for (const auto& [desde, hasta] : std::vector<std::pair<const char*, const char*>>{
+             {"01/04/2024", "03/04/2024"}, {"2024-04-02", "2024-04-07"}, {"31/12/2023", "1/1/2030"}})
+        statements << QStringLiteral("SELECT CUENTA, ALTA FROM CUENTAS WHERE ALTA >= '%1' AND ALTA < '%2' ORDER BY "
+                                     "CUENTA")
+                          .arg(QString::fromUtf8(desde), QString::fromUtf8(hasta));
+    for (const auto& [tasa, suma] : std::vector<std::pair<const char*, const char*>>{
+             {"0.125", "7"}, {"1e2", "8"}, {".75", "9"}, {"2.5E-3", "10"}, {"1.2.3", "11"}, {"3.5", "12"}})
+        statements << QStringLiteral("UPDATE CUENTAS SET TASA = %1, ORDEN = ORDEN + %2 WHERE CUENTA = 'K1'")
+                          .arg(QString::fromUtf8(tasa), QString::fromUtf8(suma));
+    for (const auto& [orden, columna] :
+         std::vector<std::pair<const char*, const char*>>{{"0", "1"}, {"1", "2"}, {"2", "1"}})
+        statements << QStringLiteral("SELECT CUENTA, NOMBRE FROM CUENTAS WHERE ORDEN > %1 ORDER BY %2, 1")
+                          .arg(QString::fromUtf8(orden), QString::fromUtf8(columna));
+    const QStringList asWritten = outcomes(statements, false, QStringLiteral("ESCRITAS"), false);
+    const QStringList bound = outcomes(statements, true, QStringLiteral("LIGADAS"), true);
+    ASSERT_EQ(asWritten.size(), bound.size());
+    for (qsizetype i = 0; i < bound.size(); ++i) EXPECT_EQ(bound[i], asWritten[i]) << i;
 }
 
 }  // namespace

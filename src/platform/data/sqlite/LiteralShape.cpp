@@ -44,6 +44,44 @@ constexpr std::array<std::string_view, 13> kClauseEnds{"LIMIT",     "OFFSET", "H
                                                        "INTERSECT", "WINDOW", "FROM",     "WHERE", "SELECT",
                                                        "VALUES",    "SET",    "RETURNING"};
 
+bool isHexadecimal(std::string_view s, std::size_t i)
+{
+    return s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X');
+}
+
+// Where the number starting at `i` ends (digits, a point and digits, an exponent), and whether it is
+// whole; npos for an exponent without digits.
+std::size_t numberEnd(std::string_view s, std::size_t i, bool& whole)
+{
+    const auto at = [s](std::size_t k) { return k < s.size() ? s[k] : '\0'; };
+    whole = true;
+    while (isDigit(at(i))) ++i;
+    if (at(i) == '.') {
+        whole = false;
+        ++i;
+        while (isDigit(at(i))) ++i;
+    }
+    if (at(i) == 'e' || at(i) == 'E') {
+        std::size_t e = i + 1;
+        if (at(e) == '+' || at(e) == '-') ++e;
+        if (!isDigit(at(e))) return std::string_view::npos;
+        while (isDigit(at(e))) ++e;
+        whole = false;
+        i = e;
+    }
+    return i;
+}
+
+// A number's literal; nullopt for a whole number too large for 64 bits.
+std::optional<Literal> numberOf(std::string_view digits, bool whole)
+{
+    if (!whole) return Literal{Literal::Kind::Real, 0, std::string(digits), 0, 0};
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return Literal{Literal::Kind::Integer, value, {}, 0, 0};
+}
+
 // One level of parentheses: whether its literals must stay as written.
 struct Level {
     bool orderingClause = false;  // inside ORDER BY, GROUP BY or PARTITION BY
@@ -179,7 +217,7 @@ private:
             i = quote + 1;
             break;
         }
-        take(Literal{Literal::Kind::Text, 0, std::move(value)}, i);
+        take(Literal{Literal::Kind::Text, 0, std::move(value), 0, 0}, i);
         return true;
     }
 
@@ -191,38 +229,20 @@ private:
             const char before = sql_[i - 1];
             if (isWordChar(before) || before == '"' || before == ']' || before == '`' || before == ')') return false;
         }
-        if (sql_[i] == '0' && (at(i + 1) == 'x' || at(i + 1) == 'X')) return false;  // hexadecimal
+        if (isHexadecimal(sql_, i)) return false;
         bool whole = true;
-        while (isDigit(at(i))) ++i;
-        if (at(i) == '.') {
-            whole = false;
-            ++i;
-            while (isDigit(at(i))) ++i;
-        }
-        if (at(i) == 'e' || at(i) == 'E') {
-            std::size_t e = i + 1;
-            if (at(e) == '+' || at(e) == '-') ++e;
-            if (!isDigit(at(e))) return false;
-            while (isDigit(at(e))) ++e;
-            whole = false;
-            i = e;
-        }
+        i = numberEnd(sql_, i, whole);
+        if (i == std::string_view::npos) return false;
         if (isWordChar(at(i)) || at(i) == '.' || at(i) == '\'') return false;  // not plainly a number
-        const std::string_view digits = sql_.substr(pos_, i - pos_);
-        if (!whole) {
-            take(Literal{Literal::Kind::Real, 0, std::string(digits)}, i);
-            return true;
-        }
-        std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || end != digits.data() + digits.size()) {
+        std::optional<Literal> literal = numberOf(sql_.substr(pos_, i - pos_), whole);
+        if (!literal) {
             // Too large for 64 bits: SQLite reads it itself (the smallest whole number has its minus sign).
             copy(pos_, i);
             pos_ = i;
             otherToken();
             return true;
         }
-        take(Literal{Literal::Kind::Integer, value, {}}, i);
+        take(std::move(*literal), i);
         return true;
     }
 
@@ -232,6 +252,8 @@ private:
         if (levels_.back().keepsLiterals()) {
             copy(pos_, end);
         } else {
+            literal.begin = pos_;
+            literal.end = end;
             shape_.text.push_back('?');
             shape_.literals.push_back(std::move(literal));
         }
@@ -273,6 +295,16 @@ private:
 };
 
 }  // namespace
+
+std::optional<Literal> plainNumber(std::string_view digits)
+{
+    if (digits.empty() || !(isDigit(digits[0]) || (digits[0] == '.' && digits.size() > 1 && isDigit(digits[1]))))
+        return std::nullopt;
+    if (isHexadecimal(digits, 0)) return std::nullopt;
+    bool whole = true;
+    if (numberEnd(digits, 0, whole) != digits.size()) return std::nullopt;
+    return numberOf(digits, whole);
+}
 
 std::optional<LiteralShape> literalShapeOf(std::string_view sqliteText)
 {

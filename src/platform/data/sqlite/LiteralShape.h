@@ -18,6 +18,9 @@ struct Literal {
     // A Text's value (quotes taken off, doubled quotes made single); a Real's digits as written, which
     // SQLite itself turns into the number, as it does a literal.
     std::string text;
+    // Where the literal stands in the statement, quotes included: [begin, end) in bytes.
+    std::size_t begin = 0;
+    std::size_t end = 0;
 };
 
 struct LiteralShape {
@@ -36,5 +39,10 @@ inline constexpr std::size_t kMaxBoundLiterals = 250;
 // parameters of its own, holds more than one statement, is no data statement, or is not plainly
 // formed: it then runs as written.
 std::optional<LiteralShape> literalShapeOf(std::string_view sqliteText);
+
+// A number written as `digits` read as literalShapeOf reads one standing alone: a whole number that fits
+// 64 bits (Integer, with its value) or a decimal (Real, its digits kept for SQLite to read). nullopt for
+// any other text, which a statement keeps as written.
+std::optional<Literal> plainNumber(std::string_view digits);
 
 }  // namespace ado::sqlite

@@ -383,19 +383,32 @@ struct BatchOutput {
     long affected = -1;
 };
 
-bool isDataStatement(sqlite3_stmt* s)
+// The statement's first word, upper-case, read from its own text without making a copy of it (a
+// statement run per row would otherwise copy its whole text twice).
+std::string_view firstWordOf(sqlite3_stmt* s, char (&buffer)[8])
 {
-    if (sqlite3_stmt_readonly(s)) return false;
-    const QString verb = firstWord(QString::fromUtf8(sqlite3_sql(s)));
-    return verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE" || verb == u"WITH";
+    const char* text = sqlite3_sql(s);
+    if (!text) return {};
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    std::size_t length = 0;
+    for (; std::isalpha(static_cast<unsigned char>(text[length])); ++length) {
+        if (length == sizeof buffer) return {};  // longer than any verb asked about
+        buffer[length] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[length])));
+    }
+    return {buffer, length};
 }
 
-bool changesSchema(sqlite3_stmt* s)
+bool firstWordIsOneOf(sqlite3_stmt* s, std::initializer_list<std::string_view> verbs)
 {
     if (sqlite3_stmt_readonly(s)) return false;
-    const QString verb = firstWord(QString::fromUtf8(sqlite3_sql(s)));
-    return verb == u"CREATE" || verb == u"ALTER" || verb == u"DROP" || verb == u"ATTACH";
+    char buffer[8];
+    const std::string_view verb = firstWordOf(s, buffer);
+    return std::find(verbs.begin(), verbs.end(), verb) != verbs.end();
 }
+
+bool isDataStatement(sqlite3_stmt* s) { return firstWordIsOneOf(s, {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"}); }
+
+bool changesSchema(sqlite3_stmt* s) { return firstWordIsOneOf(s, {"CREATE", "ALTER", "DROP", "ATTACH"}); }
 
 int countWork(const std::vector<Step>& steps, bool& controlsTransactions, bool& writes)
 {
@@ -479,12 +492,75 @@ struct Prepared {
 };
 using KeptStatements = std::unordered_map<HashedText, Prepared, StoredHash>;
 
-// A translated text with what its steps do, worked out once.
-struct KeptTranslation {
-    sqlite::Translation translation;
+// A text's UTF-8 bytes; plain ASCII, most values, is copied as it stands.
+std::string utf8Of(const QString& text)
+{
+    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    const QChar* const chars = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (chars[i].unicode() >= 0x80) return text.toStdString();
+        out[static_cast<std::size_t>(i)] = static_cast<char>(chars[i].unicode());
+    }
+    return out;
+}
+
+// What a batch's steps do, worked out once.
+struct StepsSummary {
     int work = 0;  // statements to run
     bool controlsTransactions = false;
     bool writes = false;
+
+    explicit StepsSummary(const std::vector<Step>& steps) { work = countWork(steps, controlsTransactions, writes); }
+    // Statements that write and are not the batch's own transaction run as one.
+    bool atomic() const { return work > 1 && !controlsTransactions && writes; }
+};
+
+// A translated text with what its steps do, worked out once.
+struct KeptTranslation {
+    sqlite::Translation translation;
+    StepsSummary summary;
+
+    explicit KeptTranslation(sqlite::Translation t) : translation(std::move(t)), summary(translation.steps) {}
+};
+
+// A template's statement run with each text's values bound to its kept prepared statement: the
+// statement is neither written out with the values nor read again for them.
+struct PlannedValue {
+    std::optional<std::size_t> literal;  // the text's literal bound here; without one, `constant`
+    bool date = false;                   // brought to the stored form when written as a date
+    BoundValue constant;
+};
+struct PlannedStep {
+    Step::Kind kind = Step::Kind::Sql;
+    HashedText sql{QString()};  // the statement's shape when `bound`, else the statement as it stands
+    bool bound = false;
+    std::vector<PlannedValue> values;
+};
+struct TemplatePlan {
+    std::vector<PlannedStep> steps;
+    std::vector<QString> attachedDatabases;
+    StepsSummary summary;
+    std::size_t values = 0;  // of all its steps
+};
+
+// A key's shared translation, and how its texts run once the key comes back.
+struct KeptTemplate {
+    std::shared_ptr<const sqlite::TranslationTemplate> shape;  // nullptr: the key's texts are translated one by one
+    std::shared_ptr<const TemplatePlan> plan;                  // nullptr: each text is written out and run
+    bool planTried = false;
+};
+
+// What a text runs: its translation, or its key's plan with the text's values in the order they are bound.
+struct Work {
+    std::shared_ptr<const KeptTranslation> kept;
+    std::shared_ptr<const TemplatePlan> plan;
+    std::vector<BoundValue> values;
+
+    const StepsSummary& summary() const { return kept ? kept->summary : plan->summary; }
+    const std::vector<QString>& attachedDatabases() const
+    {
+        return kept ? kept->translation.attachedDatabases : plan->attachedDatabases;
+    }
 };
 
 class SqliteSession final : public ProviderSession {
@@ -502,36 +578,42 @@ public:
 
     // The text's translation, its other databases attached; a text that cannot be translated fails
     // as the server refuses a statement.
-    std::shared_ptr<const KeptTranslation> translationOf(const QString& text, bool parameters)
+    Work translationOf(const QString& text, bool parameters)
     {
-        std::shared_ptr<const KeptTranslation> kept;
+        Work work;
         try {
             refreshDateColumns();
-            kept = translated(text, parameters);
+            work = translated(text, parameters);
         } catch (const sqlite::TranslationError& e) {
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"), e.message));
         }
-        for (const QString& other : kept->translation.attachedDatabases) attach(other);
-        return kept;
+        for (const QString& other : work.attachedDatabases()) attach(other);
+        return work;
     }
 
     std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
     {
-        const std::shared_ptr<const KeptTranslation> kept = translationOf(text, false);
-        const sqlite::Translation& translation = kept->translation;
+        const Work work = translationOf(text, false);
+        const StepsSummary& summary = work.summary();
         BatchOutput out;
-        const bool atomic = kept->work > 1 && !kept->controlsTransactions && kept->writes;
-        if (kept->controlsTransactions) {
+        if (summary.controlsTransactions) {
             failIfFileMoved();
-        } else if (kept->writes) {
+        } else if (summary.writes) {
             failIfMovedBeforeWrite();
         }
         const int startLevel = tranCount_;
-        try {
-            if (atomic) {
-                runAtomically(translation.steps, out);
+        const auto run = [&] {
+            if (work.kept) {
+                runSteps(work.kept->translation.steps, out);
             } else {
-                runSteps(translation.steps, out);
+                runPlanned(*work.plan, work.values, out);
+            }
+        };
+        try {
+            if (summary.atomic()) {
+                runAtomically(run);
+            } else {
+                run();
             }
         } catch (ProviderFailure&) {
             // A transaction that this batch began and left open is not left holding the write lock.
@@ -548,7 +630,7 @@ public:
     std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
                                                     long& recordsAffected) override
     {
-        const std::shared_ptr<const KeptTranslation> kept = translationOf(text, true);
+        const std::shared_ptr<const KeptTranslation> kept = translationOf(text, true).kept;
         const std::vector<sqlite::Step>& steps = kept->translation.steps;
         if (steps.size() != 1 || steps.front().kind != sqlite::Step::Kind::Sql)
             throw failureOf(
@@ -836,12 +918,13 @@ private:
         return stmt;
     }
 
-    void runAtomically(const std::vector<Step>& steps, BatchOutput& out)
+    template <typename Run>
+    void runAtomically(const Run& run)
     {
         const bool outer = tranCount_ == 0;
         exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT tsql_batch");
         try {
-            runSteps(steps, out);
+            run();
         } catch (ProviderFailure&) {
             if (outer) {
                 sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -858,15 +941,56 @@ private:
         for (const Step& step : steps) {
             switch (step.kind) {
             case Step::Kind::Sql: runSql(step.sql, out); break;
-            case Step::Kind::BeginTransaction: beginTransaction(); break;
-            case Step::Kind::CommitTransaction: commitTransaction(); break;
-            case Step::Kind::RollbackTransaction: rollbackTransaction(); break;
             case Step::Kind::Conditional:
                 runSteps(rowExists(step.sql) != step.negate ? step.thenSteps : step.elseSteps, out);
                 break;
-            case Step::Kind::NoOp: break;
+            default: runControl(step.kind); break;
             }
         }
+    }
+
+    // A step that runs no statement of its own.
+    void runControl(Step::Kind kind)
+    {
+        switch (kind) {
+        case Step::Kind::BeginTransaction: beginTransaction(); break;
+        case Step::Kind::CommitTransaction: commitTransaction(); break;
+        case Step::Kind::RollbackTransaction: rollbackTransaction(); break;
+        default: break;
+        }
+    }
+
+    // A template's statements with a text's values bound in order.
+    void runPlanned(const TemplatePlan& plan, const std::vector<BoundValue>& values, BatchOutput& out)
+    {
+        std::size_t next = 0;
+        for (const PlannedStep& step : plan.steps) {
+            if (step.kind != Step::Kind::Sql) {
+                runControl(step.kind);
+            } else if (!step.bound) {
+                runSql(step.sql.text, out);
+            } else {
+                runBound(step, values.data() + next, out);
+                next += step.values.size();
+            }
+        }
+    }
+
+    void runBound(const PlannedStep& step, const BoundValue* values, BatchOutput& out)
+    {
+        KeptStatements::node_type node;
+        if (auto found = prepared_.find(step.sql); found != prepared_.end()) {
+            node = prepared_.extract(found);
+        } else {
+            KeptStatements one;
+            one.emplace(step.sql, Prepared{prepare(step.sql.text), nullptr, nullptr});
+            node = one.extract(one.begin());
+        }
+        Prepared& prepared = node.mapped();
+        prepared.boundFrom.reset();
+        for (std::size_t k = 0; k < step.values.size(); ++k)
+            bindLiteral(prepared.statement.get(), static_cast<int>(k) + 1, values[k]);
+        runPrepared(std::move(node), step.sql.text, out);
     }
 
     bool rowExists(const QString& select)
@@ -893,25 +1017,27 @@ private:
     // numbering reads), so its translation is kept until a schema changes, which may change it.
     // Texts that differ only in their literals' values (a row per piece of a posting) share one
     // translation, made from the first of them, and only the values are written into it.
-    std::shared_ptr<const KeptTranslation> translated(const QString& text, bool parameters)
+    Work translated(const QString& text, bool parameters)
     {
         auto& kepts = parameters ? parameterTranslations_ : translations_;
-        if (const auto found = kepts.find(text); found != kepts.end()) return found->second;
+        if (const auto found = kepts.find(text); found != kepts.end()) return Work{found->second, nullptr, {}};
         std::optional<sqlite::TextLiterals> literals;
         if (!parameters && translationTemplates().load(std::memory_order_relaxed)) literals = sqlite::literalsOf(text);
         if (literals) {
-            if (const auto found = templates_.find(literals->key); found != templates_.end() && found->second)
-                return keptTranslation(sqlite::instantiate(*found->second, *literals));
+            if (const auto found = templates_.find(literals->key); found != templates_.end() && found->second->shape)
+                return fromTemplate(*found->second, *literals);
         }
         sqlite::TranslatorContext context{
             database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
         context.parameters = parameters;
-        auto kept = keptTranslation(sqlite::translate(text, context));
+        auto kept = std::make_shared<const KeptTranslation>(sqlite::translate(text, context));
         // A key's translation is made when the key comes back: a text met once costs no more than before.
         if (literals && !templates_.count(literals->key)) {
             if (seenKeys_.count(literals->key)) {
                 if (templates_.size() >= kKeptTemplates) templates_.clear();
-                templates_.emplace(literals->key, sqlite::templateOf(text, *literals, context, kept->translation));
+                auto entry = std::make_shared<KeptTemplate>();
+                entry->shape = sqlite::templateOf(text, *literals, context, kept->translation);
+                templates_.emplace(literals->key, std::move(entry));
                 seenKeys_.erase(literals->key);
             } else {
                 if (seenKeys_.size() >= kKeptTemplates) seenKeys_.clear();
@@ -920,15 +1046,154 @@ private:
         }
         if (kepts.size() >= kKeptTexts) kepts.clear();
         kepts.emplace(text, kept);
-        return kept;
+        return Work{std::move(kept), nullptr, {}};
     }
 
-    static std::shared_ptr<KeptTranslation> keptTranslation(sqlite::Translation translation)
+    // A text of a known key: its values bound to the key's statements where they bind as the text's
+    // own literals would, else the text written out from the template.
+    Work fromTemplate(KeptTemplate& kept, const sqlite::TextLiterals& literals)
     {
-        auto kept = std::make_shared<KeptTranslation>();
-        kept->translation = std::move(translation);
-        kept->work = countWork(kept->translation.steps, kept->controlsTransactions, kept->writes);
-        return kept;
+        // The compile observer sees each statement as written; without binding each runs as written.
+        const bool binding =
+            literalBinding().load(std::memory_order_relaxed) && !compileObserver().set.load(std::memory_order_acquire);
+        if (binding) {
+            if (!kept.planTried) {
+                kept.planTried = true;
+                kept.plan = planOf(*kept.shape, literals);
+            }
+            if (kept.plan) {
+                Work work{nullptr, kept.plan, {}};
+                if (plannedValues(*kept.plan, literals, work.values)) return work;
+            }
+        }
+        return Work{std::make_shared<const KeptTranslation>(sqlite::instantiate(*kept.shape, literals)), nullptr, {}};
+    }
+
+    // The template's statements as shapes with their values' sources, worked out on the first text that
+    // runs through them: each place's literal must be one value taken out where the text's own statement
+    // takes it out, and each shape must prepare. nullptr where any is not so.
+    std::shared_ptr<const TemplatePlan> planOf(const sqlite::TranslationTemplate& shape,
+                                               const sqlite::TextLiterals& literals)
+    {
+        for (const QString& other : shape.attachedDatabases) attach(other);
+        std::vector<PlannedStep> steps;
+        std::vector<Step> counted;  // the steps as they count, with a stand-in for each value
+        for (const sqlite::TemplateStep& step : shape.steps) {
+            if (step.kind == Step::Kind::Conditional) return nullptr;
+            PlannedStep planned;
+            planned.kind = step.kind;
+            if (step.kind == Step::Kind::Sql && !planStatement(step.sql, literals, planned)) return nullptr;
+            Step forCount;
+            forCount.kind = step.kind;
+            forCount.sql = step.sql.pieces.empty() ? QString() : step.sql.pieces.front();
+            for (std::size_t k = 1; k < step.sql.pieces.size(); ++k) forCount.sql += u'0' + step.sql.pieces[k];
+            counted.push_back(std::move(forCount));
+            steps.push_back(std::move(planned));
+        }
+        std::size_t values = 0;
+        for (const PlannedStep& step : steps) values += step.values.size();
+        return std::make_shared<const TemplatePlan>(
+            TemplatePlan{std::move(steps), shape.attachedDatabases, StepsSummary(counted), values});
+    }
+
+    bool planStatement(const sqlite::TemplateText& text, const sqlite::TextLiterals& literals, PlannedStep& planned)
+    {
+        if (text.places.empty()) {
+            planned.sql = HashedText(text.pieces.empty() ? QString() : text.pieces.front());
+            return true;
+        }
+        // The statement as the first text writes it, and where each place's literal stands in it.
+        std::string sample = text.pieces.front().toStdString();
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (std::size_t k = 0; k < text.places.size(); ++k) {
+            const sqlite::TemplateText::Place& place = text.places[k];
+            const sqlite::TextLiterals::Literal& literal = literals.literals[place.literal];
+            const std::size_t begin = sample.size();
+            const std::string value = sqlite::placeValue(literal, place.date).toStdString();
+            if (literal.string) {
+                sample += '\'';
+                for (const char c : value) sample.append(c == '\'' ? 2 : 1, c);
+                sample += '\'';
+            } else {
+                sample += value;
+            }
+            spans.emplace_back(begin, sample.size());
+            sample += text.pieces[k + 1].toStdString();
+        }
+        std::optional<sqlite::LiteralShape> shape = sqlite::literalShapeOf(sample);
+        if (!shape) return false;
+        std::size_t next = 0;  // the first place not met yet
+        for (sqlite::Literal& literal : shape->literals) {
+            PlannedValue value;
+            if (next < spans.size() && literal.begin == spans[next].first && literal.end == spans[next].second) {
+                value.literal = text.places[next].literal;
+                value.date = text.places[next].date;
+                ++next;
+            } else if (next < spans.size() && literal.end > spans[next].first) {
+                return false;  // the place's literal is not taken out whole
+            } else {
+                std::optional<BoundValue> constant = boundValueOf(std::move(literal));
+                if (!constant) return false;
+                value.constant = std::move(*constant);
+            }
+            planned.values.push_back(std::move(value));
+        }
+        if (next != spans.size()) return false;
+        planned.sql = HashedText(QString::fromStdString(shape->text));
+        planned.bound = true;
+        if (prepared_.count(planned.sql)) return true;
+        if (refusedShapes_.count(planned.sql)) return false;
+        Statement stmt = prepareShape(planned.sql.text, planned.values.size());
+        if (!stmt) {
+            if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
+            refusedShapes_.insert(planned.sql);
+            return false;
+        }
+        if (prepared_.size() >= kKeptTexts) prepared_.clear();
+        prepared_.emplace(planned.sql, Prepared{std::move(stmt), nullptr, nullptr});
+        return true;
+    }
+
+    // The values of a text of the plan's key in the order they are bound; false where one of its
+    // numbers would not be taken out of its statement as the first text's was (it then runs as written).
+    bool plannedValues(const TemplatePlan& plan, const sqlite::TextLiterals& literals, std::vector<BoundValue>& out)
+    {
+        out.reserve(plan.values);
+        for (const PlannedStep& step : plan.steps) {
+            for (const PlannedValue& value : step.values) {
+                if (!value.literal) {
+                    out.push_back(value.constant);
+                    continue;
+                }
+                const sqlite::TextLiterals::Literal& literal = literals.literals[*value.literal];
+                if (literal.string) {
+                    BoundValue text;
+                    text.text = utf8Of(sqlite::placeValue(literal, value.date));
+                    out.push_back(std::move(text));
+                    continue;
+                }
+                // A number starting with its point reads apart from what stands before it only in some places.
+                if (literal.text.startsWith(u'.')) return false;
+                std::optional<sqlite::Literal> number = sqlite::plainNumber(utf8Of(literal.text));
+                if (!number) return false;
+                std::optional<BoundValue> bound = boundValueOf(std::move(*number));
+                if (!bound) return false;
+                out.push_back(std::move(*bound));
+            }
+        }
+        return true;
+    }
+
+    // A literal as it is bound: a decimal read as SQLite reads it.
+    std::optional<BoundValue> boundValueOf(sqlite::Literal literal)
+    {
+        BoundValue value{literal.kind, literal.integer, 0.0, std::move(literal.text)};
+        if (value.kind == sqlite::Literal::Kind::Real) {
+            const std::optional<double> real = realOf(value.text);
+            if (!real) return std::nullopt;
+            value.real = *real;
+        }
+        return value;
     }
 
     // Statements of one SQLite statement each are kept prepared and run again when the same text comes
@@ -1029,13 +1294,9 @@ private:
         if (refusedShapes_.count(shaped->key)) return nullptr;
         shaped->values.reserve(shape->literals.size());
         for (sqlite::Literal& literal : shape->literals) {
-            BoundValue value{literal.kind, literal.integer, 0.0, std::move(literal.text)};
-            if (value.kind == sqlite::Literal::Kind::Real) {
-                const std::optional<double> real = realOf(value.text);
-                if (!real) return nullptr;
-                value.real = *real;
-            }
-            shaped->values.push_back(std::move(value));
+            std::optional<BoundValue> value = boundValueOf(std::move(literal));
+            if (!value) return nullptr;
+            shaped->values.push_back(std::move(*value));
         }
         return shaped;
     }
@@ -1048,7 +1309,7 @@ private:
         if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
             node = prepared_.extract(found);
         } else {
-            Statement stmt = prepareShape(*shaped);
+            Statement stmt = prepareShape(shaped->key.text, shaped->values.size());
             if (!stmt) {
                 if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
                 refusedShapes_.insert(shaped->key);
@@ -1071,15 +1332,15 @@ private:
     // The shape prepared, or nothing when it would not run as the statement: it does not prepare (a
     // value where SQLite wants a literal), it holds parameters other than the literals taken out, or a
     // result column is named after an expression that held a literal.
-    Statement prepareShape(const ShapedText& shaped)
+    Statement prepareShape(const QString& shape, std::size_t values)
     {
-        const QByteArray text = shaped.key.text.toUtf8();
+        const QByteArray text = shape.toUtf8();
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(db_->handle(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
         Statement stmt(raw);
         if (rc != SQLITE_OK || !stmt || !onlyBlanks(tail, text.constData() + text.size()) ||
-            sqlite3_bind_parameter_count(raw) != static_cast<int>(shaped.values.size()))
+            sqlite3_bind_parameter_count(raw) != static_cast<int>(values))
             return nullptr;
         for (int i = 0, columns = sqlite3_column_count(raw); i < columns; ++i) {
             const char* name = sqlite3_column_name(raw, i);
@@ -1230,9 +1491,9 @@ private:
     std::map<std::string, Column, std::less<>> declaredTypes_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> translations_;
     std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> parameterTranslations_;
-    // Translations by their texts' keys; nullptr for a key whose texts are translated one by one.
+    // Translations by their texts' keys, with the plans their texts run through.
     static constexpr std::size_t kKeptTemplates = 256;
-    std::unordered_map<QString, std::shared_ptr<const sqlite::TranslationTemplate>, TextHash> templates_;
+    std::unordered_map<QString, std::shared_ptr<KeptTemplate>, TextHash> templates_;
     std::unordered_set<QString, TextHash> seenKeys_;  // keys met once, without a translation yet
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;

@@ -1407,27 +1407,73 @@ Translation translateText(const QString& tsql, const TranslatorContext& context,
 // Templates: texts that differ only in their literals translated once
 // ---------------------------------------------------------------------------------------------
 
+// Whether a text could be read as a date at all: the forms parseDateText reads start with eight digits
+// (alone or before a blank) or hold a separator before their first blank. Most texts are no date and
+// are passed over without being parsed.
+bool couldBeDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() >= 8 && std::all_of(t.begin(), t.begin() + 8, [](QChar c) { return c.isDigit(); }) &&
+        (t.size() == 8 || t[8] == QLatin1Char(' ')))
+        return true;
+    for (const QChar c : t) {
+        if (c == QLatin1Char(' ')) return false;
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) return true;
+    }
+    return false;
+}
+
+// A text's date in the stored form, or nothing when it reads as no date. The last text asked about is
+// remembered: a key's scan and the value bound for it ask about the same text one after the other.
+const std::optional<QString>& dateInStoredForm(const QString& text)
+{
+    struct Last {
+        bool known = false;
+        QString text;
+        std::optional<QString> stored;
+    };
+    thread_local Last last;
+    if (last.known && last.text == text) return last.stored;
+    last.known = true;
+    last.text = text;
+    last.stored.reset();
+    if (couldBeDate(text)) {
+        if (const auto parsed = parseDateText(text)) last.stored = formatStoredDateTime(*parsed);
+    }
+    return last.stored;
+}
+
 // Reads a text as the lexer does, to take out the same literals in the same order.
 class LiteralScanner {
 public:
-    explicit LiteralScanner(const QString& text) : s_(text) { out_.key.reserve(text.size()); }
+    explicit LiteralScanner(const QString& text) : s_(text)
+    {
+        out_.key.reserve(text.size());
+        out_.literals.reserve(static_cast<std::size_t>(text.size() / 24) + 1);  // a literal per few words
+    }
 
     std::optional<TextLiterals> run()
     {
         // A NUL the translator refuses, and the marks' own characters, even inside a literal.
-        for (const QChar c : s_)
-            if (c.unicode() == 0 || c.unicode() == kMarkOpen || c.unicode() == kMarkClose) return std::nullopt;
+        for (const char16_t c : {char16_t(0), kMarkOpen, kMarkClose})
+            if (s_.contains(QChar(c))) return std::nullopt;
         while (i_ < s_.size()) {
             if (!step()) return std::nullopt;
         }
         if (out_.literals.empty()) return std::nullopt;
+        copyUpTo(s_.size());
         return std::move(out_);
     }
 
 private:
     QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
 
-    void copy(qsizetype from, qsizetype to) { out_.key.append(QStringView(s_).mid(from, to - from)); }
+    // The text between literals goes into the key in one piece each.
+    void copyUpTo(qsizetype to)
+    {
+        out_.key.append(QStringView(s_).mid(copied_, to - copied_));
+        copied_ = to;
+    }
 
     bool step()
     {
@@ -1445,7 +1491,7 @@ private:
             i_ += c == QLatin1Char('\'') ? 1 : 2;
             QString content;
             if (!readQuoted(QLatin1Char('\''), &content)) return false;
-            return take(std::move(content), true);
+            return take(std::move(content), true, start);
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             ++i_;
             if (!readQuoted(c == QLatin1Char('[') ? QLatin1Char(']') : c, nullptr)) return false;
@@ -1459,7 +1505,6 @@ private:
         } else {
             ++i_;
         }
-        copy(start, i_);
         return true;
     }
 
@@ -1480,16 +1525,18 @@ private:
     {
         const qsizetype start = i_;
         i_ = numberEnd(s_, i_);
-        return take(s_.mid(start, i_ - start), false);
+        return take(s_.mid(start, i_ - start), false, start);
     }
 
     // The literal's mark names what the translation may read of it: whether a string is written as a
     // date or in the stored date-time form, whether a number is whole.
-    bool take(QString text, bool string)
+    bool take(QString text, bool string, qsizetype start)
     {
+        copyUpTo(start);
+        copied_ = i_;
         out_.key += QChar{kMarkOpen};
         if (string) {
-            out_.key += mayBeDate(text) && parseDateText(text) ? QLatin1Char('D') : QLatin1Char('S');
+            out_.key += mayBeDate(text) && dateInStoredForm(text) ? QLatin1Char('D') : QLatin1Char('S');
             if (isStoredDateTimeText(text)) out_.key += QLatin1Char('T');
         } else {
             out_.key += allDigits(text) ? QLatin1Char('W') : QLatin1Char('R');
@@ -1506,6 +1553,7 @@ private:
 
     const QString& s_;
     qsizetype i_ = 0;
+    qsizetype copied_ = 0;  // the key holds the text up to here
     TextLiterals out_;
 };
 
@@ -1571,11 +1619,7 @@ void appendLiteral(QString& out, const TextLiterals::Literal& literal, bool date
         out += literal.text;
         return;
     }
-    if (date) {
-        if (const auto stored = parseDateText(literal.text))
-            return appendQuotedString(out, formatStoredDateTime(*stored));
-    }
-    appendQuotedString(out, literal.text);
+    appendQuotedString(out, placeValue(literal, date));
 }
 
 QString filled(const TemplateText& text, const TextLiterals& literals)
@@ -1638,6 +1682,14 @@ Translation translate(const QString& tsql, const TranslatorContext& context)
 }
 
 std::optional<TextLiterals> literalsOf(const QString& tsql) { return LiteralScanner(tsql).run(); }
+
+QString placeValue(const TextLiterals::Literal& literal, bool date)
+{
+    if (literal.string && date) {
+        if (const std::optional<QString>& stored = dateInStoredForm(literal.text)) return *stored;
+    }
+    return literal.text;
+}
 
 std::shared_ptr<const TranslationTemplate> templateOf(const QString& tsql, const TextLiterals& literals,
                                                       const TranslatorContext& context, const Translation& own)

@@ -96,6 +96,10 @@ struct TranslationTemplate {
 std::shared_ptr<const TranslationTemplate> templateOf(const QString& tsql, const TextLiterals& literals,
                                                       const TranslatorContext& context, const Translation& own);
 
+// What a template writes at a place for `literal`: a string's content (quotes not doubled), brought to
+// the stored form where the place is a date and the text reads as one; a number's text as written.
+QString placeValue(const TextLiterals::Literal& literal, bool date);
+
 // The translation of the text whose literals these are, from its key's template.
 Translation instantiate(const TranslationTemplate& shape, const TextLiterals& literals);
 
