@@ -322,11 +322,12 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
 
 QString DB_Dll::SS_TSinonimos(const QString& s) const
 {
+    // An administrator reads every table unrestricted: only the marker goes, in one reading of the text.
+    if (gEsAdmin) return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
     // Most statements carry no marker and name none of the restricted tables: they pass unchanged.
     const bool conMarca = llevaMarcaAdmin(s);
-    if (!conMarca && (gEsAdmin || !nombraTablaRestringida(s))) return s;
+    if (!conMarca && !nombraTablaRestringida(s)) return s;
     const auto soloSinMarca = [&] { return conMarca ? detalle::QuitaFueraDeLiterales(s, kMarcaAdmin) : s; };
-    if (gEsAdmin) return soloSinMarca();
     if (detalle::ContieneFueraDeLiterales(s, QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad())
         return soloSinMarca();
     TextoSQL texto(s);
@@ -356,10 +357,8 @@ QString DB_Dll::SS_TSinonimos(const QString& s) const
 QString DB_Dll::PreparaSentencia(const QString& s) const
 {
     // Most statements hold neither word anywhere: they go as they are, without being taken apart.
-    if (!s.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
-        if (!s.contains(kMarcaAdmin, Qt::CaseInsensitive)) return s;
-        return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
-    }
+    static const QStringMatcher crea(QStringLiteral("CREATE"), Qt::CaseInsensitive);
+    if (crea.indexIn(s) < 0) return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
     // Keywords in quoted values are data: only the statement's own words choose the preparation.
     TextoSQL texto(s);
     const bool creaYBorra = texto.contiene(QStringLiteral("CREATE")) && texto.contiene(QStringLiteral("DROP"));
@@ -573,10 +572,9 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, a
 
 void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
 {
-    const std::vector<Paso> pasos = {
-        [&] {
-            if (Lrcs.State() != ado::adStateClosed) Lrcs.Close();
-        },
+    // One step, trapped without building a list of steps: a recordset is closed around every reading.
+    const auto cierra = [&] {
+        if (Lrcs.State() != ado::adStateClosed) Lrcs.Close();
     };
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         if (error.Number == rt::err::AdoNotAllowed) {
@@ -587,7 +585,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
         }
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("CierraRecordset")));
     };
-    ejecuta(pasos, alFallar);
+    rt::pasos::ejecutaPaso(cierra, alFallar);
 }
 
 void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&)
