@@ -68,6 +68,26 @@ bool nombraTablaRestringida(const QString& texto)
     return std::any_of(nombres.begin(), nombres.end(), [&](const QStringMatcher& m) { return m.indexIn(texto) >= 0; });
 }
 
+// Steps given as one callable that takes the step's number, trapped as `ejecuta` traps a list: a
+// failing step runs again, is passed over or ends the run, as the handler says.
+template <class Paso, class AlFallar>
+void ejecutaNumerados(int cuantos, Paso&& paso, AlFallar&& alFallar)
+{
+    int numero = 0;
+    while (numero < cuantos) {
+        try {
+            paso(numero);
+            ++numero;
+        } catch (const rt::RuntimeError& error) {
+            switch (alFallar(error)) {
+            case Seguir::Reintentar: break;
+            case Seguir::Siguiente: ++numero; break;
+            case Seguir::Salir: return;
+            }
+        }
+    }
+}
+
 bool llevaMarcaAdmin(const QString& texto)
 {
     static const QStringMatcher marca(kMarcaAdmin, Qt::CaseInsensitive);
@@ -322,11 +342,12 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
 
 QString DB_Dll::SS_TSinonimos(const QString& s) const
 {
+    // An administrator reads every table unrestricted: only the marker goes, in one reading of the text.
+    if (gEsAdmin) return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
     // Most statements carry no marker and name none of the restricted tables: they pass unchanged.
     const bool conMarca = llevaMarcaAdmin(s);
-    if (!conMarca && (gEsAdmin || !nombraTablaRestringida(s))) return s;
+    if (!conMarca && !nombraTablaRestringida(s)) return s;
     const auto soloSinMarca = [&] { return conMarca ? detalle::QuitaFueraDeLiterales(s, kMarcaAdmin) : s; };
-    if (gEsAdmin) return soloSinMarca();
     if (detalle::ContieneFueraDeLiterales(s, QStringLiteral("MV_ASIENTOS")) && !enlacesSesion().Confidencialidad())
         return soloSinMarca();
     TextoSQL texto(s);
@@ -356,10 +377,8 @@ QString DB_Dll::SS_TSinonimos(const QString& s) const
 QString DB_Dll::PreparaSentencia(const QString& s) const
 {
     // Most statements hold neither word anywhere: they go as they are, without being taken apart.
-    if (!s.contains(QLatin1String("CREATE"), Qt::CaseInsensitive)) {
-        if (!s.contains(kMarcaAdmin, Qt::CaseInsensitive)) return s;
-        return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
-    }
+    static const QStringMatcher crea(QStringLiteral("CREATE"), Qt::CaseInsensitive);
+    if (crea.indexIn(s) < 0) return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
     // Keywords in quoted values are data: only the statement's own words choose the preparation.
     TextoSQL texto(s);
     const bool creaYBorra = texto.contiene(QStringLiteral("CREATE")) && texto.contiene(QStringLiteral("DROP"));
@@ -506,40 +525,31 @@ void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL, long& RecordsAffect
 void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Connection* Conexionactiva,
                             long CursorType, long LockType, long Options, bool ConvOracle)
 {
-    struct Apertura {
-        const QString& sql;
-        ado::Recordset& rs;
-        ado::Connection& conexion;
-        ado::CursorTypeEnum cursor;
-        ado::LockTypeEnum bloqueo;
-        long opciones;
-        bool convOracle;
-    } const apertura{SentenciaSQL,
-                     Lrcs,
-                     Conexionactiva ? *Conexionactiva : gCnn,
-                     static_cast<ado::CursorTypeEnum>(CursorType),
-                     static_cast<ado::LockTypeEnum>(LockType),
-                     Options,
-                     ConvOracle};
-    const std::vector<Paso> pasos = {
-        [&] { CierraRecordset(Lrcs); },
-        [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
-        [&] {
+    ado::Connection& conexion = Conexionactiva ? *Conexionactiva : gCnn;
+    // The steps by number, so that a reading builds no list of functions.
+    const auto paso = [&](int numero) {
+        switch (numero) {
+        case 0: CierraRecordset(Lrcs); break;
+        case 1: SentenciaSQL = SS_TSinonimos(SentenciaSQL); break;
+        case 2:
             if (!AsegurarConexion())
                 throw rt::RuntimeError(rt::err::ApplicationBase1,
                                        QStringLiteral("No hay conexión con la base de datos."),
                                        QStringLiteral("DB_Dll"));
-        },
-        // Held in one place, so the step keeps two references and its runner allocates nothing for it.
-        [this, &apertura] {
-            const QString& sql = apertura.sql;
-            const QString texto = ConexionOracle(true) && apertura.convOracle ? ORACLE_Dicc(sql) : sql;
-            apertura.rs.Open(texto, apertura.conexion, apertura.cursor, apertura.bloqueo, apertura.opciones);
-        },
-        // The event loop runs after an opening once it has waited a while: input queued during a long
-        // query is handled before the caller goes on, and a run of quick readings does not pay a pass
-        // through the loop after each one.
-        [&] { rt::DoEventsIfDue(kCesionTrasAbrir); },
+            break;
+        case 3: {
+            const QString texto = ConexionOracle(true) && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
+            Lrcs.Open(texto, conexion, static_cast<ado::CursorTypeEnum>(CursorType),
+                      static_cast<ado::LockTypeEnum>(LockType), Options);
+            break;
+        }
+        default:
+            // The event loop runs after an opening once it has waited a while: input queued during a long
+            // query is handled before the caller goes on, and a run of quick readings does not pay a pass
+            // through the loop after each one.
+            rt::DoEventsIfDue(kCesionTrasAbrir);
+            break;
+        }
     };
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         switch (ClasificaErrorConexion(error.Number, contadorAbrir_, QStringLiteral("AbrirRecordset"))) {
@@ -549,7 +559,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         default: return segunRespuesta(Preguntas().InformaError(error, QStringLiteral("AbrirRecordset")));
         }
     };
-    ejecuta(pasos, alFallar);
+    ejecutaNumerados(5, paso, alFallar);
 }
 
 long DB_Dll::IniciaTransaccion()
@@ -573,10 +583,9 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, ado::Recordset& Lrcs, a
 
 void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
 {
-    const std::vector<Paso> pasos = {
-        [&] {
-            if (Lrcs.State() != ado::adStateClosed) Lrcs.Close();
-        },
+    // One step, trapped without building a list of steps: a recordset is closed around every reading.
+    const auto cierra = [&] {
+        if (Lrcs.State() != ado::adStateClosed) Lrcs.Close();
     };
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         if (error.Number == rt::err::AdoNotAllowed) {
@@ -587,7 +596,7 @@ void DB_Dll::CierraRecordset(ado::Recordset& Lrcs)
         }
         return segunRespuesta(TratamientoErrores(error, std::nullopt, QStringLiteral("CierraRecordset")));
     };
-    ejecuta(pasos, alFallar);
+    rt::pasos::ejecutaPaso(cierra, alFallar);
 }
 
 void DB_Dll::QConsulta(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&)

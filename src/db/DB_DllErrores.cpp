@@ -107,15 +107,9 @@ bool DB_Dll::ReintentaConectar()
 
 bool DB_Dll::AsegurarConexion()
 {
-    bool abierta = false;
-    const std::vector<Paso> pasos = {
-        [&] {
-            if (gCnn.State() != ado::adStateOpen) gCnn.Open(gConnString);
-        },
-        [&] {
-            gOpenFlag = gCnn.State() == ado::adStateOpen;
-            abierta = gOpenFlag;
-        },
+    // Asked before every reading: the step is trapped without building a list of steps.
+    const auto abre = [&] {
+        if (gCnn.State() != ado::adStateOpen) gCnn.Open(gConnString);
     };
     const auto alFallar = [&](const rt::RuntimeError& error) -> Seguir {
         switch (ClasificaErrorConexion(error.Number, contadorAsegurar_, QStringLiteral("AsegurarConexion"))) {
@@ -128,8 +122,9 @@ bool DB_Dll::AsegurarConexion()
                        : Seguir::Salir;
         }
     };
-    ejecuta(pasos, alFallar);
-    return abierta;
+    if (!rt::pasos::ejecutaPaso(abre, alFallar)) return false;
+    gOpenFlag = gCnn.State() == ado::adStateOpen;
+    return gOpenFlag;
 }
 
 int DB_Dll::ClasificaErrorConexion(long numero, int& contador, const QString& rutina)

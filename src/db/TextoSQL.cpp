@@ -1,5 +1,7 @@
 #include "TextoSQL.h"
 
+#include <utility>
+
 namespace db::detalle {
 
 namespace {
@@ -65,8 +67,64 @@ QString TextoSQL::texto() const
     return s;
 }
 
+namespace {
+
+char16_t plegado(char16_t c)
+{
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    return static_cast<char16_t>(QChar::toCaseFolded(c));
+}
+
+// Calls `alHallar(posicion)` for each occurrence of `buscado` outside literals, left to right and not
+// overlapping, in one reading of the text (statements are searched before every run). `buscado` is
+// not empty and holds no quote, so an occurrence never reaches into a literal.
+template <class AlHallar>
+void recorreCoincidencias(const QString& texto, const QString& buscado, AlHallar&& alHallar)
+{
+    const char16_t primero = plegado(buscado.front().unicode());
+    const qsizetype largo = buscado.size();
+    const qsizetype n = texto.size();
+    const auto* const datos = reinterpret_cast<const char16_t*>(texto.utf16());
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = datos[i];
+        if (c == u'\'') {
+            // A literal runs to the next quote that is not doubled; an unclosed one to the end.
+            for (++i; i < n; ++i) {
+                if (datos[i] != u'\'') continue;
+                if (i + 1 < n && datos[i + 1] == u'\'') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            ++i;
+            continue;
+        }
+        if (plegado(c) == primero && n - i >= largo &&
+            QStringView(datos + i, largo).compare(buscado, Qt::CaseInsensitive) == 0) {
+            if (!alHallar(i)) return;
+            i += largo;
+            continue;
+        }
+        ++i;
+    }
+}
+
+bool buscadoSimple(const QString& buscado) { return !buscado.isEmpty() && !buscado.contains(u'\''); }
+
+}  // namespace
+
 bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado)
 {
+    if (buscadoSimple(buscado)) {
+        bool hallado = false;
+        recorreCoincidencias(texto, buscado, [&](qsizetype) {
+            hallado = true;
+            return false;
+        });
+        return hallado;
+    }
     bool hallado = false;
     recorreTramos(texto, [&](qsizetype inicio, qsizetype largo, bool literal) {
         if (!hallado && !literal)
@@ -77,6 +135,21 @@ bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado)
 
 QString QuitaFueraDeLiterales(const QString& texto, const QString& buscado)
 {
+    if (buscadoSimple(buscado)) {
+        // A text without the word is handed back as it is, without a copy.
+        QString resultado;
+        qsizetype copiadoHasta = 0;
+        bool quitado = false;
+        recorreCoincidencias(texto, buscado, [&](qsizetype posicion) {
+            if (!std::exchange(quitado, true)) resultado.reserve(texto.size());
+            resultado += QStringView(texto).mid(copiadoHasta, posicion - copiadoHasta);
+            copiadoHasta = posicion + buscado.size();
+            return true;
+        });
+        if (!quitado) return texto;
+        resultado += QStringView(texto).mid(copiadoHasta);
+        return resultado;
+    }
     QString resultado;
     resultado.reserve(texto.size());
     recorreTramos(texto, [&](qsizetype inicio, qsizetype largo, bool literal) {

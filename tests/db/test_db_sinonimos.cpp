@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
             "asientos con marca: solo la marca, los literales intactos", false, false,
             "SELECT MAX(N) FROM @ADMIN_MV_ASIENTOS WHERE D = '@Admin_x' AND T = 'it''s @admin_' AND @admin_Z = 1",
             "SELECT MAX(N) FROM MV_ASIENTOS WHERE D = '@Admin_x' AND T = 'it''s @admin_' AND Z = 1"},
+        CasoSinonimo{"admin: marcas seguidas, al principio y tras un literal sin cerrar", true, false,
+                     "@admin_A JOIN @ADMIN_@Admin_B ON X = 'a''@Admin_' AND Y = '@Admin_ Z",
+                     "A JOIN B ON X = 'a''@Admin_' AND Y = '@Admin_ Z"},
+        CasoSinonimo{"admin: marca cortada al final", true, false, "SELECT 1 FROM T @Admin", "SELECT 1 FROM T @Admin"},
         CasoSinonimo{"asientos nombrado solo en un literal no libera", false, false,
                      "SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'",
                      "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'"}));

@@ -147,6 +147,29 @@ TEST(ResultSetStore, FieldsAreFoundByNameInAnyLetterCase)
     for (const Case& c : cases) EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(c.name)), c.index) << c.name;
 }
 
+// A kept statement copies its description into every result and then types that result's undeclared
+// columns: the change must stay in the copy, or the next result of the statement reads with it.
+TEST(ResultSetStore, ACopysColumnChangesLeaveTheOriginalAsItWas)
+{
+    ResultSet description;
+    description.fields = {{QStringLiteral("MAXIMO"), ado::adVarChar, 0}, {QStringLiteral("N"), ado::adInteger, 4}};
+    description.setReading(0, CellReading::AsStored);
+    description.buildIndex();
+
+    ResultSet result(description);
+    result.fields[0].Type = ado::adDBTimeStamp;
+    result.setReading(0, CellReading::Date);
+    result.fields.push_back({QStringLiteral("EXTRA"), ado::adInteger, 4});
+
+    EXPECT_EQ(description.fields.size(), 2u);
+    EXPECT_EQ(description.fields[0].Type, ado::adVarChar);
+    EXPECT_EQ(description.reading(0), CellReading::AsStored);
+    EXPECT_EQ(result.fields.size(), 3u);
+    EXPECT_EQ(result.fields[0].Type, ado::adDBTimeStamp);
+    EXPECT_EQ(result.reading(0), CellReading::Date);
+    EXPECT_EQ(result.fieldIndex(QStringLiteral("n")), 1);
+}
+
 TEST(RecordsetValues, ReferencesHoldForTheRowAndMovesReadTheNewRow)
 {
     ado::Recordset rs;

@@ -74,18 +74,18 @@ CellReading readingOfType(DataTypeEnum type)
 void ResultSet::setReading(int column, CellReading reading)
 {
     const auto col = static_cast<std::size_t>(column);
-    if (readings_.size() <= col) {
-        readings_.reserve(fields.size());
-        for (std::size_t i = readings_.size(); i <= col; ++i)
+    if (static_cast<std::size_t>(readings_.size()) <= col) {
+        readings_.reserve(static_cast<qsizetype>(fields.size()));
+        for (auto i = static_cast<std::size_t>(readings_.size()); i <= col; ++i)
             readings_.push_back(i < fields.size() ? readingOfType(fields[i].Type) : CellReading::AsStored);
     }
-    readings_[col] = reading;
+    readings_[static_cast<qsizetype>(col)] = reading;
 }
 
 CellReading ResultSet::reading(int column) const
 {
     const auto col = static_cast<std::size_t>(column);
-    if (col < readings_.size()) return readings_[col];
+    if (col < static_cast<std::size_t>(readings_.size())) return readings_[static_cast<qsizetype>(col)];
     return col < fields.size() ? readingOfType(fields[col].Type) : CellReading::AsStored;
 }
 
@@ -148,8 +148,13 @@ ResultSet::~ResultSet() { releaseStorage(); }
 
 void ResultSet::releaseStorage() noexcept
 {
-    spareBlocks<std::vector<Cell>>().giveBack(chunks_, kChunkCells);
-    spareBlocks<std::vector<char>>().giveBack(textBlocks_, kLargestTextBlock);
+    // A result of a few rows has no full-size block: it is freed without taking the stores' locks.
+    const auto holdsFullBlock = [](const auto& blocks, std::size_t capacity) {
+        return std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.capacity() == capacity; });
+    };
+    if (holdsFullBlock(chunks_, kChunkCells)) spareBlocks<std::vector<Cell>>().giveBack(chunks_, kChunkCells);
+    if (holdsFullBlock(textBlocks_, kLargestTextBlock))
+        spareBlocks<std::vector<char>>().giveBack(textBlocks_, kLargestTextBlock);
 }
 
 void ResultSet::addChunk()

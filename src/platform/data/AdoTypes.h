@@ -3,11 +3,15 @@
 #include "../Variant.h"
 
 #include <QHash>
+#include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -94,6 +98,62 @@ struct FieldInfo {
     long DefinedSize = 0;  // characters for text, bytes otherwise
 };
 
+// The columns of a result, used as a vector. A statement kept prepared hands the same description to
+// every result it gives: copies share one list, and the first change to a shared list copies it.
+class FieldList {
+public:
+    using value_type = FieldInfo;
+    using const_iterator = std::vector<FieldInfo>::const_iterator;
+
+    FieldList() = default;
+    FieldList(std::initializer_list<FieldInfo> fields) { assign(fields); }
+    FieldList& operator=(std::initializer_list<FieldInfo> fields)
+    {
+        assign(fields);
+        return *this;
+    }
+
+    std::size_t size() const { return d_ ? d_->items.size() : 0; }
+    bool empty() const { return size() == 0; }
+    const FieldInfo& operator[](std::size_t i) const { return d_->items[i]; }
+    FieldInfo& operator[](std::size_t i) { return own()[i]; }
+    const FieldInfo& at(std::size_t i) const { return items().at(i); }
+    const FieldInfo& front() const { return d_->items.front(); }
+    const FieldInfo& back() const { return d_->items.back(); }
+    const_iterator begin() const { return items().begin(); }
+    const_iterator end() const { return items().end(); }
+
+    void assign(std::initializer_list<FieldInfo> fields) { own().assign(fields); }
+    void reserve(std::size_t n) { own().reserve(n); }
+    void push_back(FieldInfo field) { own().push_back(std::move(field)); }
+    template <typename... Args>
+    FieldInfo& emplace_back(Args&&... args)
+    {
+        return own().emplace_back(std::forward<Args>(args)...);
+    }
+    void clear()
+    {
+        if (!empty()) own().clear();
+    }
+
+private:
+    struct Data : QSharedData {
+        std::vector<FieldInfo> items;
+    };
+    const std::vector<FieldInfo>& items() const
+    {
+        static const std::vector<FieldInfo> none;
+        return d_ ? d_->items : none;
+    }
+    std::vector<FieldInfo>& own()
+    {
+        if (!d_) d_ = new Data;
+        return d_->items;  // detaches a shared list
+    }
+
+    QSharedDataPointer<Data> d_;
+};
+
 // How a column's stored cells become values when they are read. Providers whose column type alone
 // does not say it (a decimal kept as money or as a floating number) set it per column.
 enum class CellReading : std::uint8_t {
@@ -110,7 +170,7 @@ enum class CellReading : std::uint8_t {
 // bound) and serve the next large result, so memory once faulted in is not handed back to the system
 // and faulted in again by every statement that reads many rows.
 struct ResultSet {
-    std::vector<FieldInfo> fields;
+    FieldList fields;
     long rowCount = 0;
 
     ResultSet() = default;
@@ -212,7 +272,7 @@ private:
     std::size_t cellCount_ = 0;
     std::vector<std::vector<char>> textBlocks_;  // text cells' UTF-8; a block never grows past its capacity
     std::vector<rt::Variant> boxed_;             // values appended as Variants
-    std::vector<CellReading> readings_;          // per column; empty or shorter: from the type
+    QList<CellReading> readings_;                // per column; empty or shorter: from the type (shared by copies)
     QHash<QString, int> index_;                  // upper-cased name -> column
 };
 using ResultSetPtr = std::shared_ptr<const ResultSet>;
