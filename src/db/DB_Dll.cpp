@@ -68,26 +68,6 @@ bool nombraTablaRestringida(const QString& texto)
     return std::any_of(nombres.begin(), nombres.end(), [&](const QStringMatcher& m) { return m.indexIn(texto) >= 0; });
 }
 
-// Steps given as one callable that takes the step's number, trapped as `ejecuta` traps a list: a
-// failing step runs again, is passed over or ends the run, as the handler says.
-template <class Paso, class AlFallar>
-void ejecutaNumerados(int cuantos, Paso&& paso, AlFallar&& alFallar)
-{
-    int numero = 0;
-    while (numero < cuantos) {
-        try {
-            paso(numero);
-            ++numero;
-        } catch (const rt::RuntimeError& error) {
-            switch (alFallar(error)) {
-            case Seguir::Reintentar: break;
-            case Seguir::Siguiente: ++numero; break;
-            case Seguir::Salir: return;
-            }
-        }
-    }
-}
-
 bool llevaMarcaAdmin(const QString& texto)
 {
     static const QStringMatcher marca(kMarcaAdmin, Qt::CaseInsensitive);
@@ -559,7 +539,9 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& Lrcs, ado::Co
         default: return segunRespuesta(Preguntas().InformaError(error, QStringLiteral("AbrirRecordset")));
         }
     };
-    ejecutaNumerados(5, paso, alFallar);
+    // Each step trapped on its own, as a list would be: retried, passed over or the end of the reading.
+    for (int numero = 0; numero < 5; ++numero)
+        if (!rt::pasos::ejecutaPaso([&] { paso(numero); }, alFallar)) return;
 }
 
 long DB_Dll::IniciaTransaccion()
