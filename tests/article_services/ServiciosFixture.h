@@ -6,16 +6,13 @@
 #include "db/DB_Dll.h"
 #include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
+#include "support/TextoLegible.h"
 
 #include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace artsvctest {
 

@@ -2,6 +2,7 @@
 // then the values' conversions and the bounds that keep a hostile reply from hanging the reader.
 #include "article_services/JSON.h"
 #include "platform/RuntimeError.h"
+#include "support/TextoLegible.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -10,10 +11,6 @@ using artsvc::Decimal;
 using artsvc::JsonLastError;
 using artsvc::JsonParse;
 using artsvc::JsonValor;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

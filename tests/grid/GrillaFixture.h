@@ -21,6 +21,9 @@
 
 namespace gridtest {
 
+// The account the grid tests read.
+inline const QString A = QStringLiteral("C001");
+
 inline QString Historial(const QString& cuenta)
 {
     return QStringLiteral(

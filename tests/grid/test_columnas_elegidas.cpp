@@ -14,7 +14,6 @@
 namespace gridtest {
 namespace {
 
-const QString A = QStringLiteral("C001");
 QString Sentencia()
 {
     return QStringLiteral("SELECT CUENTA, TC, IMPORTE FROM MV_APLICACION_CTROL WHERE CUENTA = 'C001' ORDER BY ID");

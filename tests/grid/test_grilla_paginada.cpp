@@ -16,8 +16,6 @@
 namespace gridtest {
 namespace {
 
-const QString A = QStringLiteral("C001");
-
 QStringList Paginas(const grid::VxDbGridUDB& g)
 {
     QStringList p;

@@ -6,7 +6,6 @@ namespace gridtest {
 namespace {
 
 namespace sen = grid::sentencias;
-const QString A = QStringLiteral("C001");
 
 // The history statement as the control holds it after a load (two trailing blanks).
 QString HistorialCargado() { return Historial(A) + QStringLiteral("  "); }

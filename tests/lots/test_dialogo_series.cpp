@@ -13,7 +13,6 @@ namespace {
 using lots::FrmCargaLotesySeries;
 using lotstest::L;
 
-const QString Y = QString(lots::kUnion);
 QString y(const char* texto) { return QString::fromUtf8(texto).replace(u'~', lots::kUnion); }
 
 class Series : public lotstest::ConDialogo {

@@ -5,6 +5,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 #include "support/ErrorNumber.h"
+#include "support/TextoLegible.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@
 
 // The fixtures' tests expect errors with the shared helper.
 using testsupport::expectError;
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace datatest {
 

@@ -33,7 +33,7 @@ QString described(const std::vector<Step>& steps)
     return parts.join(QStringLiteral(" ; "));
 }
 
-QString translated(const QString& tsql)
+QString translatedAndAttached(const QString& tsql)
 {
     try {
         const ado::sqlite::Translation t = ado::sqlite::translate(tsql, context());
@@ -116,7 +116,7 @@ TEST(TsqlTemplate, EveryTextOfAKeyComesOutAsItsOwnTranslation)
             ASSERT_TRUE(others.has_value());
             ASSERT_EQ(others->key.toStdString(), literals->key.toStdString());
             if (shape) {
-                EXPECT_EQ(fromTemplate(*shape, text), translated(text));
+                EXPECT_EQ(fromTemplate(*shape, text), translatedAndAttached(text));
             }
         }
     }

@@ -12,6 +12,9 @@
 
 namespace stocktest {
 
+// The voucher the posting tests write.
+inline const QString kCpte = QStringLiteral("000100000123A");
+
 class ConBase : public dbtest::ConBase {
 protected:
     void SetUp() override

@@ -9,7 +9,7 @@ namespace {
 
 using vouchers::ArgumentosStock;
 
-const QString kCpte = QStringLiteral("000100000123A");
+using stocktest::kCpte;
 
 class Asiento : public stocktest::ConBase {
 protected:

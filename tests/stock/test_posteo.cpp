@@ -13,7 +13,7 @@ namespace {
 using stocktest::ConBase;
 using vouchers::ArgumentosStock;
 
-const QString kCpte = QStringLiteral("000100000123A");
+using stocktest::kCpte;
 const QString kFecha = QStringLiteral("15/03/2024");
 
 class Posteo : public ConBase {

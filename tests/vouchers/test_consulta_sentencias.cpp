@@ -31,7 +31,7 @@ const QString kCase = QStringLiteral(
 const QString kSel = QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe");
 const QString kF = QStringLiteral("CUENTA <> 'X'");  // an opener's condition
 
-struct Caso {
+struct CasoSentencia {
     const char* nombre;
     QString clave;
     QString filtro;
@@ -45,7 +45,7 @@ struct Caso {
 
 const QString SI = QStringLiteral("SI");
 
-std::vector<Caso> casos()
+std::vector<CasoSentencia> casos()
 {
     const QString ob = QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
     const QString od = QStringLiteral(" ORDER BY  fecha DESC, idcomprobante desc  ");
@@ -457,11 +457,11 @@ std::vector<Caso> casos()
     };
 }
 
-class Sentencias : public vtest::ConBase, public ::testing::WithParamInterface<Caso> {};
+class Sentencias : public vtest::ConBase, public ::testing::WithParamInterface<CasoSentencia> {};
 
 TEST_P(Sentencias, EscribeLaFormaYLaBaseLaEjecuta)
 {
-    const Caso& c = GetParam();
+    const CasoSentencia& c = GetParam();
     std::vector<QString> leidas;
     const auto cfg = [&](const QString& clave) {
         leidas.push_back(clave);
@@ -488,7 +488,7 @@ TEST_P(Sentencias, EscribeLaFormaYLaBaseLaEjecuta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formas, Sentencias, ::testing::ValuesIn(casos()),
-                         [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+                         [](const ::testing::TestParamInfo<CasoSentencia>& i) { return std::string(i.param.nombre); });
 
 // ---- The list keys -----------------------------------------------------------------------------
 

@@ -248,7 +248,7 @@ TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
 const char* const kCarpeta = "WB_RECIBO_CARPETA";
 const char* const kLado = "WB_RECIBO_LADO";
 const char* const kHijo = "WB_RECIBO_HIJO";
-constexpr int kVueltas = 12;
+constexpr int kVueltasConcurrentes = 12;
 
 const Lado* LadoLlamado(const QString& nombre)
 {
@@ -270,7 +270,7 @@ TEST(ReciboHija, Gasta)
     db::DB_Dll& base = db::gDB();
     EsperaLargada(carpeta);
     int fallidas = 0;
-    for (int v = 0; v < kVueltas; ++v) {
+    for (int v = 0; v < kVueltasConcurrentes; ++v) {
         const auto item = [lado](const char* tc, int numero) {
             ItemAplicacion i;
             i.Cuenta = QString::fromLatin1(lado->cuenta);
@@ -298,7 +298,7 @@ TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
         ado::Connection cnn;
         cnn.Open(base.connectionString());
         cnn.BeginTrans();
-        for (int v = 0; v < kVueltas; ++v) {
+        for (int v = 0; v < kVueltasConcurrentes; ++v) {
             Comprobante(cnn, lado, lado.tcDerecho, 100 + v, 100);
             Comprobante(cnn, lado, lado.tcIzquierdo, 1000 + 2 * v, 100);
             Comprobante(cnn, lado, lado.tcIzquierdo, 1000 + 2 * v + 1, 100);
@@ -321,7 +321,7 @@ TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
     }
     ado::Connection cnn;
     cnn.Open(base.connectionString());
-    for (int v = 0; v < kVueltas; ++v) {
+    for (int v = 0; v < kVueltasConcurrentes; ++v) {
         SCOPED_TRACE(v);
         // Spent whole, once: one of the two saves got it, never both.
         EXPECT_EQ(cnn.Execute(SentenciaAplicadoDerecho(lado, 100 + v))[0].toCurrency(), rt::Currency::fromInt(100));
@@ -329,7 +329,7 @@ TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
     EXPECT_EQ(static_cast<long>(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = '%1'")
                                                 .arg(QLatin1String(lado.cuenta)))[0]
                                     .toLong()),
-              kVueltas);
+              kVueltasConcurrentes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosUnRecibo, ::testing::Values(&kCliente, &kProveedor, &kPersonal),
