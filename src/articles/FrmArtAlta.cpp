@@ -81,7 +81,7 @@ constexpr DefCampo DefCampos[] = {{"IdArticulo", "v_ma_articulos", 25},
                                   {"CuentaProveedor", "vt_proveedores", 15},
                                   {"RutaImagen", " ", 150}};
 constexpr int OrdenEntrada[] = {8, 1, 9, 7, 10, 2, 3, 4, 5, 12, 11, 6, 0, 13};
-constexpr int Descripcion = 1, Precio = 2, Barras = 8;
+constexpr int Descripcion = 1, Precio = 2, Costo = 7, Barras = 8, Tasa = 9, Utilidad = 10;
 
 constexpr int F2 = 113, F5 = 116, F7 = 118, Esc = 27;
 
@@ -128,6 +128,14 @@ void FrmArtAlta::ArmaControles()
     negrita.setBold(true);
     txtFields[1]->setFont(negrita);
     txtFields[2]->setFont(negrita);
+    // Numbers need no text shaping: digits and separators draw the same without it, and a price, cost,
+    // margin or rate that changes with every barcode is laid out a few times faster.
+    for (int i : {Precio, Costo, Tasa, Utilidad}) {
+        QLineEdit* numero = txtFields[static_cast<std::size_t>(i)];
+        QFont sinFormas = numero->font();
+        sinFormas.setStyleStrategy(QFont::PreferNoShaping);
+        numero->setFont(sinFormas);
+    }
     txtFields[6]->hide();
     txtFields[6]->setEnabled(false);
     txtFields[13]->hide();
@@ -609,7 +617,7 @@ void FrmArtAlta::AsignarDatos()
         });
     }
     MuestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
-    paso([&] { CodArtNuevo = Campo(QStringLiteral("IdArticulo"))->text(); });
+    paso([&] { CodArtNuevo = nombrados_.IdArticulo->text(); });
     pIdLista = cfg_.IdLista;
     paso([&] {
         const bool claseValida = ClasePrecioValida(db::gDB(), ClasePrecio);
@@ -635,15 +643,15 @@ void FrmArtAlta::AsignarDatos()
         if (precio) PonTexto(txtFields[Precio], *precio);
     });
     paso([&] {
-        const rt::Currency tasa = util.ConvierteAMoneda(Campo(QStringLiteral("TasaIva"))->text());
+        const rt::Currency tasa = util.ConvierteAMoneda(nombrados_.TasaIva->text());
         AlicuotaIva = tasa.isZero() ? util.ConvierteAMoneda(TasaGeneral()) : tasa;
-        PonTexto(Campo(QStringLiteral("TasaIva")), AlicuotaIva.toRegionalString());
+        PonTexto(nombrados_.TasaIva, AlicuotaIva.toRegionalString());
     });
     paso([&] {
         if (auto p = rt::Currency::parseRegional(txtFields[Precio]->text())) PrecioAnterior_ = *p;
     });
     paso([&] {
-        if (auto c = rt::Currency::parseRegional(Campo(QStringLiteral("Costo"))->text())) CostoAnterior_ = *c;
+        if (auto c = rt::Currency::parseRegional(nombrados_.Costo->text())) CostoAnterior_ = *c;
     });
     paso([&] { RecalcularPrecios(QStringLiteral("Precio"), false); });
     paso([&] {
@@ -695,10 +703,20 @@ void FrmArtAlta::LlenaCamposDesdeFila(std::optional<QString>& precio)
     // The form-fields object's filling by DataField (a column the row lacks leaves its field as it
     // is; Null and Empty show as no text), with the names read at construction. The price field's
     // value is handed back instead: the price list may replace it.
+    if (!RsArticulo.isOpen()) return;
+    const ado::ResultSet& filas = *RsArticulo.data();
+    // Each field's column, found by name once per column list: the results of one kept statement
+    // share theirs. The copy kept holds the list, so its address names no other list meanwhile.
+    const bool otraLista = filas.fields.empty() || columnasVistas_.size() != filas.fields.size() ||
+                           &columnasVistas_.front() != &filas.fields.front();
+    if (otraLista) {
+        columnasVistas_ = filas.fields;
+        for (std::size_t i = 0; i < txtFields.size(); ++i)
+            columnaDeCampo_[i] = disenio_.campos[i].isEmpty() ? -1 : filas.fieldIndex(disenio_.campos[i]);
+    }
     for (std::size_t i = 0; i < txtFields.size(); ++i) {
-        const QString& df = disenio_.campos[i];
-        if (df.isEmpty() || !RsArticulo.hasField(df)) continue;
-        const rt::Variant& valor = RsArticulo[df];
+        if (columnaDeCampo_[i] < 0) continue;
+        const rt::Variant& valor = RsArticulo[columnaDeCampo_[i]];
         const QString texto = valor.isNull() || valor.isEmpty() ? QString() : valor.toString();
         if (i == static_cast<std::size_t>(Precio))
             precio = texto;
@@ -754,17 +772,17 @@ void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
     EntradaPrecios e;
     e.Campo = campo;
     e.DesdeUtilidad = DesdeUtilidad;
-    e.Costo = Campo(QStringLiteral("Costo"))->text();
-    e.Precio = Campo(QStringLiteral("Precio"))->text();
-    e.TasaIva = Campo(QStringLiteral("TasaIva"))->text();
-    e.Utilidad = Campo(QStringLiteral("UTL_P1"))->text();
+    e.Costo = nombrados_.Costo->text();
+    e.Precio = nombrados_.Precio->text();
+    e.TasaIva = nombrados_.TasaIva->text();
+    e.Utilidad = nombrados_.Utilidad->text();
     e.PIVA = TasaGeneral();
-    e.Exento = Chk(QStringLiteral("Exento"))->isChecked();
+    e.Exento = nombrados_.Exento->isChecked();
     e.PreciosConIva = cfg_.PreciosConIva;
     e.IvaEnClase2 = cfg_.IvaEnClase2;
     const SalidaPrecios s = articulos::RecalcularPrecios(e);
-    if (s.Precio) PonTexto(Campo(QStringLiteral("Precio")), *s.Precio);
-    if (s.Utilidad) PonTexto(Campo(QStringLiteral("UTL_P1")), *s.Utilidad);
+    if (s.Precio) PonTexto(nombrados_.Precio, *s.Precio);
+    if (s.Utilidad) PonTexto(nombrados_.Utilidad, *s.Utilidad);
     if (s.PrecioActual) PrecioAnterior_ = *s.PrecioActual;
 }
 

@@ -202,6 +202,19 @@ private:
         QString clave;
     };
     std::vector<Relacion> relaciones_;
+    // The fields the loading and the price steps name at every barcode, found by name once.
+    struct CamposNombrados {
+        QLineEdit* IdArticulo = nullptr;
+        QLineEdit* Costo = nullptr;
+        QLineEdit* Precio = nullptr;
+        QLineEdit* TasaIva = nullptr;
+        QLineEdit* Utilidad = nullptr;
+        QCheckBox* Exento = nullptr;
+    };
+    CamposNombrados nombrados_;
+    // The article row's column of each entry field (-1: none), for the column list kept beside it.
+    ado::FieldList columnasVistas_;
+    std::array<int, 14> columnaDeCampo_{};
 
     bool cargado_ = false;
     bool cerrando_ = false;

@@ -291,6 +291,8 @@ void FrmArtAlta::LeeDisenio()
     for (std::size_t i = 0; i < TxtDesc.size(); ++i) disenio_.descripciones[i] = DataField(TxtDesc[i]);
     for (std::size_t i = 0; i < lblDesc.size(); ++i) disenio_.etiquetas[i] = DataField(lblDesc[i]);
     for (std::size_t i = 0; i < ChkFields.size(); ++i) disenio_.casillas[i] = DataField(ChkFields[i]);
+    nombrados_ = {Campo(QStringLiteral("IdArticulo")), Campo(QStringLiteral("Costo")),  Campo(QStringLiteral("Precio")),
+                  Campo(QStringLiteral("TasaIva")),    Campo(QStringLiteral("UTL_P1")), Chk(QStringLiteral("Exento"))};
 
     // The description labels' reads depend on the design data alone.
     relaciones_.clear();

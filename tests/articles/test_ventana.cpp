@@ -435,6 +435,27 @@ TEST_F(Ventana, DejarUnCampoLoValidaMenosLaDescripcion)
     EXPECT_EQ(dialogos->shown().size(), 1u);
 }
 
+TEST_F(Ventana, NumerosSeVenIgualQueEnUnCampoComun)
+{
+    // The number fields lay their text out without shaping; what they show must not change for it.
+    for (const int i : {Precio, Costo, Tasa, Utilidad}) {
+        for (const QString& numero : {QStringLiteral("1.234,56"), QStringLiteral("-0,75"), QStringLiteral("1047")}) {
+            campo(i)->setText(numero);
+            campo(i)->setCursorPosition(0);
+            QLineEdit comun(frm);  // in the same window, drawn as active as the field
+            QFont letra = campo(i)->font();
+            letra.setStyleStrategy(QFont::PreferDefault);
+            comun.setFont(letra);
+            comun.setPalette(campo(i)->palette());
+            comun.setEnabled(campo(i)->isEnabled());
+            comun.resize(campo(i)->size());
+            comun.setText(numero);
+            comun.setCursorPosition(0);
+            EXPECT_EQ(campo(i)->grab().toImage(), comun.grab().toImage()) << i << ' ' << numero.toStdString();
+        }
+    }
+}
+
 TEST_F(Ventana, BusquedaWebCodificaLaDescripcionYOfertasSoloWeb)
 {
     campo(Descripcion)->setText(QStringLiteral(" CAFE & TE #1 "));
