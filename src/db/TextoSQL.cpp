@@ -1,5 +1,6 @@
 #include "TextoSQL.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace db::detalle {
@@ -75,39 +76,60 @@ char16_t plegado(char16_t c)
     return static_cast<char16_t>(QChar::toCaseFolded(c));
 }
 
+// The first position at or after `desde` that holds `c`, or the text's end.
+qsizetype siguiente(QStringView texto, char16_t c, qsizetype desde)
+{
+    const qsizetype posicion = desde < texto.size() ? texto.indexOf(QChar(c), desde) : -1;
+    return posicion < 0 ? texto.size() : posicion;
+}
+
+// The first occurrence at or after `desde` of an ASCII character in either case.
+qsizetype siguienteEnAmbosCasos(QStringView texto, char16_t mayuscula, char16_t minuscula, qsizetype desde)
+{
+    const qsizetype primera = siguiente(texto, mayuscula, desde);
+    return mayuscula == minuscula ? primera : std::min(primera, siguiente(texto, minuscula, desde));
+}
+
 // Calls `alHallar(posicion)` for each occurrence of `buscado` outside literals, left to right and not
-// overlapping, in one reading of the text (statements are searched before every run). `buscado` is
-// not empty and holds no quote, so an occurrence never reaches into a literal.
+// overlapping (statements are searched before every run). `buscado` is not empty and holds no quote,
+// so an occurrence never reaches into a literal. The text is not read character by character: it
+// jumps from one quote or possible first character to the next with the library's vector search.
 template <class AlHallar>
 void recorreCoincidencias(const QString& texto, const QString& buscado, AlHallar&& alHallar)
 {
-    const char16_t primero = plegado(buscado.front().unicode());
+    const QStringView vista(texto);
+    const qsizetype n = vista.size();
     const qsizetype largo = buscado.size();
-    const qsizetype n = texto.size();
-    const auto* const datos = reinterpret_cast<const char16_t*>(texto.utf16());
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = datos[i];
-        if (c == u'\'') {
+    const char16_t inicial = buscado.front().unicode();
+    // A first character outside ASCII, or one that a character outside ASCII folds to (the Kelvin
+    // sign to k, the long s to s, the dotted capital I to i), is compared character by character.
+    const bool ascii = inicial < 0x80 && !QLatin1String("KkSsIi").contains(QChar(inicial));
+    const char16_t mayuscula = ascii ? QChar::toUpper(inicial) : inicial;
+    const char16_t minuscula = ascii ? QChar::toLower(inicial) : inicial;
+    const auto candidatoDesde = [&](qsizetype desde) {
+        if (ascii) return siguienteEnAmbosCasos(vista, mayuscula, minuscula, desde);
+        for (; desde < n; ++desde)
+            if (plegado(vista[desde].unicode()) == plegado(inicial)) return desde;
+        return n;
+    };
+    qsizetype comilla = siguiente(vista, u'\'', 0);
+    qsizetype candidato = candidatoDesde(0);
+    while (candidato < n) {
+        if (comilla < candidato) {
             // A literal runs to the next quote that is not doubled; an unclosed one to the end.
-            for (++i; i < n; ++i) {
-                if (datos[i] != u'\'') continue;
-                if (i + 1 < n && datos[i + 1] == u'\'') {
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-            ++i;
+            qsizetype cierre = siguiente(vista, u'\'', comilla + 1);
+            while (cierre + 1 < n && vista[cierre + 1] == u'\'') cierre = siguiente(vista, u'\'', cierre + 2);
+            const qsizetype tras = cierre < n ? cierre + 1 : n;
+            if (candidato < tras) candidato = candidatoDesde(tras);
+            comilla = siguiente(vista, u'\'', tras);
             continue;
         }
-        if (plegado(c) == primero && n - i >= largo &&
-            QStringView(datos + i, largo).compare(buscado, Qt::CaseInsensitive) == 0) {
-            if (!alHallar(i)) return;
-            i += largo;
+        if (n - candidato >= largo && vista.mid(candidato, largo).compare(buscado, Qt::CaseInsensitive) == 0) {
+            if (!alHallar(candidato)) return;
+            candidato = candidatoDesde(candidato + largo);
             continue;
         }
-        ++i;
+        candidato = candidatoDesde(candidato + 1);
     }
 }
 

@@ -13,25 +13,29 @@ namespace sesion {
 class Lbf_CtrlDisplay;
 
 // One optional line of CartelMostrar: not passed (keeps the line), Null (empties it) or any value
-// (shown as text). Texts, the usual case in tight loops, are taken without a round trip through
-// Variant; other values become text here, so a value that cannot is the caller's error.
+// (shown as text). A text, the usual case in tight loops, is read where the caller keeps it, which
+// outlives the call: a line costs no copy of the text nor a reference taken and dropped. Other
+// values become text here, so a value that cannot is the caller's error.
 class LineaCartel {
 public:
     LineaCartel() = default;
-    LineaCartel(const QString& texto) : texto_(texto), pasada_(true) {}
-    LineaCartel(const char* texto) : texto_(QString::fromUtf8(texto)), pasada_(true) {}
-    LineaCartel(const rt::Variant& valor) : texto_(valor.isNull() ? QString() : valor.toString()), pasada_(true) {}
+    LineaCartel(const QString& texto) : texto_(&texto) {}
+    LineaCartel(const char* texto) : propio_(QString::fromUtf8(texto)), texto_(&propio_) {}
+    LineaCartel(const rt::Variant& valor) : propio_(valor.isNull() ? QString() : valor.toString()), texto_(&propio_) {}
     template <typename T>
     requires(std::constructible_from<rt::Variant, T> && !std::convertible_to<T, QString>) LineaCartel(const T& valor)
             : LineaCartel(rt::Variant(valor))
     {}
+    // A line may point into itself: it lives only as the argument it was made for.
+    LineaCartel(const LineaCartel&) = delete;
+    LineaCartel& operator=(const LineaCartel&) = delete;
 
-    bool Pasada() const { return pasada_; }
-    const QString& Texto() const { return texto_; }
+    bool Pasada() const { return texto_ != nullptr; }
+    const QString& Texto() const { return texto_ ? *texto_ : propio_; }
 
 private:
-    QString texto_;
-    bool pasada_ = false;
+    QString propio_;  // the text of a value that is not a text
+    const QString* texto_ = nullptr;
 };
 
 class Dll_Display {

@@ -1,5 +1,6 @@
 #include "Lbf_CtrlDisplay.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <QFont>
@@ -43,6 +44,21 @@ void FondoBlanco(QWidget& control)
 }  // namespace
 
 EtiquetaDisplay::EtiquetaDisplay(QWidget* parent) : QWidget(parent) { FondoBlanco(*this); }
+
+void EtiquetaDisplay::setText(const QString& texto)
+{
+    const qsizetype largo = texto.size();
+    if (texto.constData() == texto_.constData() && largo == texto_.size()) return;  // its own text again
+    // A buffer shared with a reader of text(), or too short, is replaced by one of the label's own.
+    if (!texto_.isDetached() || texto_.capacity() < largo) {
+        constexpr qsizetype LargoInicial = 64;
+        QString propio;
+        propio.reserve(std::max(largo, LargoInicial));
+        texto_ = std::move(propio);
+    }
+    texto_.resize(largo);
+    std::copy_n(texto.constData(), largo, texto_.data());
+}
 
 void EtiquetaDisplay::paintEvent(QPaintEvent* /*evento*/)
 {

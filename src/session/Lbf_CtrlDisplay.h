@@ -16,17 +16,16 @@ class QTimer;
 namespace sesion {
 
 // A one-line label, centred, on white. Setting its text only records it: the display paints the
-// window at its own pace, so a loop may set a line on every step for the price of a text copy.
+// window at its own pace, so a loop may set a line on every step for the price of copying its
+// characters into the label's own buffer (sharing the caller's text would take and drop a reference,
+// and free the text before, on every step).
 class EtiquetaDisplay : public QWidget {
     Q_OBJECT
 
 public:
     explicit EtiquetaDisplay(QWidget* parent = nullptr);
     const QString& text() const { return texto_; }
-    void setText(const QString& texto)
-    {
-        if (!texto_.isSharedWith(texto)) texto_ = texto;  // a loop often passes the same text again
-    }
+    void setText(const QString& texto);
     Qt::Alignment alignment() const { return Qt::AlignCenter; }
 
 protected:

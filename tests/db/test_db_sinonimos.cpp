@@ -73,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "@admin_A JOIN @ADMIN_@Admin_B ON X = 'a''@Admin_' AND Y = '@Admin_ Z",
                      "A JOIN B ON X = 'a''@Admin_' AND Y = '@Admin_ Z"},
         CasoSinonimo{"admin: marca cortada al final", true, false, "SELECT 1 FROM T @Admin", "SELECT 1 FROM T @Admin"},
+        CasoSinonimo{"admin: marcas entre literales que acaban en comillas dobladas", true, false,
+                     "SELECT 'a''' + @Admin_T.X, '''' FROM @admin_T WHERE Y = '''@Admin_' OR Z = ''",
+                     "SELECT 'a''' + T.X, '''' FROM T WHERE Y = '''@Admin_' OR Z = ''"},
+        CasoSinonimo{"asientos en minusculas tras un literal libera", false, false,
+                     "SELECT 'MV_ASIENTOS' FROM mv_asientos A, MA_CUENTAS C WHERE 1=1",
+                     "SELECT 'MV_ASIENTOS' FROM mv_asientos A, MA_CUENTAS C WHERE 1=1"},
         CasoSinonimo{"asientos nombrado solo en un literal no libera", false, false,
                      "SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'",
                      "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'"}));

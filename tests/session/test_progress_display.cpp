@@ -98,6 +98,29 @@ TEST_F(ProgressDisplayTest, ShowsTitleLinesAndButton)
     EXPECT_FALSE(TieneTinta(*v->LblCtrol[1]));
 }
 
+TEST_F(ProgressDisplayTest, LinesFollowEveryTextWhileCopiesReadEarlierKeepTheirs)
+{
+    // A line is copied into the label's own buffer: a text read before must not change under its
+    // reader, a longer line must not be cut, and a line given its own text back must stay whole.
+    display.CartelInicio(QStringLiteral("Textos"), false);
+    Lbf_CtrlDisplay* v = display.Ventana();
+    bool cancelado = false;
+    const QString largo = QStringLiteral("Comprobante FC 00000001 - ").repeated(8);
+    const QStringList pasos = {QStringLiteral("corta"), largo, QStringLiteral("otra corta"), QString(),
+                               QStringLiteral("ñandú €")};
+    QStringList leidos;
+    for (const QString& texto : pasos) {
+        display.CartelMostrar(cancelado, texto, QString(texto).append(u'!'));
+        EXPECT_EQ(v->LblCtrol[0]->text(), texto);
+        EXPECT_EQ(v->LblCtrol[1]->text(), texto + u'!');
+        leidos.push_back(v->LblCtrol[0]->text());
+    }
+    EXPECT_EQ(leidos, pasos);
+
+    display.CartelMostrar(cancelado, v->LblCtrol[0]->text(), v->LblCtrol[1]->text());
+    EXPECT_EQ(Lineas(*v), (QStringList{QStringLiteral("ñandú €"), QStringLiteral("ñandú €!"), QString()}));
+}
+
 TEST_F(ProgressDisplayTest, WithoutCancelTheButtonIsHiddenAndNothingIsReported)
 {
     display.CartelInicio(QStringLiteral("Exportando"), false);
