@@ -180,7 +180,14 @@ private:
             if (c.rol == Rol::TipoReg) return rt::Variant(QStringLiteral("    "));
             return rt::Variant(rt::Null);
         }
-        case Clase::Numero: return valor.isNull() || valor.isEmpty() ? rt::Variant(0) : rt::Variant(valor.toCurrency());
+        case Clase::Numero: {
+            if (valor.isNull() || valor.isEmpty()) return rt::Variant(0);
+            const rt::Currency importe = valor.toCurrency();
+            // A whole amount goes as a whole number: the same value, bound without a text to be read back.
+            if (importe.raw() % rt::Currency::Scale == 0)
+                return rt::Variant(static_cast<long long>(importe.raw() / rt::Currency::Scale));
+            return rt::Variant(importe);
+        }
         case Clase::Fecha: return valor.isDate() ? valor : rt::Variant(rt::Null);
         case Clase::Booleano:
             return rt::Variant(sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(valor).text(), true) ? 1 : 0);

@@ -175,6 +175,21 @@ TEST_F(Anulacion, CadaAsientoSeLeePorSuNumero)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 3);
 }
 
+// Amounts with decimals, whole ones and large ones are copied to the cent of a cent.
+TEST_F(Anulacion, ImportesSeCopianExactos)
+{
+    ejecuta(
+        QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 1234567890.0001, CabImporte = 0.0001 WHERE Secuencia = 1"));
+    ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 1234567889.6667, CabImporte = 7 WHERE Secuencia = 2"));
+    ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0.3334, CabImporte = -2.5 WHERE Secuencia = 3"));
+    accounting::Lbc_Asiento asiento;
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT Secuencia, Importe, CabImporte FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = "
+                                     "126 ORDER BY Secuencia")),
+              (QStringList{QStringLiteral("1|0,3334|-2,5"), QStringLiteral("2|1234567889,6667|7"),
+                           QStringLiteral("3|1234567890,0001|0,0001")}));
+}
+
 TEST_F(Anulacion, TipoDeEntradaConservaSuComprobante)
 {
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'FCC'"));
