@@ -1,9 +1,9 @@
 // Reversing a calculation-sheet control of 500 entries (2,000 lines): the program's reversal (the
 // rules class's lookups, the copy of every line through the database object, the booklet
 // registration, the control mark and the asset rows, with its progress window) against a careful
-// hand-written reversal through sqlite3 in one transaction: the source lines read once, the same
-// 2,000 inserts through one prepared statement, the booklet, the mark and the delete. Alternating
-// pairs, the median ratio; prints RATIO anulacion_500.
+// hand-written reversal through sqlite3 in one transaction: each entry's source lines read by one
+// prepared statement, the same 2,000 inserts through another, the booklet, the mark and the delete.
+// Alternating pairs, the median ratio; prints RATIO anulacion_500.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
@@ -101,9 +101,9 @@ double programa(accounting::Lbc_Asiento& asiento)
 }
 
 // The floor: what a careful hand-written program does for the same reversal, in one transaction:
-// the control's source lines read once (fields by position), the same 2,000 reversing rows written
-// with one prepared INSERT that copies every column and sets the reversed ones, the mark and the
-// delete.
+// the control rows read, each entry's lines read by one prepared statement bound per entry (fields by
+// position), the same 2,000 reversing rows written with one prepared INSERT that copies every column
+// and sets the reversed ones, the mark and the delete.
 constexpr const char* kColumnas = "Fecha, MES_OPERATIVO, [NUMERO ASIENTO], CUENTA, Secuencia, CabImporte, "
                                   "FechaSubdiario, [DEBE-HABER], Importe, Periodo, TC, "
                                   "Sucursal, Numero, Letra, Tipo_Reg, Detalle, Moneda, IdCajas, UNegocio, "
@@ -120,14 +120,18 @@ double piso()
     ejecuta(db.handle(), "SELECT COUNT(*) FROM sqlite_master");
     const auto inicio = std::chrono::steady_clock::now();
     ejecuta(db.handle(), "BEGIN IMMEDIATE");
+    sqlite3_stmt* filas = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT PERIODO, Mes_Operativo, [numero asiento] FROM CONTROL_MV_CALCULO WHERE ID = 1", -1,
+                       &filas, nullptr);
+    // The lines of one entry, last first: one statement, its values bound for each control row.
     sqlite3_stmt* fuente = nullptr;
-    sqlite3_prepare_v2(
-        db.handle(),
-        (QByteArray("SELECT ") + kColumnas +
-         " FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO ASIENTO] BETWEEN 1 AND 500 AND "
-         "(TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA DESC")
-            .constData(),
-        -1, &fuente, nullptr);
+    sqlite3_prepare_v2(db.handle(),
+                       (QByteArray("SELECT ") + kColumnas +
+                        " FROM MV_ASIENTOS WHERE PERIODO = ?1 AND MES_OPERATIVO = ?2 AND [NUMERO ASIENTO] = ?3 AND "
+                        "(TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA DESC")
+                           .constData(),
+                       -1, &fuente, nullptr);
     // Each booklet number the run takes gets its control row, whose key refuses it to a second entry.
     sqlite3_stmt* control = nullptr;
     sqlite3_prepare_v2(db.handle(),
@@ -139,37 +143,40 @@ double piso()
     sqlite3_prepare_v2(db.handle(),
                        (QByteArray("INSERT INTO MV_ASIENTOS (") + kColumnas + ") VALUES (" + marcas + ")").constData(),
                        -1, &st, nullptr);
-    long entradaActual = -1;
     int entrada = 0;
-    int secuencia = 0;
     QByteArray detalle, numero;
-    while (sqlite3_step(fuente) == SQLITE_ROW) {
-        const long asientoFuente = sqlite3_column_int(fuente, kNumeroAsiento);
-        if (asientoFuente != entradaActual) {
-            entradaActual = asientoFuente;
-            ++entrada;
-            secuencia = 0;
-            detalle = QStringLiteral("Anulación Asiento AJ 03-%1").arg(asientoFuente, 8, 10, QLatin1Char('0')).toUtf8();
-            numero = QStringLiteral("%1").arg(9 + entrada, 8, 10, QLatin1Char('0')).toUtf8();
-            sqlite3_bind_text(control, 1, numero.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(control);
-            sqlite3_reset(control);
+    while (sqlite3_step(filas) == SQLITE_ROW) {
+        for (int c = 0; c < 3; ++c) sqlite3_bind_value(fuente, c + 1, sqlite3_column_value(filas, c));
+        int secuencia = 0;
+        while (sqlite3_step(fuente) == SQLITE_ROW) {
+            if (secuencia == 0) {
+                ++entrada;
+                detalle = QStringLiteral("Anulación Asiento AJ 03-%1")
+                              .arg(sqlite3_column_int(fuente, kNumeroAsiento), 8, 10, QLatin1Char('0'))
+                              .toUtf8();
+                numero = QStringLiteral("%1").arg(9 + entrada, 8, 10, QLatin1Char('0')).toUtf8();
+                sqlite3_bind_text(control, 1, numero.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_step(control);
+                sqlite3_reset(control);
+            }
+            for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
+            const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
+            sqlite3_bind_int(st, kNumeroAsiento + 1, 500 + entrada);
+            sqlite3_bind_text(st, kCuenta + 1, reinterpret_cast<const char*>(sqlite3_column_text(fuente, kCuenta)), -1,
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, kSecuencia + 1, ++secuencia);
+            sqlite3_bind_text(st, kLado + 1, lado && lado[0] == 'D' ? "H" : "D", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, kSucursal + 1, "0001", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, kNumero + 1, numero.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, kLetra + 1, "A", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, kTipoReg + 1, "    ", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, kDetalle + 1, detalle.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
         }
-        for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
-        const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
-        sqlite3_bind_int(st, kNumeroAsiento + 1, 500 + entrada);
-        sqlite3_bind_text(st, kCuenta + 1, reinterpret_cast<const char*>(sqlite3_column_text(fuente, kCuenta)), -1,
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, kSecuencia + 1, ++secuencia);
-        sqlite3_bind_text(st, kLado + 1, lado && lado[0] == 'D' ? "H" : "D", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, kSucursal + 1, "0001", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, kNumero + 1, numero.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, kLetra + 1, "A", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, kTipoReg + 1, "    ", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, kDetalle + 1, detalle.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+        sqlite3_reset(fuente);
     }
+    sqlite3_finalize(filas);
     sqlite3_finalize(fuente);
     sqlite3_finalize(st);
     sqlite3_finalize(control);

@@ -22,3 +22,8 @@ CREATE TABLE MV_CALCULO_BIENES (
     Importe   MONEY
 );
 CREATE INDEX IX_MV_CALCULO_BIENES_CONTROL ON MV_CALCULO_BIENES (IDCONTROL);
+
+-- The lines of one entry by period, month and number whatever their register: the reversal of a run
+-- reads each entry it names this way, and the numbering key's index (register before number) would
+-- make every such read walk the whole month.
+CREATE INDEX IX_MV_ASIENTOS_ASIENTO ON MV_ASIENTOS (Periodo, MES_OPERATIVO, [NUMERO ASIENTO], Secuencia);

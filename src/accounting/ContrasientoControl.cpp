@@ -9,11 +9,9 @@
 #include "session/Formatos.h"
 #include "vouchers/Stock.h"
 
-#include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace accounting {
@@ -64,14 +62,6 @@ struct Voucher {
     QString letra;
 };
 
-// The position of a column by name; -1 when the result has none.
-int Columna(const ado::Recordset& rs, const QString& nombre)
-{
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        if (rs.Fields(i).Name().compare(nombre, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
 // The INSERT of a reversing line for one layout of source lines: every column but the identity, each
 // value a parameter, so one prepared statement serves every line. What each column gets is decided
 // once, from its name and type.
@@ -83,8 +73,9 @@ public:
         for (int i = 0; i < fuente.FieldCount(); ++i) {
             const ado::Field campo = fuente.Fields(i);
             const QString nombre = campo.Name();
-            if (Es(nombre, "ID")) continue;  // filled by the database
             const long tipo = campo.Type();
+            disposicion_.push_back({nombre, tipo});
+            if (Es(nombre, "ID")) continue;  // filled by the database
             const Clase clase = base.ADOText(tipo)                                ? Clase::Texto
                                 : base.ADONumeric(tipo) || base.ADOCurrency(tipo) ? Clase::Numero
                                 : base.adodate(tipo)                              ? Clase::Fecha
@@ -100,6 +91,17 @@ public:
     }
 
     const QString& Texto() const { return texto_; }
+
+    // True when the source lines have the columns (names and types, in order) this insert was made for.
+    bool Sirve(const ado::Recordset& fuente) const
+    {
+        if (fuente.FieldCount() != static_cast<int>(disposicion_.size())) return false;
+        for (int i = 0; i < fuente.FieldCount(); ++i) {
+            const ado::Field campo = fuente.Fields(i);
+            if (campo.Type() != disposicion_[i].second || campo.Name() != disposicion_[i].first) return false;
+        }
+        return true;
+    }
 
     // The values of the current source line: each column copied by its type, then the overrides.
     void Valores(const ado::Recordset& fuente, const std::optional<Voucher>& voucher, long asiento, int secuencia,
@@ -178,7 +180,14 @@ private:
             if (c.rol == Rol::TipoReg) return rt::Variant(QStringLiteral("    "));
             return rt::Variant(rt::Null);
         }
-        case Clase::Numero: return valor.isNull() || valor.isEmpty() ? rt::Variant(0) : rt::Variant(valor.toCurrency());
+        case Clase::Numero: {
+            if (valor.isNull() || valor.isEmpty()) return rt::Variant(0);
+            const rt::Currency importe = valor.toCurrency();
+            // A whole amount goes as a whole number: the same value, bound without a text to be read back.
+            if (importe.raw() % rt::Currency::Scale == 0)
+                return rt::Variant(static_cast<long long>(importe.raw() / rt::Currency::Scale));
+            return rt::Variant(importe);
+        }
         case Clase::Fecha: return valor.isDate() ? valor : rt::Variant(rt::Null);
         case Clase::Booleano:
             return rt::Variant(sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(valor).text(), true) ? 1 : 0);
@@ -188,72 +197,21 @@ private:
     }
 
     std::vector<Columna> columnas_;
+    std::vector<std::pair<QString, long>> disposicion_;  // every source column's name and type
     QString texto_;
 };
 
-// The source lines of a control's entries, read once for each operative month and period the control
-// names (over the range of its entry numbers) instead of once per entry, and found by entry.
-class FuenteDeLineas {
-public:
-    struct Entrada {
-        ado::Recordset* lineas;  // positioned by the caller
-        long primera;            // 0-based rows of the entry, in SECUENCIA order
-        long ultima;
-    };
-
-    void Lee(db::DB_Dll& base, ado::Recordset& filas)
-    {
-        struct Rango {
-            long long desde;
-            long long hasta;
-        };
-        std::map<std::pair<long long, long long>, Rango> rangos;
-        for (filas.MoveFirst(); !filas.Eof(); filas.MoveNext()) {
-            const long long numero = Entero(filas[QStringLiteral("numero asiento")]);
-            const auto clave = std::make_pair(Entero(filas[QStringLiteral("Periodo")]),
-                                              Entero(filas[QStringLiteral("Mes_Operativo")]));
-            auto [it, nuevo] = rangos.try_emplace(clave, Rango{numero, numero});
-            if (!nuevo) {
-                it->second.desde = std::min(it->second.desde, numero);
-                it->second.hasta = std::max(it->second.hasta, numero);
-            }
-        }
-        lecturas_.clear();
-        entradas_.clear();
-        for (const auto& [clave, rango] : rangos) {
-            ado::Recordset rs = base.gCnn.Execute(
-                QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") + QString::number(clave.first) +
-                QStringLiteral(" AND MES_OPERATIVO = ") + QString::number(clave.second) +
-                QStringLiteral(" AND [NUMERO ASIENTO] BETWEEN ") + QString::number(rango.desde) +
-                QStringLiteral(" AND ") + QString::number(rango.hasta) +
-                QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY [NUMERO ASIENTO], SECUENCIA"));
-            if (!rs.isOpen()) continue;
-            lecturas_.push_back(std::make_unique<ado::Recordset>(std::move(rs)));
-            ado::Recordset& lineas = *lecturas_.back();
-            const int columna = Columna(lineas, QStringLiteral("NUMERO ASIENTO"));
-            long fila = 0;
-            for (lineas.MoveFirst(); !lineas.Eof(); lineas.MoveNext(), ++fila) {
-                const Clave entrada{clave.first, clave.second, Entero(lineas[columna])};
-                auto [it, nuevo] = entradas_.try_emplace(entrada, Entrada{&lineas, fila, fila});
-                if (!nuevo) it->second.ultima = fila;
-            }
-        }
-    }
-
-    std::optional<Entrada> Busca(const rt::Variant& periodo, const rt::Variant& mes, const rt::Variant& numero) const
-    {
-        const auto it = entradas_.find(Clave{Entero(periodo), Entero(mes), Entero(numero)});
-        if (it == entradas_.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    using Clave = std::tuple<long long, long long, long long>;
-    static long long Entero(const rt::Variant& v) { return std::llround(vouchers::NumeroCampo(v)); }
-
-    std::vector<std::unique_ptr<ado::Recordset>> lecturas_;
-    std::map<Clave, Entrada> entradas_;
-};
+// The lines of one entry in the ordinary register, in SECUENCIA order. The control row's values reach
+// the statement only as numbers: a stored value that is not one cannot change what it reads.
+QString SentenciaLineas(const db::DB_Dll& base, const rt::Variant& periodo, const rt::Variant& mes,
+                        const rt::Variant& numero)
+{
+    const QString numeroSql = QStringLiteral("@");
+    return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = ") + base.SQLValue(periodo, numeroSql) +
+           QStringLiteral(" AND MES_OPERATIVO = ") + base.SQLValue(mes, numeroSql) +
+           QStringLiteral(" AND [NUMERO ASIENTO] = ") + base.SQLValue(numero, numeroSql) +
+           QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA");
+}
 
 // The numbers of one run. Each reversing entry takes its booklet number the way every posting does:
 // the registration's statements (the booklet's position and the number's control row) run in the
@@ -464,12 +422,10 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
         const bool hayFilas = filas.isOpen() && !filas.Eof();
         if (hayFilas) {
             sesion::gDisplay().CartelInicio(QStringLiteral("Contrasentando"), false);
-            FuenteDeLineas fuente;
-            Paso_([&] { fuente.Lee(base, filas); });
             Numeracion numeracion(asiento, base);
             std::vector<ClaveAsiento> escritos;
-            // The insert prepared for the layout of the source lines being copied.
-            std::optional<std::pair<LineaContraria, const ado::Recordset*>> insercion;
+            // The insert prepared for the layout of the source lines: one for every entry of the run.
+            std::optional<LineaContraria> insercion;
             std::vector<rt::Variant> valores;
             for (filas.MoveFirst(); !filas.Eof(); filas.MoveNext()) {
                 const rt::Variant periodo = filas[QStringLiteral("Periodo")];
@@ -479,11 +435,10 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 sesion::gDisplay().CartelMostrar(cancelado, QStringLiteral("Contrasentando ") +
                                                                 rt::Format(mes, QStringLiteral("00")) + u'-' +
                                                                 rt::Format(numero, QStringLiteral("00000000")));
-                const std::optional<FuenteDeLineas::Entrada> entrada = fuente.Busca(periodo, mes, numero);
-                if (!entrada) continue;
-                ado::Recordset& lineas = *entrada->lineas;
-                lineas.MoveFirst();
-                lineas.Move(entrada->ultima);
+                ado::Recordset lineas;
+                Paso_([&] { lineas = cnn.Execute(SentenciaLineas(base, periodo, mes, numero)); });
+                if (!lineas.isOpen() || lineas.Eof()) continue;
+                lineas.MoveLast();
                 const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("TC")]).text();
                 const QString tc = rt::Trim(tcComoEsta);
                 const QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("Letra")]).text());
@@ -494,12 +449,11 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 const QString detalle = DetalleContrasiento(
                     tcComoEsta, mesFecha,
                     static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
-                if (!insercion || insercion->second != &lineas)
-                    insercion.emplace(LineaContraria(base, lineas), &lineas);
+                if (!insercion || !insercion->Sirve(lineas)) insercion.emplace(base, lineas);
                 int secuencia = 1;
-                for (long fila = entrada->ultima; fila >= entrada->primera; --fila, lineas.MovePrevious()) {
-                    insercion->first.Valores(lineas, voucher, nuevo, secuencia, detalle, valores);
-                    Paso_([&] { cnn.Execute(insercion->first.Texto(), valores); });
+                for (; !lineas.Bof(); lineas.MovePrevious()) {
+                    insercion->Valores(lineas, voucher, nuevo, secuencia, detalle, valores);
+                    Paso_([&] { cnn.Execute(insercion->Texto(), valores); });
                     ++secuencia;
                 }
                 escritos.push_back({static_cast<long>(vouchers::NumeroCampo(periodo)),

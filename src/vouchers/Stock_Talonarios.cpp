@@ -182,21 +182,30 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
                             base.SQLValue(zz::gUtil().ConvierteAMoneda(Sucursal), QStringLiteral("@")),
                         rs);
     bool marcaExterno = false;
+    long filaElegida = -1;  // the row of the booklet the walk made current
     if (HayFila(rs)) {
         for (; !rs.Eof(); rs.MoveNext()) {
             marcaExterno = EsExterno(rs[QStringLiteral("EXTERNO")]);
             if (marcaExterno || NumeracionLibre(rs, *letra)) break;
             if (numero >= NumeroColumna(rs, *letra, QStringLiteral("_NRO_DESDE")) &&
-                numero <= NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA")))
+                numero <= NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA"))) {
                 gTalonarioActual() = static_cast<short>(std::lround(NumeroCampo(rs[QStringLiteral("TALONARIO")])));
+                filaElegida = rs.position();
+            }
         }
     }
-    base.CierraRecordset(rs);
-
-    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
-                            Literal(base, Codigo4(TC)) + QStringLiteral(" and Talonario = ") +
-                            QString::number(gTalonarioActual()),
-                        rs);
+    // Inside a transaction the booklet row the walk chose is the one the next reading would bring back:
+    // it is kept instead of being read again.
+    if (filaElegida >= 0 && base.gCnn.TransactionLevel() > 0) {
+        rs.MoveFirst();
+        rs.Move(filaElegida);
+    } else {
+        base.CierraRecordset(rs);
+        base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = ") +
+                                Literal(base, Codigo4(TC)) + QStringLiteral(" and Talonario = ") +
+                                QString::number(gTalonarioActual()),
+                            rs);
+    }
     if (!HayFila(rs)) {
         base.CierraRecordset(rs);
         Mensaje = QStringLiteral("Debe configurar la numeracioN de Comprobantes");

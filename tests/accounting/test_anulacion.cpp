@@ -142,6 +142,54 @@ TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 2);
 }
 
+// Each control row's entry is read by a statement of its own, its values the numbers the row holds. A
+// stored value that is not a number reaches the statement as a number: it reads no lines and
+// reverses nothing else, and the row is still cancelled.
+TEST_F(Anulacion, CadaAsientoSeLeePorSuNumero)
+{
+    linea(130, 1, "1101", "D", 10, "");
+    linea(130, 2, "5101", "H", 10, "");
+    ejecuta(QStringLiteral(
+        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
+        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0), "
+        "(17, 2024, '2024-03-31', 'ANA', '5101', 3, '0 OR 1=1', 0)"));
+    QStringList lecturas;
+    db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
+        if (sentencia.startsWith(QStringLiteral("SELECT * FROM MV_ASIENTOS"))) lecturas << sentencia;
+        return std::nullopt;
+    });
+    accounting::Lbc_Asiento asiento;
+    const accounting::ResultadoContrasiento resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+    db::gDB().gCnn.setFaultHook({});
+    ASSERT_EQ(resultado, accounting::ResultadoContrasiento::Hecho);
+    const auto lectura = [](const char* numero) {
+        return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO "
+                              "ASIENTO] = ") +
+               QString::fromLatin1(numero) +
+               QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA");
+    };
+    EXPECT_EQ(lecturas, (QStringList{lectura("125"), lectura("130"), lectura("0")}));
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130 "
+                                     "GROUP BY [NUMERO ASIENTO] ORDER BY [NUMERO ASIENTO]")),
+              (QStringList{QStringLiteral("131|3"), QStringLiteral("132|2")}));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 3);
+}
+
+// Amounts with decimals, whole ones and large ones are copied to the cent of a cent.
+TEST_F(Anulacion, ImportesSeCopianExactos)
+{
+    ejecuta(
+        QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 1234567890.0001, CabImporte = 0.0001 WHERE Secuencia = 1"));
+    ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 1234567889.6667, CabImporte = 7 WHERE Secuencia = 2"));
+    ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0.3334, CabImporte = -2.5 WHERE Secuencia = 3"));
+    accounting::Lbc_Asiento asiento;
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT Secuencia, Importe, CabImporte FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = "
+                                     "126 ORDER BY Secuencia")),
+              (QStringList{QStringLiteral("1|0,3334|-2,5"), QStringLiteral("2|1234567889,6667|7"),
+                           QStringLiteral("3|1234567890,0001|0,0001")}));
+}
+
 TEST_F(Anulacion, TipoDeEntradaConservaSuComprobante)
 {
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'FCC'"));
