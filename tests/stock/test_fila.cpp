@@ -33,6 +33,18 @@ struct Caso {
     const char* esperado;
 };
 
+// The run's arguments as the posting has them once it has read them: deposit and motive as literals.
+ArgumentosStock argumentosDeBase()
+{
+    ArgumentosStock a;
+    a.IdDeposito = QStringLiteral("'   1'");
+    a.IdDepositoDestino = QStringLiteral("NULL");
+    a.IdMotivoStock = QStringLiteral("'   2'");
+    a.tcOrigen = QStringLiteral("NULL");
+    a.ComprobanteOrigen = QStringLiteral("NULL");
+    return a;
+}
+
 QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
 {
     (void)f;
@@ -43,12 +55,7 @@ QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
     g.setTextMatrix(1, 5, QStringLiteral("UN"));
     g.setTextMatrix(1, 8, QStringLiteral("4"));
     for (const auto& [col, texto] : c.celdas) g.setTextMatrix(1, col, QString::fromUtf8(texto));
-    ArgumentosStock a;
-    a.IdDeposito = QStringLiteral("'   1'");
-    a.IdDepositoDestino = QStringLiteral("NULL");
-    a.IdMotivoStock = QStringLiteral("'   2'");
-    a.tcOrigen = QStringLiteral("NULL");
-    a.ComprobanteOrigen = QStringLiteral("NULL");
+    ArgumentosStock a = argumentosDeBase();
     if (c.argumentos) c.argumentos(a);
     stock::Posteo p(g, QString::fromLatin1(c.tc), QStringLiteral("000100000123A"), QStringLiteral("5"), fecha, a);
     p.signo = c.signo;
@@ -182,10 +189,7 @@ TEST_F(Fila, CadaFilaDeUnaCorridaEsLaQueDaSola)
     for (int r = 1; r <= 2; ++r)
         for (const auto& [col, texto] : lineas[r - 1]) g.setTextMatrix(r, col, QString::fromUtf8(texto));
     const auto argumentos = [] {
-        ArgumentosStock a;
-        a.IdDeposito = QStringLiteral("'   1'");
-        a.IdDepositoDestino = QStringLiteral("NULL");
-        a.IdMotivoStock = QStringLiteral("'   2'");
+        ArgumentosStock a = argumentosDeBase();
         a.tcOrigen = QStringLiteral("ELDELGRID");
         a.ComprobanteOrigen = QStringLiteral("ELDELGRID");
         return a;
