@@ -76,13 +76,17 @@ QString DB_Dll::ADOComilla(const rt::Variant& Qtype) const
 QString DB_Dll::SQLValue(const rt::Variant& valor, const QString& Tipo) const
 {
     if (Tipo == u"@") {
-        const rt::Variant numero = valor.isNull() ? rt::Variant(0) : valor;
+        // Null reads as zero; a text is read with the user's separators.
         using K = rt::Variant::Kind;
-        const K tipo = numero.kind();
+        const K tipo = valor.kind();
         const bool esNumero = tipo == K::Boolean || tipo == K::Long || tipo == K::Double || tipo == K::Currency;
-        const rt::Currency moneda = esNumero ? numero.toCurrency() : util_.ConvierteAMoneda(numero.text());
-        return util_.ReemplazaTexto(moneda.toString(rt::regional().decimalSeparator), QStringLiteral(","),
-                                    QStringLiteral("."));
+        const rt::Currency moneda = valor.isNull() ? rt::Currency{}
+                                    : esNumero     ? valor.toCurrency()
+                                                   : util_.ConvierteAMoneda(valor.text());
+        // The amount written with the user's separator, a comma then made a point: written with the
+        // point at once, the text is the same.
+        const QChar separador = rt::regional().decimalSeparator;
+        return moneda.toString(separador == u',' ? QChar(u'.') : separador);
     }
     if (valor.isNull()) return QStringLiteral("NULL");
     if (Tipo == u"'") {
@@ -91,10 +95,15 @@ QString DB_Dll::SQLValue(const rt::Variant& valor, const QString& Tipo) const
         QString literal;
         literal.reserve(cuerpo.size() + 2 + cuerpo.count(u'\''));
         literal += u'\'';
-        for (const QChar c : cuerpo) {
-            literal += c;
-            if (c == u'\'') literal += c;
+        // The stretches between quotes are copied whole, each quote doubled.
+        const QStringView resto(cuerpo);
+        qsizetype desde = 0;
+        for (qsizetype comilla = resto.indexOf(u'\''); comilla >= 0; comilla = resto.indexOf(u'\'', desde)) {
+            literal += resto.mid(desde, comilla + 1 - desde);
+            literal += u'\'';
+            desde = comilla + 1;
         }
+        literal += resto.mid(desde);
         literal += u'\'';
         return literal;
     }

@@ -10,8 +10,10 @@
 #include "session/Formatos.h"
 #include "session/SessionState.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -58,6 +60,7 @@ void cede() { rt::DoEventsIfDue(std::chrono::milliseconds(30)); }
 struct Fila {
     Posteo& p;
     int j;
+    std::size_t campo = 0;  // the field being built
     QString despachoControlado;
     QString despachoOrigen;
     double cantidad = 0;  // the row's Cantidad, signed
@@ -67,6 +70,54 @@ struct Fila {
     bool conLote() const { return !rt::Trim(p.lote).isEmpty(); }
     bool conSerie() const { return !rt::Trim(p.serie).isEmpty(); }
 };
+
+// A field's literal made again only when its value changed since the field's last row: most values
+// come back row after row (the voucher's, the line's), and a literal is the same for the same value.
+Posteo::LiteralHecho& hecho(Fila& f)
+{
+    std::vector<Posteo::LiteralHecho>& hechos = f.p.literales;
+    if (hechos.size() <= f.campo) hechos.resize(f.campo + 1);
+    return hechos[f.campo];
+}
+
+template <class Hace>
+QString deTexto(Fila& f, int forma, const QString& valor, const Hace& hace)
+{
+    Posteo::LiteralHecho& h = hecho(f);
+    if (h.forma != forma || h.texto.isNull() != valor.isNull() || h.texto != valor) {
+        h.literal = hace();
+        h.texto = valor;
+        h.forma = forma;
+    }
+    return h.literal;
+}
+
+QString textoF(Fila& f, const QString& valor)
+{
+    return deTexto(f, 1, valor, [&] { return texto(valor); });
+}
+
+QString claveF(Fila& f, const QString& valor, int ancho)
+{
+    return deTexto(f, 10 + ancho, valor, [&] { return clave(valor, ancho); });
+}
+
+QString numeroF(Fila& f, double valor)
+{
+    Posteo::LiteralHecho& h = hecho(f);
+    if (h.forma != 2 || std::bit_cast<std::uint64_t>(h.numero) != std::bit_cast<std::uint64_t>(valor)) {
+        h.literal = numero(valor);
+        h.numero = valor;
+        h.forma = 2;
+    }
+    return h.literal;
+}
+
+QString numeroF(Fila& f, const rt::Variant& valor)
+{
+    if (const QString* t = valor.stringIf()) return deTexto(f, 3, *t, [&] { return numero(valor); });
+    return numero(valor);
+}
 
 using Valor = std::optional<QString>;  // nullopt: the field is left out
 using Regla = std::function<Valor(Fila&)>;
@@ -78,11 +129,11 @@ struct Campo {
 
 // A lot or serial as the piece carries it: untrimmed, cut to its first 25 characters when its trimmed
 // text is longer, NULL when blank.
-QString loteOSerie(const QString& v)
+QString loteOSerie(Fila& f, const QString& v)
 {
     const QString recortado = rt::Trim(v);
     if (recortado.isEmpty()) return QStringLiteral("NULL");
-    return texto(recortado.size() > 25 ? v.left(25) : v);
+    return textoF(f, recortado.size() > 25 ? v.left(25) : v);
 }
 
 QString primeroNoVacio(std::initializer_list<QString> valores)
@@ -136,7 +187,7 @@ QString cantidad(Fila& f)
     cede();
     p.cantidadPieza = 0;
     p.fijaCelda(f.j, art::UnidadEquiv, codigo(f.t(art::UnidadEquiv), 4));
-    return numero(f.cantidad);
+    return numeroF(f, f.cantidad);
 }
 
 enum class CasoUnidadBase { Pesado, Equivalente, Comun, Ninguno };
@@ -154,28 +205,28 @@ Valor cantidadUD(Fila& f)
     const double s = f.p.signo;
     switch (casoUnidadBase(f)) {
     case CasoUnidadBase::Ninguno: return std::nullopt;
-    case CasoUnidadBase::Pesado: return numero(moneda(f.c(art::CantidadUnidadBase)) * s);
-    case CasoUnidadBase::Equivalente: return numero(moneda(f.c(art::CantidadEquiv)) * s);
+    case CasoUnidadBase::Pesado: return numeroF(f, moneda(f.c(art::CantidadUnidadBase)) * s);
+    case CasoUnidadBase::Equivalente: return numeroF(f, moneda(f.c(art::CantidadEquiv)) * s);
     case CasoUnidadBase::Comun: break;
     }
-    if (f.conLote() || f.conSerie()) return numero(f.cantidad);
+    if (f.conLote() || f.conSerie()) return numeroF(f, f.cantidad);
     if (!f.t(art::UnidadBase).isEmpty()) {
         const double base = moneda(f.c(art::CantidadUnidadBase));
-        if (f.p.signo == 1 && base == 0 && f.cantidad != 0) return numero(f.cantidad);
-        return numero(base * s);
+        if (f.p.signo == 1 && base == 0 && f.cantidad != 0) return numeroF(f, f.cantidad);
+        return numeroF(f, base * s);
     }
-    return numero(cantidadDeLinea(f) * s);
+    return numeroF(f, cantidadDeLinea(f) * s);
 }
 
 Valor unidadBase(Fila& f)
 {
     switch (casoUnidadBase(f)) {
     case CasoUnidadBase::Ninguno: return std::nullopt;
-    case CasoUnidadBase::Pesado: return clave(f.t(art::UnidadBase), 4);
-    case CasoUnidadBase::Equivalente: return clave(f.t(art::UnidadEquiv), 4);
+    case CasoUnidadBase::Pesado: return claveF(f, f.t(art::UnidadBase), 4);
+    case CasoUnidadBase::Equivalente: return claveF(f, f.t(art::UnidadEquiv), 4);
     case CasoUnidadBase::Comun: break;
     }
-    return clave(f.t(art::UnidadBase).isEmpty() ? f.t(art::Unidad) : f.t(art::UnidadBase), 4);
+    return claveF(f, f.t(art::UnidadBase).isEmpty() ? f.t(art::Unidad) : f.t(art::UnidadBase), 4);
 }
 
 Valor cuentaProveedor(Fila& f)
@@ -197,22 +248,22 @@ Valor cuentaProveedor(Fila& f)
     }
     f.p.cuentaResuelta = cuenta;
     if (esNull(cuenta)) return std::nullopt;
-    return texto(cuenta);
+    return textoF(f, cuenta);
 }
 
 QString motivo(Fila& f)
 {
     QString& arg = f.p.a.IdMotivoStock;
-    if (f.p.motivoDelGrid) arg = texto(codigo(f.c(art::MotivoStock), 4));
+    if (f.p.motivoDelGrid) arg = textoF(f, codigo(f.c(art::MotivoStock), 4));
     arg = sinComillas(arg);
     if (esNull(arg)) return QStringLiteral("NULL");
-    return clave(arg, 4);
+    return claveF(f, arg, 4);
 }
 
 QString costo(Fila& f)
 {
     double valor = moneda(f.c(art::Costo));
-    if (valor != 0) return numero(valor);
+    if (valor != 0) return numeroF(f, valor);
     const QString articulo = codigo(f.t(art::Codigo), 25);
     auto it = f.p.costosMaestro.find(articulo);
     if (it == f.p.costosMaestro.end())
@@ -223,7 +274,7 @@ QString costo(Fila& f)
                                                  QStringLiteral("idarticulo"), rt::Variant(8), QString(), false, false)
                                      .text()))
                  .first;
-    return numero(it->second);
+    return numeroF(f, it->second);
 }
 
 QString tcOrigen(Fila& f)
@@ -232,13 +283,13 @@ QString tcOrigen(Fila& f)
     if (f.p.tcOrigenDelGrid) arg = rt::Trim(rt::Left(f.c(art::CpteOrigen), 4));
     arg = sinComillas(arg);
     if (esNull(arg)) return QStringLiteral("NULL");
-    return texto(arg);
+    return textoF(f, arg);
 }
 
 QString cpteOrigen(Fila& f)
 {
     QString& arg = f.p.a.ComprobanteOrigen;
-    if (f.p.cpteOrigenDelGrid) arg = texto(rt::Trim(rt::Mid(f.c(art::CpteOrigen), 5, 13)));
+    if (f.p.cpteOrigenDelGrid) arg = textoF(f, rt::Trim(rt::Mid(f.c(art::CpteOrigen), 5, 13)));
     return arg;
 }
 
@@ -246,7 +297,7 @@ QString ivaRI(Fila& f)
 {
     const double iva = moneda(f.c(art::TasaIVA));
     const bool exento = std::nearbyint(moneda(f.c(art::EsExento))) == -1;
-    return numero(iva == 0 && !exento ? f.p.PIVA : iva);
+    return numeroF(f, iva == 0 && !exento ? f.p.PIVA : iva);
 }
 
 QString complemento(const Fila& f)
@@ -265,17 +316,17 @@ QString complemento(const Fila& f)
 const std::vector<Campo>& campos()
 {
     static const std::vector<Campo> tabla = {
-        {"TC", [](Fila& f) -> Valor { return clave(f.p.TC, 4); }},
-        {"IdComprobante", [](Fila& f) -> Valor { return texto(f.p.SucNroLetra); }},
+        {"TC", [](Fila& f) -> Valor { return claveF(f, f.p.TC, 4); }},
+        {"IdComprobante", [](Fila& f) -> Valor { return textoF(f, f.p.SucNroLetra); }},
         {"IdComplemento", [](Fila& f) -> Valor { return f.p.EsCompra ? Valor() : complemento(f); }},
         {"Secuencia", [](Fila& f) -> Valor { return QString::number(f.p.secuencia); }},
-        {"Fecha", [](Fila& f) -> Valor { return texto(f.p.fecha); }},
+        {"Fecha", [](Fila& f) -> Valor { return textoF(f, f.p.fecha); }},
         {"IdCaja",
-         [](Fila&) -> Valor {
+         [](Fila& f) -> Valor {
              QString& caja = sesion::session().gCaja;
              caja = sinComillas(caja);
              if (rt::Trim(caja).isEmpty()) return std::nullopt;
-             return texto(codigo(caja, 4));
+             return textoF(f, codigo(caja, 4));
          }},
         {"IdDeposito", [](Fila& f) -> Valor { return deposito(f); }},
         {"IDDEPOSITO_DESTINO",
@@ -288,14 +339,14 @@ const std::vector<Campo>& campos()
              const auto it = f.p.depositoOrigen.find(f.j);
              return it == f.p.depositoOrigen.end() ? QStringLiteral("null") : it->second;
          }},
-        {"IdPosicion", [](Fila& f) -> Valor { return texto(sinComillas(f.t(art::Ancho))); }},
-        {"IdArticulo", [](Fila& f) -> Valor { return clave(f.t(art::Codigo), 25); }},
+        {"IdPosicion", [](Fila& f) -> Valor { return textoF(f, sinComillas(f.t(art::Ancho))); }},
+        {"IdArticulo", [](Fila& f) -> Valor { return claveF(f, f.t(art::Codigo), 25); }},
         {"Descripcion",
          [](Fila& f) -> Valor {
              QString d = f.t(art::Descripcion);
              if (d.size() > f.p.gLenDesc) d = d.left(f.p.gLenDesc);
              cede();
-             return texto(sinComillas(d));
+             return textoF(f, sinComillas(d));
          }},
         {"NroLote",
          [](Fila& f) -> Valor {
@@ -310,70 +361,70 @@ const std::vector<Campo>& campos()
                  f.despachoControlado = it->second.controlado;
                  f.despachoOrigen = it->second.origen;
              }
-             return loteOSerie(f.p.lote);
+             return loteOSerie(f, f.p.lote);
          }},
         {"ControladoPor",
          [](Fila& f) -> Valor {
-             return texto(primeroNoVacio({f.t(art::ControladoPor), sinComillas(f.t(art::LoteAduana)),
-                                          sinComillas(rt::Trim(f.p.a.Aduana)), f.despachoControlado}));
+             return textoF(f, primeroNoVacio({f.t(art::ControladoPor), sinComillas(f.t(art::LoteAduana)),
+                                              sinComillas(rt::Trim(f.p.a.Aduana)), f.despachoControlado}));
          }},
         {"IdOrigen",
          [](Fila& f) -> Valor {
              const QString o =
                  primeroNoVacio({f.t(art::LoteOrigen), rt::Trim(f.p.a.LoteOrigen), rt::Trim(f.despachoOrigen)});
-             return o.isEmpty() ? QStringLiteral("NULL") : clave(o, 4);
+             return o.isEmpty() ? QStringLiteral("NULL") : claveF(f, o, 4);
          }},
         {"NroSerie",
          [](Fila& f) -> Valor {
              if (f.p.signo == 1 && f.p.a.EsTransferencia && !f.p.bandera(f.j, art::PideSerie))
                  return QStringLiteral("NULL");
-             return loteOSerie(f.p.serie);
+             return loteOSerie(f, f.p.serie);
          }},
         {"IdUnidad",
          [](Fila& f) -> Valor {
-             return f.t(art::Unidad).isEmpty() ? QStringLiteral("NULL") : clave(f.t(art::Unidad), 4);
+             return f.t(art::Unidad).isEmpty() ? QStringLiteral("NULL") : claveF(f, f.t(art::Unidad), 4);
          }},
         {"Cantidad", [](Fila& f) -> Valor { return cantidad(f); }},
         {"CantidadUD", cantidadUD},
         {"IdUnidadBase", unidadBase},
         {"CuentaProveedor", cuentaProveedor},
         {"IdMotivoStock", [](Fila& f) -> Valor { return motivo(f); }},
-        {"PrecioVenta", [](Fila& f) -> Valor { return numero(moneda(f.c(art::Importe))); }},
-        {"Importe_S_Iva", [](Fila& f) -> Valor { return numero(moneda(f.c(art::PrecioSinIVA))); }},
+        {"PrecioVenta", [](Fila& f) -> Valor { return numeroF(f, moneda(f.c(art::Importe))); }},
+        {"Importe_S_Iva", [](Fila& f) -> Valor { return numeroF(f, moneda(f.c(art::PrecioSinIVA))); }},
         {"Costo", [](Fila& f) -> Valor { return costo(f); }},
         {"Impuestos",
          [](Fila& f) -> Valor {
-             return numero(
-                 rt::Variant(util().ConvierteAMoneda(f.c(art::Impuestos)) + util().ConvierteAMoneda(f.c(art::ITC))));
+             return numeroF(
+                 f, rt::Variant(util().ConvierteAMoneda(f.c(art::Impuestos)) + util().ConvierteAMoneda(f.c(art::ITC))));
          }},
-        {"DtoItem", [](Fila& f) -> Valor { return numero(moneda(f.c(art::DtoArticulo))); }},
+        {"DtoItem", [](Fila& f) -> Valor { return numeroF(f, moneda(f.c(art::DtoArticulo))); }},
         {"Tc_Origen", [](Fila& f) -> Valor { return tcOrigen(f); }},
         {"IdComprobante_Origen", [](Fila& f) -> Valor { return cpteOrigen(f); }},
-        {"Id_Origen", [](Fila& f) -> Valor { return numero(moneda(f.c(art::IdCpteOrigen))); }},
+        {"Id_Origen", [](Fila& f) -> Valor { return numeroF(f, moneda(f.c(art::IdCpteOrigen))); }},
         {"IVARI", [](Fila& f) -> Valor { return ivaRI(f); }},
-        {"IVARNI", [](Fila& f) -> Valor { return numero(moneda(f.c(art::IvaNoInscripto))); }},
+        {"IVARNI", [](Fila& f) -> Valor { return numeroF(f, moneda(f.c(art::IvaNoInscripto))); }},
         {"IdTecnico",
          [](Fila& f) -> Valor {
              if (esNull(f.p.a.IdTecnico)) return std::nullopt;
-             return texto(codigo(f.p.a.IdTecnico, 4));
+             return textoF(f, codigo(f.p.a.IdTecnico, 4));
          }},
         {"EQUIV_UDBASE",
          [](Fila& f) -> Valor {
              if (f.c(art::Coeficiente).isEmpty()) f.p.fijaCelda(f.j, art::Coeficiente, QStringLiteral("1"));
-             return numero(rt::Variant(f.c(art::Coeficiente)));
+             return numeroF(f, rt::Variant(f.c(art::Coeficiente)));
          }},
-        {"IDINSERT", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::IdInsercion))); }},
-        {"IDCOMPULSA", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::IdComparacion))); }},
-        {"Oferta", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::EsOferta))); }},
-        {"IdVendedor", [](Fila& f) -> Valor { return texto(f.p.a.IdVendedor); }},
-        {"Importe_Ud", [](Fila& f) -> Valor { return numero(rt::Variant(f.c(art::ImporteUdPrecio))); }},
-        {"Ud_Pr", [](Fila& f) -> Valor { return texto(codigo(f.c(art::UnidadPrecio), 4)); }},
-        {"UNEGOCIO", [](Fila&) -> Valor { return clave(sesion::session().gUnegocio, 4); }},
-        {"ARTMONEDA", [](Fila& f) -> Valor { return texto(codigo(f.p.a.ArtMoneda, 4)); }},
-        {"ARTCOTIZACION", [](Fila& f) -> Valor { return numero(rt::Variant(f.p.a.ArtCotizacion)); }},
+        {"IDINSERT", [](Fila& f) -> Valor { return numeroF(f, rt::Variant(f.c(art::IdInsercion))); }},
+        {"IDCOMPULSA", [](Fila& f) -> Valor { return numeroF(f, rt::Variant(f.c(art::IdComparacion))); }},
+        {"Oferta", [](Fila& f) -> Valor { return numeroF(f, rt::Variant(f.c(art::EsOferta))); }},
+        {"IdVendedor", [](Fila& f) -> Valor { return textoF(f, f.p.a.IdVendedor); }},
+        {"Importe_Ud", [](Fila& f) -> Valor { return numeroF(f, rt::Variant(f.c(art::ImporteUdPrecio))); }},
+        {"Ud_Pr", [](Fila& f) -> Valor { return textoF(f, codigo(f.c(art::UnidadPrecio), 4)); }},
+        {"UNEGOCIO", [](Fila& f) -> Valor { return claveF(f, sesion::session().gUnegocio, 4); }},
+        {"ARTMONEDA", [](Fila& f) -> Valor { return textoF(f, codigo(f.p.a.ArtMoneda, 4)); }},
+        {"ARTCOTIZACION", [](Fila& f) -> Valor { return numeroF(f, rt::Variant(f.p.a.ArtCotizacion)); }},
         {"EnComodato",
          [](Fila& f) -> Valor {
-             const QString v = numero(rt::Variant(f.c(art::EnComodato)));
+             const QString v = numeroF(f, rt::Variant(f.c(art::EnComodato)));
              if (!f.p.comodato && rt::Val(f.c(art::EnComodato)) == 1) f.p.comodato = true;
              return v;
          }},
@@ -388,7 +439,7 @@ const std::vector<Campo>& campos()
 
 QString ArmaFilaStock(Posteo& p, int j)
 {
-    Fila fila{p, j, {}, {}};
+    Fila fila{p, j, 0, {}, {}};
     // The names made once, not once per row.
     static const std::vector<QString> nombres = [] {
         std::vector<QString> n;
@@ -399,8 +450,9 @@ QString ArmaFilaStock(Posteo& p, int j)
     std::vector<Valor> valores;
     valores.reserve(tabla.size());
     qsizetype largo = 0;
-    for (const Campo& campo : tabla) {
-        valores.push_back(campo.regla(fila));
+    for (std::size_t i = 0; i < tabla.size(); ++i) {
+        fila.campo = i;
+        valores.push_back(tabla[i].regla(fila));
         if (valores.back()) largo += valores.back()->size() + 1;
     }
     // "INSERT INTO V_MV_STOCK(names) VALUES (values)", written into one text sized once, with room for

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace ctl {
 class Grilla;
@@ -64,6 +65,16 @@ struct Posteo {
     std::map<QString, Despacho> despachos;
     std::map<QString, double> costosMaestro;
     std::map<QString, QString> cuentasProveedor;
+
+    // The literal each field of the movement row made last, and from what value: a field whose value
+    // comes back (most do, row after row) reuses it.
+    struct LiteralHecho {
+        int forma = 0;  // how it was made; 0: not yet
+        QString texto;
+        double numero = 0;
+        QString literal;
+    };
+    std::vector<LiteralHecho> literales;
 
     // The piece being written.
     QString lote;

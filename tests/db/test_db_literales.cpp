@@ -2,6 +2,7 @@
 #include "db/DB_Dll.h"
 
 #include "platform/Currency.h"
+#include "platform/Regional.h"
 #include "platform/RuntimeError.h"
 #include "platform/data/AdoTypes.h"
 
@@ -36,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLiteral{"moneda con @", rt::Variant(rt::Currency::fromRaw(-1234567)), "@", "-123.4567"},
                       CasoLiteral{"Boolean con @ (CCur(True) = -1)", rt::Variant(true), "@", "-1"},
                       CasoLiteral{"comilla doblada", rt::Variant("O'Neil"), "'", "'O''Neil'"},
+                      CasoLiteral{"comillas seguidas y en los bordes", rt::Variant("'a''"), "'", "'''a'''''"},
                       CasoLiteral{"Null con comilla", rt::Variant(rt::Null), "'", "NULL"},
                       CasoLiteral{"Empty con comilla", rt::Variant(), "'", "''"},
                       CasoLiteral{"Null literal", rt::Variant(rt::Null), "", "NULL"},
@@ -51,6 +53,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   "'2024-01-02T00:00:00'"},
                       CasoLiteral{"numero con comilla", rt::Variant(2.25), "'", "'2.25'"},
                       CasoLiteral{"otro tipo es literal", rt::Variant("abc"), "x", "abc"}));
+
+// A number always reaches the statement with a point, whatever separator the user's settings give;
+// a separator other than the comma is left as the amount is written with it.
+TEST(SQLValue, NumerosConCualquierSeparadorDelUsuario)
+{
+    const rt::Regional original = rt::regional();
+    struct Caso {
+        QChar decimal;
+        QChar grupo;
+        rt::Variant valor;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {u',', u'.', rt::Variant(-1234.5), "-1234.5"},
+        {u',', u'.', rt::Variant("-1.234,56"), "-1234.56"},
+        {u',', u'.', rt::Variant(""), "0"},
+        {u',', u'.', rt::Variant(rt::Currency::fromRaw(9223372036854775807)), "922337203685477.5807"},
+        {u',', u'.', rt::Variant(rt::Currency::fromRaw(-9223372036854775807 - 1)), "-922337203685477.5808"},
+        {u'.', u',', rt::Variant(1234.5), "1234.5"},
+        {u'.', u',', rt::Variant("1,234.5"), "1234.5"},
+        {u'.', u',', rt::Variant(rt::Null), "0"},
+        {u'\u00B7', u' ', rt::Variant(12.5), "12\u00B75"},
+    };
+    const db::DB_Dll objeto;
+    for (const Caso& c : casos) {
+        rt::Regional r = original;
+        r.decimalSeparator = c.decimal;
+        r.groupSeparator = c.grupo;
+        rt::setRegional(r);
+        EXPECT_EQ(objeto.SQLValue(c.valor, QStringLiteral("@")), QString::fromUtf8(c.esperado))
+            << c.esperado << " con " << QString(c.decimal).toStdString();
+    }
+    rt::setRegional(original);
+}
 
 TEST(SQLValue, LaMonedaQueNoCabeLlegaAlLlamador)
 {

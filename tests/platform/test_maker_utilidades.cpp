@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -69,7 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumero{"1,5E2", 1500000, 150.0, 150}, CasoNumero{"", 0, 0.0, 0}, CasoNumero{"   ", 0, 0.0, 0},
                       CasoNumero{"abc", 0, 0.0, 0}, CasoNumero{"12abc", 0, 0.0, 0}, CasoNumero{"1,2,3", 0, 0.0, 0},
                       CasoNumero{"-", 0, 0.0, 0}, CasoNumero{"1.5.", 0, 0.0, 0},
-                      CasoNumero{"3000000000", 30000000000000, 3e9, 0}));
+                      CasoNumero{"3000000000", 30000000000000, 3e9, 0},
+                      // Digits alone, as most cells hold them, up to where an amount no longer holds them.
+                      CasoNumero{"25", 250000, 25.0, 25}, CasoNumero{"007", 70000, 7.0, 7}, CasoNumero{"-0", 0, 0.0, 0},
+                      CasoNumero{"12345678901234", 123456789012340000, 12345678901234.0, 0},
+                      CasoNumero{"-123456789012345", -1234567890123450000, -123456789012345.0, 0},
+                      CasoNumero{"922337203685478", 0, 922337203685478.0, 0}, CasoNumero{"+", 0, 0.0, 0},
+                      CasoNumero{"1 2", 120000, 12.0, 12}, CasoNumero{"٣", 0, 0.0, 0}));
+
+TEST(Utilidades, MinusZeroReadsAsMinusZero)
+{
+    EXPECT_TRUE(std::signbit(Utilidades().ConvierteADoble(QStringLiteral("-0"))));
+    EXPECT_TRUE(std::signbit(Utilidades().ConvierteADoble(QStringLiteral("-0,0"))));
+}
 
 TEST(Utilidades, CurrencyOutOfRangeReadsAsZero)
 {
@@ -122,6 +135,16 @@ TEST(Utilidades, TextHelpers)
     EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("1,5,6"), QStringLiteral(","), QStringLiteral(".")),
               QStringLiteral("1.5.6"));
     EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
+    // Matches taken left to right, whole and not overlapping; the replacement is not searched again.
+    EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("aaa"), QStringLiteral("aa"), QStringLiteral("b")),
+              QStringLiteral("ba"));
+    EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("a-a"), QStringLiteral("a"), QStringLiteral("aa")),
+              QStringLiteral("aa-aa"));
+    EXPECT_EQ(util.ReemplazaTexto(QStringLiteral(",a,,b,"), QStringLiteral(","), QString()), QStringLiteral("ab"));
+    EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("Aa"), QStringLiteral("a"), QStringLiteral("x")),
+              QStringLiteral("Ax"));
+    EXPECT_EQ(util.ReemplazaTexto(QStringLiteral("abc"), QStringLiteral("abcd"), QStringLiteral("x")),
+              QStringLiteral("abc"));
 
     EXPECT_EQ(util.ReemplazaPalabra(QStringLiteral("select * from v_ma_articulos a, V_MA_ARTICULOSX b, V_MA_ARTICULOS"),
                                     QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("VT_MA_ARTICULOS")),

@@ -33,6 +33,18 @@ struct Caso {
     const char* esperado;
 };
 
+// The run's arguments as the posting has them once it has read them: deposit and motive as literals.
+ArgumentosStock argumentosDeBase()
+{
+    ArgumentosStock a;
+    a.IdDeposito = QStringLiteral("'   1'");
+    a.IdDepositoDestino = QStringLiteral("NULL");
+    a.IdMotivoStock = QStringLiteral("'   2'");
+    a.tcOrigen = QStringLiteral("NULL");
+    a.ComprobanteOrigen = QStringLiteral("NULL");
+    return a;
+}
+
 QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
 {
     (void)f;
@@ -43,12 +55,7 @@ QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
     g.setTextMatrix(1, 5, QStringLiteral("UN"));
     g.setTextMatrix(1, 8, QStringLiteral("4"));
     for (const auto& [col, texto] : c.celdas) g.setTextMatrix(1, col, QString::fromUtf8(texto));
-    ArgumentosStock a;
-    a.IdDeposito = QStringLiteral("'   1'");
-    a.IdDepositoDestino = QStringLiteral("NULL");
-    a.IdMotivoStock = QStringLiteral("'   2'");
-    a.tcOrigen = QStringLiteral("NULL");
-    a.ComprobanteOrigen = QStringLiteral("NULL");
+    ArgumentosStock a = argumentosDeBase();
     if (c.argumentos) c.argumentos(a);
     stock::Posteo p(g, QString::fromLatin1(c.tc), QStringLiteral("000100000123A"), QStringLiteral("5"), fecha, a);
     p.signo = c.signo;
@@ -164,6 +171,63 @@ TEST_F(Fila, TextoDeLaFilaPorCaso)
         long n = 0;
         db::gDB().EjecutaConsultaSQL(texto, n);
         EXPECT_EQ(db::gDB().gCnn.Errors().Count(), 0) << c.nombre;
+    }
+}
+
+// Rows built one after another in one run are each the row built alone: a value that changes from
+// row to row (the line, the piece, a cell left empty, a quote) never comes from the row before.
+TEST_F(Fila, CadaFilaDeUnaCorridaEsLaQueDaSola)
+{
+    ctl::Grilla& g = *grilla;
+    g.setRows(3);
+    for (int r = 1; r <= 2; ++r)
+        for (int col = 0; col < g.Cols(); ++col) g.setTextMatrix(r, col, QString());
+    const std::vector<std::pair<int, const char*>> lineas[] = {
+        {{0, "A1"}, {1, "Tornillo"}, {5, "UN"}, {8, "4"}, {41, "10"}, {14, "5"}, {22, "-1"}},
+        {{0, "A1"}, {1, "Tuerca 'x'"}, {8, "-2,5"}, {41, "0,5"}, {36, "10,5"}, {37, "FC  000100012345A"}},
+    };
+    for (int r = 1; r <= 2; ++r)
+        for (const auto& [col, texto] : lineas[r - 1]) g.setTextMatrix(r, col, QString::fromUtf8(texto));
+    const auto argumentos = [] {
+        ArgumentosStock a = argumentosDeBase();
+        a.tcOrigen = QStringLiteral("ELDELGRID");
+        a.ComprobanteOrigen = QStringLiteral("ELDELGRID");
+        return a;
+    };
+    struct Pieza {
+        int linea;
+        short signo;
+        const char* lote;
+        const char* serie;
+        double cantidad;
+    };
+    const Pieza piezas[] = {{1, 1, "D7", "S1", 1}, {1, 1, "D7", "S2", 1}, {2, 1, "", "", 0},
+                            {1, -1, "", "S'3", 1}, {2, -1, "L2", "", 2},  {1, 1, "D7", "S1", 1}};
+    const auto prepara = [](stock::Posteo& p, const Pieza& pieza, long secuencia) {
+        p.signo = pieza.signo;
+        p.secuencia = secuencia;
+        p.PIVA = 21;
+        p.lote = QString::fromUtf8(pieza.lote);
+        p.serie = QString::fromUtf8(pieza.serie);
+        p.cantidadPieza = pieza.cantidad;
+        p.piezas = 2;
+        p.tcOrigenDelGrid = true;
+        p.cpteOrigenDelGrid = true;
+    };
+    QString fecha = QStringLiteral("15/03/2024");
+    ArgumentosStock deLaCorrida = argumentos();
+    stock::Posteo corrida(g, QStringLiteral("FC"), QStringLiteral("000100000123A"), QStringLiteral("5"), fecha,
+                          deLaCorrida);
+    long secuencia = 0;
+    for (const Pieza& pieza : piezas) {
+        ++secuencia;
+        prepara(corrida, pieza, secuencia);
+        const QString enLaCorrida = stock::ArmaFilaStock(corrida, pieza.linea);
+        ArgumentosStock propios = argumentos();
+        stock::Posteo sola(g, QStringLiteral("FC"), QStringLiteral("000100000123A"), QStringLiteral("5"), fecha,
+                           propios);
+        prepara(sola, pieza, secuencia);
+        EXPECT_EQ(enLaCorrida, stock::ArmaFilaStock(sola, pieza.linea)) << secuencia;
     }
 }
 

@@ -21,6 +21,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -103,8 +104,36 @@ std::optional<NumeroLeido> leeNumeroRegional(const QString& texto)
     return n;
 }
 
+// A text of ASCII digits alone after an optional sign, at most 14 of them (exact as a double and as an
+// amount): what most cells hold, read without the general reading's copies. nullopt for any other text.
+struct EnteroSimple {
+    bool negativo = false;
+    std::int64_t valor = 0;
+};
+std::optional<EnteroSimple> leeEnteroSimple(const QString& texto)
+{
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    EnteroSimple e;
+    if (n > 0 && (texto[0] == QLatin1Char('-') || texto[0] == QLatin1Char('+'))) {
+        e.negativo = texto[0] == QLatin1Char('-');
+        i = 1;
+    }
+    if (i == n || n - i > 14) return std::nullopt;
+    for (; i < n; ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        e.valor = e.valor * 10 + (c - u'0');
+    }
+    return e;
+}
+
 std::optional<double> leeDoble(const QString& texto)
 {
+    if (const auto e = leeEnteroSimple(texto)) {
+        const auto valor = static_cast<double>(e->valor);
+        return e->negativo ? -valor : valor;  // "-0" reads as minus zero, as the general reading gives it
+    }
     const auto n = leeNumeroRegional(texto);
     if (!n) return std::nullopt;
     bool ok = false;
@@ -334,6 +363,8 @@ QString Utilidades::FormateaCodigo(const QString& codigo, int ancho) const
 
 rt::Currency Utilidades::ConvierteAMoneda(const QString& texto) const
 {
+    if (const auto e = leeEnteroSimple(texto))
+        return rt::Currency::fromRaw((e->negativo ? -e->valor : e->valor) * 10000);
     const auto n = leeNumeroRegional(texto);
     if (!n) return {};
     try {
@@ -379,9 +410,25 @@ QString Utilidades::QuitaCaracteres(const QString& texto, const QString& c1, con
 
 QString Utilidades::ReemplazaTexto(const QString& texto, const QString& buscado, const QString& nuevo) const
 {
+    // A plain search from left to right, each match taken whole and the search going on after it:
+    // no matcher is built per call, and a text without the searched one comes back uncopied.
     if (buscado.isEmpty()) return texto;
-    QString resultado = texto;
-    return resultado.replace(buscado, nuevo, Qt::CaseSensitive);
+    qsizetype pos = texto.indexOf(buscado);
+    if (pos < 0) return texto;
+    if (buscado.size() == 1 && nuevo.size() == 1) {
+        QString resultado = texto;
+        return resultado.replace(buscado.front(), nuevo.front());
+    }
+    QString resultado;
+    resultado.reserve(texto.size() + std::max<qsizetype>(0, nuevo.size() - buscado.size()) * 4);
+    qsizetype desde = 0;
+    for (; pos >= 0; pos = texto.indexOf(buscado, desde)) {
+        resultado += QStringView(texto).mid(desde, pos - desde);
+        resultado += nuevo;
+        desde = pos + buscado.size();
+    }
+    resultado += QStringView(texto).mid(desde);
+    return resultado;
 }
 
 QString Utilidades::ReemplazaPalabra(const QString& texto, const QString& buscado, const QString& nuevo) const

@@ -988,8 +988,14 @@ private:
         }
         Prepared& prepared = node.mapped();
         prepared.boundFrom.reset();
-        for (std::size_t k = 0; k < step.values.size(); ++k)
-            bindLiteral(prepared.statement.get(), static_cast<int>(k) + 1, values[k]);
+        sqlite3_stmt* const stmt = prepared.statement.get();
+        for (std::size_t k = 0; k < step.values.size(); ++k) bindLiteral(stmt, static_cast<int>(k) + 1, values[k]);
+        // The texts are bound where they stand, which is only until this batch ends: the statement
+        // lets go of them once it has run (it stays kept, and is never run unbound).
+        const struct Unbind {
+            sqlite3_stmt* stmt;
+            ~Unbind() { sqlite3_clear_bindings(stmt); }
+        } unbind{stmt};
         runPrepared(std::move(node), step.sql.text, out);
     }
 
@@ -1320,6 +1326,7 @@ private:
             node = one.extract(one.begin());
         }
         Prepared& prepared = node.mapped();
+        // `boundFrom` holds the bound texts for as long as they stay bound.
         if (prepared.boundFrom != shaped) {
             int index = 1;
             for (const BoundValue& value : shaped->values) bindLiteral(prepared.statement.get(), index++, value);
@@ -1349,13 +1356,15 @@ private:
         return stmt;
     }
 
+    // A text is bound where it stands, not copied: the caller keeps `value` until the statement has run
+    // and lets go of it, or holds it for as long as it stays bound.
     static void bindLiteral(sqlite3_stmt* stmt, int index, const BoundValue& value)
     {
         switch (value.kind) {
         case sqlite::Literal::Kind::Integer: sqlite3_bind_int64(stmt, index, value.integer); break;
         case sqlite::Literal::Kind::Real: sqlite3_bind_double(stmt, index, value.real); break;
         case sqlite::Literal::Kind::Text:
-            sqlite3_bind_text(stmt, index, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
             break;
         }
     }

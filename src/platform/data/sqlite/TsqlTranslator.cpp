@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -1443,6 +1444,24 @@ const std::optional<QString>& dateInStoredForm(const QString& text)
     return last.stored;
 }
 
+// What an ASCII character may be for the literal scan: part of a word (a name's or a number's
+// characters, which also starts a step: a word, a number, N'...'), part of a word only, a character
+// that starts a step of its own, or one that starts nothing (blanks, commas, brackets, operators).
+enum class Ascii : unsigned char { Other, Starts, Word, WordOnly };
+constexpr std::array<Ascii, 0x80> kAsciiClass = [] {
+    std::array<Ascii, 0x80> t{};
+    for (char16_t c = 0; c < 0x80; ++c) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+            c == u'@' || c == u'#')
+            t[c] = Ascii::Word;
+        else if (c == u'$')
+            t[c] = Ascii::WordOnly;
+        else if (c == u'-' || c == u'/' || c == u'\'' || c == u'[' || c == u'"' || c == u'.')
+            t[c] = Ascii::Starts;
+    }
+    return t;
+}();
+
 // Reads a text as the lexer does, to take out the same literals in the same order.
 class LiteralScanner {
 public:
@@ -1457,7 +1476,14 @@ public:
         // A NUL the translator refuses, and the marks' own characters, even inside a literal.
         for (const char16_t c : {char16_t(0), kMarkOpen, kMarkClose})
             if (s_.contains(QChar(c))) return std::nullopt;
-        while (i_ < s_.size()) {
+        const char16_t* const d = reinterpret_cast<const char16_t*>(s_.utf16());
+        const qsizetype n = s_.size();
+        while (i_ < n) {
+            // Blanks, commas, brackets and operators start nothing: passed over without a step each.
+            if (d[i_] < 0x80 && kAsciiClass[d[i_]] == Ascii::Other) {
+                ++i_;
+                continue;
+            }
             if (!step()) return std::nullopt;
         }
         if (out_.literals.empty()) return std::nullopt;
@@ -1466,6 +1492,14 @@ public:
     }
 
 private:
+    // A character that goes on a word, read as the lexer reads one.
+    static bool inWord(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u < 0x80) return kAsciiClass[u] == Ascii::Word || kAsciiClass[u] == Ascii::WordOnly;
+        return c.isLetterOrNumber();
+    }
+
     QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
 
     // The text between literals goes into the key in one piece each.
@@ -1498,10 +1532,7 @@ private:
         } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
             return number();
         } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
-            while (i_ < s_.size() &&
-                   (s_[i_].isLetterOrNumber() || s_[i_] == QLatin1Char('_') || s_[i_] == QLatin1Char('@') ||
-                    s_[i_] == QLatin1Char('#') || s_[i_] == QLatin1Char('$')))
-                ++i_;
+            while (i_ < s_.size() && inWord(s_[i_])) ++i_;
         } else {
             ++i_;
         }
