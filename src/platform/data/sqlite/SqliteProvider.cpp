@@ -991,12 +991,8 @@ private:
         sqlite3_stmt* const stmt = prepared.statement.get();
         for (std::size_t k = 0; k < step.values.size(); ++k) bindLiteral(stmt, static_cast<int>(k) + 1, values[k]);
         // The texts are bound where they stand, which is only until this batch ends: the statement
-        // lets go of them once it has run (it stays kept, and is never run unbound).
-        const struct Unbind {
-            sqlite3_stmt* stmt;
-            ~Unbind() { sqlite3_clear_bindings(stmt); }
-        } unbind{stmt};
-        runPrepared(std::move(node), step.sql.text, out);
+        // lets go of them once it has run, before it is kept again (it is never run unbound).
+        runPrepared(std::move(node), step.sql.text, out, Bindings::Clear);
     }
 
     bool rowExists(const QString& select)
@@ -1220,19 +1216,25 @@ private:
         return true;
     }
 
+    // Whether a statement keeps its bound values once it has run (`Clear`: they are the caller's).
+    enum class Bindings { Keep, Clear };
     // Runs a kept statement and keeps it again, whatever the outcome.
-    void runPrepared(KeptStatements::node_type kept, const QString& sql, BatchOutput& out)
+    void runPrepared(KeptStatements::node_type kept, const QString& sql, BatchOutput& out,
+                     Bindings bindings = Bindings::Keep)
     {
         struct Keep {
             SqliteSession& session;
             KeptStatements::node_type& kept;
+            Bindings bindings;
             ~Keep()
             {
                 sqlite3_reset(kept.mapped().statement.get());
+                // Before the statement is kept again, or let go if its text was kept meanwhile.
+                if (bindings == Bindings::Clear) sqlite3_clear_bindings(kept.mapped().statement.get());
                 if (session.prepared_.size() >= kKeptTexts) session.prepared_.clear();
                 session.prepared_.insert(std::move(kept));
             }
-        } keep{*this, kept};
+        } keep{*this, kept, bindings};
         Prepared& prepared = kept.mapped();
         runStatement(prepared.statement.get(), sql, out, &prepared.shape);
     }
