@@ -46,6 +46,10 @@ bool ClasePrecioValida(db::DB_Dll& base, const QString& clase)
     return existe;
 }
 
+QString LeeClasePrecio() { return ClaseOUno(QStringLiteral("ClasePrecioVenta")); }
+
+QString LeeIdLista() { return rt::Trim(sesion::Cfg(QStringLiteral("Fest_ListaPR"))); }
+
 ConfigArticulo LeeConfigArticulo()
 {
     ConfigArticulo c;
@@ -54,12 +58,12 @@ ConfigArticulo LeeConfigArticulo()
     c.PreciosConIva = EsSi(QStringLiteral("MaestroArticuloConIva"));
     c.CodigoBarraAutomatico = EsSi(QStringLiteral("CodigoBarraAutomatico"));
     c.ProgramaCompras = EsProgramaCompras();
-    c.ClasePrecio = ClaseOUno(QStringLiteral("ClasePrecioVenta"));
+    c.ClasePrecio = LeeClasePrecio();
     if (c.ModoRetail) c.ClaseProveedor = ClaseOUno(QStringLiteral("ClasePrecioListaProv"));
     if (c.ProgramaCompras) {
         c.TipoLista = QStringLiteral("C");
     } else {
-        c.IdLista = rt::Trim(sesion::Cfg(QStringLiteral("Fest_ListaPR")));
+        c.IdLista = LeeIdLista();
     }
     return c;
 }

@@ -18,6 +18,11 @@ bool EsProgramaCompras();
 // tables really have are used in a statement.
 bool ClasePrecioValida(db::DB_Dll& base, const QString& clase);
 
+// "ClasePrecioVenta", "1" when blank.
+QString LeeClasePrecio();
+// "Fest_ListaPR" trimmed: empty for no list.
+QString LeeIdLista();
+
 struct ConfigArticulo {
     bool ModoRetail = false;
     bool IvaEnClase2 = false;

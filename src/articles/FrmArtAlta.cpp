@@ -572,7 +572,7 @@ void FrmArtAlta::Inicializa()
         lblPreciosIva->setVisible(true);
     }
     pIdLista.clear();
-    if (AlicuotaIva.isZero()) AlicuotaIva = zz::gUtil().ConvierteAMoneda(TasaGeneral());
+    if (AlicuotaIva.isZero()) AlicuotaIva = zz::gUtil().ConvierteAMoneda(sesion::Cfg(QStringLiteral("PIVA")));
     if (cfg_.ProgramaCompras) {
         LblLista->setText(QStringLiteral("Lista: COMPRA"));
     } else {
@@ -602,7 +602,9 @@ void FrmArtAlta::AsignarDatos()
             f();
         } catch (const rt::RuntimeError&) {}
     };
-    paso([&] { ClasePrecio = cfg_.ClasePrecio; });
+    // The price class and the list are read again at every article: a change made while the window
+    // is open shows with the next barcode.
+    paso([&] { ClasePrecio = LeeClasePrecio(); });
     ArticuloCargado_ = true;
     // The price field is set once, when both the row and the price list have been read.
     std::optional<QString> precio;
@@ -618,7 +620,7 @@ void FrmArtAlta::AsignarDatos()
     }
     MuestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
     paso([&] { CodArtNuevo = nombrados_.IdArticulo->text(); });
-    pIdLista = cfg_.IdLista;
+    paso([&] { pIdLista = LeeIdLista(); });
     paso([&] {
         const bool claseValida = ClasePrecioValida(db::gDB(), ClasePrecio);
         if (!claseValida) return;
@@ -644,7 +646,7 @@ void FrmArtAlta::AsignarDatos()
     });
     paso([&] {
         const rt::Currency tasa = util.ConvierteAMoneda(nombrados_.TasaIva->text());
-        AlicuotaIva = tasa.isZero() ? util.ConvierteAMoneda(TasaGeneral()) : tasa;
+        AlicuotaIva = tasa.isZero() ? util.ConvierteAMoneda(sesion::Cfg(QStringLiteral("PIVA"))) : tasa;
         PonTexto(nombrados_.TasaIva, AlicuotaIva.toRegionalString());
     });
     paso([&] {
@@ -759,14 +761,6 @@ void FrmArtAlta::PonerCodigo()
 
 // ---- Prices -------------------------------------------------------------------------------------------
 
-QString FrmArtAlta::TasaGeneral()
-{
-    // A configuration key does not change while the window is open: every confirmed barcode and
-    // every price recomputation would otherwise read it again.
-    if (!tasaGeneral_) tasaGeneral_ = sesion::Cfg(QStringLiteral("PIVA"));
-    return *tasaGeneral_;
-}
-
 void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
 {
     EntradaPrecios e;
@@ -776,7 +770,8 @@ void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
     e.Precio = nombrados_.Precio->text();
     e.TasaIva = nombrados_.TasaIva->text();
     e.Utilidad = nombrados_.Utilidad->text();
-    e.PIVA = TasaGeneral();
+    // The general rate stands in only for a rate of 0, and is read then.
+    if (zz::gUtil().ConvierteAMoneda(e.TasaIva).isZero()) e.PIVA = sesion::Cfg(QStringLiteral("PIVA"));
     e.Exento = nombrados_.Exento->isChecked();
     e.PreciosConIva = cfg_.PreciosConIva;
     e.IvaEnClase2 = cfg_.IvaEnClase2;

@@ -168,8 +168,6 @@ private:
     // Field rules of CampoValida.
     void ValidaCodigoBarras(const QString& t);
     bool LeeArticuloPorCodigoBarras(const QString& t);
-    // The general VAT rate (configuration key PIVA), read once per window.
-    QString TasaGeneral();
     void ValidaCodigoRelacionado(QLineEdit* texto, const QString& t);
     void ValidaCuentaProveedor(QLineEdit* texto, const QString& t);
     void ValidaCodigoProveedor(const QString& t);
@@ -232,7 +230,6 @@ private:
     rt::Currency CostoAnterior_;
     rt::Currency AlicuotaIva;
     QString ClasePrecio = QStringLiteral("1");
-    std::optional<QString> tasaGeneral_;
     ConfigArticulo cfg_;
     QImage imglogo_;
     QString tipImagen_;

@@ -145,6 +145,36 @@ TEST_F(Ventana, PrecioDelArticuloCargadoSegunLaLista)
     EXPECT_EQ(frm->PrecioAnterior(), rt::Currency::fromInt(66));
 }
 
+// The configuration is read again at every barcode: a price list, a price class or a general VAT
+// rate changed while the window stays open is what the next barcode shows (the article's own rate
+// is 0, so the general rate stands in for it).
+TEST_F(Ventana, ConfiguracionCambiadaConLaVentanaAbiertaValeEnElProximoCodigo)
+{
+    const QString codigo = QStringLiteral("10").rightJustified(25);
+    ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO2 = 130 WHERE IDARTICULO = '%1'").arg(codigo));
+    ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1, PRECIO2) VALUES "
+                           "('   2', 'V', '%1', 200, 250)")
+                .arg(codigo));
+    struct Paso {
+        const char* clave;
+        const char* valor;
+        const char* precio;
+        double tasa;
+    };
+    const Paso pasos[] = {{nullptr, nullptr, "121", 21},
+                          {"Fest_ListaPR", "2", "200", 21},
+                          {"ClasePrecioVenta", "2", "250", 21},
+                          {"Fest_ListaPR", " 1 ", "130", 21},
+                          {"PIVA", "10,5", "130", 10.5}};
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.clave ? p.clave : "inicio");
+        if (p.clave) configura(QLatin1String(p.clave), QLatin1String(p.valor));
+        confirma(Barras, QStringLiteral("7790001"));
+        EXPECT_EQ(campo(Precio)->text(), QLatin1String(p.precio));
+        EXPECT_EQ(campo(Tasa)->text(), rt::Currency::fromDouble(p.tasa).toRegionalString());
+    }
+}
+
 // Each description label beside a coded field shows what its table says of the loaded article's code,
 // "..." for a field left empty and nothing for a code its table lacks; the supplier's comes from the
 // accounts.
