@@ -12,6 +12,7 @@
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 
+#include <QHash>
 #include <QStringBuilder>
 
 namespace sesion {
@@ -36,11 +37,35 @@ QString TextoCampo(const ado::Recordset& rs, const QString& campo)
 // The read of one key. Keys and groups go in as literals, so a quote inside one cannot end the text.
 QString SentenciaLectura(const QString& tabla, const QString& Clave, const QString& Grupo, bool conGrupo)
 {
+    const QString clave = rt::Trim(Clave);
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") % tabla %
-                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") % LiteralTexto(rt::Trim(Clave));
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") % LiteralTexto(clave);
     if (conGrupo) sql += QStringLiteral(" AND GRUPO =") + LiteralTexto(Grupo);
-    if (EsUnoDe(rt::Trim(Clave), {"[FECHA HASTA]", "[FECHA DESDE]"})) sql = rt::UCase(sql);
+    if (clave.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||
+        clave.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0)
+        sql = rt::UCase(sql);
     return sql;
+}
+
+// The text of a key's read depends on the table and the key alone, and the program asks for the same
+// few keys over and over: each text is made once per table (the values are still read every time).
+// Keys come from the program's own code, so the set stays small; it is emptied should it ever grow.
+const QString& SentenciaGuardada(const QString& tabla, const QString& Clave)
+{
+    struct Guardadas {
+        QString tabla;
+        QHash<QString, QString> porClave;
+    };
+    thread_local Guardadas guardadas;
+    constexpr qsizetype kMaximo = 512;
+    if (guardadas.tabla != tabla || guardadas.porClave.size() >= kMaximo) {
+        guardadas.tabla = tabla;
+        guardadas.porClave.clear();
+    }
+    auto it = guardadas.porClave.find(Clave);
+    if (it == guardadas.porClave.end())
+        it = guardadas.porClave.insert(Clave, SentenciaLectura(tabla, Clave, QString(), false));
+    return *it;
 }
 
 void CierraEnSilencio(db::DB_Dll& base, ado::Recordset& rs)
@@ -61,32 +86,35 @@ struct Lectura {
     QString valorAux;
 };
 
-// Shared body of Cfg and CfgVX: the statement, the open, the first row, the close and the THEME rule.
-// Returns false when the reporter's answer left the read.
+// Shared body of Cfg and CfgVX: the statement, the open, the first row, the close and the THEME rule,
+// each step trapped on its own. Returns false when the reporter's answer left the read.
 bool LeeClave(db::DB_Dll& base, const QString& sql, const QString& Clave, Lectura& leida, bool permiteReintento,
               const QString& rutina)
 {
     ado::Recordset rs;
     QString sentencia = sql;
-    const std::vector<rt::pasos::Paso> lista{
-        [&] { base.AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
-        [&] {
-            if (rs.Eof()) {
-                leida.valor = QStringLiteral(" ");
-                leida.valorAux.clear();
-            } else {
-                leida.valor = TextoCampo(rs, QStringLiteral("VALOR"));
-                leida.valorAux = TextoCampo(rs, QStringLiteral("VALORAUX"));
-            }
-        },
-        [&] { base.CierraRecordset(rs); },
-        [&] { AplicaReglaTheme(Clave, leida.valor); },
-    };
-    const bool completa = rt::pasos::ejecuta(lista, [&](const rt::RuntimeError& e) {
+    const auto alFallar = [&](const rt::RuntimeError& e) {
         const rt::pasos::Seguir seguir = rt::pasos::segunRespuesta(MuestraError(e, std::nullopt, rutina));
         if (seguir == rt::pasos::Seguir::Reintentar && !permiteReintento) return rt::pasos::Seguir::Salir;
         return seguir;
-    });
+    };
+    const auto abre = [&] {
+        base.AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    };
+    // The statement names VALOR and VALORAUX in that order: read by position.
+    const auto lee = [&] {
+        if (rs.Eof()) {
+            leida.valor = QStringLiteral(" ");
+            leida.valorAux.clear();
+        } else {
+            leida.valor = zz::gUtil().ObtieneValorCampo(rs[0]).toString();
+            leida.valorAux = zz::gUtil().ObtieneValorCampo(rs[1]).toString();
+        }
+    };
+    const auto cierra = [&] { base.CierraRecordset(rs); };
+    const auto theme = [&] { AplicaReglaTheme(Clave, leida.valor); };
+    const bool completa = rt::pasos::ejecutaPaso(abre, alFallar) && rt::pasos::ejecutaPaso(lee, alFallar) &&
+                          rt::pasos::ejecutaPaso(cierra, alFallar) && rt::pasos::ejecutaPaso(theme, alFallar);
     if (!completa) CierraEnSilencio(base, rs);
     return completa;
 }
@@ -168,7 +196,9 @@ QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo)
         if (CfgCacheObtiene(Clave, valor, ValorAux, Grupo)) return valor;
     }
     Lectura leida;
-    const QString sql = SentenciaLectura(session().gTablaConfiguracion, Clave, Grupo, !EsGrupoDatos(Grupo));
+    const QString& tabla = session().gTablaConfiguracion;
+    const QString sql =
+        EsGrupoDatos(Grupo) ? SentenciaGuardada(tabla, Clave) : SentenciaLectura(tabla, Clave, Grupo, true);
     if (!LeeClave(base, sql, Clave, leida, false, QStringLiteral("Cfg"))) return {};
     ValorAux = leida.valorAux;
     if (ventas) CfgCacheGuarda(Clave, leida.valor, leida.valorAux, Grupo);
@@ -213,7 +243,7 @@ void GrabaDfg(const QString& Clave, const rt::Variant& Valor, const QString& Val
 QString CfgVX(const QString& Clave, QString& ValorAux, db::DB_Dll& gDBEstadisticas)
 {
     Lectura leida;
-    const QString sql = SentenciaLectura(TablaPorDefecto, Clave, {}, false);
+    const QString sql = SentenciaGuardada(TablaPorDefecto, Clave);
     if (!LeeClave(gDBEstadisticas, sql, Clave, leida, true, QStringLiteral("CfgVX"))) return {};
     ValorAux = leida.valorAux;
     return leida.valor;
@@ -236,10 +266,19 @@ void GrabaCfgVX(const QString& Clave, const rt::Variant& Valor, const QString& V
 }
 
 // The family's sales programs are the only ones that keep the configuration in memory.
+// The answer is kept with the name it was given for: asked at every key, it is worked out again only
+// when the executable's name changes.
 bool EsProgramaVentas()
 {
-    return EsUnoDe(rt::App().EXEName, {"VXVENTAS", "VXPUNTOVENTA", "VXMOSTRADOR", "VXFACTURACION", "VXPEDIDOSVENTA",
-                                       "VXTPV", "VXCAJAVENTAS"});
+    thread_local QString nombreVisto;
+    thread_local bool esVentas = false;
+    const QString& nombre = rt::App().EXEName;
+    if (nombre.isEmpty() || nombre != nombreVisto) {
+        esVentas = EsUnoDe(nombre, {"VXVENTAS", "VXPUNTOVENTA", "VXMOSTRADOR", "VXFACTURACION", "VXPEDIDOSVENTA",
+                                    "VXTPV", "VXCAJAVENTAS"});
+        nombreVisto = nombre;
+    }
+    return esVentas;
 }
 
 QString CfgCacheClave(const QString& Clave, const QString& Grupo)

@@ -64,6 +64,27 @@ TEST_F(Store, CfgReadsOneKey)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// Every read goes to the database: a value changed or removed meanwhile is what the next read gives,
+// and a configuration table named anew is the one read from then on.
+TEST_F(Store, CfgReadsTheTableAtEveryCall)
+{
+    fila("DATOS", "CLAVE1", "uno");
+    EXPECT_EQ(Cfg(QStringLiteral("CLAVE1")), QStringLiteral("uno"));
+    ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'dos' WHERE CLAVE = 'CLAVE1'"));
+    EXPECT_EQ(Cfg(QStringLiteral("CLAVE1")), QStringLiteral("dos"));
+    ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'CLAVE1'"));
+    EXPECT_EQ(Cfg(QStringLiteral("CLAVE1")), QStringLiteral(" "));
+
+    ejecuta(QStringLiteral("CREATE TABLE CFG_ALTERNA (GRUPO VARCHAR(20), CLAVE VARCHAR(50), VALOR VARCHAR(255), "
+                           "VALORAUX VARCHAR(255))"));
+    ejecuta(QStringLiteral("INSERT INTO CFG_ALTERNA (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'CLAVE1', 'alterna')"));
+    sesion::session().gTablaConfiguracion = QStringLiteral("CFG_ALTERNA");
+    EXPECT_EQ(Cfg(QStringLiteral("CLAVE1")), QStringLiteral("alterna"));
+    sesion::session().gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    EXPECT_EQ(Cfg(QStringLiteral("CLAVE1")), QStringLiteral(" "));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(Store, CfgWithoutConnectionOrTable)
 {
     ejecuta(QStringLiteral("DROP TABLE TA_CONFIGURACION"));
