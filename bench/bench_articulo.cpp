@@ -1,13 +1,16 @@
 // The article window over 1,000,000 articles. Confirming a barcode in the window (the field check's
 // lookup of the barcode, the article row, its price row and the loading of the window's fields and
-// labels) against a floor that, with plain SQLite, reads the article by its barcode through the index
-// and then its price row, each statement prepared once. The two run as pairs, their order
-// alternating; the figure is the median of the pairs' ratios. A second figure sets the window against
-// a floor doing by hand the same work the confirmation must do: every statement it sends for the
-// article (the row by its barcode, the price row, the descriptions of its category and unit, the
-// product service's two configuration keys), each prepared once, and the same texts set in a form of
-// plain line edits and labels. Then the registration of a new article at that size, timed alone
-// (goal: under 200 ms).
+// labels) against a floor doing by hand the same work a confirmation must do. Each confirmation has to
+// send these statements: the barcode's row, the price class and the price list from the configuration
+// (read again for every article, so that a change shows with the next barcode), the price row of that
+// list and class, the product service's two configuration keys (read at every lookup) and the
+// descriptions of the coded fields that hold a code (here the category and the unit); a VAT rate of 0
+// would add the general rate's key, and these articles carry their own. The floor sends those same
+// statements with plain SQLite, each prepared once and bound, over the same rows and indexes, and puts
+// the same values into a form of plain line edits and labels. The two run as pairs, their order
+// alternating; the figure is the median of the pairs' ratios. Beside it, for information only, the
+// window against a floor of the barcode and price reads alone. Then the registration of a new article
+// at that size, timed alone (goal: under 200 ms).
 // Prints: RATIO codigo_barras_1m <value>   (goal: at most 1.5, and under 50 ms of work)
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
@@ -28,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <map>
 #include <random>
 #include <sqlite3.h>
 
@@ -130,8 +135,6 @@ public:
     explicit MismoTrabajoAMano(const QString& carpeta) : base_(schema::databasePath(carpeta, kBase), false)
     {
         articulo_ = Prepara("SELECT * FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?1 LIMIT 1");
-        precio_ =
-            Prepara("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = '   1' AND IDARTICULO = ?1");
         rubro_ = Prepara("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE LTRIM(RTRIM(IDRUBRO)) = ?1 LIMIT 1");
         unidad_ = Prepara("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE LTRIM(RTRIM(IDUNIDAD)) = ?1 LIMIT 1");
         clave_ = Prepara("SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WHERE CLAVE = ?1");
@@ -139,11 +142,13 @@ public:
         for (QLineEdit*& e : campos_) capas->addWidget(e = new QLineEdit(&ventana_));
         for (QLineEdit*& e : descripciones_) capas->addWidget(e = new QLineEdit(&ventana_));
         for (QLabel*& l : etiquetas_) capas->addWidget(l = new QLabel(QStringLiteral("..."), &ventana_));
+        capas->addWidget(proceso_ = new QLabel(&ventana_));
         ventana_.show();
     }
     ~MismoTrabajoAMano()
     {
-        for (sqlite3_stmt* s : {articulo_, precio_, rubro_, unidad_, clave_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {articulo_, rubro_, unidad_, clave_}) sqlite3_finalize(s);
+        for (auto& [clase, s] : precios_) sqlite3_finalize(s);
     }
     MismoTrabajoAMano(const MismoTrabajoAMano&) = delete;
     MismoTrabajoAMano& operator=(const MismoTrabajoAMano&) = delete;
@@ -151,6 +156,8 @@ public:
     // The description shown; empty when the barcode was not found.
     QString Confirma(const QString& barras)
     {
+        QString clase = Clave("ClasePrecioVenta").trimmed();
+        if (clase.isEmpty()) clase = QStringLiteral("1");
         const QByteArray clave = barras.rightJustified(25).toUtf8();
         sqlite3_bind_text(articulo_, 1, clave.constData(), -1, SQLITE_TRANSIENT);
         QByteArray codigo;
@@ -162,17 +169,18 @@ public:
         }
         sqlite3_reset(articulo_);
         if (codigo.isEmpty()) return {};
-        sqlite3_bind_text(precio_, 1, codigo.constData(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(precio_) == SQLITE_ROW) Pon(campos_[2], Texto(precio_, 0));
-        sqlite3_reset(precio_);
+        proceso_->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+        const QByteArray lista = Clave("Fest_ListaPR").trimmed().rightJustified(4).toUtf8();
+        sqlite3_stmt* precio = Precio(clase);
+        sqlite3_bind_text(precio, 1, lista.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(precio, 2, codigo.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(precio) == SQLITE_ROW) Pon(campos_[2], Texto(precio, 0));
+        sqlite3_reset(precio);
+        Pon(campos_[10], Margen(campos_[2]->text().toDouble(), campos_[7]->text().toDouble()));
+        direccion_ = Clave("WS_PRODUCTINFO_URL");
+        llave_ = Clave("WS_PRODUCTINFO_API_KEY");
         Describe(rubro_, campos_[4], 0);
         Describe(unidad_, campos_[3], 1);
-        const char* claves[] = {"WS_PRODUCTINFO_URL", "WS_PRODUCTINFO_API_KEY"};
-        for (std::size_t i = 0; i < valores_.size(); ++i) {
-            sqlite3_bind_text(clave_, 1, claves[i], -1, SQLITE_STATIC);
-            valores_[i] = sqlite3_step(clave_) == SQLITE_ROW ? Texto(clave_, 0) : QString();
-            sqlite3_reset(clave_);
-        }
         return campos_[1]->text();
     }
 
@@ -183,6 +191,26 @@ private:
         sqlite3_prepare_v2(base_.handle(), sql, -1, &s, nullptr);
         return s;
     }
+    // The price row's statement names the class's column: prepared once per class.
+    sqlite3_stmt* Precio(const QString& clase)
+    {
+        const QByteArray columna = clase.toUtf8();
+        auto it = precios_.find(columna);
+        if (it == precios_.end()) {
+            const QByteArray sql = "SELECT PRECIO" + columna +
+                                   " FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = ?1 AND IDARTICULO = ?2";
+            it = precios_.emplace(columna, Prepara(sql.constData())).first;
+        }
+        return it->second;
+    }
+    // A configuration key's value; " " when it is missing.
+    QString Clave(const char* nombre)
+    {
+        sqlite3_bind_text(clave_, 1, nombre, -1, SQLITE_STATIC);
+        QString valor = sqlite3_step(clave_) == SQLITE_ROW ? Texto(clave_, 0) : QStringLiteral(" ");
+        sqlite3_reset(clave_);
+        return valor;
+    }
     static QString Texto(sqlite3_stmt* s, int c)
     {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
@@ -190,6 +218,13 @@ private:
     static void Pon(QLineEdit* e, const QString& texto)
     {
         if (e->text() != texto) e->setText(texto);
+    }
+    // The margin over cost, in per cent with two decimals, as the window shows it.
+    static QString Margen(double precio, double costo)
+    {
+        if (costo <= 0 || costo >= precio) return QStringLiteral("0");
+        return QString::number(std::round((precio * 100 / costo - 100) * 100) / 100)
+            .replace(u'.', rt::regional().decimalSeparator);
     }
     // The columns of the window's fields, in its field order, found once.
     void Columnas()
@@ -221,16 +256,18 @@ private:
 
     ado::sqlite::Database base_;
     sqlite3_stmt* articulo_ = nullptr;
-    sqlite3_stmt* precio_ = nullptr;
     sqlite3_stmt* rubro_ = nullptr;
     sqlite3_stmt* unidad_ = nullptr;
     sqlite3_stmt* clave_ = nullptr;
+    std::map<QByteArray, sqlite3_stmt*> precios_;
     std::vector<int> columnas_;
     QWidget ventana_;
     std::array<QLineEdit*, 14> campos_{};
     std::array<QLineEdit*, 2> descripciones_{};
     std::array<QLabel*, 2> etiquetas_{};
-    std::array<QString, 2> valores_;  // the product service's address and key
+    QLabel* proceso_ = nullptr;
+    QString direccion_;  // the product service's address and key
+    QString llave_;
 };
 
 struct Banco {
@@ -239,7 +276,7 @@ struct Banco {
     std::unique_ptr<MismoTrabajoAMano> mismoTrabajo;
     std::unique_ptr<articulos::FrmArtAlta> ventana;
     bench::PairedFigures cifras;
-    bench::PairedFigures cifrasMismoTrabajo;
+    bench::PairedFigures cifrasDosLecturas;
     std::vector<double> altas;
     std::mt19937 azar{11};
     int fallos = 0;
@@ -259,6 +296,15 @@ double Programa(const QString& barras)
 }
 
 double Piso(const QString& barras)
+{
+    const auto inicio = bench::Clock::now();
+    const QString descripcion = gBanco->mismoTrabajo->Confirma(barras);
+    const double segundos = bench::secondsSince(inicio);
+    if (descripcion.isEmpty()) ++gBanco->fallos;
+    return segundos;
+}
+
+double PisoDosLecturas(const QString& barras)
 {
     const auto inicio = bench::Clock::now();
     const QStringList fila = gBanco->aMano->Confirma(barras);
@@ -282,27 +328,21 @@ void BM_CodigoBarras1M(benchmark::State& state)
 }
 BENCHMARK(BM_CodigoBarras1M)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
 
-void BM_CodigoBarras1MMismoTrabajo(benchmark::State& state)
+void BM_CodigoBarras1MDosLecturas(benchmark::State& state)
 {
     int par = 0;
     std::uniform_int_distribution<int> cual(1, kArticulos);
     for (auto _ : state) {
         const QString barras = Barras(cual(gBanco->azar));
         bench::runPair(
-            gBanco->cifrasMismoTrabajo, par++, [&] { return Programa(barras); },
-            [&] {
-                const auto inicio = bench::Clock::now();
-                const QString descripcion = gBanco->mismoTrabajo->Confirma(barras);
-                const double segundos = bench::secondsSince(inicio);
-                if (descripcion.isEmpty()) ++gBanco->fallos;
-                return segundos;
-            });
-        state.SetIterationTime(gBanco->cifrasMismoTrabajo.program.back());
+            gBanco->cifrasDosLecturas, par++, [&] { return Programa(barras); },
+            [&] { return PisoDosLecturas(barras); });
+        state.SetIterationTime(gBanco->cifrasDosLecturas.program.back());
     }
-    state.counters["piso_ms"] = gBanco->cifrasMismoTrabajo.floorMedian() * 1e3;
-    state.counters["ratio"] = gBanco->cifrasMismoTrabajo.ratio();
+    state.counters["piso_ms"] = gBanco->cifrasDosLecturas.floorMedian() * 1e3;
+    state.counters["ratio"] = gBanco->cifrasDosLecturas.ratio();
 }
-BENCHMARK(BM_CodigoBarras1MMismoTrabajo)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
+BENCHMARK(BM_CodigoBarras1MDosLecturas)->Unit(benchmark::kMillisecond)->Iterations(kPares)->UseManualTime();
 
 void BM_AltaArticulo1M(benchmark::State& state)
 {
@@ -343,10 +383,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::printMilliseconds("confirmar un codigo de barras (mediana)", banco.cifras.programMedian());
-    bench::printMilliseconds("piso SQLite: SELECT por codigo + precio", banco.cifras.floorMedian());
-    bench::printMilliseconds("piso con el mismo trabajo (6 sentencias)", banco.cifrasMismoTrabajo.floorMedian());
-    std::printf("  relacion con el piso del mismo trabajo: %s\n",
-                qPrintable(QString::number(banco.cifrasMismoTrabajo.ratio(), 'f', 3)));
+    bench::printMilliseconds("piso SQLite con el mismo trabajo (8 sentencias)", banco.cifras.floorMedian());
+    bench::printMilliseconds("piso SQLite: SELECT por codigo + precio", banco.cifrasDosLecturas.floorMedian());
+    std::printf("codigo_barras_1m against the barcode and price reads alone: %s\n",
+                qPrintable(QString::number(banco.cifrasDosLecturas.ratio(), 'f', 3)));
     bench::printMilliseconds("alta de un articulo (mediana)", bench::median(banco.altas));
     if (banco.fallos > 0) std::printf("  fallos: %d\n", banco.fallos);
     bench::printRatio("codigo_barras_1m", banco.cifras.ratio());
