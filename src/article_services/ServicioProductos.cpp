@@ -76,6 +76,17 @@ QString SoloNombre(const QString& nombre)
     return base;
 }
 
+// The steps in order until the last one ends or `terminado` becomes true; false when the handler
+// chose to leave. The steps stay the lambdas they are: a lookup made at every loaded article builds
+// no list of callables.
+template <class Manejador, class... Pasos>
+bool EjecutaEnOrden(Manejador&& alFallar, const bool& terminado, Pasos&&... pasos)
+{
+    bool sigue = true;
+    ((sigue = sigue && (terminado || rt::pasos::ejecutaPaso(pasos, alFallar))), ...);
+    return sigue;
+}
+
 bool EsSeguroEnUrl(unsigned char b)
 {
     if (b <= 0x20 || b >= 0x7F) return false;
@@ -341,7 +352,13 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
     // window put there, as "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS" after loading an article. A full
     // lookup still says why it found nothing.
     const auto servicioApagado = [&] { return llenarlist && API_KEY.isEmpty(); };
-    const std::vector<Paso> pasos = {
+    const auto alFallar = [](const rt::RuntimeError& e) {
+        // A file that is no picture leaves the path set and the shown picture as it was.
+        if (e.Number == ImagenInvalida) return Seguir::Siguiente;
+        return rt::pasos::segunRespuesta(zz::gUtil().InformaError(e, QStringLiteral("ObtenerDescMaestra2025")));
+    };
+    const bool completo = EjecutaEnOrden(
+        alFallar, terminado,
         [&] {
             if (llenarlist) return;
             form.Inicializa();
@@ -418,16 +435,7 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
                 if (marcas.vencidas[i]) form.PaintListviewItem(fila, ColorRojo, false);
             }
             if (marcas.filaMejor > 0) form.PaintListviewItem(marcas.filaMejor, ColorVerde, true);
-        },
-    };
-    const bool completo = rt::pasos::ejecuta(
-        pasos,
-        [](const rt::RuntimeError& e) {
-            // A file that is no picture leaves the path set and the shown picture as it was.
-            if (e.Number == ImagenInvalida) return Seguir::Siguiente;
-            return rt::pasos::segunRespuesta(zz::gUtil().InformaError(e, QStringLiteral("ObtenerDescMaestra2025")));
-        },
-        terminado);
+        });
     return completo ? pDescription : QString();
 }
 

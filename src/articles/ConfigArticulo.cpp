@@ -7,7 +7,6 @@
 #include "session/Configuracion.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace articulos {
 
@@ -33,8 +32,10 @@ bool EsProgramaCompras() { return rt::App().EXEName.compare(NombreProgramaCompra
 
 bool ClasePrecioValida(db::DB_Dll& base, const QString& clase)
 {
-    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,2}$"));
-    if (!forma.match(clase).hasMatch()) return false;
+    // One or two digits.
+    if (clase.isEmpty() || clase.size() > 2) return false;
+    for (const QChar c : clase)
+        if (c < u'0' || c > u'9') return false;
     // The columns of a database do not change while the program runs: asked once per database.
     static QHash<QString, bool> vistas;
     const QString clave = base.gServidor + u'|' + base.gDBName + u'|' + clase;

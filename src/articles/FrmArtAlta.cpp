@@ -608,14 +608,15 @@ void FrmArtAlta::AsignarDatos()
     ArticuloCargado_ = true;
     // The price field is set once, when both the row and the price list have been read.
     std::optional<QString> precio;
+    paso([&] { BuscaColumnasDeFila(); });
     paso([&] { LlenaCamposDesdeFila(precio); });
     paso([&] {
-        PonTexto(txtFields[Descripcion], util.ObtieneValorCampo(RsArticulo[QStringLiteral("Descripcion")]).toString());
+        PonTexto(txtFields[Descripcion], util.ObtieneValorCampo(RsArticulo[columnasFila_.Descripcion]).toString());
     });
     for (std::size_t i = 0; i < ChkFields.size(); ++i) {
         paso([&] {
-            const QString& df = disenio_.casillas[i];
-            ChkFields[i]->setChecked(RsArticulo.hasField(df) && RsArticulo[df].toBool());
+            const int columna = columnaDeCasilla_[i];
+            ChkFields[i]->setChecked(columna >= 0 && RsArticulo[columna].toBool());
         });
     }
     MuestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
@@ -657,7 +658,7 @@ void FrmArtAlta::AsignarDatos()
     });
     paso([&] { RecalcularPrecios(QStringLiteral("Precio"), false); });
     paso([&] {
-        const QString codigo = rt::Trim(util.ObtieneValorCampo(RsArticulo[QStringLiteral("IdArticulo")]).toString());
+        const QString codigo = rt::Trim(util.ObtieneValorCampo(RsArticulo[columnasFila_.IdArticulo]).toString());
         const QString carpeta = util.AgregaBarraRuta(artsvc::RutaAbsoluta(CarpetaImagenes_));
         const auto busqueda = [&] {
             if (!artsvc::CodigoSirveDeNombre(codigo) || carpeta.isEmpty()) {
@@ -674,7 +675,7 @@ void FrmArtAlta::AsignarDatos()
             }
             LimpiaImagen();
         };
-        if (!util.ObtieneValorCampo(RsArticulo[QStringLiteral("RutaImagen")]).toString().isEmpty() &&
+        if (!util.ObtieneValorCampo(RsArticulo[columnasFila_.RutaImagen]).toString().isEmpty() &&
             artsvc::CodigoSirveDeNombre(codigo) && !carpeta.isEmpty()) {
             const QString t = carpeta + QStringLiteral("thumbs4/") + codigo;
             for (const char* ext : {".bmp", ".jpg"}) {
@@ -690,7 +691,7 @@ void FrmArtAlta::AsignarDatos()
     });
     paso([&] {
         Servicio.ObtenerDescMaestra2025(
-            *this, rt::Trim(util.ObtieneValorCampo(RsArticulo[QStringLiteral("codigobarra")]).toString()), true);
+            *this, rt::Trim(util.ObtieneValorCampo(RsArticulo[columnasFila_.codigobarra]).toString()), true);
     });
 }
 
@@ -700,22 +701,30 @@ void FrmArtAlta::PonTexto(QLineEdit* campo, const QString& texto)
     if (campo->text() != texto) campo->setText(texto);
 }
 
+void FrmArtAlta::BuscaColumnasDeFila()
+{
+    // Each column the loading reads, found by name once per column list: the results of one kept
+    // statement share theirs. The copy kept holds the list, so its address names no other list
+    // meanwhile. A column the row lacks is -1, which reads as a missing column.
+    if (!RsArticulo.isOpen()) return;
+    const ado::ResultSet& filas = *RsArticulo.data();
+    const bool otraLista = filas.fields.empty() || columnasVistas_.size() != filas.fields.size() ||
+                           &columnasVistas_.front() != &filas.fields.front();
+    if (!otraLista) return;
+    columnasVistas_ = filas.fields;
+    const auto indice = [&](const QString& nombre) { return nombre.isEmpty() ? -1 : filas.fieldIndex(nombre); };
+    for (std::size_t i = 0; i < txtFields.size(); ++i) columnaDeCampo_[i] = indice(disenio_.campos[i]);
+    for (std::size_t i = 0; i < ChkFields.size(); ++i) columnaDeCasilla_[i] = indice(disenio_.casillas[i]);
+    columnasFila_ = {indice(QStringLiteral("Descripcion")), indice(QStringLiteral("IdArticulo")),
+                     indice(QStringLiteral("RutaImagen")), indice(QStringLiteral("codigobarra"))};
+}
+
 void FrmArtAlta::LlenaCamposDesdeFila(std::optional<QString>& precio)
 {
     // The form-fields object's filling by DataField (a column the row lacks leaves its field as it
     // is; Null and Empty show as no text), with the names read at construction. The price field's
     // value is handed back instead: the price list may replace it.
     if (!RsArticulo.isOpen()) return;
-    const ado::ResultSet& filas = *RsArticulo.data();
-    // Each field's column, found by name once per column list: the results of one kept statement
-    // share theirs. The copy kept holds the list, so its address names no other list meanwhile.
-    const bool otraLista = filas.fields.empty() || columnasVistas_.size() != filas.fields.size() ||
-                           &columnasVistas_.front() != &filas.fields.front();
-    if (otraLista) {
-        columnasVistas_ = filas.fields;
-        for (std::size_t i = 0; i < txtFields.size(); ++i)
-            columnaDeCampo_[i] = disenio_.campos[i].isEmpty() ? -1 : filas.fieldIndex(disenio_.campos[i]);
-    }
     for (std::size_t i = 0; i < txtFields.size(); ++i) {
         if (columnaDeCampo_[i] < 0) continue;
         const rt::Variant& valor = RsArticulo[columnaDeCampo_[i]];

@@ -174,6 +174,7 @@ private:
     // The design data of the control arrays, read once the controls exist.
     void LeeDisenio();
     QString DataFieldDe(const QLineEdit* campo) const;
+    void BuscaColumnasDeFila();
     void LlenaCamposDesdeFila(std::optional<QString>& precio);
     static void PonTexto(QLineEdit* campo, const QString& texto);
     QString ValidaTasa(const QString& t);
@@ -213,6 +214,14 @@ private:
     // The article row's column of each entry field (-1: none), for the column list kept beside it.
     ado::FieldList columnasVistas_;
     std::array<int, 14> columnaDeCampo_{};
+    std::array<int, 2> columnaDeCasilla_{};
+    struct ColumnasFila {
+        int Descripcion = -1;
+        int IdArticulo = -1;
+        int RutaImagen = -1;
+        int codigobarra = -1;
+    };
+    ColumnasFila columnasFila_;
 
     bool cargado_ = false;
     bool cerrando_ = false;
