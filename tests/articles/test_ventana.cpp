@@ -4,6 +4,7 @@
 #include "ArticulosFixture.h"
 #include "articles/FrmArtAlta.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "platform/App.h"
 #include "platform/controls/ListView.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
@@ -173,6 +174,19 @@ TEST_F(Ventana, ConfiguracionCambiadaConLaVentanaAbiertaValeEnElProximoCodigo)
         EXPECT_EQ(campo(Precio)->text(), QLatin1String(p.precio));
         EXPECT_EQ(campo(Tasa)->text(), rt::Currency::fromDouble(p.tasa).toRegionalString());
     }
+}
+
+// The purchases program shows no sale list once initialised; an article loaded afterwards still takes
+// the configured sale list and its price.
+TEST_F(Ventana, ProgramaDeComprasTomaLaListaAlCargarUnArticulo)
+{
+    rt::App().EXEName = QStringLiteral("VXCompras");
+    frm->Inicializa();
+    EXPECT_EQ(frm->LblLista->text(), QStringLiteral("Lista: COMPRA"));
+    EXPECT_EQ(frm->pIdLista, QString());
+    confirma(Barras, QStringLiteral("7790001"));
+    EXPECT_EQ(frm->pIdLista, QStringLiteral("1"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("121"));
 }
 
 // Each description label beside a coded field shows what its table says of the loaded article's code,
