@@ -436,8 +436,16 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                                                                 rt::Format(mes, QStringLiteral("00")) + u'-' +
                                                                 rt::Format(numero, QStringLiteral("00000000")));
                 ado::Recordset lineas;
-                Paso_([&] { lineas = cnn.Execute(SentenciaLineas(base, periodo, mes, numero)); });
-                if (!lineas.isOpen() || lineas.Eof()) continue;
+                bool conLineas = false;
+                Paso_([&] {
+                    // Read through the database object, so that its substitutions (the restricted views)
+                    // apply. When it gives up, its own question was answered; the closed recordset then
+                    // fails here and the run's question follows, as touching it would.
+                    base.AbrirRecordset(SentenciaLineas(base, periodo, mes, numero), lineas, &cnn,
+                                        ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+                    conLineas = !lineas.Eof();
+                });
+                if (!conLineas) continue;
                 lineas.MoveLast();
                 const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("TC")]).text();
                 const QString tc = rt::Trim(tcComoEsta);

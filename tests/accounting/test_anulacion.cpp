@@ -3,6 +3,8 @@
 
 #include "accounting/ContrasientoControl.h"
 #include "accounting/frmAnulPlanilla.h"
+#include "session/EnlacesCapas.h"
+#include "session/SessionState.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -173,6 +175,43 @@ TEST_F(Anulacion, CadaAsientoSeLeePorSuNumero)
                                      "GROUP BY [NUMERO ASIENTO] ORDER BY [NUMERO ASIENTO]")),
               (QStringList{QStringLiteral("131|3"), QStringLiteral("132|2")}));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 3);
+}
+
+// A user without every right reads entries through the restricted view of entry lines, as every
+// reading of them does: an entry the view hides is not reversed, and its control row is still
+// cancelled.
+TEST_F(Anulacion, LasLineasSeLeenPorLaVistaRestringida)
+{
+    linea(120, 1, "1101", "D", 10, "");
+    linea(120, 2, "5101", "H", 10, "");
+    ejecuta(QStringLiteral(
+        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
+        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 120, 0)"));
+    CreaEnArchivo(base, QStringLiteral("DROP VIEW SS_MV_ASIENTOS; CREATE VIEW SS_MV_ASIENTOS AS SELECT * FROM "
+                                       "MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 120;"));
+    sesion::EnlazaCapasInferiores();
+    sesion::session().gConfidencialidad = true;
+    db::gDB().gEsAdmin = false;
+    QStringList lecturas;
+    db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
+        if (sentencia.contains(QStringLiteral("ORDER BY SECUENCIA"))) lecturas << sentencia;
+        return std::nullopt;
+    });
+    accounting::Lbc_Asiento asiento;
+    const accounting::ResultadoContrasiento resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+    db::gDB().gCnn.setFaultHook({});
+    ASSERT_EQ(resultado, accounting::ResultadoContrasiento::Hecho);
+    const auto lectura = [](const char* numero) {
+        return QStringLiteral("SELECT * FROM SS_MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO "
+                              "ASIENTO] = ") +
+               QString::fromLatin1(numero) +
+               QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA");
+    };
+    EXPECT_EQ(lecturas, (QStringList{lectura("125"), lectura("120")}));
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE Detalle LIKE "
+                                     "'Anulación%' GROUP BY [NUMERO ASIENTO]")),
+              QStringList{QStringLiteral("126|3")});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 2);
 }
 
 // Amounts with decimals, whole ones and large ones are copied to the cent of a cent.
