@@ -270,13 +270,13 @@ private:
         long long siguiente;
         short talonario;
         bool conNumero;
-        QString comprobacion;  // the check of a taken number, made at the first
+        long long primero;  // the first number the run took, -1 before
     };
     static constexpr int kIntentos = 100;
 
     Libro PrimerNumero(const QString& tc, const QString& letra)
     {
-        Libro nuevo{tc, {}, {}, letra, 0, 0, false, {}};
+        Libro nuevo{tc, {}, {}, letra, 0, 0, false, -1};
         QString numero;
         asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
         FallaSiSePerdioElEnlace();
@@ -303,15 +303,19 @@ private:
 
     // Registers `l.siguiente`: its control row is written first, moving on to the next number while the
     // control rows' key refuses it, then the registration moves the booklet past it. The control row's
-    // values are bound, so one prepared statement serves every number of the run.
+    // values are bound, so one prepared statement serves every number of the run. That the writes
+    // stayed is checked once for the run's numbers, before anything is committed.
     void Toma(Libro& l)
     {
         const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
-        ControlDeNumero control;
+        if (!letraValida) {
+            // A letter outside the accepted set registers nothing: the number stays only if another
+            // posting registered it.
+            Comprueba(l, l.siguiente, l.siguiente);
+            return;
+        }
         for (int intento = 0;; ++intento) {
-            control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
-            // A letter outside the accepted set registers nothing: the check below says so.
-            if (!letraValida) break;
+            ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
             control.valores.back() = rt::Variant(*letraValida);
             bool duplicado = false;
             Paso_([&] {
@@ -332,50 +336,77 @@ private:
                                          l.tc + u'.')};
             ++l.siguiente;
         }
+        if (l.primero < 0) l.primero = l.siguiente;
+        QString tipo = l.tc;
+        QString letra = l.letra;
+        QString sentencia;
+        vouchers::gTalonarioActual() = l.talonario;
+        vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
+                                            QString::number(l.siguiente + 1), letra, false, sentencia, false, false);
+        FallaSiSePerdioElEnlace();
+    }
+
+public:
+    // The registration traps its own errors: a number without its control row, or a booklet left
+    // before the run's last number, is not written. Every number from a booklet's first of the run to
+    // its last has its control row (those skipped were refused for having one), so one count per
+    // booklet shows that the run's rows stayed; a shortfall is then looked for number by number.
+    void CompruebaRegistros()
+    {
+        for (auto& [clave, l] : libros_)
+            if (l.conNumero && l.primero >= 0) Comprueba(l, l.primero, l.siguiente);
+    }
+
+private:
+    void Comprueba(const Libro& l, long long primero, long long ultimo)
+    {
+        const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
+        const ControlDeNumero desde = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(primero), l.letra);
+        const ControlDeNumero hasta = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(ultimo), l.letra);
+        const QString& numeroDesde = desde.valores[2].toString();
+        const QString& numeroHasta = hasta.valores[2].toString();
+        // Numbers of one width compare as text in their order.
+        const bool unAncho = numeroDesde.size() == numeroHasta.size();
+        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND "
+                                     "LETRA = ? AND NUMERO >= ? AND NUMERO <= ?) AS CONTROL, ");
+        std::vector<rt::Variant> valores{desde.valores[0], desde.valores[1],
+                                         letraValida ? rt::Variant(*letraValida) : desde.valores[3], desde.valores[2],
+                                         hasta.valores[2]};
         if (letraValida) {
-            QString tipo = l.tc;
-            QString letra = l.letra;
-            QString sentencia;
-            vouchers::gTalonarioActual() = l.talonario;
-            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
-                                                QString::number(l.siguiente + 1), letra, false, sentencia, false,
-                                                false);
-            FallaSiSePerdioElEnlace();
-        }
-        // The registration traps its own errors: a number without its control row, or a booklet left
-        // before it, is not written.
-        // Both checks in one read: the number's control row and the booklet's position past it. The
-        // values are bound, so the statement (made once per booklet) is the same for every number.
-        if (l.comprobacion.isEmpty()) {
-            l.comprobacion = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
-            if (letraValida) {
-                // A booklet of the type (after its numbering alias) with the letter's position past the number.
-                const QString condicion =
-                    QStringLiteral(" WHERE CODIGO = ? AND ") + *letraValida + QStringLiteral("_ULTIMO_NRO >= ?");
-                l.comprobacion += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
-                                  QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
-                                  QStringLiteral(") AS PASADO");
-            } else {
-                l.comprobacion += QStringLiteral("0 AS PASADO");
-            }
-        }
-        if (letraValida) {
+            // A booklet of the type (after its numbering alias) with the letter's position past the number.
+            const QString condicion =
+                QStringLiteral(" WHERE CODIGO = ? AND ") + *letraValida + QStringLiteral("_ULTIMO_NRO >= ?");
+            sql += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+                   QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
+                   QStringLiteral(") AS PASADO");
             const rt::Variant codigo(vouchers::Codigo4(l.alias));
-            const rt::Variant pasado(static_cast<long long>(l.siguiente + 1));
-            control.valores.insert(control.valores.end(), {codigo, pasado, codigo, pasado});
+            const rt::Variant pasado(static_cast<long long>(ultimo + 1));
+            valores.insert(valores.end(), {codigo, pasado, codigo, pasado});
+        } else {
+            sql += QStringLiteral("0 AS PASADO");
         }
-        bool registrado = false;
+        long registrados = 0;
         bool pasado = false;
         Paso_([&] {
-            const ado::Recordset rs = base_.gCnn.Execute(l.comprobacion, control.valores);
-            registrado = !rs.Eof() && rs[0].toLong() > 0;
+            const ado::Recordset rs = base_.gCnn.Execute(sql, valores);
+            registrados = rs.Eof() ? 0 : static_cast<long>(rs[0].toLong());
             pasado = !rs.Eof() && rs[1].toLong() > 0;
         });
-        if (!registrado) throw Detenido{NoSeAnulo(control.mensaje)};
+        if (!unAncho || registrados < ultimo - primero + 1) {
+            for (long long n = primero; n <= ultimo; ++n) {
+                ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(n), l.letra);
+                if (letraValida) control.valores.back() = rt::Variant(*letraValida);
+                bool registrado = false;
+                Paso_([&] {
+                    const ado::Recordset rs = base_.gCnn.Execute(control.cuenta, control.valores);
+                    registrado = !rs.Eof() && rs[0].toLong() > 0;
+                });
+                if (!registrado) throw Detenido{NoSeAnulo(control.mensaje)};
+            }
+        }
         if (!pasado)
             throw Detenido{NoSeAnulo(QStringLiteral("El talonario del comprobante ") + l.tc +
-                                     QStringLiteral(" no quedó después del número ") + QString::number(l.siguiente) +
-                                     u'.')};
+                                     QStringLiteral(" no quedó después del número ") + QString::number(ultimo) + u'.')};
     }
 
     Lbc_Asiento& asiento_;
@@ -467,6 +498,7 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 escritos.push_back({static_cast<long>(vouchers::NumeroCampo(periodo)),
                                     static_cast<long>(vouchers::NumeroCampo(mes)), QString(), nuevo});
             }
+            numeracion.CompruebaRegistros();
             // No reversing entry is committed unless its debits equal its credits.
             std::optional<QString> sinBalance;
             Paso_([&] { sinBalance = AsientosSinBalance(base, escritos); });

@@ -358,6 +358,28 @@ TEST_F(Anulacion, RegistroQueNoQuedaEscritoNoAnulaNada)
     }
 }
 
+// A control row dropped for a later entry of the run (not the first) is found too, and named.
+TEST_F(Anulacion, RegistroPerdidoDeUnaEntradaPosteriorNoAnulaNada)
+{
+    linea(130, 1, "1101", "D", 10, "");
+    linea(130, 2, "5101", "H", 10, "");
+    ejecuta(QStringLiteral(
+        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
+        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
+    CreaEnArchivo(base, QStringLiteral("CREATE TRIGGER IGNORA BEFORE INSERT ON V_MV_CTROL_CPTE WHEN NEW.NUMERO = "
+                                       "'00002628' BEGIN SELECT RAISE(IGNORE); END;"));
+    dialogos->answer(ui::vbOK);
+    accounting::Lbc_Asiento asiento;
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+              accounting::ResultadoContrasiento::Abandonado);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("El número AJ 0001 00002628A no quedó registrado en su talonario. No se anuló nada."));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130")), 0);
+    EXPECT_EQ(controles(), 0);
+    EXPECT_EQ(posicion(), 2627);
+}
+
 // A number another posting took (its control row is there, the booklet was not moved past it) is
 // refused to the reversal by the control rows' key: the reversal takes the next one.
 TEST_F(Anulacion, NumeroTomadoPorOtroPosteoSeSalta)
