@@ -9,6 +9,8 @@
 #include "session/Formatos.h"
 #include "vouchers/Stock.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
@@ -62,6 +64,9 @@ struct Voucher {
     QString letra;
 };
 
+// The source line's columns the run reads by name.
+enum class Leido { Tc, Letra, Fecha, Periodo, Asiento };
+
 // The INSERT of a reversing line for one layout of source lines: every column but the identity, each
 // value a parameter, so one prepared statement serves every line. What each column gets is decided
 // once, from its name and type.
@@ -75,6 +80,8 @@ public:
             const QString nombre = campo.Name();
             const long tipo = campo.Type();
             disposicion_.push_back({nombre, tipo});
+            for (std::size_t l = 0; l < std::size(kLeidos); ++l)
+                if (leidos_[l] < 0 && Es(nombre, kLeidos[l])) leidos_[l] = i;
             if (Es(nombre, "ID")) continue;  // filled by the database
             const Clase clase = base.ADOText(tipo)                                ? Clase::Texto
                                 : base.ADONumeric(tipo) || base.ADOCurrency(tipo) ? Clase::Numero
@@ -91,6 +98,14 @@ public:
     }
 
     const QString& Texto() const { return texto_; }
+
+    // A column the run reads from the current source line, found once for the layout; a column the
+    // lines lack raises as a lookup by name does.
+    const rt::Variant& Campo(const ado::Recordset& fuente, Leido leido) const
+    {
+        const auto l = static_cast<std::size_t>(leido);
+        return leidos_[l] >= 0 ? fuente[leidos_[l]] : fuente[QString::fromLatin1(kLeidos[l])];
+    }
 
     // True when the source lines have the columns (names and types, in order) this insert was made for.
     bool Sirve(const ado::Recordset& fuente) const
@@ -157,6 +172,12 @@ private:
         return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
     }
 
+    // What trimming would leave empty.
+    static bool SoloBlancos(const QString& texto)
+    {
+        return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c == u' '; });
+    }
+
     static Rol RolDe(const QString& nombre)
     {
         static const std::pair<const char*, Rol> roles[] = {
@@ -175,8 +196,13 @@ private:
     {
         switch (c.clase) {
         case Clase::Texto: {
-            QString texto = zz::gUtil().ObtieneValorCampo(valor).text();
-            if (!rt::Trim(texto).isEmpty()) return rt::Variant(std::move(texto));
+            // Stored text is the usual case: it is kept as it is, without a trimmed copy to test.
+            if (const QString* stored = valor.stringIf()) {
+                if (!SoloBlancos(*stored)) return valor;
+            } else {
+                QString texto = zz::gUtil().ObtieneValorCampo(valor).text();
+                if (!SoloBlancos(texto)) return rt::Variant(std::move(texto));
+            }
             if (c.rol == Rol::TipoReg) return rt::Variant(QStringLiteral("    "));
             return rt::Variant(rt::Null);
         }
@@ -196,8 +222,11 @@ private:
         return valor;
     }
 
+    static constexpr const char* kLeidos[] = {"TC", "Letra", "fecha", "Periodo", "numero asiento"};
+
     std::vector<Columna> columnas_;
     std::vector<std::pair<QString, long>> disposicion_;  // every source column's name and type
+    std::array<int, std::size(kLeidos)> leidos_{-1, -1, -1, -1, -1};
     QString texto_;
 };
 
@@ -478,17 +507,18 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 });
                 if (!conLineas) continue;
                 lineas.MoveLast();
-                const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("TC")]).text();
-                const QString tc = rt::Trim(tcComoEsta);
-                const QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("Letra")]).text());
-                const std::optional<Voucher> voucher = numeracion.Comprobante(tc, letra);
-                const std::optional<QDateTime> fecha = vouchers::FechaCampo(lineas[QStringLiteral("fecha")]);
-                const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
-                const long nuevo = numeracion.Asiento(mesFecha, lineas[QStringLiteral("Periodo")]);
-                const QString detalle = DetalleContrasiento(
-                    tcComoEsta, mesFecha,
-                    static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
                 if (!insercion || !insercion->Sirve(lineas)) insercion.emplace(base, lineas);
+                const LineaContraria& linea = *insercion;
+                const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(linea.Campo(lineas, Leido::Tc)).text();
+                const QString tc = rt::Trim(tcComoEsta);
+                const QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(linea.Campo(lineas, Leido::Letra)).text());
+                const std::optional<Voucher> voucher = numeracion.Comprobante(tc, letra);
+                const std::optional<QDateTime> fecha = vouchers::FechaCampo(linea.Campo(lineas, Leido::Fecha));
+                const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
+                const long nuevo = numeracion.Asiento(mesFecha, linea.Campo(lineas, Leido::Periodo));
+                const QString detalle =
+                    DetalleContrasiento(tcComoEsta, mesFecha,
+                                        static_cast<long>(vouchers::NumeroCampo(linea.Campo(lineas, Leido::Asiento))));
                 int secuencia = 1;
                 for (; !lineas.Bof(); lineas.MovePrevious()) {
                     insercion->Valores(lineas, voucher, nuevo, secuencia, detalle, valores);
