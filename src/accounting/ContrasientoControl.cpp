@@ -447,20 +447,10 @@ private:
 
 }  // namespace
 
-namespace {
-
-// A whole number in the format of `ancho` zeros ("00", "00000000"): padded, never cut.
-QString ConCeros(long numero, int ancho)
-{
-    if (numero < 0) return rt::Format(rt::Variant(numero), QString(ancho, u'0'));
-    return QString::number(numero).rightJustified(ancho, u'0');
-}
-
-}  // namespace
-
 QString DetalleContrasiento(const QString& TC, int mes, long asiento)
 {
-    return QStringLiteral("Anulación Asiento ") + TC + u' ' + ConCeros(mes, 2) + u'-' + ConCeros(asiento, 8);
+    return QStringLiteral("Anulación Asiento ") + TC + u' ' + rt::Format(rt::Variant(mes), QStringLiteral("00")) +
+           u'-' + rt::Format(rt::Variant(asiento), QStringLiteral("00000000"));
 }
 
 ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& NroControl)
