@@ -84,6 +84,36 @@ protected:
         for (int i = 0; i < raiz->childCount(); ++i)
             if (raiz->child(i)->text(0) == id) v.TreeView1->setCurrentItem(raiz->child(i));
     }
+    // A second balanced entry of March (two lines) named by another row of control 17.
+    static void otraEntradaDelControl(int asiento)
+    {
+        linea(asiento, 1, "1101", "D", 10, "");
+        linea(asiento, 2, "5101", "H", 10, "");
+        ejecuta(
+            QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
+                           "[numero asiento], ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, %1, 0)")
+                .arg(asiento));
+    }
+    // Reverses control 17, keeping the statements that read an entry's lines.
+    static QStringList lecturasDeLineas(accounting::ResultadoContrasiento& resultado)
+    {
+        QStringList lecturas;
+        db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
+            if (sentencia.contains(QStringLiteral("ORDER BY SECUENCIA"))) lecturas << sentencia;
+            return std::nullopt;
+        });
+        accounting::Lbc_Asiento asiento;
+        resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+        db::gDB().gCnn.setFaultHook({});
+        return lecturas;
+    }
+    // The reading of one entry's lines of March 2024 from `tabla`.
+    static QString lecturaDeLineas(const char* tabla, const char* numero)
+    {
+        return QStringLiteral("SELECT * FROM %1 WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO ASIENTO] = %2 "
+                              "AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA")
+            .arg(QString::fromLatin1(tabla), QString::fromLatin1(numero));
+    }
     static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe,
                       const char* registro)
     {
@@ -128,11 +158,7 @@ TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
 // ones the run already took; the booklet ends past the last.
 TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
 {
-    linea(130, 1, "1101", "D", 10, "");
-    linea(130, 2, "5101", "H", 10, "");
-    ejecuta(QStringLiteral(
-        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
+    otraEntradaDelControl(130);
     accounting::Lbc_Asiento asiento;
     ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
     const QStringList entradas = filasDe(QStringLiteral(
@@ -149,28 +175,15 @@ TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
 // reverses nothing else, and the row is still cancelled.
 TEST_F(Anulacion, CadaAsientoSeLeePorSuNumero)
 {
-    linea(130, 1, "1101", "D", 10, "");
-    linea(130, 2, "5101", "H", 10, "");
+    otraEntradaDelControl(130);
     ejecuta(QStringLiteral(
         "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0), "
-        "(17, 2024, '2024-03-31', 'ANA', '5101', 3, '0 OR 1=1', 0)"));
-    QStringList lecturas;
-    db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
-        if (sentencia.startsWith(QStringLiteral("SELECT * FROM MV_ASIENTOS"))) lecturas << sentencia;
-        return std::nullopt;
-    });
-    accounting::Lbc_Asiento asiento;
-    const accounting::ResultadoContrasiento resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
-    db::gDB().gCnn.setFaultHook({});
+        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, '0 OR 1=1', 0)"));
+    accounting::ResultadoContrasiento resultado{};
+    const QStringList lecturas = lecturasDeLineas(resultado);
     ASSERT_EQ(resultado, accounting::ResultadoContrasiento::Hecho);
-    const auto lectura = [](const char* numero) {
-        return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO "
-                              "ASIENTO] = ") +
-               QString::fromLatin1(numero) +
-               QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA");
-    };
-    EXPECT_EQ(lecturas, (QStringList{lectura("125"), lectura("130"), lectura("0")}));
+    EXPECT_EQ(lecturas, (QStringList{lecturaDeLineas("MV_ASIENTOS", "125"), lecturaDeLineas("MV_ASIENTOS", "130"),
+                                     lecturaDeLineas("MV_ASIENTOS", "0")}));
     EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130 "
                                      "GROUP BY [NUMERO ASIENTO] ORDER BY [NUMERO ASIENTO]")),
               (QStringList{QStringLiteral("131|3"), QStringLiteral("132|2")}));
@@ -182,32 +195,17 @@ TEST_F(Anulacion, CadaAsientoSeLeePorSuNumero)
 // cancelled.
 TEST_F(Anulacion, LasLineasSeLeenPorLaVistaRestringida)
 {
-    linea(120, 1, "1101", "D", 10, "");
-    linea(120, 2, "5101", "H", 10, "");
-    ejecuta(QStringLiteral(
-        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 120, 0)"));
+    otraEntradaDelControl(120);
     CreaEnArchivo(base, QStringLiteral("DROP VIEW SS_MV_ASIENTOS; CREATE VIEW SS_MV_ASIENTOS AS SELECT * FROM "
                                        "MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 120;"));
     sesion::EnlazaCapasInferiores();
     sesion::session().gConfidencialidad = true;
     db::gDB().gEsAdmin = false;
-    QStringList lecturas;
-    db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
-        if (sentencia.contains(QStringLiteral("ORDER BY SECUENCIA"))) lecturas << sentencia;
-        return std::nullopt;
-    });
-    accounting::Lbc_Asiento asiento;
-    const accounting::ResultadoContrasiento resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
-    db::gDB().gCnn.setFaultHook({});
+    accounting::ResultadoContrasiento resultado{};
+    const QStringList lecturas = lecturasDeLineas(resultado);
     ASSERT_EQ(resultado, accounting::ResultadoContrasiento::Hecho);
-    const auto lectura = [](const char* numero) {
-        return QStringLiteral("SELECT * FROM SS_MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO "
-                              "ASIENTO] = ") +
-               QString::fromLatin1(numero) +
-               QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA");
-    };
-    EXPECT_EQ(lecturas, (QStringList{lectura("125"), lectura("120")}));
+    EXPECT_EQ(lecturas,
+              (QStringList{lecturaDeLineas("SS_MV_ASIENTOS", "125"), lecturaDeLineas("SS_MV_ASIENTOS", "120")}));
     EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE Detalle LIKE "
                                      "'Anulación%' GROUP BY [NUMERO ASIENTO]")),
               QStringList{QStringLiteral("126|3")});
@@ -361,11 +359,7 @@ TEST_F(Anulacion, RegistroQueNoQuedaEscritoNoAnulaNada)
 // A control row dropped for a later entry of the run (not the first) is found too, and named.
 TEST_F(Anulacion, RegistroPerdidoDeUnaEntradaPosteriorNoAnulaNada)
 {
-    linea(130, 1, "1101", "D", 10, "");
-    linea(130, 2, "5101", "H", 10, "");
-    ejecuta(QStringLiteral(
-        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
+    otraEntradaDelControl(130);
     CreaEnArchivo(base, QStringLiteral("CREATE TRIGGER IGNORA BEFORE INSERT ON V_MV_CTROL_CPTE WHEN NEW.NUMERO = "
                                        "'00002628' BEGIN SELECT RAISE(IGNORE); END;"));
     dialogos->answer(ui::vbOK);
