@@ -1427,11 +1427,13 @@ bool couldBeDate(QStringView text)
     return false;
 }
 
-// A text's date in the stored form, or nothing when it reads as no date. The last few texts asked about
-// are remembered (as copies: a literal's text may be a view into its statement): a key's scan and the
-// values bound for it ask about the same texts, and a run's rows repeat their dates.
+// A text's date in the stored form, or nothing when it reads as no date. The last few texts that could
+// be dates are remembered (as copies: a literal's text may be a view into its statement): a key's scan
+// and the values bound for it ask about the same texts, and a run's rows repeat their dates.
 const std::optional<QString>& dateInStoredForm(const QString& text)
 {
+    static const std::optional<QString> noDate;
+    if (!couldBeDate(text)) return noDate;
     struct Remembered {
         bool known = false;
         QString text;
@@ -1446,9 +1448,7 @@ const std::optional<QString>& dateInStoredForm(const QString& text)
     r.known = true;
     r.text = QString(text.constData(), text.size());
     r.stored.reset();
-    if (couldBeDate(text)) {
-        if (const auto parsed = parseDateText(text)) r.stored = formatStoredDateTime(*parsed);
-    }
+    if (const auto parsed = parseDateText(text)) r.stored = formatStoredDateTime(*parsed);
     return r.stored;
 }
 
