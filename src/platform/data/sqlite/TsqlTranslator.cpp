@@ -1470,6 +1470,13 @@ constexpr std::array<Ascii, 0x80> kAsciiClass = [] {
     return t;
 }();
 
+// The buffer a text's key is written into, kept for the thread: it grows to the longest text once.
+std::u16string& keyBuffer()
+{
+    thread_local std::u16string buffer;
+    return buffer;
+}
+
 // Reads a text as the lexer does, to take out the same literals in the same order. A literal's text is
 // a view into the scanned text (which the result holds) unless undoing doubled quotes changed it, and
 // the key is written into a buffer kept for the thread: a statement costs few allocations.
@@ -1493,10 +1500,20 @@ public:
         for (const char16_t c : {char16_t(0), kMarkOpen, kMarkClose})
             if (s_.contains(QChar(c))) return std::nullopt;
         while (i_ < n_) {
-            // Blanks, commas, brackets and operators start nothing: passed over without a step each.
-            if (d_[i_] < 0x80 && kAsciiClass[d_[i_]] == Ascii::Other) {
-                ++i_;
-                continue;
+            const char16_t c = d_[i_];
+            if (c < 0x80) {
+                // Blanks, commas, brackets and operators start nothing: passed over without a step each.
+                if (kAsciiClass[c] == Ascii::Other) {
+                    ++i_;
+                    continue;
+                }
+                // Nor does a name or keyword, read here whole unless it is the N of N'...'.
+                if (kAsciiClass[c] == Ascii::Word && !(c >= u'0' && c <= u'9') &&
+                    !((c == u'N' || c == u'n') && i_ + 1 < n_ && d_[i_ + 1] == u'\'')) {
+                    ++i_;
+                    while (i_ < n_ && inWord(d_[i_])) ++i_;
+                    continue;
+                }
             }
             if (!step()) return std::nullopt;
         }
@@ -1630,10 +1647,9 @@ private:
     qsizetype i_ = 0;
     qsizetype copied_ = 0;  // the key holds the text up to here
     TextLiterals out_;
-    static thread_local std::u16string key_;
+    // The thread's key buffer, found once per text.
+    std::u16string& key_ = keyBuffer();
 };
-
-thread_local std::u16string LiteralScanner::key_;
 
 // A statement with marks in it as pieces and places; nullopt where a mark stands inside a quoted
 // string or name (a literal read into a type's text, say), which no value can be bound to.
