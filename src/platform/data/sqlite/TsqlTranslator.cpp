@@ -1491,7 +1491,7 @@ public:
         d_ = reinterpret_cast<const char16_t*>(out_.source.constData());
         key_.clear();
         key_.reserve(static_cast<std::size_t>(n_ + n_ / 4 + 16));
-        out_.literals.reserve(static_cast<std::size_t>(n_ / 24) + 1);  // a literal per few words
+        out_.literals.reserve(static_cast<std::size_t>(n_ / 16) + 1);  // a literal per few words
     }
 
     std::optional<TextLiterals> run()
