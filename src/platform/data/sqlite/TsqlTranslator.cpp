@@ -3,6 +3,10 @@
 #include "platform/Variant.h"
 #include "platform/data/sqlite/SqliteValues.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -1497,8 +1501,8 @@ public:
     std::optional<TextLiterals> run()
     {
         // A NUL the translator refuses, and the marks' own characters, even inside a literal.
-        for (const char16_t c : {char16_t(0), kMarkOpen, kMarkClose})
-            if (s_.contains(QChar(c))) return std::nullopt;
+        static_assert(kMarkOpen == 1 && kMarkClose == 2);
+        if (holdsCharacterBelow3()) return std::nullopt;
         while (i_ < n_) {
             const char16_t c = d_[i_];
             if (c < 0x80) {
@@ -1524,6 +1528,24 @@ public:
     }
 
 private:
+    // Whether the text holds a character 0, 1 or 2, in one reading.
+    bool holdsCharacterBelow3() const
+    {
+        qsizetype k = 0;
+#if defined(__SSE2__)
+        const __m128i two = _mm_set1_epi16(2);
+        for (; k + 8 <= n_; k += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + k));
+            // Unsigned: a character is at most 2 when subtracting 2 with saturation leaves 0.
+            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(chars, two), _mm_setzero_si128());
+            if (_mm_movemask_epi8(low) != 0) return true;
+        }
+#endif
+        for (; k < n_; ++k)
+            if (d_[k] <= 2) return true;
+        return false;
+    }
+
     // A character that goes on a word, read as the lexer reads one.
     static bool inWord(char16_t u)
     {
@@ -1593,8 +1615,10 @@ private:
     bool readString(QString& content)
     {
         const qsizetype from = i_;
-        const qsizetype first = s_.indexOf(QLatin1Char('\''), i_);
-        if (first < 0) return false;
+        // Values are short: read to the closing quote here rather than through a library search.
+        qsizetype first = i_;
+        while (first < n_ && d_[first] != u'\'') ++first;
+        if (first == n_) return false;
         if (at(first + 1) != QLatin1Char('\'')) {
             content = view(from, first - from);
             i_ = first + 1;
