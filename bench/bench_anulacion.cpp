@@ -2,7 +2,8 @@
 // rules class's lookups, the copy of every line through the database object, the booklet
 // registration, the control mark and the asset rows, with its progress window) against a careful
 // hand-written reversal through sqlite3 in one transaction: each entry's source lines read by one
-// prepared statement, the same 2,000 inserts through another, the booklet, the mark and the delete.
+// prepared statement, the same 2,000 inserts through another, each entry's booklet registration
+// (alias, validation reads, position), the mark and the delete.
 // Alternating pairs, the median ratio; prints RATIO anulacion_500.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
@@ -137,6 +138,30 @@ double piso()
     sqlite3_prepare_v2(db.handle(),
                        "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('AJ', '0001', ?, 'A')", -1,
                        &control, nullptr);
+    // Each entry's booklet registration, as the reversal must make it for every entry it writes: the
+    // type's numbering alias read from the configuration, the type's external mark and its booklet
+    // read for the number's validation, and the booklet's position moved past the number (only
+    // forward). Prepared once, bound per entry.
+    sqlite3_stmt* alias = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT VALOR, VALORAUX FROM TA_CONFIGURACION WHERE CLAVE = 'NUM_AJ' AND GRUPO = 'DATOS'", -1,
+                       &alias, nullptr);
+    sqlite3_stmt* externo = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT EXTERNO FROM V_TA_CPTE WHERE CODIGO = 'AJ' LIMIT 1", -1, &externo, nullptr);
+    sqlite3_stmt* libro = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT TALONARIO, EXTERNO, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO, VenceA FROM V_TA_CPTE "
+                       "WHERE CODIGO = 'AJ' AND A_SUC_DEFAULT = 1",
+                       -1, &libro, nullptr);
+    sqlite3_stmt* posicion = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = ?1, FechaHora_Modificacion = ?2 WHERE CODIGO = 'AJ' AND "
+                       "TALONARIO = 1 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < ?1)",
+                       -1, &posicion, nullptr);
+    const auto lee = [](sqlite3_stmt* st) {
+        while (sqlite3_step(st) == SQLITE_ROW) {}
+        sqlite3_reset(st);
+    };
     QByteArray marcas;
     for (int c = 1; c <= kTotalColumnas; ++c) marcas += (c > 1 ? ",?" : "?");
     sqlite3_stmt* st = nullptr;
@@ -158,6 +183,13 @@ double piso()
                 sqlite3_bind_text(control, 1, numero.constData(), -1, SQLITE_TRANSIENT);
                 sqlite3_step(control);
                 sqlite3_reset(control);
+                lee(alias);
+                lee(externo);
+                lee(libro);
+                sqlite3_bind_int(posicion, 1, 10 + entrada);
+                sqlite3_bind_text(posicion, 2, "14/12/26 00:00", -1, SQLITE_STATIC);
+                sqlite3_step(posicion);
+                sqlite3_reset(posicion);
             }
             for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
             const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
@@ -180,11 +212,11 @@ double piso()
     sqlite3_finalize(fuente);
     sqlite3_finalize(st);
     sqlite3_finalize(control);
+    for (sqlite3_stmt* preparada : {alias, externo, libro, posicion}) sqlite3_finalize(preparada);
     // No entry is committed unless its debits equal its credits.
     ejecuta(db.handle(), "SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND "
                          "[NUMERO ASIENTO] > 500 GROUP BY [NUMERO ASIENTO] HAVING SUM(CASE WHEN [DEBE-HABER] = 'D' "
                          "THEN Importe ELSE -Importe END) <> 0");
-    ejecuta(db.handle(), "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 510 WHERE CODIGO = 'AJ'");
     ejecuta(db.handle(), "UPDATE CONTROL_MV_CALCULO SET ANULADO = 1 WHERE ID = 1");
     ejecuta(db.handle(), "DELETE FROM MV_CALCULO_BIENES WHERE IDCONTROL = 1");
     ejecuta(db.handle(), "COMMIT");

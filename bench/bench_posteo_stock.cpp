@@ -31,7 +31,12 @@ namespace {
 
 using bench::ejecuta;
 
-constexpr int Filas = 1000000;
+// BENCH_FILAS sets a smaller history for profiling under valgrind, where a million rows take minutes.
+const int Filas = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("BENCH_FILAS", &ok);
+    return ok && n > 0 ? n : 1000000;
+}();
 constexpr int Lineas = 200;
 constexpr int SeriesPorLinea = 25;
 std::unique_ptr<QTemporaryDir> gDir;

@@ -9,6 +9,8 @@
 #include "session/Formatos.h"
 #include "vouchers/Stock.h"
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
@@ -62,6 +64,9 @@ struct Voucher {
     QString letra;
 };
 
+// The source line's columns the run reads by name.
+enum class Leido { Tc, Letra, Fecha, Periodo, Asiento };
+
 // The INSERT of a reversing line for one layout of source lines: every column but the identity, each
 // value a parameter, so one prepared statement serves every line. What each column gets is decided
 // once, from its name and type.
@@ -75,6 +80,8 @@ public:
             const QString nombre = campo.Name();
             const long tipo = campo.Type();
             disposicion_.push_back({nombre, tipo});
+            for (std::size_t l = 0; l < std::size(kLeidos); ++l)
+                if (leidos_[l] < 0 && Es(nombre, kLeidos[l])) leidos_[l] = i;
             if (Es(nombre, "ID")) continue;  // filled by the database
             const Clase clase = base.ADOText(tipo)                                ? Clase::Texto
                                 : base.ADONumeric(tipo) || base.ADOCurrency(tipo) ? Clase::Numero
@@ -91,6 +98,14 @@ public:
     }
 
     const QString& Texto() const { return texto_; }
+
+    // A column the run reads from the current source line, found once for the layout; a column the
+    // lines lack raises as a lookup by name does.
+    const rt::Variant& Campo(const ado::Recordset& fuente, Leido leido) const
+    {
+        const auto l = static_cast<std::size_t>(leido);
+        return leidos_[l] >= 0 ? fuente[leidos_[l]] : fuente[QString::fromLatin1(kLeidos[l])];
+    }
 
     // True when the source lines have the columns (names and types, in order) this insert was made for.
     bool Sirve(const ado::Recordset& fuente) const
@@ -157,6 +172,12 @@ private:
         return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
     }
 
+    // What trimming would leave empty.
+    static bool SoloBlancos(const QString& texto)
+    {
+        return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c == u' '; });
+    }
+
     static Rol RolDe(const QString& nombre)
     {
         static const std::pair<const char*, Rol> roles[] = {
@@ -175,8 +196,13 @@ private:
     {
         switch (c.clase) {
         case Clase::Texto: {
-            QString texto = zz::gUtil().ObtieneValorCampo(valor).text();
-            if (!rt::Trim(texto).isEmpty()) return rt::Variant(std::move(texto));
+            // Stored text is the usual case: it is kept as it is, without a trimmed copy to test.
+            if (const QString* stored = valor.stringIf()) {
+                if (!SoloBlancos(*stored)) return valor;
+            } else {
+                QString texto = zz::gUtil().ObtieneValorCampo(valor).text();
+                if (!SoloBlancos(texto)) return rt::Variant(std::move(texto));
+            }
             if (c.rol == Rol::TipoReg) return rt::Variant(QStringLiteral("    "));
             return rt::Variant(rt::Null);
         }
@@ -196,8 +222,11 @@ private:
         return valor;
     }
 
+    static constexpr const char* kLeidos[] = {"TC", "Letra", "fecha", "Periodo", "numero asiento"};
+
     std::vector<Columna> columnas_;
     std::vector<std::pair<QString, long>> disposicion_;  // every source column's name and type
+    std::array<int, std::size(kLeidos)> leidos_{-1, -1, -1, -1, -1};
     QString texto_;
 };
 
@@ -270,13 +299,13 @@ private:
         long long siguiente;
         short talonario;
         bool conNumero;
-        QString comprobacion;  // the check of a taken number, made at the first
+        long long primero;  // the first number the run took, -1 before
     };
     static constexpr int kIntentos = 100;
 
     Libro PrimerNumero(const QString& tc, const QString& letra)
     {
-        Libro nuevo{tc, {}, {}, letra, 0, 0, false, {}};
+        Libro nuevo{tc, {}, {}, letra, 0, 0, false, -1};
         QString numero;
         asiento_.DatosComprobante(tc, nuevo.sucursal, numero, nuevo.letra, QString());
         FallaSiSePerdioElEnlace();
@@ -303,15 +332,19 @@ private:
 
     // Registers `l.siguiente`: its control row is written first, moving on to the next number while the
     // control rows' key refuses it, then the registration moves the booklet past it. The control row's
-    // values are bound, so one prepared statement serves every number of the run.
+    // values are bound, so one prepared statement serves every number of the run. That the writes
+    // stayed is checked once for the run's numbers, before anything is committed.
     void Toma(Libro& l)
     {
         const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
-        ControlDeNumero control;
+        if (!letraValida) {
+            // A letter outside the accepted set registers nothing: the number stays only if another
+            // posting registered it.
+            Comprueba(l, l.siguiente, l.siguiente);
+            return;
+        }
         for (int intento = 0;; ++intento) {
-            control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
-            // A letter outside the accepted set registers nothing: the check below says so.
-            if (!letraValida) break;
+            ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(l.siguiente), l.letra);
             control.valores.back() = rt::Variant(*letraValida);
             bool duplicado = false;
             Paso_([&] {
@@ -332,50 +365,77 @@ private:
                                          l.tc + u'.')};
             ++l.siguiente;
         }
+        if (l.primero < 0) l.primero = l.siguiente;
+        QString tipo = l.tc;
+        QString letra = l.letra;
+        QString sentencia;
+        vouchers::gTalonarioActual() = l.talonario;
+        vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
+                                            QString::number(l.siguiente + 1), letra, false, sentencia, false, false);
+        FallaSiSePerdioElEnlace();
+    }
+
+public:
+    // The registration traps its own errors: a number without its control row, or a booklet left
+    // before the run's last number, is not written. Every number from a booklet's first of the run to
+    // its last has its control row (those skipped were refused for having one), so one count per
+    // booklet shows that the run's rows stayed; a shortfall is then looked for number by number.
+    void CompruebaRegistros()
+    {
+        for (auto& [clave, l] : libros_)
+            if (l.conNumero && l.primero >= 0) Comprueba(l, l.primero, l.siguiente);
+    }
+
+private:
+    void Comprueba(const Libro& l, long long primero, long long ultimo)
+    {
+        const std::optional<QString> letraValida = vouchers::LetraComprobante(l.letra);
+        const ControlDeNumero desde = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(primero), l.letra);
+        const ControlDeNumero hasta = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(ultimo), l.letra);
+        const QString& numeroDesde = desde.valores[2].toString();
+        const QString& numeroHasta = hasta.valores[2].toString();
+        // Numbers of one width compare as text in their order.
+        const bool unAncho = numeroDesde.size() == numeroHasta.size();
+        QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND "
+                                     "LETRA = ? AND NUMERO >= ? AND NUMERO <= ?) AS CONTROL, ");
+        std::vector<rt::Variant> valores{desde.valores[0], desde.valores[1],
+                                         letraValida ? rt::Variant(*letraValida) : desde.valores[3], desde.valores[2],
+                                         hasta.valores[2]};
         if (letraValida) {
-            QString tipo = l.tc;
-            QString letra = l.letra;
-            QString sentencia;
-            vouchers::gTalonarioActual() = l.talonario;
-            vouchers::RegistraNumeroComprobante(tipo, QStringLiteral("CONTABLE"), l.sucursal,
-                                                QString::number(l.siguiente + 1), letra, false, sentencia, false,
-                                                false);
-            FallaSiSePerdioElEnlace();
-        }
-        // The registration traps its own errors: a number without its control row, or a booklet left
-        // before it, is not written.
-        // Both checks in one read: the number's control row and the booklet's position past it. The
-        // values are bound, so the statement (made once per booklet) is the same for every number.
-        if (l.comprobacion.isEmpty()) {
-            l.comprobacion = QStringLiteral("SELECT (") + control.cuenta + QStringLiteral(") AS CONTROL, ");
-            if (letraValida) {
-                // A booklet of the type (after its numbering alias) with the letter's position past the number.
-                const QString condicion =
-                    QStringLiteral(" WHERE CODIGO = ? AND ") + *letraValida + QStringLiteral("_ULTIMO_NRO >= ?");
-                l.comprobacion += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
-                                  QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
-                                  QStringLiteral(") AS PASADO");
-            } else {
-                l.comprobacion += QStringLiteral("0 AS PASADO");
-            }
-        }
-        if (letraValida) {
+            // A booklet of the type (after its numbering alias) with the letter's position past the number.
+            const QString condicion =
+                QStringLiteral(" WHERE CODIGO = ? AND ") + *letraValida + QStringLiteral("_ULTIMO_NRO >= ?");
+            sql += QStringLiteral("(SELECT COUNT(*) FROM V_TA_CPTE") + condicion +
+                   QStringLiteral(") + (SELECT COUNT(*) FROM TA_COMPROBANTES") + condicion +
+                   QStringLiteral(") AS PASADO");
             const rt::Variant codigo(vouchers::Codigo4(l.alias));
-            const rt::Variant pasado(static_cast<long long>(l.siguiente + 1));
-            control.valores.insert(control.valores.end(), {codigo, pasado, codigo, pasado});
+            const rt::Variant pasado(static_cast<long long>(ultimo + 1));
+            valores.insert(valores.end(), {codigo, pasado, codigo, pasado});
+        } else {
+            sql += QStringLiteral("0 AS PASADO");
         }
-        bool registrado = false;
+        long registrados = 0;
         bool pasado = false;
         Paso_([&] {
-            const ado::Recordset rs = base_.gCnn.Execute(l.comprobacion, control.valores);
-            registrado = !rs.Eof() && rs[0].toLong() > 0;
+            const ado::Recordset rs = base_.gCnn.Execute(sql, valores);
+            registrados = rs.Eof() ? 0 : static_cast<long>(rs[0].toLong());
             pasado = !rs.Eof() && rs[1].toLong() > 0;
         });
-        if (!registrado) throw Detenido{NoSeAnulo(control.mensaje)};
+        if (!unAncho || registrados < ultimo - primero + 1) {
+            for (long long n = primero; n <= ultimo; ++n) {
+                ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(n), l.letra);
+                if (letraValida) control.valores.back() = rt::Variant(*letraValida);
+                bool registrado = false;
+                Paso_([&] {
+                    const ado::Recordset rs = base_.gCnn.Execute(control.cuenta, control.valores);
+                    registrado = !rs.Eof() && rs[0].toLong() > 0;
+                });
+                if (!registrado) throw Detenido{NoSeAnulo(control.mensaje)};
+            }
+        }
         if (!pasado)
             throw Detenido{NoSeAnulo(QStringLiteral("El talonario del comprobante ") + l.tc +
-                                     QStringLiteral(" no quedó después del número ") + QString::number(l.siguiente) +
-                                     u'.')};
+                                     QStringLiteral(" no quedó después del número ") + QString::number(ultimo) + u'.')};
     }
 
     Lbc_Asiento& asiento_;
@@ -436,20 +496,29 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                                                                 rt::Format(mes, QStringLiteral("00")) + u'-' +
                                                                 rt::Format(numero, QStringLiteral("00000000")));
                 ado::Recordset lineas;
-                Paso_([&] { lineas = cnn.Execute(SentenciaLineas(base, periodo, mes, numero)); });
-                if (!lineas.isOpen() || lineas.Eof()) continue;
+                bool conLineas = false;
+                Paso_([&] {
+                    // Read through the database object, so that its substitutions (the restricted views)
+                    // apply. When it gives up, its own question was answered; the closed recordset then
+                    // fails here and the run's question follows, as touching it would.
+                    base.AbrirRecordset(SentenciaLineas(base, periodo, mes, numero), lineas, &cnn,
+                                        ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+                    conLineas = !lineas.Eof();
+                });
+                if (!conLineas) continue;
                 lineas.MoveLast();
-                const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("TC")]).text();
-                const QString tc = rt::Trim(tcComoEsta);
-                const QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(lineas[QStringLiteral("Letra")]).text());
-                const std::optional<Voucher> voucher = numeracion.Comprobante(tc, letra);
-                const std::optional<QDateTime> fecha = vouchers::FechaCampo(lineas[QStringLiteral("fecha")]);
-                const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
-                const long nuevo = numeracion.Asiento(mesFecha, lineas[QStringLiteral("Periodo")]);
-                const QString detalle = DetalleContrasiento(
-                    tcComoEsta, mesFecha,
-                    static_cast<long>(vouchers::NumeroCampo(lineas[QStringLiteral("numero asiento")])));
                 if (!insercion || !insercion->Sirve(lineas)) insercion.emplace(base, lineas);
+                const LineaContraria& linea = *insercion;
+                const QString tcComoEsta = zz::gUtil().ObtieneValorCampo(linea.Campo(lineas, Leido::Tc)).text();
+                const QString tc = rt::Trim(tcComoEsta);
+                const QString letra = rt::Trim(zz::gUtil().ObtieneValorCampo(linea.Campo(lineas, Leido::Letra)).text());
+                const std::optional<Voucher> voucher = numeracion.Comprobante(tc, letra);
+                const std::optional<QDateTime> fecha = vouchers::FechaCampo(linea.Campo(lineas, Leido::Fecha));
+                const int mesFecha = fecha ? fecha->date().month() : static_cast<int>(vouchers::NumeroCampo(mes));
+                const long nuevo = numeracion.Asiento(mesFecha, linea.Campo(lineas, Leido::Periodo));
+                const QString detalle =
+                    DetalleContrasiento(tcComoEsta, mesFecha,
+                                        static_cast<long>(vouchers::NumeroCampo(linea.Campo(lineas, Leido::Asiento))));
                 int secuencia = 1;
                 for (; !lineas.Bof(); lineas.MovePrevious()) {
                     insercion->Valores(lineas, voucher, nuevo, secuencia, detalle, valores);
@@ -459,6 +528,7 @@ ResultadoContrasiento ContrasientaControl(Lbc_Asiento& asiento, const QString& N
                 escritos.push_back({static_cast<long>(vouchers::NumeroCampo(periodo)),
                                     static_cast<long>(vouchers::NumeroCampo(mes)), QString(), nuevo});
             }
+            numeracion.CompruebaRegistros();
             // No reversing entry is committed unless its debits equal its credits.
             std::optional<QString> sinBalance;
             Paso_([&] { sinBalance = AsientosSinBalance(base, escritos); });

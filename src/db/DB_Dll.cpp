@@ -356,9 +356,11 @@ QString DB_Dll::SS_TSinonimos(const QString& s) const
 
 QString DB_Dll::PreparaSentencia(const QString& s) const
 {
-    // Most statements hold neither word anywhere: they go as they are, without being taken apart.
+    // Most statements hold neither word anywhere: they go as they are, without being taken apart. A
+    // text without the pair "EA" cannot hold "CREATE", and that pair is looked for far more quickly.
     static const QStringMatcher crea(QStringLiteral("CREATE"), Qt::CaseInsensitive);
-    if (crea.indexIn(s) < 0) return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
+    if (!detalle::LlevaParSinCaso(s, u'e', u'a') || crea.indexIn(s) < 0)
+        return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
     // Keywords in quoted values are data: only the statement's own words choose the preparation.
     TextoSQL texto(s);
     const bool creaYBorra = texto.contiene(QStringLiteral("CREATE")) && texto.contiene(QStringLiteral("DROP"));

@@ -167,12 +167,14 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
     int intentos = 0;
     QString sentencia;
     ado::Recordset filas;
-    const std::vector<Paso> pasos = {
-        [&] { resultado = rt::Variant(); },
-        [&] {
+    // The steps by number, so that a lookup builds no list of functions.
+    const auto paso = [&](int numero) {
+        switch (numero) {
+        case 0: resultado = rt::Variant(); break;
+        case 1:
             if (const QString* texto = Tipodato.stringIf(); texto && *texto == u"'") Tipodato = rt::Variant(8);
-        },
-        [&] {
+            break;
+        case 2: {
             QString clave;
             switch (claseDe(Tipodato)) {
             case Clase::Texto:
@@ -188,18 +190,20 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
             }
             const QString union_ = rt::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
             sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + clave + union_ + Condicion;
-        },
-        [&] { AbrirRecordset(sentencia, filas, &gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
-        [&] {
+            break;
+        }
+        case 3: AbrirRecordset(sentencia, filas, &gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); break;
+        case 4:
             if (!gOpenFlag) {
                 resultado = rt::Variant();
                 terminado = true;
             }
-        },
-        [&] { resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString(); },
-        [&] {
+            break;
+        case 5: resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString(); break;
+        default:
             if (filas.isOpen()) filas.Close();
-        },
+            break;
+        }
     };
     const auto alFallar = [&](const rt::RuntimeError& error) {
         PasaSiTransaccionPerdida(error);
@@ -210,7 +214,9 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
         if (ErrorDeRed() && ReintentoPorRed(intentos)) return Seguir::Reintentar;
         return mensajeGeneral(Preguntas(), error);
     };
-    ejecuta(pasos, alFallar, terminado);
+    // Each step trapped on its own, as a list would be: retried, passed over or the end of the lookup.
+    for (int numero = 0; numero < 7 && !terminado; ++numero)
+        if (!rt::pasos::ejecutaPaso([&] { paso(numero); }, alFallar)) break;
     return resultado;
 }
 

@@ -1,5 +1,9 @@
 #include "TextoSQL.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <utility>
 
@@ -187,6 +191,30 @@ QString QuitaFueraDeLiterales(const QString& texto, const QString& buscado)
         resultado += tramo.mid(desde);
     });
     return resultado;
+}
+
+bool LlevaParSinCaso(QStringView texto, char16_t primera, char16_t segunda)
+{
+    // A letter and its capital differ only in 0x20; no other character, ASCII or not, matches either.
+    const char16_t* const d = texto.utf16();
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, each against its follower.
+    const __m128i caso = _mm_set1_epi16(0x20);
+    const __m128i uno = _mm_set1_epi16(static_cast<short>(primera));
+    const __m128i otro = _mm_set1_epi16(static_cast<short>(segunda));
+    const auto carga = [&](qsizetype k) {
+        return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k)), caso);
+    };
+    for (; i + 8 < n; i += 8) {
+        const __m128i par = _mm_and_si128(_mm_cmpeq_epi16(carga(i), uno), _mm_cmpeq_epi16(carga(i + 1), otro));
+        if (_mm_movemask_epi8(par) != 0) return true;
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        if ((d[i] | 0x20) == primera && (d[i + 1] | 0x20) == segunda) return true;
+    return false;
 }
 
 }  // namespace db::detalle

@@ -29,4 +29,9 @@ private:
 bool ContieneFueraDeLiterales(const QString& texto, const QString& buscado);
 QString QuitaFueraDeLiterales(const QString& texto, const QString& buscado);
 
+// Whether the text holds the two ASCII letters `primera` and `segunda` (given in lower case) one right
+// after the other, in any case. A quick test, literals included, of whether a keyword holding that pair
+// can stand in the text at all: most statements are let through without a case-insensitive search.
+bool LlevaParSinCaso(QStringView texto, char16_t primera, char16_t segunda);
+
 }  // namespace db::detalle

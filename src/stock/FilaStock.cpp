@@ -10,6 +10,7 @@
 #include "session/Formatos.h"
 #include "session/SessionState.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace stock {
 
@@ -449,40 +451,43 @@ QString ArmaFilaStock(Posteo& p, int j)
     const std::vector<Campo>& tabla = campos();
     std::vector<Valor> valores;
     valores.reserve(tabla.size());
-    qsizetype largo = 0;
     for (std::size_t i = 0; i < tabla.size(); ++i) {
         fila.campo = i;
         valores.push_back(tabla[i].regla(fila));
-        if (valores.back()) largo += valores.back()->size() + 1;
     }
     // "INSERT INTO V_MV_STOCK(names) VALUES (values)", written into one text sized once, with room for
-    // what the run appends after it.
+    // what the run appends after it, piece by piece without a call per piece.
     static const QString cabeza = QStringLiteral("INSERT INTO V_MV_STOCK(");
     static const QString medio = QStringLiteral(") VALUES (");
-    static const qsizetype largoNombres = [] {
-        qsizetype n = 0;
-        for (const QString& nombre : nombres) n += nombre.size() + 1;
-        return n;
-    }();
+    qsizetype presentes = 0;
+    qsizetype largo = cabeza.size() + medio.size() + 1;
+    for (std::size_t i = 0; i < tabla.size(); ++i) {
+        if (!valores[i]) continue;
+        ++presentes;
+        largo += nombres[i].size() + valores[i]->size();
+    }
+    const qsizetype total = largo + 2 * std::max<qsizetype>(presentes - 1, 0);  // the commas of both lists
     QString sentencia;
-    sentencia.reserve(cabeza.size() + largoNombres + medio.size() + largo + 8);
-    sentencia += cabeza;
+    sentencia.reserve(total + 8);
+    sentencia.resize(total);
+    QChar* w = sentencia.data();
+    const auto pon = [&w](const QString& t) { w = std::copy(t.cbegin(), t.cend(), w); };
+    pon(cabeza);
     bool primero = true;
     for (std::size_t i = 0; i < tabla.size(); ++i) {
         if (!valores[i]) continue;
-        if (!primero) sentencia += u',';
-        sentencia += nombres[i];
-        primero = false;
+        if (!std::exchange(primero, false)) *w++ = u',';
+        pon(nombres[i]);
     }
-    sentencia += medio;
+    pon(medio);
     primero = true;
     for (const Valor& v : valores) {
         if (!v) continue;
-        if (!primero) sentencia += u',';
-        sentencia += *v;
-        primero = false;
+        if (!std::exchange(primero, false)) *w++ = u',';
+        pon(*v);
     }
-    sentencia += u')';
+    *w++ = u')';
+    Q_ASSERT(w == sentencia.data() + total);
     return sentencia;
 }
 

@@ -33,11 +33,10 @@ QString HoraDeCambio()
     thread_local QString formato;
     thread_local qint64 segundo = -1;
     thread_local QString texto;
-    const QDateTime ahora = QDateTime::currentDateTime();
     const QString formatoActual = sesion::FormatoFechaHora();
-    const qint64 segundoActual = ahora.toSecsSinceEpoch();
+    const qint64 segundoActual = QDateTime::currentSecsSinceEpoch();
     if (segundoActual != segundo || formatoActual != formato) {
-        texto = rt::Format(rt::Variant(ahora), formatoActual);
+        texto = rt::Format(rt::Variant(QDateTime::fromSecsSinceEpoch(segundoActual)), formatoActual);
         segundo = segundoActual;
         formato = formatoActual;
     }
@@ -88,12 +87,22 @@ struct Registro {
     // the position only forward, as the statement mode's text does.
     void EscribePosicion(const QString& tabla, bool conSistema) const
     {
-        const QString posicion = Posicion();
-        QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + posicion +
-                      QStringLiteral(" = ?, FechaHora_Modificacion = ? WHERE CODIGO = ?");
-        if (conSistema) sql += QStringLiteral(" AND SISTEMA = ?");
-        sql += QStringLiteral(" AND TALONARIO = ? AND (") + posicion + QStringLiteral(" IS NULL OR ") + posicion +
-               QStringLiteral(" < ?)");
+        // A run that registers many numbers writes the same statement each time: it is made once.
+        thread_local QString tablaHecha;
+        thread_local QString letraHecha;
+        thread_local bool conSistemaHecho = false;
+        thread_local QString sql;
+        if (sql.isEmpty() || tabla != tablaHecha || letra != letraHecha || conSistema != conSistemaHecho) {
+            const QString posicion = Posicion();
+            sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + posicion +
+                  QStringLiteral(" = ?, FechaHora_Modificacion = ? WHERE CODIGO = ?");
+            if (conSistema) sql += QStringLiteral(" AND SISTEMA = ?");
+            sql += QStringLiteral(" AND TALONARIO = ? AND (") + posicion + QStringLiteral(" IS NULL OR ") + posicion +
+                   QStringLiteral(" < ?)");
+            tablaHecha = tabla;
+            letraHecha = letra;
+            conSistemaHecho = conSistema;
+        }
         const rt::Variant valor(zz::gUtil().ConvierteAMoneda(numero));
         std::vector<rt::Variant> valores{valor, rt::Variant(HoraDeCambio()),
                                          rt::Variant(zz::gUtil().FormateaCodigo(tipo, 4))};

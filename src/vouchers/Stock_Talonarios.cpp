@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QStringBuilder>
+#include <algorithm>
 #include <cmath>
 
 namespace vouchers {
@@ -41,13 +42,40 @@ bool EsExterno(const rt::Variant& valor)
     return !valor.isNull() && !valor.text().isEmpty() && sesion::ValorBooleano(valor.text(), true);
 }
 
-// Both bounds 0 and the user may change the number: the booklet numbers freely for that letter.
-bool NumeracionLibre(const ado::Recordset& rs, const QString& letra)
-{
-    const QString modifica = zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Modificanumeracion")]).text();
-    return sesion::ValorBooleano(modifica, true) && NumeroColumna(rs, letra, QStringLiteral("_NRO_DESDE")) == 0 &&
-           NumeroColumna(rs, letra, QStringLiteral("_NRO_HASTA")) == 0;
-}
+// A column of booklet rows, found once per reading: a walk reads the same few on every row. A column
+// the rows lack raises as a lookup by name does.
+class ColumnaLibro {
+public:
+    ColumnaLibro(const ado::Recordset& rs, QString nombre)
+            : nombre_(std::move(nombre)), indice_(rs.data() ? rs.data()->fieldIndex(nombre_) : -1)
+    {}
+    const rt::Variant& operator()(const ado::Recordset& rs) const { return indice_ >= 0 ? rs[indice_] : rs[nombre_]; }
+
+private:
+    QString nombre_;
+    int indice_;
+};
+
+// The columns of one letter that the number's validation reads.
+struct ColumnasLibro {
+    ColumnasLibro(const ado::Recordset& rs, const QString& letra)
+            : externo(rs, QStringLiteral("EXTERNO")), modifica(rs, QStringLiteral("Modificanumeracion")),
+              desde(rs, letra + QStringLiteral("_NRO_DESDE")), hasta(rs, letra + QStringLiteral("_NRO_HASTA")),
+              talonario(rs, QStringLiteral("TALONARIO"))
+    {}
+    ColumnaLibro externo;
+    ColumnaLibro modifica;
+    ColumnaLibro desde;
+    ColumnaLibro hasta;
+    ColumnaLibro talonario;
+
+    // Both bounds 0 and the user may change the number: the booklet numbers freely for that letter.
+    bool Libre(const ado::Recordset& rs) const
+    {
+        return sesion::ValorBooleano(zz::gUtil().ObtieneValorCampo(modifica(rs)).text(), true) &&
+               NumeroCampo(desde(rs)) == 0 && NumeroCampo(hasta(rs)) == 0;
+    }
+};
 
 QString TextoNumero(double valor)
 {
@@ -73,7 +101,15 @@ std::optional<QString> LetraComprobante(const QString& Letra)
 
 short& gTalonarioActual() { return talonarioActual; }
 
-double ValorDe(const QString& Texto) { return rt::Val(Texto); }
+double ValorDe(const QString& Texto)
+{
+    // Plain digits, the usual number text, read directly; anything else as Val reads it.
+    constexpr qsizetype digitosExactos = 15;
+    if (!Texto.isEmpty() && Texto.size() <= digitosExactos &&
+        std::all_of(Texto.begin(), Texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return static_cast<double>(Texto.toLongLong());
+    return rt::Val(Texto);
+}
 
 double NumeroCampo(const rt::Variant& Valor)
 {
@@ -184,12 +220,12 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     bool marcaExterno = false;
     long filaElegida = -1;  // the row of the booklet the walk made current
     if (HayFila(rs)) {
+        const ColumnasLibro columnas(rs, *letra);
         for (; !rs.Eof(); rs.MoveNext()) {
-            marcaExterno = EsExterno(rs[QStringLiteral("EXTERNO")]);
-            if (marcaExterno || NumeracionLibre(rs, *letra)) break;
-            if (numero >= NumeroColumna(rs, *letra, QStringLiteral("_NRO_DESDE")) &&
-                numero <= NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA"))) {
-                gTalonarioActual() = static_cast<short>(std::lround(NumeroCampo(rs[QStringLiteral("TALONARIO")])));
+            marcaExterno = EsExterno(columnas.externo(rs));
+            if (marcaExterno || columnas.Libre(rs)) break;
+            if (numero >= NumeroCampo(columnas.desde(rs)) && numero <= NumeroCampo(columnas.hasta(rs))) {
+                gTalonarioActual() = static_cast<short>(std::lround(NumeroCampo(columnas.talonario(rs))));
                 filaElegida = rs.position();
             }
         }
@@ -213,7 +249,8 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
     }
     const QString talonario = QString::number(gTalonarioActual());
     libro = rs;
-    if (marcaExterno || NumeracionLibre(rs, *letra)) {
+    const ColumnasLibro columnas(rs, *letra);
+    if (marcaExterno || columnas.Libre(rs)) {
         base.CierraRecordset(rs);
         Mensaje.clear();
         return true;
@@ -235,8 +272,8 @@ bool ValidaNumeroComprobante(const QString& TC, const QString& Sucursal, const Q
                   TC;
         valido = false;
     }
-    const double desde = NumeroColumna(rs, *letra, QStringLiteral("_NRO_DESDE"));
-    const double hasta = NumeroColumna(rs, *letra, QStringLiteral("_NRO_HASTA"));
+    const double desde = NumeroCampo(columnas.desde(rs));
+    const double hasta = NumeroCampo(columnas.hasta(rs));
     const auto fueraDeRango = [&](const QString& parametro, const QString& cota) {
         Mensaje += CR + QStringLiteral("El Nomero de comprobante (") + TextoNumero(numero) +
                    QStringLiteral(") no respeta el parametro ") + parametro + QStringLiteral(" del comprobante (") +

@@ -3,6 +3,8 @@
 
 #include "accounting/ContrasientoControl.h"
 #include "accounting/frmAnulPlanilla.h"
+#include "session/EnlacesCapas.h"
+#include "session/SessionState.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -82,6 +84,36 @@ protected:
         for (int i = 0; i < raiz->childCount(); ++i)
             if (raiz->child(i)->text(0) == id) v.TreeView1->setCurrentItem(raiz->child(i));
     }
+    // A second balanced entry of March (two lines) named by another row of control 17.
+    static void otraEntradaDelControl(int asiento)
+    {
+        linea(asiento, 1, "1101", "D", 10, "");
+        linea(asiento, 2, "5101", "H", 10, "");
+        ejecuta(
+            QStringLiteral("INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, "
+                           "[numero asiento], ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, %1, 0)")
+                .arg(asiento));
+    }
+    // Reverses control 17, keeping the statements that read an entry's lines.
+    static QStringList lecturasDeLineas(accounting::ResultadoContrasiento& resultado)
+    {
+        QStringList lecturas;
+        db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
+            if (sentencia.contains(QStringLiteral("ORDER BY SECUENCIA"))) lecturas << sentencia;
+            return std::nullopt;
+        });
+        accounting::Lbc_Asiento asiento;
+        resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
+        db::gDB().gCnn.setFaultHook({});
+        return lecturas;
+    }
+    // The reading of one entry's lines of March 2024 from `tabla`.
+    static QString lecturaDeLineas(const char* tabla, const char* numero)
+    {
+        return QStringLiteral("SELECT * FROM %1 WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO ASIENTO] = %2 "
+                              "AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA")
+            .arg(QString::fromLatin1(tabla), QString::fromLatin1(numero));
+    }
     static void linea(int asiento, int secuencia, const char* cuenta, const char* lado, int importe,
                       const char* registro)
     {
@@ -126,11 +158,7 @@ TEST_F(Anulacion, LineasInvertidasRenumeradasYControlAnulado)
 // ones the run already took; the booklet ends past the last.
 TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
 {
-    linea(130, 1, "1101", "D", 10, "");
-    linea(130, 2, "5101", "H", 10, "");
-    ejecuta(QStringLiteral(
-        "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0)"));
+    otraEntradaDelControl(130);
     accounting::Lbc_Asiento asiento;
     ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
     const QStringList entradas = filasDe(QStringLiteral(
@@ -147,32 +175,41 @@ TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
 // reverses nothing else, and the row is still cancelled.
 TEST_F(Anulacion, CadaAsientoSeLeePorSuNumero)
 {
-    linea(130, 1, "1101", "D", 10, "");
-    linea(130, 2, "5101", "H", 10, "");
+    otraEntradaDelControl(130);
     ejecuta(QStringLiteral(
         "INSERT INTO CONTROL_MV_CALCULO (ID, PERIODO, FECHA, RESPONSABLE, CUENTA, Mes_Operativo, [numero asiento], "
-        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, 130, 0), "
-        "(17, 2024, '2024-03-31', 'ANA', '5101', 3, '0 OR 1=1', 0)"));
-    QStringList lecturas;
-    db::gDB().gCnn.setFaultHook([&lecturas](const QString& sentencia) -> std::optional<ado::Error> {
-        if (sentencia.startsWith(QStringLiteral("SELECT * FROM MV_ASIENTOS"))) lecturas << sentencia;
-        return std::nullopt;
-    });
-    accounting::Lbc_Asiento asiento;
-    const accounting::ResultadoContrasiento resultado = accounting::ContrasientaControl(asiento, QStringLiteral("17"));
-    db::gDB().gCnn.setFaultHook({});
+        "ANULADO) VALUES (17, 2024, '2024-03-31', 'ANA', '5101', 3, '0 OR 1=1', 0)"));
+    accounting::ResultadoContrasiento resultado{};
+    const QStringList lecturas = lecturasDeLineas(resultado);
     ASSERT_EQ(resultado, accounting::ResultadoContrasiento::Hecho);
-    const auto lectura = [](const char* numero) {
-        return QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND [NUMERO "
-                              "ASIENTO] = ") +
-               QString::fromLatin1(numero) +
-               QStringLiteral(" AND (TIPO_REG = '' OR TIPO_REG IS NULL) ORDER BY SECUENCIA");
-    };
-    EXPECT_EQ(lecturas, (QStringList{lectura("125"), lectura("130"), lectura("0")}));
+    EXPECT_EQ(lecturas, (QStringList{lecturaDeLineas("MV_ASIENTOS", "125"), lecturaDeLineas("MV_ASIENTOS", "130"),
+                                     lecturaDeLineas("MV_ASIENTOS", "0")}));
     EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130 "
                                      "GROUP BY [NUMERO ASIENTO] ORDER BY [NUMERO ASIENTO]")),
               (QStringList{QStringLiteral("131|3"), QStringLiteral("132|2")}));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 3);
+}
+
+// A user without every right reads entries through the restricted view of entry lines, as every
+// reading of them does: an entry the view hides is not reversed, and its control row is still
+// cancelled.
+TEST_F(Anulacion, LasLineasSeLeenPorLaVistaRestringida)
+{
+    otraEntradaDelControl(120);
+    CreaEnArchivo(base, QStringLiteral("DROP VIEW SS_MV_ASIENTOS; CREATE VIEW SS_MV_ASIENTOS AS SELECT * FROM "
+                                       "MV_ASIENTOS WHERE [NUMERO ASIENTO] <> 120;"));
+    sesion::EnlazaCapasInferiores();
+    sesion::session().gConfidencialidad = true;
+    db::gDB().gEsAdmin = false;
+    accounting::ResultadoContrasiento resultado{};
+    const QStringList lecturas = lecturasDeLineas(resultado);
+    ASSERT_EQ(resultado, accounting::ResultadoContrasiento::Hecho);
+    EXPECT_EQ(lecturas,
+              (QStringList{lecturaDeLineas("SS_MV_ASIENTOS", "125"), lecturaDeLineas("SS_MV_ASIENTOS", "120")}));
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE Detalle LIKE "
+                                     "'Anulación%' GROUP BY [NUMERO ASIENTO]")),
+              QStringList{QStringLiteral("126|3")});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 2);
 }
 
 // Amounts with decimals, whole ones and large ones are copied to the cent of a cent.
@@ -317,6 +354,24 @@ TEST_F(Anulacion, RegistroQueNoQuedaEscritoNoAnulaNada)
         EXPECT_EQ(estadoDelControl(), Estado::Nada) << disparador;
         CreaEnArchivo(base, QStringLiteral("DROP TRIGGER IGNORA;"));
     }
+}
+
+// A control row dropped for a later entry of the run (not the first) is found too, and named.
+TEST_F(Anulacion, RegistroPerdidoDeUnaEntradaPosteriorNoAnulaNada)
+{
+    otraEntradaDelControl(130);
+    CreaEnArchivo(base, QStringLiteral("CREATE TRIGGER IGNORA BEFORE INSERT ON V_MV_CTROL_CPTE WHEN NEW.NUMERO = "
+                                       "'00002628' BEGIN SELECT RAISE(IGNORE); END;"));
+    dialogos->answer(ui::vbOK);
+    accounting::Lbc_Asiento asiento;
+    EXPECT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")),
+              accounting::ResultadoContrasiento::Abandonado);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("El número AJ 0001 00002628A no quedó registrado en su talonario. No se anuló nada."));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] > 130")), 0);
+    EXPECT_EQ(controles(), 0);
+    EXPECT_EQ(posicion(), 2627);
 }
 
 // A number another posting took (its control row is there, the booklet was not moved past it) is

@@ -83,4 +83,57 @@ INSTANTIATE_TEST_SUITE_P(
                      "SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'",
                      "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'"}));
 
+// The text a statement runs as, written back into the caller's variable: the marker goes outside
+// literals, and only a text holding both "CREATE" and "DROP" outside literals (and no "DELETE") reaches
+// the restricted views. The object has no connection: the run fails silently, after the preparation.
+struct CasoPreparacion {
+    const char* nombre;
+    QString entrada;
+    QString esperado;
+};
+
+class PreparacionCasos : public ::testing::TestWithParam<CasoPreparacion> {};
+
+TEST_P(PreparacionCasos, DevuelveElTextoPreparado)
+{
+    const CasoPreparacion& c = GetParam();
+    sesion::resetSession();
+    sesion::EnlazaCapasInferiores();
+    db::DB_Dll objeto;
+    objeto.gEsAdmin = false;
+    QString sentencia = c.entrada;
+    objeto.EjecutaConsultaSQL(sentencia);
+    EXPECT_EQ(sentencia, c.esperado) << c.nombre;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PreparacionCasos,
+    ::testing::Values(
+        CasoPreparacion{"sin marca ni palabras: igual", "INSERT INTO MA_CUENTAS (A) VALUES ('x')",
+                        "INSERT INTO MA_CUENTAS (A) VALUES ('x')"},
+        CasoPreparacion{"marca al principio y al final", "@admin_T SET X = 1 FROM @ADMIN_", "T SET X = 1 FROM "},
+        CasoPreparacion{"marca entre comillas es dato", "UPDATE @Admin_T SET D = '@Admin_x'",
+                        "UPDATE T SET D = '@Admin_x'"},
+        CasoPreparacion{"create y drop en un valor no sustituyen", "INSERT INTO MA_CUENTAS VALUES ('create drop')",
+                        "INSERT INTO MA_CUENTAS VALUES ('create drop')"},
+        CasoPreparacion{"create y drop en un valor, con marca", "INSERT INTO @Admin_T (D) VALUES ('Create, DROP')",
+                        "INSERT INTO T (D) VALUES ('Create, DROP')"},
+        CasoPreparacion{"create y drop: vistas", "DROP VIEW V CREATE VIEW V AS SELECT * FROM MA_CUENTAS WHERE 1=1",
+                        "DROP VIEW V CREATE VIEW V AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        CasoPreparacion{"create y drop en minusculas, con marca: solo la marca",
+                        "drop view v create view v as select * from @admin_x, MA_CUENTAS where 1=1",
+                        "drop view v create view v as select * from x, MA_CUENTAS where 1=1"},
+        CasoPreparacion{"create, drop y delete: solo la marca",
+                        "DROP TABLE T CREATE TABLE T (A INT) DELETE FROM MA_CUENTAS WHERE 1=1 @Admin_",
+                        "DROP TABLE T CREATE TABLE T (A INT) DELETE FROM MA_CUENTAS WHERE 1=1 "},
+        CasoPreparacion{"sin el par ea: ninguna palabra", "DROP INDEX I ON MA_CUENTAS (A)",
+                        "DROP INDEX I ON MA_CUENTAS (A)"},
+        CasoPreparacion{"letras fuera de ASCII junto a las palabras",
+                        QStringLiteral(u"DROP VIEW Ñ CRÉATE VIEW Ñ AS SELECT 'ÉA' FROM MA_CUENTAS WHERE 1=1 @ADMIN_"),
+                        QStringLiteral(u"DROP VIEW Ñ CRÉATE VIEW Ñ AS SELECT 'ÉA' FROM MA_CUENTAS WHERE 1=1 ")},
+        CasoPreparacion{
+            "create al final de un texto largo",
+            QStringLiteral("DROP VIEW V ") + QString(61, u'x') + QStringLiteral(" FROM MA_CUENTAS x cReAtE"),
+            QStringLiteral("DROP VIEW V ") + QString(61, u'x') + QStringLiteral(" FROM SS_MA_CUENTAS x cReAtE")}));
+
 }  // namespace

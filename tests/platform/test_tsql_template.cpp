@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 namespace {
 
 using ado::sqlite::literalsOf;
@@ -71,6 +75,12 @@ TEST(TsqlTemplate, EveryTextOfAKeyComesOutAsItsOwnTranslation)
           "BETWEEN '1/1/2020' AND '31/1/2020'",
           "SELECT * FROM T WHERE FECHA IN ('2023-05-06', '7.8.2023') AND X NOT IN ('c''', 'd') AND ALTA "
           "BETWEEN '20200101' AND '20200131'"}},
+        // More dates in one text than are remembered from one reading to the next, and codes that hold a
+        // date's separators but start with a letter, which stay as written even against a date column.
+        {{"SELECT A FROM T WHERE FECHA IN ('01/01/2024', '02/01/2024', '03/01/2024', '04/01/2024', '05/01/2024', "
+          "'06/01/2024') OR FECHA = 'N12-3' OR ALTA = 'x/1/2024'",
+          "SELECT A FROM T WHERE FECHA IN ('2024-02-01', '7/2/24', '08/02/2024', '9.2.2024', '10/02/2024', "
+          "'11/02/2024') OR FECHA = 'L7-8-9' OR ALTA = 'Z1.2.2024'"}},
         // A date-like text meets no date here, and stays as written; one in the stored form compares binary.
         {{"SELECT A FROM T WHERE NOMBRE = '01/02/2024' OR NOTA LIKE '1.2.2024%'",
           "SELECT A FROM T WHERE NOMBRE = '2024-02-01' OR NOTA LIKE '31/12/99%'"}},
@@ -120,6 +130,32 @@ TEST(TsqlTemplate, EveryTextOfAKeyComesOutAsItsOwnTranslation)
             }
         }
     }
+}
+
+// The literals are read where they stand in the text: they stay valid after the caller's text is gone,
+// also when that text was itself a view of a buffer since freed.
+TEST(TsqlTemplate, LiteralsOutliveTheTextTheyWereReadFrom)
+{
+    const QString first = QStringLiteral("INSERT INTO MV (TC, FECHA, CANT, NOTA) VALUES ('FC', '13/12/2026', 5, 'a')");
+    const auto literals = literalsOf(first);
+    ASSERT_TRUE(literals.has_value());
+    const auto shape = ado::sqlite::templateOf(first, *literals, context(), ado::sqlite::translate(first, context()));
+    ASSERT_NE(shape, nullptr);
+    const QString second =
+        QStringLiteral("INSERT INTO MV (TC, FECHA, CANT, NOTA) VALUES ('O''Neil', '1/2/25', 17, 'Ñandú 3-4')");
+    std::optional<ado::sqlite::TextLiterals> others;
+    {
+        auto buffer = std::make_unique<QChar[]>(static_cast<std::size_t>(second.size()));
+        std::copy(second.begin(), second.end(), buffer.get());
+        others = literalsOf(QString::fromRawData(buffer.get(), second.size()));
+        std::fill(buffer.get(), buffer.get() + second.size(), QChar(u'#'));
+    }
+    ASSERT_TRUE(others.has_value());
+    const ado::sqlite::Translation t = ado::sqlite::instantiate(*shape, *others);
+    EXPECT_EQ(described(t.steps), described(ado::sqlite::translate(second, context()).steps));
+    ASSERT_EQ(others->literals.size(), 4U);
+    EXPECT_EQ(others->literals[0].text, QStringLiteral("O'Neil"));
+    EXPECT_EQ(others->literals[3].text, QStringLiteral("Ñandú 3-4"));
 }
 
 TEST(TsqlTemplate, KeysTellApartValuesTheTranslationTreatsDifferently)

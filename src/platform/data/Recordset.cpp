@@ -53,7 +53,11 @@ const rt::Variant& Field::Value() const
 const rt::Variant& RowCache::value(const ResultSet& data, long row, int column) const
 {
     const auto col = static_cast<std::size_t>(column);
-    if (slots_.size() != data.fields.size()) slots_.assign(data.fields.size(), Slot{});
+    if (slots_.size() != data.fields.size()) {
+        // Made in place: each slot starts blank without a blank one being copied into it.
+        slots_.clear();
+        slots_.resize(data.fields.size());
+    }
     Slot& slot = slots_[col];
     if (slot.row == row) return slot.value;
     // Consecutive rows often repeat a value (vouchers of one day, one account): an identical stored

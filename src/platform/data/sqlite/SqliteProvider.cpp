@@ -1169,9 +1169,8 @@ private:
                 }
                 const sqlite::TextLiterals::Literal& literal = literals.literals[*value.literal];
                 if (literal.string) {
-                    BoundValue text;
-                    text.text = utf8Of(sqlite::placeValue(literal, value.date));
-                    out.push_back(std::move(text));
+                    // Written where it is kept; only a date place can differ from the literal's text.
+                    out.emplace_back().text = utf8Of(value.date ? sqlite::placeValue(literal, true) : literal.text);
                     continue;
                 }
                 // A number starting with its point reads apart from what stands before it only in some places.

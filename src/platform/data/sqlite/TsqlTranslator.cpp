@@ -3,6 +3,10 @@
 #include "platform/Variant.h"
 #include "platform/data/sqlite/SqliteValues.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace ado::sqlite {
@@ -1414,6 +1419,8 @@ Translation translateText(const QString& tsql, const TranslatorContext& context,
 bool couldBeDate(QStringView text)
 {
     const QStringView t = text.trimmed();
+    // Every form starts with a digit (or the sign of a day): a code or a name never reads as a date.
+    if (!t.isEmpty() && t.front().isLetter()) return false;
     if (t.size() >= 8 && std::all_of(t.begin(), t.begin() + 8, [](QChar c) { return c.isDigit(); }) &&
         (t.size() == 8 || t[8] == QLatin1Char(' ')))
         return true;
@@ -1424,24 +1431,29 @@ bool couldBeDate(QStringView text)
     return false;
 }
 
-// A text's date in the stored form, or nothing when it reads as no date. The last text asked about is
-// remembered: a key's scan and the value bound for it ask about the same text one after the other.
+// A text's date in the stored form, or nothing when it reads as no date. The last few texts that could
+// be dates are remembered (as copies: a literal's text may be a view into its statement): a key's scan
+// and the values bound for it ask about the same texts, and a run's rows repeat their dates.
 const std::optional<QString>& dateInStoredForm(const QString& text)
 {
-    struct Last {
+    static const std::optional<QString> noDate;
+    if (!couldBeDate(text)) return noDate;
+    struct Remembered {
         bool known = false;
         QString text;
         std::optional<QString> stored;
     };
-    thread_local Last last;
-    if (last.known && last.text == text) return last.stored;
-    last.known = true;
-    last.text = text;
-    last.stored.reset();
-    if (couldBeDate(text)) {
-        if (const auto parsed = parseDateText(text)) last.stored = formatStoredDateTime(*parsed);
-    }
-    return last.stored;
+    thread_local std::array<Remembered, 4> remembered;
+    thread_local std::size_t next = 0;
+    for (const Remembered& r : remembered)
+        if (r.known && r.text.size() == text.size() && r.text == text) return r.stored;
+    Remembered& r = remembered[next];
+    next = (next + 1) % remembered.size();
+    r.known = true;
+    r.text = QString(text.constData(), text.size());
+    r.stored.reset();
+    if (const auto parsed = parseDateText(text)) r.stored = formatStoredDateTime(*parsed);
+    return r.stored;
 }
 
 // What an ASCII character may be for the literal scan: part of a word (a name's or a number's
@@ -1462,60 +1474,108 @@ constexpr std::array<Ascii, 0x80> kAsciiClass = [] {
     return t;
 }();
 
-// Reads a text as the lexer does, to take out the same literals in the same order.
+// The buffer a text's key is written into, kept for the thread: it grows to the longest text once.
+std::u16string& keyBuffer()
+{
+    thread_local std::u16string buffer;
+    return buffer;
+}
+
+// Reads a text as the lexer does, to take out the same literals in the same order. A literal's text is
+// a view into the scanned text (which the result holds) unless undoing doubled quotes changed it, and
+// the key is written into a buffer kept for the thread: a statement costs few allocations.
 class LiteralScanner {
 public:
-    explicit LiteralScanner(const QString& text) : s_(text)
+    explicit LiteralScanner(const QString& text) : s_(text), n_(text.size())
     {
-        out_.key.reserve(text.size());
-        out_.literals.reserve(static_cast<std::size_t>(text.size() / 24) + 1);  // a literal per few words
+        // The views point into the result's own copy of the text, which a text that is itself a view
+        // (of a buffer the caller may free) does not give: such a text is copied once.
+        out_.source = text;
+        if (!out_.source.data_ptr().isMutable()) out_.source = QString(text.constData(), n_);
+        d_ = reinterpret_cast<const char16_t*>(out_.source.constData());
+        key_.clear();
+        key_.reserve(static_cast<std::size_t>(n_ + n_ / 4 + 16));
+        out_.literals.reserve(static_cast<std::size_t>(n_ / 16) + 1);  // a literal per few words
     }
 
     std::optional<TextLiterals> run()
     {
         // A NUL the translator refuses, and the marks' own characters, even inside a literal.
-        for (const char16_t c : {char16_t(0), kMarkOpen, kMarkClose})
-            if (s_.contains(QChar(c))) return std::nullopt;
-        const char16_t* const d = reinterpret_cast<const char16_t*>(s_.utf16());
-        const qsizetype n = s_.size();
-        while (i_ < n) {
-            // Blanks, commas, brackets and operators start nothing: passed over without a step each.
-            if (d[i_] < 0x80 && kAsciiClass[d[i_]] == Ascii::Other) {
-                ++i_;
-                continue;
+        static_assert(kMarkOpen == 1 && kMarkClose == 2);
+        if (holdsCharacterBelow3()) return std::nullopt;
+        while (i_ < n_) {
+            const char16_t c = d_[i_];
+            if (c < 0x80) {
+                // Blanks, commas, brackets and operators start nothing: passed over without a step each.
+                if (kAsciiClass[c] == Ascii::Other) {
+                    ++i_;
+                    continue;
+                }
+                // Nor does a name or keyword, read here whole unless it is the N of N'...'.
+                if (kAsciiClass[c] == Ascii::Word && !(c >= u'0' && c <= u'9') &&
+                    !((c == u'N' || c == u'n') && i_ + 1 < n_ && d_[i_ + 1] == u'\'')) {
+                    ++i_;
+                    while (i_ < n_ && inWord(d_[i_])) ++i_;
+                    continue;
+                }
             }
             if (!step()) return std::nullopt;
         }
         if (out_.literals.empty()) return std::nullopt;
-        copyUpTo(s_.size());
+        copyUpTo(n_);
+        out_.key = QString(reinterpret_cast<const QChar*>(key_.data()), static_cast<qsizetype>(key_.size()));
         return std::move(out_);
     }
 
 private:
-    // A character that goes on a word, read as the lexer reads one.
-    static bool inWord(QChar c)
+    // Whether the text holds a character 0, 1 or 2, in one reading.
+    bool holdsCharacterBelow3() const
     {
-        const char16_t u = c.unicode();
-        if (u < 0x80) return kAsciiClass[u] == Ascii::Word || kAsciiClass[u] == Ascii::WordOnly;
-        return c.isLetterOrNumber();
+        qsizetype k = 0;
+#if defined(__SSE2__)
+        const __m128i two = _mm_set1_epi16(2);
+        for (; k + 8 <= n_; k += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + k));
+            // Unsigned: a character is at most 2 when subtracting 2 with saturation leaves 0.
+            const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(chars, two), _mm_setzero_si128());
+            if (_mm_movemask_epi8(low) != 0) return true;
+        }
+#endif
+        for (; k < n_; ++k)
+            if (d_[k] <= 2) return true;
+        return false;
     }
 
-    QChar at(qsizetype k) const { return k < s_.size() ? s_[k] : QChar(); }
+    // A character that goes on a word, read as the lexer reads one.
+    static bool inWord(char16_t u)
+    {
+        if (u < 0x80) return kAsciiClass[u] == Ascii::Word || kAsciiClass[u] == Ascii::WordOnly;
+        return QChar(u).isLetterOrNumber();
+    }
+
+    QChar at(qsizetype k) const { return k < n_ ? QChar(d_[k]) : QChar(); }
+
+    // The characters [from, from + length) of the scanned text, not copied.
+    QString view(qsizetype from, qsizetype length) const
+    {
+        if (length == 0) return {};
+        return QString::fromRawData(reinterpret_cast<const QChar*>(d_ + from), length);
+    }
 
     // The text between literals goes into the key in one piece each.
     void copyUpTo(qsizetype to)
     {
-        out_.key.append(QStringView(s_).mid(copied_, to - copied_));
+        key_.append(d_ + copied_, static_cast<std::size_t>(to - copied_));
         copied_ = to;
     }
 
     bool step()
     {
-        const QChar c = s_[i_];
+        const QChar c = at(i_);
         const QChar next = at(i_ + 1);
         const qsizetype start = i_;
         if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            while (i_ < s_.size() && s_[i_] != QLatin1Char('\n') && s_[i_] != QLatin1Char('\r')) ++i_;
+            while (i_ < n_ && d_[i_] != u'\n' && d_[i_] != u'\r') ++i_;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             const qsizetype end = s_.indexOf(QLatin1String("*/"), i_ + 2);
             if (end < 0) return false;
@@ -1524,30 +1584,53 @@ private:
                    ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
             i_ += c == QLatin1Char('\'') ? 1 : 2;
             QString content;
-            if (!readQuoted(QLatin1Char('\''), &content)) return false;
+            if (!readString(content)) return false;
             return take(std::move(content), true, start);
         } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             ++i_;
-            if (!readQuoted(c == QLatin1Char('[') ? QLatin1Char(']') : c, nullptr)) return false;
+            if (!skipQuoted(c == QLatin1Char('[') ? u']' : u'"')) return false;
         } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
             return number();
         } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
-            while (i_ < s_.size() && inWord(s_[i_])) ++i_;
+            while (i_ < n_ && inWord(d_[i_])) ++i_;
         } else {
             ++i_;
         }
         return true;
     }
 
-    bool readQuoted(QChar close, QString* content)
+    // A quoted name: passed over to its closing character (doubled, it stands for itself).
+    bool skipQuoted(char16_t close)
     {
         for (;;) {
-            const qsizetype found = s_.indexOf(close, i_);
+            const qsizetype found = s_.indexOf(QChar(close), i_);
             if (found < 0) return false;
-            if (content) content->append(QStringView(s_).mid(i_, found - i_));
             i_ = found + 1;
-            if (at(i_) != close) return true;
-            if (content) content->append(close);
+            if (at(i_) != QChar(close)) return true;
+            ++i_;
+        }
+    }
+
+    // A string's content after its opening quote: a view when no doubled quote stands in it.
+    bool readString(QString& content)
+    {
+        const qsizetype from = i_;
+        // Values are short: read to the closing quote here rather than through a library search.
+        qsizetype first = i_;
+        while (first < n_ && d_[first] != u'\'') ++first;
+        if (first == n_) return false;
+        if (at(first + 1) != QLatin1Char('\'')) {
+            content = view(from, first - from);
+            i_ = first + 1;
+            return true;
+        }
+        for (;;) {
+            const qsizetype found = s_.indexOf(QLatin1Char('\''), i_);
+            if (found < 0) return false;
+            content.append(QStringView(s_).mid(i_, found - i_));
+            i_ = found + 1;
+            if (at(i_) != QLatin1Char('\'')) return true;
+            content.append(QLatin1Char('\''));
             ++i_;
         }
     }
@@ -1556,7 +1639,7 @@ private:
     {
         const qsizetype start = i_;
         i_ = numberEnd(s_, i_);
-        return take(s_.mid(start, i_ - start), false, start);
+        return take(view(start, i_ - start), false, start);
     }
 
     // The literal's mark names what the translation may read of it: whether a string is written as a
@@ -1565,12 +1648,12 @@ private:
     {
         copyUpTo(start);
         copied_ = i_;
-        out_.key += QChar{kMarkOpen};
+        key_.push_back(kMarkOpen);
         if (string) {
-            out_.key += mayBeDate(text) && dateInStoredForm(text) ? QLatin1Char('D') : QLatin1Char('S');
-            if (isStoredDateTimeText(text)) out_.key += QLatin1Char('T');
+            key_.push_back(mayBeDate(text) && dateInStoredForm(text) ? u'D' : u'S');
+            if (isStoredDateTimeText(text)) key_.push_back(u'T');
         } else {
-            out_.key += allDigits(text) ? QLatin1Char('W') : QLatin1Char('R');
+            key_.push_back(allDigits(text) ? u'W' : u'R');
         }
         out_.literals.push_back(TextLiterals::Literal{std::move(text), string});
         return true;
@@ -1583,9 +1666,13 @@ private:
     }
 
     const QString& s_;
+    const qsizetype n_;
+    const char16_t* d_ = nullptr;
     qsizetype i_ = 0;
     qsizetype copied_ = 0;  // the key holds the text up to here
     TextLiterals out_;
+    // The thread's key buffer, found once per text.
+    std::u16string& key_ = keyBuffer();
 };
 
 // A statement with marks in it as pieces and places; nullopt where a mark stands inside a quoted
@@ -1647,7 +1734,7 @@ bool templateSteps(const std::vector<Step>& steps, std::vector<TemplateStep>& ou
 void appendLiteral(QString& out, const TextLiterals::Literal& literal, bool date)
 {
     if (!literal.string) {
-        out += literal.text;
+        out += QStringView(literal.text);  // a view into the scanned text is copied, never shared
         return;
     }
     appendQuotedString(out, placeValue(literal, date));

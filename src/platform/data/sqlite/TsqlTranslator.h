@@ -58,11 +58,14 @@ Translation translate(const QString& tsql, const TranslatorContext& context);
 // stored date-time form, whole numbers), so they translate alike but for those values.
 struct TextLiterals {
     struct Literal {
-        QString text;  // a string's content (quotes undone), a number as written
+        // A string's content (quotes undone), a number as written. Mostly a view into `source`: valid
+        // while these literals are, and copied by whatever keeps it longer.
+        QString text;
         bool string = false;
     };
     QString key;  // the text with each literal replaced by a mark of its class
     std::vector<Literal> literals;
+    QString source;  // the scanned text, held for the literals that are views into it
 };
 
 // nullopt when the text holds no literal, or holds what the marks are written with.
