@@ -158,6 +158,15 @@ double piso()
                        "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = ?1, FechaHora_Modificacion = ?2 WHERE CODIGO = 'AJ' AND "
                        "TALONARIO = 1 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < ?1)",
                        -1, &posicion, nullptr);
+    // Each reversing entry's number: the highest of its month and period at that moment, plus one.
+    sqlite3_stmt* maximo = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE MES_OPERATIVO = 3 AND PERIODO = ?1 AND "
+                       "(TIPO_REG = ?2 OR TIPO_REG = '')",
+                       -1, &maximo, nullptr);
+    sqlite3_bind_text(maximo, 1, "2024", -1, SQLITE_STATIC);
+    sqlite3_bind_text(maximo, 2, "\xC3\xBFRS", -1, SQLITE_STATIC);
+    int nuevoAsiento = 0;
     const auto lee = [](sqlite3_stmt* st) {
         while (sqlite3_step(st) == SQLITE_ROW) {}
         sqlite3_reset(st);
@@ -183,6 +192,9 @@ double piso()
                 sqlite3_bind_text(control, 1, numero.constData(), -1, SQLITE_TRANSIENT);
                 sqlite3_step(control);
                 sqlite3_reset(control);
+                sqlite3_step(maximo);
+                nuevoAsiento = sqlite3_column_int(maximo, 0) + 1;
+                sqlite3_reset(maximo);
                 lee(alias);
                 lee(externo);
                 lee(libro);
@@ -193,7 +205,7 @@ double piso()
             }
             for (int c = 0; c < kTotalColumnas; ++c) sqlite3_bind_value(st, c + 1, sqlite3_column_value(fuente, c));
             const char* lado = reinterpret_cast<const char*>(sqlite3_column_text(fuente, kLado));
-            sqlite3_bind_int(st, kNumeroAsiento + 1, 500 + entrada);
+            sqlite3_bind_int(st, kNumeroAsiento + 1, nuevoAsiento);
             sqlite3_bind_text(st, kCuenta + 1, reinterpret_cast<const char*>(sqlite3_column_text(fuente, kCuenta)), -1,
                               SQLITE_TRANSIENT);
             sqlite3_bind_int(st, kSecuencia + 1, ++secuencia);
@@ -212,7 +224,7 @@ double piso()
     sqlite3_finalize(fuente);
     sqlite3_finalize(st);
     sqlite3_finalize(control);
-    for (sqlite3_stmt* preparada : {alias, externo, libro, posicion}) sqlite3_finalize(preparada);
+    for (sqlite3_stmt* preparada : {alias, externo, libro, posicion, maximo}) sqlite3_finalize(preparada);
     // No entry is committed unless its debits equal its credits.
     ejecuta(db.handle(), "SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE PERIODO = 2024 AND MES_OPERATIVO = 3 AND "
                          "[NUMERO ASIENTO] > 500 GROUP BY [NUMERO ASIENTO] HAVING SUM(CASE WHEN [DEBE-HABER] = 'D' "

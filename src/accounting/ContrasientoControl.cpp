@@ -246,7 +246,7 @@ QString SentenciaLineas(const db::DB_Dll& base, const rt::Variant& periodo, cons
 // the registration's statements (the booklet's position and the number's control row) run in the
 // run's transaction, and when the control row's key refuses the number (another posting took it) the
 // next one is taken. Whether a type is an incoming one and each booklet's first number are read once;
-// the next entry number per month and period is read once and then counted on.
+// the next entry number is read for every entry.
 class Numeracion {
 public:
     Numeracion(Lbc_Asiento& asiento, db::DB_Dll& base) : asiento_(asiento), base_(base) {}
@@ -277,16 +277,15 @@ public:
                        l.letra};
     }
 
+    // Read for every entry, on the run's connection inside its transaction: each reversing entry takes the
+    // number after the highest present at that moment, this run's own entries and any another posting
+    // committed meanwhile included.
     long Asiento(int mes, const rt::Variant& periodo)
     {
-        const auto clave = std::make_pair(mes, periodo.text());
-        auto it = asientos_.find(clave);
-        if (it != asientos_.end()) return ++it->second;
         const long nuevo = asiento_.UltimoNumeroAsiento(mes, rt::Variant(QString()), periodo);
         // The rules' lookups trap their own errors: a broken link or an unread number ends the run here.
         FallaSiSePerdioElEnlace();
         if (nuevo <= 0) throw Detenido{NoSeAnulo(QStringLiteral("No se pudo leer el próximo número de asiento."))};
-        asientos_.emplace(clave, nuevo);
         return nuevo;
     }
 
@@ -442,7 +441,6 @@ private:
     db::DB_Dll& base_;
     std::map<QString, bool> entradas_;
     std::map<QString, Libro> libros_;
-    std::map<std::pair<int, QString>, long> asientos_;
 };
 
 }  // namespace
