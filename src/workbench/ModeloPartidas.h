@@ -30,7 +30,7 @@ public:
 
     // ---- What the list asks ----
     int Count() const override { return static_cast<int>(partidas_.size()); }
-    QString Key(int fila) const override { return En(fila).Clave; }
+    QString Key(int fila) const override { return En(fila).ClaveLista(); }
     QString Text(int fila, int columna) const override;
     // The check key, "Grabado" and "Aplicado" take a text as the user's list would; the voucher and
     // amount cells show the item's own values and are not rewritten.
