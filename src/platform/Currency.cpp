@@ -4,6 +4,7 @@
 #include "RuntimeError.h"
 
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -17,6 +18,7 @@ __extension__ typedef __int128 Wide;
 
 constexpr Wide kMax = std::numeric_limits<std::int64_t>::max();
 constexpr Wide kMin = std::numeric_limits<std::int64_t>::min();
+constexpr double kExactoHasta = 1e9;
 
 [[noreturn]] void raiseOverflow() { throw RuntimeError(err::Overflow, QStringLiteral("Overflow")); }
 
@@ -154,6 +156,13 @@ Currency Currency::fromDouble(double value)
 {
     if (value != value || value > 1e19 || value < -1e19)  // NaN or far out of range
         raiseOverflow();
+    // Amounts read from a database are mostly exact at four decimals. Below a billion a double is
+    // finer than a hundred-millionth, so the only text of at most four decimals that reads back as
+    // it is the one found by scaling, and that is the text the general path below would round.
+    if (value > -kExactoHasta && value < kExactoHasta) {
+        const double scaled = std::nearbyint(value * 10000.0);
+        if (scaled / 10000.0 == value) return fromRaw(static_cast<std::int64_t>(scaled));
+    }
     // The shortest text that reads back as the same double is the value the user wrote, so
     // 2.50005 rounds as written rather than as its binary neighbour.
     char text[64];

@@ -7,35 +7,33 @@
 #include <QString>
 #include <concepts>
 #include <memory>
+#include <utility>
 
 namespace sesion {
 
 class Lbf_CtrlDisplay;
 
 // One optional line of CartelMostrar: not passed (keeps the line), Null (empties it) or any value
-// (shown as text). A text, the usual case in tight loops, is read where the caller keeps it, which
-// outlives the call: a line costs no copy of the text nor a reference taken and dropped. Other
-// values become text here, so a value that cannot is the caller's error.
+// (shown as text). A text is held by value, which for Qt's shared text is a reference taken and
+// dropped, not a copy of its characters. Other values become text here, so a value that cannot is
+// the caller's error.
 class LineaCartel {
 public:
     LineaCartel() = default;
-    LineaCartel(const QString& texto) : texto_(&texto) {}
-    LineaCartel(const char* texto) : propio_(QString::fromUtf8(texto)), texto_(&propio_) {}
-    LineaCartel(const rt::Variant& valor) : propio_(valor.isNull() ? QString() : valor.toString()), texto_(&propio_) {}
+    LineaCartel(QString texto) : texto_(std::move(texto)), pasada_(true) {}
+    LineaCartel(const char* texto) : LineaCartel(QString::fromUtf8(texto)) {}
+    LineaCartel(const rt::Variant& valor) : LineaCartel(valor.isNull() ? QString() : valor.toString()) {}
     template <typename T>
     requires(std::constructible_from<rt::Variant, T> && !std::convertible_to<T, QString>) LineaCartel(const T& valor)
             : LineaCartel(rt::Variant(valor))
     {}
-    // A line may point into itself: it lives only as the argument it was made for.
-    LineaCartel(const LineaCartel&) = delete;
-    LineaCartel& operator=(const LineaCartel&) = delete;
 
-    bool Pasada() const { return texto_ != nullptr; }
-    const QString& Texto() const { return texto_ ? *texto_ : propio_; }
+    bool Pasada() const { return pasada_; }
+    const QString& Texto() const { return texto_; }
 
 private:
-    QString propio_;  // the text of a value that is not a text
-    const QString* texto_ = nullptr;
+    QString texto_;
+    bool pasada_ = false;
 };
 
 class Dll_Display {

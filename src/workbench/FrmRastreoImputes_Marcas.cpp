@@ -73,7 +73,7 @@ void FrmRastreoImputes::ItemCheck(ctl::ListView& lista, int indice)
     }
     // Rows still pending while a load yields reach a sorted list now, and the sort may move the item:
     // it is found again by its key.
-    const QString clave = partida->Clave;
+    const QString clave = partida->ClaveLista();
     const ClaveMarca marca = partida->Marcado ? ClaveMarca::Marcado : ClaveMarca::Desmarcado;
     lista.Refresh();
     const int actual = clave.isEmpty() ? indice : lista.IndexOfKey(clave);

@@ -76,7 +76,7 @@ void ModeloPartidas::SetText(int fila, int columna, const QString& texto)
 
 void ModeloPartidas::Reorder(const std::vector<int>& orden)
 {
-    std::vector<Partida> ordenadas;
+    Lista ordenadas;
     ordenadas.reserve(partidas_.size());
     for (const int fila : orden) ordenadas.push_back(std::move(partidas_[static_cast<size_t>(fila)]));
     partidas_ = std::move(ordenadas);

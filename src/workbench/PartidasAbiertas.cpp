@@ -42,6 +42,12 @@ bool Ejecuta(const LecturaPartidas& llamadas, Paso&& paso)
 
 QString TextoMonto(rt::Currency valor, int ancho) { return sesion::FmtMoneda(rt::Variant(valor), -1, false, ancho); }
 
+QString Partida::ClaveLista() const
+{
+    if (Posicion <= 0) return Clave;
+    return u'A' % Comprobante.Sucursal % Comprobante.Numero % Comprobante.Letra % QString::number(Posicion);
+}
+
 QString Partida::TextoImporte() const { return TextoMonto(Importe, AnchoImporte); }
 
 QString Partida::TextoFecha() const { return Fecha.isValid() ? rt::Variant(Fecha).toString() : QString(); }
@@ -229,13 +235,21 @@ private:
     {
         Partida p;
         p.AnchoImporte = forma_.OrdenTrabajo ? 0 : 15;
+        bool comprobanteLeido = false;
         const bool seguir =
-            paso([&] {
-                p.Clave = u'A' % col.Sucursal().text() % col.Numero().text() % col.Letra().text() %
-                          QString::number(filas_.AbsolutePosition());
-            }) &&
             paso([&] { p.Cuenta = col.Cuenta().toString(); }) && paso([&] { p.TC = col.TC().toString(); }) && paso([&] {
                 p.Comprobante = {col.Sucursal().toString(), col.Numero().toString(), col.Letra().toString()};
+                comprobanteLeido = true;
+            }) &&
+            // The key joins the same texts as the voucher: kept as the row's position alone when the
+            // voucher was read, written out when a value of it was skipped.
+            paso([&] {
+                const long posicion = filas_.AbsolutePosition();
+                if (comprobanteLeido)
+                    p.Posicion = static_cast<int>(posicion);
+                else
+                    p.Clave = u'A' % col.Sucursal().text() % col.Numero().text() % col.Letra().text() %
+                              QString::number(posicion);
             }) &&
             paso([&] { p.Importe = ImporteDeFila(col, forma_); }) && paso([&] { p.Fecha = col.Fecha().toDate(); });
         if (!seguir) return std::nullopt;

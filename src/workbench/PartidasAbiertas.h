@@ -44,7 +44,9 @@ enum class ClaveMarca : unsigned char { Ninguna, Desmarcado, Marcado };
 // One open item of the lists: the voucher, its amount and date as read, and what the user and a save
 // did with it. The lists show these values; they keep no texts of their own.
 struct Partida {
-    QString Clave;  // "A", branch, number, letter, the row's position
+    // The list key when it is set apart: an item entered by hand, or a row whose voucher could not
+    // be read. A loaded item leaves it empty and keeps its row's position: see ClaveLista.
+    QString Clave;
     QString Cuenta;
     QString TC;
     NumeroComprobante Comprobante;
@@ -55,7 +57,11 @@ struct Partida {
     ClaveMarca ClaveOrden = ClaveMarca::Ninguna;
     bool Grabado = false;
     rt::Currency Aplicado;  // what the last save applied to it
+    int Posicion = 0;       // the row's position in its load's result (1 for the first); 0 if not loaded
 
+    // The key the list finds the item by: "A", branch, number, letter and the row's position for a
+    // loaded item (made when asked, so a load keeps no text per item for it), else Clave.
+    QString ClaveLista() const;
     QString TextoImporte() const;
     QString TextoFecha() const;
 };

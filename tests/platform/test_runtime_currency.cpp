@@ -84,6 +84,31 @@ TEST(RuntimeCurrency, FromDoubleRoundsAsWrittenHalfEven)
     EXPECT_EQ(errorNumberOf([] { Currency::fromDouble(1e15); }), rt::err::Overflow);
 }
 
+// Every amount written with at most four decimals comes back as exactly those ten-thousandths, on
+// either side of the size where the reading changes method; more decimals still round as written.
+TEST(RuntimeCurrency, FromDoubleKeepsEveryFourDecimalAmount)
+{
+    std::uint64_t semilla = 20261214;
+    const auto siguiente = [&semilla] {
+        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+        return semilla >> 11;
+    };
+    for (const std::int64_t tope : {std::int64_t{100'0000}, std::int64_t{1'000'000'0000},
+                                    std::int64_t{9'999'999'999'9999}, std::int64_t{100'000'000'000'0000}}) {
+        for (int i = 0; i < 20000; ++i) {
+            const auto raw =
+                static_cast<std::int64_t>(siguiente() % static_cast<std::uint64_t>(tope)) * (i % 2 ? -1 : 1);
+            ASSERT_EQ(Currency::fromDouble(static_cast<double>(raw) / 10000.0).raw(), raw) << raw;
+        }
+    }
+    for (const std::int64_t raw : {std::int64_t{9'999'999'999'9999}, std::int64_t{1'000'000'000'0000},
+                                   std::int64_t{1'000'000'000'0001}, std::int64_t{-9'999'999'999'9999}})
+        EXPECT_EQ(Currency::fromDouble(static_cast<double>(raw) / 10000.0).raw(), raw) << raw;
+    EXPECT_EQ(Currency::fromDouble(999999999.99995).raw(), 1'000'000'000'0000);
+    EXPECT_EQ(Currency::fromDouble(12.34565).raw(), 123456);
+    EXPECT_EQ(Currency::fromDouble(-12.34575).raw(), -123458);
+}
+
 TEST(RuntimeCurrency, SumsAreExact)
 {
     const Currency a = *Currency::parseRegional(u"0,1");

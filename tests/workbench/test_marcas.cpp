@@ -25,7 +25,7 @@ protected:
                 const QString& fecha = QStringLiteral("01/02/2024")) const
     {
         workbench::Partida p;
-        p.Clave = QStringLiteral("A") + id + QString::number(lista.Count() + 1);
+        p.Posicion = lista.Count() + 1;  // its key: "A", the voucher and this position
         p.Cuenta = QStringLiteral("CLI000000001");
         p.TC = QStringLiteral("FC");
         p.Comprobante = {id.left(4), id.mid(4, id.size() - 5), id.right(1)};

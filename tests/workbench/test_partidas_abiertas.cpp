@@ -189,11 +189,13 @@ TEST_F(Partidas, CadaFilaEsUnaPartidaConSuImporteExactoYSuFecha)
     EXPECT_TRUE(it->Fecha.isValid());
     EXPECT_EQ(it->TextoFecha(), rt::Variant(it->Fecha).toString());
     EXPECT_EQ(it->Comprobante.Texto().size(), 13);
-    EXPECT_TRUE(it->Clave.startsWith(QStringLiteral("A") + it->Comprobante.Texto().left(4)));
-    // Dates in order, keys unique.
-    for (size_t i = 1; i < debe.size(); ++i) {
+    EXPECT_TRUE(it->ClaveLista().startsWith(QStringLiteral("A") + it->Comprobante.Texto().left(4)));
+    // Dates in order, keys unique: "A", the voucher as read and the row's position.
+    for (size_t i = 0; i < debe.size(); ++i) {
+        EXPECT_EQ(debe[i].ClaveLista(), u'A' + debe[i].Comprobante.Id() + QString::number(i + 1));
+        if (i == 0) continue;
         EXPECT_LE(debe[i - 1].Fecha, debe[i].Fecha);
-        EXPECT_NE(debe[i - 1].Clave, debe[i].Clave);
+        EXPECT_NE(debe[i - 1].ClaveLista(), debe[i].ClaveLista());
     }
     EXPECT_TRUE(errores.isEmpty());
 }
@@ -249,6 +251,22 @@ TEST_F(Partidas, FallasYCancelacion)
     EXPECT_EQ(errores.size(), static_cast<qsizetype>(sinFecha.size()));
     EXPECT_TRUE(sinFecha[0].TextoFecha().isEmpty());
     EXPECT_GT(sinFecha[0].Importe, rt::Currency());
+
+    // A voucher with an empty letter cannot be read and is skipped on ignore; its key still joins
+    // the values there are, and the row's position.
+    errores.clear();
+    const std::vector<Partida> sinLetra =
+        lee(QStringLiteral("SELECT TC, Sucursal, Numero, NULL AS Letra, Cuenta, Saldo, Fecha FROM "
+                           "VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = '%1' AND Saldo > 0")
+                .arg(cuenta),
+            {}, &fin);
+    ASSERT_EQ(sinLetra.size(), sinFecha.size());
+    EXPECT_EQ(errores.size(), static_cast<qsizetype>(sinLetra.size()));
+    for (size_t i = 0; i < sinLetra.size(); ++i) {
+        EXPECT_TRUE(sinLetra[i].Comprobante.Id().isEmpty());
+        EXPECT_EQ(sinLetra[i].ClaveLista(),
+                  u'A' + sinFecha[i].Comprobante.Sucursal + sinFecha[i].Comprobante.Numero + QString::number(i + 1));
+    }
 }
 
 }  // namespace
