@@ -393,7 +393,9 @@ private:
         const ControlDeNumero hasta = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(ultimo), l.letra);
         const QString& numeroDesde = desde.valores[2].toString();
         const QString& numeroHasta = hasta.valores[2].toString();
-        // Numbers of one width compare as text in their order.
+        // Numbers of one width compare as text in their order. A stored number of another width can
+        // fall inside the range too, so only an exact count vouches for every number; any other count
+        // is looked into number by number.
         const bool unAncho = numeroDesde.size() == numeroHasta.size();
         QString sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND "
                                      "LETRA = ? AND NUMERO >= ? AND NUMERO <= ?) AS CONTROL, ");
@@ -420,7 +422,7 @@ private:
             registrados = rs.Eof() ? 0 : static_cast<long>(rs[0].toLong());
             pasado = !rs.Eof() && rs[1].toLong() > 0;
         });
-        if (!unAncho || registrados < ultimo - primero + 1) {
+        if (!unAncho || registrados != ultimo - primero + 1) {
             for (long long n = primero; n <= ultimo; ++n) {
                 ControlDeNumero control = ControlDeNumeroDeTipo(l.alias, l.sucursal, QString::number(n), l.letra);
                 if (letraValida) control.valores.back() = rt::Variant(*letraValida);

@@ -170,6 +170,26 @@ TEST_F(Anulacion, VariasEntradasTomanNumerosSeguidos)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_MV_CALCULO WHERE ID = 17 AND ANULADO = 1")), 2);
 }
 
+// An entry another posting writes while the run goes on (here a trigger on the run's first reversing
+// line stands in for it) is seen by the next entry's number: the run never gives that number again.
+TEST_F(Anulacion, AsientoHechoEntreDosEntradasNoRepiteSuNumero)
+{
+    otraEntradaDelControl(130);
+    CreaEnArchivo(
+        base,
+        QStringLiteral("CREATE TRIGGER OTRO_POSTEO AFTER INSERT ON MV_ASIENTOS WHEN NEW.[NUMERO ASIENTO] = 131 AND "
+                       "NEW.Secuencia = 1 BEGIN INSERT INTO MV_ASIENTOS (Fecha, MES_OPERATIVO, [NUMERO ASIENTO], "
+                       "CUENTA, Secuencia, [DEBE-HABER], Importe, CabImporte, Periodo, TC, Sucursal, Numero, Letra, "
+                       "Tipo_Reg, Detalle, USUARIO_LOGEADO) VALUES ('2024-03-31', 3, 132, '1101', 1, 'D', 5, 5, "
+                       "2024, 'AJ', '0007', '00000051', 'A', '', 'otro', 'LUIS'); END;"));
+    accounting::Lbc_Asiento asiento;
+    ASSERT_EQ(accounting::ContrasientaControl(asiento, QStringLiteral("17")), accounting::ResultadoContrasiento::Hecho);
+    EXPECT_EQ(filasDe(QStringLiteral("SELECT [NUMERO ASIENTO], COUNT(*) FROM MV_ASIENTOS WHERE Detalle LIKE "
+                                     "'Anulaci%' GROUP BY [NUMERO ASIENTO] ORDER BY [NUMERO ASIENTO]")),
+              (QStringList{QStringLiteral("131|3"), QStringLiteral("133|2")}));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE [NUMERO ASIENTO] = 132")), 1);
+}
+
 // Each control row's entry is read by a statement of its own, its values the numbers the row holds. A
 // stored value that is not a number reaches the statement as a number: it reads no lines and
 // reverses nothing else, and the row is still cancelled.
