@@ -80,6 +80,10 @@ CREATE INDEX IX_C_MV_CPTE_NUMERO ON C_MV_CPTE (TC, Sucursal, Letra, Numero);
 -- (duplicate key), which is how the posting learns that another station took the number.
 DROP INDEX IX_MV_ASIENTOS_NUMERO;
 CREATE UNIQUE INDEX UX_MV_ASIENTOS_NUMERO ON MV_ASIENTOS (Periodo, MES_OPERATIVO, Tipo_Reg, [NUMERO ASIENTO], Secuencia);
+-- The next entry number compares the period with a quoted value, which this database compares under
+-- the text collation even against a number column: only an index whose period carries that collation
+-- lets the read seek its month instead of walking the entries from the last one back.
+CREATE INDEX IX_MV_ASIENTOS_ULTIMO ON MV_ASIENTOS (Periodo COLLATE CI_AS, MES_OPERATIVO, Tipo_Reg, [NUMERO ASIENTO]);
 
 -- Cost-centre lines of the entries, numbered with the same entry numbers.
 CREATE TABLE MV_ASIENTOSCCOSTO (
