@@ -32,11 +32,7 @@ void Dll_Display::BorraVentana::operator()(Lbf_CtrlDisplay* v) const
 Dll_Display::Dll_Display() = default;
 Dll_Display::~Dll_Display() = default;
 
-Lbf_CtrlDisplay& Dll_Display::ventana()
-{
-    if (!ventana_) ventana_.reset(new Lbf_CtrlDisplay());
-    return *ventana_;
-}
+void Dll_Display::AbreVentana() { ventana_.reset(new Lbf_CtrlDisplay()); }
 
 void Dll_Display::CartelInicio(const QString& Titulo, bool PermiteCancelar)
 {

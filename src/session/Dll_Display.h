@@ -14,25 +14,30 @@ namespace sesion {
 class Lbf_CtrlDisplay;
 
 // One optional line of CartelMostrar: not passed (keeps the line), Null (empties it) or any value
-// (shown as text). A text is held by value, which for Qt's shared text is a reference taken and
-// dropped, not a copy of its characters. Other values become text here, so a value that cannot is
-// the caller's error.
+// (shown as text). A line lives only for the call it is passed to, so a text the caller keeps is read
+// where it lies (no reference taken and dropped on every step of a loop); a temporary text is moved
+// in. Other values become text here, so a value that cannot is the caller's error.
 class LineaCartel {
 public:
     LineaCartel() = default;
-    LineaCartel(QString texto) : texto_(std::move(texto)), pasada_(true) {}
+    LineaCartel(const QString& texto) : texto_(&texto), pasada_(true) {}
+    LineaCartel(QString&& texto) : propio_(std::move(texto)), pasada_(true) {}
     LineaCartel(const char* texto) : LineaCartel(QString::fromUtf8(texto)) {}
     LineaCartel(const rt::Variant& valor) : LineaCartel(valor.isNull() ? QString() : valor.toString()) {}
     template <typename T>
     requires(std::constructible_from<rt::Variant, T> && !std::convertible_to<T, QString>) LineaCartel(const T& valor)
             : LineaCartel(rt::Variant(valor))
     {}
+    // It may point into itself or at the caller's text: never kept, so never copied.
+    LineaCartel(const LineaCartel&) = delete;
+    LineaCartel& operator=(const LineaCartel&) = delete;
 
     bool Pasada() const { return pasada_; }
-    const QString& Texto() const { return texto_; }
+    const QString& Texto() const { return texto_ ? *texto_ : propio_; }
 
 private:
-    QString texto_;
+    QString propio_;
+    const QString* texto_ = nullptr;  // the caller's text, or nullptr for propio_
     bool pasada_ = false;
 };
 
@@ -62,7 +67,13 @@ public:
     Lbf_CtrlDisplay* Ventana() const { return ventana_.get(); }
 
 private:
-    Lbf_CtrlDisplay& ventana();  // the open window, made (and loaded) when there is none
+    // The open window, made (and loaded) when there is none; every call of a loop passes here.
+    Lbf_CtrlDisplay& ventana()
+    {
+        if (!ventana_) AbreVentana();
+        return *ventana_;
+    }
+    void AbreVentana();
 
     struct BorraVentana {
         void operator()(Lbf_CtrlDisplay* v) const;

@@ -1,7 +1,6 @@
 #include "Lbf_CtrlDisplay.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -45,19 +44,19 @@ void FondoBlanco(QWidget& control)
 
 EtiquetaDisplay::EtiquetaDisplay(QWidget* parent) : QWidget(parent) { FondoBlanco(*this); }
 
-void EtiquetaDisplay::setText(const QString& texto)
+QString EtiquetaDisplay::text() const
 {
-    const qsizetype largo = texto.size();
-    if (texto.constData() == texto_.constData() && largo == texto_.size()) return;  // its own text again
-    // A buffer shared with a reader of text(), or too short, is replaced by one of the label's own.
-    if (!texto_.isDetached() || texto_.capacity() < largo) {
-        constexpr qsizetype LargoInicial = 64;
-        QString propio;
-        propio.reserve(std::max(largo, LargoInicial));
-        texto_ = std::move(propio);
-    }
-    texto_.resize(largo);
-    std::copy_n(texto.constData(), largo, texto_.data());
+    return largo_ == 0 ? QString() : QString(reinterpret_cast<const QChar*>(caracteres_.get()), largo_);
+}
+
+void EtiquetaDisplay::Agranda(qsizetype largo)
+{
+    constexpr qsizetype LargoInicial = 64;
+    const qsizetype capacidad = std::max({largo, LargoInicial, capacidad_ * 2});
+    // The old characters are not kept: the caller writes the new text right after.
+    caracteres_ = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(capacidad));
+    largo_ = 0;
+    capacidad_ = capacidad;
 }
 
 void EtiquetaDisplay::paintEvent(QPaintEvent* /*evento*/)
@@ -65,7 +64,9 @@ void EtiquetaDisplay::paintEvent(QPaintEvent* /*evento*/)
     QPainter pintor(this);
     pintor.setFont(font());
     pintor.setPen(palette().color(QPalette::WindowText));
-    pintor.drawText(rect(), static_cast<int>(alignment()) | Qt::TextSingleLine, texto_);
+    // A view of the label's own characters: nothing else runs while it is drawn.
+    pintor.drawText(rect(), static_cast<int>(alignment()) | Qt::TextSingleLine,
+                    QString::fromRawData(reinterpret_cast<const QChar*>(caracteres_.get()), largo_));
 }
 
 std::array<QPixmap, Lbf_CtrlDisplay::CantidadCuadros> DibujaCuadrosAnimacion(QSize tamano)
@@ -150,24 +151,6 @@ void Lbf_CtrlDisplay::Form_Load()
 void Lbf_CtrlDisplay::MuestraCuadro(int numero)
 {
     if (numero >= 1 && numero <= CantidadCuadros) Image1->setPixmap(ImageList1[static_cast<std::size_t>(numero - 1)]);
-}
-
-bool Lbf_CtrlDisplay::CancelacionPedida() const { return cancelacionPedida_; }
-
-bool Lbf_CtrlDisplay::TocaRefrescar(int intervaloMs) const
-{
-    return ultimoRefrescoMs_ == SinRefresco || RelojGruesoMs() - ultimoRefrescoMs_ >= intervaloMs;
-}
-
-std::int64_t Lbf_CtrlDisplay::RelojGruesoMs()
-{
-    timespec ahora{};
-#ifdef CLOCK_MONOTONIC_COARSE
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &ahora);
-#else
-    clock_gettime(CLOCK_MONOTONIC, &ahora);
-#endif
-    return static_cast<std::int64_t>(ahora.tv_sec) * 1000 + ahora.tv_nsec / 1'000'000;
 }
 
 void Lbf_CtrlDisplay::CmdDisplayCancelar_Click()

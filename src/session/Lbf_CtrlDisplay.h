@@ -5,9 +5,13 @@
 #include "session/Twips.h"
 
 #include <QPixmap>
+#include <QStringView>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -17,22 +21,33 @@ namespace sesion {
 
 // A one-line label, centred, on white. Setting its text only records it: the display paints the
 // window at its own pace, so a loop may set a line on every step for the price of copying its
-// characters into the label's own buffer (sharing the caller's text would take and drop a reference,
-// and free the text before, on every step).
+// characters into a buffer the label keeps (no text shared with the caller, nothing allocated once the
+// buffer is long enough). text() hands out a copy, so a reader never sees a later line.
 class EtiquetaDisplay : public QWidget {
     Q_OBJECT
 
 public:
     explicit EtiquetaDisplay(QWidget* parent = nullptr);
-    const QString& text() const { return texto_; }
-    void setText(const QString& texto);
+    QString text() const;
+    void setText(QStringView texto)
+    {
+        const qsizetype largo = texto.size();
+        if (largo > capacidad_) Agranda(largo);
+        if (largo > 0)
+            std::memcpy(caracteres_.get(), texto.utf16(), static_cast<std::size_t>(largo) * sizeof(char16_t));
+        largo_ = largo;
+    }
     Qt::Alignment alignment() const { return Qt::AlignCenter; }
 
 protected:
     void paintEvent(QPaintEvent* evento) override;
 
 private:
-    QString texto_;
+    void Agranda(qsizetype largo);
+
+    std::unique_ptr<char16_t[]> caracteres_;
+    qsizetype largo_ = 0;
+    qsizetype capacidad_ = 0;
 };
 
 class Lbf_CtrlDisplay : public QWidget {
@@ -55,10 +70,13 @@ public:
     std::array<QPixmap, CantidadCuadros> ImageList1;
 
     int Contador() const { return contador_; }
-    bool CancelacionPedida() const;
+    bool CancelacionPedida() const { return cancelacionPedida_; }
     // True when the last repaint and event processing lie far enough back for another one; a new
     // window has never been painted, so its first display always is.
-    bool TocaRefrescar(int intervaloMs) const;
+    bool TocaRefrescar(int intervaloMs) const
+    {
+        return ultimoRefrescoMs_ == SinRefresco || RelojGruesoMs() - ultimoRefrescoMs_ >= intervaloMs;
+    }
     void MarcaRefresco() { ultimoRefrescoMs_ = RelojGruesoMs(); }
     void PideRefresco() { ultimoRefrescoMs_ = SinRefresco; }
 
@@ -77,7 +95,16 @@ private:
     bool cancelacionPedida_ = false;
     // Milliseconds of a coarse monotonic clock: the display asks it on every call of a tight loop,
     // and a few milliseconds of resolution are plenty for spacing repaints tens of milliseconds apart.
-    static std::int64_t RelojGruesoMs();
+    static std::int64_t RelojGruesoMs()
+    {
+        timespec ahora{};
+#ifdef CLOCK_MONOTONIC_COARSE
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &ahora);
+#else
+        clock_gettime(CLOCK_MONOTONIC, &ahora);
+#endif
+        return static_cast<std::int64_t>(ahora.tv_sec) * 1000 + ahora.tv_nsec / 1'000'000;
+    }
     static constexpr std::int64_t SinRefresco = -1;
     std::int64_t ultimoRefrescoMs_ = SinRefresco;
 };
