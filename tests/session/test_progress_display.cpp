@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -119,6 +120,50 @@ TEST_F(ProgressDisplayTest, LinesFollowEveryTextWhileCopiesReadEarlierKeepTheirs
 
     display.CartelMostrar(cancelado, v->LblCtrol[0]->text(), v->LblCtrol[1]->text());
     EXPECT_EQ(Lineas(*v), (QStringList{QStringLiteral("ñandú €"), QStringLiteral("ñandú €!"), QString()}));
+}
+
+TEST_F(ProgressDisplayTest, LinesOutliveTheCallersTextsAndTheLastOneIsWhatIsPainted)
+{
+    display.CartelInicio(QStringLiteral("Cargando"), true);
+    Lbf_CtrlDisplay* v = display.Ventana();
+    bool cancelado = false;
+
+    // A text the caller keeps and then changes in place: the line stays as it was given.
+    QString guardado = QStringLiteral("Cargando Datos");
+    guardado.detach();
+    display.CartelMostrar(cancelado, guardado);
+    guardado.fill(u'x');
+    EXPECT_EQ(v->LblCtrol[0]->text(), QStringLiteral("Cargando Datos"));
+
+    // Each step's text dies with the step; the heap is reused after the loop.
+    QString penultima;
+    for (int i = 1; i <= 200; ++i) {
+        const QString fila = QStringLiteral("Comprobante FC %1 - %2 %").arg(i, 8, 10, QLatin1Char('0')).arg(i / 2);
+        if (i == 199) penultima = fila;
+        display.CartelMostrar(cancelado, {}, fila);
+    }
+    const QString ultima = QStringLiteral("Comprobante FC 00000200 - 100 %");
+    QStringList basura;
+    for (int i = 0; i < 50; ++i) basura << QString(ultima.size(), QChar(u'#'));
+    EXPECT_EQ(Lineas(*v), (QStringList{QStringLiteral("Cargando Datos"), ultima, QString()}));
+
+    // What the line paints is the last text: the same centred line drawn by hand on white.
+    const QWidget& linea = *v->LblCtrol[1];
+    const auto pintadoCon = [&](const QString& texto) {
+        QImage imagen(linea.size(), QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::white);
+        {
+            QPainter pintor(&imagen);
+            pintor.setFont(linea.font());
+            pintor.setPen(linea.palette().color(QPalette::WindowText));
+            pintor.drawText(imagen.rect(), Qt::AlignCenter | Qt::TextSingleLine, texto);
+        }
+        return imagen;
+    };
+    const QImage pintado =
+        const_cast<QWidget&>(linea).grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(pintado, pintadoCon(ultima));
+    EXPECT_NE(pintado, pintadoCon(penultima));
 }
 
 TEST_F(ProgressDisplayTest, WithoutCancelTheButtonIsHiddenAndNothingIsReported)
