@@ -28,7 +28,7 @@ public:
     requires(std::constructible_from<rt::Variant, T> && !std::convertible_to<T, QString>) LineaCartel(const T& valor)
             : LineaCartel(rt::Variant(valor))
     {}
-    // It may point into itself or at the caller's text: never kept, so never copied.
+    // It may point at the caller's text: never kept, so never copied.
     LineaCartel(const LineaCartel&) = delete;
     LineaCartel& operator=(const LineaCartel&) = delete;
 
