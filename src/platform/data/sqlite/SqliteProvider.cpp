@@ -1483,8 +1483,13 @@ private:
                 c = Column{Reader::Date, adDBTimeStamp, 16};
                 result.setReading(static_cast<int>(col), CellReading::Date);
             }
-            result.fields[col].Type = c.type;
-            result.fields[col].DefinedSize = c.size;
+            // The description is shared with the statement's other results: a column that keeps the type it
+            // was described with (text, most computed columns) leaves it unshared.
+            const FieldInfo& described = std::as_const(result.fields)[col];
+            if (described.Type != c.type || described.DefinedSize != c.size) {
+                result.fields[col].Type = c.type;
+                result.fields[col].DefinedSize = c.size;
+            }
             undecided[col] = false;
             --undecidedCount;
         }
