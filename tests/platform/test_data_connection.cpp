@@ -344,6 +344,32 @@ TEST_F(DataConnection, SameTextAfterItsColumnsChangedDescribesTheNewOnes)
     EXPECT_EQ(rs[QStringLiteral("Saldo")].toCurrency(), Currency::fromRaw(125000));
 }
 
+// Statements that differ only in a value run as one kept statement whose columns are described once; a
+// column without a declared type takes the type of its first value in each result, never the one an
+// earlier result of the same statement took.
+TEST_F(DataConnection, UndeclaredColumnTypedByEachResultsOwnValue)
+{
+    struct Case {
+        QString sql;
+        ado::DataTypeEnum type;
+        long size;
+    } const cases[] = {
+        {QStringLiteral("SELECT 7 AS M"), ado::adInteger, 4},
+        {QStringLiteral("SELECT 'abc' AS M"), ado::adVarChar, 0},
+        {QStringLiteral("SELECT '2024-05-06 07:08:09' AS M"), ado::adDBTimeStamp, 16},
+        {QStringLiteral("SELECT 'abd' AS M"), ado::adVarChar, 0},
+        {QStringLiteral("SELECT 2.5 AS M"), ado::adDouble, 8},
+        {QStringLiteral("SELECT 8 AS M"), ado::adInteger, 4},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            ado::Recordset rs = cn.Execute(c.sql);
+            EXPECT_EQ(rs.Fields(QStringLiteral("M")).Type(), c.type) << c.sql.toStdString();
+            EXPECT_EQ(rs.Fields(QStringLiteral("M")).DefinedSize(), c.size) << c.sql.toStdString();
+        }
+    }
+}
+
 // --- schema rowsets ----------------------------------------------------------------------------------------
 
 TEST_F(DataConnection, SchemaRowsetsListTablesViewsAndColumns)

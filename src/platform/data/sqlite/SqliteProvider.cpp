@@ -515,12 +515,19 @@ struct StepsSummary {
     bool atomic() const { return work > 1 && !controlsTransactions && writes; }
 };
 
-// A translated text with what its steps do, worked out once.
+// A translated text with what its steps do, worked out once, and each step's statement hashed once: a
+// text met again looks its statements up without hashing them again.
 struct KeptTranslation {
     sqlite::Translation translation;
     StepsSummary summary;
+    std::vector<HashedText> stepTexts;  // one per step, in order; empty but for statements
 
-    explicit KeptTranslation(sqlite::Translation t) : translation(std::move(t)), summary(translation.steps) {}
+    explicit KeptTranslation(sqlite::Translation t) : translation(std::move(t)), summary(translation.steps)
+    {
+        stepTexts.reserve(translation.steps.size());
+        for (const Step& step : translation.steps)
+            stepTexts.emplace_back(step.kind == Step::Kind::Sql ? step.sql : QString());
+    }
 };
 
 // A template's statement run with each text's values bound to its kept prepared statement: the
@@ -604,7 +611,7 @@ public:
         const int startLevel = tranCount_;
         const auto run = [&] {
             if (work.kept) {
-                runSteps(work.kept->translation.steps, out);
+                runSteps(work.kept->translation.steps, out, &work.kept->stepTexts);
             } else {
                 runPlanned(*work.plan, work.values, out);
             }
@@ -936,11 +943,13 @@ private:
         exec(outer ? "COMMIT" : "RELEASE tsql_batch");
     }
 
-    void runSteps(const std::vector<Step>& steps, BatchOutput& out)
+    // `texts`, when given, holds each step's statement already hashed.
+    void runSteps(const std::vector<Step>& steps, BatchOutput& out, const std::vector<HashedText>* texts = nullptr)
     {
-        for (const Step& step : steps) {
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const Step& step = steps[k];
             switch (step.kind) {
-            case Step::Kind::Sql: runSql(step.sql, out); break;
+            case Step::Kind::Sql: runSql(texts ? (*texts)[k] : HashedText(step.sql), out); break;
             case Step::Kind::Conditional:
                 runSteps(rowExists(step.sql) != step.negate ? step.thenSteps : step.elseSteps, out);
                 break;
@@ -968,7 +977,7 @@ private:
             if (step.kind != Step::Kind::Sql) {
                 runControl(step.kind);
             } else if (!step.bound) {
-                runSql(step.sql.text, out);
+                runSql(step.sql, out);
             } else {
                 runBound(step, values.data() + next, out);
                 next += step.values.size();
@@ -1238,11 +1247,11 @@ private:
         runStatement(prepared.statement.get(), sql, out, &prepared.shape);
     }
 
-    void runSql(const QString& sql, BatchOutput& out)
+    void runSql(const HashedText& text, BatchOutput& out)
     {
+        const QString& sql = text.text;
         observeCompile(sql);
         const bool binding = literalBinding().load(std::memory_order_relaxed);
-        const HashedText text(sql);
         // A text met lately: its shape and values are known.
         if (binding) {
             if (const auto known = shapedTexts_.find(text); known != shapedTexts_.end()) {
@@ -1474,8 +1483,13 @@ private:
                 c = Column{Reader::Date, adDBTimeStamp, 16};
                 result.setReading(static_cast<int>(col), CellReading::Date);
             }
-            result.fields[col].Type = c.type;
-            result.fields[col].DefinedSize = c.size;
+            // The description is shared with the statement's other results: a column that keeps the type it
+            // was described with (text, most computed columns) leaves it unshared.
+            const FieldInfo& described = std::as_const(result.fields)[col];
+            if (described.Type != c.type || described.DefinedSize != c.size) {
+                result.fields[col].Type = c.type;
+                result.fields[col].DefinedSize = c.size;
+            }
             undecided[col] = false;
             --undecidedCount;
         }
