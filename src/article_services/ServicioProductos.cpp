@@ -76,17 +76,6 @@ QString SoloNombre(const QString& nombre)
     return base;
 }
 
-// The steps in order until the last one ends or `terminado` becomes true; false when the handler
-// chose to leave. The steps stay the lambdas they are: a lookup made at every loaded article builds
-// no list of callables.
-template <class Manejador, class... Pasos>
-bool EjecutaEnOrden(Manejador&& alFallar, const bool& terminado, Pasos&&... pasos)
-{
-    bool sigue = true;
-    ((sigue = sigue && (terminado || rt::pasos::ejecutaPaso(pasos, alFallar))), ...);
-    return sigue;
-}
-
 bool EsSeguroEnUrl(unsigned char b)
 {
     if (b <= 0x20 || b >= 0x7F) return false;
@@ -357,7 +346,7 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
         if (e.Number == ImagenInvalida) return Seguir::Siguiente;
         return rt::pasos::segunRespuesta(zz::gUtil().InformaError(e, QStringLiteral("ObtenerDescMaestra2025")));
     };
-    const bool completo = EjecutaEnOrden(
+    const bool completo = rt::pasos::ejecutaEnOrdenHasta(
         alFallar, terminado,
         [&] {
             if (llenarlist) return;

@@ -167,14 +167,21 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
     int intentos = 0;
     QString sentencia;
     ado::Recordset filas;
-    // The steps by number, so that a lookup builds no list of functions.
-    const auto paso = [&](int numero) {
-        switch (numero) {
-        case 0: resultado = rt::Variant(); break;
-        case 1:
+    const auto alFallar = [&](const rt::RuntimeError& error) {
+        PasaSiTransaccionPerdida(error);
+        if (IgnoraError) {
+            resultado = QString();
+            return Seguir::Salir;
+        }
+        if (ErrorDeRed() && ReintentoPorRed(intentos)) return Seguir::Reintentar;
+        return mensajeGeneral(Preguntas(), error);
+    };
+    rt::pasos::ejecutaEnOrdenHasta(
+        alFallar, terminado, [&] { resultado = rt::Variant(); },
+        [&] {
             if (const QString* texto = Tipodato.stringIf(); texto && *texto == u"'") Tipodato = rt::Variant(8);
-            break;
-        case 2: {
+        },
+        [&] {
             QString clave;
             switch (claseDe(Tipodato)) {
             case Clase::Texto:
@@ -190,33 +197,18 @@ rt::Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado
             }
             const QString union_ = rt::Trim(Condicion).isEmpty() ? QString() : QStringLiteral(" AND ");
             sentencia = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + clave + union_ + Condicion;
-            break;
-        }
-        case 3: AbrirRecordset(sentencia, filas, &gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); break;
-        case 4:
+        },
+        [&] { AbrirRecordset(sentencia, filas, &gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
+        [&] {
             if (!gOpenFlag) {
                 resultado = rt::Variant();
                 terminado = true;
             }
-            break;
-        case 5: resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString(); break;
-        default:
+        },
+        [&] { resultado = filas.Eof() ? QString() : util_.ObtieneValorCampo(filas[CampoDevuelto]).toString(); },
+        [&] {
             if (filas.isOpen()) filas.Close();
-            break;
-        }
-    };
-    const auto alFallar = [&](const rt::RuntimeError& error) {
-        PasaSiTransaccionPerdida(error);
-        if (IgnoraError) {
-            resultado = QString();
-            return Seguir::Salir;
-        }
-        if (ErrorDeRed() && ReintentoPorRed(intentos)) return Seguir::Reintentar;
-        return mensajeGeneral(Preguntas(), error);
-    };
-    // Each step trapped on its own, as a list would be: retried, passed over or the end of the lookup.
-    for (int numero = 0; numero < 7 && !terminado; ++numero)
-        if (!rt::pasos::ejecutaPaso([&] { paso(numero); }, alFallar)) break;
+        });
     return resultado;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace rt::pasos {
@@ -41,6 +42,24 @@ bool ejecutaPaso(UnPaso&& paso, Manejador&& alFallar)
             }
         }
     }
+}
+
+// The steps in order, each trapped on its own, until the last one ends or `terminado` becomes true;
+// false when the handler chose to leave. The steps stay the lambdas they are, so a procedure run for
+// every row or every loaded record builds no list of std::function.
+template <class Manejador, class... Pasos>
+bool ejecutaEnOrdenHasta(Manejador&& alFallar, const bool& terminado, Pasos&&... pasos)
+{
+    bool sigue = true;
+    ((sigue = sigue && (terminado || ejecutaPaso(pasos, alFallar))), ...);
+    return sigue;
+}
+
+template <class Manejador, class... Pasos>
+bool ejecutaEnOrden(Manejador&& alFallar, Pasos&&... pasos)
+{
+    const bool nunca = false;
+    return ejecutaEnOrdenHasta(alFallar, nunca, std::forward<Pasos>(pasos)...);
 }
 
 // Runs the steps in order until the last one ends or `terminado` becomes true (a step that ends the

@@ -113,8 +113,7 @@ bool LeeClave(db::DB_Dll& base, const QString& sql, const QString& Clave, Lectur
     };
     const auto cierra = [&] { base.CierraRecordset(rs); };
     const auto theme = [&] { AplicaReglaTheme(Clave, leida.valor); };
-    const bool completa = rt::pasos::ejecutaPaso(abre, alFallar) && rt::pasos::ejecutaPaso(lee, alFallar) &&
-                          rt::pasos::ejecutaPaso(cierra, alFallar) && rt::pasos::ejecutaPaso(theme, alFallar);
+    const bool completa = rt::pasos::ejecutaEnOrden(alFallar, abre, lee, cierra, theme);
     if (!completa) CierraEnSilencio(base, rs);
     return completa;
 }
