@@ -78,6 +78,19 @@ bool ExisteCodigoArticulo(db::DB_Dll& base, const QString& codigo)
     return existe;
 }
 
+bool CodigoNombraArticulo(const QString& codigo)
+{
+    QString buscado = codigo;
+    QString descripcion, udBase, lote;
+    ado::Recordset rs;
+    bool primero = false;
+    double cantidad = 0;
+    rt::Currency importe;
+    short aviso = 0;
+    return lookup::ExisteArticulo(buscado, rs, true, primero, descripcion, {}, udBase, {}, cantidad, importe, lote, {},
+                                  aviso);
+}
+
 void BuscarCodigoLibre(db::DB_Dll& base, QString& CodigoCandidato, const AvisosCodigo& avisos)
 {
     const zz::Utilidades& util = zz::gUtil();
@@ -107,7 +120,7 @@ void BuscarCodigoLibre(db::DB_Dll& base, QString& CodigoCandidato, const AvisosC
     }
     if (EsNumero(anterior)) CodigoCandidato = TextoNumero(util.ConvierteADoble(anterior) + 1);
     try {
-        if (!CodigoCandidato.isEmpty() && ExisteCodigoArticulo(base, CodigoCandidato)) {
+        if (!CodigoCandidato.isEmpty() && CodigoNombraArticulo(CodigoCandidato)) {
             const rt::Variant ultimo = base.BuscaUltimoCodigo(QStringLiteral("V_MA_ARTICULOS"),
                                                               QStringLiteral("IDARTICULO"), rt::Variant(8L), {});
             CodigoCandidato = (util.ConvierteAMoneda(ultimo.toString()) + rt::Currency::fromInt(1)).toString();

@@ -18,6 +18,9 @@ struct AvisosCodigo {
 // An article answers to `codigo` in its stored key form or as written without blanks.
 bool ExisteCodigoArticulo(db::DB_Dll& base, const QString& codigo);
 
+// `codigo` finds an article the way a typed code does: as its code or as one of its barcodes.
+bool CodigoNombraArticulo(const QString& codigo);
+
 // The new code in its 25-wide key form ("1" when the highest-code query gives no row, "" when the
 // probing ran out of numeric codes). The trimmed code is left in the article-code field.
 QString CodigoArticuloNuevo(db::DB_Dll& base, const AvisosCodigo& avisos);

@@ -113,7 +113,8 @@ private:
 struct Maestra {
     const char* tabla;
     const char* columna;
-    bool formatea;  // the new code fixed to four characters
+    const char* columnaInsert;  // the code column as the insert spells it
+    bool formatea;              // the new code fixed to four characters
 };
 
 std::optional<QString> Busca(db::DB_Dll& base, const QString& tabla, const QString& texto, const QString& columna,
@@ -138,7 +139,7 @@ QString CodigoMaestro(db::DB_Dll& base, const QString& Tabla, const QString& tex
     }
     QString codigo = CodigoCuatro(base, Tabla, columna);
     if (m.formatea) codigo = zz::gUtil().FormateaCodigo(codigo, 4);
-    base.EjecutaConsultaSQL(QStringLiteral("insert into ") + Tabla + u'(' + columna.toLower() +
+    base.EjecutaConsultaSQL(QStringLiteral("insert into ") + Tabla + u'(' + QLatin1String(m.columnaInsert) +
                             QStringLiteral(",descripcion) values(") + Literal(base, codigo) + u',' +
                             Literal(base, texto) + u')');
     if (FalloInsert(base, fallo)) {
@@ -190,11 +191,20 @@ QString CodigoFamilia(db::DB_Dll& base, const QString& Tabla, QString& valor, Fa
         }
         base.CierraRecordset(rs);
         codigo = nuevo.trimmed();
-        padre = codigo;
         base.EjecutaConsultaSQL(QStringLiteral("insert into ") + Tabla +
                                 QStringLiteral("(idfamilia,descripcion) values(") + Literal(base, codigo) + u',' +
                                 Literal(base, texto) + u')');
-        FalloInsert(base, fallo);
+        if (FalloInsert(base, fallo)) {
+            // Someone may have stored this level meanwhile; otherwise the path ends without a code, and
+            // no level is made under a parent that names no row.
+            const auto hallado = Busca(base, Tabla, texto, QStringLiteral("IdFamilia"), condicion);
+            if (!hallado) {
+                unidad.Confirma();
+                return {};
+            }
+            codigo = *hallado;
+        }
+        padre = codigo;
     }
     unidad.Confirma();
     return codigo;
@@ -229,9 +239,11 @@ QString NumeroConfiguracion(db::DB_Dll& base, const QString& Tabla, const QStrin
     }
     base.CierraRecordset(rs);
     numero = util.FormateaCodigo(numero, 25);
-    base.EjecutaConsultaSQL(
-        QStringLiteral("insert into TA_CONFIGURACION (Grupo,Clave,Valor,Descripcion) values('DATOS',") +
-        Literal(base, prefijo + nombre) + u',' + Literal(base, nombre) + u',' + Literal(base, numero) + u')');
+    // The colour statement has no blank before its column list; the size statement has one.
+    base.EjecutaConsultaSQL(QStringLiteral("insert into TA_CONFIGURACION") + (color ? QString() : QStringLiteral(" ")) +
+                            QStringLiteral("(Grupo,Clave,Valor,Descripcion) values('DATOS',") +
+                            Literal(base, prefijo + nombre) + u',' + Literal(base, nombre) + u',' +
+                            Literal(base, numero) + u')');
     if (FalloInsert(base, fallo)) numero.clear();
     unidad.Confirma();
     return numero;
@@ -285,9 +297,9 @@ QString CodigoSexo(const QString& texto)
 QString ElCodigo(db::DB_Dll& base, const QString& Tabla, QString& valor, FalloInsercion fallo)
 {
     valor = zz::gUtil().QuitaCaracteres(valor, QStringLiteral("'"), QStringLiteral("\""), QStringLiteral(","));
-    static constexpr Maestra tipo{"v_ta_tipoarticulo", "IdTipo", false};
-    static constexpr Maestra rubro{"v_ta_rubros", "IdRubro", true};
-    static constexpr Maestra unidad{"v_ta_Unidad", "IdUnidad", true};
+    static constexpr Maestra tipo{"v_ta_tipoarticulo", "IdTipo", "idtipo", false};
+    static constexpr Maestra rubro{"v_ta_rubros", "IdRubro", "idrubro", true};
+    static constexpr Maestra unidad{"v_ta_Unidad", "IdUnidad", "idUnidad", true};
     for (const Maestra* m : {&tipo, &rubro}) {
         if (Es(Tabla, m->tabla)) return CodigoMaestro(base, Tabla, valor, *m, fallo);
     }

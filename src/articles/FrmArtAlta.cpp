@@ -501,16 +501,25 @@ int FrmArtAlta::Mensaje(const QString& texto, int botones, const QString& titulo
 
 void FrmArtAlta::CmdAlta_Click()
 {
-    pAceptar = true;
-    Grabando_ = true;
-    if (!rt::Trim(txtFields[Descripcion]->text()).isEmpty()) {
-        AltaArticulos();
-        if (!HuboError_) {
-            const QString codigo = CodArtNuevo;
-            Inicializa();
-            MuestraProceso(QStringLiteral("Se ha grabado correctamente el articulo ") + codigo, Qt::white);
-        }
+    // Only a save that took place hands an article to the host; otherwise the window stays open with
+    // what was typed, and the host is told nothing was accepted.
+    pAceptar = false;
+    if (rt::Trim(txtFields[Descripcion]->text()).isEmpty()) {
+        Mensaje(QStringLiteral("Debe ingresar la descripción del artículo para grabarlo"),
+                ui::vbOKOnly | ui::vbExclamation, QStringLiteral("Aviso al Operador!"));
+        txtFields[Descripcion]->setFocus(Qt::OtherFocusReason);
+        return;
     }
+    Grabando_ = true;
+    AltaArticulos();
+    if (HuboError_) {
+        Grabando_ = false;  // the fields stay editable and their prices follow them again
+        return;
+    }
+    pAceptar = true;
+    const QString codigo = CodArtNuevo;
+    Inicializa();
+    MuestraProceso(QStringLiteral("Se ha grabado correctamente el articulo ") + codigo, Qt::white);
     CodArtNuevo = rt::Trim(Label9->property("Tag").toString());
     if (!DesdeConsulta) hide();
 }

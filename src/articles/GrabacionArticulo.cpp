@@ -5,7 +5,6 @@
 #include "article_services/Stuff10.h"
 #include "articles/ElCodigo.h"
 #include "db/DB_Dll.h"
-#include "lookup/ExisteArticulo.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
@@ -16,7 +15,14 @@
 #include "session/SessionState.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace articulos {
 
@@ -191,9 +197,79 @@ QString CondicionArticulo(db::DB_Dll& base, const QString& clave)
     return QStringLiteral(" WHERE IDARTICULO = ") + Literal(base, clave);
 }
 
-// The picture of the article copied into the pictures folder with its thumbnails, and its columns.
+// The picture files of one save. They are written while its transaction is open into a staging
+// folder of their own inside the pictures folder, named so that nothing there is ever taken for an
+// article's picture, and moved into place only once the transaction committed; a save that does not
+// commit (a failure, or a process killed halfway) leaves the article's pictures as they were.
+class ImagenesDeGrabacion {
+public:
+    // The picture of `nombre` copied from `ruta` with its thumbnails into the staging folder; the
+    // stored path it will have once in place, or nothing when the copy was not made.
+    std::optional<QString> Prepara(QString& carpeta, const QString& ruta, const QString& nombre)
+    {
+        carpeta = zz::gUtil().AgregaBarraRuta(carpeta);
+        carpetaFinal_ = artsvc::RutaAbsoluta(carpeta);
+        if (carpetaFinal_.isEmpty() || !QDir().mkpath(carpetaFinal_)) return std::nullopt;
+        BorraProvisoriasViejas();
+        provisoria_ =
+            std::make_unique<QTemporaryDir>(carpetaFinal_ + QLatin1String(Prefijo) + QStringLiteral("XXXXXX"));
+        if (!provisoria_->isValid()) return std::nullopt;
+        QString enProvisoria = provisoria_->path();
+        QString destino;
+        if (!artsvc::GenerarMiniaturas(enProvisoria, ruta, nombre, 0, destino, true)) return std::nullopt;
+        return carpeta + destino.mid(enProvisoria.size());
+    }
+    // The pictures of `nombre` deleted once the save commits.
+    void BorraAlConfirmar(const QString& carpeta, const QString& nombre) { borrar_ = {carpeta, nombre}; }
+
+    // After the commit: the staged files replace the article's own, the thumbnails first.
+    void Publica()
+    {
+        if (borrar_) artsvc::BorrarImagenesArticulo(borrar_->first, borrar_->second, 0);
+        if (!provisoria_) return;
+        const QDir raiz(provisoria_->path());
+        QStringList archivos;
+        QDirIterator it(raiz.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) archivos << raiz.relativeFilePath(it.next());
+        std::stable_partition(archivos.begin(), archivos.end(), [](const QString& r) { return r.contains(u'/'); });
+        for (const QString& relativa : archivos) {
+            const QString destino = carpetaFinal_ + relativa;
+            QDir().mkpath(QFileInfo(destino).path());
+            // rename() replaces an existing picture in one step: a reader sees the old file or the new.
+            // The article is saved by now: a picture that cannot be put in place is told, not undone.
+            if (std::rename(QFile::encodeName(raiz.filePath(relativa)).constData(),
+                            QFile::encodeName(destino).constData()) != 0)
+                ui::MsgBox(QStringLiteral("No se pudo cargar la imagen ") + relativa + QStringLiteral("\r\nen ") +
+                               destino,
+                           ui::vbOKOnly);
+        }
+        provisoria_.reset();
+    }
+
+private:
+    static constexpr const char* Prefijo = ".grabando-";
+
+    // Staging folders of saves that never finished (a process killed halfway) are removed once they
+    // are clearly no save's in progress.
+    void BorraProvisoriasViejas() const
+    {
+        const QDateTime limite = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const QFileInfoList viejas =
+            QDir(carpetaFinal_)
+                .entryInfoList({QLatin1String(Prefijo) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& f : viejas)
+            if (!f.isSymLink() && f.lastModified().toUTC() < limite) QDir(f.filePath()).removeRecursively();
+    }
+
+    QString carpetaFinal_;
+    std::unique_ptr<QTemporaryDir> provisoria_;
+    std::optional<std::pair<QString, QString>> borrar_;
+};
+
+// The picture of the article staged with its thumbnails, and its columns set in the transaction.
 // True when the picture step ran (the row is then replicated).
-bool PasoImagen(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d, const QString& codigo)
+bool PasoImagen(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d, const QString& codigo,
+                ImagenesDeGrabacion& imagenes)
 {
     if (!d.HayImagen) return false;
     const QString clave = Clave25(codigo);
@@ -203,13 +279,12 @@ bool PasoImagen(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d, const QStri
     const QString ruta = rt::Trim(d.Campo(QStringLiteral("RutaImagen")));
     const QString nombre = rt::Trim(codigo);
     if (ruta.isEmpty()) {
-        artsvc::BorrarImagenesArticulo(d.CarpetaImagenes, nombre, 0);
+        imagenes.BorraAlConfirmar(d.CarpetaImagenes, nombre);
         return true;
     }
-    QString destino;
-    if (artsvc::GenerarMiniaturas(d.CarpetaImagenes, ruta, nombre, 0, destino, true))
+    if (const auto destino = imagenes.Prepara(d.CarpetaImagenes, ruta, nombre))
         tx.Ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Imagen = NULL, desdetrigger = 1, RutaImagen = ") +
-                   Literal(base, destino) + CondicionArticulo(base, clave));
+                   Literal(base, *destino) + CondicionArticulo(base, clave));
     return true;
 }
 
@@ -230,6 +305,18 @@ void Replica(const QString& codigo)
                                db::gDB().SQLValue(rt::Variant(Clave25(codigo)), Texto));
 }
 
+// On SQL Server: an exclusive lock on the barcode until the transaction ends, so that two stations
+// registering it check and insert one after the other.
+QString SentenciaBloqueoCodigoBarras(db::DB_Dll& base, const QString& barras)
+{
+    const QString recurso = QStringLiteral("V_MA_ARTICULOS CODIGOBARRA ") + rt::Trim(barras).toUpper();
+    return QStringLiteral("DECLARE @Bloqueo int\r\nEXEC @Bloqueo = sp_getapplock @Resource = ") +
+           Literal(base, recurso.left(255)) +
+           QStringLiteral(", @LockMode = 'Exclusive', @LockOwner = 'Transaction'\r\n"
+                          "IF @Bloqueo < 0 RAISERROR('El código de barras está tomado por otra grabación; no se "
+                          "grabó el artículo.', 16, 1)");
+}
+
 ResultadoGrabacion Falla(const FalloGrabacion& f)
 {
     ui::MsgBox(f.mensaje, ui::vbOKOnly | ui::vbCritical, f.titulo);
@@ -240,22 +327,30 @@ ResultadoGrabacion Falla(const FalloGrabacion& f)
 
 void CodigosDeDescripciones(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d)
 {
-    // A code typed without a description is kept; a typed description gives the code of its row.
-    Codigos c{rt::Trim(d.Campo(QStringLiteral("IdRubro"))), rt::Trim(d.Campo(QStringLiteral("IdTipo"))),
-              rt::Trim(d.Campo(QStringLiteral("IdUnidad")))};
-    if (!d.DescRubro.isEmpty()) c.rubro = CodigoDe(base, QStringLiteral("v_ta_rubros"), d.DescRubro);
-    if (!d.DescTipo.isEmpty()) c.tipo = CodigoDe(base, QStringLiteral("V_TA_TipoArticulo"), d.DescTipo);
-    if (!d.DescUnidad.isEmpty()) c.unidad = CodigoDe(base, QStringLiteral("v_ta_unidad"), d.DescUnidad);
-    if (c.unidad.isEmpty()) c.unidad = QStringLiteral("UD");
-    d.Fija(QStringLiteral("IdRubro"), Clave4(c.rubro));
-    d.Fija(QStringLiteral("IdTipo"), Clave4(c.tipo));
-    d.Fija(QStringLiteral("IdUnidad"), Clave4(c.unidad));
-    tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_rubros"), QStringLiteral("idrubro"), c.rubro,
-                                d.EtiquetaRubro, d.DescRubro));
-    tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_TipoArticulo"), QStringLiteral("idTipo"), c.tipo,
-                                d.EtiquetaTipo, d.DescTipo));
-    tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad,
-                                d.EtiquetaUnidad, d.DescUnidad));
+    // A code typed without a description is kept, in the key form its table stores; a typed
+    // description gives the code of its row. Only a typed description is written to a code table.
+    Codigos c{Clave4(d.Campo(QStringLiteral("IdRubro"))), Clave4(d.Campo(QStringLiteral("IdTipo"))),
+              Clave4(d.Campo(QStringLiteral("IdUnidad")))};
+    if (!d.DescRubro.isEmpty()) c.rubro = Clave4(CodigoDe(base, QStringLiteral("v_ta_rubros"), d.DescRubro));
+    if (!d.DescTipo.isEmpty()) c.tipo = Clave4(CodigoDe(base, QStringLiteral("V_TA_TipoArticulo"), d.DescTipo));
+    if (!d.DescUnidad.isEmpty()) c.unidad = Clave4(CodigoDe(base, QStringLiteral("v_ta_unidad"), d.DescUnidad));
+    const bool unidadPorOmision = c.unidad.isEmpty();
+    if (unidadPorOmision) c.unidad = QStringLiteral("UD");
+    d.Fija(QStringLiteral("IdRubro"), c.rubro);
+    d.Fija(QStringLiteral("IdTipo"), c.tipo);
+    d.Fija(QStringLiteral("IdUnidad"), c.unidad);
+    if (!d.DescRubro.isEmpty())
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_rubros"), QStringLiteral("idrubro"), c.rubro,
+                                    d.EtiquetaRubro, d.DescRubro));
+    if (!d.DescTipo.isEmpty())
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_TipoArticulo"), QStringLiteral("idTipo"), c.tipo,
+                                    d.EtiquetaTipo, d.DescTipo));
+    if (!d.DescUnidad.isEmpty())
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad,
+                                    d.EtiquetaUnidad, d.DescUnidad));
+    else if (unidadPorOmision)  // the unit every article falls back to exists once it is used
+        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad,
+                                    QStringLiteral("UNIDAD"), {}));
 }
 
 // The session's field list filled pair by pair (the first pair starts it afresh) and turned into one
@@ -301,9 +396,9 @@ std::vector<QString> SentenciaFilaEditada(DatosArticulo& d, const ConfigArticulo
         else
             agrega(campo, texto, Texto);
     }
-    agrega(QStringLiteral("Exento"), d.Exento ? QStringLiteral("1") : QStringLiteral("0"), Numero);
-    agrega(QStringLiteral("Pesable"), d.Pesable ? QStringLiteral("1") : QStringLiteral("0"), Numero);
-    agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), Numero);
+    agrega(QStringLiteral("Exento"), d.Exento ? QStringLiteral("1") : QStringLiteral("0"), Texto);
+    agrega(QStringLiteral("Pesable"), d.Pesable ? QStringLiteral("1") : QStringLiteral("0"), Texto);
+    agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), Texto);
     return agrega.Sentencia(QStringLiteral("v_ma_articulos"), d.ArticuloExistente,
                             QStringLiteral(" Where IdArticulo = ") + db::gDB().SQLValue(rt::Variant(clave), Texto));
 }
@@ -427,6 +522,7 @@ ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const Con
     const QString codigo = rt::Trim(d.Campo(QStringLiteral("IdArticulo")));
     const QString clave = Clave25(codigo);
     bool replica = false;
+    ImagenesDeGrabacion imagenes;
     try {
         VerificaClases(base, cfg);
         Transaccion tx(base);
@@ -438,7 +534,7 @@ ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const Con
             if (d.ArticuloExistente) tx.Ejecuta(SentenciaPrecioEditado(base, d, cfg, clave));
             if (nuevo) tx.Ejecuta(SentenciasEquivalencias(base, d, clave));
         }
-        replica = PasoImagen(base, tx, d, codigo);
+        replica = PasoImagen(base, tx, d, codigo, imagenes);
         if (nuevo) tx.Ejecuta(SentenciasPrecioNuevo(base, d, cfg, clave));
         PasoCodigoAutomatico(base, tx, cfg, codigo);
         tx.Confirma();
@@ -449,6 +545,7 @@ ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const Con
         d = tecleado;
         return Falla({e.Description});
     }
+    imagenes.Publica();
     if (replica) Replica(codigo);
     return {};
 }
@@ -484,22 +581,24 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
     ResultadoGrabacion r;
     QString codigo;
     bool replica = false;
+    ImagenesDeGrabacion imagenes;
     try {
         VerificaClases(base, cfg);
         Transaccion tx(base);
+        // The barcode looked up again once the transaction holds the writers off: of two stations
+        // registering one new barcode at once, the second finds the first's article and writes nothing.
+        if (!barras.isEmpty()) {
+            if (base.gCnn.Provider().compare(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive) == 0)
+                tx.Ejecuta(SentenciaBloqueoCodigoBarras(base, barras));
+            if (ArticuloPorCodigoBarras(base, barras))
+                throw FalloGrabacion{QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS")};
+        }
         const QString nuevo = CodigoArticuloNuevo(base, avisos);
         codigo = rt::Trim(nuevo);
         const QString clave = Clave25(nuevo);
         d.Fija(QStringLiteral("IdArticulo"), codigo);
         {
-            QString buscado = clave, descr, udBase, lote;
-            ado::Recordset rs;
-            bool primero = false;
-            double cantidad = 0;
-            rt::Currency importe;
-            short aviso = 0;
-            if (codigo.isEmpty() || lookup::ExisteArticulo(buscado, rs, true, primero, descr, {}, udBase, {}, cantidad,
-                                                           importe, lote, {}, aviso))
+            if (codigo.isEmpty() || CodigoNombraArticulo(clave))
                 throw FalloGrabacion{QStringLiteral("Error al obtener el nuevo codigo ") + nuevo +
                                          QStringLiteral("\r\nNo se pudo dar de alta automaticamente"),
                                      QStringLiteral("Atención")};
@@ -550,7 +649,7 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
             .texto(QStringLiteral("RutaImagen"), rt::Trim(d.Campo(QStringLiteral("RutaImagen"))));
         tx.Ejecuta(fila.Insert(QStringLiteral("V_MA_ARTICULOS")));
 
-        replica = PasoImagen(base, tx, d, codigo) || (d.Pesable && barras.isEmpty());
+        replica = PasoImagen(base, tx, d, codigo, imagenes) || (d.Pesable && barras.isEmpty());
 
         const QString lista = ClaveLista(cfg.IdLista);
         if (!lista.isEmpty()) {
@@ -577,6 +676,7 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
         d = tecleado;
         return Falla({e.Description});
     }
+    imagenes.Publica();
     if (replica) Replica(codigo);
     return r;
 }

@@ -11,16 +11,18 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace arttest {
 
 // Records the writes it runs and refuses the write numbered `fallaEn` (from 1), as a database that
-// rejects it would.
+// rejects it would. A write that begins with `muereAl` ends the process at once, as a kill would.
 class BaseVigilada : public db::DB_Dll {
 public:
     int fallaEn = 0;
+    QString muereAl;
     std::vector<QString> escrituras;
 
 protected:
@@ -28,6 +30,7 @@ protected:
     {
         const QString inicio = texto.trimmed().left(6).toUpper();
         if (inicio == u"INSERT" || inicio == u"UPDATE" || inicio == u"DELETE") {
+            if (!muereAl.isEmpty() && texto.trimmed().startsWith(muereAl, Qt::CaseInsensitive)) std::_Exit(9);
             escrituras.push_back(texto);
             if (static_cast<int>(escrituras.size()) == fallaEn)
                 return DB_Dll::EjecutaEnConexion(QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE VALUES (1)"), filas);

@@ -7,7 +7,9 @@
 #include "articles/Precios.h"
 #include "workbench/ProcesosHijos.h"
 
+#include <QImage>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 using namespace arttest;
 using articulos::DatosArticulo;
@@ -166,6 +168,43 @@ TEST_F(CodigosDescripcion, InsercionFallidaNoDaUnCodigoSinFila)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_TipoArticulo")), 0);
 }
 
+// The insert of each kind as the callers' databases and logs know it, letter for letter.
+TEST_F(CodigosDescripcion, InsercionDeCadaClaseConSuTexto)
+{
+    const std::vector<std::pair<const char*, const char*>> casos{
+        {"V_TA_TipoArticulo", "insert into V_TA_TipoArticulo(idtipo,descripcion) values('1000','NUEVA')"},
+        {"v_ta_rubros", "insert into v_ta_rubros(idrubro,descripcion) values('1000','NUEVA')"},
+        {"v_ta_Unidad", "insert into v_ta_Unidad(idUnidad,descripcion) values('1000','NUEVA')"},
+        {"v_ta_familias", "insert into v_ta_familias(idfamilia,descripcion) values('01','NUEVA')"},
+        {"Color", "insert into TA_CONFIGURACION(Grupo,Clave,Valor,Descripcion) values('DATOS','COLOR_ART_NUEVA'"},
+        {"Talle", "insert into TA_CONFIGURACION (Grupo,Clave,Valor,Descripcion) values('DATOS','TALLE_ART_NUEVA'"}};
+    for (const auto& [tabla, inicio] : casos) {
+        vigilada->escrituras.clear();
+        QString descripcion = QStringLiteral("NUEVA");
+        EXPECT_FALSE(articulos::ElCodigo(db::gDB(), QLatin1String(tabla), descripcion).isEmpty()) << tabla;
+        ASSERT_EQ(vigilada->escrituras.size(), 1u) << tabla;
+        EXPECT_TRUE(vigilada->escrituras.front().startsWith(QLatin1String(inicio)))
+            << vigilada->escrituras.front().toStdString();
+    }
+}
+
+// A family level whose insert is refused ends the path without a code, and nothing is made under it.
+TEST_F(CodigosDescripcion, FamiliaConUnNivelRechazadoNoDaCodigo)
+{
+    for (const int rechazada : {1, 2}) {
+        SCOPED_TRACE(rechazada);
+        ejecuta(QStringLiteral("DELETE FROM V_TA_FAMILIAS"));
+        vigilada->escrituras.clear();
+        vigilada->fallaEn = rechazada;
+        dialogos->answer(ui::vbOK);
+        QString ruta =
+            QStringLiteral("BEBIDAS") + QChar(255) + QStringLiteral("GASEOSAS") + QChar(255) + QStringLiteral("COLAS");
+        EXPECT_EQ(articulos::ElCodigo(db::gDB(), QStringLiteral("v_ta_familias"), ruta), QString());
+        EXPECT_EQ(vigilada->escrituras.size(), static_cast<std::size_t>(rechazada));
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_FAMILIAS")), rechazada - 1);
+    }
+}
+
 // Two stations resolving one new description at the same moment make one row.
 constexpr char kCarpeta[] = "ARTTEST_CARPETA";
 
@@ -228,6 +267,16 @@ TEST_F(ConArticulos, CodigoLibreBuscaElHuecoCuandoElCandidatoEstaTomado)
     EXPECT_EQ(candidato, QStringLiteral("4"));
 }
 
+// A gap whose number is another article's barcode is no free code: the search goes above the highest.
+TEST_F(ConArticulos, CodigoLibreQueEsCodigoDeBarrasPasaSobreElMayor)
+{
+    for (const char* c : {"2", "3", "6"}) articulo(QLatin1String(c), QStringLiteral("X"));
+    articulo(QStringLiteral("5"), QStringLiteral("CON BARRAS"), QStringLiteral("4"));
+    QString candidato = QStringLiteral("6");
+    articulos::BuscarCodigoLibre(db::gDB(), candidato, {});
+    EXPECT_EQ(candidato, QStringLiteral("7"));
+}
+
 // ---- Saves ---------------------------------------------------------------------------------------
 
 class Grabacion : public ConArticulos {
@@ -262,6 +311,25 @@ protected:
                            "+ (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_Unidad) + "
                            "(SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM S_TA_EQUIV)"));
     }
+    // A picture chosen for the article, outside the pictures folder.
+    void conImagen()
+    {
+        QImage foto(60, 40, QImage::Format_RGB32);
+        foto.fill(Qt::yellow);
+        const QString ruta = enPrograma(QStringLiteral("elegida.png"));
+        ASSERT_TRUE(foto.save(ruta));
+        d.HayImagen = true;
+        d.Fija(QStringLiteral("RutaImagen"), ruta);
+    }
+    // How many of an article's picture files (its copy and five thumbnails) are in `carpeta`.
+    static int imagenesDe(const QString& carpeta, const QString& codigo)
+    {
+        QStringList rutas{codigo + QStringLiteral(".jpg")};
+        for (int n = 0; n < 5; ++n) rutas << QStringLiteral("thumbs%1/").arg(n) + codigo + QStringLiteral(".bmp");
+        return static_cast<int>(
+            std::count_if(rutas.begin(), rutas.end(), [&](const QString& r) { return QDir(carpeta).exists(r); }));
+    }
+    int imagenesDe(const QString& codigo) const { return imagenesDe(enPrograma(QStringLiteral("imagenes")), codigo); }
     DatosArticulo d;
 };
 
@@ -340,11 +408,28 @@ TEST_F(Grabacion, CodigoTomadoParaBuscarDetieneElAlta)
     EXPECT_EQ(d.Campo(QStringLiteral("Descripcion")), QStringLiteral("YERBA 1KG"));
 }
 
+// The taken candidate leads to the free-code search (an article keeps the code 6 unpadded); the gap
+// it finds is another article's barcode, so the registration takes the code above the highest.
+TEST_F(Grabacion, AltaPasaElHuecoQueEsCodigoDeBarras)
+{
+    for (const char* c : {"2", "3"}) articulo(QLatin1String(c), QStringLiteral("X"));
+    articulo(QStringLiteral("5"), QStringLiteral("CON BARRAS"), QStringLiteral("4"));
+    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('6', 'SIN BLANCOS')"));
+    const auto r = articulos::AltaArticulos(db::gDB(), d, cfg());
+    ASSERT_FALSE(r.HuboError) << r.Mensaje.toStdString();
+    EXPECT_EQ(r.CodArtNuevo, QStringLiteral("7").rightJustified(25));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
+                      .arg(QStringLiteral("7").rightJustified(25))),
+              QStringLiteral("YERBA 1KG"));
+}
+
 TEST_F(Grabacion, UnFalloEnCadaEscrituraDelAltaNoDejaNada)
 {
     d.Fija(QStringLiteral("Codigo"), QStringLiteral("123"));
     d.DescTipo = QStringLiteral("MARCA");
+    conImagen();
     ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    ASSERT_EQ(imagenesDe(QStringLiteral("1")), 6);
     const int escrituras = static_cast<int>(vigilada->escrituras.size());
     ASSERT_GE(escrituras, 5);
     for (int n = 1; n <= escrituras; ++n) {
@@ -353,6 +438,7 @@ TEST_F(Grabacion, UnFalloEnCadaEscrituraDelAltaNoDejaNada)
         ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
         for (const char* t : {"V_TA_RUBROS", "V_TA_Unidad", "V_TA_TipoArticulo"})
             ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        QDir(enPrograma(QStringLiteral("imagenes"))).removeRecursively();
         vigilada->escrituras.clear();
         vigilada->fallaEn = n;
         dialogos->answer(ui::vbOK);
@@ -360,6 +446,11 @@ TEST_F(Grabacion, UnFalloEnCadaEscrituraDelAltaNoDejaNada)
         const auto r = articulos::AltaArticulos(db::gDB(), copia, cfg());
         EXPECT_TRUE(r.HuboError);
         EXPECT_EQ(filasTotales(), 0);
+        EXPECT_EQ(imagenesDe(QStringLiteral("1")), 0);
+        EXPECT_EQ(QDir(enPrograma(QStringLiteral("imagenes")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(QStringLiteral(".grabando")),
+                  QStringList());
         EXPECT_EQ(copia.Campo(QStringLiteral("IdArticulo")), d.Campo(QStringLiteral("IdArticulo")));
     }
 }
@@ -396,6 +487,59 @@ TEST_F(Grabacion, EdicionActualizaFilaYPrecioEnUnaTransaccion)
     EXPECT_TRUE(std::any_of(vigilada->escrituras.begin(), vigilada->escrituras.end(), [&](const QString& s) {
         return s.startsWith(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,NOMBRE,IDARTICULO,COSTO,PRECIO1,"));
     }));
+}
+
+// Saving a loaded article again, its codes shown trimmed and no description typed, keeps the code
+// tables as they are: no second row beside the stored key, no description changed.
+TEST_F(Grabacion, EdicionSinDescripcionesNoTocaLasTablasDeCodigos)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('  12', 'ALMACEN')"));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('  34', 'LA MARCA')"));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('   5', 'CAJA')"));
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), {}, QStringLiteral(", IDRUBRO, IDTIPO, IDUNIDAD"),
+             QStringLiteral(", '  12', '  34', '   5'"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("9"));
+    d.Fija(QStringLiteral("IdRubro"), QStringLiteral("12"));
+    d.Fija(QStringLiteral("IdTipo"), QStringLiteral("34"));
+    d.Fija(QStringLiteral("IdUnidad"), QStringLiteral("5"));
+    d.DescRubro.clear();
+    d.EtiquetaRubro = QStringLiteral("OTRA");  // what a label may show; never written without typing
+    d.EtiquetaTipo = QStringLiteral("OTRA");
+    d.EtiquetaUnidad = QStringLiteral("OTRA");
+    d.ArticuloExistente = true;
+    for (int vez = 0; vez < 2; ++vez) {
+        DatosArticulo copia = d;
+        ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), copia, cfg()).HuboError);
+    }
+    for (const char* tabla : {"V_TA_RUBROS", "V_TA_TipoArticulo", "V_TA_Unidad"}) {
+        SCOPED_TRACE(tabla);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla)), 1);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabla) +
+                         QStringLiteral(" WHERE DESCRIPCION = 'OTRA'")),
+                  0);
+    }
+    EXPECT_EQ(fila(QStringLiteral("IDRUBRO, IDTIPO, IDUNIDAD"), QStringLiteral("V_MA_ARTICULOS"),
+                   QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("  12|  34|   5"));
+}
+
+// The edited row's switches and its trigger mark go as texts; the typed flags reach the row.
+TEST_F(Grabacion, EdicionEscribeLasMarcasComoTexto)
+{
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("9"));
+    d.ArticuloExistente = true;
+    d.Exento = true;
+    vigilada->escrituras.clear();
+    ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), d, cfg()).HuboError);
+    const auto fila = std::find_if(vigilada->escrituras.begin(), vigilada->escrituras.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("UPDATE v_ma_articulos SET"));
+    });
+    ASSERT_NE(fila, vigilada->escrituras.end());
+    EXPECT_TRUE(fila->contains(QStringLiteral("Exento = '1',Pesable = '0',DESDETRIGGER = '0' ")))
+        << fila->toStdString();
+    EXPECT_EQ(uno(QStringLiteral("SELECT EXENTO FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '9'")),
+              QStringLiteral("Verdadero"));
 }
 
 TEST_F(Grabacion, UnFalloEnCadaEscrituraDeLaEdicionNoDejaNada)
@@ -477,6 +621,83 @@ TEST_F(ConArticulos, DosInstanciasRegistrandoALaVezTomanCodigosDistintos)
     }
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 20);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(DISTINCT trim(IDARTICULO)) FROM V_MA_ARTICULOS")), 20);
+}
+
+// Two instances registering the same new barcodes at the same moment: each barcode ends on one
+// article; the instance that comes second is told the product exists and writes nothing.
+constexpr char kBarras[] = "ARTTEST_BARRAS";
+constexpr int kBarrasDisputadas = 40;
+
+TEST(BarrasHija, RegistraLosMismosCodigosDeBarras)
+{
+    if (!qEnvironmentVariableIsSet(kBarras)) GTEST_SKIP() << "sólo como proceso hijo";
+    const QString carpeta = qEnvironmentVariable(kBarras);
+    ASSERT_TRUE(wbtest::AbreBaseDeHija(carpeta));
+    auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+    for (int i = 0; i < kBarrasDisputadas; ++i) dialogos->answer(ui::vbOK);
+    ui::setDialogService(dialogos);
+    wbtest::EsperaLargada(carpeta);
+    for (int i = 0; i < kBarrasDisputadas; ++i) {
+        DatosArticulo d;
+        d.Fija(QStringLiteral("Descripcion"),
+               QStringLiteral("ART %1 %2").arg(QCoreApplication::applicationPid()).arg(i));
+        d.Fija(QStringLiteral("Codigo"), QStringLiteral("7791%1").arg(i));
+        const auto r = articulos::AltaArticulos(db::gDB(), d, articulos::LeeConfigArticulo());
+        if (r.HuboError) {
+            EXPECT_EQ(r.Mensaje, QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+        }
+    }
+}
+
+TEST_F(ConArticulos, DosInstanciasConElMismoCodigoDeBarrasHacenUnArticulo)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QLatin1String(kBarras), base.folder());
+    auto hijos = wbtest::LanzaALaVez(base.folder(), QStringLiteral("BarrasHija.*"), {entorno, entorno});
+    for (auto& p : hijos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(DISTINCT trim(CODIGOBARRA)) FROM V_MA_ARTICULOS")),
+              kBarrasDisputadas);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), kBarrasDisputadas);
+}
+
+// An instance killed in the middle of a save with a picture: the article is not there, and neither
+// is any picture file under its code.
+constexpr char kImagen[] = "ARTTEST_IMAGEN";
+
+TEST(ImagenHija, MuereAntesDeConfirmar)
+{
+    if (!qEnvironmentVariableIsSet(kImagen)) GTEST_SKIP() << "sólo como proceso hijo";
+    const QString carpeta = qEnvironmentVariable(kImagen);
+    auto propia = std::make_unique<BaseVigilada>();
+    propia->muereAl = QStringLiteral("INSERT INTO V_MA_PRECIOS");
+    db::fijaGDB(std::move(propia));
+    ASSERT_TRUE(wbtest::AbreBaseDeHija(carpeta));
+    wbtest::EsperaLargada(carpeta);
+    DatosArticulo d;
+    d.Fija(QStringLiteral("Descripcion"), QStringLiteral("CON FOTO"));
+    d.Fija(QStringLiteral("RutaImagen"), QDir(carpeta).filePath(QStringLiteral("elegida.png")));
+    d.HayImagen = true;
+    d.CarpetaImagenes = QDir(carpeta).filePath(QStringLiteral("imagenes"));
+    articulos::AltaArticulos(db::gDB(), d, articulos::LeeConfigArticulo());
+    ADD_FAILURE() << "la grabación debía terminar el proceso antes de confirmar";
+}
+
+TEST_F(Grabacion, ImagenDeUnaGrabacionInterrumpidaNoQuedaComoDelArticulo)
+{
+    QImage foto(60, 40, QImage::Format_RGB32);
+    foto.fill(Qt::yellow);
+    ASSERT_TRUE(foto.save(QDir(base.folder()).filePath(QStringLiteral("elegida.png"))));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QLatin1String(kImagen), base.folder());
+    auto hijos = wbtest::LanzaALaVez(base.folder(), QStringLiteral("ImagenHija.*"), {entorno});
+    ASSERT_EQ(hijos.size(), 1u);
+    ASSERT_TRUE(hijos.front()->waitForFinished(60000));
+    EXPECT_EQ(hijos.front()->exitCode(), 9) << hijos.front()->readAllStandardOutput().toStdString();
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 0);
+    EXPECT_EQ(imagenesDe(QDir(base.folder()).filePath(QStringLiteral("imagenes")), QStringLiteral("1")), 0);
 }
 
 }  // namespace

@@ -297,13 +297,20 @@ TEST_F(Ventana, RubroPesableMarcaProductoParaBalanza)
     EXPECT_EQ(frm->lblDesc[0]->text(), QStringLiteral("FIAMBRES"));
 }
 
-TEST_F(Ventana, F2SinDescripcionNoGrabaYDevuelveAlAnfitrion)
+TEST_F(Ventana, F2SinDescripcionLaPideYQuedaAbierta)
 {
     frm->FijaCodigoConsultado(QStringLiteral(" 779 "));
+    campo(Costo)->setText(QStringLiteral("10"));
+    campo(Descripcion)->setText(QStringLiteral("   "));
+    dialogos->answer(ui::vbOK);
     QTest::keyClick(campo(Barras), Qt::Key_F2);
-    EXPECT_TRUE(frm->pAceptar);
-    EXPECT_EQ(frm->CodArtNuevo, QStringLiteral("779"));
-    EXPECT_FALSE(frm->isVisible());
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown().front().prompt.contains(QStringLiteral("descripción")));
+    EXPECT_FALSE(frm->pAceptar);
+    EXPECT_NE(frm->CodArtNuevo, QStringLiteral("779"));
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_FALSE(frm->Grabando());
+    EXPECT_EQ(campo(Costo)->text(), QStringLiteral("10"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
 }
 
@@ -316,6 +323,7 @@ TEST_F(Ventana, F2DesdeConsultaGrabaYQuedaAbierta)
     campo(Costo)->setText(QStringLiteral("10"));
     emit frm->UtilKor1->click(QStringLiteral("grabar"));
     EXPECT_FALSE(frm->HuboError());
+    EXPECT_TRUE(frm->pAceptar);
     EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(frm->LblProceso->text(),
               QStringLiteral("Se ha grabado correctamente el articulo ") + QStringLiteral("11").rightJustified(25));
@@ -326,17 +334,25 @@ TEST_F(Ventana, F2DesdeConsultaGrabaYQuedaAbierta)
 
 TEST_F(Ventana, GrabacionFallidaConservaLoTecleadoSinMensajeDeExito)
 {
-    anfitrion.ventana.reset();
-    frm = anfitrion.Abre(true);
-    campo(Descripcion)->setText(QStringLiteral("LECHE"));
-    vigilada->escrituras.clear();
-    vigilada->fallaEn = 1;
-    dialogos->answer(ui::vbOK);
-    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
-    EXPECT_TRUE(frm->HuboError());
-    EXPECT_FALSE(frm->LblProceso->text().startsWith(QStringLiteral("Se ha grabado")));
-    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("LECHE"));
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+    for (const bool desdeConsulta : {true, false}) {
+        SCOPED_TRACE(desdeConsulta);
+        anfitrion.ventana.reset();
+        frm = anfitrion.Abre(desdeConsulta);
+        frm->FijaCodigoConsultado(QStringLiteral("779"));
+        campo(Descripcion)->setText(QStringLiteral("LECHE"));
+        vigilada->escrituras.clear();
+        vigilada->fallaEn = 1;
+        dialogos->answer(ui::vbOK);
+        QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+        EXPECT_TRUE(frm->HuboError());
+        EXPECT_FALSE(frm->pAceptar);
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_NE(frm->CodArtNuevo, QStringLiteral("779"));
+        EXPECT_FALSE(frm->Grabando());
+        EXPECT_FALSE(frm->LblProceso->text().startsWith(QStringLiteral("Se ha grabado")));
+        EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("LECHE"));
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+    }
 }
 
 TEST_F(Ventana, EscCancelaYF7VuelveABuscarElCodigo)
