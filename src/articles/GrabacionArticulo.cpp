@@ -603,6 +603,9 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
                                          QStringLiteral("\r\nNo se pudo dar de alta automaticamente"),
                                      QStringLiteral("Atención")};
         }
+        // Picture files already under a new code (a deleted article's, an interrupted save's) are not
+        // this article's: they go once it is saved, before its own picture is put in place.
+        imagenes.BorraAlConfirmar(d.CarpetaImagenes, codigo);
         Codigos c{Clave4(d.Campo(QStringLiteral("IdRubro"))), Clave4(d.Campo(QStringLiteral("IdTipo"))),
                   Clave4(d.Campo(QStringLiteral("IdUnidad")))};
         const QString cuenta = rt::Trim(d.Campo(QStringLiteral("CuentaProveedor")));

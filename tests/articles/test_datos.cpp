@@ -423,6 +423,34 @@ TEST_F(Grabacion, AltaPasaElHuecoQueEsCodigoDeBarras)
               QStringLiteral("YERBA 1KG"));
 }
 
+// Files found under a new article's code belong to no article: registered without a picture it has
+// none; with one, only its own.
+TEST_F(Grabacion, ArchivosQueYaEstabanBajoElCodigoNuevoNoSonSuImagen)
+{
+    for (const bool conFoto : {false, true}) {
+        SCOPED_TRACE(conFoto);
+        ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+        const QDir carpeta(enPrograma(QStringLiteral("imagenes")));
+        ASSERT_TRUE(carpeta.mkpath(QStringLiteral("thumbs4")));
+        QImage vieja(8, 8, QImage::Format_RGB32);
+        vieja.fill(Qt::black);
+        ASSERT_TRUE(vieja.save(carpeta.filePath(QStringLiteral("1.png"))));
+        ASSERT_TRUE(vieja.save(carpeta.filePath(QStringLiteral("thumbs4/1.bmp"))));
+        DatosArticulo copia = d;
+        if (conFoto) {
+            conImagen();
+            copia = d;
+        }
+        ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), copia, cfg()).HuboError);
+        EXPECT_FALSE(carpeta.exists(QStringLiteral("1.png")));
+        EXPECT_EQ(imagenesDe(QStringLiteral("1")), conFoto ? 6 : 0);
+        if (conFoto) {
+            EXPECT_NE(QImage(carpeta.filePath(QStringLiteral("thumbs4/1.bmp"))).pixel(0, 0), qRgb(0, 0, 0));
+        }
+    }
+}
+
 TEST_F(Grabacion, UnFalloEnCadaEscrituraDelAltaNoDejaNada)
 {
     d.Fija(QStringLiteral("Codigo"), QStringLiteral("123"));
