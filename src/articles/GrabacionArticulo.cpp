@@ -327,30 +327,38 @@ ResultadoGrabacion Falla(const FalloGrabacion& f)
 
 void CodigosDeDescripciones(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d)
 {
-    // A code typed without a description is kept, in the key form its table stores; a typed
-    // description gives the code of its row. Only a typed description is written to a code table.
-    Codigos c{Clave4(d.Campo(QStringLiteral("IdRubro"))), Clave4(d.Campo(QStringLiteral("IdTipo"))),
-              Clave4(d.Campo(QStringLiteral("IdUnidad")))};
-    if (!d.DescRubro.isEmpty()) c.rubro = Clave4(CodigoDe(base, QStringLiteral("v_ta_rubros"), d.DescRubro));
-    if (!d.DescTipo.isEmpty()) c.tipo = Clave4(CodigoDe(base, QStringLiteral("V_TA_TipoArticulo"), d.DescTipo));
-    if (!d.DescUnidad.isEmpty()) c.unidad = Clave4(CodigoDe(base, QStringLiteral("v_ta_unidad"), d.DescUnidad));
-    const bool unidadPorOmision = c.unidad.isEmpty();
-    if (unidadPorOmision) c.unidad = QStringLiteral("UD");
-    d.Fija(QStringLiteral("IdRubro"), c.rubro);
-    d.Fija(QStringLiteral("IdTipo"), c.tipo);
-    d.Fija(QStringLiteral("IdUnidad"), c.unidad);
-    if (!d.DescRubro.isEmpty())
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_rubros"), QStringLiteral("idrubro"), c.rubro,
-                                    d.EtiquetaRubro, d.DescRubro));
-    if (!d.DescTipo.isEmpty())
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_TipoArticulo"), QStringLiteral("idTipo"), c.tipo,
-                                    d.EtiquetaTipo, d.DescTipo));
-    if (!d.DescUnidad.isEmpty())
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad,
-                                    d.EtiquetaUnidad, d.DescUnidad));
-    else if (unidadPorOmision)  // the unit every article falls back to exists once it is used
-        tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_unidad"), QStringLiteral("idunidad"), c.unidad,
-                                    QStringLiteral("UNIDAD"), {}));
+    // A code typed without a description is kept, in the key form of its field. A typed description
+    // gives the code of its row, and only then is that row written, under the key exactly as its table
+    // holds it: a trimmed or re-formatted code would add a second row beside it.
+    struct Clase {
+        const char* campo;
+        const char* tablaElCodigo;  // as the code lookup is asked
+        const char* tabla;          // as the code-table statements name it
+        const char* columna;
+        QString& tecleada;
+        const QString& etiqueta;
+    };
+    const Clase clases[] = {{"IdRubro", "v_ta_rubros", "v_ta_rubros", "idrubro", d.DescRubro, d.EtiquetaRubro},
+                            {"IdTipo", "V_TA_TipoArticulo", "v_ta_TipoArticulo", "idTipo", d.DescTipo, d.EtiquetaTipo},
+                            {"IdUnidad", "v_ta_unidad", "v_ta_unidad", "idunidad", d.DescUnidad, d.EtiquetaUnidad}};
+    for (const Clase& c : clases) {
+        const QString campo = QLatin1String(c.campo);
+        const QString tabla = QLatin1String(c.tabla);
+        if (c.tecleada.isEmpty()) {
+            QString codigo = Clave4(d.Campo(campo));
+            if (codigo.isEmpty() && campo == u"IdUnidad") {
+                // The unit every article falls back to exists once it is used.
+                codigo = QStringLiteral("UD");
+                tx.Ejecuta(
+                    SentenciasCodigo(base, tabla, QLatin1String(c.columna), codigo, QStringLiteral("UNIDAD"), {}));
+            }
+            d.Fija(campo, codigo);
+            continue;
+        }
+        const QString codigo = CodigoDe(base, QLatin1String(c.tablaElCodigo), c.tecleada);
+        d.Fija(campo, Clave4(codigo));
+        tx.Ejecuta(SentenciasCodigo(base, tabla, QLatin1String(c.columna), codigo, c.etiqueta, c.tecleada));
+    }
 }
 
 // The session's field list filled pair by pair (the first pair starts it afresh) and turned into one

@@ -549,6 +549,14 @@ TEST_F(Grabacion, EdicionSinDescripcionesNoTocaLasTablasDeCodigos)
     EXPECT_EQ(fila(QStringLiteral("IDRUBRO, IDTIPO, IDUNIDAD"), QStringLiteral("V_MA_ARTICULOS"),
                    QStringLiteral("trim(IDARTICULO) = '9'")),
               QStringLiteral("  12|  34|   5"));
+
+    // A typed description whose row keeps its code in another shape is written under that key.
+    ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IDRubro, Descripcion) VALUES ('7   ', 'limpieza')"));
+    d.DescRubro = QStringLiteral("LIMPIEZA");
+    ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_RUBROS")), 2);
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '7   '")),
+              QStringLiteral("LIMPIEZA"));
 }
 
 // The edited row's switches and its trigger mark go as texts; the typed flags reach the row.
