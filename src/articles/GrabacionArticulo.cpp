@@ -209,11 +209,16 @@ public:
     {
         carpeta = zz::gUtil().AgregaBarraRuta(carpeta);
         carpetaFinal_ = artsvc::RutaAbsoluta(carpeta);
-        if (carpetaFinal_.isEmpty() || !QDir().mkpath(carpetaFinal_)) return std::nullopt;
+        const auto sinCarpeta = [&] {
+            ui::MsgBox(QStringLiteral("No se pudo cargar la imagen ") + ruta + QStringLiteral("\r\nen ") + carpeta,
+                       ui::vbOKOnly);
+            return std::nullopt;
+        };
+        if (carpetaFinal_.isEmpty() || !QDir().mkpath(carpetaFinal_)) return sinCarpeta();
         BorraProvisoriasViejas();
         provisoria_ =
             std::make_unique<QTemporaryDir>(carpetaFinal_ + QLatin1String(Prefijo) + QStringLiteral("XXXXXX"));
-        if (!provisoria_->isValid()) return std::nullopt;
+        if (!provisoria_->isValid()) return sinCarpeta();
         QString enProvisoria = provisoria_->path();
         QString destino;
         if (!artsvc::GenerarMiniaturas(enProvisoria, ruta, nombre, 0, destino, true)) return std::nullopt;

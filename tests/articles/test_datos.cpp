@@ -451,6 +451,21 @@ TEST_F(Grabacion, ArchivosQueYaEstabanBajoElCodigoNuevoNoSonSuImagen)
     }
 }
 
+// A pictures folder that cannot be made is told; the article is saved without copying its picture.
+TEST_F(Grabacion, CarpetaDeImagenesImposibleSeAvisa)
+{
+    QFile archivo(enPrograma(QStringLiteral("no-carpeta")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    conImagen();
+    d.CarpetaImagenes = enPrograma(QStringLiteral("no-carpeta/imagenes"));
+    dialogos->answer(ui::vbOK);
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_TRUE(dialogos->shown().front().prompt.startsWith(QStringLiteral("No se pudo cargar la imagen ")));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+}
+
 TEST_F(Grabacion, UnFalloEnCadaEscrituraDelAltaNoDejaNada)
 {
     d.Fija(QStringLiteral("Codigo"), QStringLiteral("123"));
