@@ -413,6 +413,9 @@ void BM_CargaComprobante(benchmark::State& state)
     piso.prepara(plano.handle());
     VentanaPlana ventanaPlana;
     gFormas = piso.formas.size();
+    if (piso.sentencias.size() != gSentencias.size())
+        std::fprintf(stderr, "the floor could not prepare %zu of the load's statements\n",
+                     gSentencias.size() - piso.sentencias.size());
     int par = 0;
     for (auto _ : state) {
         double programa = 0;
