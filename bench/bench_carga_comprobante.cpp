@@ -1,7 +1,9 @@
 // Loading a 300-line order as an invoice into a voucher window's grids (layout and every phase of the
-// load), over stock-movement and application tables of 1,000,000 rows each, against the same
-// statements (captured from a load) run through plain SQLite: prepared, every field read by position.
-// Paired runs, median of each.
+// load), over stock-movement and application tables of 1,000,000 rows each, against the floor a careful
+// hand-written program would have: the same statements (captured from a load) on a bare SQLite handle,
+// each statement's shape prepared once before the runs and its values bound on every run, every field
+// read by position, and the rows the window shows put into plain Qt table views. Paired runs on the one
+// thread (pin the process with taskset so both sides share a core), the median of each.
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
 #include "lots/EnlaceComprobantes.h"
@@ -17,8 +19,10 @@
 #include "PairedRuns.h"
 #include "SesionBench.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
@@ -27,7 +31,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sqlite3.h>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -46,6 +53,7 @@ bench::PairedFigures gCifras;
 std::vector<QString> gSentencias;  // SQLite texts of one load, in order
 long gFilasGrilla = 0;
 long gFilasPiso = 0;
+std::size_t gFormas = 0;  // shapes the floor prepared
 
 // The order (300 lines of 300 articles, partly delivered), 100,000 lines of other orders, and
 // 1,000,000 stock movements and 1,000,000 applied quantities of other vouchers. Built in SQL so the
@@ -141,16 +149,164 @@ void CapturaSentencias(Ventana& v)
     ado::sqlite::setCompileObserver({});
 }
 
-// The floor: the captured statements on a plain SQLite handle (with the collation and functions they
-// call), each prepared and stepped, every column of every row read by position as text or number.
-double Piso(sqlite3* db)
+// ---- The floor ---------------------------------------------------------------------------------
+
+// One captured statement as a careful program sends it: a shape (the text with every text literal
+// made a parameter) prepared once, and the values it binds.
+struct SentenciaPlana {
+    sqlite3_stmt* forma = nullptr;
+    std::vector<QByteArray> valores;
+};
+
+// The text with each '...' literal replaced by "?", the literals' values (quotes undoubled) into
+// `valores`. Literals inside brackets or double quotes are names and stay.
+QString Parametriza(const QString& texto, std::vector<QByteArray>& valores)
+{
+    QString forma;
+    forma.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u'"' || c == u'[') {
+            const QChar cierre = c == u'[' ? QChar(u']') : c;
+            const qsizetype fin = texto.indexOf(cierre, i + 1);
+            const qsizetype hasta = fin < 0 ? texto.size() - 1 : fin;
+            forma += texto.mid(i, hasta - i + 1);
+            i = hasta;
+            continue;
+        }
+        if (c != u'\'') {
+            forma += c;
+            continue;
+        }
+        QString valor;
+        qsizetype j = i + 1;
+        for (; j < texto.size(); ++j) {
+            if (texto[j] != u'\'') {
+                valor += texto[j];
+            } else if (j + 1 < texto.size() && texto[j + 1] == u'\'') {
+                valor += u'\'';
+                ++j;
+            } else {
+                break;
+            }
+        }
+        valores.push_back(valor.toUtf8());
+        forma += u'?';
+        i = j;
+    }
+    return forma;
+}
+
+// The prepared shapes, kept for all runs, and the load's statements over them.
+struct PisoPreparado {
+    std::unordered_map<QString, sqlite3_stmt*> formas;
+    std::vector<SentenciaPlana> sentencias;
+
+    void prepara(sqlite3* db)
+    {
+        for (const QString& texto : gSentencias) {
+            SentenciaPlana s;
+            QString forma = Parametriza(texto, s.valores);
+            auto it = formas.find(forma);
+            if (it == formas.end()) {
+                const QByteArray sql = forma.toUtf8();
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+                    // A shape SQLite will not take with parameters is prepared as written.
+                    s.valores.clear();
+                    forma = texto;
+                    const QByteArray tal = texto.toUtf8();
+                    if (sqlite3_prepare_v2(db, tal.constData(), static_cast<int>(tal.size()), &st, nullptr) !=
+                        SQLITE_OK)
+                        continue;
+                }
+                it = formas.emplace(forma, st).first;
+            }
+            s.forma = it->second;
+            sentencias.push_back(std::move(s));
+        }
+    }
+    ~PisoPreparado()
+    {
+        for (const auto& [forma, st] : formas) sqlite3_finalize(st);
+    }
+};
+
+// A plain table model over the texts of a grid, as a hand-written window would keep them.
+class ModeloPlano : public QAbstractTableModel {
+public:
+    void llena(int filas, int columnas, const std::vector<QString>& textos)
+    {
+        beginResetModel();
+        filas_ = filas;
+        columnas_ = columnas;
+        textos_.assign(textos.begin(), textos.end());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& padre) const override { return padre.isValid() ? 0 : filas_; }
+    int columnCount(const QModelIndex& padre) const override { return padre.isValid() ? 0 : columnas_; }
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (rol != Qt::DisplayRole || !i.isValid()) return {};
+        return textos_[static_cast<std::size_t>(i.row() * columnas_ + i.column())];
+    }
+
+private:
+    int filas_ = 0;
+    int columnas_ = 0;
+    std::vector<QString> textos_;
+};
+
+// What the window shows after a load, grid by grid: the floor puts the same rows into its views.
+struct GrillaCapturada {
+    int filas = 0;
+    int columnas = 0;
+    std::vector<QString> textos;
+};
+std::vector<GrillaCapturada> gGrillas;
+
+void CapturaGrillas(const std::vector<const ctl::FlexGrid*>& grillas)
+{
+    gGrillas.clear();
+    for (const ctl::FlexGrid* g : grillas) {
+        GrillaCapturada c{g->Rows(), g->Cols(), {}};
+        c.textos.reserve(static_cast<std::size_t>(c.filas * c.columnas));
+        for (int f = 0; f < c.filas; ++f)
+            for (int k = 0; k < c.columnas; ++k) c.textos.push_back(g->TextMatrix(f, k));
+        gGrillas.push_back(std::move(c));
+    }
+}
+
+// The floor's window: a plain table view per grid.
+struct VentanaPlana {
+    QWidget ventana;
+    std::vector<std::unique_ptr<ModeloPlano>> modelos;
+    std::vector<std::unique_ptr<QTableView>> vistas;
+
+    VentanaPlana()
+    {
+        ventana.resize(1200, 700);
+        for (std::size_t i = 0; i < gGrillas.size(); ++i) {
+            modelos.push_back(std::make_unique<ModeloPlano>());
+            vistas.push_back(std::make_unique<QTableView>(&ventana));
+            vistas.back()->setModel(modelos.back().get());
+        }
+        ventana.show();
+    }
+};
+
+// One run of the floor: every statement of the load bound and stepped, every column of every row
+// read by position as text or number, then the rows into the plain views.
+double Piso(const PisoPreparado& piso, VentanaPlana& ventana)
 {
     const auto inicio = bench::Clock::now();
     long filas = 0;
-    for (const QString& texto : gSentencias) {
-        const QByteArray sql = texto.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) continue;
+    for (const SentenciaPlana& s : piso.sentencias) {
+        sqlite3_stmt* st = s.forma;
+        sqlite3_reset(st);
+        for (std::size_t i = 0; i < s.valores.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(i + 1), s.valores[i].constData(),
+                              static_cast<int>(s.valores[i].size()), SQLITE_STATIC);
         const int columnas = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++filas;
@@ -160,15 +316,18 @@ double Piso(sqlite3* db)
                 case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
                 case SQLITE_TEXT: {
                     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    QString s = QString::fromUtf8(t, sqlite3_column_bytes(st, c));
-                    benchmark::DoNotOptimize(s);
+                    QString texto = QString::fromUtf8(t, sqlite3_column_bytes(st, c));
+                    benchmark::DoNotOptimize(texto);
                     break;
                 }
                 default: break;
                 }
             }
         }
-        sqlite3_finalize(st);
+    }
+    for (std::size_t i = 0; i < gGrillas.size(); ++i) {
+        const GrillaCapturada& g = gGrillas[i];
+        ventana.modelos[i]->llena(g.filas, g.columnas, g.textos);
     }
     gFilasPiso = filas;
     return bench::secondsSince(inicio);
@@ -223,12 +382,40 @@ void InformaSentencias(sqlite3* db)
         std::printf("  %9.1f ms  %s\n", orden[i].first * 1e3, orden[i].second.toUtf8().constData());
 }
 
+// With BENCH_REPETIDAS=1: the texts one load sends more than once, the most repeated first.
+void InformaRepetidas()
+{
+    std::map<QString, int> veces;
+    for (const QString& texto : gSentencias) ++veces[texto];
+    std::vector<std::pair<int, QString>> orden;
+    for (const auto& [texto, n] : veces)
+        if (n > 1) orden.emplace_back(n, texto);
+    std::sort(orden.rbegin(), orden.rend());
+    std::printf("  %zu texts sent more than once\n", orden.size());
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, orden.size()); ++i)
+        std::printf("  %4dx %s\n", orden[i].first, orden[i].second.left(160).toUtf8().constData());
+}
+
 void BM_CargaComprobante(benchmark::State& state)
 {
     Ventana v;
     CapturaSentencias(v);
+    CapturaGrillas({&v.tareas, &v.articulos, &v.otros, &v.totales});
     ado::sqlite::Database plano(gDatos->archivo(), false);
     if (qEnvironmentVariableIntValue("BENCH_SENTENCIAS") == 1) InformaSentencias(plano.handle());
+    if (qEnvironmentVariableIntValue("BENCH_REPETIDAS") == 1) InformaRepetidas();
+    // With BENCH_PERFIL=N: N loads alone first, for a profiler attached once "perfil" is printed.
+    if (const int perfil = qEnvironmentVariableIntValue("BENCH_PERFIL"); perfil > 0) {
+        std::fprintf(stderr, "perfil\n");
+        for (int i = 0; i < perfil; ++i) v.carga();
+    }
+    PisoPreparado piso;
+    piso.prepara(plano.handle());
+    VentanaPlana ventanaPlana;
+    gFormas = piso.formas.size();
+    if (piso.sentencias.size() != gSentencias.size())
+        std::fprintf(stderr, "the floor could not prepare %zu of the load's statements\n",
+                     gSentencias.size() - piso.sentencias.size());
     int par = 0;
     for (auto _ : state) {
         double programa = 0;
@@ -241,7 +428,7 @@ void BM_CargaComprobante(benchmark::State& state)
                 gFilasGrilla = v.articulos.Rows();
                 return programa;
             },
-            [&] { return Piso(plano.handle()); });
+            [&] { return Piso(piso, ventanaPlana); });
         state.SetIterationTime(programa);
     }
 }
@@ -273,8 +460,11 @@ int main(int argc, char** argv)
     std::printf(
         "\n%d-line order loaded as an invoice over 1,000,000-row stock and application tables, %zu paired runs\n",
         kLineas, gCifras.program.size());
-    std::printf("  plain SQLite, %zu captured statements (%ld rows)   min %7.1f  median %7.1f  max %7.1f ms\n",
-                gSentencias.size(), gFilasPiso, fMin * 1e3, gCifras.floorMedian() * 1e3, fMax * 1e3);
+    std::set<QString> distintas(gSentencias.begin(), gSentencias.end());
+    std::printf("  plain SQLite and Qt views, %zu captured statements (%zu distinct, %zu shapes prepared once; %ld "
+                "rows)   min %7.1f  median %7.1f  max %7.1f ms\n",
+                gSentencias.size(), distintas.size(), gFormas, gFilasPiso, fMin * 1e3, gCifras.floorMedian() * 1e3,
+                fMax * 1e3);
     std::printf("  layout and load into the window's grids (%ld rows)  min %7.1f  median %7.1f  max %7.1f ms  "
                 "(target under 1000 ms)\n",
                 gFilasGrilla, pMin * 1e3, gCifras.programMedian() * 1e3, pMax * 1e3);

@@ -209,8 +209,13 @@ QString InsertaCHR255(const QString& iPipe)
 long Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote)
 {
     const QStringView t = prepara(PipeSeriesLotes);
-    if (!t.contains(kMarca)) return 0;
     const QStringView buscado = sinBlancos(QueSerieLote);
+    if (!t.contains(kMarca)) {
+        // "|a" holds the one item "a", as splitting and extracting read it; a text without any mark
+        // is no list.
+        if (!sinBlancos(PipeSeriesLotes).startsWith(kMarca) || esBlanco(t)) return 0;
+        return iguales(sinBlancos(t), buscado) ? 1 : 0;
+    }
     const QString texto = cerrada(t);
     long lugar = 0;
     long encontrado = 0;

@@ -48,7 +48,7 @@ long Cantidad_Series_Lotes(const QString& Pipes);
 QString InsertaCHR255(const QString& iPipe);
 
 // The place (from 1) of the first item equal to `QueSerieLote` (blanks and letter case ignored);
-// 0 when absent or when the text has no marks.
+// 0 when absent or when the text has no marks ("|a" holds the item "a").
 long Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote);
 
 // The items of a text as written (blanks kept), each closed by its mark; the walk ends at an item

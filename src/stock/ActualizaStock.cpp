@@ -83,9 +83,11 @@ public:
         if ((igual(p_.TC, QStringLiteral("FCC")) || igual(p_.TC, QStringLiteral("RMC"))) && a.tcOrigen == u"'OC'" &&
             !recepcionObligatoria) {
             // In statement mode it joins the caller's script, so it is kept only when the voucher is.
-            p_.envia(QStringLiteral("UPDATE c_mv_cpte set FechaRecepcion=") + texto(p_.fecha) +
-                     QStringLiteral(" where TC=") + a.tcOrigen + QStringLiteral(" and IDCOMPROBANTE=") +
-                     a.ComprobanteOrigen + QStringLiteral(" and fecharecepcion is null"));
+            const QString clave =
+                QStringLiteral(" where TC=") + a.tcOrigen + QStringLiteral(" and IDCOMPROBANTE=") + a.ComprobanteOrigen;
+            p_.envia(QStringLiteral("if exists(select * from c_mv_cpte  with(nolock) ") + clave +
+                     QStringLiteral(" and fecharecepcion is null)  UPDATE c_mv_cpte set FechaRecepcion=") +
+                     texto(p_.fecha) + clave);
         }
 
         short signo =
@@ -219,16 +221,28 @@ private:
                 escribeFila(j, filas, !costoPedido);
                 costoPedido = true;
             }
-            const bool sigue = k < piezas && piezas > 1;
-            if (!sigue) break;
+            if (!sigue(j, k, piezas, cantidadLinea)) break;
         }
         (void)a;
+    }
+
+    // Whether line j takes a further piece after piece k. An incoming line without sizes or serials is
+    // also bound by its own quantity: a 1-unit line takes one piece however many lots it lists. A
+    // transfer's entry takes every piece its exit took, whatever their quantities.
+    bool sigue(int j, long k, long piezas, double cantidadLinea) const
+    {
+        if (piezas <= 1) return false;
+        if (p_.signo == 1 && !p_.a.EsTransferencia && !p_.bandera(j, art::PideTalle) && !p_.bandera(j, art::PideSerie))
+            return static_cast<double>(k) < cantidadLinea && k <= piezas;
+        return k < piezas;
     }
 
     // Settles an incoming piece; false when the piece is skipped.
     bool entrada(int j, long k, bool talle, bool serie, bool lote, double cantidadLinea)
     {
         vouchers::ArgumentosStock& a = p_.a;
+        // The piece past the end of the lists has no lot of its own: it would post the line again.
+        if (k > 1 && k > p_.piezas) return false;
         const auto extrae = [&](int columna) { return lots::ExtraeSerieLote(c(j, columna), k); };
         const QString loteFijo = codigo(rt::Trim(a.LoteFijo), 25);
         p_.lote = codigo(rt::Trim(extrae(art::NroLote)), 25);
@@ -236,7 +250,9 @@ private:
         const QChar separador(0xFF);
         if (!rt::Trim(c(j, art::EsPerecedero)).isEmpty() &&
             sesion::ValorBooleano(rt::Trim(c(j, art::EsPerecedero)), true)) {
-            p_.lote = codigo(rt::Trim(c(j, art::NroLote)), 25);
+            // A lot cell written as a list ("|L1|") is read as one, never as a lot named "|L1|".
+            const QString celda = c(j, art::NroLote);
+            p_.lote = codigo(rt::Trim(celda.contains(lots::kMarca) ? extrae(art::NroLote) : celda), 25);
             if (rt::Trim(p_.lote).isEmpty() && !rt::Trim(a.LoteFijo).isEmpty()) p_.lote = loteFijo;
             return true;
         }

@@ -157,7 +157,10 @@ QString bulto(const Fila& f, int columna)
 
 QString deposito(Fila& f)
 {
-    if (f.p.pasada == 2) return f.p.a.IdDepositoDestino;
+    // A production order's second pass leaves from the order's deposit; when that is each line's own
+    // ("ELDELGRID"), the line names it as on the first pass.
+    if (f.p.pasada == 2 && !igual(rt::Trim(f.p.a.IdDepositoDestino), QStringLiteral("ELDELGRID")))
+        return f.p.a.IdDepositoDestino;
     const QString literal = DepositoDeLinea(f.p, f.j, f.p.a.SignoRemota != 1);
     f.p.depositoOrigen[f.j] = literal;
     return literal;

@@ -10,7 +10,9 @@
 #include "platform/maker/Utilidades.h"
 #include "voucher_detail/CargaComprobante.h"
 
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace voucher_detail::carga {
 
@@ -66,6 +68,7 @@ private:
     double cantidadAplicadaConsulta();
     void unidadesYCantidades();
     void datosArticulo();
+    rt::Variant descripcionTipo(const QString& tipo);
     void preciosMonedaImpuestos();
     void listaPreciosYFinales();
     void lotesSeriesOrigen();
@@ -140,6 +143,16 @@ private:
     QString descripAbrev_;
     QString procedencia_;
     std::optional<QString> letraFactura_;  // the invoice letter, asked once per load
+
+    // Master rows read once per load: the articles found (by padded code and the business-unit state
+    // the look-up was given) and the article types' descriptions (by type code).
+    struct ArticuloLeido {
+        ado::Recordset fila;
+        short estado = 0;
+    };
+    mutable std::map<std::pair<QString, short>, ArticuloLeido> articulosLeidos_;
+    std::map<QString, rt::Variant> tiposLeidos_;
+    std::optional<bool> pideDepositoLeido_;  // the deposit switch (PideDepositoEnCptes)
 };
 
 }  // namespace voucher_detail::carga

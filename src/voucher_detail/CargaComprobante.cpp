@@ -86,12 +86,22 @@ Carga::Carga(vouchers::ClsCmnCptes& clase, const ArgumentosCarga& argumentos)
 bool Carga::buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo, short& estado) const
 {
     QString codigo = util_.FormateaCodigo(texto(linea, "IdArticulo"), 25);
+    // An article found once in this load is not read again: the row and the look-up's answer stand
+    // for the rest of the load (it writes nothing to the article table).
+    const std::pair<QString, short> clave{codigo, estado};
+    if (const auto it = articulosLeidos_.find(clave); it != articulosLeidos_.end()) {
+        articulo = it->second.fila;
+        estado = it->second.estado;
+        return true;
+    }
     bool buscaPrimero = false;
     QString descripcion, udBase, lote;
     double cantidad = 0;
     rt::Currency importe;
-    return lookup::ExisteArticulo(codigo, articulo, true, buscaPrimero, descripcion, QString(), udBase, QString(),
-                                  cantidad, importe, lote, QString(), estado);
+    const bool existe = lookup::ExisteArticulo(codigo, articulo, true, buscaPrimero, descripcion, QString(), udBase,
+                                               QString(), cantidad, importe, lote, QString(), estado);
+    if (existe) articulosLeidos_.insert_or_assign(clave, ArticuloLeido{articulo, estado});
+    return existe;
 }
 
 rt::Variant Carga::valor(const ado::Recordset& rs, const char* campo) const

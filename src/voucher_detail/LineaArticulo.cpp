@@ -149,7 +149,11 @@ void Carga::faseArticulo()
 
 void Carga::inicioLinea(bool& terminado)
 {
-    paso([&] { pideDeposito_ = esSi(QStringLiteral("PideDepositoEnCptes")); });
+    // The deposit switch's row is read once per load, not once more for every line.
+    paso([&] {
+        if (!pideDepositoLeido_) pideDepositoLeido_ = esSi(QStringLiteral("PideDepositoEnCptes"));
+        pideDeposito_ = *pideDepositoLeido_;
+    });
     paso([&] {
         ctl::Grilla& g = articulos();
         if (!rt::Trim(g.TextMatrix(g.Rows() - 1, art::Codigo)).isEmpty()) g.setRows(g.Rows() + 1);
@@ -371,12 +375,7 @@ void Carga::datosArticulo()
     });
     if (articuloEncontrado_) {
         const ado::Recordset& a = LrcsArticulo;
-        paso([&] {
-            pon(art::DescripcionTipo,
-                base_.DatosTabla(QStringLiteral("V_TA_TipoArticulo"), valor(a, "idTipo").toString(),
-                                 QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), rt::Variant(8), QString(),
-                                 true, false));
-        });
+        paso([&] { pon(art::DescripcionTipo, descripcionTipo(valor(a, "idTipo").toString())); });
         paso([&] { pon(art::Presentacion, texto(a, "Presentacion")); });
         paso([&] { pon(art::EsExento, bandera(verdadero(a["Exento"]))); });
         paso([&] { pon(art::PideSerie, bandera(verdadero(a["UsaSerie"]))); });
@@ -438,6 +437,19 @@ void Carga::datosArticulo()
             pon(art::Coeficiente, QStringLiteral("1"));
         }
     });
+}
+
+// An article type's description, read once per load: the lines of a voucher share few types.
+rt::Variant Carga::descripcionTipo(const QString& tipo)
+{
+    auto it = tiposLeidos_.find(tipo);
+    if (it == tiposLeidos_.end())
+        it = tiposLeidos_
+                 .emplace(tipo,
+                          base_.DatosTabla(QStringLiteral("V_TA_TipoArticulo"), tipo, QStringLiteral("Descripcion"),
+                                           QStringLiteral("IdTipo"), rt::Variant(8), QString(), true, false))
+                 .first;
+    return it->second;
 }
 
 void Carga::preciosMonedaImpuestos()

@@ -44,6 +44,9 @@ TEST(Listas, CadaLectorSobreLasFormasDeUnaLista)
         {"A|B|", v({"A", "B", ""}), 2, "A", "B", " A B"},
         {"|A|B", v({"A", "B", ""}), 2, "A", "", " A"},
         {"A", v({"A", ""}), 1, "A", "", ""},
+        // A single unclosed item after the leading mark reads as the text without marks does.
+        {"|a", v({"a", ""}), 1, "a", "", ""},
+        {" |a ", v({"a", ""}), 1, "a", "", ""},
         {"  | a b |C|  ", v({"a b", "C", ""}), 2, " a b ", "C", " a b C"},
         {"|-|", v({"-", ""}), 1, "-", "", " -"},
         {"|L-2|L-1|l-2|", v({"L-2", "L-1", "l-2", ""}), 3, "L-2", "L-1", " L-2 L-1"},
@@ -89,8 +92,17 @@ TEST(Listas, BuscaIgnoraBlancosYMayusculas)
         long lugar;
     };
     const Caso casos[] = {
-        {"|l-1|L-2|", " L-1 ", 1}, {"|L-1|L-2|", "L-3", 0}, {"A", "A", 0}, {"|A|B", "B", 2},
-        {"|L1ÿ|L2ÿS|", "l2ÿs", 2}, {"||X|", "", 1},         {"", "", 0},   {"|A|a|", "a", 1},
+        {"|l-1|L-2|", " L-1 ", 1},
+        {"|L-1|L-2|", "L-3", 0},
+        {"A", "A", 0},
+        {"|A|B", "B", 2},
+        {"|L1ÿ|L2ÿS|", "l2ÿs", 2},
+        {"||X|", "", 1},
+        {"", "", 0},
+        {"|A|a|", "a", 1},
+        {"|a", "A", 1},
+        {" |a ", " a", 1},
+        {"|a", "b", 0},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(Busca_Lotes_Series(QString::fromUtf8(c.lista), QString::fromUtf8(c.buscado)), c.lugar)
@@ -111,6 +123,7 @@ TEST(Listas, CuentaPiezasConYSinConsolidar)
         {"|-|", "", false, 1},      {"", "", false, 0},
         {"", "", true, 0},          {"|s1|S1|", "", false, 1},
         {"|S1||S2|", "", false, 2}, {"|S1||S2|", "", true, 3},
+        {"|a", "", false, 1},       {"", "|a", true, 1},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(Cuenta_Series_Lotes(QString::fromUtf8(c.series), QString::fromUtf8(c.lotes), c.sinConsolidar),

@@ -141,6 +141,88 @@ TEST_F(Posteo, EntradaSinListasNoAgregaPiezasFantasma)
     EXPECT_EQ(movimientos(), QStringList{QStringLiteral("IR|1|   1|A1|L9|NULL|3")});
 }
 
+// An incoming line without sizes or serials takes no more pieces than its quantity, nor one past
+// the end of its lists, whether or not the article asks for lots.
+TEST_F(Posteo, EntradaNoTomaMasPiezasQueSuCantidadNiQueSusLotes)
+{
+    struct Caso {
+        int cantidad;
+        int lotes;
+        QStringList esperado;  // lot|quantity per row
+    };
+    const Caso casos[] = {
+        {1, 0, {QStringLiteral("NULL|1")}},
+        {1, 1, {QStringLiteral("L1|1")}},
+        {1, 2, {QStringLiteral("L1|1")}},
+        {2, 1, {QStringLiteral("L1|2")}},
+        {2, 2, {QStringLiteral("L1|2"), QStringLiteral("L2|2")}},
+        {2, 3, {QStringLiteral("L1|2"), QStringLiteral("L2|2")}},
+        {3, 2, {QStringLiteral("L1|3"), QStringLiteral("L2|2")}},
+        {3, 3, {QStringLiteral("L1|3"), QStringLiteral("L2|2"), QStringLiteral("L3|3")}},
+        {3, 4, {QStringLiteral("L1|3"), QStringLiteral("L2|2"), QStringLiteral("L3|3")}},
+    };
+    for (const bool pideLote : {true, false}) {
+        for (const Caso& c : casos) {
+            ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK"));
+            grilla->setRows(1);
+            // Column 25 gives the quantity of every lot after the first (distinct, so each is a piece).
+            QString lotes;
+            QString cantidades;
+            for (int i = 1; i <= c.lotes; ++i) {
+                lotes += QStringLiteral("|L%1").arg(i);
+                cantidades += QStringLiteral("|%1").arg(i);
+            }
+            if (c.lotes > 0) {
+                lotes += u'|';
+                cantidades += u'|';
+            }
+            linea({{0, QStringLiteral("A1")},
+                   {8, QString::number(c.cantidad)},
+                   {23, pideLote ? QStringLiteral("-1") : QString()},
+                   {24, lotes},
+                   {25, cantidades}});
+            ASSERT_FALSE(corre(QStringLiteral("IR")).HayError);
+            EXPECT_EQ(movimientos(QStringLiteral("TRIM(NroLote), Cantidad")), c.esperado)
+                << "quantity " << c.cantidad << ", lots " << c.lotes << ", asks for lots " << pideLote;
+        }
+    }
+}
+
+// A transfer's entry mirrors its exit piece by piece, also when a line's lots split it into more
+// pieces than its quantity.
+TEST_F(Posteo, TransferenciaEntraCadaLoteQueSale)
+{
+    linea({{0, QStringLiteral("A1")},
+           {8, QStringLiteral("1")},
+           {23, QStringLiteral("-1")},
+           {24, QStringLiteral("|L1|L2|")},
+           {25, QStringLiteral("|0,5|0,5|")}});
+    ArgumentosStock a;
+    a.IdDeposito = QStringLiteral("B");
+    a.IdDepositoDestino = QStringLiteral("C");
+    a.EsTransferencia = true;
+    ASSERT_FALSE(corre(QStringLiteral("TR"), a).HayError);
+    EXPECT_EQ(movimientos(QStringLiteral("TRIM(IdDeposito), TRIM(NroLote), CAST(Cantidad * 10 AS INTEGER)")),
+              (QStringList{QStringLiteral("B|L1|-5"), QStringLiteral("B|L2|-5"), QStringLiteral("C|L1|5"),
+                           QStringLiteral("C|L2|5")}));
+}
+
+// A perishable line keeps its lot in column 24; written as a list it is read as one.
+TEST_F(Posteo, LoteDePerecederoEscritoComoListaSeLeeComoLista)
+{
+    const char* celdas[] = {"L7", "|L7", "|L7|", " |L7| "};
+    for (const char* celda : celdas) {
+        ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        grilla->setRows(1);
+        linea({{0, QStringLiteral("A1")},
+               {8, QStringLiteral("2")},
+               {49, QStringLiteral("-1")},
+               {24, QString::fromLatin1(celda)}});
+        ASSERT_FALSE(corre(QStringLiteral("IR")).HayError);
+        EXPECT_EQ(movimientos(QStringLiteral("TRIM(NroLote), Cantidad")), QStringList{QStringLiteral("L7|2")}) << celda;
+    }
+}
+
 TEST_F(Posteo, LotesYSeriesDeUnaPiezaNoPasanALaSiguiente)
 {
     // Exit pieces: the second item has no serial of its own and must not keep the first one's.
@@ -189,6 +271,33 @@ TEST_F(Posteo, DepositoDeLaGrillaVacioTomaElDefectoYSinDefectoSeRechaza)
     EXPECT_TRUE(corre(QStringLiteral("FC"), a).HayError);
     EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("depósito por defecto")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK")), 0);
+}
+
+// A production order whose deposit is each line's own: both passes write the line's deposit (the
+// default one for a line without it), never the marker.
+TEST_F(Posteo, OrdenDeProduccionConDepositoDeLaGrilla)
+{
+    for (const bool sentencias : {false, true}) {
+        ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        grilla->setRows(1);
+        linea({{0, QStringLiteral("A1")},
+               {8, QStringLiteral("2")},
+               {6, QStringLiteral("5")},
+               {31, QStringLiteral("-1")}});
+        linea({{0, QStringLiteral("B2")}, {8, QStringLiteral("4")}, {6, QStringLiteral("7")}});
+        linea({{0, QStringLiteral("A1")}, {8, QStringLiteral("1")}});
+        ArgumentosStock a;
+        a.IdDeposito = QStringLiteral("ELDELGRID");
+        a.GeneraSentenciaSQL = sentencias;
+        a = corre(QStringLiteral("OP"), a);
+        ASSERT_FALSE(a.HayError) << sentencias;
+        if (sentencias) ejecutaTexto(a.SqlTemp);
+        EXPECT_EQ(
+            filas(QStringLiteral("SELECT IdDeposito, IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'OP' AND "
+                                 "IdArticulo IS NOT NULL ORDER BY Secuencia")),
+            (QStringList{QStringLiteral("   5|A1|2"), QStringLiteral("   7|B2|-4"), QStringLiteral("   1|A1|-1")}))
+            << sentencias;
+    }
 }
 
 TEST_F(Posteo, SinUnidadDeNegocioNoEscribeNada)
@@ -282,7 +391,11 @@ TEST_F(Posteo, FechaDeRecepcionDeLaOrdenDeCompraEnAmbosModos)
         const QString consulta = QStringLiteral("SELECT COUNT(*) FROM C_MV_CPTE WHERE FechaRecepcion IS NOT NULL");
         EXPECT_EQ(cuenta(consulta), sentencias ? 0 : 1) << sentencias;
         if (!sentencias) continue;
-        EXPECT_TRUE(a.SqlTemp.contains(QStringLiteral("FechaRecepcion")));
+        EXPECT_TRUE(a.SqlTemp.contains(
+            QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where TC='OC' and "
+                           "IDCOMPROBANTE='000100000050A' and fecharecepcion is null)  UPDATE c_mv_cpte set "
+                           "FechaRecepcion='15/03/2024' where TC='OC' and IDCOMPROBANTE='000100000050A'")))
+            << a.SqlTemp.toStdString();
         ejecutaTexto(a.SqlTemp);
         EXPECT_EQ(cuenta(consulta), 1);
     }

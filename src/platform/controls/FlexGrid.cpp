@@ -97,7 +97,10 @@ public:
 
     void resize(int rows, int cols)
     {
-        if (cols == cols_ && rows != rows_) {
+        // The same size again (a layout that sets its column count on every load) keeps the cells
+        // and their room, so rows added afterwards do not allocate the grid anew.
+        if (cols == cols_ && rows == rows_) return;
+        if (cols == cols_) {
             resizeRows(rows);
             return;
         }
