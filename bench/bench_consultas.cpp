@@ -1,5 +1,6 @@
 // The lookup list window opened over 500,000 rows against a plain SQLite program reading the same rows
-// (every value as the text the list shows, rows kept), in alternating pairs; one keystroke of the
+// (every value as the text the list shows, rows kept), in alternating pairs, the whole process on one
+// core so neither side gets more cores than the other on a loaded machine; one keystroke of the
 // typing search over those rows; and the families tree of 5,000 families.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
@@ -190,6 +191,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    bench::pinToOneCore();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
