@@ -3,6 +3,7 @@
 // repetition (their order alternating), so load from other work on the machine falls on both alike.
 // The figure kept is the median of the per-pair ratios, with each side's median time beside it.
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,15 @@ using Clock = std::chrono::steady_clock;
 inline double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The CPU time this process has used, all its threads together: on a machine busy with other work it
+// leaves out the time spent waiting for a core, which wall time counts.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 inline double median(std::vector<double> values)

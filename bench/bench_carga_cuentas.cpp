@@ -11,9 +11,9 @@
 #include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
+#include "platform/Currency.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
-#include "platform/Variant.h"
 #include "platform/data/Connection.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/Dll_Display.h"
@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,7 +82,7 @@ void PreparaCuenta(long buscadas)
 
 // The floor: a bare SQLite program running the load's two statements (debits, then credits), each
 // prepared once with the account bound, the shown fields of every row read by position and kept as
-// the texts a list shows (amount and date converted as the lists convert them).
+// the texts a list shows (the amount in the regional format, the date as dd/mm/yyyy).
 class CargaPiso {
 public:
     CargaPiso() : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false)
@@ -98,7 +97,7 @@ public:
             }
             sentencias_.push_back(s);
         }
-        textos_.reserve(8 * 25000);
+        textos_.reserve(std::size_t{8} * 25000);
     }
     ~CargaPiso()
     {
@@ -118,8 +117,8 @@ public:
             const Posiciones p = PosicionesDe(s);
             while (sqlite3_step(s) == SQLITE_ROW) {
                 for (const int i : p.textos) textos_.push_back(Texto(s, i));
-                textos_.push_back(rt::Variant(sqlite3_column_double(s, p.saldo)).toString());
-                textos_.push_back(rt::Variant(QDateTime::fromString(Texto(s, p.fecha), Qt::ISODate)).toString());
+                textos_.push_back(rt::Currency::fromDouble(sqlite3_column_double(s, p.saldo)).toRegionalString());
+                textos_.push_back(FechaMostrada(s, p.fecha));
                 ++filas;
             }
             sqlite3_reset(s);
@@ -149,6 +148,14 @@ private:
                     if (sqlite3_stricmp(nombre, campo) == 0) p.textos.push_back(i);
         }
         return p;
+    }
+    // The stored ISO date ("yyyy-mm-dd...") as the lists show it, dd/mm/yyyy.
+    static QString FechaMostrada(sqlite3_stmt* s, int i)
+    {
+        const char* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        if (iso == nullptr || sqlite3_column_bytes(s, i) < 10) return {};
+        const char dia[10] = {iso[8], iso[9], '/', iso[5], iso[6], '/', iso[0], iso[1], iso[2], iso[3]};
+        return QString::fromLatin1(dia, 10);
     }
     static QString Texto(sqlite3_stmt* s, int i)
     {

@@ -159,8 +159,12 @@ public:
                            "'00009999','X','FC',?2,?3,'A',?4,'CMNL','2403059')")
     {}
 
+    // CPU seconds of the last run.
+    double cpu = 0;
+
     double corre()
     {
+        const double cpuInicio = bench::processCpuSeconds();
         const auto inicio = bench::Clock::now();
         const QByteArray cuenta = escala_.Cuenta().toUtf8();
         const QByteArray sucursal = escala_.Sucursal().toUtf8();
@@ -174,7 +178,7 @@ public:
         borraCeros_.texto(1, cuenta);
         borraCeros_.paso();
         borraCeros_.fin();
-        rt::Currency restante = rt::Currency::fromInt(10 * escala_.facturas);
+        rt::Currency restante = rt::Currency::fromInt(std::int64_t{10} * escala_.facturas);
         char numero[16];
         for (int i = 1; i <= escala_.facturas && restante > rt::Currency(); ++i) {
             std::snprintf(numero, sizeof numero, "%08d", i);
@@ -206,7 +210,9 @@ public:
             confirma_.paso();
             confirma_.fin();
         }
-        return bench::secondsSince(inicio);
+        const double segundos = bench::secondsSince(inicio);
+        cpu = bench::processCpuSeconds() - cpuInicio;
+        return segundos;
     }
 
     // The plan SQLite chooses for the receipt's balance read, one line per step.
@@ -236,7 +242,7 @@ double SinVentana()
     db::DB_Dll& base = db::gDB();
     const QString cuenta = kMil.Cuenta();
     const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(cuenta);
-    rt::Currency restante = rt::Currency::fromInt(10 * kMil.facturas);
+    rt::Currency restante = rt::Currency::fromInt(std::int64_t{10} * kMil.facturas);
     for (int i = 1; i <= kMil.facturas && restante > rt::Currency(); ++i) {
         const QString numero = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
         base.gCnn.BeginTrans();
@@ -328,13 +334,16 @@ void GuardarPareado()
     bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
     CuentaSentencias(ventana);
     Piso piso(kMil);
-    const auto ventanaGuarda = [&ventana](bool ligadas) {
+    double cpuVentana = 0;
+    const auto ventanaGuarda = [&ventana, &cpuVentana](bool ligadas) {
         ado::sqlite::setLiteralBinding(ligadas);
         BorraAplicaciones();
         Marca(ventana);
+        const double cpuInicio = bench::processCpuSeconds();
         const auto inicio = bench::Clock::now();
         ventana.ActualizarDesdeVentas();
         const double segundos = bench::secondsSince(inicio);
+        cpuVentana = bench::processCpuSeconds() - cpuInicio;
         Verifica("la ventana");
         ado::sqlite::setLiteralBinding(true);
         return segundos;
@@ -363,10 +372,11 @@ void GuardarPareado()
         Verifica("F2");
         return segundos;
     };
-    bench::PairedFigures guardar, todoF2, capas, preparacion, ventanaSinLigar;
+    bench::PairedFigures guardar, guardarCpu, todoF2, capas, preparacion, ventanaSinLigar;
     for (int par = 0; par < kPares; ++par) {
         bench::runPair(
             guardar, par, [&] { return ventanaGuarda(true); }, suelo);
+        guardarCpu.add(cpuVentana, piso.cpu);
         bench::runPair(todoF2, par, f2, suelo);
         bench::runPair(
             capas, par, [&] { return sinVentana(true); }, suelo);
@@ -391,6 +401,9 @@ void GuardarPareado()
                 (preparacion.programMedian() - objeto) * 1e3);
     std::printf("F2 whole against the floor: %.3f; save without literal binding against the floor: %.3f\n",
                 todoF2.ratio(), ventanaSinLigar.ratio() * guardar.ratio());
+    std::printf("save against the floor in CPU time (waits for a core on a busy machine left out): %.3f "
+                "(window %.1f ms, floor %.1f ms)\n",
+                guardarCpu.ratio(), guardarCpu.programMedian() * 1e3, guardarCpu.floorMedian() * 1e3);
     bench::printRatio("guardar_1000", guardar.ratio());
 }
 
@@ -410,15 +423,19 @@ void MideEscala()
     for (const Escala& escala : {kMil, kDiezMil}) {
         Piso piso(escala);
         bench::PairedFigures cifras;
-        for (int par = 0; par < kParesEscala; ++par)
+        bench::PairedFigures cpu;
+        double cpuVentana = 0;
+        for (int par = 0; par < kParesEscala; ++par) {
             bench::runPair(
                 cifras, par,
                 [&] {
                     BorraAplicaciones(escala);
                     Marca(ventana, escala);
+                    const double cpuInicio = bench::processCpuSeconds();
                     const auto inicio = bench::Clock::now();
                     ventana.ActualizarDesdeVentas();
                     const double segundos = bench::secondsSince(inicio);
+                    cpuVentana = bench::processCpuSeconds() - cpuInicio;
                     Verifica("la ventana", escala);
                     return segundos;
                 },
@@ -428,13 +445,19 @@ void MideEscala()
                     Verifica("el piso", escala);
                     return segundos;
                 });
+            cpu.add(cpuVentana, piso.cpu);
+        }
         BorraAplicaciones(escala);
-        const double ventanaCada = cifras.programMedian() / escala.facturas;
+        const double ventanaCada = cpu.programMedian() / escala.facturas;
         porAsignacion.push_back(ventanaCada);
-        std::printf("  %6d allocations: save in the window %7.1f us each, floor %7.1f us each (ratio %.3f)\n",
-                    escala.facturas, ventanaCada * 1e6, cifras.floorMedian() / escala.facturas * 1e6, cifras.ratio());
+        std::printf("  %6d allocations: save in the window %7.1f us each, floor %7.1f us each (ratio %.3f); "
+                    "in CPU time %7.1f and %7.1f us each (ratio %.3f)\n",
+                    escala.facturas, cifras.programMedian() / escala.facturas * 1e6,
+                    cifras.floorMedian() / escala.facturas * 1e6, cifras.ratio(), ventanaCada * 1e6,
+                    cpu.floorMedian() / escala.facturas * 1e6, cpu.ratio());
     }
-    std::printf("  one allocation at 10,000 against one at 1,000: %.2f\n", porAsignacion[1] / porAsignacion[0]);
+    std::printf("  one allocation of the window's save at 10,000 against one at 1,000, in CPU time: %.2f\n",
+                porAsignacion[1] / porAsignacion[0]);
     std::printf("  plan of the receipt's balance read:\n");
     for (const QString& paso : Piso(kMil).PlanDelCredito()) std::printf("    %s\n", qPrintable(paso));
 }
