@@ -2,6 +2,9 @@
 // Paired runs for the benchmarks: the program's path and its floor run one after the other in each
 // repetition (their order alternating), so load from other work on the machine falls on both alike.
 // The figure kept is the median of the per-pair ratios, with each side's median time beside it.
+#include <sched.h>
+#include <time.h>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -16,6 +19,15 @@ using Clock = std::chrono::steady_clock;
 inline double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The CPU time this process has used, all its threads together: on a machine busy with other work it
+// leaves out the time spent waiting for a core, which wall time counts.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 inline double median(std::vector<double> values)
@@ -57,6 +69,26 @@ inline void runPair(PairedFigures& figures, int pair, const std::function<double
         floorSeconds = floor();
     }
     figures.add(programSeconds, floorSeconds);
+}
+
+// Keeps this process on one core, the one it runs on now (or the one `taskset` already gave it), so
+// both sides of a pair get the same single core on a loaded machine: a side that would otherwise
+// spread over idle cores is not measured against a floor that cannot. Called first in `main`,
+// before any thread starts (threads inherit the mask). Returns the core, -1 when it cannot be set.
+inline int pinToOneCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+    int core = sched_getcpu();
+    if (core < 0 || !CPU_ISSET(core, &allowed))
+        for (core = 0; core < CPU_SETSIZE && !CPU_ISSET(core, &allowed); ++core) {}
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) return -1;
+    std::printf("pinned to core %d\n", core);
+    return core;
 }
 
 // "RATIO <name> <value>", the value always with a decimal point whatever the process locale.

@@ -1,6 +1,7 @@
-// Loading one account's open items into the main window's two check lists, shown, against the same
-// two statements run through the database object with the shown fields read by position and kept:
-// paired runs, the median of the pairs' ratios. Then the same load with 100,000 items, marking a
+// Loading one account's open items into the main window's two check lists, shown, with the events the
+// load leaves queued (the lists' painting: what the clerk waits for), against a bare SQLite program
+// running the same two statements, prepared once and bound, with the shown fields read by position
+// and kept as the texts the lists show: paired runs, the median of the pairs' ratios. Then the same load with 100,000 items, marking a
 // whole list at once, and the first 100,000-item load of a freshly started process on its own. The
 // account is the busiest customer of the large demo data set, given further open vouchers so that the
 // two lists hold about 20,000 items together.
@@ -10,9 +11,11 @@
 #include "SesionBench.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
+#include "platform/Currency.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
 #include "platform/data/Connection.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
 #include "workbench/FrmRastreoImputes.h"
@@ -24,11 +27,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,46 +80,107 @@ void PreparaCuenta(long buscadas)
     c.Close();
 }
 
-QStringList SentenciasDeLaCarga()
-{
-    const QString cuenta = db::gDB().SQLValue(gDatos->cuenta, QStringLiteral("'"));
-    return {QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA =") + cuenta +
-                QStringLiteral("  and Saldo > 0  Order by Fecha "),
-            QStringLiteral("SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG  WHERE CUENTA =") + cuenta +
-                QStringLiteral("  and Saldo < 0  Order by Fecha ")};
-}
-
-// The floor: the load's two statements through the database object, the shown fields of every row
-// read by position and kept as the texts a list shows.
-double CargaSoloConsultas(long& filas)
-{
-    const QStringList sentencias = SentenciasDeLaCarga();
-    std::vector<QString> textos;
-    textos.reserve(8 * 25000);
-    const auto inicio = bench::Clock::now();
-    filas = 0;
-    for (const QString& sql : sentencias) {
-        ado::Recordset rs;
-        db::gDB().AbrirRecordset(sql, rs);
-        std::vector<int> posiciones;
-        for (const char* campo : {"TC", "Sucursal", "Numero", "Letra", "Cuenta", "Saldo", "fecha"})
-            for (int i = 0; i < rs.FieldCount(); ++i)
-                if (rs.Fields(i).Name().compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
-                    posiciones.push_back(i);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            for (const int posicion : posiciones) textos.push_back(rs[posicion].toString());
-            ++filas;
+// The floor: a bare SQLite program running the load's two statements (debits, then credits), each
+// prepared once with the account bound, the shown fields of every row read by position and kept as
+// the texts a list shows (the amount in the regional format, the date as dd/mm/yyyy).
+class CargaPiso {
+public:
+    CargaPiso() : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false)
+    {
+        for (const char* sql :
+             {"SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND Saldo > 0 ORDER BY Fecha",
+              "SELECT * FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND Saldo < 0 ORDER BY Fecha"}) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v3(db_.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db_.handle()));
+                std::exit(1);
+            }
+            sentencias_.push_back(s);
         }
+        textos_.reserve(std::size_t{8} * 25000);
     }
-    const double segundos = bench::secondsSince(inicio);
-    benchmark::DoNotOptimize(textos.data());
-    return segundos;
+    ~CargaPiso()
+    {
+        for (sqlite3_stmt* s : sentencias_) sqlite3_finalize(s);
+    }
+    CargaPiso(const CargaPiso&) = delete;
+    CargaPiso& operator=(const CargaPiso&) = delete;
+
+    double corre(long& filas)
+    {
+        const QByteArray cuenta = gDatos->cuenta.toUtf8();
+        textos_.clear();
+        const auto inicio = bench::Clock::now();
+        filas = 0;
+        for (sqlite3_stmt* s : sentencias_) {
+            sqlite3_bind_text(s, 1, cuenta.constData(), static_cast<int>(cuenta.size()), SQLITE_STATIC);
+            const Posiciones p = PosicionesDe(s);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                for (const int i : p.textos) textos_.push_back(Texto(s, i));
+                textos_.push_back(rt::Currency::fromDouble(sqlite3_column_double(s, p.saldo)).toRegionalString());
+                textos_.push_back(FechaMostrada(s, p.fecha));
+                ++filas;
+            }
+            sqlite3_reset(s);
+        }
+        const double segundos = bench::secondsSince(inicio);
+        benchmark::DoNotOptimize(textos_.data());
+        return segundos;
+    }
+
+private:
+    struct Posiciones {
+        std::vector<int> textos;
+        int saldo = -1;
+        int fecha = -1;
+    };
+    static Posiciones PosicionesDe(sqlite3_stmt* s)
+    {
+        Posiciones p;
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            const char* nombre = sqlite3_column_name(s, i);
+            if (sqlite3_stricmp(nombre, "Saldo") == 0)
+                p.saldo = i;
+            else if (sqlite3_stricmp(nombre, "Fecha") == 0)
+                p.fecha = i;
+            else
+                for (const char* campo : {"TC", "Sucursal", "Numero", "Letra", "Cuenta"})
+                    if (sqlite3_stricmp(nombre, campo) == 0) p.textos.push_back(i);
+        }
+        return p;
+    }
+    // The stored ISO date ("yyyy-mm-dd...") as the lists show it, dd/mm/yyyy.
+    static QString FechaMostrada(sqlite3_stmt* s, int i)
+    {
+        const char* iso = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        if (iso == nullptr || sqlite3_column_bytes(s, i) < 10) return {};
+        const char dia[10] = {iso[8], iso[9], '/', iso[5], iso[6], '/', iso[0], iso[1], iso[2], iso[3]};
+        return QString::fromLatin1(dia, 10);
+    }
+    static QString Texto(sqlite3_stmt* s, int i)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+    }
+
+    ado::sqlite::Database db_;
+    std::vector<sqlite3_stmt*> sentencias_;
+    std::vector<QString> textos_;
+};
+
+// What the load left queued, run as the event loop would run it before the clerk sees the lists.
+void AtiendeEventosPendientes()
+{
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 double CargaEnLaVentana(workbench::FrmRastreoImputes& ventana, long& partidas)
 {
     const auto inicio = bench::Clock::now();
     ventana.cmdCargar_Click();
+    AtiendeEventosPendientes();
     const double segundos = bench::secondsSince(inicio);
     partidas =
         bench::Control<ctl::ListView>(ventana, "Lvw1").Count() + bench::Control<ctl::ListView>(ventana, "Lvw2").Count();
@@ -130,13 +197,14 @@ void BM_CargaPareada(benchmark::State& state)
     ventana.Form_Load();
     ventana.show();
     ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
+    AtiendeEventosPendientes();
+    CargaPiso piso;
     long partidas = 0;
     long filas = 0;
     int par = 0;
     for (auto _ : state) {
         bench::runPair(
-            gCarga, par++, [&] { return CargaEnLaVentana(ventana, partidas); },
-            [&] { return CargaSoloConsultas(filas); });
+            gCarga, par++, [&] { return CargaEnLaVentana(ventana, partidas); }, [&] { return piso.corre(filas); });
         state.SetIterationTime(gCarga.program.back());
     }
     if (partidas != filas) state.SkipWithError("the window and the floor disagree on the items");
@@ -260,7 +328,7 @@ int main(int argc, char** argv)
     MideCargaDeCien();
     if (!gCarga.ratios.empty()) {
         std::printf("\n%zu paired runs, medians:\n", gCarga.ratios.size());
-        bench::printMilliseconds("the two statements, fields kept", gCarga.floorMedian());
+        bench::printMilliseconds("bare SQLite, the two statements, texts kept", gCarga.floorMedian());
         bench::printMilliseconds("loaded into the shown lists", gCarga.programMedian());
         std::printf("  %ld items loaded in %.0f ms\n", gPartidasCien, gCien * 1e3);
         std::printf("  first load in a fresh process: %ld items in %.0f ms (median of 5 processes)\n", partidasPrimera,

@@ -1,5 +1,6 @@
 // The lookup list window opened over 500,000 rows against a plain SQLite program reading the same rows
-// (every value as the text the list shows, rows kept), in alternating pairs; one keystroke of the
+// (every value as the text the list shows, rows kept), in alternating pairs, the whole process on one
+// core so neither side gets more cores than the other on a loaded machine; one keystroke of the
 // typing search over those rows; and the families tree of 5,000 families.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
@@ -75,12 +76,19 @@ void Prepara()
     objeto.OpenServerADODB(false, 3, QString(), false, false);
 }
 
-constexpr int kPares = 7;
+// Pairs enough for a steady median on a machine busy with other work.
+constexpr int kPares = 15;
 bench::PairedFigures gLista;
+// The same pairs in CPU time: on the one core both sides share, what each side used of it, without
+// the time spent waiting for it while other programs ran.
+bench::PairedFigures gListaCpu;
+double gCpuVentana = 0;
+double gCpuPiso = 0;
 
 // The window as a user gets it: loaded over the statement, shown, every row handed to the view.
 double VentanaConsulta()
 {
+    const double cpuInicio = bench::processCpuSeconds();
     const auto inicio = bench::Clock::now();
     lookup::Lib_FrmCons3 ventana;
     ventana.sql = kSentencia;
@@ -89,6 +97,7 @@ double VentanaConsulta()
     ventana.show();
     ventana.ListView1->Refresh();
     const double segundos = bench::secondsSince(inicio);
+    gCpuVentana = bench::processCpuSeconds() - cpuInicio;
     if (ventana.ListView1->Count() != kFilas) std::printf("la ventana listo %d filas\n", ventana.ListView1->Count());
     return segundos;
 }
@@ -131,13 +140,20 @@ private:
 };
 std::unique_ptr<Piso> gPiso;
 
-double SoloBaseDeDatos() { return gPiso->corre(); }
+double SoloBaseDeDatos()
+{
+    const double cpuInicio = bench::processCpuSeconds();
+    const double segundos = gPiso->corre();
+    gCpuPiso = bench::processCpuSeconds() - cpuInicio;
+    return segundos;
+}
 
 void BM_VentanaConsultaVsPiso500k(benchmark::State& state)
 {
     int par = 0;
     for (auto _ : state) {
         bench::runPair(gLista, par++, VentanaConsulta, SoloBaseDeDatos);
+        gListaCpu.add(gCpuVentana, gCpuPiso);
         state.SetIterationTime(gLista.program.back());
     }
 }
@@ -190,6 +206,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    bench::pinToOneCore();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
@@ -206,6 +223,8 @@ int main(int argc, char** argv)
     std::printf("Lista %d filas (mediana de %d pares):\n", kFilas, kPares);
     bench::printMilliseconds("ventana de consulta", gLista.programMedian());
     bench::printMilliseconds("SQLite a mano", gLista.floorMedian());
+    std::printf("en tiempo de CPU: ventana %.1f ms, SQLite a mano %.1f ms, razon %.3f\n",
+                gListaCpu.programMedian() * 1e3, gListaCpu.floorMedian() * 1e3, gListaCpu.ratio());
     std::printf("Tecla de busqueda %d filas: %.2f ms\n", kFilas, reporte.medianas["BM_TeclaBusqueda500k"]);
     std::printf("Arbol de %d familias: %.1f ms\n", kFamilias, reporte.medianas["BM_ArbolFamilias5000"]);
     bench::printRatio("consulta_500k", gLista.ratio());

@@ -1,8 +1,12 @@
 // Saving 1,000 allocations: one receipt against 1,000 marked invoices of a customer, through the
-// window's own save procedure with its status-bar messages, against a plain SQLite program doing the
-// same reads and inserts with prepared statements, each allocation in its transaction. Alternating
-// pairs, the median ratio printed as RATIO guardar_1000; beside it F2 timed whole and the split of the
-// save between the floor, the program's layers, the window and statement preparation.
+// window's own save procedure with its status-bar messages, against a careful plain SQLite program:
+// per allocation one transaction holding one prepared, bound read (the account's lock row, the
+// invoice's balance and what is left of the receipt, both capping the allocation) and the insert.
+// Alternating pairs, the median ratio printed as RATIO guardar_1000; beside it F2 timed whole and the
+// split of the save between the floor, the program's layers, the window and statement preparation.
+// Then the scale: the same save at 1,000 and 10,000 allocations, the cost of one allocation printed
+// for each (it must not grow with the applications the receipt already has), and the plan of the
+// receipt's balance read.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
@@ -37,9 +41,19 @@
 
 namespace {
 
-constexpr int kFacturas = 1000;
 constexpr int kPares = 5;
-const QString kCuenta = QStringLiteral("CLI9001");
+
+// One customer of the benchmark: its invoices of 10 each, numbered from 1 in its own branch, and one
+// receipt ('CB', number 00009999, letter X) that pays them all.
+struct Escala {
+    const char* cuenta;
+    const char* sucursal;
+    int facturas;
+    QString Cuenta() const { return QString::fromLatin1(cuenta); }
+    QString Sucursal() const { return QString::fromLatin1(sucursal); }
+};
+constexpr Escala kMil{"CLI9001", "0901", 1000};
+constexpr Escala kDiezMil{"CLI9002", "0902", 10000};
 
 struct Datos {
     QTemporaryDir carpeta;
@@ -55,28 +69,34 @@ void Prepara()
     c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=%2;Pwd=%2;")
                .arg(gDatos->carpeta.path(), gDatos->base));
     c.BeginTrans();
-    c.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('CLI9001', 'Banco', 0)"));
-    for (int i = 1; i <= kFacturas; ++i)
+    for (const Escala& escala : {kMil, kDiezMil}) {
+        c.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', 'Banco', 0)")
+                      .arg(escala.Cuenta()));
+        for (int i = 1; i <= escala.facturas; ++i)
+            c.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                                     "VALUES ('FC', '%1', '%2', 'A', '%3', '2024-03-01', 10)")
+                          .arg(escala.Sucursal())
+                          .arg(i, 8, 10, QLatin1Char('0'))
+                          .arg(escala.Cuenta()));
         c.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
-                                 "('FC', '0901', '%1', 'A', 'CLI9001', '2024-03-01', 10)")
-                      .arg(i, 8, 10, QLatin1Char('0')));
-    c.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
-                             "('CB', '0901', '00009999', 'X', 'CLI9001', '2024-03-02', %1)")
-                  .arg(10 * kFacturas));
+                                 "('CB', '%1', '00009999', 'X', '%2', '2024-03-02', %3)")
+                      .arg(escala.Sucursal(), escala.Cuenta())
+                      .arg(10 * escala.facturas));
+    }
     c.CommitTrans();
 }
 
 void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
 
-void BorraAplicaciones()
+void BorraAplicaciones(const Escala& escala = kMil)
 {
-    db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"));
+    db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = '%1'").arg(escala.Cuenta()));
 }
 
 // The window loaded with the account, every item marked and the lists sorted as Guardar sorts them.
-void Marca(workbench::FrmRastreoImputes& ventana)
+void Marca(workbench::FrmRastreoImputes& ventana, const Escala& escala = kMil)
 {
-    ventana.Campo(QStringLiteral("CUENTA"))->setText(kCuenta);
+    ventana.Campo(QStringLiteral("CUENTA"))->setText(escala.Cuenta());
     ventana.CampoValida(ventana.Campo(QStringLiteral("CUENTA")));
     ventana.cmdCargar_Click();
     bench::Control<ctl::ListView>(ventana, "Lvw1").setAllChecked(true);
@@ -118,32 +138,37 @@ rt::Currency ImporteDe(sqlite3_stmt* s, int columna)
     }
 }
 
-// The floor: a plain SQLite program doing the save's work as a careful hand-written program would:
-// its statements prepared once with bound values, each allocation in its own transaction, and per
-// allocation the same reads as the window (the account's lock row, the invoice's balance, what is left
-// of the receipt) and the insert.
+// The careful floor: a plain SQLite program doing the save's work as a careful hand-written program
+// would: its statements prepared once with bound values, each allocation in its own transaction, and
+// per allocation one read (the account's lock row, the invoice's balance and what is left of the
+// receipt, the two caps read inside the transaction as the window reads them) and the insert.
 class Piso {
 public:
-    Piso()
-            : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false), h_(db_.handle()),
+    explicit Piso(const Escala& escala)
+            : escala_(escala), db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false), h_(db_.handle()),
               empieza_(h_, "BEGIN IMMEDIATE"), confirma_(h_, "COMMIT"),
               lado_(h_, "SELECT DebeHaber FROM V_TA_CPTE WHERE CODIGO = ?1 AND SISTEMA = 'VENTAS'"),
               borraCeros_(h_, "DELETE FROM MV_APLICACION WHERE CUENTA = ?1 AND IMPORTE = 0 AND TC <> 'VJ'"),
-              bloqueo_(h_, "SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = ?1 AND NUMERO = ?2"),
-              saldo_(h_, "SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND TC = ?2 AND SUCURSAL = ?3 "
-                         "AND NUMERO = ?4 AND LETRA = ?5 AND saldo <> 0"),
-              credito_(h_, "SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND TC = ?2 AND SUCURSAL = "
-                           "?3 AND NUMERO = ?4 AND LETRA = ?5 AND saldo < 0"),
+              lectura_(h_, "SELECT (SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = ?1 AND "
+                           "NUMERO = ?2), (SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?3 AND TC = "
+                           "'FC' AND SUCURSAL = ?4 AND NUMERO = ?5 AND LETRA = 'A' AND Saldo > 0), (SELECT Saldo FROM "
+                           "VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?3 AND TC = 'CB' AND SUCURSAL = ?4 AND NUMERO = "
+                           "'00009999' AND LETRA = 'X' AND Saldo < 0)"),
               inserta_(h_, "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,"
-                           "numero_Origen,Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES (?1,'CB','0901',"
-                           "'00009999','X','FC','0901',?2,'A',?3,'CMNL','2403059')")
+                           "numero_Origen,Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES (?1,'CB',?2,"
+                           "'00009999','X','FC',?2,?3,'A',?4,'CMNL','2403059')")
     {}
+
+    // CPU seconds of the last run.
+    double cpu = 0;
 
     double corre()
     {
+        const double cpuInicio = bench::processCpuSeconds();
         const auto inicio = bench::Clock::now();
-        const QByteArray cuenta = kCuenta.toUtf8();
-        const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(kCuenta);
+        const QByteArray cuenta = escala_.Cuenta().toUtf8();
+        const QByteArray sucursal = escala_.Sucursal().toUtf8();
+        const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(escala_.Cuenta());
         const QByteArray sucursalBloqueo = clave.Sucursal.toUtf8();
         const QByteArray numeroBloqueo = clave.Numero.toUtf8();
         const QByteArray fc = "FC  ";
@@ -153,52 +178,60 @@ public:
         borraCeros_.texto(1, cuenta);
         borraCeros_.paso();
         borraCeros_.fin();
-        rt::Currency restante = rt::Currency::fromInt(10 * kFacturas);
+        rt::Currency restante = rt::Currency::fromInt(std::int64_t{10} * escala_.facturas);
         char numero[16];
-        for (int i = 1; i <= kFacturas && restante > rt::Currency(); ++i) {
+        for (int i = 1; i <= escala_.facturas && restante > rt::Currency(); ++i) {
             std::snprintf(numero, sizeof numero, "%08d", i);
             const QByteArray numeroFactura(numero);
             empieza_.paso();
             empieza_.fin();
-            bloqueo_.texto(1, sucursalBloqueo);
-            bloqueo_.texto(2, numeroBloqueo);
-            bloqueo_.paso();
-            bloqueo_.fin();
-            const rt::Currency saldo = Saldo(saldo_, cuenta, "FC", "0901", numeroFactura, "A");
-            const rt::Currency credito = -Saldo(credito_, cuenta, "CB", "0901", "00009999", "X");
+            lectura_.texto(1, sucursalBloqueo);
+            lectura_.texto(2, numeroBloqueo);
+            lectura_.texto(3, cuenta);
+            lectura_.texto(4, sucursal);
+            lectura_.texto(5, numeroFactura);
+            if (lectura_.paso() != SQLITE_ROW) std::fprintf(stderr, "piso: %s\n", sqlite3_errmsg(h_));
+            // The lock row's owner: this program's own while it works on the account.
+            benchmark::DoNotOptimize(sqlite3_column_text(lectura_.s, 0));
+            const rt::Currency saldo = ImporteDe(lectura_.s, 1);
+            const rt::Currency credito = -ImporteDe(lectura_.s, 2);
+            lectura_.fin();
             const rt::Currency asignado = std::min({saldo, restante, credito});
             restante -= asignado;
             inserta_.texto(1, cuenta);
-            inserta_.texto(2, numeroFactura);
+            inserta_.texto(2, sucursal);
+            inserta_.texto(3, numeroFactura);
             if (asignado.raw() % rt::Currency::Scale == 0)
-                sqlite3_bind_int64(inserta_.s, 3, asignado.raw() / rt::Currency::Scale);
+                sqlite3_bind_int64(inserta_.s, 4, asignado.raw() / rt::Currency::Scale);
             else
-                sqlite3_bind_double(inserta_.s, 3, asignado.toDouble());
+                sqlite3_bind_double(inserta_.s, 4, asignado.toDouble());
             if (inserta_.paso() != SQLITE_DONE) std::fprintf(stderr, "piso: %s\n", sqlite3_errmsg(h_));
             inserta_.fin();
             confirma_.paso();
             confirma_.fin();
         }
-        return bench::secondsSince(inicio);
+        const double segundos = bench::secondsSince(inicio);
+        cpu = bench::processCpuSeconds() - cpuInicio;
+        return segundos;
+    }
+
+    // The plan SQLite chooses for the receipt's balance read, one line per step.
+    QStringList PlanDelCredito() const
+    {
+        const Sentencia plan(h_, "EXPLAIN QUERY PLAN SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 "
+                                 "AND TC = 'CB' AND SUCURSAL = ?2 AND NUMERO = '00009999' AND LETRA = 'X' AND "
+                                 "Saldo < 0");
+        QStringList pasos;
+        while (plan.paso() == SQLITE_ROW)
+            pasos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan.s, 3)));
+        return pasos;
     }
 
 private:
-    static rt::Currency Saldo(const Sentencia& lectura, const QByteArray& cuenta, const QByteArray& tc,
-                              const QByteArray& sucursal, const QByteArray& numero, const QByteArray& letra)
-    {
-        lectura.texto(1, cuenta);
-        lectura.texto(2, tc);
-        lectura.texto(3, sucursal);
-        lectura.texto(4, numero);
-        lectura.texto(5, letra);
-        const rt::Currency saldo = lectura.paso() == SQLITE_ROW ? ImporteDe(lectura.s, 0) : rt::Currency();
-        lectura.fin();
-        return saldo;
-    }
-
+    Escala escala_;
     ado::sqlite::Database db_;
     sqlite3* h_;
-    Sentencia empieza_, confirma_, lado_, borraCeros_, bloqueo_, saldo_, credito_, inserta_;
+    Sentencia empieza_, confirma_, lado_, borraCeros_, lectura_, inserta_;
 };
 
 // The same reads and inserts sent through the program's database object and voucher services, without
@@ -207,21 +240,22 @@ double SinVentana()
 {
     const auto inicio = bench::Clock::now();
     db::DB_Dll& base = db::gDB();
-    const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(kCuenta);
-    rt::Currency restante = rt::Currency::fromInt(10 * kFacturas);
-    for (int i = 1; i <= kFacturas && restante > rt::Currency(); ++i) {
+    const QString cuenta = kMil.Cuenta();
+    const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(cuenta);
+    rt::Currency restante = rt::Currency::fromInt(std::int64_t{10} * kMil.facturas);
+    for (int i = 1; i <= kMil.facturas && restante > rt::Currency(); ++i) {
         const QString numero = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
         base.gCnn.BeginTrans();
         (void)workbench::LeeDuenioBloqueo(base, clave);
         const rt::Currency saldo = vouchers::SaldoComprobanteVentas(
-            base, kCuenta, QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A"));
+            base, cuenta, QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A"));
         const rt::Currency credito =
-            vouchers::CreditoPendienteVentas(base, kCuenta, QStringLiteral("CB"), QStringLiteral("0901"),
+            vouchers::CreditoPendienteVentas(base, cuenta, QStringLiteral("CB"), QStringLiteral("0901"),
                                              QStringLiteral("00009999"), QStringLiteral("X"));
         const rt::Currency asignado = std::min({saldo, restante, credito});
         restante -= asignado;
         workbench::AplicacionAGrabar fila;
-        fila.Cuenta = kCuenta;
+        fila.Cuenta = cuenta;
         fila.Destino = {QStringLiteral("CB"), QStringLiteral("0901"), QStringLiteral("00009999"), QStringLiteral("X")};
         fila.Origen = {QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A")};
         fila.Importe = asignado;
@@ -232,17 +266,18 @@ double SinVentana()
     return bench::secondsSince(inicio);
 }
 
-long AplicacionesGrabadas()
+long AplicacionesGrabadas(const Escala& escala)
 {
     return static_cast<long>(
         db::gDB()
-            .gCnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = 'CLI9001'"))[0]
+            .gCnn
+            .Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = '%1'").arg(escala.Cuenta()))[0]
             .toLong());
 }
 
-void Verifica(const char* quien)
+void Verifica(const char* quien, const Escala& escala = kMil)
 {
-    if (const long filas = AplicacionesGrabadas(); filas != kFacturas)
+    if (const long filas = AplicacionesGrabadas(escala); filas != escala.facturas)
         std::printf("aviso: %s grabó %ld filas\n", quien, filas);
 }
 
@@ -264,7 +299,7 @@ void BM_GuardarEnLaVentana(benchmark::State& state)
 
 void BM_GuardarPiso(benchmark::State& state)
 {
-    Piso piso;
+    Piso piso(kMil);
     for (auto _ : state) {
         state.PauseTiming();
         BorraAplicaciones();
@@ -298,14 +333,17 @@ void GuardarPareado()
     ventana.show();
     bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
     CuentaSentencias(ventana);
-    Piso piso;
-    const auto ventanaGuarda = [&ventana](bool ligadas) {
+    Piso piso(kMil);
+    double cpuVentana = 0;
+    const auto ventanaGuarda = [&ventana, &cpuVentana](bool ligadas) {
         ado::sqlite::setLiteralBinding(ligadas);
         BorraAplicaciones();
         Marca(ventana);
+        const double cpuInicio = bench::processCpuSeconds();
         const auto inicio = bench::Clock::now();
         ventana.ActualizarDesdeVentas();
         const double segundos = bench::secondsSince(inicio);
+        cpuVentana = bench::processCpuSeconds() - cpuInicio;
         Verifica("la ventana");
         ado::sqlite::setLiteralBinding(true);
         return segundos;
@@ -334,10 +372,11 @@ void GuardarPareado()
         Verifica("F2");
         return segundos;
     };
-    bench::PairedFigures guardar, todoF2, capas, preparacion, ventanaSinLigar;
+    bench::PairedFigures guardar, guardarCpu, todoF2, capas, preparacion, ventanaSinLigar;
     for (int par = 0; par < kPares; ++par) {
         bench::runPair(
             guardar, par, [&] { return ventanaGuarda(true); }, suelo);
+        guardarCpu.add(cpuVentana, piso.cpu);
         bench::runPair(todoF2, par, f2, suelo);
         bench::runPair(
             capas, par, [&] { return sinVentana(true); }, suelo);
@@ -347,7 +386,7 @@ void GuardarPareado()
             ventanaSinLigar, par, [&] { return ventanaGuarda(false); }, [&] { return ventanaGuarda(true); });
     }
     BorraAplicaciones();
-    std::printf("\nsaving %d allocations, medians of %d alternating pairs:\n", kFacturas, kPares);
+    std::printf("\nsaving %d allocations, medians of %d alternating pairs:\n", kMil.facturas, kPares);
     bench::printMilliseconds("plain SQLite floor", guardar.floorMedian());
     bench::printMilliseconds("save in the window", guardar.programMedian());
     bench::printMilliseconds("F2 whole (sort, save, reload)", todoF2.programMedian());
@@ -362,7 +401,65 @@ void GuardarPareado()
                 (preparacion.programMedian() - objeto) * 1e3);
     std::printf("F2 whole against the floor: %.3f; save without literal binding against the floor: %.3f\n",
                 todoF2.ratio(), ventanaSinLigar.ratio() * guardar.ratio());
+    std::printf("save against the floor in CPU time (waits for a core on a busy machine left out): %.3f "
+                "(window %.1f ms, floor %.1f ms)\n",
+                guardarCpu.ratio(), guardarCpu.programMedian() * 1e3, guardarCpu.floorMedian() * 1e3);
     bench::printRatio("guardar_1000", guardar.ratio());
+}
+
+// The scale: the window's save and the floor at 1,000 and at 10,000 allocations against one receipt,
+// in alternating pairs, each divided by the allocations it wrote. Every allocation re-reads what is
+// left of the receipt, so a read that grew with the receipt's applications would show here as a cost
+// per allocation ten times larger at 10,000.
+void MideEscala()
+{
+    workbench::FrmRastreoImputes ventana;
+    ventana.Form_Load();
+    ventana.show();
+    bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
+    constexpr int kParesEscala = 3;
+    std::printf("\ncost of one allocation, medians of %d alternating pairs:\n", kParesEscala);
+    std::vector<double> porAsignacion;
+    for (const Escala& escala : {kMil, kDiezMil}) {
+        Piso piso(escala);
+        bench::PairedFigures cifras;
+        bench::PairedFigures cpu;
+        double cpuVentana = 0;
+        for (int par = 0; par < kParesEscala; ++par) {
+            bench::runPair(
+                cifras, par,
+                [&] {
+                    BorraAplicaciones(escala);
+                    Marca(ventana, escala);
+                    const double cpuInicio = bench::processCpuSeconds();
+                    const auto inicio = bench::Clock::now();
+                    ventana.ActualizarDesdeVentas();
+                    const double segundos = bench::secondsSince(inicio);
+                    cpuVentana = bench::processCpuSeconds() - cpuInicio;
+                    Verifica("la ventana", escala);
+                    return segundos;
+                },
+                [&] {
+                    BorraAplicaciones(escala);
+                    const double segundos = piso.corre();
+                    Verifica("el piso", escala);
+                    return segundos;
+                });
+            cpu.add(cpuVentana, piso.cpu);
+        }
+        BorraAplicaciones(escala);
+        const double ventanaCada = cpu.programMedian() / escala.facturas;
+        porAsignacion.push_back(ventanaCada);
+        std::printf("  %6d allocations: save in the window %7.1f us each, floor %7.1f us each (ratio %.3f); "
+                    "in CPU time %7.1f and %7.1f us each (ratio %.3f)\n",
+                    escala.facturas, cifras.programMedian() / escala.facturas * 1e6,
+                    cifras.floorMedian() / escala.facturas * 1e6, cifras.ratio(), ventanaCada * 1e6,
+                    cpu.floorMedian() / escala.facturas * 1e6, cpu.ratio());
+    }
+    std::printf("  one allocation of the window's save at 10,000 against one at 1,000, in CPU time: %.2f\n",
+                porAsignacion[1] / porAsignacion[0]);
+    std::printf("  plan of the receipt's balance read:\n");
+    for (const QString& paso : Piso(kMil).PlanDelCredito()) std::printf("    %s\n", qPrintable(paso));
 }
 
 }  // namespace
@@ -380,6 +477,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     GuardarPareado();
+    MideEscala();
     sesion::gDisplay().CartelCerrar();
     db::releaseGDB();
     gDatos.reset();

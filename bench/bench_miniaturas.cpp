@@ -1,7 +1,9 @@
 // Thumbnails of a 12-megapixel JPEG: GenerarMiniaturas (the picture copied into the pictures folder,
-// decoded once and scaled into the five boxes, each written as a BMP) against a floor that decodes
-// the file once with QImageReader and writes the five scaled BMPs in a bare loop. The two run as
-// pairs, their order alternating; the figure is the median of the pairs' ratios.
+// decoded once at a reduced size and scaled into the five boxes, each written as a BMP) against a
+// floor that decodes the file once with QImageReader at the same reduced size (twice the largest
+// box, as a plain program asking the decoder for a small picture would) and writes the five scaled
+// BMPs in a bare loop. The two run as pairs, their order alternating; the figure is the median of the
+// pairs' ratios.
 // Then the reading of a 5 MB product reply of 20,000 offers, timed alone (goal: under 0.3 s).
 // Prints: RATIO miniaturas_12mp <value>   (goal: at most 1.3, and under 1 s of work)
 #include "PairedRuns.h"
@@ -63,6 +65,8 @@ double Piso()
     const QString carpeta = gBanco->carpeta.filePath(QStringLiteral("Piso"));
     const auto inicio = bench::Clock::now();
     QImageReader lector(gBanco->foto);
+    const QSize mayor = lector.size().scaled(artsvc::CajasMiniaturas.back().caja, Qt::KeepAspectRatio);
+    lector.setScaledSize(lector.size().scaled(mayor * 2, Qt::KeepAspectRatio));
     const QImage foto = lector.read();
     for (std::size_t i = 0; i < artsvc::CajasMiniaturas.size(); ++i) {
         const QSize caja = artsvc::CajasMiniaturas[i].caja;
@@ -138,7 +142,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (banco.cifras.ratios.empty()) return 0;
     std::printf("\nfoto de 4000 x 3000, %zu pares, medianas:\n", banco.cifras.ratios.size());
-    bench::printMilliseconds("piso: QImageReader y cinco BMP", banco.cifras.floorMedian());
+    bench::printMilliseconds("piso: QImageReader reducido y cinco BMP", banco.cifras.floorMedian());
     bench::printMilliseconds("GenerarMiniaturas", banco.cifras.programMedian());
     bench::printMilliseconds("lectura de 20.000 ofertas (5 MB)", banco.lecturaRespuesta);
     bench::printRatio("miniaturas_12mp", banco.cifras.ratio());

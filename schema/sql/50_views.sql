@@ -1,7 +1,8 @@
--- Pending balances, computed from the vouchers and the applications saved against them, so a
--- saved application shows at once as a lower balance. Amounts are rounded to four decimals
--- after every subtraction: money is stored as SQLite reals, and a balance that is paid off
--- must compare equal to zero.
+-- Pending balances, computed from the vouchers and the totals of the applications saved against
+-- them (MV_APLICACION_TOTALES, kept with every write), so a saved application shows at once as a
+-- lower balance and one voucher's balance is one seek whatever number of applications it has.
+-- Amounts are rounded to four decimals after every subtraction: money is stored as SQLite reals,
+-- and a balance that is paid off must compare equal to zero.
 --
 -- Sales side: a debit voucher ('D') is settled when it is the origin of applications, a credit
 -- voucher ('H') when it is their destination. Saldo is positive for what the customer owes and
@@ -10,16 +11,14 @@ CREATE VIEW VE_CPTES_SALDOS_TODOS_UNEG AS
 SELECT v.TC, v.Sucursal, v.Numero, v.Letra, v.IdComprobante, v.IDCOMPLEMENTO, v.Cuenta, v.UNEGOCIO,
        v.Fecha, v.Importe, t.DebeHaber,
        CASE WHEN t.DebeHaber = 'D'
-            THEN round(v.Importe - ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
-                                           WHERE a.CUENTA = v.Cuenta AND a.TCO_ORIGEN = v.TC
-                                             AND a.SUCURSAL_ORIGEN = v.Sucursal
-                                             AND a.NUMERO_ORIGEN = v.Numero
-                                             AND a.LETRA_ORIGEN = v.Letra), 0), 4)
-            ELSE -round(v.Importe - ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
-                                            WHERE a.CUENTA = v.Cuenta AND a.TC = v.TC
-                                              AND a.SUCURSAL = v.Sucursal
-                                              AND a.NUMERO = v.Numero
-                                              AND a.LETRA = v.Letra), 0), 4)
+            THEN round(v.Importe - ifnull((SELECT s.COMO_ORIGEN FROM MV_APLICACION_TOTALES s
+                                           WHERE s.CUENTA = v.Cuenta AND s.TC = v.TC
+                                             AND s.SUCURSAL = v.Sucursal AND s.NUMERO = v.Numero
+                                             AND s.LETRA = v.Letra), 0) / 10000.0, 4)
+            ELSE -round(v.Importe - ifnull((SELECT s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
+                                            WHERE s.CUENTA = v.Cuenta AND s.TC = v.TC
+                                              AND s.SUCURSAL = v.Sucursal AND s.NUMERO = v.Numero
+                                              AND s.LETRA = v.Letra), 0) / 10000.0, 4)
        END AS Saldo
 FROM V_MV_CPTE v
 JOIN V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D', 'H')
@@ -31,10 +30,9 @@ CREATE VIEW CO_CPTES_IMPAGOS AS
 SELECT TC, Sucursal, Numero, Letra, IdComprobante, Cuenta, UNEGOCIO, Fecha, Importe, PAGO,
        round(Importe - PAGO, 4) AS Saldo
 FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.UNEGOCIO, c.Fecha, c.Importe,
-             round(ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
-                           WHERE a.CUENTA = c.Cuenta AND a.TCO_ORIGEN = c.TC
-                             AND a.SUCURSAL_ORIGEN = c.Sucursal AND a.NUMERO_ORIGEN = c.Numero
-                             AND a.LETRA_ORIGEN = c.Letra), 0), 4) AS PAGO
+             round(ifnull((SELECT s.COMO_ORIGEN FROM MV_APLICACION_TOTALES s
+                           WHERE s.CUENTA = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.Sucursal
+                             AND s.NUMERO = c.Numero AND s.LETRA = c.Letra), 0) / 10000.0, 4) AS PAGO
       FROM C_MV_CPTE c
       JOIN V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'H'
       WHERE c.Anulada = 0)
@@ -46,10 +44,9 @@ CREATE VIEW CO_CPTES_CREDITOS_PENDIENTES AS
 SELECT TC, Sucursal, Numero, Letra, IdComprobante, Cuenta, UNEGOCIO, Fecha, Importe, Aplicado,
        round(Importe - Aplicado, 4) AS Saldo
 FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.UNEGOCIO, c.Fecha, c.Importe,
-             round(ifnull((SELECT sum(a.IMPORTE) FROM MV_APLICACION a
-                           WHERE a.CUENTA = c.Cuenta AND a.TC = c.TC
-                             AND a.SUCURSAL = c.Sucursal AND a.NUMERO = c.Numero
-                             AND a.LETRA = c.Letra), 0), 4) AS Aplicado
+             round(ifnull((SELECT s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
+                           WHERE s.CUENTA = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.Sucursal
+                             AND s.NUMERO = c.Numero AND s.LETRA = c.Letra), 0) / 10000.0, 4) AS Aplicado
       FROM C_MV_CPTE c
       JOIN V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'D'
       WHERE c.Anulada = 0)

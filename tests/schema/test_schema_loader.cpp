@@ -1,6 +1,6 @@
 // The embedded database's schema: it loads, its views run, its constraints answer with SQL
-// Server's error numbers, the balance views follow saved applications, and the demo company is
-// reproducible and has open items on both sides.
+// Server's error numbers, the balance views follow saved applications and read one voucher by key,
+// and the demo company is reproducible and has open items on both sides.
 #include "SchemaLoader.h"
 #include "platform/RuntimeError.h"
 #include "platform/data/Connection.h"
@@ -256,6 +256,88 @@ TEST_F(BalanceTest, ApplicationRowDerivesBothVoucherNumbers)
     EXPECT_EQ(rs[QStringLiteral("IDCOMPROBANTE_ORIGEN")].toString(), QStringLiteral("000100000007A"));
     EXPECT_EQ(rs[QStringLiteral("IDCOMPLEMENTO_ORIGEN")].toLong(), 0);
     EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = '000100000007A'")), 1);
+}
+
+// The balances keep up with every way an application row changes: a key written in another case or
+// with trailing blanks counts for the same voucher (as the comparison of the vouchers' own columns
+// does), a changed amount or a row moved to another voucher moves its share, a deletion gives it
+// back, and a rolled-back save leaves nothing behind. Each step runs on what the steps before it left.
+TEST_F(BalanceTest, BalancesFollowEveryChangeOfTheApplications)
+{
+    struct Step {
+        const char* what;
+        const char* statement;  // nullptr: an insert of 0.3 rolled back
+        std::int64_t invoice;   // the invoice's Saldo, ten-thousandths
+        std::int64_t receipt;   // the receipt's Saldo
+    };
+    const Step steps[] = {
+        {"inserted with the key in another case and with trailing blanks",
+         "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+         "Letra_Origen,Importe) VALUES ('cli0001 ','cb ','0001','00000009','x','fc','0001','00000007','a',0.1)",
+         2000, -2000},
+        {"inserted as written by the save",
+         "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,numero_Origen,"
+         "Letra_Origen,Importe) VALUES ('CLI0001','CB','0001','00000009','X','FC','0001','00000007','A',0.2)",
+         0, 0},
+        {"amount changed", "UPDATE MV_APLICACION SET IMPORTE = 0.05 WHERE IMPORTE = 0.2", 1500, -1500},
+        {"moved to another invoice", "UPDATE MV_APLICACION SET NUMERO_ORIGEN = '00000008' WHERE IMPORTE = 0.05", 2000,
+         -1500},
+        {"deleted", "DELETE FROM MV_APLICACION WHERE IMPORTE = 0.1", 3000, -2500},
+        {"saved and rolled back", nullptr, 3000, -2500},
+        {"every row deleted", "DELETE FROM MV_APLICACION", 3000, -3000},
+    };
+    for (const Step& step : steps) {
+        if (step.statement) {
+            connection.Execute(QString::fromLatin1(step.statement));
+        } else {
+            connection.BeginTrans();
+            applyReceiptToInvoice("0.3");
+            connection.RollbackTrans();
+        }
+        EXPECT_EQ(salesBalance("FC"), rt::Currency::fromRaw(step.invoice)) << step.what;
+        EXPECT_EQ(salesBalance("CB"), rt::Currency::fromRaw(step.receipt)) << step.what;
+    }
+}
+
+// The plan SQLite chooses for a statement, one line per step.
+QStringList queryPlan(const TempDatabase& db, const QString& statement)
+{
+    ado::sqlite::Database file(schema::databasePath(db.folder(), db.database()), false);
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + statement).toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(file.handle(), sql.constData(), -1, &plan, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(file.handle());
+    QStringList steps;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+    return steps;
+}
+
+// One voucher's balance, as the pending-balance readers ask for it, seeks the voucher and its applied
+// totals by key: its cost does not grow with the applications the voucher has, nor with the account's
+// other vouchers (the save re-reads it before every allocation).
+TEST_F(BalanceTest, OneVoucherBalanceSeeksItsTotalsByKey)
+{
+    for (int i = 0; i < 50; ++i) applyReceiptToInvoice("0.001");
+    for (const char* statement :
+         {"Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = 'CLI0001'  AND TC = 'CB  ' AND SUCURSAL = '0001'  "
+          "AND NUMERO = '00000009'  AND LETRA = 'X' and saldo < 0 ",
+          "Select * from CO_Cptes_Creditos_Pendientes where Cuenta = 'PRO0001'  AND TC = 'OP  ' AND SUCURSAL = "
+          "'0001'  AND NUMERO = '00000001'  AND LETRA = 'X' ",
+          "Select * from CO_Cptes_Impagos where Cuenta = 'PRO0001'  AND TC = 'FCC ' AND SUCURSAL = '0003'  AND "
+          "NUMERO = '00000100'  AND LETRA = 'A' "}) {
+        const QStringList plan = queryPlan(db, QString::fromLatin1(statement));
+        ASSERT_FALSE(plan.isEmpty()) << statement;
+        const QString whole = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(whole.contains(QLatin1String("SEARCH s USING PRIMARY KEY"))) << statement << "\n"
+                                                                                 << whole.toStdString();
+        for (const QString& step : plan) {
+            EXPECT_FALSE(step.startsWith(QLatin1String("SCAN"))) << statement << ": " << step.toStdString();
+            EXPECT_FALSE(step.contains(QLatin1String("MV_APLICACION"))) << statement << ": " << step.toStdString();
+        }
+    }
+    EXPECT_EQ(salesBalance("CB"), rt::Currency::fromRaw(-2500));
 }
 
 // A digest of everything the seed decides (users' salted hashes aside).

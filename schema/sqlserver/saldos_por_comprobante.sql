@@ -1,0 +1,74 @@
+-- SQL Server: the same balance reads as the embedded database's, one seek per voucher.
+-- The company's database is the customer's own and the program never creates it; this script is
+-- what its administrator runs once so the pending-balance reads of a save cost the same at the
+-- first allocation and at the ten-thousandth. The embedded database keeps MV_APLICACION_TOTALES
+-- with triggers; here the server keeps the same totals itself, as indexed views, and the balance
+-- views read them by their clustered key (NOEXPAND, so every edition seeks them instead of summing
+-- the applications). The views' names, columns and results do not change, so the statements the
+-- program sends stay as they are.
+SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, CONCAT_NULL_YIELDS_NULL, QUOTED_IDENTIFIER ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
+
+-- What was applied to each voucher as the origin of applications (an invoice paid).
+CREATE VIEW dbo.MV_APLICACION_TOTAL_ORIGEN WITH SCHEMABINDING AS
+SELECT CUENTA, TCO_ORIGEN AS TC, SUCURSAL_ORIGEN AS SUCURSAL, NUMERO_ORIGEN AS NUMERO, LETRA_ORIGEN AS LETRA,
+       SUM(ISNULL(IMPORTE, 0)) AS IMPORTE, COUNT_BIG(*) AS FILAS
+FROM dbo.MV_APLICACION
+GROUP BY CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN;
+GO
+CREATE UNIQUE CLUSTERED INDEX IX_MV_APLICACION_TOTAL_ORIGEN
+    ON dbo.MV_APLICACION_TOTAL_ORIGEN (CUENTA, TC, SUCURSAL, NUMERO, LETRA);
+GO
+
+-- What was applied from each voucher as the destination of applications (a receipt spent).
+CREATE VIEW dbo.MV_APLICACION_TOTAL_DESTINO WITH SCHEMABINDING AS
+SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, SUM(ISNULL(IMPORTE, 0)) AS IMPORTE, COUNT_BIG(*) AS FILAS
+FROM dbo.MV_APLICACION
+GROUP BY CUENTA, TC, SUCURSAL, NUMERO, LETRA;
+GO
+CREATE UNIQUE CLUSTERED INDEX IX_MV_APLICACION_TOTAL_DESTINO
+    ON dbo.MV_APLICACION_TOTAL_DESTINO (CUENTA, TC, SUCURSAL, NUMERO, LETRA);
+GO
+
+ALTER VIEW dbo.VE_CPTES_SALDOS_TODOS_UNEG AS
+SELECT v.TC, v.Sucursal, v.Numero, v.Letra, v.IdComprobante, v.IDCOMPLEMENTO, v.Cuenta, v.UNEGOCIO,
+       v.Fecha, v.Importe, t.DebeHaber,
+       CASE WHEN t.DebeHaber = 'D'
+            THEN ROUND(v.Importe - ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN s WITH (NOEXPAND)
+                                           WHERE s.CUENTA = v.Cuenta AND s.TC = v.TC AND s.SUCURSAL = v.Sucursal
+                                             AND s.NUMERO = v.Numero AND s.LETRA = v.Letra), 0), 4)
+            ELSE -ROUND(v.Importe - ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO s WITH (NOEXPAND)
+                                            WHERE s.CUENTA = v.Cuenta AND s.TC = v.TC AND s.SUCURSAL = v.Sucursal
+                                              AND s.NUMERO = v.Numero AND s.LETRA = v.Letra), 0), 4)
+       END AS Saldo
+FROM dbo.V_MV_CPTE v
+JOIN dbo.V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D', 'H')
+WHERE v.Anulada = 0;
+GO
+
+ALTER VIEW dbo.CO_CPTES_IMPAGOS AS
+SELECT TC, Sucursal, Numero, Letra, IdComprobante, Cuenta, UNEGOCIO, Fecha, Importe, PAGO,
+       ROUND(Importe - PAGO, 4) AS Saldo
+FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.UNEGOCIO, c.Fecha, c.Importe,
+             ROUND(ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN s WITH (NOEXPAND)
+                           WHERE s.CUENTA = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.Sucursal
+                             AND s.NUMERO = c.Numero AND s.LETRA = c.Letra), 0), 4) AS PAGO
+      FROM dbo.C_MV_CPTE c
+      JOIN dbo.V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'H'
+      WHERE c.Anulada = 0) AS impagos
+WHERE ROUND(Importe - PAGO, 4) > 0;
+GO
+
+ALTER VIEW dbo.CO_CPTES_CREDITOS_PENDIENTES AS
+SELECT TC, Sucursal, Numero, Letra, IdComprobante, Cuenta, UNEGOCIO, Fecha, Importe, Aplicado,
+       ROUND(Importe - Aplicado, 4) AS Saldo
+FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.UNEGOCIO, c.Fecha, c.Importe,
+             ROUND(ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO s WITH (NOEXPAND)
+                           WHERE s.CUENTA = c.Cuenta AND s.TC = c.TC AND s.SUCURSAL = c.Sucursal
+                             AND s.NUMERO = c.Numero AND s.LETRA = c.Letra), 0), 4) AS Aplicado
+      FROM dbo.C_MV_CPTE c
+      JOIN dbo.V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'D'
+      WHERE c.Anulada = 0) AS creditos
+WHERE ROUND(Importe - Aplicado, 4) > 0;
+GO
