@@ -19,6 +19,9 @@
 #include "session/Dll_Display.h"
 #include "session/Lbf_CtrlDisplay.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -118,7 +121,9 @@ protected:
 
 TEST_F(MesaDeTrabajo, CadaPestanaYCadaVentanaQueAbreMuestraSusTextosEnteros)
 {
-    // Each tab as it opens, then with an account's lists loaded and the special application open.
+    // Each tab as it opens, then with an account's lists loaded and the special application open;
+    // the business units are there to be measured.
+    ASSERT_GT(testsupport::Control<QComboBox>(*ventana, "cmbUnegocio")->count(), 1);
     for (const int tab : {0, 1, 2}) {
         pestana(tab);
         RecorreEnSusTamanos(*ventana, "tab " + std::to_string(tab), cortes, datos());
@@ -129,6 +134,11 @@ TEST_F(MesaDeTrabajo, CadaPestanaYCadaVentanaQueAbreMuestraSusTextosEnteros)
     RecorreEnSusTamanos(*ventana, "tab 1 with an account", cortes, datos());
     testsupport::Control<QPushButton>(*ventana, "btnAplicacionEspecial")->click();
     RecorreEnSusTamanos(*ventana, "special application", cortes, datos());
+    // Laid over the lists, the frame hides them: its caption does not show their headers through it.
+    QGroupBox* marco = testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial");
+    const QImage enLaVentana = ventana->grab(QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size())).toImage();
+    EXPECT_EQ(enLaVentana.convertToFormat(QImage::Format_RGB32),
+              marco->grab().toImage().convertToFormat(QImage::Format_RGB32));
     testsupport::Control<QPushButton>(*ventana, "cmdSalir")->click();
 
     // The lookup list of every field that has one.
