@@ -7,7 +7,9 @@ PACKAGES=(
   libsqlite3-dev sqlite3 unixodbc-dev tdsodbc libsqliteodbc
   libxlsxwriter-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  # The window tests run on an X server with a window manager and a Debian desktop's fonts, and
+  # Qt draws there through its xcb platform plugin.
+  xvfb xauth openbox fonts-dejavu fonts-dejavu-core qt6-qpa-plugins
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -226,6 +226,8 @@ void frmAcceso::MuestraPlataforma()
     CboPlataformaDB->setItemText(0, embebido ? kPlataformaEmbebida : kPlataformaSqlServer);
     if (embebido) CboPlataformaDB->setCurrentIndex(0);
     CboPlataformaDB->setEnabled(!embebido);
+    // The window never shrinks below the longest platform name, the embedded one included.
+    CboPlataformaDB->setMinimumWidth(CboPlataformaDB->sizeHint().width());
     TxtPuerto->setEnabled(!embebido);
     if (embebido)
         TxtPuerto->clear();

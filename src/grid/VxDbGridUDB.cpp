@@ -24,8 +24,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdint>
+#include <limits>
 
 namespace grid {
 
@@ -307,7 +310,7 @@ void VxDbGridUDB::CreaBarraComandos()
     };
     ImgOrdenAsc = imagen(QStringLiteral("Orden Ascendente"), Qt::UpArrow, {6285, 150, 180, 180});
     ImgOrdenDesc = imagen(QStringLiteral("Orden Descendente"), Qt::DownArrow, {6285, 330, 180, 180});
-    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), Qt::NoArrow, {6525, 240, 180, 180});
+    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), Qt::NoArrow, {6525, 240, 240, 180});  // its dot whole
     connect(ImgOrdenAsc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenAsc_Click);
     connect(ImgOrdenDesc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenDesc_Click);
     connect(ImgOrdenN, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenN_Click);
@@ -566,12 +569,31 @@ void VxDbGridUDB::resizeEvent(QResizeEvent* event)
     Disponer(event->size().width() * kTwipsPorPixel, event->size().height() * kTwipsPorPixel);
 }
 
+void VxDbGridUDB::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The program applies its style and fonts after the grid is made: the bars take the room the
+    // new ones need.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) AcomodaTextos();
+}
+
+void VxDbGridUDB::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Disponer(width() * kTwipsPorPixel, height() * kTwipsPorPixel);
+}
+
 void VxDbGridUDB::Disponer(int W, int H)
 {
     CajaTwips grilla = Caja(MSFlexGrid1);
     CajaTwips comandos = Caja(FrmComandos);
     CajaTwips filtros = Caja(FrmFiltros);
-    CajaTwips estado = {0, H - Caja(StatusBar1).Height, W, Caja(StatusBar1).Height};
+    // The status line is as tall as its font needs, so the order it shows keeps its letters' feet.
+    constexpr int kMargenesBarra = 6;  // the status bar's own room above and below its panels, in pixels
+    const QLabel& panel = *StatusBar1->Panels(1).label();
+    const int altoEstado =
+        std::max(Caja(StatusBar1).Height, (panel.sizeHint().height() + kMargenesBarra) * kTwipsPorPixel);
+    CajaTwips estado = {0, H - altoEstado, W, altoEstado};
     const int S = estado.Height;
     if (AlignCommandBar_ == 1) {
         grilla.Height = H - 1000 - S;
@@ -640,6 +662,12 @@ void VxDbGridUDB::AcomodaTextos()
     CboFiltroCampo->resize(px(Caja(CboFiltroCampo).Width) + crece, CboFiltroCampo->height());
     corrido += crece;
     corre(FrmFiltros, Caja(Toolbar1).Left, corrido);
+    // The bar as wide and as tall as its buttons need in the style and fonts in force, so that none
+    // of them hides behind the overflow arrow; the search box follows it.
+    const QSize barra = Toolbar1->sizeHint();
+    const int creceBarra = std::max(0, barra.width() + 2 - px(Caja(Toolbar1).Width));
+    Toolbar1->resize(px(Caja(Toolbar1).Width) + creceBarra, std::max(px(Caja(Toolbar1).Height), barra.height()));
+    corre(FrmFiltros, Caja(txtBuscar).Left, corrido + creceBarra);
 
     // The page count on its white plate.
     corrido = std::max(0, necesita(lblPaginas) - px(Caja(lblPaginas).Width));
@@ -1177,8 +1205,41 @@ void VxDbGridUDB::Toolbar1_ButtonClick(const QString& clave)
         AjustarColumnas();
         emit ColumnasAjustadas();
     } else if (k == u"EXCEL") {
-        ExportaExcelHFlexGrid(*MSFlexGrid1, true, QString(), QString(), -1, -1, -1);
+        if (ExportaConsultaCompleta_)
+            ExportaConsulta();
+        else
+            ExportaExcelHFlexGrid(*MSFlexGrid1, true, QString(), QString(), -1, -1, -1);
     }
+}
+
+QString VxDbGridUDB::ExportaConsulta()
+{
+    if (sql_.isEmpty() || sen::EsProcedimiento(sql_))
+        return ExportaExcelHFlexGrid(*MSFlexGrid1, true, QString(), QString(), -1, -1, -1);
+    // The page's own statement, as one page that holds every row.
+    sen::Paginacion todas = DatosPaginacion();
+    todas.Pagina = 1;
+    todas.PageSize = std::numeric_limits<std::int32_t>::max();
+    const QString sentencia = sen::SentenciaPagina(todas, ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_));
+    db::DB_Dll& base = DBGrilla();
+    ado::Recordset rs;
+    base.AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+    if (!rs.isOpen()) return {};
+    const int columnas = rs.FieldCount() + 1;
+    std::vector<QString> celdas;
+    celdas.emplace_back();
+    for (int i = 0; i < rs.FieldCount(); ++i) celdas.push_back(rs.Fields(i).Name());
+    int filas = 1;
+    for (; !rs.Eof(); rs.MoveNext(), ++filas) {
+        celdas.emplace_back();
+        for (int i = 0; i < rs.FieldCount(); ++i) celdas.push_back(TextoCelda(rs[i]));
+    }
+    base.CierraRecordset(rs);
+    ctl::FlexGrid grilla;
+    grilla.setContents(filas, columnas, std::move(celdas));
+    // The page's widths, so the columns the page hides stay out of the workbook too.
+    for (int c = 0; c < std::min(columnas, MSFlexGrid1->Cols()); ++c) grilla.setColWidth(c, MSFlexGrid1->ColWidth(c));
+    return ExportaExcelHFlexGrid(grilla, true, QString(), QString(), -1, -1, -1);
 }
 
 // ---- Search and filter ---------------------------------------------------------------------------

@@ -138,6 +138,13 @@ public:
     short OrdenSent() const { return OrdenSent_; }
     void setOrdenSent(short valor);
     qint64 PaginaActual() const { return PaginaActual_; }
+    // Whether the toolbar's workbook export writes every row of the statement (with the filter and
+    // order in force) instead of the page in view; off unless the host asks for it.
+    bool ExportaConsultaCompleta() const { return ExportaConsultaCompleta_; }
+    void setExportaConsultaCompleta(bool valor) { ExportaConsultaCompleta_ = valor; }
+    // Every row of the statement in a workbook, laid out as the page shows it; the workbook written,
+    // or "" when the rows could not be read or the workbook not written.
+    QString ExportaConsulta();
     qint64 UltimaPagina() const { return UltimaPagina_; }
     short FormatDate() const { return FormatDate_; }
     void setFormatDate(short valor);
@@ -242,6 +249,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
@@ -330,6 +339,7 @@ private:
     short PulsacionesArriba_ = 0;
     short PulsacionesAbajo_ = 0;
     bool cargandoPagina_ = false;
+    bool ExportaConsultaCompleta_ = false;
 
     QString ultimaPagina_;
     QString ultimoConteo_;

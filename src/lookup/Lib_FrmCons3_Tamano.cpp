@@ -94,6 +94,8 @@ void Lib_FrmCons3::CalcularAncho()
     HScroll1->setMaximum(a.maximoBarra);
     anchoVentanaTwips_ = a.anchoVentana;
     resize(Pixeles(a.anchoVentana), height());
+    // Never smaller than it opens: narrower, its buttons halve and their captions are cut.
+    setMinimumSize(size());
     Disponer();
 }
 

@@ -23,6 +23,7 @@ namespace lots {
 
 namespace {
 constexpr int kTwipsPorPixel = 15;
+constexpr int kMargenCelda = 8;  // a cell's padding on both sides, in pixels
 constexpr short kF2 = 113;
 constexpr short kEscape = 27;
 }  // namespace
@@ -176,7 +177,16 @@ void DialogoGrilla::AjustaAnchoColumnas()
     for (int c = 0; c < grilla.Cols(); ++c) {
         qsizetype mayor = 0;
         for (int r = 0; r < grilla.Rows(); ++r) mayor = std::max(mayor, grilla.TextMatrix(r, c).size());
-        if (mayor > 0) grilla.setColWidth(c, anchoLetras(static_cast<int>(mayor)));
+        if (mayor == 0) continue;
+        // A shown column widens to its longest text but never narrows below the room it was given, so
+        // a short value typed first does not leave the next, longer one cut; and its header shows
+        // whole in the grid's own font, which may be wider than the window's.
+        const int letras = anchoLetras(static_cast<int>(mayor));
+        const int encabezado =
+            (QFontMetrics(grilla.font()).horizontalAdvance(grilla.TextMatrix(0, c).trimmed()) + kMargenCelda) *
+            kTwipsPorPixel;
+        grilla.setColWidth(c, grilla.ColWidth(c) <= 0 ? std::max(letras, encabezado)
+                                                      : std::max({grilla.ColWidth(c), letras, encabezado}));
     }
 }
 

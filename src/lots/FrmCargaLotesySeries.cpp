@@ -109,10 +109,10 @@ void FrmCargaLotesySeries::InicializaGrid()
     if (!(filas < static_cast<double>(std::numeric_limits<int>::max())))
         throw rt::RuntimeError(rt::err::Overflow, QStringLiteral("Desbordamiento"), QStringLiteral("InicializaGrid"));
     grilla.setRows(std::max(1, static_cast<int>(filas)));
-    if (EsSerie) {
-        grilla.setTextMatrix(0, 1, QStringLiteral("Número de Serie"));
-        grilla.setColWidth(1, anchoLetras(25));
-    }
+    if (EsSerie) grilla.setTextMatrix(0, 1, QStringLiteral("Número de Serie"));
+    // The entry column has room for a serial or lot number of the usual length (a lot column left
+    // at the grid's default width showed five letters of it).
+    grilla.setColWidth(1, anchoLetras(25));
     grilla.setColWidth(0, 0);
 }
 

@@ -10,7 +10,9 @@
 #include "voucher_detail/ColumnasGrilla.h"
 #include "voucher_detail/ProgramasFamilia.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QWidget>
 
 namespace voucher_detail {
 
@@ -398,6 +400,23 @@ void disponeTotales(ctl::Grilla& grilla, const ctl::MedidaTexto& medida)
     d.columna(t::Cantidad, QStringLiteral("Cantidad"), d.X(10));
 }
 
+// The widths follow the host window's font, while a grid draws in its own (the article grid in a
+// larger one): a header that its own font shows wider than its column widens the column to fit.
+void EnsanchaAEncabezados(ctl::Grilla* grilla)
+{
+    constexpr int kTwipsPorPixel = 15;
+    constexpr int kMargen = 8;  // the cell's padding on both sides, in pixels
+    const auto* vista = dynamic_cast<const QWidget*>(grilla);
+    if (vista == nullptr || grilla->Rows() == 0) return;
+    const QFontMetrics medidas(vista->font());
+    for (int c = 0; c < grilla->Cols(); ++c) {
+        const QString titulo = grilla->TextMatrix(0, c).trimmed();
+        if (grilla->ColWidth(c) <= 0 || titulo.isEmpty()) continue;
+        const int necesita = (medidas.horizontalAdvance(titulo) + kMargen) * kTwipsPorPixel;
+        if (necesita > grilla->ColWidth(c)) grilla->setColWidth(c, necesita);
+    }
+}
+
 }  // namespace
 
 void InicializaGrids(bool EntregadoMostrador, ctl::Grilla* MSFlexGrid1, ctl::Grilla* MSFlexGrid2,
@@ -415,6 +434,8 @@ void InicializaGrids(bool EntregadoMostrador, ctl::Grilla* MSFlexGrid1, ctl::Gri
     }
     if (MSFlexGrid3) disponeOtrosConceptos(*MSFlexGrid3, objeto(txtEdit3, "txtEdit3"), objeto(obj, "obj"), c);
     if (MSFlexGrid4) disponeTotales(*MSFlexGrid4, objeto(obj, "obj"));
+    for (ctl::Grilla* grilla : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, MSFlexGrid4})
+        if (grilla) EnsanchaAEncabezados(grilla);
 }
 
 }  // namespace voucher_detail

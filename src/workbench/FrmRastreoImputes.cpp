@@ -641,7 +641,10 @@ void FrmRastreoImputes::AjustaAlTexto()
         Frame1->resize(Frame1->width() + extra, Frame1->height());
     }
     // The design's client area, 13350 x 7800 twips, the status bar included, as wide as the factor asks.
-    resize(static_cast<int>(std::lround(Px(13350) * escala)) + extra, Px(7800));
+    // It is never made smaller: below it the fixed captions and the lists' headers would be cut.
+    const QSize diseno(static_cast<int>(std::lround(Px(13350) * escala)) + extra, Px(7800));
+    setMinimumSize(diseno);
+    resize(diseno);
     Form_Resize();
     for (QComboBox* caja : {CmbCpte, cmbUnegocio}) AjustaListaDesplegable(*caja);
 }

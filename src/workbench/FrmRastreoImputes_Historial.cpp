@@ -75,6 +75,8 @@ void FrmRastreoImputes::CreaGrillaHistorial(QWidget& pagina)
     VxDbGrid1 = new grid::VxDbGridUDB(&pagina);
     VxDbGrid1->setObjectName(QStringLiteral("VxDbGrid1"));
     VxDbGrid1->LeePropiedades(PropiedadesGrillaHistorial());
+    // The grid's workbook button writes the account's whole history, not the five rows in view.
+    VxDbGrid1->setExportaConsultaCompleta(true);
     pagina.installEventFilter(this);  // the grid's height follows its page (AjustaGrillaHistorial)
     connect(CmdCargarHistorial, &QPushButton::clicked, this, &FrmRastreoImputes::CmdCargarHistorial_Click);
     connect(ImgExcel, &QPushButton::clicked, this, &FrmRastreoImputes::ImgExcel_Click);

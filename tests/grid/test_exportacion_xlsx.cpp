@@ -165,5 +165,28 @@ TEST_F(Exportacion, TheGridsExcelButtonExportsThePageShown)
     EXPECT_EQ(x.celda(ref).valor, QStringLiteral("1"));
 }
 
+// A host that asks for the whole statement gets every row in the statement's order, from any page,
+// and no row of another account; the page in view stays as it was.
+TEST_F(Exportacion, TheWholeQueryExportWritesEveryRowInOrderFromAnyPage)
+{
+    auditoria(QStringLiteral("C001"), 12);
+    auditoria(QStringLiteral("C002"), 3);
+    carga(Historial(QStringLiteral("C001")));
+    grilla->setExportaConsultaCompleta(true);
+    grilla->CargarPagina(2);
+    const QString pagina = grilla->MsFlexGrid->TextMatrix(1, columnaDe(QStringLiteral("IMPORTE")));
+    grilla->Toolbar1_ButtonClick(QStringLiteral("excel"));
+    ASSERT_EQ(abiertos.size(), 1);
+    const LectorXlsx x(abiertos.front());
+    const QChar importe(u'A' + columnaDe(QStringLiteral("IMPORTE")));
+    EXPECT_EQ(x.celda(QStringLiteral("B1")).valor, QStringLiteral("CUENTA"));
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(x.celda(QStringLiteral("B%1").arg(i + 1)).valor, QStringLiteral("C001")) << i;
+        EXPECT_EQ(x.celda(importe + QString::number(i + 1)).valor, QString::number(i)) << i;
+    }
+    EXPECT_FALSE(x.contiene(QStringLiteral("B14")));
+    EXPECT_EQ(grilla->MsFlexGrid->TextMatrix(1, columnaDe(QStringLiteral("IMPORTE"))), pagina);
+}
+
 }  // namespace
 }  // namespace gridtest

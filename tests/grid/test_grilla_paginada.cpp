@@ -425,21 +425,28 @@ TEST_F(Grilla, StoredPropertiesKeepTheirDefaultsMarksAndOrder)
 TEST_F(Grilla, LayoutFollowsTheSizeAndTheAlignments)
 {
     grid::VxDbGridUDB g;
+    // A bar below the grid sits this far under the grid's top edge plus its height; -1: at its own top.
     struct Caso {
         long comandos, filtros;
-        int grillaTop, comandosTop, filtrosTop;
+        int grillaTop, comandosBajo, comandosTop, filtrosBajo, filtrosTop;
     };
-    const std::vector<Caso> casos = {{2, 1, 465, 5145, -60}, {1, 2, 600, 0, 5345}};
+    const std::vector<Caso> casos = {{2, 1, 465, 400, -1, -1, -60}, {1, 2, 600, -1, 0, 600, -1}};
     for (const Caso& c : casos) {
         g.setAlignCommandBar(c.comandos);
         g.setAlignFilterBar(c.filtros);
         g.Disponer(9000, 6000);
+        // The status line keeps its design height unless its font needs more; the grid takes the rest.
+        const int estado = g.Caja(g.StatusBar1).Height;
+        EXPECT_GE(estado, 255);
+        EXPECT_GE(estado / 15, g.StatusBar1->Panels(1).label()->sizeHint().height());
+        EXPECT_EQ(g.Caja(g.StatusBar1).Top, 6000 - estado);
+        const int alto = 6000 - 1000 - estado;
         EXPECT_EQ(g.Caja(g.MSFlexGrid1).Width, 8900);
-        EXPECT_EQ(g.Caja(g.MSFlexGrid1).Height, 4745);
+        EXPECT_EQ(g.Caja(g.MSFlexGrid1).Height, alto);
         EXPECT_EQ(g.Caja(g.MSFlexGrid1).Top, c.grillaTop);
-        EXPECT_EQ(g.Caja(g.FrmComandos).Top, c.comandosTop);
+        EXPECT_EQ(g.Caja(g.FrmComandos).Top, c.comandosBajo >= 0 ? alto + c.comandosBajo : c.comandosTop);
         EXPECT_EQ(g.Caja(g.FrmComandos).Width, 8900);
-        EXPECT_EQ(g.Caja(g.FrmFiltros).Top, c.filtrosTop);
+        EXPECT_EQ(g.Caja(g.FrmFiltros).Top, c.filtrosBajo >= 0 ? alto + c.filtrosBajo : c.filtrosTop);
         EXPECT_EQ(g.Caja(g.FrmFiltros).Width, 8900);
         EXPECT_EQ(g.Caja(g.Pbar).Left, 7580);
         EXPECT_EQ(g.Caja(g.CmdCancel).Left, 6160);

@@ -1,9 +1,9 @@
 // Every window and list the program shows, walked offscreen in the fonts the program uses: no caption,
 // header, label or drop-down entry is wider than its control, the drop-downs open on the screen, and
 // the special application frame hides the lists it is laid over.
-#include "TextosCortados.h"
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
+#include "support/TextosCortados.h"
 
 #include "accounting/FrmConciliacion.h"
 #include "db/frmAcceso.h"
@@ -26,6 +26,8 @@
 
 namespace wbtest {
 namespace {
+
+using testsupport::TextosCortados;
 
 class TextosEnteros : public Ventana {
 protected:
