@@ -4,6 +4,7 @@
 
 #include "db/DB_Dll.h"
 #include "lookup/BusquedaRegistros.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
@@ -55,6 +56,10 @@ constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 constexpr int kEscape = 27;
 constexpr int kEnter = 13;
+
+// Accounts that may take an entry line: no payment method, no customer or supplier, no title.
+const QString CondicionCuentas =
+    QStringLiteral("(MEDIODEPAGO='' or MEDIODEPAGO IS NULL) AND (TIPOVISTA = '' OR TIPOVISTA IS NULL) and titulo = 0");
 
 void Ignorando(const std::vector<rt::pasos::Paso>& pasos) { rt::pasos::ejecutaIgnorando(pasos); }
 
@@ -451,6 +456,32 @@ bool FrmConciliacion::ValidaCampos()
 
 // ---- Lookup, keys and actions ----------------------------------------------------------------------------
 
+// The lookup service's list over a table, narrowed by a condition; the chosen code goes into the field.
+// A list closed without a choice leaves the field as it was, so the check that follows does not refuse
+// an account the user had already given.
+void FrmConciliacion::ConsultaLista(int Index, const QString& Tabla, const QString& Condicion)
+{
+    lookup::Lib_ClsCons3& cons = lookup::gCons();
+    QString clave;
+    QString campoBusqueda;
+    QString condicion = Condicion;
+    QString sentenciaOpcional;
+    bool arbol = false;
+    QString valoresDefault;
+    lookup::Coleccion sinColumnas;
+    Ignorando({
+        [&] { cons.CampoDevuelto = QStringLiteral("CODIGO"); },
+        [&] {
+            cons.ConsultaSearch(Tabla, sinColumnas, clave, campoBusqueda, condicion, sentenciaOpcional, arbol,
+                                valoresDefault);
+        },
+        [&] {
+            const QString elegido = cons.ValorDevuelto.toString();
+            if (!rt::Trim(elegido).isEmpty()) PonTexto(Index, elegido);
+        },
+    });
+}
+
 void FrmConciliacion::ConsultarCuenta()
 {
     if (CampoActivo < 0) return;
@@ -459,7 +490,12 @@ void FrmConciliacion::ConsultarCuenta()
     Ignorando({
         [&] {
             if (tipo == u"FECHA") PonTexto(i, zz::gUtil().PideFecha());
-            // The account and voucher-type lists come with the lookup service's list window.
+        },
+        [&] {
+            if (tipo == u"MA_CUENTAS") ConsultaLista(i, QStringLiteral("MA_CUENTAS"), CondicionCuentas);
+        },
+        [&] {
+            if (tipo == u"VT_TA_CPTE") ConsultaLista(i, QStringLiteral("VT_TA_CPTE"), QString());
         },
         [&] { txtFields_[static_cast<std::size_t>(i)]->setFocus(); },
         [&] { txtFields_KeyDown(i, kEnter); },
