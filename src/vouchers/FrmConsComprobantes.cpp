@@ -526,6 +526,15 @@ void FrmConsComprobantes::AgregaFila()
             return dia(QStringLiteral("fecha"));
         });
         celda(de(QStringLiteral("IdComprobante")));
+        if (&juegoPara(TC) == &juegos().back()) {
+            // A type of no sales group (a cash voucher "CB", ...) has its own headings: CUENTA, NOMBRE,
+            // CONCEPTO, IMPORTE. Each cell goes under its heading, the amount under IMPORTE.
+            celda(de(QStringLiteral("Cuenta")));
+            celda(de(QStringLiteral("Nombre")));
+            celda(comentario);
+            celda(de(QStringLiteral("importe")));
+            break;
+        }
         celda([&] { return unoDe(TC, {"OT", "FC", "NP"}) ? texto(QStringLiteral("IdComplemento")) : QString(); });
         celda(de(QStringLiteral("Nombre")));
         if (unoDe(TC, {"NP", "FC"})) {
