@@ -66,6 +66,27 @@ TEST_F(FinDeCarga, UnErrorRespondidoAnularCierraLaVentanaDeProgreso)
     EXPECT_TRUE(campo("CUENTA")->isEnabled());
 }
 
+// A load whose statement the database refuses asks once, whatever the answer: the database object's
+// report; no second question about the unopened rows, none from the other list's loader.
+TEST_F(FinDeCarga, UnaCargaFallidaPreguntaUnaSolaVez)
+{
+    rompeLaFuente();
+    for (const int respuesta : {ui::vbAbort, ui::vbIgnore, ui::vbCancel}) {
+        SCOPED_TRACE(respuesta);
+        auto guion = std::make_shared<ui::ScriptedDialogs>();
+        for (int i = 0; i < 4; ++i) guion->answer(respuesta);  // room for the questions a fault would add
+        ui::setDialogService(guion);
+        cargaCuenta(cliente);
+        ui::setDialogService(dialogos);
+        ASSERT_EQ(guion->shown().size(), 1u);
+        EXPECT_TRUE(guion->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")))
+            << guion->shown()[0].prompt.toStdString();
+        EXPECT_EQ(ventana->Lvw1->Count() + ventana->Lvw2->Count(), 0);
+        EXPECT_FALSE(HayCartelVisible());
+        EXPECT_FALSE(ventana->Cargando());
+    }
+}
+
 // SIGTERM while the failing load waits on its error box, a real box on screen: the box is answered
 // Anular, the load ends, the account's lock is released and the session closed as on a normal close.
 TEST_F(FinDeCarga, SigtermConUnCuadroDeErrorAbiertoTerminaComoUnCierreNormal)
