@@ -189,13 +189,20 @@ TEST_F(Dialogo, ConsultasDeCuentasYTipos)
         const QString elegido = QString::fromLatin1(c.elegido);
         dialogos->handleModal([&listadas, elegido](QDialog& ventana) {
             auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(ventana);
-            for (int i = 1; i <= lista.ListView1->Count(); ++i) listadas << lista.ListView1->Text(i);
+            // The codes, wherever the statement puts their column.
+            int columna = 0;
+            while (columna < lista.ListView1->ColumnCount() && lista.ListView1->ColumnText(columna) != u"CODIGO")
+                ++columna;
+            const auto codigo = [&](int fila) {
+                return columna == 0 ? lista.ListView1->Text(fila) : lista.ListView1->SubItem(fila, columna).trimmed();
+            };
+            for (int i = 1; i <= lista.ListView1->Count(); ++i) listadas << codigo(i);
             if (elegido.isEmpty()) {
                 QTest::keyClick(lista.ListView1, Qt::Key_Escape);
                 return 0;
             }
             for (int i = 1; i <= lista.ListView1->Count(); ++i)
-                if (lista.ListView1->Text(i) == elegido) lista.ListView1->SelectItem(i);
+                if (codigo(i) == elegido) lista.ListView1->SelectItem(i);
             QTest::keyClick(lista.ListView1, Qt::Key_Return);
             return 0;
         });

@@ -1,6 +1,8 @@
 // However a load ends, its progress window goes with it; a termination request that comes while the
 // load waits on an error box answers the box as Anular and ends the program as a normal close does.
 #include "VentanaFixture.h"
+#include "platform/controls/ListView.h"
+#include "support/ConductorVentana.h"
 
 #include "session/Lbf_CtrlDisplay.h"
 #include "workbench/SalidaPorSenales.h"
@@ -81,7 +83,8 @@ TEST_F(FinDeCarga, UnaCargaFallidaPreguntaUnaSolaVez)
         ASSERT_EQ(guion->shown().size(), 1u);
         EXPECT_TRUE(guion->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")))
             << guion->shown()[0].prompt.toStdString();
-        EXPECT_EQ(ventana->Lvw1->Count() + ventana->Lvw2->Count(), 0);
+        EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+        EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
         EXPECT_FALSE(HayCartelVisible());
         EXPECT_FALSE(ventana->Cargando());
     }
