@@ -355,6 +355,40 @@ void FrmConciliacion::Rechaza(int Index, const QString& mensaje)
     });
 }
 
+// The account and the counter-account: both must exist; the counter-account may be no payment method,
+// customer, supplier or title account.
+void FrmConciliacion::ValidaCuenta(int Index, bool contra, const QString& texto)
+{
+    QLabel* etiqueta = contra ? lblCuentaContra : lblcuenta;
+    if (contra) etiqueta->setText(QStringLiteral("..."));
+    if (rt::Trim(texto).isEmpty()) {
+        etiqueta->setText(QStringLiteral("..."));
+        return Rechaza(Index, contra ? QStringLiteral("Debe ingresar una cuenta de contra partida")
+                                     : QStringLiteral("Debe ingresar una cuenta"));
+    }
+    QString codigo = texto;
+    ado::Recordset rs;
+    bool porOpcional = false;
+    if (!lookup::ExisteCuenta(codigo, rs, true, porOpcional)) {
+        etiqueta->setText(QStringLiteral("..."));
+        return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida")
+                                     : QStringLiteral("La cuenta ingresada es incorrecta."));
+    }
+    const bool medioDePago = !Vacio(rs[QStringLiteral("MedioDePago")]);
+    if (!contra && medioDePago) {
+        etiqueta->setText(QStringLiteral("..."));
+        return Rechaza(
+            Index,
+            QStringLiteral("La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago"));
+    }
+    if (contra && (medioDePago || !Vacio(rs[QStringLiteral("TipoVista")]) || !Vacio(rs[QStringLiteral("Titulo")])))
+        return Rechaza(
+            Index, QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o "
+                                  "Clientes/proveedores"));
+    PonTexto(Index, codigo);
+    etiqueta->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
+}
+
 void FrmConciliacion::CampoValida(int Index)
 {
     HayError = false;
@@ -373,39 +407,7 @@ void FrmConciliacion::CampoValida(int Index)
             return Rechaza(Index, QStringLiteral("La fecha puede ser superior a la fecha de conciliacion"));
         return;
     }
-    if (campo == u"CUENTA" || campo == u"CUENTACONTRA") {
-        const bool contra = campo == u"CUENTACONTRA";
-        QLabel* etiqueta = contra ? lblCuentaContra : lblcuenta;
-        if (contra) etiqueta->setText(QStringLiteral("..."));
-        if (blanco) {
-            etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, contra ? QStringLiteral("Debe ingresar una cuenta de contra partida")
-                                         : QStringLiteral("Debe ingresar una cuenta"));
-        }
-        QString codigo = texto;
-        ado::Recordset rs;
-        bool porOpcional = false;
-        if (!lookup::ExisteCuenta(codigo, rs, true, porOpcional)) {
-            etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida")
-                                         : QStringLiteral("La cuenta ingresada es incorrecta."));
-        }
-        const bool medioDePago = !Vacio(rs[QStringLiteral("MedioDePago")]);
-        if (!contra && medioDePago) {
-            etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(
-                Index, QStringLiteral(
-                           "La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago"));
-        }
-        if (contra && (medioDePago || !Vacio(rs[QStringLiteral("TipoVista")]) || !Vacio(rs[QStringLiteral("Titulo")])))
-            return Rechaza(
-                Index,
-                QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o "
-                               "Clientes/proveedores"));
-        PonTexto(Index, codigo);
-        etiqueta->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
-        return;
-    }
+    if (campo == u"CUENTA" || campo == u"CUENTACONTRA") return ValidaCuenta(Index, campo == u"CUENTACONTRA", texto);
     if (campo == u"IMPORTE") {
         if (blanco || !rt::Variant(rt::Trim(texto)).isNumeric())
             return Rechaza(Index, QStringLiteral("Debe ingresar un valor numerico"));
