@@ -4,6 +4,7 @@
 
 #include "db/DB_Dll.h"
 #include "lookup/BusquedaRegistros.h"
+#include "lookup/Lib_ClsCons3.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
@@ -55,6 +56,10 @@ constexpr int kF2 = 113;
 constexpr int kF5 = 116;
 constexpr int kEscape = 27;
 constexpr int kEnter = 13;
+
+// Accounts that may take an entry line: no payment method, no customer or supplier, no title.
+const QString CondicionCuentas =
+    QStringLiteral("(MEDIODEPAGO='' or MEDIODEPAGO IS NULL) AND (TIPOVISTA = '' OR TIPOVISTA IS NULL) and titulo = 0");
 
 void Ignorando(const std::vector<rt::pasos::Paso>& pasos) { rt::pasos::ejecutaIgnorando(pasos); }
 
@@ -350,6 +355,40 @@ void FrmConciliacion::Rechaza(int Index, const QString& mensaje)
     });
 }
 
+// The account and the counter-account: both must exist; the counter-account may be no payment method,
+// customer, supplier or title account.
+void FrmConciliacion::ValidaCuenta(int Index, bool contra, const QString& texto)
+{
+    QLabel* etiqueta = contra ? lblCuentaContra : lblcuenta;
+    if (contra) etiqueta->setText(QStringLiteral("..."));
+    if (rt::Trim(texto).isEmpty()) {
+        etiqueta->setText(QStringLiteral("..."));
+        return Rechaza(Index, contra ? QStringLiteral("Debe ingresar una cuenta de contra partida")
+                                     : QStringLiteral("Debe ingresar una cuenta"));
+    }
+    QString codigo = texto;
+    ado::Recordset rs;
+    bool porOpcional = false;
+    if (!lookup::ExisteCuenta(codigo, rs, true, porOpcional)) {
+        etiqueta->setText(QStringLiteral("..."));
+        return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida")
+                                     : QStringLiteral("La cuenta ingresada es incorrecta."));
+    }
+    const bool medioDePago = !Vacio(rs[QStringLiteral("MedioDePago")]);
+    if (!contra && medioDePago) {
+        etiqueta->setText(QStringLiteral("..."));
+        return Rechaza(
+            Index,
+            QStringLiteral("La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago"));
+    }
+    if (contra && (medioDePago || !Vacio(rs[QStringLiteral("TipoVista")]) || !Vacio(rs[QStringLiteral("Titulo")])))
+        return Rechaza(
+            Index, QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o "
+                                  "Clientes/proveedores"));
+    PonTexto(Index, codigo);
+    etiqueta->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
+}
+
 void FrmConciliacion::CampoValida(int Index)
 {
     HayError = false;
@@ -368,39 +407,7 @@ void FrmConciliacion::CampoValida(int Index)
             return Rechaza(Index, QStringLiteral("La fecha puede ser superior a la fecha de conciliacion"));
         return;
     }
-    if (campo == u"CUENTA" || campo == u"CUENTACONTRA") {
-        const bool contra = campo == u"CUENTACONTRA";
-        QLabel* etiqueta = contra ? lblCuentaContra : lblcuenta;
-        if (contra) etiqueta->setText(QStringLiteral("..."));
-        if (blanco) {
-            etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, contra ? QStringLiteral("Debe ingresar una cuenta de contra partida")
-                                         : QStringLiteral("Debe ingresar una cuenta"));
-        }
-        QString codigo = texto;
-        ado::Recordset rs;
-        bool porOpcional = false;
-        if (!lookup::ExisteCuenta(codigo, rs, true, porOpcional)) {
-            etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida")
-                                         : QStringLiteral("La cuenta ingresada es incorrecta."));
-        }
-        const bool medioDePago = !Vacio(rs[QStringLiteral("MedioDePago")]);
-        if (!contra && medioDePago) {
-            etiqueta->setText(QStringLiteral("..."));
-            return Rechaza(
-                Index, QStringLiteral(
-                           "La cuenta ingresada es incorrecta. NO Debe ser una cuenta utilizada como medio de pago"));
-        }
-        if (contra && (medioDePago || !Vacio(rs[QStringLiteral("TipoVista")]) || !Vacio(rs[QStringLiteral("Titulo")])))
-            return Rechaza(
-                Index,
-                QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de pago o "
-                               "Clientes/proveedores"));
-        PonTexto(Index, codigo);
-        etiqueta->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
-        return;
-    }
+    if (campo == u"CUENTA" || campo == u"CUENTACONTRA") return ValidaCuenta(Index, campo == u"CUENTACONTRA", texto);
     if (campo == u"IMPORTE") {
         if (blanco || !rt::Variant(rt::Trim(texto)).isNumeric())
             return Rechaza(Index, QStringLiteral("Debe ingresar un valor numerico"));
@@ -451,6 +458,32 @@ bool FrmConciliacion::ValidaCampos()
 
 // ---- Lookup, keys and actions ----------------------------------------------------------------------------
 
+// The lookup service's list over a table, narrowed by a condition; the chosen code goes into the field.
+// A list closed without a choice leaves the field as it was, so the check that follows does not refuse
+// an account the user had already given.
+void FrmConciliacion::ConsultaLista(int Index, const QString& Tabla, const QString& Condicion)
+{
+    lookup::Lib_ClsCons3& cons = lookup::gCons();
+    QString clave;
+    QString campoBusqueda;
+    QString condicion = Condicion;
+    QString sentenciaOpcional;
+    bool arbol = false;
+    QString valoresDefault;
+    lookup::Coleccion sinColumnas;
+    Ignorando({
+        [&] { cons.CampoDevuelto = QStringLiteral("CODIGO"); },
+        [&] {
+            cons.ConsultaSearch(Tabla, sinColumnas, clave, campoBusqueda, condicion, sentenciaOpcional, arbol,
+                                valoresDefault);
+        },
+        [&] {
+            const QString elegido = cons.ValorDevuelto.toString();
+            if (!rt::Trim(elegido).isEmpty()) PonTexto(Index, elegido);
+        },
+    });
+}
+
 void FrmConciliacion::ConsultarCuenta()
 {
     if (CampoActivo < 0) return;
@@ -459,7 +492,12 @@ void FrmConciliacion::ConsultarCuenta()
     Ignorando({
         [&] {
             if (tipo == u"FECHA") PonTexto(i, zz::gUtil().PideFecha());
-            // The account and voucher-type lists come with the lookup service's list window.
+        },
+        [&] {
+            if (tipo == u"MA_CUENTAS") ConsultaLista(i, QStringLiteral("MA_CUENTAS"), CondicionCuentas);
+        },
+        [&] {
+            if (tipo == u"VT_TA_CPTE") ConsultaLista(i, QStringLiteral("VT_TA_CPTE"), QString());
         },
         [&] { txtFields_[static_cast<std::size_t>(i)]->setFocus(); },
         [&] { txtFields_KeyDown(i, kEnter); },

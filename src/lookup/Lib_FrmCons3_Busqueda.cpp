@@ -10,11 +10,34 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace lookup {
 namespace {
 
 bool Contiene(const QString& texto, const QString& buscado) { return texto.contains(buscado, Qt::CaseInsensitive); }
+
+// The column as the statement's select list names it, with the table (and owner) before it when the
+// list names it so ("dbo.MA_CUENTAS.CODIGO" for the field CODIGO). In a statement that joins two tables
+// with a column of that name, the bare name is ambiguous and the narrowed statement would fail.
+// Empty when the list names the field without a table, or not at all.
+QString CampoCalificado(const QString& sentencia, const QString& campo)
+{
+    const qsizetype inicio = sentencia.indexOf(QStringLiteral("select"), 0, Qt::CaseInsensitive);
+    const qsizetype desde = sentencia.indexOf(QStringLiteral(" from "), 0, Qt::CaseInsensitive);
+    if (inicio < 0 || desde < 0 || campo.isEmpty()) return {};
+    const QString lista = sentencia.mid(inicio + 6, desde - inicio - 6);
+    // One item of the list: qualifier parts of letters, digits, "_" or bracketed names, then the field.
+    static const QRegularExpression kCalificado(
+        QStringLiteral(R"((?:^|[\s,])((?:(?:\w+|\[[^\]]+\])\.)+)(\w+|\[[^\]]+\])(?=\s*(?:,|$)))"));
+    for (auto it = kCalificado.globalMatch(lista); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString nombre = m.captured(2);
+        if (nombre.startsWith(u'[')) nombre = nombre.mid(1, nombre.size() - 2);
+        if (nombre.compare(campo, Qt::CaseInsensitive) == 0) return m.captured(1) + m.captured(2);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -100,7 +123,11 @@ void Lib_FrmCons3::NuevaSentenciaF5(int Index)
     if (Contiene(sqlSinOrden_, QStringLiteral("stk_ma_articulos."))) prefijo = QStringLiteral("stk_ma_articulos.");
     if (Contiene(sqlSinOrden_, QStringLiteral("v_ma_articulos."))) prefijo = QStringLiteral("v_ma_articulos.");
     const QString union_ = Contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
-    const QString campo = caja->property("DataField").toString();
+    QString campo = caja->property("DataField").toString();
+    if (prefijo.isEmpty()) {
+        const QString calificado = CampoCalificado(sqlSinOrden_, campo);
+        if (!calificado.isEmpty()) campo = calificado;
+    }
     // The typed text becomes one literal (quotes doubled); the wildcards are the search's own.
     QString patron;
     if (CfgUsaConsultaLIKE) {

@@ -409,8 +409,8 @@ void UtilKor::SetItemBadge(const QString& BTag, std::int32_t nCount)
     const int s = modelo_.FindItem(BTag);
     if (s < 0) return;
     modelo_.items[static_cast<std::size_t>(s)].mBadge = std::max(nCount, 0);
-    ArrangeItem(s);
-    aplicaGeometria(s);
+    // The badge's text is painted, its place arranged: a new count needs both.
+    RepaintItem(s);
 }
 
 void UtilKor::SetItemAttention(const QString& BTag, bool bAttention, std::int32_t nColor)
@@ -420,8 +420,7 @@ void UtilKor::SetItemAttention(const QString& BTag, bool bAttention, std::int32_
     ItemBarra& i = modelo_.items[static_cast<std::size_t>(s)];
     i.mAttention = bAttention;
     if (nColor != -1) i.mAttentionColor = nColor;
-    ArrangeItem(s);
-    aplicaGeometria(s);
+    RepaintItem(s);
 }
 
 bool UtilKor::ItemAttention(const QString& BTag) const

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vouchers {
@@ -395,6 +396,33 @@ int FrmConsComprobantes::indiceCampo(const QString& nombre)
 
 // ---- The row step ------------------------------------------------------------------------------
 
+namespace {
+
+// One cell of a row under the run's trap: a column the row lacks or a value the cell cannot take
+// leaves it empty; other errors go to the error dialog (retry, go on, or leave the run).
+void EscribeCelda(ctl::ListView& lista, int fila, int columna, const std::function<QString()>& hazTexto)
+{
+    for (;;) {
+        try {
+            const QString t = hazTexto();
+            if (columna == 0)
+                lista.setText(fila, t);
+            else
+                lista.setSubItem(fila, columna, t);
+            return;
+        } catch (const rt::RuntimeError& e) {
+            if (e.Number == kSinColumna || e.Number == kPropiedadInvalida) return;
+            const Seguir s =
+                segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("ConsultarCptes")));
+            if (s == Seguir::Reintentar) continue;
+            if (s == Seguir::Salir) throw FinDeCorrida{};
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void FrmConsComprobantes::AgregaFila()
 {
     const zz::Utilidades& util = zz::gUtil();
@@ -422,23 +450,7 @@ void FrmConsComprobantes::AgregaFila()
     };
     // One cell under the run's trap: a missing column leaves it empty and the next cell keeps its place.
     const auto celda = [&](auto&& hazTexto) {
-        for (;;) {
-            try {
-                const QString t = hazTexto();
-                if (columna == 0)
-                    ListView1->setText(ItemComprobante, t);
-                else
-                    ListView1->setSubItem(ItemComprobante, columna, t);
-                break;
-            } catch (const rt::RuntimeError& e) {
-                if (e.Number == kSinColumna || e.Number == kPropiedadInvalida) break;
-                const Seguir s =
-                    segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("ConsultarCptes")));
-                if (s == Seguir::Reintentar) continue;
-                if (s == Seguir::Salir) throw FinDeCorrida{};
-                break;
-            }
-        }
+        EscribeCelda(*ListView1, ItemComprobante, columna, hazTexto);
         ++columna;
     };
     const auto de = [&](const QString& nombre) { return [&, nombre] { return texto(nombre); }; };
@@ -526,6 +538,15 @@ void FrmConsComprobantes::AgregaFila()
             return dia(QStringLiteral("fecha"));
         });
         celda(de(QStringLiteral("IdComprobante")));
+        if (&juegoPara(TC) == &juegos().back()) {
+            // A type of no sales group (a cash voucher "CB", ...) has its own headings: CUENTA, NOMBRE,
+            // CONCEPTO, IMPORTE. Each cell goes under its heading, the amount under IMPORTE.
+            celda(de(QStringLiteral("Cuenta")));
+            celda(de(QStringLiteral("Nombre")));
+            celda(comentario);
+            celda(de(QStringLiteral("importe")));
+            break;
+        }
         celda([&] { return unoDe(TC, {"OT", "FC", "NP"}) ? texto(QStringLiteral("IdComplemento")) : QString(); });
         celda(de(QStringLiteral("Nombre")));
         if (unoDe(TC, {"NP", "FC"})) {

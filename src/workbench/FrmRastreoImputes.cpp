@@ -696,6 +696,8 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
 {
     if (cargando_ || grabando_) return;  // a load or a save is running; the reset waits for its end
     LblNombre->clear();
+    // The type field is emptied below: a description left here would name a type no longer given.
+    lblTC->clear();
     LiberaBloqueo();
     SSTab1->setTab(0);
     Toolbar1->Buttons(QStringLiteral("Guardar"))->setEnabled(true);

@@ -101,8 +101,9 @@ public:
     // ---- Loading and lists (loading and marking) ----------------------------------------------
     void cmdCargar_Click();
     void InicializaListas();
-    void CargaCptesAbiertos(ctl::ListView& lista, const QString& TC);
-    void CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo);
+    // False when the loader was left on an error: the load goes no further.
+    bool CargaCptesAbiertos(ctl::ListView& lista, const QString& TC);
+    bool CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo);
     void CalculaTotales();
     void CmdMarcaIzq_Click();
     void CmdMarcaDer_Click();
@@ -249,7 +250,7 @@ private:
     // Loading.
     bool EsLadoCompras(const QString& cuenta) const;
     ParametrosCarga LeeParametrosCarga() const;
-    void LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma);
+    bool LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma);
     void EstadoCarga(bool cargando);
     void BloqueaEntradaDeCarga(bool bloquea);
     // Empties both lists and the totals (the lists no longer hold any load).

@@ -122,20 +122,18 @@ void FrmRastreoImputes::cmdCargar_Click()
 
     InicializaListas();
     LadoCompras = cargaEnCurso_.LadoCompras;
+    // A loader left on an error (the statement refused, or an error answered Anular) ends the load:
+    // the other list's loader would only ask the same question again.
     if (cargaEnCurso_.OrdenesTrabajo) {
         if (LadoCompras) {
-            CargaCptesAbiertos(*Lvw1, QStringLiteral("FCC"));
-            CargaCptesAbiertos(*Lvw2, QStringLiteral("RMC"));
+            if (CargaCptesAbiertos(*Lvw1, QStringLiteral("FCC"))) CargaCptesAbiertos(*Lvw2, QStringLiteral("RMC"));
         } else {
-            CargaCptesAbiertos(*Lvw1, QStringLiteral("OT"));
-            CargaCptesAbiertos(*Lvw2, QStringLiteral("RM"));
+            if (CargaCptesAbiertos(*Lvw1, QStringLiteral("OT"))) CargaCptesAbiertos(*Lvw2, QStringLiteral("RM"));
         }
     } else if (LadoCompras) {
-        CargaSaldosPendientes(*Lvw2, QStringLiteral("D"));
-        CargaSaldosPendientes(*Lvw1, QStringLiteral("H"));
+        if (CargaSaldosPendientes(*Lvw2, QStringLiteral("D"))) CargaSaldosPendientes(*Lvw1, QStringLiteral("H"));
     } else {
-        CargaSaldosPendientes(*Lvw1, QStringLiteral("D"));
-        CargaSaldosPendientes(*Lvw2, QStringLiteral("H"));
+        if (CargaSaldosPendientes(*Lvw1, QStringLiteral("D"))) CargaSaldosPendientes(*Lvw2, QStringLiteral("H"));
     }
     cargaDeListas_ = cargaEnCurso_;
     EstadoCarga(false);
@@ -204,27 +202,27 @@ const Partida* FrmRastreoImputes::PartidaDe(const ctl::ListView& lista, int indi
 
 // ---- The loaders -------------------------------------------------------------------------------------
 
-void FrmRastreoImputes::CargaCptesAbiertos(ctl::ListView& lista, const QString& TC)
+bool FrmRastreoImputes::CargaCptesAbiertos(ctl::ListView& lista, const QString& TC)
 {
     QString sentencia;
     const bool ok = Ejecuta([&] { sentencia = SentenciaOrdenes(db::gDB(), cargaEnCurso_, TC); });
     LadoCompras = false;
-    if (ok) LlenaLista(lista, sentencia, FormaPartidas{true, false, false});
+    return ok && LlenaLista(lista, sentencia, FormaPartidas{true, false, false});
 }
 
-void FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo)
+bool FrmRastreoImputes::CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo)
 {
     QString sentencia;
     const bool ok = Ejecuta([&] {
         LadoCompras = cargaEnCurso_.LadoCompras;
         sentencia = SentenciaSaldos(db::gDB(), cargaEnCurso_, tipo);
     });
-    if (ok) LlenaLista(lista, sentencia, FormaPartidas{false, MismoTexto(tipo, "H"), cargaEnCurso_.LadoCompras});
+    return ok && LlenaLista(lista, sentencia, FormaPartidas{false, MismoTexto(tipo, "H"), cargaEnCurso_.LadoCompras});
 }
 
-void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma)
+bool FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma)
 {
-    if (salidaPedida_) return;  // the program is ending: no further list is read
+    if (salidaPedida_) return false;  // the program is ending: no further list is read
     sesion::Dll_Display& cartel = sesion::gDisplay();
     const QString titulo = QStringLiteral("Cargando Datos");
     // The progress window goes with the list's load however it ends: finished, cancelled, or left
@@ -238,7 +236,7 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
             } catch (...) {}
         }
     } cierra{cartel};
-    if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); })) return;
+    if (!Ejecuta([&] { cartel.CartelInicio(titulo, true); })) return false;
     QElapsedTimer desdeCesion;
     desdeCesion.start();
     LecturaPartidas llamadas;
@@ -265,8 +263,9 @@ void FrmRastreoImputes::LlenaLista(ctl::ListView& lista, const QString& sentenci
         lista.Reserve(lista.Count() + static_cast<int>(filas));
         Modelo(lista).Reserva(static_cast<size_t>(filas));
     };
-    if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada) return;
+    if (LeePartidas(db::gDB(), sentencia, forma, llamadas) == FinLectura::Abandonada) return false;
     lista.Refresh();
+    return true;
 }
 
 }  // namespace workbench

@@ -178,6 +178,9 @@ public:
     FinLectura Lee(const QString& sentencia)
     {
         if (!paso([&] { base_.AbrirRecordset(sentencia, filas_); })) return FinLectura::Abandonada;
+        // A statement the database refused was reported by the database object already, whatever
+        // the user answered there: a second question about the unopened rows says nothing new.
+        if (!filas_.isOpen()) return FinLectura::Abandonada;
         bool hayFilas = false;
         if (!paso([&] { hayFilas = !(filas_.Bof() && filas_.Eof()); })) return FinLectura::Abandonada;
         FinLectura fin = FinLectura::Completa;

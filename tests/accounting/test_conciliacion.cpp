@@ -2,8 +2,11 @@
 #include "ConciliacionFixture.h"
 
 #include "accounting/LoteSentencias.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
+#include "platform/maker/AuxiliarInicio.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace conciliaciontest;
@@ -153,6 +157,72 @@ TEST_F(Dialogo, TeclasDeLaVentana)
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(lineas(), 2);
     EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// F5 on the account, counter-account and voucher-type fields opens the lookup list (accounts only those
+// that may take an entry line); the pick is checked as Enter checks it and the focus moves on; a list
+// closed without a pick leaves the field as it was.
+TEST_F(Dialogo, ConsultasDeCuentasYTipos)
+{
+    QTemporaryDir programa;
+    zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
+    auto d = abreDialogo();
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    struct Caso {
+        const char* campo;
+        const char* elegido;  // "": the list is closed without a pick
+        const char* texto;
+        QLabel* accounting::FrmConciliacion::*etiqueta;
+        const char* descripcion;
+        bool avanza;
+    };
+    const Caso casos[] = {
+        {"CuentaContra", "5101", "5101", &accounting::FrmConciliacion::lblCuentaContra, "Diferencias", true},
+        {"Cuenta", "5101", "5101", &accounting::FrmConciliacion::lblcuenta, "Diferencias", true},
+        {"Cuenta", "", "5101", &accounting::FrmConciliacion::lblcuenta, "Diferencias", true},
+        {"TC", "AJ", "AJ", &accounting::FrmConciliacion::lblTC, "Ajuste contable", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        QStringList listadas;
+        const QString elegido = QString::fromLatin1(c.elegido);
+        dialogos->handleModal([&listadas, elegido](QDialog& ventana) {
+            auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(ventana);
+            // The codes, wherever the statement puts their column.
+            int columna = 0;
+            while (columna < lista.ListView1->ColumnCount() && lista.ListView1->ColumnText(columna) != u"CODIGO")
+                ++columna;
+            const auto codigo = [&](int fila) {
+                return columna == 0 ? lista.ListView1->Text(fila) : lista.ListView1->SubItem(fila, columna).trimmed();
+            };
+            for (int i = 1; i <= lista.ListView1->Count(); ++i) listadas << codigo(i);
+            if (elegido.isEmpty()) {
+                QTest::keyClick(lista.ListView1, Qt::Key_Escape);
+                return 0;
+            }
+            for (int i = 1; i <= lista.ListView1->Count(); ++i)
+                if (codigo(i) == elegido) lista.ListView1->SelectItem(i);
+            QTest::keyClick(lista.ListView1, Qt::Key_Return);
+            return 0;
+        });
+        QWidget* campo = d->txtFields(d->IndiceCampo(QString::fromLatin1(c.campo)));
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_F5);
+        EXPECT_EQ(d->Campo(QString::fromLatin1(c.campo)), QString::fromLatin1(c.texto));
+        EXPECT_EQ(((*d).*c.etiqueta)->text(), QString::fromLatin1(c.descripcion));
+        EXPECT_EQ(campo->hasFocus(), !c.avanza);
+        if (QString::fromLatin1(c.campo) == u"TC") {
+            EXPECT_TRUE(listadas.contains(QStringLiteral("AJ")));
+        } else {
+            // Payment methods, customers and title accounts are not offered.
+            EXPECT_TRUE(listadas.contains(QStringLiteral("5101")));
+            for (const char* fuera : {"C001", "1101", "51"}) EXPECT_FALSE(listadas.contains(QLatin1StringView(fuera)));
+        }
+    }
+    // The lists and nothing else: every pick passed its check without a word.
+    EXPECT_EQ(dialogos->shown().size(), std::size(casos));
+    zz::AuxiliarInicio::OlvidaCarpetaPrograma();
 }
 
 // ---- Posting -----------------------------------------------------------------------------------------------

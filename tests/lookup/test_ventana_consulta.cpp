@@ -177,6 +177,49 @@ TEST_F(VentanaConsulta, F5ConOrderByDejaLaCondicionAntesDelOrden)
     EXPECT_EQ(w.ListView1->SubItem(1, 1), QStringLiteral("MESA AZUL"));
 }
 
+// Two joined tables that both have CODIGO: the condition names the column as the select list does,
+// so narrowing by code finds the rows instead of failing as ambiguous.
+TEST_F(VentanaConsulta, F5SobreTablasUnidasNombraLaColumnaComoLaLista)
+{
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('CLI001', 'Perez', 0), "
+                           "('CLI002', 'Gomez', 0), ('PRO001', 'Acme', 0)"));
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, ZONA, CALLE, LOCALIDAD) VALUES ('CLI001', 'N', "
+                           "'Mitre 1', 'Rosario'), ('CLI002', 'S', 'Roca 2', 'Cordoba'), ('PRO001', 'N', 'Sur 3', "
+                           "'Rosario')"));
+    const struct {
+        const char* sentencia;
+        int caja;
+        const char* texto;
+        const char* condicion;
+        int filas;
+        int columnas;
+    } casos[] = {
+        {"SELECT     dbo.MA_CUENTAS.CODIGO, dbo.MA_CUENTAS.DESCRIPCION, dbo.MA_CUENTASADIC.ZONA FROM         "
+         "dbo.MA_CUENTAS INNER JOIN dbo.MA_CUENTASADIC ON dbo.MA_CUENTAS.CODIGO = dbo.MA_CUENTASADIC.CODIGO",
+         0, "cli", "dbo.MA_CUENTAS.CODIGO like 'cli%'", 2, 3},
+        {"SELECT c.CODIGO,c.DESCRIPCION, a.LOCALIDAD FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO "
+         "ORDER BY c.CODIGO",
+         0, "pro", "c.CODIGO like 'pro%'", 1, 3},
+        {"SELECT [a].[ZONA], c.CODIGO FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO", 0, "s",
+         "[a].[ZONA] like 's%'", 1, 2},
+        // A column named without its table keeps the bare name.
+        {"SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS", 1, "go", " DESCRIPCION like 'go%'", 1, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sentencia);
+        Lib_FrmCons3 w;
+        w.sql = QString::fromLatin1(c.sentencia);
+        w.Form_Load();
+        w.show();
+        teclea(w, c.caja, QString::fromLatin1(c.texto));
+        f5(w, c.caja);
+        EXPECT_TRUE(w.sql.contains(QString::fromLatin1(c.condicion))) << w.sql.toStdString();
+        EXPECT_EQ(w.ListView1->Count(), c.filas);
+        EXPECT_EQ(w.ListView1->ColumnCount(), c.columnas);  // the headers stay
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 TEST_F(VentanaConsulta, OrdenarPorFechaOrdenaComoFechasYLaBusquedaSigueFuncionando)
 {
     Lib_FrmCons3 w;

@@ -424,6 +424,33 @@ TEST_F(Barra, GeometriaEnFilaYEnColumna)
     EXPECT_EQ(barra->Banda(), QRectF(QPointF(1020, 0), QPointF(3000, 3795)));
 }
 
+// A count or mark set on an item shows at once, without waiting for something else to repaint it.
+TEST_F(Barra, InsigniaMuestraElUltimoValor)
+{
+    barra->AddItem(QStringLiteral("GRABAR"), QStringLiteral("Grabar"), QString());
+    struct Caso {
+        std::int32_t cuenta;
+        bool atencion;
+        const char* texto;
+        bool visible;
+    };
+    const Caso casos[] = {
+        {7, false, "7", true}, {99, false, "99", true},    {100, false, "99+", true},
+        {0, false, "", false}, {0, true, "\u2022", false}, {3, true, "3", true},
+    };
+    for (const Caso& c : casos) {
+        barra->SetItemBadge(QStringLiteral("GRABAR"), c.cuenta);
+        barra->SetItemAttention(QStringLiteral("GRABAR"), c.atencion);
+        EXPECT_EQ(barra->Vista(0).insigniaTexto, QString::fromUtf8(c.texto)) << c.cuenta << c.atencion;
+        EXPECT_EQ(barra->Vista(0).insigniaVisible, c.visible) << c.cuenta << c.atencion;
+    }
+    // The count alone, the mark untouched: 7 and then 99 reads 99.
+    barra->SetItemAttention(QStringLiteral("GRABAR"), false);
+    barra->SetItemBadge(QStringLiteral("GRABAR"), 7);
+    barra->SetItemBadge(QStringLiteral("GRABAR"), 99);
+    EXPECT_EQ(barra->Vista(0).insigniaTexto, QStringLiteral("99"));
+}
+
 TEST_F(Barra, TitulosRecortados)
 {
     barra->AddItem(QStringLiteral("A"), QStringLiteral("Uno\nDos"), QString());

@@ -86,6 +86,43 @@ TEST_F(Selector, ListaUnTipoConSusColumnasYFilas)
     EXPECT_EQ(r.proveedor, QString());
 }
 
+// Each cell under its heading: a type of no sales group shows its account under CUENTA, its comment
+// (else remarks) under CONCEPTO and its amount under IMPORTE; a sales type keeps its own set.
+TEST_F(Selector, CadaCeldaBajoSuEncabezado)
+{
+    venta("CB", "00000030", "C1", "2024-05-01", "12.5", "Nombre, OBSERVACIONES", "'Caja Uno', 'cobro'");
+    venta("TK", "00000031", "C2", "2024-05-01", "3", "Nombre, COMENTARIOS", "'Caja Dos', 'ticket'");
+    venta("OT", "00000040", "C3", "2024-05-01", "5", "Nombre, IDCOMPLEMENTO", "'Taller', 3");
+    struct Caso {
+        const char* tc;
+        QStringList encabezados;
+        QStringList celdas;  // from the 2nd column on
+    };
+    const Caso casos[] = {
+        {"CB",
+         {"FECHA", "COMPROBANTE", "CUENTA", "NOMBRE", "CONCEPTO", "IMPORTE"},
+         {"000100000030A", "C1", "Caja Uno", "cobro", "12,5"}},
+        {"TK",
+         {"FECHA", "COMPROBANTE", "CUENTA", "NOMBRE", "CONCEPTO", "IMPORTE"},
+         {"000100000031A", "C2", "Caja Dos", "ticket", "3"}},
+        {"OT",
+         {"FECHA", "COMPROBANTE", "ID", "NOMBRE", "Referencia", "IMPORTE"},
+         {"000100000040A", "3", "Taller", "5", ""}},
+    };
+    for (const Caso& c : casos) {
+        abre(QString::fromLatin1(c.tc), [&c](FrmConsComprobantes& v) {
+            QStringList encabezados;
+            for (int i = 0; i < v.ListView1->ColumnCount(); ++i) encabezados << v.ListView1->ColumnText(i);
+            EXPECT_EQ(encabezados, c.encabezados) << c.tc;
+            ASSERT_EQ(v.ListView1->Count(), 1) << c.tc;
+            QStringList celdas;
+            for (int i = 1; i < v.ListView1->ColumnCount(); ++i) celdas << v.ListView1->SubItem(1, i);
+            EXPECT_EQ(celdas, c.celdas) << c.tc;
+            QTest::mouseClick(v.cmdCancelar, Qt::LeftButton);
+        });
+    }
+}
+
 TEST_F(Selector, BuscaPorNombreYPorNumeroConComillasYLetras)
 {
     ventasDeEjemplo();

@@ -155,6 +155,25 @@ TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
+// The reset after a deletion empties the type field; its description goes with it.
+TEST_F(AplicacionesComprobante, TheResetForgetsTheTypeDescription)
+{
+    auto* descripcion = testsupport::Control<QLabel>(*ventana, "lblTC");
+    campo("TC")->setText(QStringLiteral("FC"));
+    ventana->CampoValida(campo("TC"));
+    const QString factura = descripcion->text();
+    ASSERT_FALSE(factura.isEmpty());
+    ASSERT_NE(factura, QStringLiteral("..."));
+    muestra();
+    elige(1);
+    dialogos->answer(ui::vbYes);
+    dialogos->answer(ui::vbOK);
+    ventana->cmdEliminar_Click(0);
+    ASSERT_EQ(ultimoMensaje(), QStringLiteral("Aplicación Eliminada!!!"));
+    EXPECT_EQ(campo("TC")->text(), QString());
+    EXPECT_EQ(descripcion->text(), QString());
+}
+
 TEST_F(AplicacionesComprobante, AFailingStatementRollsTheWholeDeletionBack)
 {
     struct Caso {

@@ -169,6 +169,35 @@ TEST_F(ListasF5, CuentaSeLlenaYSeValida)
     EXPECT_EQ(dialogos->shown().size(), 1u);
 }
 
+// The account list narrowed by code in its first search box (F5 there): the joined statement finds
+// the accounts of that code, with their headers, and the pick goes into the field as before.
+TEST_F(ListasF5, CuentaAcotadaPorCodigoEnLaLista)
+{
+    QStringList codigos;
+    dialogos->handleModal([this, &codigos](QDialog& d) {
+        auto& v = dynamic_cast<lookup::Lib_FrmCons3&>(d);
+        QLineEdit* caja = v.CmbSearch[0]->lineEdit();
+        caja->setFocus();
+        QTest::keyClicks(caja, cliente);
+        QTest::keyClick(caja, Qt::Key_F5);
+        encabezados.clear();
+        for (int c = 0; c < v.ListView1->ColumnCount(); ++c) encabezados << v.ListView1->ColumnText(c);
+        for (int i = 1; i <= v.ListView1->Count(); ++i) codigos << v.ListView1->Text(i);
+        if (!codigos.isEmpty()) v.ListView1->SelectItem(1);
+        QTest::keyClick(v.ListView1, Qt::Key_Return);
+        return 0;
+    });
+    f5En("CUENTA");
+    EXPECT_EQ(encabezados, (QStringList{"CODIGO", "DESCRIPCION", "ZONA", "CALLE", "LOCALIDAD"}));
+    ASSERT_FALSE(codigos.isEmpty());
+    EXPECT_EQ(codigos.front(), cliente);
+    for (const QString& codigo : codigos)
+        EXPECT_TRUE(codigo.startsWith(cliente, Qt::CaseInsensitive)) << codigo.toStdString();
+    EXPECT_EQ(campo("CUENTA")->text(), cliente);
+    // The list and nothing else: no error about the statement, none about its rows.
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+}
+
 TEST_F(ListasF5, CuentaDespuesDeDejarElCampoSigueSiendoLaCuenta)
 {
     campo("CUENTA")->setFocus();

@@ -1,6 +1,8 @@
 // However a load ends, its progress window goes with it; a termination request that comes while the
 // load waits on an error box answers the box as Anular and ends the program as a normal close does.
 #include "VentanaFixture.h"
+#include "platform/controls/ListView.h"
+#include "support/ConductorVentana.h"
 
 #include "session/Lbf_CtrlDisplay.h"
 #include "workbench/SalidaPorSenales.h"
@@ -64,6 +66,28 @@ TEST_F(FinDeCarga, UnErrorRespondidoAnularCierraLaVentanaDeProgreso)
     EXPECT_FALSE(HayCartelVisible());
     EXPECT_FALSE(ventana->Cargando());
     EXPECT_TRUE(campo("CUENTA")->isEnabled());
+}
+
+// A load whose statement the database refuses asks once, whatever the answer: the database object's
+// report; no second question about the unopened rows, none from the other list's loader.
+TEST_F(FinDeCarga, UnaCargaFallidaPreguntaUnaSolaVez)
+{
+    rompeLaFuente();
+    for (const int respuesta : {ui::vbAbort, ui::vbIgnore, ui::vbCancel}) {
+        SCOPED_TRACE(respuesta);
+        auto guion = std::make_shared<ui::ScriptedDialogs>();
+        for (int i = 0; i < 4; ++i) guion->answer(respuesta);  // room for the questions a fault would add
+        ui::setDialogService(guion);
+        cargaCuenta(cliente);
+        ui::setDialogService(dialogos);
+        ASSERT_EQ(guion->shown().size(), 1u);
+        EXPECT_TRUE(guion->shown()[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")))
+            << guion->shown()[0].prompt.toStdString();
+        EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+        EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
+        EXPECT_FALSE(HayCartelVisible());
+        EXPECT_FALSE(ventana->Cargando());
+    }
 }
 
 // SIGTERM while the failing load waits on its error box, a real box on screen: the box is answered

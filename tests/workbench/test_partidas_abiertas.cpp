@@ -217,7 +217,7 @@ TEST_F(Partidas, FallasYCancelacion)
     EXPECT_EQ(lee(sentencia, {}, &fin, [](long posicion) { return posicion == 3; }).size(), 2u);
     EXPECT_EQ(fin, FinLectura::Cancelada);
 
-    // A statement the database refuses: its own dialog, then the loader's trap; leaving keeps nothing.
+    // A statement the database refuses: its own dialog and no other question; leaving keeps nothing.
     dialogos->answer(ui::vbOK);
     respuesta = 3;  // abort
     EXPECT_TRUE(lee(QStringLiteral("SELECT * FROM NO_EXISTE"), {}, &fin).empty());
@@ -235,7 +235,9 @@ TEST_F(Partidas, FallasYCancelacion)
     dialogos->answer(ui::vbOK);
     EXPECT_TRUE(lee(sentencia, {}, &fin).empty());
     EXPECT_EQ(fin, FinLectura::Abandonada);
-    EXPECT_FALSE(errores.isEmpty());
+    // The database object's report was the question: the loader asks nothing about the unopened rows.
+    EXPECT_TRUE(errores.isEmpty());
+    EXPECT_TRUE(dialogos->allAnswersUsed());
     db::gDB().gCnn.setFaultHook({});
 
     // A column missing from the view: each row's failing column is skipped on ignore, the rest read.

@@ -13,7 +13,8 @@ Error adoError(long number, const QString& description) { return Error{number, d
 
 Error closedError()
 {
-    return adoError(rt::err::AdoObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    return adoError(rt::err::AdoObjectClosed,
+                    QStringLiteral("La operación no está permitida si el objeto está cerrado."));
 }
 
 Error unusableError()
@@ -96,7 +97,8 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
 {
     errors_.Clear();
     if (session_)
-        raise({adoError(rt::err::AdoObjectOpen, QStringLiteral("Operation is not allowed when the object is open."))});
+        raise({adoError(rt::err::AdoObjectOpen,
+                        QStringLiteral("La operación no está permitida si el objeto está abierto."))});
     if (!connectionString.trimmed().isEmpty()) connectionString_ = connectionString;
     if (failedReopens_ > 0) {
         --failedReopens_;

@@ -20,7 +20,7 @@ const QString kSource = QStringLiteral("ADODB.Recordset");
 [[noreturn]] void raiseClosed()
 {
     throw rt::RuntimeError(rt::err::AdoObjectClosed,
-                           QStringLiteral("Operation is not allowed when the object is closed."), kSource);
+                           QStringLiteral("La operación no está permitida si el objeto está cerrado."), kSource);
 }
 
 [[noreturn]] void raiseItemNotFound()
@@ -75,7 +75,7 @@ void Recordset::Open(const QString& source, Connection& connection, CursorTypeEn
 {
     if (data_)
         throw rt::RuntimeError(rt::err::AdoObjectOpen,
-                               QStringLiteral("Operation is not allowed when the object is open."), kSource);
+                               QStringLiteral("La operación no está permitida si el objeto está abierto."), kSource);
     attach(connection.Execute(source, nullptr, options).data_);
 }
 
