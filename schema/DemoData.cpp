@@ -134,7 +134,9 @@ constexpr std::array kConfiguration = {
     ConfigRow{"PISO", "3"},
     ConfigRow{"Departamento", "B"},
     ConfigRow{"PIVA", "21"},
-    ConfigRow{"PIVAREC", "10.5"},
+    // Written as the demo's regional settings read it (decimal comma): the article window checks a rate
+    // typed or loaded against it.
+    ConfigRow{"PIVAREC", "10,5"},
 };
 
 // ---- the company while it is being written --------------------------------------------------------

@@ -267,16 +267,21 @@ void FrmArtAlta::ArmaControles()
                               {"lbRubro_6", "Artículo Proveedor"},
                               {"lbRubro_5", "Codigo Proveedor"},
                               {"", ""}};
-    grilla->addWidget(UtilKor1, 0, 0, 1, 4);
-    grilla->addWidget(Label1, 1, 0, 1, 4);
+    grilla->addWidget(UtilKor1, 0, 0, 1, 5);
+    grilla->addWidget(Label1, 1, 0, 1, 5);
     int fila = 2;
     for (int i : OrdenEntrada) {
-        if (i == Barras)
+        QLineEdit* campo = txtFields[static_cast<std::size_t>(i)];
+        if (i == Barras) {
             grilla->addWidget(Label9, fila, 0);
-        else
-            grilla->addWidget(etiqueta(QString::fromLatin1(rotulos[i].nombre), QString::fromUtf8(rotulos[i].texto)),
-                              fila, 0);
-        grilla->addWidget(txtFields[static_cast<std::size_t>(i)], fila, 1);
+        } else {
+            QLabel* rotulo = etiqueta(QString::fromLatin1(rotulos[i].nombre), QString::fromUtf8(rotulos[i].texto));
+            // A field the window keeps hidden takes its caption with it.
+            rotulo->setVisible(!campo->isHidden());
+            grilla->addWidget(rotulo, fila, 0);
+        }
+        // The description is the longest text: it takes the width of the code columns beside it.
+        grilla->addWidget(campo, fila, 1, 1, i == Descripcion ? 3 : 1);
         if (i >= 3 && i <= 5) {
             const int d = i == 4 ? 0 : i == 5 ? 1 : 2;
             grilla->addWidget(TxtDesc[static_cast<std::size_t>(d)], fila, 2);

@@ -83,6 +83,17 @@ TEST_F(Aspecto, RotulosConSusAcentos)
         EXPECT_FALSE(rotulo->text().contains(u'\u00C3')) << rotulo->objectName().toStdString();
 }
 
+// The description, up to 150 letters, gets the width of the code columns beside it; the family field,
+// which the window keeps hidden, shows no caption either.
+TEST_F(Aspecto, DescripcionAnchaYCampoOcultoSinRotulo)
+{
+    EXPECT_GT(campo(indice::Descripcion)->width(), 2 * campo(indice::Barras)->width());
+    const auto* familia = ventana->findChild<QLabel*>(QStringLiteral("lbRubro_2"));
+    ASSERT_NE(familia, nullptr);
+    EXPECT_FALSE(familia->isVisible());
+    EXPECT_TRUE(ventana->findChild<QLabel*>(QStringLiteral("lbRubro_1"))->isVisible());
+}
+
 TEST_F(Aspecto, BarraDeComandosSeVeConSusTresItems)
 {
     ui::UtilKor& barra = *ventana->UtilKor1;

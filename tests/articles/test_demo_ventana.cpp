@@ -5,6 +5,7 @@
 #include "support/SesionDemo.h"
 #include "support/TextoLegible.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -19,7 +20,7 @@ protected:
 TEST_F(ArticuloDemo, CodigoDeBarrasDeLaDemoMuestraSuPrecioDeLista)
 {
     const QString barras = uno(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS WHERE USALOTE = 0 AND "
-                                              "USASERIE = 0 ORDER BY IDARTICULO LIMIT 1 OFFSET 20"));
+                                              "USASERIE = 0 AND TasaIVA = 10.5 ORDER BY IDARTICULO LIMIT 1 OFFSET 20"));
     ASSERT_FALSE(barras.isEmpty());
     const QString codigo =
         uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barras));
@@ -35,6 +36,8 @@ TEST_F(ArticuloDemo, CodigoDeBarrasDeLaDemoMuestraSuPrecioDeLista)
     QWidget anfitrion;
     articulos::FrmArtAlta ventana(&anfitrion);
     ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
     QLineEdit& campoBarras = *ventana.txtFields[8];
     campoBarras.setFocus();
     QTest::keyClicks(&campoBarras, barras);
@@ -50,6 +53,15 @@ TEST_F(ArticuloDemo, CodigoDeBarrasDeLaDemoMuestraSuPrecioDeLista)
     EXPECT_EQ(ventana.LblProceso->text(), QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
     EXPECT_FALSE(ventana.TxtDesc[0]->text().isEmpty()) << "the category's description";
     EXPECT_FALSE(ventana.Label1->isVisible());
+
+    // Enter walks on from the description through the rate (a reduced one), the cost and the margin to
+    // the price, every field accepted as the demo holds it.
+    ASSERT_EQ(QApplication::focusWidget(), ventana.txtFields[1]);
+    for (const int siguiente : {9, 7, 10, 2}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), ventana.txtFields[static_cast<std::size_t>(siguiente)]) << siguiente;
+    }
+    EXPECT_EQ(rt::Currency::parseRegional(ventana.txtFields[2]->text()), precio);
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
