@@ -253,7 +253,7 @@ void ArticleWriter::writeArticles()
                         QStringLiteral("%1-%2").arg(static_cast<int>(brand) + 1).arg(p + 1, 3, 10, QLatin1Char('0')),
                         supplier, keyForm(QString::number(brand + 1), 4), product.serial, category.lots,
                         fromCents(a.costCents), a.presentation, category.lots && !category.positions, category.weighed,
-                        rt::Currency::fromRaw(category.vatTenths * 1000), fromCents(list2Cents), rubro,
+                        rt::Currency::fromRaw(category.vatTenths * 1000LL), fromCents(list2Cents), rubro,
                         QStringLiteral("2023-0%1-15 00:00:00").arg(item % 9 + 1));
             price.run("   1", a.code, a.unit, fromCents(a.list1Cents), fromCents(a.costCents),
                       rt::Currency::fromRaw(category.marginList1 * 10000LL), a.description, "MINORISTA", rubro);
@@ -280,7 +280,7 @@ void ArticleWriter::writeStock()
             // Whole units; weighed articles in kilograms with grams.
             std::int64_t quantity = a.product->serial ? 2 + random_.below(4) : 20 + random_.below(d == 0 ? 300 : 80);
             const bool grams = a.category->weighed;
-            const rt::Currency amount = grams ? rt::Currency::fromRaw(quantity * 10000 + random_.below(1000) * 10)
+            const rt::Currency amount = grams ? rt::Currency::fromRaw(quantity * 10000 + random_.below(1000) * 10LL)
                                               : rt::Currency::fromRaw(quantity * 10000);
             stock.run(a.code, kDeposits[d], amount);
             units.run(a.code, a.unit, kDeposits[d], amount);
