@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "DemoArticulos.h"
+#include "DemoRandom.h"
 #include "DemoStatement.h"
 #include "SchemaLoader.h"
 #include "platform/RuntimeError.h"
@@ -15,32 +17,14 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace schema {
 
 namespace {
 
-// ---- deterministic choices -------------------------------------------------------------------------
-
-// SplitMix64: tiny, and the same sequence on every platform and library (unlike the standard
-// distributions), so a seed always gives the same company.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::uint64_t state_;
-};
+using Random = DemoRandom;
 
 rt::Currency cents(std::int64_t value) { return rt::Currency::fromRaw(value * 100); }
 
@@ -150,7 +134,9 @@ constexpr std::array kConfiguration = {
     ConfigRow{"PISO", "3"},
     ConfigRow{"Departamento", "B"},
     ConfigRow{"PIVA", "21"},
-    ConfigRow{"PIVAREC", "10.5"},
+    // Written as the demo's regional settings read it (decimal comma): the article window checks a rate
+    // typed or loaded against it.
+    ConfigRow{"PIVAREC", "10,5"},
 };
 
 // ---- the company while it is being written --------------------------------------------------------
@@ -170,7 +156,7 @@ struct Voucher {
 
 class DemoWriter {
 public:
-    DemoWriter(sqlite3* db, const DemoOptions& options);
+    DemoWriter(sqlite3* db, const DemoOptions& options, QString picturesFolder);
     void writeAll();
 
 private:
@@ -196,7 +182,9 @@ private:
 
     sqlite3* db_;
     DemoOptions options_;
+    QString picturesFolder_;
     Random random_;
+    std::vector<DemoVoucherRef> written_;  // every voucher, for the lines of the family's windows
     std::vector<QString> customers_;
     std::vector<QString> suppliers_;  // suppliers, then staff
     QHash<QString, int> nextNumber_;
@@ -215,8 +203,8 @@ private:
     DemoStatement finishSales_;
 };
 
-DemoWriter::DemoWriter(sqlite3* db, const DemoOptions& options)
-        : db_(db), options_(options), random_(options.seed),
+DemoWriter::DemoWriter(sqlite3* db, const DemoOptions& options, QString picturesFolder)
+        : db_(db), options_(options), picturesFolder_(std::move(picturesFolder)), random_(options.seed),
           insertSales_(db, "INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, IDCOMPLEMENTO, Cuenta, Fecha, Importe, "
                            "UNEGOCIO, IdCajas, Detalle, Finalizada, Anulada, PRVENTA) "
                            "VALUES (?1, ?2, ?3, ?4, 0, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
@@ -246,6 +234,9 @@ void DemoWriter::writeAll()
     writeAccounts();
     writeVouchers();
     writeCommandSupport();
+    // The articles draw from a sequence of their own: the accounts and vouchers of a seed stay as
+    // they were before the company had articles.
+    writeDemoArticles(db_, options_.seed ^ 0xA27C1E5ULL, picturesFolder_, written_);
 }
 
 void DemoWriter::writeCommandSupport()
@@ -446,6 +437,7 @@ Voucher DemoWriter::newVoucher(const char* tc, const char* letra, const QString&
 
 void DemoWriter::insertSales(const Voucher& v, bool finalizada, const std::optional<QString>& prventa)
 {
+    written_.push_back({v.tc, v.id(), v.cuenta, v.importe, false});
     const QString detalle = QStringLiteral("%1 %2-%3").arg(v.tc, v.sucursal, v.numero);
     const bool anulada = false;
     if (prventa)
@@ -458,6 +450,7 @@ void DemoWriter::insertSales(const Voucher& v, bool finalizada, const std::optio
 
 void DemoWriter::insertPurchase(const Voucher& v)
 {
+    written_.push_back({v.tc, v.id(), v.cuenta, v.importe, true});
     const QString detalle = QStringLiteral("%1 %2-%3").arg(v.tc, v.sucursal, v.numero);
     insertPurchase_.run(v.tc, v.sucursal, v.numero, v.letra, v.cuenta, v.fecha, v.importe, v.unegocio, v.unegocio,
                         detalle, false);
@@ -613,11 +606,11 @@ private:
 
 }  // namespace
 
-void writeDemoCompany(ado::sqlite::Database& db, const DemoOptions& options)
+void writeDemoCompany(ado::sqlite::Database& db, const DemoOptions& options, const QString& picturesFolder)
 {
     Transaction transaction(db);
     {
-        DemoWriter writer(db.handle(), options);
+        DemoWriter writer(db.handle(), options, picturesFolder);
         writer.writeAll();
     }  // statements finalised before the commit
     transaction.commit();

@@ -72,8 +72,18 @@ void createDatabase(const QString& folder, const QString& database)
 
 void fillDemoData(const QString& folder, const QString& database, const DemoOptions& options)
 {
+    const QString pictures = picturesFolder(folder, database);
+    if (!QDir().mkpath(pictures))
+        throw rt::RuntimeError(rt::err::PathNotFound,
+                               QStringLiteral("No se pudo crear la carpeta \"%1\"").arg(pictures),
+                               QStringLiteral("fillDemoData"));
     ado::sqlite::Database db(databasePath(folder, database), false);
-    writeDemoCompany(db, options);
+    writeDemoCompany(db, options, pictures);
+}
+
+QString picturesFolder(const QString& folder, const QString& database)
+{
+    return QDir(folder).absoluteFilePath(database + QStringLiteral("_imagenes"));
 }
 
 }  // namespace schema

@@ -25,12 +25,17 @@ inline constexpr const char* kDemoOperatorUser = "OPERADOR";  // password "opera
 inline constexpr const char* kDemoOperatorPassword = "operador";
 
 // Fills a database made by createDatabase with the demo company: business units, cash registers,
-// voucher types, configuration, the two users, customers, suppliers and staff, and about
-// `options.vouchers` vouchers with applications, in one transaction. Everything but the password
+// voucher types, configuration, the two users, customers, suppliers and staff, about
+// `options.vouchers` vouchers with applications and lines, and a catalogue of articles with two price
+// lists, units, lots, positions and stock, in one transaction. Everything but the password
 // hashes (salted) follows from the seed.
 void fillDemoData(const QString& folder, const QString& database, const DemoOptions& options = {});
 
 // FOLDER/<database>.sqlite
 QString databasePath(const QString& folder, const QString& database);
+
+// The demo company's pictures folder, beside its database: FOLDER/<database>_imagenes (absolute).
+// fillDemoData creates it and configures it as the article window's pictures folder.
+QString picturesFolder(const QString& folder, const QString& database);
 
 }  // namespace schema

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace articulos {
 
@@ -83,7 +84,7 @@ constexpr DefCampo DefCampos[] = {{"IdArticulo", "v_ma_articulos", 25},
 constexpr int OrdenEntrada[] = {8, 1, 9, 7, 10, 2, 3, 4, 5, 12, 11, 6, 0, 13};
 constexpr int Descripcion = 1, Precio = 2, Costo = 7, Barras = 8, Tasa = 9, Utilidad = 10;
 
-constexpr int F2 = 113, F5 = 116, F7 = 118, Esc = 27;
+constexpr int F2 = 113, F5 = 116, F7 = 118, Esc = 27, Enter = 13;
 
 }  // namespace
 
@@ -156,7 +157,7 @@ void FrmArtAlta::ArmaControles()
     const char* lblCampos[] = {"IdRubro", "idTipo", "IdUnidad", "idFamilia", "CuentaProveedor"};
     const char* lblTags[] = {"Descripcion", "Descripcion", "descripcion", "Descripcion", "RazonSocial"};
     for (int i = 0; i < 5; ++i) {
-        auto* l = etiqueta(QStringLiteral("lblDesc_%1").arg(i), QStringLiteral("..."));
+        auto* l = etiqueta(QStringLiteral("lblDesc_%1").arg(i), SinDescripcion());
         l->setProperty("Index", i);
         l->setProperty("DataField", QLatin1String(lblCampos[i]));
         l->setProperty("Tag", QLatin1String(lblTags[i]));
@@ -230,6 +231,8 @@ void FrmArtAlta::ArmaControles()
                                 QStringLiteral(" URL")});
     ListView1->setRootIsDecorated(false);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Each column at least as wide as its header: "Cantidad Disponible" is read whole.
+    for (int c = 0; c < ListView1->columnCount(); ++c) ListView1->resizeColumnToContents(c);
     ListView1->installEventFilter(this);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { AbreOferta(item ? ListView1->indexOfTopLevelItem(item) : -1); });
@@ -244,30 +247,41 @@ void FrmArtAlta::ArmaControles()
             cmdCancelar_Click();
     });
 
-    // Layout: captions on the left, fields in entry order.
-    const char* captions[] = {"Codigo :",
-                              "Descripción",
-                              "Precio de venta....",
-                              "Unidad Medida:",
-                              "Rubro:",
-                              "Marca",
-                              "Familia ( ** NO **)",
-                              "Costo......................",
-                              "Codigo de Barras",
-                              "Alicuota de IVA......",
-                              "Utilidad",
-                              "Artículo Proveedor",
-                              "Codigo Proveedor",
-                              ""};
-    grilla->addWidget(UtilKor1, 0, 0, 1, 4);
-    grilla->addWidget(Label1, 1, 0, 1, 4);
+    // Layout: captions on the left, fields in entry order. The captions are kept as written here, in
+    // UTF-8, accents included.
+    struct Rotulo {
+        const char* nombre;
+        const char* texto;
+    };
+    const Rotulo rotulos[] = {{"lbRubro_3", "Codigo :"},
+                              {"Label10", "Descripción"},
+                              {"Label11", "Precio de venta...."},
+                              {"lblLabels_8", "Unidad Medida:"},
+                              {"lbRubro_0", "Rubro:"},
+                              {"lbRubro_1", "Marca"},
+                              {"lbRubro_2", "Familia ( ** NO **)"},
+                              {"Label4_0", "Costo......................"},
+                              {"", ""},
+                              {"Label4_1", "Alicuota de IVA......"},
+                              {"lbRubro_4", "Utilidad"},
+                              {"lbRubro_6", "Artículo Proveedor"},
+                              {"lbRubro_5", "Codigo Proveedor"},
+                              {"", ""}};
+    grilla->addWidget(UtilKor1, 0, 0, 1, 5);
+    grilla->addWidget(Label1, 1, 0, 1, 5);
     int fila = 2;
     for (int i : OrdenEntrada) {
-        if (i == Barras)
+        QLineEdit* campo = txtFields[static_cast<std::size_t>(i)];
+        if (i == Barras) {
             grilla->addWidget(Label9, fila, 0);
-        else
-            grilla->addWidget(new QLabel(QLatin1String(captions[i]), this), fila, 0);
-        grilla->addWidget(txtFields[static_cast<std::size_t>(i)], fila, 1);
+        } else {
+            QLabel* rotulo = etiqueta(QString::fromLatin1(rotulos[i].nombre), QString::fromUtf8(rotulos[i].texto));
+            // A field the window keeps hidden takes its caption with it.
+            rotulo->setVisible(!campo->isHidden());
+            grilla->addWidget(rotulo, fila, 0);
+        }
+        // The description is the longest text: it takes the width of the code columns beside it.
+        grilla->addWidget(campo, fila, 1, 1, i == Descripcion ? 3 : 1);
         if (i >= 3 && i <= 5) {
             const int d = i == 4 ? 0 : i == 5 ? 1 : 2;
             grilla->addWidget(TxtDesc[static_cast<std::size_t>(d)], fila, 2);
@@ -290,14 +304,25 @@ void FrmArtAlta::ArmaControles()
     grilla->addWidget(CmdPegar, 9, 4);
     grilla->addWidget(CmdQuitar1, 10, 4);
     grilla->addWidget(CmdGoogle, 11, 4);
-    grilla->addWidget(new QLabel(QStringLiteral("PRECIOS DE REFERENCIA"), this), fila++, 0, 1, 5);
+    grilla->addWidget(etiqueta(QStringLiteral("Label5"), QStringLiteral("PRECIOS DE REFERENCIA")), fila, 0, 1, 2);
+    grilla->addWidget(
+        etiqueta(QStringLiteral("Label4_2"), QStringLiteral("<Haga doble click en un item para abrir la oferta>")),
+        fila++, 2, 1, 3);
     grilla->addWidget(ListView1, fila++, 0, 1, 5);
     grilla->addWidget(lblMensaje, fila, 0, 1, 2);
     grilla->addWidget(LblProceso, fila++, 2, 1, 3);
+    auto* ayuda = etiqueta(QStringLiteral("Label2"),
+                           QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar "
+                                          "los datos y pulsar F2 para dar de alta el producto desde esta misma "
+                                          "pantalla. El Rubro unidad y Marca pueden ser cambiados."));
+    ayuda->setWordWrap(true);
+    grilla->addWidget(ayuda, fila++, 0, 1, 5);
     grilla->addWidget(CmdAlta, fila, 0);
     grilla->addWidget(CmdConsultar, fila, 1);
     grilla->addWidget(CmdMaestro, fila, 2);
     grilla->addWidget(cmdCancelar, fila, 3);
+    grilla->addWidget(etiqueta(QStringLiteral("Label3"), QStringLiteral("Pulse ESC para cerrar esta pantalla. ")), fila,
+                      4);
     Command1->hide();
     QWidget* anterior = nullptr;
     for (int i : OrdenEntrada) {
@@ -400,6 +425,22 @@ void FrmArtAlta::cargarbotones()
     UtilKor1->AddItem(QStringLiteral("CONSULTAR"), QStringLiteral("Consultar"), QStringLiteral("F5 Consultar"));
     UtilKor1->AddItem(QStringLiteral("CANCELAR"), QStringLiteral("Cancelar"), QStringLiteral("ESC Cancelar"));
     UtilKor1->AddItem(QStringLiteral("GRABAR"), QStringLiteral("Grabar"), QStringLiteral("F2 Grabar"));
+    AjustaAlturaBarra();
+}
+
+void FrmArtAlta::AjustaAlturaBarra()
+{
+    // The bar offers a layout no height of its own, so in the window's grid it got none and was never
+    // seen: it is given the height its items take in a row, captions included.
+    double fondo = 0;
+    for (int slot = 0; slot <= UtilKor1->LoadedUpTo(); ++slot) {
+        const ui::VistaItem& v = UtilKor1->Vista(slot);
+        if (v.cajaVisible) fondo = std::max(fondo, v.caja.bottom());
+        if (v.tituloVisible) fondo = std::max(fondo, v.titulo.bottom());
+        if (v.iconoVisible) fondo = std::max(fondo, v.icono.bottom());
+    }
+    constexpr int margen = 4;
+    UtilKor1->setFixedHeight(UtilKor1->TwipsToPx(fondo) + margen);
 }
 
 // ---- Keys and field events ----------------------------------------------------------------------------
@@ -537,6 +578,8 @@ void FrmArtAlta::CmdMaestro_Click()
     Inicializa();
     txtFields[Barras]->setText(codigo);
     CampoValida(txtFields[Barras]);
+    // As after Enter on the barcode: on to the description.
+    if (txtFields[Barras]->hasFocus()) zz::gCamposForm().PasaSiguienteCampo(Enter, txtFields[Barras]);
 }
 
 // ---- Field lookups -------------------------------------------------------------------------------------
@@ -629,6 +672,7 @@ void FrmArtAlta::AsignarDatos()
         });
     }
     MuestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    MuestraAvisoInexistente(false);
     paso([&] { CodArtNuevo = nombrados_.IdArticulo->text(); });
     paso([&] { pIdLista = LeeIdLista(); });
     paso([&] {
@@ -702,6 +746,13 @@ void FrmArtAlta::AsignarDatos()
         Servicio.ObtenerDescMaestra2025(
             *this, rt::Trim(util.ObtieneValorCampo(RsArticulo[columnasFila_.codigobarra]).toString()), true);
     });
+}
+
+void FrmArtAlta::MuestraAvisoInexistente(bool inexistente)
+{
+    // The banner speaks of the barcode the window holds: it goes when an article on file is loaded and
+    // comes back for one that is not. A window opened from a lookup never shows it.
+    Label1->setVisible(inexistente && !DesdeConsulta);
 }
 
 void FrmArtAlta::PonTexto(QLineEdit* campo, const QString& texto)

@@ -65,6 +65,8 @@ public:
     void CampoValida(QLineEdit* texto);
     void EnfocaProveedor();
     void VerRelacion();
+    // The caption of a description label with nothing to describe.
+    static QString SinDescripcion() { return QStringLiteral("..."); }
     void Consultar();
     // The picture commands.
     void CmdBuscar1_Click();
@@ -171,6 +173,9 @@ private:
     void ValidaCodigoRelacionado(QLineEdit* texto, const QString& t);
     void ValidaCuentaProveedor(QLineEdit* texto, const QString& t);
     void ValidaCodigoProveedor(const QString& t);
+    void CopiaDescripciones();
+    void MuestraAvisoInexistente(bool inexistente);
+    void AjustaAlturaBarra();
     // The design data of the control arrays, read once the controls exist.
     void LeeDisenio();
     QString DataFieldDe(const QLineEdit* campo) const;

@@ -135,10 +135,11 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
     if (rt::Trim(t).isEmpty()) {
         NuevoArticulo_ = true;
         ArticuloCargado_ = false;
+        MuestraAvisoInexistente(true);
     } else if (LeeArticuloPorCodigoBarras(t)) {
         AsignarDatos();
         VerRelacion();
-        for (std::size_t i = 0; i < 3; ++i) PonTexto(TxtDesc[i], lblDesc[i]->text());
+        CopiaDescripciones();
         NuevoArticulo_ = false;
         ArticuloCargado_ = true;
     } else {
@@ -159,13 +160,15 @@ void FrmArtAlta::ValidaCodigoBarras(const QString& t)
         }
         NuevoArticulo_ = true;
         ArticuloCargado_ = false;
+        MuestraAvisoInexistente(true);
     }
     if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked()) {
         ++enMensaje_;
         artsvc::DescargarImagen(*this, CarpetaImagenes_);
         --enMensaje_;
     }
-    Campo(QStringLiteral("Precio"))->setFocus(Qt::OtherFocusReason);
+    // The focus stays: the key or the move that confirmed the barcode takes it on to the description,
+    // the next field in entry order, so that no field before the price is passed over.
 }
 
 void FrmArtAlta::ValidaCodigoRelacionado(QLineEdit* texto, const QString& t)
@@ -262,8 +265,7 @@ void FrmArtAlta::Consultar()
                 txtFields[Barras]->setText(barras);
                 AsignarDatos();
                 VerRelacion();
-                for (int i = 0; i < 3; ++i)
-                    TxtDesc[static_cast<std::size_t>(i)]->setText(lblDesc[static_cast<std::size_t>(i)]->text());
+                CopiaDescripciones();
                 NuevoArticulo_ = false;
                 ArticuloCargado_ = true;
                 txtFields[Barras]->setText(rt::Trim(barras));
@@ -330,13 +332,23 @@ void FrmArtAlta::VerRelacion()
         QLabel* etiqueta = lblDesc[r.etiqueta];
         const QString valor = rt::Trim(txtFields[r.campo]->text());
         if (valor.isEmpty()) {
-            etiqueta->setText(QStringLiteral("..."));
+            etiqueta->setText(SinDescripcion());
             continue;
         }
         const QString texto =
             base.DatosTabla(r.tabla, valor, r.columna, r.clave, rt::Variant(8L), QString(), true, false).toString();
         etiqueta->setText(texto);
         etiqueta->setToolTip(texto);
+    }
+}
+
+void FrmArtAlta::CopiaDescripciones()
+{
+    // The category, brand and unit boxes take what their labels describe. A label's "..." says that
+    // there is nothing to describe: the box stays empty, or what the user types there would follow it.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QString texto = lblDesc[i]->text();
+        PonTexto(TxtDesc[i], texto == SinDescripcion() ? QString() : texto);
     }
 }
 

@@ -79,8 +79,10 @@ DialogoGrilla::DialogoGrilla(const QString& caption, QWidget* parent) : QDialog(
     setWindowTitle(caption);
     lblArticulo = new QLabel(QStringLiteral("Artículo-Descripción"), this);
     lblArticulo->setObjectName(QStringLiteral("lblArticulo"));
-    QFont letra(QStringLiteral("Times New Roman"));
-    letra.setPointSize(10);
+    // The article stands out in bold of the dialog's own face: a face of its own (a serif one where
+    // the machine has no Times New Roman) looked out of place beside the grid and the buttons.
+    QFont letra = lblArticulo->font();
+    letra.setBold(true);
     lblArticulo->setFont(letra);
     Toolbar1 = new ctl::Toolbar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));

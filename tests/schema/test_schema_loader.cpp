@@ -8,11 +8,13 @@
 #include "support/TempDatabase.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -340,7 +342,8 @@ TEST_F(BalanceTest, OneVoucherBalanceSeeksItsTotalsByKey)
     EXPECT_EQ(salesBalance("CB"), rt::Currency::fromRaw(-2500));
 }
 
-// A digest of everything the seed decides (users' salted hashes aside).
+// A digest of everything the seed decides (users' salted hashes and the pictures folder, which lies
+// beside each database, aside).
 QByteArray demoDigest(const TempDatabase& db)
 {
     ado::Connection connection;
@@ -351,7 +354,13 @@ QByteArray demoDigest(const TempDatabase& db)
           "SELECT * FROM C_MV_CPTE ORDER BY TC, Cuenta, Sucursal, Numero, Letra",
           "SELECT * FROM MV_APLICACION ORDER BY ID", "SELECT * FROM MV_APLICACION_CTROL ORDER BY ID",
           "SELECT * FROM MV_ASIENTOS ORDER BY ID", "SELECT * FROM MA_CUENTAS ORDER BY CODIGO",
-          "SELECT * FROM MA_CUENTASADIC ORDER BY CODIGO", "SELECT * FROM TA_CONFIGURACION ORDER BY ID"}) {
+          "SELECT * FROM MA_CUENTASADIC ORDER BY CODIGO",
+          "SELECT * FROM TA_CONFIGURACION WHERE CLAVE <> 'RutaImagenes' ORDER BY ID",
+          "SELECT * FROM V_MA_ARTICULOS ORDER BY IDARTICULO", "SELECT * FROM V_MA_PRECIOS ORDER BY ID",
+          "SELECT * FROM S_TA_EQUIV ORDER BY IDARTICULO, IDUNIDAD", "SELECT * FROM STK_SERIES_Y_LOTES ORDER BY ID",
+          "SELECT * FROM AC_SALDOSLAYOUT ORDER BY ID", "SELECT * FROM V_MV_CPTEINSUMOS ORDER BY ID",
+          "SELECT * FROM C_MV_CPTEINSUMOS ORDER BY ID", "SELECT * FROM V_MV_CPTETAREAS ORDER BY ID",
+          "SELECT * FROM V_MV_CPTE_Observ ORDER BY ID", "SELECT * FROM C_MV_CPTE_Observ ORDER BY ID"}) {
         ado::Recordset rs = connection.Execute(QString::fromLatin1(statement));
         for (; !rs.Eof(); rs.MoveNext())
             for (int i = 0; i < rs.FieldCount(); ++i)
@@ -397,6 +406,88 @@ TEST_F(SchemaTest, DemoCompanyHasOpenItemsOnBothSidesAndUsableConfiguration)
         QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE GRUPO='DATOS' AND CLAVE='TituloProveedores'"));
     ASSERT_FALSE(cfg.Eof());
     EXPECT_EQ(cfg[0].toString(), QStringLiteral("PRO"));
+}
+
+// What the family's article, lot, position and voucher windows need: articles with barcodes and prices
+// in both lists, units with equivalences, lot, serial and position stock that adds up to each
+// article's stock, voucher lines of the three kinds that add up to their voucher, and the article
+// window's price list and pictures folder, the folder made beside the database.
+TEST_F(SchemaTest, DemoCompanyHasArticlesStockAndVoucherLines)
+{
+    const TempDatabase db;
+    schema::fillDemoData(db.folder(), db.database(), {.vouchers = 600, .seed = 5});
+    openConnection(db);
+    const long articles = scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    EXPECT_GE(articles, 200);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(DISTINCT CODIGOBARRA) FROM V_MA_ARTICULOS")), articles);
+    for (const char* list : {"   1", "   2"})
+        EXPECT_EQ(
+            scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = '%1' "
+                                      "AND PRECIO1 > 0")
+                           .arg(QLatin1String(list))),
+            articles);
+    // Every code an article names is in its table.
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS a WHERE NOT EXISTS (SELECT 1 FROM "
+                                        "V_TA_RUBROS r WHERE r.IDRubro = a.IDRUBRO) OR NOT EXISTS (SELECT 1 FROM "
+                                        "V_TA_TipoArticulo t WHERE t.IDTIPO = a.idTipo) OR NOT EXISTS (SELECT 1 FROM "
+                                        "V_TA_Unidad u WHERE u.IdUnidad = a.IDUNIDAD)")),
+              0);
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV WHERE COEFICIENTE > 1")), 0);
+    // Lots, serials and positions hold exactly the stock of their article and deposit.
+    for (const char* kept : {"USALOTE = 1", "USASERIE = 1"}) {
+        EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE %1").arg(QLatin1String(kept))),
+                  0);
+        EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM STK_STOCK s JOIN V_MA_ARTICULOS a ON a.IDARTICULO = "
+                                            "s.IDARTICULO WHERE a.%1 AND abs(s.Stock - (SELECT sum(l.CANTIDAD) FROM "
+                                            "STK_SERIES_Y_LOTES l WHERE l.IDARTICULO = s.IDARTICULO AND l.IDDEPOSITO = "
+                                            "s.Deposito)) > 0.00001")
+                                 .arg(QLatin1String(kept))),
+                  0);
+    }
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM AC_SALDOSLAYOUT l JOIN MA_POSICIONES p ON "
+                                        "p.IDDEPOSITO = l.IDDEPOSITO AND p.IDPOSICION = l.IDPOSICION WHERE l.SALDO > 0 "
+                                        "AND l.NROLOTE IS NOT NULL")),
+              0);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM STK_STOCK s WHERE EXISTS (SELECT 1 FROM AC_SALDOSLAYOUT "
+                                        "l WHERE l.IDARTICULO = s.IDARTICULO) AND abs(s.Stock - (SELECT sum(l.SALDO) "
+                                        "FROM AC_SALDOSLAYOUT l WHERE l.IDARTICULO = s.IDARTICULO AND l.IDDEPOSITO = "
+                                        "s.Deposito)) > 0.00001")),
+              0);
+    // A sales voucher with lines of all three kinds, and every voucher's lines add up to its amount.
+    EXPECT_GT(scalarLong(QStringLiteral(
+                  "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i WHERE EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = "
+                  "i.TC AND t.IdComprobante = i.IdComprobante) AND EXISTS (SELECT 1 FROM V_MV_CPTE_Observ o WHERE "
+                  "o.TC = i.TC AND o.IdComprobante = i.IdComprobante AND o.TIPO_OBS = 'OC')")),
+              0);
+    for (const char* side : {"V_", "C_"}) {
+        const QString p = QLatin1String(side);
+        EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM %1MV_CPTEINSUMOS").arg(p)), 0);
+        // Purchase vouchers are numbered per supplier: their lines name the supplier too.
+        const QString cuenta = side == std::string_view("C_") ? QStringLiteral(" AND x.CUENTA = c.Cuenta") : QString();
+        const QString lines =
+            QStringLiteral("ifnull((SELECT sum(Total) FROM %1MV_CPTEINSUMOS x WHERE x.TC = c.TC AND x.IdComprobante = "
+                           "c.Sucursal + c.Numero + c.Letra%2), 0) + ifnull((SELECT sum(importe) FROM %1MV_CPTE_Observ "
+                           "x WHERE x.TC = c.TC AND x.IdComprobante = c.Sucursal + c.Numero + c.Letra%2), 0)")
+                .arg(p, cuenta);
+        const QString tasks = side == std::string_view("V_")
+                                  ? QStringLiteral(" + ifnull((SELECT sum(Total) FROM V_MV_CPTETAREAS t WHERE t.TC = "
+                                                   "c.TC AND t.IdComprobante = c.Sucursal + c.Numero + c.Letra), 0)")
+                                  : QString();
+        EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM %1MV_CPTE c WHERE c.TC IN ('FC', 'NP', 'OT', 'FCC', "
+                                            "'RMC') AND abs(c.Importe - (%2%3)) > 0.00001")
+                                 .arg(p, lines, tasks)),
+                  0)
+            << side;
+    }
+    ado::Recordset cfg = connection.Execute(QStringLiteral(
+        "SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN ('Fest_ListaPR', 'RutaImagenes') ORDER BY CLAVE"));
+    ASSERT_FALSE(cfg.Eof());
+    EXPECT_EQ(cfg[1].toString(), QStringLiteral("1"));
+    cfg.MoveNext();
+    ASSERT_FALSE(cfg.Eof());
+    EXPECT_EQ(cfg[1].toString(), schema::picturesFolder(db.folder(), db.database()));
+    EXPECT_TRUE(QFileInfo(cfg[1].toString()).isDir());
+    EXPECT_EQ(QFileInfo(cfg[1].toString()).absolutePath(), QFileInfo(db.folder()).absoluteFilePath());
 }
 
 TEST_F(SchemaTest, DemoUsersSignInWithTheirDocumentedPasswords)

@@ -1,0 +1,68 @@
+// The article window on the demo company, opened by a host as a program of the family opens it: a
+// demo barcode typed and confirmed loads its article with the configured list's price.
+#include "articles/FrmArtAlta.h"
+#include "lookup/Lib_ClsCons3.h"
+#include "support/SesionDemo.h"
+#include "support/TextoLegible.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class ArticuloDemo : public testsupport::SesionDemo {
+protected:
+    void enlazaCapas() override { lookup::EnlazaConSesion(); }
+};
+
+TEST_F(ArticuloDemo, CodigoDeBarrasDeLaDemoMuestraSuPrecioDeLista)
+{
+    const QString barras = uno(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS WHERE USALOTE = 0 AND "
+                                              "USASERIE = 0 AND TasaIVA = 10.5 ORDER BY IDARTICULO LIMIT 1 OFFSET 20"));
+    ASSERT_FALSE(barras.isEmpty());
+    const QString codigo =
+        uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barras));
+    const rt::Currency precio =
+        db::gDB()
+            .gCnn
+            .Execute(QStringLiteral("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND TIPOLISTA = 'V' AND "
+                                    "IDARTICULO = '%1'")
+                         .arg(codigo))[0]
+            .toCurrency();
+
+    // The host: its window, the article window shown over it, the barcode typed and confirmed.
+    QWidget anfitrion;
+    articulos::FrmArtAlta ventana(&anfitrion);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    QLineEdit& campoBarras = *ventana.txtFields[8];
+    campoBarras.setFocus();
+    QTest::keyClicks(&campoBarras, barras);
+    QTest::keyClick(&campoBarras, Qt::Key_Return);
+
+    EXPECT_TRUE(ventana.ArticuloCargado());
+    EXPECT_EQ(ventana.txtFields[1]->text(), uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE "
+                                                               "IDARTICULO = '%1'")
+                                                    .arg(codigo)));
+    EXPECT_EQ(rt::Currency::parseRegional(ventana.txtFields[2]->text()), precio)
+        << ventana.txtFields[2]->text().toStdString();
+    EXPECT_EQ(ventana.LblLista->text(), QStringLiteral("Lista: 1 MINORISTA"));
+    EXPECT_EQ(ventana.LblProceso->text(), QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    EXPECT_FALSE(ventana.TxtDesc[0]->text().isEmpty()) << "the category's description";
+    EXPECT_FALSE(ventana.Label1->isVisible());
+
+    // Enter walks on from the description through the rate (a reduced one), the cost and the margin to
+    // the price, every field accepted as the demo holds it.
+    ASSERT_EQ(QApplication::focusWidget(), ventana.txtFields[1]);
+    for (const int siguiente : {9, 7, 10, 2}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), ventana.txtFields[static_cast<std::size_t>(siguiente)]) << siguiente;
+    }
+    EXPECT_EQ(rt::Currency::parseRegional(ventana.txtFields[2]->text()), precio);
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+}  // namespace
