@@ -9,8 +9,6 @@
 
 #include <QMenu>
 #include <QScreen>
-#include <algorithm>
-#include <iostream>
 #include <memory>
 
 namespace ventanas {
@@ -34,19 +32,6 @@ Cortes TitulosDeBarraCortados(const ui::UtilKor& barra)
     return cortes;
 }
 
-// PENDING, NOT A PASS: the article window's own texts are being reworked apart from this walk. The
-// cuts it still has on the real display are listed here (by window, control and text, without the
-// measures), so that the walk fails on any other cut and prints a notice when one of these is gone;
-// the list goes once that rework is merged.
-const std::vector<std::string> kPendientesVentanaArticulo = {
-    "FrmArtAlta/QHeaderView \"Cantidad Disponible\"",
-};
-bool Pendiente(const std::string& corte)
-{
-    return std::any_of(kPendientesVentanaArticulo.begin(), kPendientesVentanaArticulo.end(),
-                       [&](const std::string& p) { return corte.find(p) != std::string::npos; });
-}
-
 class VentanaArticulo : public arttest::ConArticulos {};
 
 TEST_F(VentanaArticulo, SusTextosYSuBarraDeComandosSeVenEnteros)
@@ -57,18 +42,7 @@ TEST_F(VentanaArticulo, SusTextosYSuBarraDeComandosSeVenEnteros)
     Cortes cortes;
     RecorreEnSusTamanos(ventana, "article window", cortes);
     Agrega(cortes, "article window", TitulosDeBarraCortados(*ventana.UtilKor1));
-    Cortes nuevos;
-    for (const std::string& corte : cortes) {
-        if (Pendiente(corte))
-            std::cout << "PENDING article window rework: " << corte << '\n';
-        else
-            nuevos.push_back(corte);
-    }
-    for (const std::string& pendiente : kPendientesVentanaArticulo)
-        if (std::none_of(cortes.begin(), cortes.end(),
-                         [&](const std::string& c) { return c.find(pendiente) != std::string::npos; }))
-            std::cout << "article window: no longer cut, drop it from the pending list: " << pendiente << '\n';
-    EXPECT_TRUE(nuevos.empty()) << Lista(nuevos);
+    EXPECT_TRUE(cortes.empty()) << Lista(cortes);
 }
 
 TEST(MenusEmergentes, CadaMenuSeAbreEnteroEnLaPantalla)
