@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 
 namespace artsvc {
 namespace {
@@ -117,14 +118,19 @@ QStringList AddGetPriceListItem(const ProductPriceInfo& oferta)
 QString URLEncode(const QString& texto, bool flag)
 {
     if (texto.size() > LargoMaximoUrl) falla(ErrorUrlLarga, QStringLiteral("URL parameter too long"), FuenteUrl);
+    // As the shell's escaping does, only the path is escaped: from the first "?" or "#" on, the query
+    // and the fragment are kept as they are, so that with the flag their blanks become "+".
+    const qsizetype finRuta =
+        std::find_if(texto.cbegin(), texto.cend(), [](QChar c) { return c == u'?' || c == u'#'; }) - texto.cbegin();
     QString resultado;
-    for (const char b : rt::toWindows1252(texto)) {
+    for (const char b : rt::toWindows1252(texto.left(finRuta))) {
         const auto u = static_cast<unsigned char>(b);
         if (EsSeguroEnUrl(u))
             resultado += QLatin1Char(b);
         else
             resultado += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
     }
+    resultado += texto.mid(finRuta);
     if (flag) resultado.replace(u'+', QStringLiteral("%2B")).replace(u' ', u'+');
     return resultado;
 }
