@@ -29,12 +29,12 @@ const QString kFuente = QStringLiteral("WinHttp.WinHttpRequest");
 
 // The head of an answer: the status line and its header lines. A real server sends a few hundred
 // bytes; more than this is no answer.
-constexpr qsizetype kMaximoCabecera = 64 * 1024;
-constexpr qsizetype kMaximoLinea = 16 * 1024;
+constexpr qsizetype kMaximoCabecera = 64LL * 1024;
+constexpr qsizetype kMaximoLinea = 16LL * 1024;
 // What the framing of a chunked body may add to the body itself.
-constexpr qint64 kHolguraTrozos = 64 * 1024;
+constexpr qint64 kHolguraTrozos = 64LL * 1024;
 // The socket buffers at most this much ahead of the reader.
-constexpr qint64 kBloque = 64 * 1024;
+constexpr qint64 kBloque = 64LL * 1024;
 
 enum class Fase { Resolviendo, Conectando, Recibiendo };
 
@@ -218,7 +218,7 @@ private:
     {
         const qint64 ms = plazos_.resta();
         if (ms <= 0) plazos_.agotado();
-        reloj_.start(static_cast<int>(std::min<qint64>(ms, 24 * 3600 * 1000)));
+        reloj_.start(static_cast<int>(std::min<qint64>(ms, 24LL * 3600 * 1000)));
         espera_.exec(QEventLoop::ExcludeUserInputEvents);
         reloj_.stop();
         if (plazos_.resta() <= 0) plazos_.agotado();
@@ -322,57 +322,27 @@ private:
     bool terminado_ = false;
 };
 
-// The body as its framing says, decoded, never above `maximo` (counted on what comes and on what it
-// becomes). Whether it came whole.
-bool LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& cuerpo)
-{
-    const QByteArray codificacion = c.valor("Content-Encoding").value_or(QByteArray()).toLower();
-    std::unique_ptr<Inflador> inflador;
-    if (codificacion == "gzip" || codificacion == "deflate" || codificacion == "x-gzip")
-        inflador = std::make_unique<Inflador>(maximo);
-    const auto guarda = [&](const QByteArray& parte) {
-        if (inflador) {
-            inflador->agrega(parte, cuerpo);
+// The body as it is decoded, never above the caller's maximum.
+class Cuerpo {
+public:
+    Cuerpo(const Cabecera& c, qint64 maximo, QByteArray& destino) : maximo_(maximo), destino_(destino)
+    {
+        const QByteArray codificacion = c.valor("Content-Encoding").value_or(QByteArray()).toLower();
+        if (codificacion == "gzip" || codificacion == "deflate" || codificacion == "x-gzip")
+            inflador_ = std::make_unique<Inflador>(maximo);
+    }
+    void guarda(const QByteArray& parte)
+    {
+        if (inflador_) {
+            inflador_->agrega(parte, destino_);
             return;
         }
-        cuerpo += parte;
-        if (cuerpo.size() > maximo) fallaExcedida(maximo);
-    };
-    if (c.status == 204 || c.status == 304 || (c.status >= 100 && c.status < 200)) return true;
-
-    if (c.valor("Transfer-Encoding").value_or(QByteArray()).toLower().contains("chunked")) {
-        // The framing counts too: a peer cannot send more than the body and a little around it.
-        canal.limita(maximo + kHolguraTrozos, maximo);
-        for (;;) {
-            const std::optional<QByteArray> tamano = canal.linea(kMaximoLinea);
-            if (!tamano) return false;
-            bool ok = false;
-            const qint64 largo = tamano->split(';').front().trimmed().toLongLong(&ok, 16);
-            if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Trozo mal formado."));
-            if (largo == 0) {
-                // The trailer lines, up to the empty one.
-                for (std::optional<QByteArray> l = canal.linea(kMaximoLinea); l && !l->isEmpty();
-                     l = canal.linea(kMaximoLinea)) {}
-                return true;
-            }
-            if (largo > maximo) fallaExcedida(maximo);
-            for (qint64 falta = largo; falta > 0;) {
-                const QByteArray parte = canal.toma(falta);
-                if (parte.isEmpty()) return false;
-                falta -= parte.size();
-                guarda(parte);
-            }
-            const std::optional<QByteArray> fin = canal.linea(2);
-            if (!fin) return false;
-            if (!fin->isEmpty()) fallaIncompleta(QStringLiteral("Trozo mal formado."));
-        }
+        destino_ += parte;
+        if (destino_.size() > maximo_) fallaExcedida(maximo_);
     }
-    if (const std::optional<QByteArray> anunciado = c.valor("Content-Length")) {
-        bool ok = false;
-        const qint64 largo = anunciado->toLongLong(&ok);
-        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Largo mal formado."));
-        if (largo > maximo) fallaExcedida(maximo);
-        canal.limita(largo, maximo);
+    // `largo` bytes as they come; false when the peer closed first.
+    bool copia(Canal& canal, qint64 largo)
+    {
         for (qint64 falta = largo; falta > 0;) {
             const QByteArray parte = canal.toma(falta);
             if (parte.isEmpty()) return false;
@@ -381,9 +351,58 @@ bool LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& cuerp
         }
         return true;
     }
+    qint64 maximo() const { return maximo_; }
+
+private:
+    qint64 maximo_;
+    QByteArray& destino_;
+    std::unique_ptr<Inflador> inflador_;
+};
+
+// A chunked body; the framing counts too: a peer cannot send more than the body and a little around
+// it. Whether it came whole.
+bool LeeTroceado(Canal& canal, Cuerpo& cuerpo)
+{
+    canal.limita(cuerpo.maximo() + kHolguraTrozos, cuerpo.maximo());
+    for (;;) {
+        const std::optional<QByteArray> tamano = canal.linea(kMaximoLinea);
+        if (!tamano) return false;
+        bool ok = false;
+        const qint64 largo = tamano->split(';').front().trimmed().toLongLong(&ok, 16);
+        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Trozo mal formado."));
+        if (largo == 0) {
+            // The trailer lines, up to the empty one.
+            for (std::optional<QByteArray> l = canal.linea(kMaximoLinea); l && !l->isEmpty();
+                 l = canal.linea(kMaximoLinea)) {}
+            return true;
+        }
+        if (largo > cuerpo.maximo()) fallaExcedida(cuerpo.maximo());
+        if (!cuerpo.copia(canal, largo)) return false;
+        const std::optional<QByteArray> fin = canal.linea(2);
+        if (!fin) return false;
+        if (!fin->isEmpty()) fallaIncompleta(QStringLiteral("Trozo mal formado."));
+    }
+}
+
+// The body as its framing says, decoded, never above `maximo` (counted on what comes and on what it
+// becomes). Whether it came whole.
+bool LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& destino)
+{
+    if (c.status == 204 || c.status == 304 || (c.status >= 100 && c.status < 200)) return true;
+    Cuerpo cuerpo(c, maximo, destino);
+    if (c.valor("Transfer-Encoding").value_or(QByteArray()).toLower().contains("chunked"))
+        return LeeTroceado(canal, cuerpo);
+    if (const std::optional<QByteArray> anunciado = c.valor("Content-Length")) {
+        bool ok = false;
+        const qint64 largo = anunciado->toLongLong(&ok);
+        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Largo mal formado."));
+        if (largo > maximo) fallaExcedida(maximo);
+        canal.limita(largo, maximo);
+        return cuerpo.copia(canal, largo);
+    }
     // Neither: the body runs until the peer closes.
     canal.limita(maximo + 1, maximo);
-    for (QByteArray parte = canal.toma(kBloque); !parte.isEmpty(); parte = canal.toma(kBloque)) guarda(parte);
+    for (QByteArray parte = canal.toma(kBloque); !parte.isEmpty(); parte = canal.toma(kBloque)) cuerpo.guarda(parte);
     return true;
 }
 
