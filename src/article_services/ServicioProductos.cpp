@@ -1,6 +1,7 @@
 #include "article_services/ServicioProductos.h"
 
 #include "article_services/JSON.h"
+#include "article_services/Stuff10.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
@@ -414,7 +415,10 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
         [&] {
             fotoCargada = false;
             if (!conFoto || rutaFoto.isEmpty()) return;
-            if (!foto.load(rutaFoto) || foto.isNull()) falla(ImagenInvalida, QStringLiteral("Invalid picture"));
+            QString motivo;
+            const std::optional<QImage> leida = LeeImagen(rutaFoto, motivo);
+            if (!leida) falla(ImagenInvalida, motivo.isEmpty() ? QStringLiteral("Invalid picture") : motivo);
+            foto = *leida;
             fotoCargada = true;
         },
         [&] {
