@@ -223,16 +223,15 @@ INSTANTIATE_TEST_SUITE_P(Lados, CuentaTomadaAlGrabar, ::testing::Values(&kClient
                              return std::string(caso.param->nombre);
                          });
 
-// The other window of the same user released the shared lock row (its reset) while this one still
-// had the account loaded: nobody holds it, so the save takes it again and goes on.
-TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
+// The lock row went while this window still had the account loaded (removed by hand on another
+// workstation): nobody holds it, so the save takes it again and goes on. Another window of the same
+// user cannot release it: it never shares this window's lock.
+TEST_F(GrabacionConcurrente, ElBloqueoQueDesaparecioSeVuelveATomar)
 {
     comprobante(kCliente, "FC", 1, 100);
     comprobante(kCliente, "CB", 10, 100);
     cargaYMarca(*ventana, kCliente, 1);
-    std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
-    teclea(otra->Campo(QStringLiteral("CUENTA")), QStringLiteral("CLI9001"));
-    otra->Inicializa(false);
+    consulta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'"));
     ASSERT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")), 0);
 
     ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
@@ -240,7 +239,8 @@ TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
     EXPECT_TRUE(dialogos->shown().empty());
     EXPECT_EQ(aplicadoDerecho(kCliente, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")),
-              zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA"));
+              ventana->Bloqueo()->Usuario);
+    EXPECT_TRUE(ventana->Bloqueo()->Usuario.startsWith(zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA|")));
 }
 
 // ---- Two processes ---------------------------------------------------------------------------------------
