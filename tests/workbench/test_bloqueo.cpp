@@ -102,7 +102,8 @@ TEST_F(Bloqueo, DosVentanasDelMismoUsuarioNoCompartenElBloqueo)
     EXPECT_TRUE(tercera->ErrorValidacion);
     EXPECT_EQ(duenioCompleto(cliente), primera);
 
-    // The first window's own reset frees it.
+    // The first window's own reset frees it (its program's user is ANA again).
+    sesion::session().gUsuarioActual = QStringLiteral("ANA");
     ventana->Inicializa(false);
     EXPECT_EQ(bloqueos(), 0);
 }
