@@ -5,7 +5,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config ccache clang-format clang-tidy
   qt6-base-dev libqt6sql6-odbc libqt6sql6-sqlite qt6-translations-l10n
   libsqlite3-dev sqlite3 unixodbc-dev tdsodbc libsqliteodbc
-  libxlsxwriter-dev libsodium-dev
+  libxlsxwriter-dev libsodium-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # The window tests run on an X server with a window manager and a Debian desktop's fonts, and
   # Qt draws there through its xcb platform plugin.

@@ -2,12 +2,13 @@
 
 #include "article_services/Stuff10.h"
 #include "platform/App.h"
+#include "platform/ArchivoComun.h"
 #include "platform/Dialogs.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 #include "platform/maker/Utilidades.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -31,19 +32,11 @@ bool MismoArchivo(const QString& origen, const QString& destino, const QString& 
 }
 
 // The copy lands whole or not at all.
-bool CopiaEntera(const QString& origen, const QString& destino)
+bool CopiaEntera(const QByteArray& bytes, const QString& destino)
 {
-    QFile fuente(origen);
-    if (!fuente.open(QIODevice::ReadOnly)) return false;
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly)) return false;
-    char bloque[65536];
-    for (;;) {
-        const qint64 leidos = fuente.read(bloque, sizeof bloque);
-        if (leidos < 0) return false;
-        if (leidos == 0) break;
-        if (copia.write(bloque, leidos) != leidos) return false;
-    }
+    if (copia.write(bytes) != bytes.size()) return false;
     return copia.commit();
 }
 
@@ -95,14 +88,23 @@ bool GenerarMiniaturas(QString& carpeta, const QString& origen, const QString& c
     CreaSiFalta(RutaAbsoluta(carpeta));
     for (const CajaMiniatura& caja : CajasMiniaturas) CreaSiFalta(RutaAbsoluta(carpeta + QLatin1String(caja.carpeta)));
 
-    if (!mismo && !CopiaEntera(origen, destinoAbsoluto)) {
-        ui::MsgBox(QStringLiteral("No se pudo cargar la imagen ") + origen + QStringLiteral("\r\nen ") + destino,
+    // The picture is read once, bounded and only from a regular file (a pipe or a folder under its
+    // name would hold the program), then copied and decoded from what was read.
+    const rt::ArchivoLeido leido = rt::LeeArchivoComun(mismo ? destinoAbsoluto : origen, kMaximoImagen);
+    const bool copiada = leido.datos && (mismo || CopiaEntera(*leido.datos, destinoAbsoluto));
+    if (!copiada) {
+        // The picture already in place that is simply not there says nothing, as a failed decoding.
+        if (mismo && leido.motivo.isEmpty()) return false;
+        ui::MsgBox(QStringLiteral("No se pudo cargar la imagen ") + origen + QStringLiteral("\r\nen ") + destino +
+                       (leido.motivo.isEmpty() ? QString() : QStringLiteral("\r\n") + leido.motivo),
                    ui::vbOKOnly, rt::App().Title);
         return false;
     }
 
     // The copy is decoded once, by its content whatever its name says, and scaled into every box.
-    QImageReader lector(destinoAbsoluto);
+    QBuffer contenido;
+    contenido.setData(*leido.datos);
+    QImageReader lector(&contenido);
     lector.setDecideFormatFromContent(true);
     lector.setAutoTransform(false);
     const QSize original = lector.size();

@@ -1,6 +1,7 @@
 #include "article_services/ServicioProductos.h"
 
 #include "article_services/JSON.h"
+#include "article_services/Stuff10.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 
 namespace artsvc {
 namespace {
@@ -117,14 +119,19 @@ QStringList AddGetPriceListItem(const ProductPriceInfo& oferta)
 QString URLEncode(const QString& texto, bool flag)
 {
     if (texto.size() > LargoMaximoUrl) falla(ErrorUrlLarga, QStringLiteral("URL parameter too long"), FuenteUrl);
+    // As the shell's escaping does, only the path is escaped: from the first "?" or "#" on, the query
+    // and the fragment are kept as they are, so that with the flag their blanks become "+".
+    const qsizetype finRuta =
+        std::find_if(texto.cbegin(), texto.cend(), [](QChar c) { return c == u'?' || c == u'#'; }) - texto.cbegin();
     QString resultado;
-    for (const char b : rt::toWindows1252(texto)) {
+    for (const char b : rt::toWindows1252(texto.left(finRuta))) {
         const auto u = static_cast<unsigned char>(b);
         if (EsSeguroEnUrl(u))
             resultado += QLatin1Char(b);
         else
             resultado += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
     }
+    resultado += texto.mid(finRuta);
     if (flag) resultado.replace(u'+', QStringLiteral("%2B")).replace(u' ', u'+');
     return resultado;
 }
@@ -408,7 +415,10 @@ QString ServicioProductos::ObtenerDescMaestra2025(FormularioArticulo& form, cons
         [&] {
             fotoCargada = false;
             if (!conFoto || rutaFoto.isEmpty()) return;
-            if (!foto.load(rutaFoto) || foto.isNull()) falla(ImagenInvalida, QStringLiteral("Invalid picture"));
+            QString motivo;
+            const std::optional<QImage> leida = LeeImagen(rutaFoto, motivo);
+            if (!leida) falla(ImagenInvalida, motivo.isEmpty() ? QStringLiteral("Invalid picture") : motivo);
+            foto = *leida;
             fotoCargada = true;
         },
         [&] {

@@ -43,9 +43,10 @@ MarcasPrecios MarcaPrecios(const std::vector<ProductPriceInfo>& ofertas, const Q
 // price with two decimals in the regional format, quantity, "SI"/"NO", link.
 QStringList AddGetPriceListItem(const ProductPriceInfo& oferta);
 
-// The escaping of a text for a URL (`URLEncode`): Windows-1252 bytes, the unsafe characters, controls,
-// "%" and every byte above 127 as %XX; with `flag`, "+" then becomes "%2B" and a blank "+". A text
-// over 2048 characters raises &H8004D700 "URL parameter too long".
+// The escaping of a text for a URL (`URLEncode`): up to the first "?" or "#", Windows-1252 bytes, the
+// unsafe characters, controls, "%" and every byte above 127 as %XX, the query and fragment kept as they
+// are; with `flag`, "+" then becomes "%2B" and a blank "+". A text over 2048 characters raises
+// &H8004D700 "URL parameter too long".
 QString URLEncode(const QString& texto, bool flag);
 QString URLDecode(const QString& texto, bool flag);
 

@@ -2,6 +2,7 @@
 
 #include "article_services/Rt_ImgThumbs.h"
 #include "platform/App.h"
+#include "platform/ArchivoComun.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
@@ -94,6 +95,19 @@ void AjustarTamano(float ancho, float alto, float anchoMaximo, float altoMaximo,
     }
     anchoAjustado = w;
     altoAjustado = h;
+}
+
+std::optional<QImage> LeeImagen(const QString& ruta, QString& motivo)
+{
+    motivo.clear();
+    const rt::ArchivoLeido leido = rt::LeeArchivoComun(ruta, kMaximoImagen);
+    if (!leido.datos) {
+        motivo = leido.motivo;
+        return std::nullopt;
+    }
+    QImage foto;
+    if (!foto.loadFromData(*leido.datos) || foto.isNull()) return std::nullopt;
+    return foto;
 }
 
 void Escalar_Imagen(const QImage& foto, QImage& superficie)

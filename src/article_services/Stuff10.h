@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 namespace artsvc {
 
@@ -34,6 +35,13 @@ void ReducirProporcional(float& a, float& b, float cantidad);
 // Paints `foto` fitted and centred on the picture box's drawing surface, after clearing it; an empty
 // picture leaves the surface untouched.
 void Escalar_Imagen(const QImage& foto, QImage& superficie);
+
+// The largest picture file read: far above any article picture, far below what would hurt.
+inline constexpr qint64 kMaximoImagen = 64LL * 1024 * 1024;
+// A picture file decoded by its content. Only a regular file of at most kMaximoImagen is read, so a
+// pipe, a folder or a device under the name is refused at once; nothing comes back then, with why in
+// `motivo` (left empty when no file is there at all, or when the file is no picture).
+std::optional<QImage> LeeImagen(const QString& ruta, QString& motivo);
 
 bool CarpetaExiste(const QString& ruta);
 // Creates one folder level; a folder already there (58), a missing parent or an invalid path (76)

@@ -810,10 +810,13 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
         LimpiaImagen();
         return;
     }
-    QImage foto(Imagen);
+    QString motivo;
+    const std::optional<QImage> leida = artsvc::LeeImagen(Imagen, motivo);
+    const QImage foto = leida.value_or(QImage());
     if (foto.isNull()) {
-        Mensaje(QStringLiteral("No se pudo cargar la imagen ") + Imagen, ui::vbCritical,
-                QStringLiteral("Aviso al operador!!!"));
+        Mensaje(QStringLiteral("No se pudo cargar la imagen ") + Imagen +
+                    (motivo.isEmpty() ? QString() : QStringLiteral("\r\n") + motivo),
+                ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
         imglogo_ = QImage();
         return;
     }

@@ -458,7 +458,13 @@ void VxDbGridUDB::setAlignCommandBar(long valor) { Asigna(AlignCommandBar_, valo
 void VxDbGridUDB::setAlignFilterBar(long valor) { Asigna(AlignFilterBar_, valor, QStringLiteral("AlignFilterBar")); }
 void VxDbGridUDB::setPageSize(qint64 valor) { Asigna(PageSize_, valor, QStringLiteral("PageSize")); }
 void VxDbGridUDB::setAnchoColFijo(bool valor) { Asigna(AnchoColFijo_, valor, QStringLiteral("AnchoColFijo")); }
-void VxDbGridUDB::setCamposSel(const QString& valor) { Asigna(CamposSel_, valor, QStringLiteral("CamposSel")); }
+void VxDbGridUDB::setCamposSel(const QString& valor)
+{
+    CamposSel_ = valor;
+    CamposSelPorRevisar_ = true;
+    if (!Descubiertas_.empty()) RevisaCamposSel();
+    emit PropertyChanged(QStringLiteral("CamposSel"));
+}
 void VxDbGridUDB::setCampos(const QString& valor) { Asigna(Campos_, valor, QStringLiteral("Campos")); }
 void VxDbGridUDB::setOrdinalSel(const QString& valor) { Asigna(OrdinalSel_, valor, QStringLiteral("OrdinalSel")); }
 void VxDbGridUDB::setColumnas(bool valor) { Asigna(Columnas_, valor, QStringLiteral("Columnas")); }
@@ -529,7 +535,10 @@ void VxDbGridUDB::LeePropiedades(const BolsaPropiedades& bolsa)
         [&] { AlignFilterBar_ = static_cast<long>(entero(bolsa.lee(QStringLiteral("AlignFilterBar"), 1))); },
         [&] { PageSize_ = entero(bolsa.lee(QStringLiteral("PageSize"), 5)); },
         [&] { AnchoColFijo_ = bolsa.lee(QStringLiteral("AnchoColFijo"), true).toBool(); },
-        [&] { CamposSel_ = bolsa.lee(QStringLiteral("CamposSel"), QString()).toString(); },
+        [&] {
+            CamposSel_ = bolsa.lee(QStringLiteral("CamposSel"), QString()).toString();
+            CamposSelPorRevisar_ = true;
+        },
         [&] { Campos_ = bolsa.lee(QStringLiteral("Campos"), QString()).toString(); },
         [&] { OrdinalSel_ = bolsa.lee(QStringLiteral("OrdinalSel"), QString()).toString(); },
         [&] { setColumnas(bolsa.lee(QStringLiteral("Columnas"), false).toBool()); },
@@ -733,12 +742,21 @@ void VxDbGridUDB::CargarCampos()
 {
     ado::Recordset rs;
     const QString K = PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_;
-    const bool sinEleccion = CamposSel_.isEmpty();
+    bool sinEleccion = CamposSel_.isEmpty();
     const std::vector<Paso> pasos = {
         [this] { VaciaListaDeCampos(); },
         [&] { DBGrilla().AbrirRecordset(sen::SentenciaDescubrimiento(sql_), rs, nullptr, 0, 1, -1, true); },
         [&] {
-            if (rs.isOpen()) TomaListaDeCampos(sen::ArmaListaDeCampos(CamposDe(rs), K, sinEleccion, FormatDate_));
+            if (!rs.isOpen()) return;
+            const std::vector<sen::CampoLeido> campos = CamposDe(rs);
+            // A choice set before the columns were known is checked against them before it shapes
+            // the lists.
+            if (CamposSelPorRevisar_) {
+                Descubiertas_ = sen::ArmaListaDeCampos(campos, K, true, FormatDate_).Descubiertas;
+                RevisaCamposSel();
+                sinEleccion = CamposSel_.isEmpty();
+            }
+            TomaListaDeCampos(sen::ArmaListaDeCampos(campos, K, sinEleccion, FormatDate_));
         },
         [&] {
             CamposLista_ = sen::ConClave(CamposLista_, K);
@@ -864,7 +882,7 @@ void VxDbGridUDB::CargarGrid()
             Progreso(30);
         },
         [&] {
-            const QString lista = ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
+            const QString lista = ListaDeSeleccion();
             Progreso(40);
             sentencia = sen::SentenciaPagina(DatosPaginacion(), lista);
         },
@@ -933,7 +951,7 @@ void VxDbGridUDB::SeleccionaPagina(qint64 indice)
 
 void VxDbGridUDB::CuentaRegistros(ado::Recordset& rs)
 {
-    const QString lista = ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
+    const QString lista = ListaDeSeleccion();
     ultimoConteo_ = sen::SentenciaConteo(sql_, FiltroBusqueda_, lista);
     DBGrilla().AbrirRecordset(ultimoConteo_, rs, nullptr, 0, 1, -1, true);
     QApplication::restoreOverrideCursor();
@@ -1360,6 +1378,7 @@ void VxDbGridUDB::cmdColumnas_Click()
         sen::ArmaEleccion(elegidas, FormatDate_, PrimaryKey_.isEmpty() ? QStringLiteral("ID") : PrimaryKey_);
     CamposElegidos_ = eleccion.CamposElegidos;
     CamposSel_ = eleccion.CamposSel;
+    CamposSelPorRevisar_ = false;
     OrdinalSel_ = chooser.gOrdinalSel;
     Campos_ = chooser.gCamposOrden;
     CargarCampos();
@@ -1401,6 +1420,20 @@ QString VxDbGridUDB::EleccionGuardadaValida(const QString& guardada) const
     return sen::ArmaEleccion(*columnas, FormatDate_, K).CamposSel;
 }
 
+// Whoever set the choice, it is checked once against the statement's columns; with none known (the
+// discovery failed) nothing of it is taken.
+void VxDbGridUDB::RevisaCamposSel()
+{
+    CamposSel_ = EleccionGuardadaValida(CamposSel_);
+    CamposSelPorRevisar_ = false;
+}
+
+QString VxDbGridUDB::ListaDeSeleccion()
+{
+    if (CamposSelPorRevisar_) RevisaCamposSel();
+    return ArmarCampos(CamposSel_.isEmpty() ? Campos_ : CamposSel_);
+}
+
 void VxDbGridUDB::LeerCampos()
 {
     if (!UtilGrilla_) UtilGrilla_ = std::make_unique<zz::Utilidades>();
@@ -1418,6 +1451,7 @@ void VxDbGridUDB::LeerCampos()
             rs.MoveFirst();
             CamposSel_ = EleccionGuardadaValida(
                 sen::CamposDeValor(UtilGrilla_->ObtieneValorCampo(rs[QStringLiteral("valor")]).text()));
+            CamposSelPorRevisar_ = false;
         },
         [&] { base.CierraRecordset(rs); },
     });

@@ -295,6 +295,8 @@ private:
     void Progreso(int valor);
     QString FormularioGuardado();
     QString EleccionGuardadaValida(const QString& guardada) const;
+    void RevisaCamposSel();
+    QString ListaDeSeleccion();
 
     std::unique_ptr<db::DB_Dll> DBGrilla_;
     std::unique_ptr<zz::Utilidades> UtilGrilla_;
@@ -315,6 +317,9 @@ private:
     QString CamposLista_;
     QString CamposElegidos_;
     QString CamposSel_;
+    // A choice set from outside (the form memory, the stored design) is any user's text: it waits here
+    // until the statement's columns are known, and only what names them ever reaches a statement.
+    bool CamposSelPorRevisar_ = false;
     QString OrdinalSel_;
     QString FiltroBusqueda_;
     short Find_ = 0;

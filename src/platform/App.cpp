@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rt {
 
 namespace {
@@ -97,8 +101,13 @@ QString TempFolder() { return withoutClosingSeparator(QDir::tempPath()); }
 bool ExisteArchivo(const QString& Ruta)
 {
     if (Ruta.isEmpty()) return false;
-    QFile archivo(Ruta);
-    return archivo.open(QIODevice::ReadOnly);
+    // Opened without waiting: a pipe nobody writes must not hold the caller here. A folder is no file.
+    const int fd = ::open(QFile::encodeName(Ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat datos {};
+    const bool archivo = ::fstat(fd, &datos) == 0 && !S_ISDIR(datos.st_mode);
+    ::close(fd);
+    return archivo;
 }
 
 bool ExisteArchivoSinComillas(const QString& Ruta)

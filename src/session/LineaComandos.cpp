@@ -1,6 +1,7 @@
 #include "LineaComandos.h"
 
 #include "SessionState.h"
+#include "platform/ArchivoComun.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
@@ -45,31 +46,42 @@ int& EsperaArchivoClaveMs()
     return espera;
 }
 
-// A pipe, or a regular file of this user closed to everybody else.
-bool EsArchivoDeClaveSeguro(const struct stat& datos)
+// A regular file of this user closed to everybody else.
+bool EsArchivoDeClaveSeguro(const rt::ArchivoLeido& leido)
 {
-    if (S_ISFIFO(datos.st_mode)) return true;
-    return S_ISREG(datos.st_mode) && datos.st_uid == ::geteuid() && (datos.st_mode & 077) == 0;
+    return leido.dueno == ::geteuid() && (leido.modo & 077) == 0;
 }
 
 struct DescriptorPropio {
     int fd;
+    explicit DescriptorPropio(int descriptor) : fd(descriptor) {}
+    DescriptorPropio(const DescriptorPropio&) = delete;
+    DescriptorPropio& operator=(const DescriptorPropio&) = delete;
     ~DescriptorPropio() { ::close(fd); }
 };
 
 void AvisoClave(const QString& mensaje) { ui::MsgBox(mensaje, ui::vbExclamation, QStringLiteral("Atencion!")); }
 
-// The first line of the file. A pipe is opened without waiting for its writer and given a few
-// seconds to bring the line; one nobody writes must not hold the start for ever. A line longer than
-// a password may be is refused with a message rather than cut.
-std::optional<QString> LeeArchivoDeClave(const QString& ruta)
+// What a password file may hold: the line and a little more; anything larger is no password file.
+constexpr qint64 kMaximoArchivoClave = 64LL * 1024;
+
+// Whether the name leads to a pipe (the launcher's hand-off on standard input). Asked without opening
+// it; whatever it turns out to be when opened is checked again there.
+bool EsTuberia(const QString& ruta)
+{
+    struct stat datos {};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 && S_ISFIFO(datos.st_mode);
+}
+
+// The first line a pipe brings. It is opened without waiting for its writer and given a few seconds
+// to bring the line; one nobody writes must not hold the start for ever.
+std::optional<QByteArray> LeeTuberiaDeClave(const QString& ruta)
 {
     const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return std::nullopt;
-    const DescriptorPropio propio{descriptor};
+    const DescriptorPropio propio(descriptor);
     struct stat datos {};
-    if (::fstat(descriptor, &datos) != 0 || !EsArchivoDeClaveSeguro(datos)) return std::nullopt;
-    const bool tuberia = S_ISFIFO(datos.st_mode);
+    if (::fstat(descriptor, &datos) != 0 || !S_ISFIFO(datos.st_mode)) return std::nullopt;
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(EsperaArchivoClaveMs());
 
     QByteArray linea;
@@ -83,7 +95,6 @@ std::optional<QString> LeeArchivoDeClave(const QString& ruta)
         }
         if (leidos < 0 && errno == EINTR) continue;
         if (leidos < 0 && errno != EAGAIN) return std::nullopt;
-        if (!tuberia) break;  // the end of a file
         // A pipe without data yet (or without a writer yet, which reads as its end too): wait.
         const auto resta =
             std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
@@ -98,6 +109,28 @@ std::optional<QString> LeeArchivoDeClave(const QString& ruta)
         }
         if (!(espera.revents & POLLIN)) break;  // the writer has gone: what came is all
     }
+    return linea;
+}
+
+// The first line of the file: a pipe's, or a regular file's read whole through the common bounded
+// reader (anything else under the name, a folder or a device, is refused with a message). A line
+// longer than a password may be is refused with a message rather than cut.
+std::optional<QString> LeeArchivoDeClave(const QString& ruta)
+{
+    std::optional<QByteArray> leida;
+    if (EsTuberia(ruta)) {
+        leida = LeeTuberiaDeClave(ruta);
+    } else {
+        const rt::ArchivoLeido archivo = rt::LeeArchivoComun(ruta, kMaximoArchivoClave);
+        if (!archivo.datos) {
+            if (archivo.existe) AvisoClave(archivo.motivo);
+            return std::nullopt;
+        }
+        if (!EsArchivoDeClaveSeguro(archivo)) return std::nullopt;
+        leida = archivo.datos;
+    }
+    if (!leida) return std::nullopt;
+    QByteArray linea = *leida;
     const qsizetype fin = linea.indexOf('\n');
     if (fin >= 0) linea.truncate(fin);
     if (linea.endsWith('\r')) linea.chop(1);

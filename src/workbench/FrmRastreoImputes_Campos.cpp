@@ -348,7 +348,8 @@ QString FrmRastreoImputes::FNTC()
 
 QString FrmRastreoImputes::UsuarioBloqueo() const
 {
-    return workbench::UsuarioBloqueo(zz::gEquipo().ObtieneNombreEquipo(), sesion::session().gUsuarioActual);
+    return workbench::UsuarioBloqueo(zz::gEquipo().ObtieneNombreEquipo(), sesion::session().gUsuarioActual,
+                                     VentanaBloqueo_);
 }
 
 // Releases the lock of the account in the CUENTA field, and the one this window took for an

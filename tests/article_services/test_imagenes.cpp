@@ -6,8 +6,11 @@
 #include "session/ServidorHttpPrueba.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace artsvc;
 using sesiontest::RespuestaPrueba;
@@ -183,6 +186,56 @@ TEST_F(Imagenes, UnreadableOrMissingPicturesKeepTheOldThumbnails)
     // A code that would leave the folder writes nothing.
     EXPECT_FALSE(GenerarMiniaturas(carpeta, buena, QStringLiteral("../X"), 0, destino, true));
     EXPECT_FALSE(QFile::exists(prog(QStringLiteral("X.jpg"))));
+}
+
+// A pipe nobody writes, a folder or a file far larger than any picture under a picture's name: the
+// picture is refused at once with why, and the article's copy and thumbnails stay as they were.
+TEST_F(Imagenes, APipeAFolderOrAHugeFileNamedAsAPictureIsRefusedAtOnce)
+{
+    QString carpeta = prog(QStringLiteral("F"));
+    QString destino;
+    const QString buena = enTemporal(QStringLiteral("b.png"));
+    escribe(buena, imagen(100, 100, "PNG"));
+    ASSERT_TRUE(GenerarMiniaturas(carpeta, buena, QStringLiteral("X"), 0, destino, true));
+    const QByteArray copia = lee(prog(QStringLiteral("F/X.jpg")));
+    const QByteArray miniatura = lee(prog(QStringLiteral("F/thumbs4/X.bmp")));
+
+    const struct {
+        const char* nombre;
+        std::function<void(const QString&)> crea;
+        const char* motivo;
+    } casos[] = {
+        {"tuberia.jpg", [](const QString& r) { ASSERT_EQ(::mkfifo(QFile::encodeName(r).constData(), 0600), 0); },
+         "es una tubería"},
+        {"carpeta.jpg", [](const QString& r) { ASSERT_TRUE(QDir().mkpath(r)); }, "es una carpeta"},
+        {"enorme.jpg",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(kMaximoImagen + 1));
+         },
+         "supera los"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = enTemporal(QString::fromLatin1(c.nombre));
+        c.crea(ruta);
+        QElapsedTimer reloj;
+        reloj.start();
+        QString motivo;
+        EXPECT_FALSE(LeeImagen(ruta, motivo).has_value());
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+        dialogos->answer(ui::vbOK);
+        EXPECT_FALSE(GenerarMiniaturas(carpeta, ruta, QStringLiteral("X"), 0, destino, true));
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(c.motivo)))
+            << dialogos->shown().back().prompt.toStdString();
+        EXPECT_LT(reloj.elapsed(), 3000);
+        EXPECT_EQ(lee(prog(QStringLiteral("F/X.jpg"))), copia);
+        EXPECT_EQ(lee(prog(QStringLiteral("F/thumbs4/X.bmp"))), miniatura);
+    }
+    QString motivo;
+    EXPECT_TRUE(LeeImagen(buena, motivo).has_value());
+    EXPECT_TRUE(motivo.isEmpty());
 }
 
 TEST_F(Imagenes, BorrarImagenesArticuloDeletesEveryVariant)

@@ -173,8 +173,23 @@ TEST_F(ClienteProductos, DownloadsReplaceAFileOnlyWhenTheyEndWell)
 
 TEST(UrlTexts, EncodeEscapesTheUnsafeAndKeepsItsLimit)
 {
-    EXPECT_EQ(artsvc::URLEncode(QStringLiteral("a b%c\"ñ+"), false), QStringLiteral("a%20b%25c%22%F1+"));
-    EXPECT_EQ(artsvc::URLEncode(QStringLiteral("a+b c"), true), QStringLiteral("a%2Bb%20c"));
+    const struct {
+        const char* texto;
+        bool flag;
+        const char* escapado;
+    } casos[] = {
+        {"a b%c\"ñ+", false, "a%20b%25c%22%F1+"},
+        {"a+b c", true, "a%2Bb%20c"},
+        // The path is escaped; the query and the fragment are kept, so the flag turns their blanks into "+".
+        {"/Icono/Super A?ApiKey=K+ey&tienda=Don Pepe", true, "/Icono/Super%20A?ApiKey=K%2Bey&tienda=Don+Pepe"},
+        {"/Icono/Super A?ApiKey=K+ey&tienda=Don Pepe", false, "/Icono/Super%20A?ApiKey=K+ey&tienda=Don Pepe"},
+        {"a b#parte c%", false, "a%20b#parte c%"},
+        {"?solo consulta", true, "?solo+consulta"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(artsvc::URLEncode(QString::fromUtf8(c.texto), c.flag), QString::fromUtf8(c.escapado));
+    }
     EXPECT_EQ(artsvc::URLDecode(QStringLiteral("a+b%20c%F1"), true), QStringLiteral("a b cñ"));
     EXPECT_NO_THROW(artsvc::URLEncode(QString(2048, u'x'), false));
     try {

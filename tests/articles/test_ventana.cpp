@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 using namespace arttest;
 using articulos::FrmArtAlta;
@@ -608,6 +610,24 @@ TEST_P(Imagenes, BuscarYQuitar)
     campo(Ruta)->setText(QStringLiteral("queda"));
     frm->CmdBuscar1_Click();
     EXPECT_EQ(campo(Ruta)->text(), QStringLiteral("queda"));
+}
+
+// A pipe nobody writes chosen as the picture: said at once, and nothing shown.
+TEST_P(Imagenes, UnaTuberiaElegidaComoImagenSeRechazaEnElActo)
+{
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("tuberia.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+    zz::DialogoArchivo::FijaRespuestaPrueba(
+        [&](const zz::DialogoArchivo::Pedido&) -> std::optional<QString> { return ruta; });
+    dialogos->answer(ui::vbOK);
+    QElapsedTimer reloj;
+    reloj.start();
+    frm->CmdBuscar1_Click();
+    EXPECT_LT(reloj.elapsed(), 3000);
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("es una tubería")))
+        << dialogos->shown().back().prompt.toStdString();
+    EXPECT_TRUE(frm->imglogo().isNull());
 }
 
 TEST_P(Imagenes, AltaConImagenLaCopiaConMiniaturas)

@@ -176,18 +176,21 @@ TEST_F(Columnas, ASaveThatFailsHalfWayKeepsTheEarlierChoice)
     });
     const QStringList antes = filasGuardadas();
     ASSERT_EQ(antes.size(), 1);
-    // A value longer than the column holds: the INSERT fails after the DELETE ran.
-    grilla->setCamposSel(QStringLiteral("[") + QString(5000, u'X') + QStringLiteral("], ID"));
+    // A column whose name is longer than the settings column holds: the INSERT fails after the DELETE ran.
+    const QString largo(5000, u'X');
+    carga(QStringLiteral("SELECT CUENTA AS [%1], TC FROM MV_APLICACION_CTROL ORDER BY ID").arg(largo), true);
+    grilla->setCamposSel(QStringLiteral("[%1], ID").arg(largo));
+    ASSERT_FALSE(grilla->CamposSel().isEmpty());
     grilla->GrabaCampos();
     EXPECT_EQ(filasGuardadas(), antes);
-    // Quotes and bracketed blanks go through whole.
+    // Quotes and bracketed blanks of a column's name go through whole.
+    carga(QStringLiteral("SELECT CUENTA AS [O'Brien Nombre], TC FROM MV_APLICACION_CTROL ORDER BY ID"), true);
     grilla->setCamposSel(QStringLiteral("[O'Brien Nombre], ID"));
     grilla->GrabaCampos();
     ASSERT_EQ(filasGuardadas().size(), 1);
     EXPECT_TRUE(filasGuardadas().front().endsWith(QStringLiteral("|[O'Brien Nombre]|ID")));
     // Read back, it names no column of the statement and is dropped.
-    grilla->setCamposSel(QStringLiteral("[TC], ID"));
-    grilla->LeerCampos();
+    carga(Sentencia(), true);
     EXPECT_TRUE(grilla->CamposSel().isEmpty());
 }
 
@@ -262,6 +265,82 @@ TEST_F(Columnas, AStoredChoiceShowsOnlyTheStatementsColumnsAndNothingElseReaches
         if (c.encabezados == porDefecto) {
             EXPECT_TRUE(grilla->CamposSel().isEmpty());
         }
+    }
+}
+
+// The form memory, and the stored design, set the choice through the property itself, before or after
+// the grid has loaded; what they set is any user's text and is held to the same check.
+TEST_F(Columnas, AChoiceSetThroughThePropertyReachesAStatementOnlyWhenItNamesTheColumns)
+{
+    struct Caso {
+        const char* valor;
+        QStringList encabezados;
+    };
+    const QStringList porDefecto = {"CUENTA", "TC", "IMPORTE", "ID"};
+    const std::vector<Caso> casos = {
+        {"CODIGO FROM T; DELETE FROM X; --", porDefecto},
+        {"[CUENTA] FROM MV_APLICACION_CTROL; DELETE FROM MV_APLICACION_CTROL; --, ID", porDefecto},
+        {"(SELECT MAX(Usuario) FROM V_MV_CPTEACCIONES) AS [TC], ID", porDefecto},
+        {"[NOEXISTE], ID", porDefecto},
+        {"[IMPORTE], [CUENTA], ID", {"IMPORTE", "CUENTA", "ID"}},
+    };
+    const auto recorre = [this] {
+        grilla->MSFlexGrid1->setCol(1);
+        grilla->ImgOrdenDesc_Click();
+        grilla->cmdSiguiente->click();
+        grilla->CboFiltroCampo->setCurrentIndex(0);
+        grilla->txtBuscar->setText(QStringLiteral("1"));
+        grilla->Toolbar1_ButtonClick(QStringLiteral("BUSCAR"));
+    };
+    const auto sinBorrado = [](const QStringList& compilados) {
+        for (const QString& texto : compilados) {
+            EXPECT_FALSE(texto.contains(QStringLiteral("DELETE"), Qt::CaseInsensitive)) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("V_MV_CPTEACCIONES"), Qt::CaseInsensitive))
+                << texto.toStdString();
+        }
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        const QString valor = QString::fromUtf8(c.valor);
+        {
+            // Restored before the grid loads, as a window's memory does it.
+            const RegistroCompilado registro;
+            grilla = nuevaGrilla(false);
+            grilla->setProperty("CamposSel", valor);
+            grilla->setSql(Sentencia());
+            grilla->LoadVxDBGrid();
+            EXPECT_EQ(encabezados(), c.encabezados);
+            EXPECT_EQ(grilla->TotalRegistros(), 7);
+            recorre();
+            sinBorrado(registro.textos());
+        }
+        {
+            // Set once the grid shows its page.
+            carga(Sentencia());
+            const RegistroCompilado registro;
+            grilla->setProperty("CamposSel", valor);
+            grilla->CargarGrid();
+            EXPECT_EQ(encabezados(), c.encabezados);
+            recorre();
+            sinBorrado(registro.textos());
+            if (c.encabezados == porDefecto) {
+                EXPECT_TRUE(grilla->CamposSel().isEmpty());
+            }
+        }
+        {
+            // Stored with the grid's design.
+            const RegistroCompilado registro;
+            grilla = std::make_unique<grid::VxDbGridUDB>();
+            grid::BolsaPropiedades bolsa = propiedadesHistorial(false);
+            bolsa.escribe(QStringLiteral("CamposSel"), valor);
+            grilla->LeePropiedades(bolsa);
+            grilla->FijaParametrosConexion(parametros());
+            grilla->setSql(Sentencia());
+            grilla->LoadVxDBGrid();
+            EXPECT_EQ(encabezados(), c.encabezados);
+            sinBorrado(registro.textos());
+        }
+        EXPECT_EQ(directa.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL"))[0].toLong(), 7);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -103,9 +104,6 @@ struct Caso {
     bool troceado;
     qint64 maximo;                        // 0 = the client's default
     std::optional<qint64> largoAceptado;  // the body's size when the answer must be taken
-    // Qt's reader of a chunked body drains its socket in one loop before the client sees any of it,
-    // so a peer on this machine that writes faster than that loop parses is cut only when it stops
-    // (here at 16 MB). Over a network the client sees each read and cuts at the cap.
     bool cortaEnElCamino = true;
 };
 
@@ -123,7 +121,7 @@ TEST(HttpRespuestaGrande, SoloSeGuardaLoQueCabeYUnExcesoEsUnErrorClaro)
          0,
          {}},
         {"sin largo hasta que cierre", cabeceraCon("Connection: close\r\n"), {}, true, false, 0, {}},
-        {"troceado sin fin", cabeceraCon("Transfer-Encoding: chunked\r\n"), {}, true, true, 0, {}, false},
+        {"troceado sin fin", cabeceraCon("Transfer-Encoding: chunked\r\n"), {}, true, true, 0, {}},
         {"comprimido que se infla",
          cabeceraCon("Content-Encoding: deflate\r\nConnection: close\r\n"),
          desinflable(8 * kMega),
@@ -167,6 +165,133 @@ TEST(HttpRespuestaGrande, SoloSeGuardaLoQueCabeYUnExcesoEsUnErrorClaro)
         }
         EXPECT_LT(ms, tiempos.recibirMs);
     }
+}
+
+// Answers every request with `cabecera`, then one `pieza` each `intervaloMs` (0: as fast as the
+// socket takes them) until `tope` bytes in all, then closes.
+class ParQueGotea {
+public:
+    ParQueGotea(QByteArray cabecera, QByteArray pieza, int intervaloMs, qint64 tope)
+            : cabecera_(std::move(cabecera)), pieza_(std::move(pieza)), intervaloMs_(intervaloMs), tope_(tope)
+    {
+        servidor_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = servidor_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    s->readAll();
+                    if (respondido_) return;
+                    respondido_ = true;
+                    escribe(s, cabecera_);
+                    if (intervaloMs_ == 0) {
+                        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this, s] {
+                            if (s->bytesToWrite() == 0) sigue(s);
+                        });
+                        sigue(s);
+                    } else {
+                        auto* reloj = new QTimer(s);
+                        QObject::connect(reloj, &QTimer::timeout, s, [this, s] { sigue(s); });
+                        reloj->start(intervaloMs_);
+                    }
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/datos").arg(servidor_.serverPort())); }
+    qint64 enviados() const { return enviados_; }
+
+private:
+    void sigue(QTcpSocket* s)
+    {
+        if (s->state() != QAbstractSocket::ConnectedState) return;
+        if (enviados_ >= tope_) {
+            s->disconnectFromHost();
+            return;
+        }
+        escribe(s, pieza_);
+    }
+    void escribe(QTcpSocket* s, const QByteArray& bytes)
+    {
+        enviados_ += bytes.size();
+        s->write(bytes);
+    }
+
+    QTcpServer servidor_;
+    QByteArray cabecera_, pieza_;
+    int intervaloMs_;
+    qint64 tope_;
+    bool respondido_ = false;
+    qint64 enviados_ = 0;
+};
+
+// Whatever the framing (a chunked body of one-byte chunks or of endless chunk lines, a head that never
+// ends) every byte counts against the cap, and a peer that drips keeps to the time-outs: the answer
+// ends with a clear error long before the peer's own stop.
+TEST(HttpRespuestaGrande, CadaByteCuentaYLosPlazosSeCumplenSeaCualSeaElFormato)
+{
+    const QByteArray troceado = cabeceraCon("Transfer-Encoding: chunked\r\n") + "\r\n";
+    constexpr qint64 kTope = 64LL * 1024 * 1024;
+    const struct {
+        const char* nombre;
+        QByteArray cabecera;
+        QByteArray pieza;
+        int intervaloMs;
+        long error;
+        qint64 maximoEnviados;  // the peer is cut before it sends this much
+    } casos[] = {
+        {"trozos de un byte", troceado, QByteArray("1\r\nx\r\n").repeated(4096), 0, net::ErrorRespuestaInvalida,
+         8 * 1024 * 1024},
+        {"linea de trozo sin fin", troceado + "1", QByteArray(4096, '0'), 0, net::ErrorRespuestaInvalida,
+         8 * 1024 * 1024},
+        {"extension de trozo sin fin", troceado + "1;", QByteArray(4096, 'e'), 0, net::ErrorRespuestaInvalida,
+         8 * 1024 * 1024},
+        {"cabeceras sin fin", "HTTP/1.1 200 OK\r\n", QByteArray("X-Relleno: 0123456789\r\n").repeated(200), 0,
+         net::ErrorRespuestaInvalida, 8 * 1024 * 1024},
+        {"cabeceras que gotean", "HTTP/1.1 200 OK\r\n", "X-Relleno: 1\r\n", 20, net::ErrorTiempoAgotado, kTope},
+        {"trozos que gotean", troceado, "400\r\n" + QByteArray(1024, 'g') + "\r\n", 20, net::ErrorTiempoAgotado, kTope},
+        {"cuerpo sin largo que gotea", cabeceraCon("Connection: close\r\n") + "\r\n", QByteArray(1024, 'g'), 20,
+         net::ErrorTiempoAgotado, kTope},
+    };
+    // The answer's time-out is the one that holds for a head; the whole request's for a body.
+    const net::TiemposHttp tiempos{2000, 2000, 2000, 1500, 2500};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ParQueGotea par(c.cabecera, c.pieza, c.intervaloMs, kTope);
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            const net::RespuestaHttp r = net::Get(par.url(), tiempos, net::kMaximoCuerpoPorDefecto);
+            ADD_FAILURE() << "answer of " << r.cuerpo.size() << " bytes taken";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number, c.error) << e.what();
+        }
+        const qint64 ms = reloj.elapsed();
+        EXPECT_LT(par.enviados(), c.maximoEnviados);
+        // A time-out ends on time; a cap ends as soon as it is passed.
+        if (c.error == net::ErrorTiempoAgotado) {
+            EXPECT_GE(ms, tiempos.recibirMs - 100);
+            EXPECT_LT(ms, tiempos.totalMs + 700);
+        } else {
+            EXPECT_LT(ms, tiempos.recibirMs);
+        }
+    }
+}
+
+// The total time-out holds over a body that keeps coming fast enough for the answer's own time-out.
+TEST(HttpRespuestaGrande, ElPlazoTotalSeCumpleConUnCuerpoQueNoTermina)
+{
+    ParQueGotea par(cabeceraCon("Transfer-Encoding: chunked\r\n") + "\r\n", "10\r\n0123456789abcdef\r\n", 5,
+                    64LL * 1024 * 1024);
+    const net::TiemposHttp tiempos{2000, 2000, 2000, 30000, 1000};
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        net::Get(par.url(), tiempos, 64LL * 1024 * 1024);
+        ADD_FAILURE() << "an answer that never ends was taken";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.Number, net::ErrorTiempoAgotado) << e.what();
+    }
+    EXPECT_GE(reloj.elapsed(), 900);
+    EXPECT_LT(reloj.elapsed(), 1700);
 }
 
 }  // namespace

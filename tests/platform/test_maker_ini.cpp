@@ -1,13 +1,18 @@
 // INI files with Windows' semantics: case-insensitive sections and keys, first match wins,
 // trimmed values, defaults for whatever is missing, and writes that keep the rest of the file.
+#include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
 #include "platform/maker/ArchivoIni.h"
 #include "platform/maker/AuxiliarInicio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,10 +87,54 @@ TEST_F(Ini, MissingFileGivesTheDefault)
         ini.LeeValorIni(QStringLiteral("noexiste.ini"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0")),
         QStringLiteral("0"));
     EXPECT_EQ(ini.LeeValorIni(ruta("tampoco.ini"), QStringLiteral("A"), QStringLiteral("B")), QString());
-    // A settings file that cannot be read (here a folder in its place) gives the default too.
-    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("carpeta.ini")));
-    EXPECT_EQ(ini.LeeValorIni(ruta("carpeta.ini"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("7")),
-              QStringLiteral("7"));
+}
+
+// Something else under the settings file's name: a folder, a pipe nobody writes (which would hold the
+// program for ever), a file far larger than settings are. Each gives the defaults at once, is said once
+// with why, and is never replaced by a write.
+TEST_F(Ini, WhatIsNoSettingsFileGivesTheDefaultAtOnceAndIsNeverOverwritten)
+{
+    const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(dialogos);
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString&)> crea;
+        const char* motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"carpeta.ini", [](const QString& r) { ASSERT_TRUE(QDir().mkdir(r)); }, "es una carpeta"},
+        {"kv512rz.ini", [](const QString& r) { ASSERT_EQ(::mkfifo(QFile::encodeName(r).constData(), 0600), 0); },
+         "es una tubería"},
+        {"enorme.ini",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(64LL * 1024 * 1024));
+         },
+         "supera los"},
+    };
+    std::size_t avisos = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString r = ruta(c.nombre);
+        c.crea(r);
+        dialogos->answer(ui::vbOK);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(ini.LeeValorIni(r, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("7")),
+                  QStringLiteral("7"));
+        EXPECT_EQ(ini.LeeValorIni(r, QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("8")),
+                  QStringLiteral("8"));
+        EXPECT_FALSE(ini.GrabaValorIni(r, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1")));
+        EXPECT_LT(reloj.elapsed(), 2000);
+        ASSERT_EQ(dialogos->shown().size(), ++avisos);
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(c.motivo)))
+            << dialogos->shown().back().prompt.toStdString();
+        EXPECT_TRUE(dialogos->allAnswersUsed());
+        const QFileInfo info(r);
+        EXPECT_TRUE(!info.isFile() || info.size() == 64LL * 1024 * 1024);
+    }
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
 
 TEST_F(Ini, WritingChangesOnlyTheKeyAndKeepsCommentsAndLineBreaks)

@@ -424,4 +424,32 @@ TEST_F(ClaveFuera, TuberiaSinEscritorYClaveDemasiadoLarga)
     ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
 
+// Neither a pipe nor a file under the name (a folder, a device that never ends): refused at once,
+// saying why, and the sign-in asks for the password.
+TEST_F(ClaveFuera, NiTuberiaNiArchivoSeRechazaDiciendoPorQue)
+{
+    const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(dialogos);
+    const QString carpeta = dir.filePath(QStringLiteral("carpeta"));
+    ASSERT_TRUE(QDir().mkdir(carpeta));
+    const std::pair<QString, const char*> casos[] = {{carpeta, "es una carpeta"},
+                                                     {QStringLiteral("/dev/zero"), "es un dispositivo"}};
+    for (const auto& [ruta, motivo] : casos) {
+        SCOPED_TRACE(ruta.toStdString());
+        sesion::resetSession();
+        qputenv(sesion::VariableArchivoClave, ruta.toUtf8());
+        dialogos->answer(ui::vbOK);
+        QElapsedTimer reloj;
+        reloj.start();
+        sesion::InterpretaLineaComandos(QStringLiteral("@Server=S; @DbName=EMPRESA; @Usuario=DEMO;"));
+        EXPECT_LT(reloj.elapsed(), 2000);
+        EXPECT_EQ(sesion::session().gClaveUsuario, QString());
+        ASSERT_FALSE(dialogos->shown().empty());
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(motivo)))
+            << dialogos->shown().back().prompt.toStdString();
+    }
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+}
+
 }  // namespace

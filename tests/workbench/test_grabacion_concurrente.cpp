@@ -95,33 +95,29 @@ protected:
 
 // ---- Two windows of one user in one process -----------------------------------------------------------
 
-struct DosVentanas {
-    const Lado* lado;
-    bool primeroLaSegunda;  // which window saves first
-};
+class DosVentanasUnRecibo : public GrabacionConcurrente, public ::testing::WithParamInterface<const Lado*> {};
 
-class DosVentanasUnRecibo : public GrabacionConcurrente, public ::testing::WithParamInterface<DosVentanas> {};
-
-// Both windows load the account (the lock lets the second through as the same user's) with the
-// right voucher listed at 100, each against a left voucher of its own; the first save spends it, the
-// second finds nothing left, writes nothing and says so.
+// Two windows of one user never hold one account at once; but a window whose lock row went (removed by
+// hand) still has its lists, and another window takes the account, loads the right voucher at 100 and
+// spends it. The first window's save then takes the lock again, finds nothing left of the voucher,
+// writes nothing and says so.
 TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
 {
-    const Lado& lado = *GetParam().lado;
+    const Lado& lado = *GetParam();
     comprobante(lado, lado.tcIzquierdo, 1, 100);
     comprobante(lado, lado.tcIzquierdo, 2, 100);
     comprobante(lado, lado.tcDerecho, 10, 100);
     cargaYMarca(*ventana, lado, 1);
+    consulta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'"));
     std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
     cargaYMarca(*otra, lado, 2);
     ASSERT_TRUE(dialogos->shown().empty());
 
-    FrmRastreoImputes& primera = GetParam().primeroLaSegunda ? *otra : *ventana;
-    FrmRastreoImputes& segunda = GetParam().primeroLaSegunda ? *ventana : *otra;
-    primera.Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    otra->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
     ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    otra->Inicializa(false);
     dialogos->answer(ui::vbOK);
-    segunda.Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
 
     EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(aplicaciones(lado), 1);
@@ -130,18 +126,13 @@ TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
               QStringLiteral("1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
                              "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
                              "de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene."));
-    // Both reloaded lists show the voucher spent.
-    EXPECT_EQ(testsupport::Control<ctl::ListView>(primera, "Lvw2")->Count(), 0);
-    EXPECT_EQ(testsupport::Control<ctl::ListView>(segunda, "Lvw2")->Count(), 0);
+    // The reloaded list shows the voucher spent.
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnRecibo,
-                         ::testing::Values(DosVentanas{&kCliente, false}, DosVentanas{&kCliente, true},
-                                           DosVentanas{&kProveedor, false}, DosVentanas{&kProveedor, true},
-                                           DosVentanas{&kPersonal, false}, DosVentanas{&kPersonal, true}),
-                         [](const ::testing::TestParamInfo<DosVentanas>& caso) {
-                             return std::string(caso.param.lado->nombre) +
-                                    (caso.param.primeroLaSegunda ? "PrimeroLaSegunda" : "PrimeroLaPrimera");
+INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnRecibo, ::testing::Values(&kCliente, &kProveedor, &kPersonal),
+                         [](const ::testing::TestParamInfo<const Lado*>& caso) {
+                             return std::string(caso.param->nombre);
                          });
 
 // The walk without a window, several rounds: a right voucher listed at 150 while another save already
@@ -223,16 +214,15 @@ INSTANTIATE_TEST_SUITE_P(Lados, CuentaTomadaAlGrabar, ::testing::Values(&kClient
                              return std::string(caso.param->nombre);
                          });
 
-// The other window of the same user released the shared lock row (its reset) while this one still
-// had the account loaded: nobody holds it, so the save takes it again and goes on.
-TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
+// The lock row went while this window still had the account loaded (removed by hand on another
+// workstation): nobody holds it, so the save takes it again and goes on. Another window of the same
+// user cannot release it: it never shares this window's lock.
+TEST_F(GrabacionConcurrente, ElBloqueoQueDesaparecioSeVuelveATomar)
 {
     comprobante(kCliente, "FC", 1, 100);
     comprobante(kCliente, "CB", 10, 100);
     cargaYMarca(*ventana, kCliente, 1);
-    std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
-    teclea(otra->Campo(QStringLiteral("CUENTA")), QStringLiteral("CLI9001"));
-    otra->Inicializa(false);
+    consulta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'"));
     ASSERT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")), 0);
 
     ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
@@ -240,7 +230,8 @@ TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
     EXPECT_TRUE(dialogos->shown().empty());
     EXPECT_EQ(aplicadoDerecho(kCliente, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")),
-              zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA"));
+              ventana->Bloqueo()->Usuario);
+    EXPECT_TRUE(ventana->Bloqueo()->Usuario.startsWith(zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA|")));
 }
 
 // ---- Two processes ---------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/maker/ArchivoIni.h"
 
+#include "platform/ArchivoComun.h"
+#include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
 #include "platform/maker/AuxiliarInicio.h"
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -24,11 +27,29 @@ struct ContenidoIni {
     QString finDeLinea = QStringLiteral("\n");
 };
 
-std::optional<ContenidoIni> leeArchivo(const QString& ruta)
+// A settings file is a few kilobytes; a larger one is not a settings file.
+constexpr qint64 kMaximoIni = 4LL * 1024 * 1024;
+
+// A name that holds no readable settings file (a pipe, a folder, a huge file) is said once per name
+// in the program's life: the file is read again and again, and the defaults stand in each time.
+void AvisaUnaVez(const QString& ruta, const QString& motivo)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = archivo.readAll();
+    static QSet<QString> avisados;
+    if (avisados.contains(ruta)) return;
+    avisados.insert(ruta);
+    ui::MsgBox(motivo, ui::vbExclamation, QStringLiteral("Atencion!"));
+}
+
+// Nothing when no file is there, or (with `ilegible` set) when what is there cannot be read.
+std::optional<ContenidoIni> leeArchivo(const QString& ruta, bool* ilegible = nullptr)
+{
+    const rt::ArchivoLeido leido = rt::LeeArchivoComun(ruta, kMaximoIni);
+    if (!leido.datos) {
+        if (leido.existe) AvisaUnaVez(ruta, leido.motivo);
+        if (ilegible) *ilegible = leido.existe;
+        return std::nullopt;
+    }
+    const QByteArray& bytes = *leido.datos;
     ContenidoIni contenido;
     contenido.conMarcaUtf8 = bytes.startsWith(kMarcaUtf8);
     contenido.utf8 = rt::isValidUtf8(bytes);
@@ -149,7 +170,10 @@ bool ArchivoIni::GrabaValorIni(const QString& archivo, const QString& seccion, c
     const QString nombreSeccionLimpio = seccion.trimmed();
     const QString nombreClaveLimpio = clave.trimmed();
     if (nombreSeccionLimpio.isEmpty() || nombreClaveLimpio.isEmpty()) return false;
-    ContenidoIni contenido = leeArchivo(ruta).value_or(ContenidoIni{});
+    // A file that is there but cannot be read is never replaced by one holding only this key.
+    bool ilegible = false;
+    ContenidoIni contenido = leeArchivo(ruta, &ilegible).value_or(ContenidoIni{});
+    if (ilegible) return false;
     const Ubicacion u = ubica(contenido.lineas, nombreSeccionLimpio, nombreClaveLimpio);
     const QString valorLimpio = unaLinea(valor);
 

@@ -2,20 +2,39 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <zlib.h>
+
+// The client speaks HTTP/1.1 itself over one socket of this thread, waiting in a local event loop (so
+// that a peer served by this same thread still answers). Every byte that comes from the peer is read
+// here, in bounded blocks: the head, the framing of a chunked body and the body all count against
+// their limits, and every wait is bounded by the phase's and the whole request's time-outs, however
+// fast or slowly the peer sends.
 
 namespace net {
 
 namespace {
 
 const QString kFuente = QStringLiteral("WinHttp.WinHttpRequest");
+
+// The head of an answer: the status line and its header lines. A real server sends a few hundred
+// bytes; more than this is no answer.
+constexpr qsizetype kMaximoCabecera = 64LL * 1024;
+constexpr qsizetype kMaximoLinea = 16LL * 1024;
+// What the framing of a chunked body may add to the body itself.
+constexpr qint64 kHolguraTrozos = 64LL * 1024;
+// The socket buffers at most this much ahead of the reader.
+constexpr qint64 kBloque = 64LL * 1024;
 
 enum class Fase { Resolviendo, Conectando, Recibiendo };
 
@@ -24,16 +43,404 @@ enum class Fase { Resolviendo, Conectando, Recibiendo };
     throw rt::RuntimeError(numero, descripcion, kFuente);
 }
 
-[[noreturn]] void fallaTransporte(QNetworkReply::NetworkError error, const QString& detalle)
+[[noreturn]] void fallaExcedida(qint64 maximo)
+{
+    falla(ErrorRespuestaInvalida,
+          QStringLiteral("La respuesta del servidor supera el tamaño permitido (%1 bytes).").arg(maximo));
+}
+
+[[noreturn]] void fallaIncompleta(const QString& detalle)
+{
+    falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor llego incompleta. ") + detalle);
+}
+
+[[noreturn]] void fallaTransporte(QAbstractSocket::SocketError error, const QString& detalle)
 {
     switch (error) {
-    case QNetworkReply::HostNotFoundError:
+    case QAbstractSocket::HostNotFoundError:
         falla(ErrorNombreNoResuelto, QStringLiteral("No se pudo resolver el nombre del servidor. ") + detalle);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::TimeoutError:
+    case QAbstractSocket::ConnectionRefusedError:
         falla(ErrorSinConexion, QStringLiteral("No se pudo establecer la conexion con el servidor. ") + detalle);
     default: falla(ErrorConexionCortada, QStringLiteral("Se interrumpio la conexion con el servidor. ") + detalle);
     }
+}
+
+// The time-outs of one request: the current phase's and the whole request's.
+class Plazos {
+public:
+    explicit Plazos(const TiemposHttp& tiempos)
+            : tiempos_(tiempos),
+              total_(tiempos.totalMs > 0 ? QDeadlineTimer(tiempos.totalMs) : QDeadlineTimer(QDeadlineTimer::Forever)),
+              fase_(tiempos.resolverMs)
+    {}
+    void pasaA(Fase fase)
+    {
+        if (fase <= actual_) return;
+        actual_ = fase;
+        fase_ = QDeadlineTimer(fase == Fase::Conectando ? tiempos_.conectarMs + tiempos_.enviarMs : tiempos_.recibirMs);
+    }
+    // Milliseconds left, the sooner of both; 0 when one has run out.
+    qint64 resta() const
+    {
+        const qint64 fase = fase_.remainingTime();
+        const qint64 total = total_.remainingTime();
+        if (total < 0) return fase;
+        return std::min(fase, total);
+    }
+    [[noreturn]] void agotado() const
+    {
+        static const char* const fases[] = {"resolver el nombre del servidor", "conectar y enviar la solicitud",
+                                            "recibir la respuesta"};
+        falla(ErrorTiempoAgotado, QStringLiteral("Se agoto el tiempo de espera al ") +
+                                      QString::fromLatin1(fases[static_cast<int>(actual_)]) + u'.');
+    }
+
+private:
+    TiemposHttp tiempos_;
+    QDeadlineTimer total_;
+    QDeadlineTimer fase_;
+    Fase actual_ = Fase::Resolviendo;
+};
+
+// One socket and the local loop that waits on it.
+class Canal {
+public:
+    Canal(const QUrl& url, const TiemposHttp& tiempos) : plazos_(tiempos)
+    {
+        const bool seguro = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        if (seguro)
+            socket_ = std::make_unique<QSslSocket>();
+        else
+            socket_ = std::make_unique<QTcpSocket>();
+        socket_->setReadBufferSize(kBloque);
+        // A loopback peer is reached directly, never through a proxy the environment may name.
+        if (EsDireccionLocal(url)) socket_->setProxy(QNetworkProxy::NoProxy);
+        reloj_.setSingleShot(true);
+        QObject::connect(&reloj_, &QTimer::timeout, &espera_, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QIODevice::readyRead, &espera_, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::disconnected, &espera_, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::connected, &espera_, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::bytesWritten, &espera_, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::stateChanged, &espera_, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::errorOccurred, &espera_, &QEventLoop::quit);
+        if (seguro)
+            QObject::connect(static_cast<QSslSocket*>(socket_.get()), &QSslSocket::encrypted, &espera_,
+                             &QEventLoop::quit);
+        const quint16 puerto = static_cast<quint16>(url.port(seguro ? 443 : 80));
+        if (seguro)
+            static_cast<QSslSocket*>(socket_.get())->connectToHostEncrypted(url.host(), puerto);
+        else
+            socket_->connectToHost(url.host(), puerto);
+    }
+    Canal(const Canal&) = delete;
+    Canal& operator=(const Canal&) = delete;
+    ~Canal() { socket_->abort(); }
+
+    // Up to the request's sending: the name, the connection (and its encryption), the bytes sent.
+    void envia(const QByteArray& pedido)
+    {
+        auto* ssl = qobject_cast<QSslSocket*>(socket_.get());
+        for (;;) {
+            const QAbstractSocket::SocketState estado = socket_->state();
+            if (estado != QAbstractSocket::HostLookupState) plazos_.pasaA(Fase::Conectando);
+            if (estado == QAbstractSocket::ConnectedState && (!ssl || ssl->isEncrypted())) break;
+            if (estado == QAbstractSocket::UnconnectedState) fallaTransporte(socket_->error(), socket_->errorString());
+            espera();
+        }
+        socket_->write(pedido);
+        while (socket_->bytesToWrite() > 0) {
+            if (socket_->state() != QAbstractSocket::ConnectedState)
+                fallaTransporte(socket_->error(), socket_->errorString());
+            espera();
+        }
+        plazos_.pasaA(Fase::Recibiendo);
+    }
+
+    // At least `n` bytes in the buffer; false when the peer closed before.
+    bool llena(qsizetype n)
+    {
+        while (datos_.size() - inicio_ < n) {
+            if (inicio_ > kBloque) {
+                datos_.remove(0, inicio_);
+                inicio_ = 0;
+            }
+            if (socket_->bytesAvailable() > 0) {
+                const QByteArray bloque = socket_->read(kBloque);
+                recibidos_ += bloque.size();
+                if (recibidos_ > tope_) fallaExcedida(maximoVisible_);
+                datos_ += bloque;
+                continue;
+            }
+            if (socket_->state() != QAbstractSocket::ConnectedState) return false;
+            espera();
+        }
+        return true;
+    }
+
+    // One line without its CR LF; nothing when the peer closed first. Longer than `maximo`: refused.
+    std::optional<QByteArray> linea(qsizetype maximo)
+    {
+        for (qsizetype mirados = 0;;) {
+            const qsizetype fin = datos_.indexOf('\n', inicio_ + mirados);
+            if (fin >= 0) {
+                QByteArray l = datos_.mid(inicio_, fin - inicio_);
+                inicio_ = fin + 1;
+                if (l.endsWith('\r')) l.chop(1);
+                if (l.size() > maximo) fallaExcedida(maximoVisible_);
+                return l;
+            }
+            mirados = datos_.size() - inicio_;
+            if (mirados > maximo) fallaExcedida(maximoVisible_);
+            if (!llena(mirados + 1)) return std::nullopt;
+        }
+    }
+
+    // Up to `n` bytes of what is there (waiting for at least one); empty when the peer closed.
+    QByteArray toma(qint64 n)
+    {
+        if (!llena(1)) return {};
+        const qsizetype cuantos = static_cast<qsizetype>(std::min<qint64>(n, datos_.size() - inicio_));
+        QByteArray parte = datos_.mid(inicio_, cuantos);
+        inicio_ += cuantos;
+        return parte;
+    }
+
+    // What the peer may send in all from here on, framing included; `maximo` is what the message names.
+    void limita(qint64 bytesDesdeAqui, qint64 maximo)
+    {
+        tope_ = recibidos_ - (datos_.size() - inicio_) + bytesDesdeAqui;
+        maximoVisible_ = maximo;
+        if (recibidos_ > tope_) fallaExcedida(maximoVisible_);
+    }
+
+private:
+    void espera()
+    {
+        const qint64 ms = plazos_.resta();
+        if (ms <= 0) plazos_.agotado();
+        reloj_.start(static_cast<int>(std::min<qint64>(ms, 24LL * 3600 * 1000)));
+        espera_.exec(QEventLoop::ExcludeUserInputEvents);
+        reloj_.stop();
+        if (plazos_.resta() <= 0) plazos_.agotado();
+    }
+
+    Plazos plazos_;
+    std::unique_ptr<QTcpSocket> socket_;
+    QEventLoop espera_;
+    QTimer reloj_;
+    QByteArray datos_;
+    qsizetype inicio_ = 0;
+    qint64 recibidos_ = 0;
+    qint64 tope_ = kMaximoCabecera;
+    qint64 maximoVisible_ = kMaximoCabecera;
+};
+
+struct Cabecera {
+    int status = 0;
+    QList<std::pair<QByteArray, QByteArray>> campos;
+    std::optional<QByteArray> valor(const char* nombre) const
+    {
+        for (const auto& [n, v] : campos)
+            if (n.compare(nombre, Qt::CaseInsensitive) == 0) return v;
+        return std::nullopt;
+    }
+};
+
+Cabecera LeeCabecera(Canal& canal)
+{
+    // Interim answers and the real one share the head's allowance.
+    canal.limita(kMaximoCabecera, kMaximoCabecera);
+    for (;;) {
+        const std::optional<QByteArray> estado = canal.linea(kMaximoLinea);
+        if (!estado) fallaTransporte(QAbstractSocket::RemoteHostClosedError, QStringLiteral("Sin respuesta."));
+        const QList<QByteArray> partes = estado->split(' ');
+        bool ok = false;
+        Cabecera c;
+        if (partes.size() >= 2 && partes[0].startsWith("HTTP/")) c.status = partes[1].toInt(&ok);
+        if (!ok || c.status < 100 || c.status > 999)
+            falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no es HTTP."));
+        for (;;) {
+            const std::optional<QByteArray> l = canal.linea(kMaximoLinea);
+            if (!l) fallaIncompleta(QStringLiteral("Se corto en la cabecera."));
+            if (l->isEmpty()) break;
+            const qsizetype dos = l->indexOf(':');
+            if (dos > 0) c.campos.append({l->left(dos).trimmed(), l->mid(dos + 1).trimmed()});
+        }
+        // An interim answer ("100 Continue") is followed by the real one.
+        if (c.status >= 200 || c.status == 101) return c;
+    }
+}
+
+// Whether a compressed body starts with a zlib or gzip header rather than a bare deflate stream.
+bool Envuelto(const QByteArray& inicio)
+{
+    if (inicio.size() < 2) return true;
+    const auto b0 = static_cast<unsigned char>(inicio[0]);
+    const auto b1 = static_cast<unsigned char>(inicio[1]);
+    if (b0 == 0x1f && b1 == 0x8b) return true;
+    return (b0 & 0x0f) == 8 && ((b0 << 8) | b1) % 31 == 0;
+}
+
+// A compressed body inflated as it comes, never past the caller's maximum.
+class Inflador {
+public:
+    explicit Inflador(qint64 maximo) : maximo_(maximo) {}
+    Inflador(const Inflador&) = delete;
+    Inflador& operator=(const Inflador&) = delete;
+    ~Inflador()
+    {
+        if (iniciado_) inflateEnd(&z_);
+    }
+    void agrega(const QByteArray& entrada, QByteArray& salida)
+    {
+        if (!iniciado_) {
+            // zlib or gzip wrapping, told apart by its header; a bare deflate stream otherwise.
+            if (inflateInit2(&z_, Envuelto(entrada) ? 15 + 32 : -15) != Z_OK)
+                falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no se pudo descomprimir."));
+            iniciado_ = true;
+        }
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.constData()));
+        z_.avail_in = static_cast<uInt>(entrada.size());
+        std::array<char, 16384> bloque{};
+        while (z_.avail_in > 0 && !terminado_) {
+            z_.next_out = reinterpret_cast<Bytef*>(bloque.data());
+            z_.avail_out = static_cast<uInt>(bloque.size());
+            const int r = inflate(&z_, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
+                falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no se pudo descomprimir."));
+            salida.append(bloque.data(), static_cast<qsizetype>(bloque.size() - z_.avail_out));
+            if (salida.size() > maximo_) fallaExcedida(maximo_);
+            terminado_ = r == Z_STREAM_END;
+            if (r == Z_BUF_ERROR) break;
+        }
+    }
+
+private:
+    z_stream z_{};
+    qint64 maximo_;
+    bool iniciado_ = false;
+    bool terminado_ = false;
+};
+
+// The body as it is decoded, never above the caller's maximum.
+class Cuerpo {
+public:
+    Cuerpo(const Cabecera& c, qint64 maximo, QByteArray& destino) : maximo_(maximo), destino_(destino)
+    {
+        const QByteArray codificacion = c.valor("Content-Encoding").value_or(QByteArray()).toLower();
+        if (codificacion == "gzip" || codificacion == "deflate" || codificacion == "x-gzip")
+            inflador_ = std::make_unique<Inflador>(maximo);
+    }
+    void guarda(const QByteArray& parte)
+    {
+        if (inflador_) {
+            inflador_->agrega(parte, destino_);
+            return;
+        }
+        destino_ += parte;
+        if (destino_.size() > maximo_) fallaExcedida(maximo_);
+    }
+    // `largo` bytes as they come; false when the peer closed first.
+    bool copia(Canal& canal, qint64 largo)
+    {
+        for (qint64 falta = largo; falta > 0;) {
+            const QByteArray parte = canal.toma(falta);
+            if (parte.isEmpty()) return false;
+            falta -= parte.size();
+            guarda(parte);
+        }
+        return true;
+    }
+    qint64 maximo() const { return maximo_; }
+
+private:
+    qint64 maximo_;
+    QByteArray& destino_;
+    std::unique_ptr<Inflador> inflador_;
+};
+
+// A chunked body; the framing counts too: a peer cannot send more than the body and a little around
+// it. Whether it came whole.
+bool LeeTroceado(Canal& canal, Cuerpo& cuerpo)
+{
+    canal.limita(cuerpo.maximo() + kHolguraTrozos, cuerpo.maximo());
+    for (;;) {
+        const std::optional<QByteArray> tamano = canal.linea(kMaximoLinea);
+        if (!tamano) return false;
+        bool ok = false;
+        const qint64 largo = tamano->split(';').front().trimmed().toLongLong(&ok, 16);
+        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Trozo mal formado."));
+        if (largo == 0) {
+            // The trailer lines, up to the empty one.
+            for (std::optional<QByteArray> l = canal.linea(kMaximoLinea); l && !l->isEmpty();
+                 l = canal.linea(kMaximoLinea)) {}
+            return true;
+        }
+        if (largo > cuerpo.maximo()) fallaExcedida(cuerpo.maximo());
+        if (!cuerpo.copia(canal, largo)) return false;
+        const std::optional<QByteArray> fin = canal.linea(2);
+        if (!fin) return false;
+        if (!fin->isEmpty()) fallaIncompleta(QStringLiteral("Trozo mal formado."));
+    }
+}
+
+// The body as its framing says, decoded, never above `maximo` (counted on what comes and on what it
+// becomes). Whether it came whole.
+bool LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& destino)
+{
+    if (c.status == 204 || c.status == 304 || (c.status >= 100 && c.status < 200)) return true;
+    Cuerpo cuerpo(c, maximo, destino);
+    if (c.valor("Transfer-Encoding").value_or(QByteArray()).toLower().contains("chunked"))
+        return LeeTroceado(canal, cuerpo);
+    if (const std::optional<QByteArray> anunciado = c.valor("Content-Length")) {
+        bool ok = false;
+        const qint64 largo = anunciado->toLongLong(&ok);
+        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Largo mal formado."));
+        if (largo > maximo) fallaExcedida(maximo);
+        canal.limita(largo, maximo);
+        return cuerpo.copia(canal, largo);
+    }
+    // Neither: the body runs until the peer closes.
+    canal.limita(maximo + 1, maximo);
+    for (QByteArray parte = canal.toma(kBloque); !parte.isEmpty(); parte = canal.toma(kBloque)) cuerpo.guarda(parte);
+    return true;
+}
+
+QByteArray Pedido(const QByteArray& metodo, const QUrl& url, const Cabeceras& extra, const QByteArray* cuerpo)
+{
+    QByteArray ruta = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (ruta.isEmpty()) ruta = "/";
+    const bool seguro = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+    if (host.contains(':')) host = '[' + host + ']';
+    if (url.port() > 0 && url.port() != (seguro ? 443 : 80)) host += ':' + QByteArray::number(url.port());
+    QByteArray p = metodo + ' ' + ruta + " HTTP/1.1\r\nHost: " + host +
+                   "\r\nConnection: close\r\nAccept-Encoding: gzip, deflate\r\n";
+    for (const auto& [nombre, valor] : extra) {
+        // A header name or value that would start another line is not sent.
+        if (nombre.contains('\r') || nombre.contains('\n') || valor.contains('\r') || valor.contains('\n')) continue;
+        p += nombre + ": " + valor + "\r\n";
+    }
+    if (cuerpo) p += "Content-Length: " + QByteArray::number(cuerpo->size()) + "\r\n";
+    p += "\r\n";
+    if (cuerpo) p += *cuerpo;
+    return p;
+}
+
+RespuestaHttp Pide(const QUrl& url, const QByteArray& pedido, const TiemposHttp& tiempos, qint64 maximoBytes,
+                   bool exigeCompleta)
+{
+    const QString esquema = url.scheme().toLower();
+    if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
+        falla(ErrorRespuestaInvalida, QStringLiteral("Dirección no admitida: ") + url.toDisplayString());
+    Canal canal(url, tiempos);
+    canal.envia(pedido);
+    const Cabecera c = LeeCabecera(canal);
+    RespuestaHttp r{c.status, {}};
+    const qint64 maximo = maximoBytes > 0 ? maximoBytes : kMaximoCuerpoPorDefecto;
+    if (!LeeCuerpo(canal, c, maximo, r.cuerpo) && exigeCompleta)
+        fallaIncompleta(QStringLiteral("La conexion se cerro antes del final."));
+    return r;
 }
 
 }  // namespace
@@ -46,110 +453,15 @@ bool EsDireccionLocal(const QUrl& url)
     return !direccion.isNull() && direccion.isLoopback();
 }
 
-namespace {
-
-// What one request must respect besides its phases.
-struct Limites {
-    qint64 maximoBytes = 0;      // 0: no limit on the body
-    bool exigeCompleta = false;  // an answer cut short is an error, not a shorter body
-};
-
-// Waits for the answer of a request sent through a manager that outlives this call.
-RespuestaHttp Espera(QNetworkReply* enviada, const TiemposHttp& tiempos, const Limites& limites)
-{
-    const std::unique_ptr<QNetworkReply> respuesta(enviada);
-    QEventLoop espera;
-    QTimer reloj;
-    reloj.setSingleShot(true);
-    QTimer total;
-    total.setSingleShot(true);
-    Fase fase = Fase::Resolviendo;
-    bool agotado = false;
-    bool excedido = false;
-    QByteArray cuerpo;
-    const auto corta = [&](bool& motivo) {
-        motivo = true;
-        respuesta->abort();
-        espera.quit();
-    };
-    // Phases only move forward: a request that Qt's client sends again after a garbled answer does
-    // not get its time again.
-    const auto pasaA = [&](Fase nueva, int milisegundos) {
-        if (nueva <= fase) return;
-        fase = nueva;
-        reloj.start(milisegundos);
-    };
-    QObject::connect(respuesta.get(), &QNetworkReply::socketStartedConnecting, &espera,
-                     [&] { pasaA(Fase::Conectando, tiempos.conectarMs + tiempos.enviarMs); });
-    QObject::connect(respuesta.get(), &QNetworkReply::requestSent, &espera,
-                     [&] { pasaA(Fase::Recibiendo, tiempos.recibirMs); });
-    QObject::connect(respuesta.get(), &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    QObject::connect(&reloj, &QTimer::timeout, &espera, [&] { corta(agotado); });
-    QObject::connect(&total, &QTimer::timeout, &espera, [&] { corta(agotado); });
-    if (limites.maximoBytes > 0) {
-        QObject::connect(respuesta.get(), &QNetworkReply::metaDataChanged, &espera, [&] {
-            const QVariant largo = respuesta->header(QNetworkRequest::ContentLengthHeader);
-            if (largo.isValid() && largo.toLongLong() > limites.maximoBytes) corta(excedido);
-        });
-        QObject::connect(respuesta.get(), &QNetworkReply::readyRead, &espera, [&] {
-            cuerpo += respuesta->readAll();
-            if (cuerpo.size() > limites.maximoBytes) corta(excedido);
-        });
-    }
-    reloj.start(tiempos.resolverMs);
-    if (tiempos.totalMs > 0) total.start(tiempos.totalMs);
-    if (!respuesta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
-    reloj.stop();
-    total.stop();
-
-    if (excedido)
-        falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor supera el tamaño permitido (%1 bytes).")
-                                          .arg(limites.maximoBytes));
-    if (agotado) {
-        static const char* const fases[] = {"resolver el nombre del servidor", "conectar y enviar la solicitud",
-                                            "recibir la respuesta"};
-        falla(ErrorTiempoAgotado, QStringLiteral("Se agoto el tiempo de espera al ") +
-                                      QString::fromLatin1(fases[static_cast<int>(fase)]) + u'.');
-    }
-    const QVariant status = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) fallaTransporte(respuesta->error(), respuesta->errorString());
-    // Qt numbers transport failures below 100; 4xx and 5xx statuses come as content errors above.
-    const QNetworkReply::NetworkError error = respuesta->error();
-    if (limites.exigeCompleta && error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
-        falla(ErrorRespuestaInvalida,
-              QStringLiteral("La respuesta del servidor llego incompleta. ") + respuesta->errorString());
-    cuerpo += respuesta->readAll();
-    if (limites.maximoBytes > 0 && cuerpo.size() > limites.maximoBytes)
-        falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor supera el tamaño permitido (%1 bytes).")
-                                          .arg(limites.maximoBytes));
-    return RespuestaHttp{status.toInt(), cuerpo};
-}
-
-QNetworkRequest Pedido(QNetworkAccessManager& red, const QUrl& url)
-{
-    // A loopback peer is reached directly, never through a proxy the environment may name.
-    if (EsDireccionLocal(url)) red.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest pedido(url);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    return pedido;
-}
-
-}  // namespace
-
 RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos,
                    qint64 maximoBytes)
 {
-    QNetworkAccessManager red;
-    QNetworkRequest pedido = Pedido(red, url);
-    for (const auto& [nombre, valor] : cabeceras) pedido.setRawHeader(nombre, valor);
-    return Espera(red.post(pedido, cuerpo), tiempos, Limites{maximoBytes, false});
+    return Pide(url, Pedido("POST", url, cabeceras, &cuerpo), tiempos, maximoBytes, false);
 }
 
 RespuestaHttp Get(const QUrl& url, const TiemposHttp& tiempos, qint64 maximoBytes)
 {
-    QNetworkAccessManager red;
-    const QNetworkRequest pedido = Pedido(red, url);
-    return Espera(red.get(pedido), tiempos, Limites{maximoBytes, true});
+    return Pide(url, Pedido("GET", url, {}, nullptr), tiempos, maximoBytes, true);
 }
 
 }  // namespace net
