@@ -26,8 +26,7 @@ public:
     // separators between digits are skipped. Nothing (not a number) on failure; more than four
     // decimals are rounded half-even.
     static std::optional<Currency> parse(QStringView text, QChar decimalSep, QChar groupSep);
-    // A text in the user's regional format, read by the one rule for typed numbers
-    // (readRegionalNumber): a group separator out of place gives nothing.
+    // Same, with the user's regional separators (rt::regional()).
     static std::optional<Currency> parseRegional(QStringView text);
 
     constexpr std::int64_t raw() const { return raw_; }
