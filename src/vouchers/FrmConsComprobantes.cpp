@@ -27,6 +27,13 @@ namespace {
 using rt::pasos::Seguir;
 using rt::pasos::segunRespuesta;
 
+// An amount as money shows everywhere: the configured decimals, the regional separator; blank when
+// the row has none.
+QString TextoImporte(const rt::Variant& importe)
+{
+    return importe.text().isEmpty() ? QString() : sesion::FmtMoneda(importe, -1, false, 0);
+}
+
 constexpr long kSinColumna = 3265;        // the row has no column of that name
 constexpr long kPropiedadInvalida = 380;  // invalid property value
 constexpr int kFilasPorRespiro = 256;     // rows added between two yields to the event loop
@@ -442,6 +449,8 @@ void FrmConsComprobantes::AgregaFila()
         ++columna;
     };
     const auto de = [&](const QString& nombre) { return [&, nombre] { return texto(nombre); }; };
+    // The amount as money shows everywhere: the configured decimals, the regional separator.
+    const auto importe = [&] { return TextoImporte(util.ObtieneValorCampo(valor(QStringLiteral("importe")))); };
     const auto diaDe = [&](const QString& nombre) { return [&, nombre] { return dia(nombre); }; };
     const auto comentario = [&] {
         if (tiene(QStringLiteral("comentarios"))) {
@@ -476,7 +485,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("IdComprobante")));
         celda(de(QStringLiteral("Cuenta")));
         celda(de(QStringLiteral("Nombre")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     case Disposicion::ComprasContables:
         celda(diaDe(QStringLiteral("fecha")));
@@ -489,7 +498,7 @@ void FrmConsComprobantes::AgregaFila()
             return it == proveedores_.end() ? QString() : it->second;
         });
         celda(de(QStringLiteral("Detalle")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     case Disposicion::Presupuestos:
         if (anulado()) icono = QStringLiteral("Anulado");
@@ -498,7 +507,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("Nombre")));
         celda([] { return QString(); });
         celda(de(QStringLiteral("comentarios")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     case Disposicion::OrdenesCompra:
         if (verdadero(QStringLiteral("Garantia"))) icono = QStringLiteral("OCG");
@@ -506,7 +515,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(diaDe(QStringLiteral("fecha")));
         celda([&] { return texto(QStringLiteral("Cuenta")) + u' ' + texto(QStringLiteral("Nombre")); });
         celda(de(QStringLiteral("IdComprobante")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         celda(de(QStringLiteral("comentarios")));
         celda([&] {
             const auto it = recepciones_.find(clave(texto(QStringLiteral("IdComprobante"))));
@@ -533,7 +542,7 @@ void FrmConsComprobantes::AgregaFila()
             ListView1->setSubItemStyle(ItemComprobante, columna - 1, true, QColor(255, 128, 0));
         }
         if (igual(TC, QLatin1StringView("RM"))) celda(comentario);
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     }
     }

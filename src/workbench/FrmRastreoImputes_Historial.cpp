@@ -11,6 +11,7 @@
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
+#include "session/Formatos.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,9 @@ void FrmRastreoImputes::CreaGrillaHistorial(QWidget& pagina)
     VxDbGrid1 = new grid::VxDbGridUDB(&pagina);
     VxDbGrid1->setObjectName(QStringLiteral("VxDbGrid1"));
     VxDbGrid1->LeePropiedades(PropiedadesGrillaHistorial());
+    // Amounts show as money does everywhere: the configured decimals, the regional separator.
+    VxDbGrid1->FormatoColumna(QStringLiteral("IMPORTE"),
+                              [](const rt::Variant& importe) { return sesion::FmtMoneda(importe, -1, false, 0); });
     pagina.installEventFilter(this);  // the grid's height follows its page (AjustaGrillaHistorial)
     connect(CmdCargarHistorial, &QPushButton::clicked, this, &FrmRastreoImputes::CmdCargarHistorial_Click);
     connect(ImgExcel, &QPushButton::clicked, this, &FrmRastreoImputes::ImgExcel_Click);
