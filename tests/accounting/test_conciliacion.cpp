@@ -222,7 +222,6 @@ TEST_F(Posteo, ImporteConSeparadorFueraDeLugarNoSeGraba)
         const QString texto = QString::fromLatin1(c.importe);
         SCOPED_TRACE(c.local.name().toStdString() + " " + c.importe);
         auto d = abreDialogo();
-        d->FijaCampo(QStringLiteral("Fecha"), QDate::currentDate().toString(rt::regional().shortDateFormat));
         d->FijaCampo(QStringLiteral("Importe"), texto);
         if (c.guardado == 0) dialogos->answer(ui::vbOK);
         d->EjecutarAccion(QStringLiteral("GRABAR"));
