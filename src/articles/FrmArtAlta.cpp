@@ -839,9 +839,9 @@ void FrmArtAlta::Graba(bool alta)
 {
     // A price or cost typed in another writing is refused here too, so no save stores it as 0.
     if (QLineEdit* rechazado = NumeroRechazado(txtFields)) {
-        HuboError_ = true;
         Mensaje(rt::groupingRefusal(rechazado->text()), ui::vbCritical, QStringLiteral("Aviso al operador..."));
         rechazado->setFocus(Qt::OtherFocusReason);
+        HuboError_ = true;  // after the focus moved: leaving another box checks it and clears the flag
         return;
     }
     cfg_ = LeeConfigArticulo();
