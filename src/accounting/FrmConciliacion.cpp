@@ -6,7 +6,9 @@
 #include "lookup/BusquedaRegistros.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/Pasos.h"
+#include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
@@ -70,6 +72,38 @@ bool Vacio(const rt::Variant& v)
     if (const QString* t = v.stringIf()) return rt::Trim(*t).isEmpty();
     if (v.kind() == rt::Variant::Kind::Boolean) return !v.toBool();
     return v.toDouble() == 0;
+}
+
+// Why a date text is refused; empty when it is a day of the operative range up to the server's date.
+QString RechazoFecha(const QString& texto)
+{
+    const std::optional<QDateTime> fecha = vouchers::FechaDiaPrimero(texto);
+    if (!fecha) return QStringLiteral("Debe ingresar un formato de fecha válido.");
+    if (!vouchers::FechaOperativaValida(*fecha))
+        return QStringLiteral("La fecha ingresada no respeta los rangos informados en la configuración");
+    if (*fecha > sesion::FechaServidor())
+        return QStringLiteral("La fecha puede ser superior a la fecha de conciliacion");
+    return {};
+}
+
+// Why an amount text is refused; empty when it is a number. Another locale's writing names the
+// user's separators.
+QString RechazoImporte(const QString& texto)
+{
+    const rt::NumberText numero = rt::readRegionalNumber(texto);
+    switch (numero.fault) {
+    case rt::NumberText::Fault::None:
+        try {
+            (void)numero.amount();  // beyond the money range is no amount either
+            return {};
+        } catch (const rt::RuntimeError&) {
+            break;
+        }
+    case rt::NumberText::Fault::Grouping: return rt::groupingRefusal(texto);
+    case rt::NumberText::Fault::Blank:
+    case rt::NumberText::Fault::NotANumber: break;
+    }
+    return QStringLiteral("Debe ingresar un valor numerico");
 }
 
 bool SoloDigitos(const QString& texto)
@@ -398,19 +432,12 @@ void FrmConciliacion::CampoValida(int Index)
     db::DB_Dll& base = db::gDB();
 
     if (campo == u"FECHA") {
-        const std::optional<QDateTime> fecha = vouchers::FechaDiaPrimero(texto);
-        if (!fecha) return Rechaza(Index, QStringLiteral("Debe ingresar un formato de fecha válido."));
-        if (!vouchers::FechaOperativaValida(*fecha))
-            return Rechaza(Index,
-                           QStringLiteral("La fecha ingresada no respeta los rangos informados en la configuración"));
-        if (*fecha > sesion::FechaServidor())
-            return Rechaza(Index, QStringLiteral("La fecha puede ser superior a la fecha de conciliacion"));
+        if (const QString rechazo = RechazoFecha(texto); !rechazo.isEmpty()) Rechaza(Index, rechazo);
         return;
     }
     if (campo == u"CUENTA" || campo == u"CUENTACONTRA") return ValidaCuenta(Index, campo == u"CUENTACONTRA", texto);
     if (campo == u"IMPORTE") {
-        if (blanco || !rt::Variant(rt::Trim(texto)).isNumeric())
-            return Rechaza(Index, QStringLiteral("Debe ingresar un valor numerico"));
+        if (const QString rechazo = RechazoImporte(texto); !rechazo.isEmpty()) return Rechaza(Index, rechazo);
         PonTexto(Index, sesion::FmtMoneda(rt::Variant(rt::Trim(texto)), 3, false, 0));
         return;
     }

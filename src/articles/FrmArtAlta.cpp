@@ -10,6 +10,7 @@
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/SubConsultaLike.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/DialogoArchivo.h"
@@ -83,6 +84,17 @@ constexpr DefCampo DefCampos[] = {{"IdArticulo", "v_ma_articulos", 25},
                                   {"RutaImagen", " ", 150}};
 constexpr int OrdenEntrada[] = {8, 1, 9, 7, 10, 2, 3, 4, 5, 12, 11, 6, 0, 13};
 constexpr int Descripcion = 1, Precio = 2, Costo = 7, Barras = 8, Tasa = 9, Utilidad = 10;
+
+// The first price, cost, rate or margin box whose group separator stands out of place.
+template <class Campos>
+QLineEdit* NumeroRechazado(const Campos& campos)
+{
+    for (const int i : {Precio, Costo, Tasa, Utilidad}) {
+        QLineEdit* e = campos[static_cast<std::size_t>(i)];
+        if (rt::readRegionalNumber(e->text()).fault == rt::NumberText::Fault::Grouping) return e;
+    }
+    return nullptr;
+}
 
 constexpr int F2 = 113, F5 = 116, F7 = 118, Esc = 27, Enter = 13;
 
@@ -888,6 +900,13 @@ void FrmArtAlta::TomaDatos(const DatosArticulo& d)
 
 void FrmArtAlta::Graba(bool alta)
 {
+    // A price or cost typed in another writing is refused here too, so no save stores it as 0.
+    if (QLineEdit* rechazado = NumeroRechazado(txtFields)) {
+        Mensaje(rt::groupingRefusal(rechazado->text()), ui::vbCritical, QStringLiteral("Aviso al operador..."));
+        rechazado->setFocus(Qt::OtherFocusReason);
+        HuboError_ = true;  // after the focus moved: leaving another box checks it and clears the flag
+        return;
+    }
     cfg_ = LeeConfigArticulo();
     pIdLista = cfg_.IdLista;
     DatosArticulo d = Datos();

@@ -10,6 +10,7 @@
 #include "lookup/SubConsultaLike.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/maker/DialogoArchivo.h"
@@ -35,6 +36,15 @@ bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIns
 QString DataField(const QObject* o) { return o ? o->property("DataField").toString() : QString(); }
 QString Tag(const QObject* o) { return o ? o->property("Tag").toString() : QString(); }
 constexpr int Descripcion = 1, Barras = 8;
+
+// A price, cost, margin or rate box holding a text whose group separator stands out of place.
+bool NumeroMalAgrupado(const QString& campo, const QString& t)
+{
+    for (const char* numerico : {"Precio", "Costo", "Utl_P1", "TasaIVA"})
+        if (Igual(campo, QLatin1String(numerico)))
+            return rt::readRegionalNumber(t).fault == rt::NumberText::Fault::Grouping;
+    return false;
+}
 }  // namespace
 
 // ---- CampoValida ------------------------------------------------------------------------------------------
@@ -46,7 +56,10 @@ void FrmArtAlta::CampoValida(QLineEdit* texto)
     const QString t = texto->text();
     const QString campo = DataFieldDe(texto);
     try {
-        if (Igual(campo, QStringLiteral("Descripcion"))) {
+        if (NumeroMalAgrupado(campo, t)) {
+            HuboError_ = true;
+            pendiente = rt::groupingRefusal(t);
+        } else if (Igual(campo, QStringLiteral("Descripcion"))) {
         } else if (Igual(campo, QStringLiteral("Codigo"))) {
             ValidaCodigoBarras(t);
         } else if (Igual(campo, QStringLiteral("Utl_P1"))) {

@@ -473,6 +473,11 @@ void VxDbGridUDB::setOrderBy(const QString& valor) { Asigna(OrderBy_, valor, QSt
 void VxDbGridUDB::setOrdenSent(short valor) { Asigna(OrdenSent_, valor, QStringLiteral("OrdenSent")); }
 void VxDbGridUDB::setFormatDate(short valor) { Asigna(FormatDate_, valor, QStringLiteral("FormatDate")); }
 
+void VxDbGridUDB::FormatoColumna(const QString& campo, std::function<QString(const rt::Variant&)> formato)
+{
+    FormatosColumna_[campo.toUpper()] = std::move(formato);
+}
+
 void VxDbGridUDB::MarcaMenu(QMenu* menu, short valor)
 {
     if (valor != 1 && valor != 2)
@@ -916,10 +921,20 @@ void VxDbGridUDB::CargarGrid()
         celdas.reserve(static_cast<std::size_t>(rs.RecordCount() + 1) * columnas);
         celdas.emplace_back();
         for (const QString& n : nombres) celdas.push_back(n);
+        // The host's way of showing a column, looked up once per page.
+        std::vector<const std::function<QString(const rt::Variant&)>*> formatos;
+        for (const QString& n : nombres) {
+            const auto it = FormatosColumna_.find(n.toUpper());
+            formatos.push_back(it == FormatosColumna_.end() ? nullptr : &it->second);
+        }
         int filas = 1;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++filas) {
             celdas.emplace_back();
-            for (int i = 0; i < rs.FieldCount(); ++i) celdas.push_back(TextoCelda(rs[i]));
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const rt::Variant& v = rs[i];
+                const auto* formato = formatos[static_cast<std::size_t>(i)];
+                celdas.push_back(formato && !v.isNull() && !v.isEmpty() ? (*formato)(v) : TextoCelda(v));
+            }
         }
         MSFlexGrid1->setContents(filas, columnas, std::move(celdas));
     }

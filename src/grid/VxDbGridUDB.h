@@ -4,6 +4,7 @@
 // database object of its own, opened from the connection its host gives it. Members, properties and
 // events keep the control's original names; the statement texts are built in SentenciasGrilla.
 #include "SentenciasGrilla.h"
+#include "platform/Variant.h"
 #include "platform/controls/FlexGrid.h"
 
 #include <QFrame>
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -148,6 +151,9 @@ public:
     qint64 UltimaPagina() const { return UltimaPagina_; }
     short FormatDate() const { return FormatDate_; }
     void setFormatDate(short valor);
+    // How the host shows the values of one column (named as the statement names it, letter case
+    // ignored): the workbench's amounts as money. Null values stay blank; other columns show their text.
+    void FormatoColumna(const QString& campo, std::function<QString(const rt::Variant&)> formato);
 
     // Stored properties: read when the host window is made, written when its design is saved;
     // first placement on a host sets the design defaults.
@@ -337,6 +343,7 @@ private:
     QString ColumnasFecha_;
     QString OrigenSQL_;
     short FormatDate_ = 0;
+    std::map<QString, std::function<QString(const rt::Variant&)>> FormatosColumna_;  // by upper-case name
     bool CancelarCarga_ = false;
     Equivalencias Equivalencias_;
     // The statement's columns as the last discovery found them: a stored choice may name only these.

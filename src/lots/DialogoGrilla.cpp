@@ -3,6 +3,7 @@
 #include "lots/Comun.h"
 #include "platform/Currency.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/Variant.h"
 #include "platform/VbText.h"
 #include "platform/maker/CamposFormulario.h"
@@ -311,6 +312,9 @@ void DialogoGrilla::validaCampo(QLineEdit& texto, const std::function<void()>& c
                          },
                          [&] {
                              terminado = true;
+                             // Another locale's writing is refused before any rule of the dialog reads it.
+                             if (rt::readRegionalNumber(valor).fault == rt::NumberText::Fault::Grouping)
+                                 return rechaza(rt::groupingRefusal(valor));
                              cantidad(valor);
                          },
                      },

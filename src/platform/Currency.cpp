@@ -1,5 +1,6 @@
 #include "Currency.h"
 
+#include "NumberText.h"
 #include "Regional.h"
 #include "RuntimeError.h"
 
@@ -46,108 +47,6 @@ Wide divideHalfEven(Wide num, Wide den)
     return quotient;
 }
 
-// A decimal number as text: its significant digits and where the point sits among them
-// (value = 0.d1d2d3... * 10^pointPos).
-struct DecimalDigits {
-    bool negative = false;
-    std::string digits;
-    long long pointPos = 0;
-};
-
-// The UTF-16 code of one character of either kind of text the reader takes.
-inline char16_t unitOf(QChar c) { return c.unicode(); }
-inline char16_t unitOf(char c) { return static_cast<unsigned char>(c); }
-inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// Reads [blanks][sign]digits[groupSep digits...][decimalSep digits][E[sign]digits][blanks] from
-// Qt text or from the ASCII a number converter wrote.
-template <class Text>
-std::optional<DecimalDigits> readDecimalOf(Text t, QChar decimalSep, QChar groupSep)
-{
-    qsizetype i = 0;
-    const qsizetype n = static_cast<qsizetype>(t.size());
-    const char16_t dec = decimalSep.unicode();
-    const char16_t group = groupSep.unicode();
-    DecimalDigits out;
-    if (i < n && (unitOf(t[i]) == u'-' || unitOf(t[i]) == u'+')) {
-        out.negative = unitOf(t[i]) == u'-';
-        ++i;
-    }
-    bool anyDigit = false;
-    bool inFraction = false;
-    long long integerDigits = 0;
-    for (; i < n; ++i) {
-        const char16_t c = unitOf(t[i]);
-        if (isAsciiDigit(c)) {
-            out.digits.push_back(static_cast<char>(c));
-            anyDigit = true;
-            if (!inFraction) ++integerDigits;
-        } else if (c == dec && !inFraction) {
-            inFraction = true;
-        } else if (group != 0 && c == group && !inFraction && anyDigit && i + 1 < n &&
-                   QChar(unitOf(t[i + 1])).isDigit()) {
-            // grouping between digits carries no value
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit) return std::nullopt;
-    long long exponent = 0;
-    if (i < n && (unitOf(t[i]) == u'E' || unitOf(t[i]) == u'e')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (unitOf(t[i]) == u'-' || unitOf(t[i]) == u'+')) {
-            expNegative = unitOf(t[i]) == u'-';
-            ++i;
-        }
-        bool expDigit = false;
-        for (; i < n && isAsciiDigit(unitOf(t[i])); ++i) {
-            expDigit = true;
-            if (exponent < 100000) exponent = exponent * 10 + (unitOf(t[i]) - u'0');
-        }
-        if (!expDigit) return std::nullopt;
-        if (expNegative) exponent = -exponent;
-    }
-    if (i != n) return std::nullopt;
-
-    out.pointPos = integerDigits + exponent;
-    const auto firstNonZero = out.digits.find_first_not_of('0');
-    if (firstNonZero == std::string::npos) {
-        out.digits.clear();
-        out.pointPos = 0;
-    } else {
-        out.digits.erase(0, firstNonZero);
-        out.pointPos -= static_cast<long long>(firstNonZero);
-    }
-    return out;
-}
-
-std::optional<DecimalDigits> readDecimal(QStringView text, QChar decimalSep, QChar groupSep)
-{
-    return readDecimalOf(text.trimmed(), decimalSep, groupSep);
-}
-
-// The value in ten-thousandths, rounded half-even; Overflow when it does not fit.
-std::int64_t toTenThousandths(const DecimalDigits& d)
-{
-    if (d.digits.empty()) return 0;
-    const long long keep = d.pointPos + 4;  // digits that make up the whole ten-thousandths
-    if (keep > 20) raiseOverflow();
-    Wide whole = 0;
-    for (long long k = 0; k < keep; ++k) {
-        const int digit = k < static_cast<long long>(d.digits.size()) ? d.digits[static_cast<std::size_t>(k)] - '0' : 0;
-        whole = whole * 10 + digit;
-    }
-    // Rounding looks at the digits after the kept ones.
-    if (keep >= 0 && keep < static_cast<long long>(d.digits.size())) {
-        const int next = d.digits[static_cast<std::size_t>(keep)] - '0';
-        const bool restNonZero =
-            d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) != std::string::npos;
-        if (next > 5 || (next == 5 && (restNonZero || whole % 2 != 0))) whole += 1;
-    }
-    return checked(d.negative ? -whole : whole);
-}
-
 }  // namespace
 
 Currency Currency::fromInt(std::int64_t units) { return fromRaw(checked(static_cast<Wide>(units) * Scale)); }
@@ -167,23 +66,23 @@ Currency Currency::fromDouble(double value)
     // 2.50005 rounds as written rather than as its binary neighbour.
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, value);
-    const auto digits =
-        readDecimalOf(std::string_view(text, static_cast<std::size_t>(written.ptr - text)), QLatin1Char('.'), QChar());
-    if (!digits) raiseOverflow();
-    return fromRaw(toTenThousandths(*digits));
+    const NumberText digits = readPlainNumber(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+    if (!digits.ok()) raiseOverflow();
+    return digits.amount();
 }
 
 std::optional<Currency> Currency::parse(QStringView text, QChar decimalSep, QChar groupSep)
 {
-    const auto digits = readDecimal(text, decimalSep, groupSep);
-    if (!digits) return std::nullopt;
-    return fromRaw(toTenThousandths(*digits));
+    const NumberText digits = readNumber(text, decimalSep, groupSep, Grouping::Skipped);
+    if (!digits.ok()) return std::nullopt;
+    return digits.amount();
 }
 
 std::optional<Currency> Currency::parseRegional(QStringView text)
 {
-    const Regional& r = regional();
-    return parse(text, r.decimalSeparator, r.groupSeparator);
+    const NumberText digits = readRegionalNumber(text);
+    if (!digits.ok()) return std::nullopt;
+    return digits.amount();
 }
 
 QString Currency::toString(QChar decimalSep) const

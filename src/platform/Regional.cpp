@@ -84,11 +84,17 @@ Regional Regional::fromLocale(const QLocale& locale)
     return r;
 }
 
+Regional Regional::fromSystem(const QLocale& system)
+{
+    if (system.language() == QLocale::C) return fromLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    return fromLocale(system);
+}
+
 const Regional& regional()
 {
     const std::lock_guard lock(regionalMutex());
     auto& settings = current();
-    if (!settings) settings = Regional::fromLocale(QLocale::system());
+    if (!settings) settings = Regional::fromSystem(QLocale::system());
     return *settings;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Regional settings, as the original took them from the Windows regional settings. They follow
-// QLocale::system(); tests pin them (es_AR: decimal comma, point grouping, day-first dates).
+// QLocale::system() when the user chose a locale; a machine left at C/POSIX (a server, a fresh
+// install, the demo) takes the users' home conventions, es_AR: decimal comma, point grouping,
+// day-first dates. Tests pin them.
 #include <QChar>
 #include <QLocale>
 #include <QString>
@@ -19,6 +21,8 @@ struct Regional {
     QLocale locale = QLocale(QLocale::Spanish, QLocale::Argentina);
 
     static Regional fromLocale(const QLocale& locale);
+    // The settings for the system's locale: es_AR when it is C or POSIX (no regional choice made).
+    static Regional fromSystem(const QLocale& system);
 };
 
 // The one two-digit-year rule of the program, the run time's window: 00-29 are 2000-2029, 30-99 are
@@ -30,7 +34,7 @@ constexpr int FullYear(int year, qsizetype digits)
     return year < 30 ? 2000 + year : 1900 + year;
 }
 
-const Regional& regional();  // current settings (from QLocale::system() on first use)
+const Regional& regional();  // current settings (fromSystem(QLocale::system()) on first use)
 void setRegional(const Regional& settings);
 void pinRegional(const QLocale& locale);  // setRegional(Regional::fromLocale(locale))
 

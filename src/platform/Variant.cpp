@@ -1,5 +1,6 @@
 #include "Variant.h"
 
+#include "NumberText.h"
 #include "Regional.h"
 #include "RuntimeError.h"
 
@@ -64,52 +65,17 @@ std::optional<double> parseRadix(QStringView digits, int base)
     return static_cast<double>(v);
 }
 
-// Text read as a number with the regional separators: blanks around, sign, grouping between
-// digits, decimal separator, exponent, "&H" hex and "&O" octal.
+// Text read as a number by the one regional reading (readRegionalNumber), or "&H" hex and "&O" octal.
 std::optional<double> parseNumberText(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) return parseRadix(t.mid(2), 16);
     if (t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) return parseRadix(t.mid(2), 8);
-    const Regional& r = regional();
-    QString plain;
-    plain.reserve(t.size());
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) plain += t[i++];
-    bool anyDigit = false;
-    bool inFraction = false;
-    for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
-            plain += c;
-            anyDigit = true;
-        } else if (c == r.decimalSeparator && !inFraction) {
-            plain += QLatin1Char('.');
-            inFraction = true;
-        } else if (c == r.groupSeparator && !inFraction && anyDigit && i + 1 < n && t[i + 1].isDigit()) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit) return std::nullopt;
-    if (i < n && (t[i] == QLatin1Char('E') || t[i] == QLatin1Char('e'))) {
-        plain += QLatin1Char('e');
-        ++i;
-        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) plain += t[i++];
-        bool expDigit = false;
-        for (; i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; ++i) {
-            plain += t[i];
-            expDigit = true;
-        }
-        if (!expDigit) return std::nullopt;
-    }
-    if (i != n) return std::nullopt;
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
-        if (plain.contains(QLatin1Char('e'))) raiseOverflow();
+    const NumberText number = readRegionalNumber(t);
+    if (!number.ok()) return std::nullopt;
+    const double v = number.value();
+    if (!std::isfinite(v)) {
+        if (number.exponent) raiseOverflow();
         return std::nullopt;
     }
     return v;

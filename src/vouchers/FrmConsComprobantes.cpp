@@ -28,6 +28,13 @@ namespace {
 using rt::pasos::Seguir;
 using rt::pasos::segunRespuesta;
 
+// An amount as money shows everywhere: the configured decimals, the regional separator; blank when
+// the row has none.
+QString TextoImporte(const rt::Variant& importe)
+{
+    return importe.text().isEmpty() ? QString() : sesion::FmtMoneda(importe, -1, false, 0);
+}
+
 constexpr long kSinColumna = 3265;        // the row has no column of that name
 constexpr long kPropiedadInvalida = 380;  // invalid property value
 constexpr int kFilasPorRespiro = 256;     // rows added between two yields to the event loop
@@ -454,6 +461,8 @@ void FrmConsComprobantes::AgregaFila()
         ++columna;
     };
     const auto de = [&](const QString& nombre) { return [&, nombre] { return texto(nombre); }; };
+    // The amount as money shows everywhere: the configured decimals, the regional separator.
+    const auto importe = [&] { return TextoImporte(util.ObtieneValorCampo(valor(QStringLiteral("importe")))); };
     const auto diaDe = [&](const QString& nombre) { return [&, nombre] { return dia(nombre); }; };
     const auto comentario = [&] {
         if (tiene(QStringLiteral("comentarios"))) {
@@ -488,7 +497,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("IdComprobante")));
         celda(de(QStringLiteral("Cuenta")));
         celda(de(QStringLiteral("Nombre")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     case Disposicion::ComprasContables:
         celda(diaDe(QStringLiteral("fecha")));
@@ -501,7 +510,7 @@ void FrmConsComprobantes::AgregaFila()
             return it == proveedores_.end() ? QString() : it->second;
         });
         celda(de(QStringLiteral("Detalle")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     case Disposicion::Presupuestos:
         if (anulado()) icono = QStringLiteral("Anulado");
@@ -510,7 +519,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(de(QStringLiteral("Nombre")));
         celda([] { return QString(); });
         celda(de(QStringLiteral("comentarios")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     case Disposicion::OrdenesCompra:
         if (verdadero(QStringLiteral("Garantia"))) icono = QStringLiteral("OCG");
@@ -518,7 +527,7 @@ void FrmConsComprobantes::AgregaFila()
         celda(diaDe(QStringLiteral("fecha")));
         celda([&] { return texto(QStringLiteral("Cuenta")) + u' ' + texto(QStringLiteral("Nombre")); });
         celda(de(QStringLiteral("IdComprobante")));
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         celda(de(QStringLiteral("comentarios")));
         celda([&] {
             const auto it = recepciones_.find(clave(texto(QStringLiteral("IdComprobante"))));
@@ -554,7 +563,7 @@ void FrmConsComprobantes::AgregaFila()
             ListView1->setSubItemStyle(ItemComprobante, columna - 1, true, QColor(255, 128, 0));
         }
         if (igual(TC, QLatin1StringView("RM"))) celda(comentario);
-        celda(de(QStringLiteral("importe")));
+        celda(importe);
         break;
     }
     }

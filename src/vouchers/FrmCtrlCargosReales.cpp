@@ -2,6 +2,7 @@
 
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
@@ -230,6 +231,10 @@ void FrmCtrlCargosReales::CambiaImporte()
     const QString actual = ListView1->SubItem(fila, 3);
     QString respuesta = ui::InputBox(QStringLiteral("Ingrese el Nuevo Importe debe ser Menor o Igual a ") + actual,
                                      QStringLiteral("Control de Cargos Reales"), actual);
+    if (rt::readRegionalNumber(respuesta).fault == rt::NumberText::Fault::Grouping) {
+        ui::MsgBox(rt::groupingRefusal(respuesta), ui::vbCritical, QStringLiteral("Cambio de Importe"));
+        return;
+    }
     if (util.ConvierteAMoneda(respuesta) > util.ConvierteAMoneda(actual)) {
         ui::MsgBox(QStringLiteral("El Importe debe ser menor o igual al Importe original"), ui::vbCritical,
                    QStringLiteral("Cambio de Importe"));

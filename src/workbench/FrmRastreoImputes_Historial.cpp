@@ -11,6 +11,7 @@
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
+#include "session/Formatos.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,9 @@ void FrmRastreoImputes::CreaGrillaHistorial(QWidget& pagina)
     VxDbGrid1->LeePropiedades(PropiedadesGrillaHistorial());
     // The grid's workbook button writes the account's whole history, not the five rows in view.
     VxDbGrid1->setExportaConsultaCompleta(true);
+    // Amounts show as money does everywhere: the configured decimals, the regional separator.
+    VxDbGrid1->FormatoColumna(QStringLiteral("IMPORTE"),
+                              [](const rt::Variant& importe) { return sesion::FmtMoneda(importe, -1, false, 0); });
     pagina.installEventFilter(this);  // the grid's height follows its page (AjustaGrillaHistorial)
     connect(CmdCargarHistorial, &QPushButton::clicked, this, &FrmRastreoImputes::CmdCargarHistorial_Click);
     connect(ImgExcel, &QPushButton::clicked, this, &FrmRastreoImputes::ImgExcel_Click);

@@ -3,6 +3,8 @@
 
 #include "accounting/LoteSentencias.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "platform/NumberText.h"
+#include "platform/Regional.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
@@ -261,6 +263,52 @@ TEST_F(Posteo, DosLineasBalanceadasConSusColumnas)
     EXPECT_EQ(posicion(), 2628);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'AJ' AND NUMERO = '00002627'")),
               1);
+}
+
+// An amount whose group separator stands out of place (another locale's writing, a typo) is refused
+// with its message and posts nothing; the same amount written in the user's format posts its value.
+TEST_F(Posteo, ImporteConSeparadorFueraDeLugarNoSeGraba)
+{
+    const rt::Regional fijada = rt::regional();
+    const QLocale ar(QLocale::Spanish, QLocale::Argentina);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    struct Caso {
+        QLocale local;
+        const char* importe;
+        std::int64_t guardado;  // ten-thousandths; 0: refused
+    };
+    const Caso casos[] = {
+        {QLocale::c(), "150,50", 1505000},
+        {ar, "1.234,56", 12345600},
+        {ar, "1,234.56", 0},
+        {ar, "1.2.3", 0},
+        {ar, "100.50", 0},
+        {us, "150,50", 0},
+        {us, "1,234.56", 12345600},
+        {us, "4,5", 0},
+    };
+    for (const Caso& c : casos) {
+        rt::setRegional(rt::Regional::fromSystem(c.local));
+        const QString texto = QString::fromLatin1(c.importe);
+        SCOPED_TRACE(c.local.name().toStdString() + " " + c.importe);
+        auto d = abreDialogo();
+        d->FijaCampo(QStringLiteral("Importe"), texto);
+        if (c.guardado == 0) dialogos->answer(ui::vbOK);
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        if (c.guardado == 0) {
+            EXPECT_FALSE(d->Aceptar);
+            ASSERT_FALSE(dialogos->shown().empty());
+            EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(texto));
+            esperaNadaGrabado();
+        } else {
+            EXPECT_TRUE(d->Aceptar);
+            const ado::Recordset rs = consulta(QStringLiteral("SELECT Importe FROM MV_ASIENTOS ORDER BY Secuencia"));
+            ASSERT_FALSE(rs.Eof());
+            EXPECT_EQ(rs[0].toCurrency().raw(), c.guardado);
+        }
+        borraAsientos();
+    }
+    rt::setRegional(fijada);
 }
 
 TEST_F(Posteo, CualquierTextoQueNoSeaDebeEsHaber)

@@ -5,6 +5,7 @@
 #include "articles/FrmArtAlta.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/App.h"
+#include "platform/NumberText.h"
 #include "platform/controls/ListView.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
@@ -277,6 +278,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"CostoDeDiezPasa", Costo, "1234567,89", "", false},
         CasoCampo{"CostoDeOnceNo", Costo, "12345678,90", "Verifique el campo COSTO, limite 10 caracteres", true},
         CasoCampo{"PrecioDeOnceNo", Precio, "12345678901", "Verifique el campo precio, limite 10 caracteres", true},
+        CasoCampo{"CostoEnOtraEscrituraNo", Costo, "1,234.56",
+                  "El número \"1,234.56\" no es válido: los decimales se separan con \",\" y \".\" sólo separa "
+                  "grupos de tres cifras (por ejemplo 1.234,56).",
+                  true},
+        CasoCampo{"CostoAgrupadoPasa", Costo, "1.234,56", "", false},
+        CasoCampo{"PrecioConPuntoDecimalNo", Precio, "100.50",
+                  "El número \"100.50\" no es válido: los decimales se separan con \",\" y \".\" sólo separa "
+                  "grupos de tres cifras (por ejemplo 1.234,56).",
+                  true},
         CasoCampo{"TasaFueraDeRango", Tasa, "101", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100",
                   true},
         CasoCampo{"TasaNegativa", Tasa, "-1", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100", true},
@@ -332,6 +342,29 @@ TEST_F(Ventana, F2DesdeConsultaGrabaYQuedaAbierta)
     EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")),
               QStringLiteral("LECHE"));
     EXPECT_EQ(campo(Descripcion)->text(), QString());
+}
+
+// A cost typed in another writing ("100.50" where the comma is the decimal separator) is refused and
+// saves nothing, where it used to be stored as 10050; written as the user's format asks it is stored.
+TEST_F(Ventana, CostoMalAgrupadoNoGrabaElArticulo)
+{
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    campo(Descripcion)->setText(QStringLiteral("LECHE"));
+    campo(Costo)->setText(QStringLiteral("100.50"));
+    dialogos->answer(ui::vbOK);
+    emit frm->UtilKor1->click(QStringLiteral("grabar"));
+    EXPECT_TRUE(frm->HuboError());
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, rt::groupingRefusal(u"100.50"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
+    EXPECT_EQ(campo(Costo)->text(), QStringLiteral("100.50"));
+
+    campo(Costo)->setText(QStringLiteral("100,50"));
+    emit frm->UtilKor1->click(QStringLiteral("grabar"));
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_EQ(uno(QStringLiteral("SELECT COSTO FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '11'")),
+              QStringLiteral("100,5"));
 }
 
 TEST_F(Ventana, GrabacionFallidaConservaLoTecleadoSinMensajeDeExito)

@@ -121,6 +121,12 @@ TEST_F(Posiciones, EdicionDeCantidades)
         {"5", "No hay disponible para esa posicion"},
         {"-1", "La Cantidad no puede ser Menor a Cero"},
         {"4,5", "No hay disponible para esa posicion"},
+        // Another locale's writing never reaches the cell (it read as 35 and 15 before).
+        {"3.5", "El número \"3.5\" no es válido: los decimales se separan con \",\" y \".\" sólo separa grupos "
+                "de tres cifras (por ejemplo 1.234,56)."},
+        {"1,5.0", "El número \"1,5.0\" no es válido: los decimales se separan con \",\" y \".\" sólo separa "
+                  "grupos de tres cifras (por ejemplo 1.234,56)."},
+        {"1.000", "No hay disponible para esa posicion"},  // real grouping: a thousand
         {"4", nullptr},
         {"3,5", nullptr},
     };

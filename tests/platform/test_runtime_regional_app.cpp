@@ -33,6 +33,26 @@ TEST(RuntimeRegional, DerivesSeparatorsAndDateOrder)
     EXPECT_EQ(de.shortDateFormat, QStringLiteral("dd.MM.yyyy"));
 }
 
+// A machine left at C or POSIX made no regional choice: the program takes its users' conventions.
+// A locale the user chose still rules.
+TEST(RuntimeRegional, SystemWithoutRegionalChoiceTakesArgentina)
+{
+    for (const QLocale& sinEleccion :
+         {QLocale::c(), QLocale(QStringLiteral("POSIX")), QLocale(QStringLiteral("C.UTF-8"))}) {
+        const rt::Regional r = rt::Regional::fromSystem(sinEleccion);
+        EXPECT_EQ(r.decimalSeparator, QLatin1Char(','));
+        EXPECT_EQ(r.groupSeparator, QLatin1Char('.'));
+        EXPECT_EQ(r.dateOrder, rt::DateOrder::DayMonthYear);
+        EXPECT_EQ(r.shortDateFormat, QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(r.locale, QLocale(QLocale::Spanish, QLocale::Argentina));
+    }
+    const rt::Regional us = rt::Regional::fromSystem(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us.decimalSeparator, QLatin1Char('.'));
+    EXPECT_EQ(us.dateOrder, rt::DateOrder::MonthDayYear);
+    const rt::Regional de = rt::Regional::fromSystem(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.shortDateFormat, QStringLiteral("dd.MM.yyyy"));
+}
+
 TEST(RuntimeRegional, TestsRunPinnedToArgentina)
 {
     EXPECT_EQ(rt::regional().decimalSeparator, QLatin1Char(','));

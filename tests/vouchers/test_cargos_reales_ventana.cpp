@@ -1,6 +1,7 @@
 // The real-charges window: the pending charges of one account, the amount change through the pop-up
 // menu, and acceptance (button or Esc) filling the shared list of chosen charges.
 #include "VouchersFixture.h"
+#include "platform/NumberText.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/FrmCtrlCargosReales.h"
 
@@ -147,6 +148,12 @@ TEST_F(CargosVentana, CambioDeImporteConElBotonDerecho)
         }
         dialogos->answerInput(std::nullopt);
         clicDerecho(v, 1, 0);
+        EXPECT_EQ(v.ListView1->SubItem(1, 3), QStringLiteral("40,50          "));
+        // Another locale's writing is refused with its message and changes nothing (it was taken as 15).
+        dialogos->answerInput(QStringLiteral("1.5"));
+        dialogos->answer(ui::vbOK);
+        clicDerecho(v, 1, 0);
+        EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(u"1.5"));
         EXPECT_EQ(v.ListView1->SubItem(1, 3), QStringLiteral("40,50          "));
         // Cancelar and a dismissed menu ask nothing.
         clicDerecho(v, 1, 1);

@@ -1,6 +1,7 @@
 // The voucher picker driven as a user would: opened through the voucher class, listed, narrowed,
 // sorted and accepted; cancel, Esc, bad keys, refused statements and input while a list loads.
 #include "VouchersFixture.h"
+#include "session/SessionState.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/FrmConsComprobantes.h"
 
@@ -75,7 +76,7 @@ TEST_F(Selector, ListaUnTipoConSusColumnasYFilas)
         EXPECT_EQ(columna(v, 4), (QStringList{"urgente", "ver", ""}));
         EXPECT_TRUE(v.ListView1->SubItemBold(1, 4));
         EXPECT_EQ(v.ListView1->SubItemForeColor(1, 4), QColor(255, 128, 0));
-        EXPECT_EQ(columna(v, 5), (QStringList{"10", "100,5", "9"}));
+        EXPECT_EQ(columna(v, 5), (QStringList{"10,00", "100,50", "9,00"}));
         v.ListView1->SelectItem(2);
         QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
         EXPECT_TRUE(v.isHidden());
@@ -123,6 +124,26 @@ TEST_F(Selector, CadaCeldaBajoSuEncabezado)
     }
 }
 
+// Amounts show as money shows everywhere: the configured decimals (none configured: the regional
+// currency digits) and the regional separator, never the stored value's own text ("6007.5").
+TEST_F(Selector, ImportesConLosDecimalesConfigurados)
+{
+    venta("FC", "00000001", "C1", "2024-05-01", "6007.5", "Nombre", "'Uno'");
+    venta("FC", "00000002", "C2", "2024-05-02", "-12.125", "Nombre", "'Dos'");
+    struct Caso {
+        const char* decimales;
+        QStringList muestra;
+    };
+    const Caso casos[] = {{"2", {"-12,12", "6007,50"}}, {"3", {"-12,125", "6007,500"}}, {"", {"-12,12", "6007,50"}}};
+    for (const Caso& c : casos) {
+        sesion::session().gCantidadDecimales = QString::fromLatin1(c.decimales);
+        abre(QStringLiteral("FC"), [&](FrmConsComprobantes& v) {
+            EXPECT_EQ(columna(v, 5), c.muestra) << c.decimales;
+            QTest::mouseClick(v.cmdCancelar, Qt::LeftButton);
+        });
+    }
+}
+
 TEST_F(Selector, BuscaPorNombreYPorNumeroConComillasYLetras)
 {
     ventasDeEjemplo();
@@ -153,12 +174,12 @@ TEST_F(Selector, OrdenaImportesComoNumerosYFechasComoFechas)
     ventasDeEjemplo();
     abre(QStringLiteral("FC"), [](FrmConsComprobantes& v) {
         emit v.ListView1->ColumnClick(6);  // ascending first
-        EXPECT_EQ(columna(v, 5), (QStringList{"9", "10", "100,5"}));
+        EXPECT_EQ(columna(v, 5), (QStringList{"9,00", "10,00", "100,50"}));
         emit v.ListView1->ColumnClick(6);
-        EXPECT_EQ(columna(v, 5), (QStringList{"100,5", "10", "9"}));
+        EXPECT_EQ(columna(v, 5), (QStringList{"100,50", "10,00", "9,00"}));
         // The first column does not sort; the direction is one for the whole list.
         emit v.ListView1->ColumnClick(1);
-        EXPECT_EQ(columna(v, 5), (QStringList{"100,5", "10", "9"}));
+        EXPECT_EQ(columna(v, 5), (QStringList{"100,50", "10,00", "9,00"}));
         emit v.ListView1->ColumnClick(2);
         EXPECT_EQ(columna(v, 1), (QStringList{"000100000001A", "000100000002A", "000100000003A"}));
         // A new search keeps the sort key and direction.

@@ -164,7 +164,7 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     EXPECT_EQ(g.UltimaPagina(), 2);
     EXPECT_EQ(encabezados(*ventana), (QStringList{"CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN",
                                                   "IMPORTE", "USUARIO", "FECHAHORA", "TIPO_ACCION", "ID"}));
-    EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"10", "20", "30", "40", "50"}));
+    EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"10,00", "20,00", "30,00", "40,00", "50,00"}));
     EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
     g.cmdSiguiente->click();
     EXPECT_EQ(columna(*ventana, QStringLiteral("TIPO_ACCION")), (QStringList{"B", "B"}));
@@ -172,7 +172,7 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     // Sorted by amount, descending.
     g.MsFlexGrid->setCol(6);
     g.ImgOrdenDesc_Click();
-    EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"20", "10"}));
+    EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"20,00", "10,00"}));
     // Searched: the deletions by LUIS.
     g.CboFiltroCampo->setCurrentText(QStringLiteral("USUARIO"));
     g.txtBuscar->setText(QStringLiteral("luis"));
@@ -202,6 +202,29 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     EXPECT_EQ(encabezados(*ventana), (QStringList{"IMPORTE", "FECHAHORA", "TIPO_ACCION", "ID"}));
     EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), 7);
     EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
+}
+
+// Amounts show as money shows everywhere: the configured decimals and the regional separator, never
+// the stored value's own text ("10553.4").
+TEST_F(Historial, AmountsShowWithTheConfiguredDecimals)
+{
+    for (const char* importe : {"10553.4", "-0.125"})
+        db::gDB().gCnn.Execute(
+            QStringLiteral(
+                "INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                "IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('PRO001', 'FC', '000100000001A', 'RC', "
+                "'000100000001B', %1, 'ANA', '2024-03-11T10:00:00', 'A')")
+                .arg(QLatin1String(importe)));
+    struct Caso {
+        const char* decimales;
+        QStringList muestra;
+    };
+    const Caso casos[] = {{"2", {"10553,40", "-0,12"}}, {"3", {"10553,400", "-0,125"}}};
+    for (const Caso& c : casos) {
+        sesion::session().gCantidadDecimales = QString::fromLatin1(c.decimales);
+        cargaHistorial(*ventana, QStringLiteral("PRO001"));
+        EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), c.muestra) << c.decimales;
+    }
 }
 
 TEST_F(Historial, AnAccountWithAQuoteOrWithoutRowsGivesAnEmptyGrid)

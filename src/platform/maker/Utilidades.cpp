@@ -1,5 +1,6 @@
 #include "platform/maker/Utilidades.h"
 
+#include "platform/NumberText.h"
 #include "platform/Regional.h"
 
 #include <QByteArray>
@@ -39,69 +40,17 @@ const QString kPrefijoCifrado = QStringLiteral("v1:");
 
 // ---- Numbers in the regional format --------------------------------------------------------------
 
-struct NumeroLeido {
-    bool negativo = false;
-    QString entero;
-    QString fraccion;
-    std::optional<int> exponente;
-
-    // "-123.45" (and "e<exp>" when there is one), the form QLocale::c() and Currency::parse read.
-    QString textoC(bool conExponente) const
-    {
-        QString t = negativo ? QStringLiteral("-") : QString();
-        t += entero.isEmpty() ? QStringLiteral("0") : entero;
-        if (!fraccion.isEmpty()) t += QLatin1Char('.') + fraccion;
-        if (conExponente && exponente) t += QLatin1Char('e') + QString::number(*exponente);
-        return t;
-    }
-};
-
 bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Reads sign, digits with grouping separators between them, the decimal separator, its digits and
-// an optional exponent; blanks anywhere are ignored. Nothing when the text is not such a number.
-std::optional<NumeroLeido> leeNumeroRegional(const QString& texto)
+// The text without its blanks (the library reads "1 234,5" as 1234.5), read by the program's one
+// rule for regional numbers.
+rt::NumberText leeNumeroRegional(const QString& texto)
 {
     QString t;
     t.reserve(texto.size());
     for (const QChar c : texto)
         if (!c.isSpace()) t += c;
-    if (t.isEmpty()) return std::nullopt;
-
-    const rt::Regional& reg = rt::regional();
-    const QChar decimal = reg.decimalSeparator;
-    const QChar grupo = reg.groupSeparator == decimal ? QChar() : reg.groupSeparator;
-
-    NumeroLeido n;
-    qsizetype i = 0;
-    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')) {
-        n.negativo = t[i] == QLatin1Char('-');
-        ++i;
-    }
-    for (; i < t.size(); ++i) {
-        if (esDigito(t[i]))
-            n.entero += t[i];
-        else if (!grupo.isNull() && t[i] == grupo && !n.entero.isEmpty() && i + 1 < t.size() && esDigito(t[i + 1]))
-            continue;
-        else
-            break;
-    }
-    if (i < t.size() && t[i] == decimal) {
-        for (++i; i < t.size() && esDigito(t[i]); ++i) n.fraccion += t[i];
-    }
-    if (n.entero.isEmpty() && n.fraccion.isEmpty()) return std::nullopt;
-    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        QString exp;
-        ++i;
-        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) exp += t[i++];
-        for (; i < t.size() && esDigito(t[i]); ++i) exp += t[i];
-        bool ok = false;
-        const int valor = exp.toInt(&ok);
-        if (!ok) return std::nullopt;
-        n.exponente = valor;
-    }
-    if (i != t.size()) return std::nullopt;
-    return n;
+    return rt::readRegionalNumber(t);
 }
 
 // A text of ASCII digits alone after an optional sign, at most 14 of them (exact as a double and as an
@@ -134,11 +83,10 @@ std::optional<double> leeDoble(const QString& texto)
         const auto valor = static_cast<double>(e->valor);
         return e->negativo ? -valor : valor;  // "-0" reads as minus zero, as the general reading gives it
     }
-    const auto n = leeNumeroRegional(texto);
-    if (!n) return std::nullopt;
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(n->textoC(true), &ok);
-    if (!ok || !std::isfinite(valor)) return std::nullopt;
+    const rt::NumberText n = leeNumeroRegional(texto);
+    if (!n.ok()) return std::nullopt;
+    const double valor = n.value();
+    if (!std::isfinite(valor)) return std::nullopt;
     return valor;
 }
 
@@ -365,14 +313,14 @@ rt::Currency Utilidades::ConvierteAMoneda(const QString& texto) const
 {
     if (const auto e = leeEnteroSimple(texto))
         return rt::Currency::fromRaw((e->negativo ? -e->valor : e->valor) * 10000);
-    const auto n = leeNumeroRegional(texto);
-    if (!n) return {};
+    const rt::NumberText n = leeNumeroRegional(texto);
+    if (!n.ok()) return {};
     try {
-        if (n->exponente) {
-            const auto valor = leeDoble(texto);
-            return valor ? rt::Currency::fromDouble(*valor) : rt::Currency{};
+        if (n.exponent) {
+            const double valor = n.value();
+            return std::isfinite(valor) ? rt::Currency::fromDouble(valor) : rt::Currency{};
         }
-        return rt::Currency::parse(n->textoC(false), QLatin1Char('.'), QLatin1Char(',')).value_or(rt::Currency{});
+        return n.amount();
     } catch (const rt::RuntimeError&) {  // out of the currency range
         return {};
     }
