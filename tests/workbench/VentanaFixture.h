@@ -4,6 +4,7 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/controls/SSTab.h"
 #include "platform/data/Connection.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
@@ -84,13 +85,34 @@ protected:
     // Types a text into a field and confirms it with Enter, as the user does.
     void teclea(QLineEdit* campo, const QString& texto) { testsupport::Teclea(*campo, texto); }
     QLineEdit* campo(const char* dataField) const { return ventana->Campo(QString::fromLatin1(dataField)); }
-    // F9 pressed in the account field.
+    // F9 pressed in the account field, on the tab that shows it: a field of a hidden tab cannot keep
+    // the focus once the window is activated, and the key would reach another field.
     void cargaCuenta(const QString& cuenta)
     {
+        muestraPestania(1);
         QLineEdit* c = campo("CUENTA");
         c->setFocus();
         c->setText(cuenta);
-        testsupport::Pulsa(*c, Qt::Key_F9);
+        pulsaEn(*c, Qt::Key_F9);
+    }
+    // A key pressed in a control of the window once the window has the keyboard, as only then can the
+    // user's keys reach it: on a real display the window manager gives the activation to a load's
+    // progress window and hands it back some time after that window closes.
+    void pulsaEn(QWidget& control, Qt::Key tecla)
+    {
+        esperaActiva();
+        testsupport::Pulsa(control, tecla);
+    }
+    void muestraPestania(int pestania) const
+    {
+        auto* pestanias = testsupport::Control<ctl::SSTab>(*ventana, "SSTab1");
+        if (pestanias->Tab() != pestania) pestanias->setTab(pestania);
+    }
+    void esperaActiva() const
+    {
+        if (QApplication::activeWindow() == ventana.get()) return;
+        ventana->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(ventana.get(), 5000)) << "the window never got the keyboard";
     }
 
     testsupport::TempDatabase base{true};

@@ -309,7 +309,7 @@ TEST_P(EntradaInvalida, DetieneLaCargaConElMensajeYSinTocarLasListas)
 
     campo(caso.dataField)->setText(QString::fromUtf8(caso.texto));
     dialogos->answer(ui::vbOK);
-    QTest::keyClick(campo("CUENTA"), Qt::Key_F9);
+    pulsaEn(*campo("CUENTA"), Qt::Key_F9);
 
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(caso.mensaje));
