@@ -553,7 +553,7 @@ void FrmConsComprobantes::AgregaFila()
             celda(de(QStringLiteral("Cuenta")));
             celda(de(QStringLiteral("Nombre")));
             celda(comentario);
-            celda(de(QStringLiteral("importe")));
+            celda(importe);
             break;
         }
         celda([&] { return unoDe(TC, {"OT", "FC", "NP"}) ? texto(QStringLiteral("IdComplemento")) : QString(); });

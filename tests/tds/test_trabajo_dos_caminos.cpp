@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -223,8 +224,14 @@ protected:
         visto << filas(archivo, QStringLiteral("SELECT CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, "
                                                "IMPORTE, USUARIO, TIPO_ACCION FROM MV_APLICACION_CTROL WHERE "
                                                "CUENTA = 'CLI9001' ORDER BY ID"));
-        visto << filas(archivo, QStringLiteral("SELECT TC, SUCURSAL, NUMERO, USUARIO FROM V_MV_CTROL_CPTE ORDER BY "
-                                               "TC, SUCURSAL, NUMERO"));
+        // A lock names the window that holds it (process, window and a random part), which differs
+        // from run to run; the rest of its owner must match.
+        QStringList bloqueos =
+            filas(archivo, QStringLiteral("SELECT TC, SUCURSAL, NUMERO, USUARIO FROM V_MV_CTROL_CPTE "
+                                          "ORDER BY TC, SUCURSAL, NUMERO"));
+        bloqueos.replaceInStrings(QRegularExpression(QStringLiteral("\\|\\d+\\.\\d+\\.[0-9a-f]+$")),
+                                  QStringLiteral("|ventana"));
+        visto << bloqueos;
         visto << filas(archivo, QStringLiteral("SELECT TC, Numero, Importe, Finalizada FROM V_MV_CPTE WHERE Cuenta = "
                                                "'CLI9001' ORDER BY Numero"));
         return visto;

@@ -102,13 +102,13 @@ TEST_F(Selector, CadaCeldaBajoSuEncabezado)
     const Caso casos[] = {
         {"CB",
          {"FECHA", "COMPROBANTE", "CUENTA", "NOMBRE", "CONCEPTO", "IMPORTE"},
-         {"000100000030A", "C1", "Caja Uno", "cobro", "12,5"}},
+         {"000100000030A", "C1", "Caja Uno", "cobro", "12,50"}},
         {"TK",
          {"FECHA", "COMPROBANTE", "CUENTA", "NOMBRE", "CONCEPTO", "IMPORTE"},
-         {"000100000031A", "C2", "Caja Dos", "ticket", "3"}},
+         {"000100000031A", "C2", "Caja Dos", "ticket", "3,00"}},
         {"OT",
          {"FECHA", "COMPROBANTE", "ID", "NOMBRE", "Referencia", "IMPORTE"},
-         {"000100000040A", "3", "Taller", "5", ""}},
+         {"000100000040A", "3", "Taller", "5,00", ""}},
     };
     for (const Caso& c : casos) {
         abre(QString::fromLatin1(c.tc), [&c](FrmConsComprobantes& v) {
