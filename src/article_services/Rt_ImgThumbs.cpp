@@ -15,6 +15,9 @@
 #include <QSaveFile>
 #include <cmath>
 
+#include <sys/sendfile.h>
+#include <unistd.h>
+
 namespace artsvc {
 namespace {
 
@@ -30,6 +33,28 @@ bool MismoArchivo(const QString& origen, const QString& destino, const QString& 
     return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
 }
 
+// Copies the whole file inside the kernel, without passing it through this process. False when the
+// system could not copy it all (or the source is no plain file with a size, such as a pipe): the
+// caller then starts again block by block.
+bool CopiaEnElNucleo(QFile& fuente, QSaveFile& copia)
+{
+    const qint64 tamano = fuente.size();
+    if (tamano <= 0) return false;
+    qint64 copiados = 0;
+    while (copiados < tamano) {
+        const ssize_t enviados =
+            ::sendfile(copia.handle(), fuente.handle(), nullptr, static_cast<std::size_t>(tamano - copiados));
+        if (enviados <= 0) return false;
+        copiados += enviados;
+    }
+    return true;
+}
+
+bool VuelveAlPrincipio(QFile& fuente, QSaveFile& copia)
+{
+    return fuente.seek(0) && ::ftruncate(copia.handle(), 0) == 0 && ::lseek(copia.handle(), 0, SEEK_SET) == 0;
+}
+
 // The copy lands whole or not at all.
 bool CopiaEntera(const QString& origen, const QString& destino)
 {
@@ -37,6 +62,8 @@ bool CopiaEntera(const QString& origen, const QString& destino)
     if (!fuente.open(QIODevice::ReadOnly)) return false;
     QSaveFile copia(destino);
     if (!copia.open(QIODevice::WriteOnly)) return false;
+    if (CopiaEnElNucleo(fuente, copia)) return copia.commit();
+    if (!VuelveAlPrincipio(fuente, copia)) return false;
     char bloque[65536];
     for (;;) {
         const qint64 leidos = fuente.read(bloque, sizeof bloque);
