@@ -1,7 +1,10 @@
 // Loading one account's open items into the main window's two check lists, shown, with the events the
 // load leaves queued (the lists' painting: what the clerk waits for), against a bare SQLite program
 // running the same two statements, prepared once and bound, with the shown fields read by position
-// and kept as the texts the lists show: paired runs, the median of the pairs' ratios. Then the same load with 100,000 items, marking a
+// and kept as the texts the lists show: paired runs on one core, the median of the pairs' ratios, each
+// pair printed with the CPU time of both sides beside the wall time (a side's wall time on a busy
+// machine also counts its waits for the core, which fall on the pairs unevenly and make the medians of
+// the two sides disagree with the median of the ratios). Then the same load with 100,000 items, marking a
 // whole list at once, and the first 100,000-item load of a freshly started process on its own. The
 // account is the busiest customer of the large demo data set, given further open vouchers so that the
 // two lists hold about 20,000 items together.
@@ -80,6 +83,10 @@ void PreparaCuenta(long buscadas)
     c.Close();
 }
 
+// CPU seconds of the last run of each side.
+double gCpuVentana = 0;
+double gCpuPiso = 0;
+
 // The floor: a bare SQLite program running the load's two statements (debits, then credits), each
 // prepared once with the account bound, the shown fields of every row read by position and kept as
 // the texts a list shows (the amount in the regional format, the date as dd/mm/yyyy).
@@ -110,6 +117,7 @@ public:
     {
         const QByteArray cuenta = gDatos->cuenta.toUtf8();
         textos_.clear();
+        const double cpuInicio = bench::processCpuSeconds();
         const auto inicio = bench::Clock::now();
         filas = 0;
         for (sqlite3_stmt* s : sentencias_) {
@@ -124,6 +132,7 @@ public:
             sqlite3_reset(s);
         }
         const double segundos = bench::secondsSince(inicio);
+        gCpuPiso = bench::processCpuSeconds() - cpuInicio;
         benchmark::DoNotOptimize(textos_.data());
         return segundos;
     }
@@ -178,16 +187,19 @@ void AtiendeEventosPendientes()
 
 double CargaEnLaVentana(workbench::FrmRastreoImputes& ventana, long& partidas)
 {
+    const double cpuInicio = bench::processCpuSeconds();
     const auto inicio = bench::Clock::now();
     ventana.cmdCargar_Click();
     AtiendeEventosPendientes();
     const double segundos = bench::secondsSince(inicio);
+    gCpuVentana = bench::processCpuSeconds() - cpuInicio;
     partidas =
         bench::Control<ctl::ListView>(ventana, "Lvw1").Count() + bench::Control<ctl::ListView>(ventana, "Lvw2").Count();
     return segundos;
 }
 
 bench::PairedFigures gCarga;
+bench::PairedFigures gCargaCpu;
 double gCien = 0;
 long gPartidasCien = 0;
 
@@ -205,10 +217,13 @@ void BM_CargaPareada(benchmark::State& state)
     for (auto _ : state) {
         bench::runPair(
             gCarga, par++, [&] { return CargaEnLaVentana(ventana, partidas); }, [&] { return piso.corre(filas); });
+        gCargaCpu.add(gCpuVentana, gCpuPiso);
         state.SetIterationTime(gCarga.program.back());
     }
     if (partidas != filas) state.SkipWithError("the window and the floor disagree on the items");
     state.counters["partidas"] = static_cast<double>(partidas);
+    // The table's CPU column counts both sides of every pair: the floor's own time is this.
+    state.counters["piso_ms"] = gCarga.floorMedian() * 1e3;
 }
 
 // The same load with about 100,000 items: the median of three runs.
@@ -300,6 +315,7 @@ BENCHMARK(BM_MarcaTodos)
 
 int main(int argc, char** argv)
 {
+    bench::pinToOneCore();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
@@ -327,9 +343,18 @@ int main(int argc, char** argv)
     AbreSesion();
     MideCargaDeCien();
     if (!gCarga.ratios.empty()) {
+        std::printf("\npairs in the order they ran (ms: window, floor, ratio; in CPU time the same):\n");
+        for (std::size_t i = 0; i < gCarga.ratios.size(); ++i)
+            std::printf("  %2zu %s first %8.1f %8.1f %6.3f   %8.1f %8.1f %6.3f\n", i + 1,
+                        i % 2 == 0 ? "floor " : "window", gCarga.program[i] * 1e3, gCarga.floor[i] * 1e3,
+                        gCarga.ratios[i], gCargaCpu.program[i] * 1e3, gCargaCpu.floor[i] * 1e3, gCargaCpu.ratios[i]);
         std::printf("\n%zu paired runs, medians:\n", gCarga.ratios.size());
         bench::printMilliseconds("bare SQLite, the two statements, texts kept", gCarga.floorMedian());
         bench::printMilliseconds("loaded into the shown lists", gCarga.programMedian());
+        bench::printMilliseconds("bare SQLite, CPU time", gCargaCpu.floorMedian());
+        bench::printMilliseconds("loaded into the shown lists, CPU time", gCargaCpu.programMedian());
+        std::printf("  ratio of the two medians %.3f; in CPU time, median of the pairs' ratios %.3f\n",
+                    gCarga.programMedian() / gCarga.floorMedian(), gCargaCpu.ratio());
         std::printf("  %ld items loaded in %.0f ms\n", gPartidasCien, gCien * 1e3);
         std::printf("  first load in a fresh process: %ld items in %.0f ms (median of 5 processes)\n", partidasPrimera,
                     primera * 1e3);

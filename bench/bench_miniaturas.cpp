@@ -1,9 +1,10 @@
 // Thumbnails of a 12-megapixel JPEG: GenerarMiniaturas (the picture copied into the pictures folder,
 // decoded once at a reduced size and scaled into the five boxes, each written as a BMP) against a
-// floor that decodes the file once with QImageReader at the same reduced size (twice the largest
-// box, as a plain program asking the decoder for a small picture would) and writes the five scaled
-// BMPs in a bare loop. The two run as pairs, their order alternating; the figure is the median of the
-// pairs' ratios.
+// floor doing the same work in a bare loop: the picture copied with QFile::copy, decoded once with
+// QImageReader at the same reduced size (twice the largest box, as a plain program asking the decoder
+// for a small picture would) and the five scaled BMPs written. The two run as pairs, their order
+// alternating, the process on one core; the figure is the median of the pairs' ratios, with the
+// ratio in CPU time beside it (a busy machine's waits for a core and for the disk left out).
 // Then the reading of a 5 MB product reply of 20,000 offers, timed alone (goal: under 0.3 s).
 // Prints: RATIO miniaturas_12mp <value>   (goal: at most 1.3, and under 1 s of work)
 #include "PairedRuns.h"
@@ -15,12 +16,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,17 +49,27 @@ struct Banco {
     QTemporaryDir carpeta;
     QString foto;
     bench::PairedFigures cifras;
+    bench::PairedFigures cpu;
+    double cpuPrograma = 0;
+    double cpuPiso = 0;
     double lecturaRespuesta = 0;
 };
 Banco* gBanco = nullptr;
+
+// What the other side of the pair left unwritten goes to the disk before a side is timed: a side that
+// syncs its files (the program's thumbnails land whole) would otherwise also wait for the other's.
+void DescargaEscrituras() { ::sync(); }
 
 double Programa()
 {
     QString carpeta = gBanco->carpeta.filePath(QStringLiteral("Fotos"));
     QString destino;
+    DescargaEscrituras();
+    const double cpuInicio = bench::processCpuSeconds();
     const auto inicio = bench::Clock::now();
     const bool hecho = artsvc::GenerarMiniaturas(carpeta, gBanco->foto, QStringLiteral("A1"), 0, destino, true);
     const double segundos = bench::secondsSince(inicio);
+    gBanco->cpuPrograma = bench::processCpuSeconds() - cpuInicio;
     if (!hecho) std::fprintf(stderr, "GenerarMiniaturas fallo\n");
     return segundos;
 }
@@ -63,8 +77,14 @@ double Programa()
 double Piso()
 {
     const QString carpeta = gBanco->carpeta.filePath(QStringLiteral("Piso"));
+    const QString copia = carpeta + QStringLiteral("/A1.jpg");
+    DescargaEscrituras();
+    const double cpuInicio = bench::processCpuSeconds();
     const auto inicio = bench::Clock::now();
-    QImageReader lector(gBanco->foto);
+    // The picture is kept in the pictures folder too, replacing the one copied before.
+    QFile::remove(copia);
+    if (!QFile::copy(gBanco->foto, copia)) std::fprintf(stderr, "piso: no se copió la foto\n");
+    QImageReader lector(copia);
     const QSize mayor = lector.size().scaled(artsvc::CajasMiniaturas.back().caja, Qt::KeepAspectRatio);
     lector.setScaledSize(lector.size().scaled(mayor * 2, Qt::KeepAspectRatio));
     const QImage foto = lector.read();
@@ -73,7 +93,9 @@ double Piso()
         const QImage chica = foto.scaled(caja, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         chica.save(carpeta + QStringLiteral("/t%1.bmp").arg(i), "BMP");
     }
-    return bench::secondsSince(inicio);
+    const double segundos = bench::secondsSince(inicio);
+    gBanco->cpuPiso = bench::processCpuSeconds() - cpuInicio;
+    return segundos;
 }
 
 void BM_Miniaturas12mp(benchmark::State& state)
@@ -81,6 +103,7 @@ void BM_Miniaturas12mp(benchmark::State& state)
     int par = 0;
     for (auto _ : state) {
         bench::runPair(gBanco->cifras, par++, Programa, Piso);
+        gBanco->cpu.add(gBanco->cpuPrograma, gBanco->cpuPiso);
         state.SetIterationTime(gBanco->cifras.program.back());
     }
     state.counters["piso_ms"] = gBanco->cifras.floorMedian() * 1e3;
@@ -130,6 +153,7 @@ BENCHMARK(BM_LecturaRespuesta5MB)->Unit(benchmark::kMillisecond)->Iterations(7)-
 
 int main(int argc, char** argv)
 {
+    bench::pinToOneCore();
     const bench::Arranque arranque(argc, argv, bench::Entorno::Regional);
     Banco banco;
     gBanco = &banco;
@@ -142,8 +166,11 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (banco.cifras.ratios.empty()) return 0;
     std::printf("\nfoto de 4000 x 3000, %zu pares, medianas:\n", banco.cifras.ratios.size());
-    bench::printMilliseconds("piso: QImageReader reducido y cinco BMP", banco.cifras.floorMedian());
+    bench::printMilliseconds("piso: copia, QImageReader reducido y cinco BMP", banco.cifras.floorMedian());
     bench::printMilliseconds("GenerarMiniaturas", banco.cifras.programMedian());
+    bench::printMilliseconds("piso, tiempo de CPU", banco.cpu.floorMedian());
+    bench::printMilliseconds("GenerarMiniaturas, tiempo de CPU", banco.cpu.programMedian());
+    std::printf("  en tiempo de CPU (sin las esperas de un equipo cargado): %.3f\n", banco.cpu.ratio());
     bench::printMilliseconds("lectura de 20.000 ofertas (5 MB)", banco.lecturaRespuesta);
     bench::printRatio("miniaturas_12mp", banco.cifras.ratio());
     return 0;

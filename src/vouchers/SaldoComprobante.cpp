@@ -78,11 +78,26 @@ constexpr const char* kImpagos = "Select * from CO_Cptes_Impagos where Cuenta = 
 
 }  // namespace
 
+QString LadoVentas(db::DB_Dll& base, const QString& TC)
+{
+    return LadoDelTipo(base, zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), "VENTAS");
+}
+
+QString LadoCompras(db::DB_Dll& base, const QString& TC)
+{
+    return LadoDelTipo(base, zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), "COMPRAS");
+}
+
 rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
                                     const QString& Numero, const QString& Letra)
 {
+    return SaldoVentasDeLado(base, LadoVentas(base, TC), Cuenta, TC, Sucursal, Numero, Letra);
+}
+
+rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QString& Cuenta, const QString& TC,
+                               const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
-    const QString lado = LadoDelTipo(base, codigo, "VENTAS");
     // Trailing blanks only: the comparison ignores them, while a leading one is part of the key, and
     // cutting it would read another voucher's balance (or none) for this one.
     const QString noCero = SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
@@ -105,8 +120,13 @@ rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, con
 rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
                                      const QString& Sucursal, const QString& Numero, const QString& Letra)
 {
+    return SaldoComprasDeLado(base, LadoCompras(base, TC), Cuenta, TC, Sucursal, Numero, Letra);
+}
+
+rt::Currency SaldoComprasDeLado(db::DB_Dll& base, const QString& lado, const QString& Cuenta, const QString& TC,
+                                const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
-    const QString lado = LadoDelTipo(base, codigo, "COMPRAS");
     const QString creditos = SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra);
     const QString impagos = SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra);
 

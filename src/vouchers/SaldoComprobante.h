@@ -20,6 +20,17 @@ rt::Currency SaldoComprobanteVentas(db::DB_Dll& base, const QString& Cuenta, con
 rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
                                      const QString& Sucursal, const QString& Numero, const QString& Letra);
 
+// The side of a voucher type ("D", "H", or anything else for neither) within sales or purchases, as the
+// two readers above look it up on every call. A save over many vouchers of a few types looks each
+// type's side up once (the voucher-type table does not change while it saves) and passes it to the
+// readers below, which then send the same balance statements in the same order.
+QString LadoVentas(db::DB_Dll& base, const QString& TC);
+QString LadoCompras(db::DB_Dll& base, const QString& TC);
+rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QString& Cuenta, const QString& TC,
+                               const QString& Sucursal, const QString& Numero, const QString& Letra);
+rt::Currency SaldoComprasDeLado(db::DB_Dll& base, const QString& lado, const QString& Cuenta, const QString& TC,
+                                const QString& Sucursal, const QString& Numero, const QString& Letra);
+
 // What a save may still spend of a right-hand item, read from the view its list was loaded from: on a
 // customer account the credit still open (minus a negative Saldo; 0 when none is left or the voucher
 // turned into a debit), on a supplier or staff account what is still unpaid. Never below zero.

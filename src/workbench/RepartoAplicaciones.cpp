@@ -12,6 +12,8 @@
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/Transaccion.h"
 
+#include <QHash>
+
 #include <memory>
 #include <stdexcept>
 
@@ -192,16 +194,23 @@ public:
     {}
 };
 
+// The balance reader of a left item given its type's side, and the lookup of that side.
+struct LectorSaldoIzquierdo {
+    QString (*lado)(db::DB_Dll&, const QString&);
+    rt::Currency (*saldo)(db::DB_Dll&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                          const QString&);
+};
+
 // Customer and supplier saves: the allocation is capped by both vouchers' balances, read again.
 class PoliticaConSaldos : public PoliticaReparto {
 public:
-    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorSaldo disponibleDerecho)
+    PoliticaConSaldos(LectorSaldoIzquierdo saldoIzquierdo, LectorSaldo disponibleDerecho)
             : saldoIzquierdo_(saldoIzquierdo), disponibleDerecho_(disponibleDerecho)
     {}
     Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) override
     {
         Paso paso;
-        const rt::Currency saldo = LeeSaldo(base, saldoIzquierdo_, izq);
+        const rt::Currency saldo = SaldoIzquierdo(base, izq);
         // Listed as open, nothing applied to it by this run, and nothing left to apply: another user
         // applied or deleted it since the load. Counted, so the clerk is told.
         paso.sinSaldo = saldo <= rt::Currency() && izq.Aplicado == rt::Currency();
@@ -220,8 +229,19 @@ public:
     }
 
 private:
-    LectorSaldo saldoIzquierdo_;
+    // The balance itself is read again for every allocation; the side of its type, a row of the
+    // voucher-type table that no save changes, once per type and save.
+    rt::Currency SaldoIzquierdo(db::DB_Dll& base, const ItemAplicacion& izq)
+    {
+        auto lado = lados_.constFind(izq.TC);
+        if (lado == lados_.cend()) lado = lados_.insert(izq.TC, saldoIzquierdo_.lado(base, izq.TC));
+        return saldoIzquierdo_.saldo(base, *lado, rt::Trim(izq.Cuenta), izq.TC, izq.Comprobante.Sucursal,
+                                     izq.Comprobante.Numero, izq.Comprobante.Letra);
+    }
+
+    LectorSaldoIzquierdo saldoIzquierdo_;
     LectorSaldo disponibleDerecho_;
+    QHash<QString, QString> lados_;
 };
 
 // The customer save: the account's zero-amount links go once per right item, before its first
@@ -230,7 +250,7 @@ class PoliticaVentas : public PoliticaConSaldos {
 public:
     PoliticaVentas(std::function<void()> verificaBloqueo,
                    std::function<void(const QString&, int, const QString&)> falla)
-            : PoliticaConSaldos(vouchers::SaldoComprobanteVentas, vouchers::CreditoPendienteVentas),
+            : PoliticaConSaldos({vouchers::LadoVentas, vouchers::SaldoVentasDeLado}, vouchers::CreditoPendienteVentas),
               verificaBloqueo_(std::move(verificaBloqueo)), falla_(std::move(falla))
     {}
     void IniciaDerecho() override { cerosBorrados_ = false; }
@@ -261,7 +281,7 @@ private:
 class PoliticaCompras : public PoliticaConSaldos {
 public:
     explicit PoliticaCompras(QString usuario)
-            : PoliticaConSaldos(vouchers::SaldoComprobanteCompras, vouchers::ImpagoCompras),
+            : PoliticaConSaldos({vouchers::LadoCompras, vouchers::SaldoComprasDeLado}, vouchers::ImpagoCompras),
               usuario_(std::move(usuario))
     {}
     QString AvisoDerecho(const QString& id, int /*r*/, int /*n*/) const override

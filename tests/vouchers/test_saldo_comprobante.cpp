@@ -54,21 +54,32 @@ TEST_F(Saldo, CadaLadoLeeSusVistasEnSuOrden)
         {"FCC", true, {"CO_Cptes_Impagos"}},
         {"RMC", true, {"CO_Cptes_Creditos_Pendientes", "CO_Cptes_Impagos"}},
     };
+    const QString cuenta = QStringLiteral("NADIE");
+    const QString sucursal = QStringLiteral("0001");
+    const QString numero = QStringLiteral("00000001");
+    const QString letra = QStringLiteral("A");
     for (const Orden& c : casos) {
-        leidas.clear();
         const QString tc = QString::fromLatin1(c.tc);
-        const rt::Currency saldo =
-            c.compras
-                ? vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral("NADIE"), tc, QStringLiteral("0001"),
-                                                    QStringLiteral("00000001"), QStringLiteral("A"))
-                : vouchers::SaldoComprobanteVentas(db::gDB(), QStringLiteral("NADIE"), tc, QStringLiteral("0001"),
-                                                   QStringLiteral("00000001"), QStringLiteral("A"));
-        EXPECT_EQ(saldo, rt::Currency()) << c.tc;
-        ASSERT_EQ(leidas.size(), static_cast<qsizetype>(c.vistas.size()))
-            << c.tc << ": " << leidas.join(u'\n').toStdString();
-        for (size_t i = 0; i < c.vistas.size(); ++i)
-            EXPECT_TRUE(leidas[static_cast<qsizetype>(i)].contains(QString::fromLatin1(c.vistas[i])))
-                << c.tc << ": " << leidas[static_cast<qsizetype>(i)].toStdString();
+        // Each call looking its type's side up, and the side looked up once beforehand and passed in
+        // (as a save does): the same balance reads in the same order.
+        for (const bool ladoAparte : {false, true}) {
+            const QString lado = !ladoAparte ? QString()
+                                 : c.compras ? vouchers::LadoCompras(db::gDB(), tc)
+                                             : vouchers::LadoVentas(db::gDB(), tc);
+            leidas.clear();
+            const rt::Currency saldo =
+                !ladoAparte
+                    ? (c.compras ? vouchers::SaldoComprobanteCompras(db::gDB(), cuenta, tc, sucursal, numero, letra)
+                                 : vouchers::SaldoComprobanteVentas(db::gDB(), cuenta, tc, sucursal, numero, letra))
+                    : (c.compras ? vouchers::SaldoComprasDeLado(db::gDB(), lado, cuenta, tc, sucursal, numero, letra)
+                                 : vouchers::SaldoVentasDeLado(db::gDB(), lado, cuenta, tc, sucursal, numero, letra));
+            EXPECT_EQ(saldo, rt::Currency()) << c.tc;
+            ASSERT_EQ(leidas.size(), static_cast<qsizetype>(c.vistas.size()))
+                << c.tc << (ladoAparte ? " (side apart)" : "") << ": " << leidas.join(u'\n').toStdString();
+            for (size_t i = 0; i < c.vistas.size(); ++i)
+                EXPECT_TRUE(leidas[static_cast<qsizetype>(i)].contains(QString::fromLatin1(c.vistas[i])))
+                    << c.tc << ": " << leidas[static_cast<qsizetype>(i)].toStdString();
+        }
     }
 }
 

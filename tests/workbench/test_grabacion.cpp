@@ -136,10 +136,13 @@ TEST_F(Grabacion, ElReciboDe150Sobre100y80YLuegoUnoDe60)
     EXPECT_EQ(
         enviadas.count(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA='CLI9001' AND IMPORTE=0 AND TC <> 'VJ'")),
         2);
-    // The balance statements as the voucher services send them.
-    EXPECT_TRUE(enviadas.contains(QStringLiteral(
+    // The balance statements as the voucher services send them: the invoices' balance read again for
+    // each of the three allocations, the side of their type looked up once in the whole save.
+    const QString saldoSegunda = QStringLiteral(
         "Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = 'CLI9001'  AND TC = 'FC' AND SUCURSAL = '0901'  AND "
-        "NUMERO = '00000002'  AND LETRA = 'A' and saldo > 0")))
+        "NUMERO = '00000002'  AND LETRA = 'A' and saldo > 0");
+    EXPECT_EQ(enviadas.count(saldoSegunda), 2) << enviadas.join(u'\n').toStdString();
+    EXPECT_EQ(enviadas.filter(QStringLiteral("FROM V_TA_CPTE"), Qt::CaseInsensitive).size(), 1)
         << enviadas.join(u'\n').toStdString();
 }
 
