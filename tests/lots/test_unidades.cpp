@@ -143,7 +143,8 @@ TEST_F(Unidades, UnidadAnotadaNoReleeElArticuloMientrasDuraSuAmbito)
     const auto leeUnidades = [&](const QString& art) {
         lecturas = 0;
         // The kilogram chain reads the base unit, and so does an empty unit.
-        EXPECT_DOUBLE_EQ(equivalente(art, QStringLiteral("CJ"), 2, QStringLiteral("KG")), art == u"A1" ? 12 : 4);
+        EXPECT_DOUBLE_EQ(equivalente(art, QStringLiteral("CJ"), 2, QStringLiteral("KG")),
+                         art.trimmed() == u"A1" ? 12 : 4);
         QString vacia;
         QString operador;
         double coef = 0;
