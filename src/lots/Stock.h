@@ -4,6 +4,8 @@
 // voucher line's package, cubic-metre and kilogram quantities, and the lots and inputs that the
 // stock posting asks for. They only read, through the shared database object.
 #include <QString>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ctl {
@@ -55,6 +57,29 @@ inline constexpr int PideEquivalencia = 97;
 
 // The package, cubic-metre and kilogram quantities of the grid's current row. No trap.
 void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla);
+
+// The base units of the articles whose rows a caller has read already, so that the unit reads of the
+// conversions made meanwhile on this thread take them from there instead of reading each row again.
+// Lives for one task (a voucher's load); an article not noted is read as always. Nested scopes
+// shadow the outer one until they end.
+class UnidadesLeidas {
+public:
+    UnidadesLeidas();
+    ~UnidadesLeidas();
+    UnidadesLeidas(const UnidadesLeidas&) = delete;
+    UnidadesLeidas& operator=(const UnidadesLeidas&) = delete;
+
+    // The article's base unit as its row holds it (IDUNIDAD, not trimmed; Null as the empty text).
+    void anota(const QString& IdArticulo, const QString& unidad);
+
+private:
+    friend std::optional<QString> unidadAnotada(const QString& IdArticulo);
+    std::unordered_map<QString, QString> unidades_;  // by the article's key form
+    UnidadesLeidas* anterior_;
+};
+
+// The base unit noted for the article in the innermost live scope of this thread, if any.
+std::optional<QString> unidadAnotada(const QString& IdArticulo);
 
 // ---- Lots and inputs --------------------------------------------------------------------------
 // An element of the lot and input arrays: a 25-character code, a 4-character unit (both left-aligned,

@@ -30,10 +30,30 @@ std::optional<double> coeficienteDe(const QString& IdArticulo, const QString& Un
     return coeficiente;
 }
 
+thread_local UnidadesLeidas* gUnidadesLeidas = nullptr;
+
 }  // namespace
+
+UnidadesLeidas::UnidadesLeidas() : anterior_(gUnidadesLeidas) { gUnidadesLeidas = this; }
+
+UnidadesLeidas::~UnidadesLeidas() { gUnidadesLeidas = anterior_; }
+
+void UnidadesLeidas::anota(const QString& IdArticulo, const QString& unidad)
+{
+    unidades_.insert_or_assign(zz::gUtil().FormateaCodigo(IdArticulo, 25), unidad);
+}
+
+std::optional<QString> unidadAnotada(const QString& IdArticulo)
+{
+    if (!gUnidadesLeidas) return std::nullopt;
+    const auto it = gUnidadesLeidas->unidades_.find(zz::gUtil().FormateaCodigo(IdArticulo, 25));
+    if (it == gUnidadesLeidas->unidades_.end()) return std::nullopt;
+    return it->second;
+}
 
 QString ObtieneUnidadArticulo(const QString& IdArticulo)
 {
+    if (const auto unidad = unidadAnotada(IdArticulo)) return rt::Trim(*unidad);
     const QString sql =
         QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = ") + comun::clave(IdArticulo, 25);
     ado::Recordset rs;
@@ -79,6 +99,11 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
                          // The kilogram chain: the working unit to the base unit, then the base unit to kilograms.
                          [&] {
                              if (!igualesTexto(IdUnidadEquiv, sesion::session().gUnidadKG)) return sinCadena();
+                             if (const auto anotada = unidadAnotada(IdArticulo)) {
+                                 unidadBase = *anotada;
+                                 if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
+                                 return;
+                             }
                              ado::Recordset rs;
                              db::gDB().AbrirRecordset(
                                  QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE "

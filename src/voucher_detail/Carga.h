@@ -3,6 +3,7 @@
 // corrections, tasks, the article-line pass and phase, other concepts), and the trap every step runs
 // under. Internal to the loading.
 #include "db/DB_Dll.h"
+#include "lots/Stock.h"
 #include "platform/Currency.h"
 #include "platform/Pasos.h"
 #include "platform/Variant.h"
@@ -153,6 +154,8 @@ private:
     mutable std::map<std::pair<QString, short>, ArticuloLeido> articulosLeidos_;
     std::map<QString, rt::Variant> tiposLeidos_;
     std::optional<bool> pideDepositoLeido_;  // the deposit switch (PideDepositoEnCptes)
+    // The base units of the articles found, for the unit conversions of the lines' quantities.
+    mutable lots::UnidadesLeidas unidadesLeidas_;
 };
 
 }  // namespace voucher_detail::carga

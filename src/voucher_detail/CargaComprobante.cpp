@@ -100,7 +100,11 @@ bool Carga::buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo,
     rt::Currency importe;
     const bool existe = lookup::ExisteArticulo(codigo, articulo, true, buscaPrimero, descripcion, QString(), udBase,
                                                QString(), cantidad, importe, lote, QString(), estado);
-    if (existe) articulosLeidos_.insert_or_assign(clave, ArticuloLeido{articulo, estado});
+    if (existe) {
+        articulosLeidos_.insert_or_assign(clave, ArticuloLeido{articulo, estado});
+        unidadesLeidas_.anota(util_.ObtieneTextoCampo(articulo[QStringLiteral("IdArticulo")]),
+                              util_.ObtieneTextoCampo(articulo[QStringLiteral("UdBase")]));
+    }
     return existe;
 }
 

@@ -4,6 +4,9 @@
 #include "lots/Stock.h"
 
 #include "platform/controls/FlexGrid.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
+
+#include <mutex>
 
 namespace {
 
@@ -121,6 +124,51 @@ TEST_F(Unidades, CadenaDeKilogramosPasaPorLaUnidadBase)
     // Only for the configured kilogram unit.
     sesion::session().gUnidadKG = QStringLiteral("KGR");
     EXPECT_DOUBLE_EQ(equivalente(QStringLiteral("A1"), QStringLiteral("CJ"), 2, QStringLiteral("KG")), 0);
+}
+
+// While a caller's scope holds the article's base unit, the conversions take it from there instead of
+// reading the article's row again; an article not noted, or any article once the scope ended, is read.
+TEST_F(Unidades, UnidadAnotadaNoReleeElArticuloMientrasDuraSuAmbito)
+{
+    equivalencia(QStringLiteral("A1"), QStringLiteral("KG"), QStringLiteral("UN"), QStringLiteral("2"));
+    articulo(QStringLiteral("A2"), QStringLiteral("UN"));
+    equivalencia(QStringLiteral("A2"), QStringLiteral("CJ"), QStringLiteral("UN"), QStringLiteral("6"));
+    equivalencia(QStringLiteral("A2"), QStringLiteral("KG"), QStringLiteral("UN"), QStringLiteral("3"));
+    std::mutex m;
+    int lecturas = 0;  // reads of an article's row
+    ado::sqlite::setCompileObserver([&](const QString& sql) {
+        const std::lock_guard lock(m);
+        if (sql.contains(QStringLiteral("V_MA_ARTICULOS"), Qt::CaseInsensitive)) ++lecturas;
+    });
+    const auto leeUnidades = [&](const QString& art) {
+        lecturas = 0;
+        // The kilogram chain reads the base unit, and so does an empty unit.
+        EXPECT_DOUBLE_EQ(equivalente(art, QStringLiteral("CJ"), 2, QStringLiteral("KG")),
+                         art.trimmed() == u"A1" ? 12 : 4);
+        QString vacia;
+        QString operador;
+        double coef = 0;
+        bool sinUnidad = false;
+        EXPECT_TRUE(IdArticuloTieneEquivalencias(art, QStringLiteral("CJ"), operador, vacia, coef, sinUnidad));
+        EXPECT_EQ(vacia, QStringLiteral("UN"));
+        return lecturas;
+    };
+    {
+        UnidadesLeidas carga;
+        carga.anota(QStringLiteral("A1"), QStringLiteral("UN"));
+        EXPECT_EQ(leeUnidades(QStringLiteral("A1")), 0);
+        EXPECT_EQ(leeUnidades(QStringLiteral(" A1 ")), 0);  // the code in its key form
+        EXPECT_EQ(leeUnidades(QStringLiteral("A2")), 2);
+        {
+            UnidadesLeidas interna;
+            interna.anota(QStringLiteral("A2"), QStringLiteral("UN"));
+            EXPECT_EQ(leeUnidades(QStringLiteral("A2")), 0);
+        }
+        EXPECT_EQ(leeUnidades(QStringLiteral("A2")), 2);  // the inner scope's notes end with it
+        EXPECT_EQ(leeUnidades(QStringLiteral("A1")), 0);
+    }
+    EXPECT_EQ(leeUnidades(QStringLiteral("A1")), 2);
+    ado::sqlite::setCompileObserver({});
 }
 
 TEST_F(Unidades, CoeficienteCeroNoConvierte)

@@ -432,6 +432,21 @@ TEST_F(Carga, PedidoFacturadoConEntregasParciales)
     EXPECT_TRUE(cabeceraLeida.isOpen());
 }
 
+// The unit conversions of each line take the base unit of an article the load has read, not its row again.
+TEST_F(Carga, LaUnidadDeUnArticuloYaLeidoNoSeVuelveALeer)
+{
+    demoPedidoConEntregas();
+    capturaSentencias();
+    Opciones o;
+    o.destino = QStringLiteral("FC");
+    carga("NP", "000100000010A", o);
+    EXPECT_EQ(articulos.TextMatrix(1, 67), QStringLiteral("0"));
+    EXPECT_TRUE(std::any_of(sentencias.begin(), sentencias.end(),
+                            [](const QString& s) { return s.contains(QStringLiteral("S_TA_EQUIV")); }));
+    for (const QString& s : sentencias)
+        EXPECT_FALSE(s.startsWith(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS"))) << s.toStdString();
+}
+
 }  // namespace
 
 namespace {

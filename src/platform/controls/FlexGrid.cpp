@@ -50,7 +50,11 @@ public:
     const QString& text(int r, int c) const { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
     void setText(int r, int c, const QString& t)
     {
-        cells_[static_cast<std::size_t>(r) * cols_ + c] = t;
+        QString& celda = cells_[static_cast<std::size_t>(r) * cols_ + c];
+        // A cell given the text it holds shows nothing new: the views are not told (a load writes
+        // many cells with what a fresh row already holds).
+        if (celda == t) return;
+        celda = t;
         const QModelIndex i = index(r, c);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
