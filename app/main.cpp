@@ -2,6 +2,7 @@
 // (connection, sign-in, session row); closing it ends the process.
 #include "lookup/Lib_ClsCons3.h"
 #include "lots/EnlaceComprobantes.h"
+#include "platform/Regional.h"
 #include "platform/TraduccionesQt.h"
 #include "session/EnlacesCapas.h"
 #include "stock/EnlaceComprobantes.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(IMPUTACIONES_VERSION));
     // Qt's own dialogs (the export's file dialog) speak the program's language.
     rt::InstalaTraduccionesQt();
+    rt::adoptRegionalInQt();
     // Each layer hands its services to the layers below it before anything runs.
     sesion::EnlazaCapasInferiores();
     lookup::EnlazaConSesion();

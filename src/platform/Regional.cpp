@@ -106,4 +106,6 @@ void setRegional(const Regional& settings)
 
 void pinRegional(const QLocale& locale) { setRegional(Regional::fromLocale(locale)); }
 
+void adoptRegionalInQt() { QLocale::setDefault(regional().locale); }
+
 }  // namespace rt

@@ -37,5 +37,7 @@ constexpr int FullYear(int year, qsizetype digits)
 const Regional& regional();  // current settings (fromSystem(QLocale::system()) on first use)
 void setRegional(const Regional& settings);
 void pinRegional(const QLocale& locale);  // setRegional(Regional::fromLocale(locale))
+// Qt's own widgets (calendars, file dialogs) write months and dates as the program does.
+void adoptRegionalInQt();
 
 }  // namespace rt

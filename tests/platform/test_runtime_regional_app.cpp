@@ -4,6 +4,7 @@
 #include "platform/Regional.h"
 #include "platform/TraduccionesQt.h"
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -51,6 +52,21 @@ TEST(RuntimeRegional, SystemWithoutRegionalChoiceTakesArgentina)
     EXPECT_EQ(us.dateOrder, rt::DateOrder::MonthDayYear);
     const rt::Regional de = rt::Regional::fromSystem(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(de.shortDateFormat, QStringLiteral("dd.MM.yyyy"));
+}
+
+// On a machine left at C, Qt's calendars and file dialogs name the months in Spanish too, not only
+// the program's own texts.
+TEST(RuntimeRegional, QtWidgetsFollowTheProgramsConventions)
+{
+    const rt::Regional antes = rt::regional();
+    const QLocale antesQt;
+    rt::setRegional(rt::Regional::fromSystem(QLocale::c()));
+    rt::adoptRegionalInQt();
+    QCalendarWidget calendario;
+    EXPECT_EQ(calendario.locale().monthName(1), QStringLiteral("enero"));
+    EXPECT_EQ(calendario.locale().toString(QDate(2026, 12, 14), QLocale::ShortFormat), QStringLiteral("14/12/26"));
+    rt::setRegional(antes);
+    QLocale::setDefault(antesQt);
 }
 
 TEST(RuntimeRegional, TestsRunPinnedToArgentina)
