@@ -259,7 +259,10 @@ TEST(HttpRespuestaGrande, CadaByteCuentaYLosPlazosSeCumplenSeaCualSeaElFormato)
         QElapsedTimer reloj;
         reloj.start();
         try {
-            const net::RespuestaHttp r = net::Get(par.url(), tiempos, net::kMaximoCuerpoPorDefecto);
+            // A small cap where the cap is what ends the answer: how soon it is passed then does not
+            // hang on how fast this machine parses (sanitizers, a loaded machine).
+            const qint64 maximo = c.error == net::ErrorTiempoAgotado ? net::kMaximoCuerpoPorDefecto : 64 * 1024;
+            const net::RespuestaHttp r = net::Get(par.url(), tiempos, maximo);
             ADD_FAILURE() << "answer of " << r.cuerpo.size() << " bytes taken";
         } catch (const rt::RuntimeError& e) {
             EXPECT_EQ(e.Number, c.error) << e.what();
