@@ -57,18 +57,6 @@ protected:
         Ventana::TearDown();
     }
 
-    // The account's name, the totals, the special application's state line and the status bar's
-    // session panels are data.
-    std::set<const QWidget*> datos() const
-    {
-        return {testsupport::Control<QLabel>(*ventana, "LblNombre"),
-                testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar"),
-                testsupport::Control<QLabel>(*ventana, "lblIZQImp"),
-                testsupport::Control<QLabel>(*ventana, "lblDerImp"),
-                testsupport::Control<QLabel>(*ventana, "lblDifImp"),
-                testsupport::Control<QLabel>(*ventana, "lblapeestado"),
-                testsupport::Control<QLabel>(*ventana, "LblDetalle")};
-    }
     void pestana(int tab) const
     {
         testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(tab);
@@ -126,14 +114,14 @@ TEST_F(MesaDeTrabajo, CadaPestanaYCadaVentanaQueAbreMuestraSusTextosEnteros)
     ASSERT_GT(testsupport::Control<QComboBox>(*ventana, "cmbUnegocio")->count(), 1);
     for (const int tab : {0, 1, 2}) {
         pestana(tab);
-        RecorreEnSusTamanos(*ventana, "tab " + std::to_string(tab), cortes, datos());
+        RecorreEnSusTamanos(*ventana, "tab " + std::to_string(tab), cortes, etiquetasDeDatos());
     }
     pestana(1);
     cargaCuenta(cliente());
     ASSERT_GT(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
-    RecorreEnSusTamanos(*ventana, "tab 1 with an account", cortes, datos());
+    RecorreEnSusTamanos(*ventana, "tab 1 with an account", cortes, etiquetasDeDatos());
     testsupport::Control<QPushButton>(*ventana, "btnAplicacionEspecial")->click();
-    RecorreEnSusTamanos(*ventana, "special application", cortes, datos());
+    RecorreEnSusTamanos(*ventana, "special application", cortes, etiquetasDeDatos());
     // Laid over the lists, the frame hides them: its caption does not show their headers through it.
     QGroupBox* marco = testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial");
     const QImage enLaVentana = ventana->grab(QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size())).toImage();
@@ -160,7 +148,7 @@ TEST_F(MesaDeTrabajo, CadaPestanaYCadaVentanaQueAbreMuestraSusTextosEnteros)
     // The history loaded, and its column chooser.
     auditoria(cliente(), 12);
     cargaHistorial(cliente());
-    RecorreEnSusTamanos(*ventana, "history", cortes, datos());
+    RecorreEnSusTamanos(*ventana, "history", cortes, etiquetasDeDatos());
     recorredor->donde = "history columns";
     historial().cmdColumnas_Click();
 

@@ -5,6 +5,7 @@
 #include "platform/App.h"
 #include "platform/Dialogs.h"
 #include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
 #include "platform/data/Connection.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace wbtest {
 
@@ -107,6 +109,18 @@ protected:
     {
         auto* pestanias = testsupport::Control<ctl::SSTab>(*ventana, "SSTab1");
         if (pestanias->Tab() != pestania) pestanias->setTab(pestania);
+    }
+    // The labels and panels whose texts are data (the account's name, the totals, the special
+    // application's state line, the status bar's session panels), left out of the cut-text walks.
+    std::set<const QWidget*> etiquetasDeDatos() const
+    {
+        return {testsupport::Control<QLabel>(*ventana, "LblNombre"),
+                testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar"),
+                testsupport::Control<QLabel>(*ventana, "lblIZQImp"),
+                testsupport::Control<QLabel>(*ventana, "lblDerImp"),
+                testsupport::Control<QLabel>(*ventana, "lblDifImp"),
+                testsupport::Control<QLabel>(*ventana, "lblapeestado"),
+                testsupport::Control<QLabel>(*ventana, "LblDetalle")};
     }
     void esperaActiva() const
     {

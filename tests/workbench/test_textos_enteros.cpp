@@ -45,18 +45,12 @@ protected:
         grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
         Ventana::TearDown();
     }
-    // The main window's texts; the account's name, the totals, the state line and the status bar are
-    // data. The business units read from the database show whole in the closed box too.
+    // The main window's texts, its data left out. The business units read from the database show
+    // whole in the closed box too.
     void revisaVentana(const char* donde)
     {
-        const std::set<const QWidget*> datos = {testsupport::Control<QLabel>(*ventana, "LblNombre"),
-                                                testsupport::Control<ctl::StatusBar>(*ventana, "sbStatusBar"),
-                                                testsupport::Control<QLabel>(*ventana, "lblIZQImp"),
-                                                testsupport::Control<QLabel>(*ventana, "lblDerImp"),
-                                                testsupport::Control<QLabel>(*ventana, "lblDifImp"),
-                                                testsupport::Control<QLabel>(*ventana, "lblapeestado"),
-                                                testsupport::Control<QLabel>(*ventana, "LblDetalle")};
-        for (const std::string& corte : TextosCortados(*ventana, datos)) cortes.push_back(donde + (": " + corte));
+        for (const std::string& corte : TextosCortados(*ventana, etiquetasDeDatos()))
+            cortes.push_back(donde + (": " + corte));
     }
     void revisa(const QWidget& w, const char* donde)
     {
