@@ -404,10 +404,21 @@ void BM_CargaComprobante(benchmark::State& state)
     ado::sqlite::Database plano(gDatos->archivo(), false);
     if (qEnvironmentVariableIntValue("BENCH_SENTENCIAS") == 1) InformaSentencias(plano.handle());
     if (qEnvironmentVariableIntValue("BENCH_REPETIDAS") == 1) InformaRepetidas();
+    // With BENCH_VOLCADO=<file>: the load's statements, one a line, in the order they were sent.
+    if (const QString volcado = qEnvironmentVariable("BENCH_VOLCADO"); !volcado.isEmpty()) {
+        if (FILE* f = std::fopen(volcado.toLocal8Bit().constData(), "w")) {
+            for (const QString& texto : gSentencias) std::fprintf(f, "%s\n", texto.simplified().toUtf8().constData());
+            std::fclose(f);
+        }
+    }
     // With BENCH_PERFIL=N: N loads alone first, for a profiler attached once "perfil" is printed.
     if (const int perfil = qEnvironmentVariableIntValue("BENCH_PERFIL"); perfil > 0) {
         std::fprintf(stderr, "perfil\n");
-        for (int i = 0; i < perfil; ++i) v.carga();
+        for (int i = 0; i < perfil; ++i) {
+            const auto inicio = bench::Clock::now();
+            v.carga();
+            std::fprintf(stderr, "carga %.1f ms\n", bench::secondsSince(inicio) * 1e3);
+        }
     }
     PisoPreparado piso;
     piso.prepara(plano.handle());

@@ -88,6 +88,13 @@ void Prepara()
 
 void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
 
+// The account locks the benchmark's windows took: a window is left without closing it (closing ends the
+// program), and each window is a lock owner of its own, so the next window would find the account taken.
+void SueltaBloqueos()
+{
+    db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM v_mv_ctrol_cpte WHERE TC = 'APLI'"));
+}
+
 void BorraAplicaciones(const Escala& escala = kMil)
 {
     db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = '%1'").arg(escala.Cuenta()));
@@ -295,6 +302,7 @@ void BM_GuardarEnLaVentana(benchmark::State& state)
         ventana.ActualizarDesdeVentas();
     }
     BorraAplicaciones();
+    SueltaBloqueos();
 }
 
 void BM_GuardarPiso(benchmark::State& state)
@@ -386,6 +394,7 @@ void GuardarPareado()
             ventanaSinLigar, par, [&] { return ventanaGuarda(false); }, [&] { return ventanaGuarda(true); });
     }
     BorraAplicaciones();
+    SueltaBloqueos();
     std::printf("\nsaving %d allocations, medians of %d alternating pairs:\n", kMil.facturas, kPares);
     bench::printMilliseconds("plain SQLite floor", guardar.floorMedian());
     bench::printMilliseconds("save in the window", guardar.programMedian());
