@@ -90,10 +90,7 @@ void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->b
 
 // The account locks the benchmark's windows took: a window is left without closing it (closing ends the
 // program), and each window is a lock owner of its own, so the next window would find the account taken.
-void SueltaBloqueos()
-{
-    db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM v_mv_ctrol_cpte WHERE TC = 'APLI'"));
-}
+void SueltaBloqueos() { db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM v_mv_ctrol_cpte WHERE TC = 'APLI'")); }
 
 void BorraAplicaciones(const Escala& escala = kMil)
 {
