@@ -10,6 +10,7 @@
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
+#include "VentanaBench.h"
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
@@ -70,7 +71,7 @@ void LlenaListas(workbench::FrmRastreoImputes& ventana, int n)
 void BM_AplicacionAutomatica(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     for (auto _ : state) {
@@ -171,7 +172,7 @@ private:
 
 void BM_AplicacionesDelComprobante(benchmark::State& state)
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     PisoAplicaciones piso;
@@ -225,7 +226,7 @@ int main(int argc, char** argv)
     // The two sizes as alternating pairs, so load from other work falls on both alike.
     bench::PairedFigures tamanios;
     {
-        workbench::FrmRastreoImputes ventana;
+        bench::VentanaWorkbench ventana;
         ventana.Form_Load();
         ventana.show();
         const auto corrida = [&ventana](int n) {

@@ -12,6 +12,7 @@
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
+#include "VentanaBench.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Currency.h"
@@ -205,7 +206,7 @@ long gPartidasCien = 0;
 
 void BM_CargaPareada(benchmark::State& state)
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
@@ -229,7 +230,7 @@ void BM_CargaPareada(benchmark::State& state)
 // The same load with about 100,000 items: the median of three runs.
 void MideCargaDeCien()
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
@@ -241,7 +242,7 @@ void MideCargaDeCien()
 // What the load's yield to the event loop costs by itself, once per row, with the window shown.
 void BM_CederEventos20000(benchmark::State& state)
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.show();
     for (auto _ : state)
         for (int i = 0; i < 20000; ++i) rt::DoEvents();
@@ -250,7 +251,7 @@ void BM_CederEventos20000(benchmark::State& state)
 // Marking every item of a list of N items with the mark button (totals recomputed once).
 void BM_MarcaTodos(benchmark::State& state)
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.InicializaListas();
     ctl::ListView& lista = bench::Control<ctl::ListView>(ventana, "Lvw1");
     for (int i = 1; i <= state.range(0); ++i) {
@@ -272,7 +273,7 @@ int PrimeraCarga(const QString& carpeta, const QString& base, const QString& cue
     double segundos = 0;
     long partidas = 0;
     {
-        workbench::FrmRastreoImputes ventana;
+        bench::VentanaWorkbench ventana;
         ventana.Form_Load();
         ventana.show();
         // The clerk sees the window painted before typing the account and asking for the load.

@@ -10,6 +10,7 @@
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
+#include "VentanaBench.h"
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -87,10 +88,6 @@ void Prepara()
 }
 
 void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
-
-// The account locks the benchmark's windows took: a window is left without closing it (closing ends the
-// program), and each window is a lock owner of its own, so the next window would find the account taken.
-void SueltaBloqueos() { db::gDB().EjecutaConsultaSQL(QStringLiteral("DELETE FROM v_mv_ctrol_cpte WHERE TC = 'APLI'")); }
 
 void BorraAplicaciones(const Escala& escala = kMil)
 {
@@ -287,7 +284,7 @@ void Verifica(const char* quien, const Escala& escala = kMil)
 
 void BM_GuardarEnLaVentana(benchmark::State& state)
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
@@ -299,7 +296,6 @@ void BM_GuardarEnLaVentana(benchmark::State& state)
         ventana.ActualizarDesdeVentas();
     }
     BorraAplicaciones();
-    SueltaBloqueos();
 }
 
 void BM_GuardarPiso(benchmark::State& state)
@@ -333,7 +329,7 @@ void CuentaSentencias(workbench::FrmRastreoImputes& ventana)
 
 void GuardarPareado()
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
@@ -391,7 +387,6 @@ void GuardarPareado()
             ventanaSinLigar, par, [&] { return ventanaGuarda(false); }, [&] { return ventanaGuarda(true); });
     }
     BorraAplicaciones();
-    SueltaBloqueos();
     std::printf("\nsaving %d allocations, medians of %d alternating pairs:\n", kMil.facturas, kPares);
     bench::printMilliseconds("plain SQLite floor", guardar.floorMedian());
     bench::printMilliseconds("save in the window", guardar.programMedian());
@@ -419,7 +414,7 @@ void GuardarPareado()
 // per allocation ten times larger at 10,000.
 void MideEscala()
 {
-    workbench::FrmRastreoImputes ventana;
+    bench::VentanaWorkbench ventana;
     ventana.Form_Load();
     ventana.show();
     bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
