@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -837,7 +838,7 @@ private:
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
         parameterTranslations_.clear();
-        templates_.clear();
+        forgetTemplates();
         seenKeys_.clear();
         refusedShapes_.clear();
         dateColumns_.clear();
@@ -1037,9 +1038,12 @@ private:
         if (!parameters && translationTemplates().load(std::memory_order_relaxed)) literals = sqlite::literalsOf(text);
         std::optional<HashedText> key;
         if (literals) {
+            if (KeptTemplate* recent = recentTemplate(literals->key)) return fromTemplate(*recent, *literals);
             key.emplace(literals->key);
-            if (const auto found = templates_.find(*key); found != templates_.end() && found->second->shape)
+            if (const auto found = templates_.find(*key); found != templates_.end() && found->second->shape) {
+                rememberTemplate(found->first.text, found->second);
                 return fromTemplate(*found->second, *literals);
+            }
         }
         HashedText whole(text);
         if (const auto found = kepts.find(whole); found != kepts.end()) return Work{found->second, nullptr, {}};
@@ -1050,7 +1054,7 @@ private:
         // A key's translation is made when the key comes back: a text met once costs no more than before.
         if (key && !templates_.count(*key)) {
             if (seenKeys_.count(*key)) {
-                if (templates_.size() >= kKeptTemplates) templates_.clear();
+                if (templates_.size() >= kKeptTemplates) forgetTemplates();
                 auto entry = std::make_shared<KeptTemplate>();
                 entry->shape = sqlite::templateOf(text, *literals, context, kept->translation);
                 templates_.emplace(*key, std::move(entry));
@@ -1063,6 +1067,27 @@ private:
         if (kepts.size() >= kKeptTexts) kepts.clear();
         kepts.emplace(std::move(whole), kept);
         return Work{std::move(kept), nullptr, {}};
+    }
+
+    // A loop sends texts of a few keys in turn: the keys met last are compared where they stand, which
+    // costs less than hashing a key and looking it up.
+    KeptTemplate* recentTemplate(const QString& key) const
+    {
+        for (const auto& [text, kept] : recentTemplates_)
+            if (kept && text == key) return kept.get();
+        return nullptr;
+    }
+
+    void rememberTemplate(const QString& key, std::shared_ptr<KeptTemplate> kept)
+    {
+        recentTemplates_[nextRecent_] = {key, std::move(kept)};
+        nextRecent_ = (nextRecent_ + 1) % recentTemplates_.size();
+    }
+
+    void forgetTemplates()
+    {
+        templates_.clear();
+        recentTemplates_.fill({});
     }
 
     // A text of a known key: its values bound to the key's statements where they bind as the text's
@@ -1525,6 +1550,8 @@ private:
     static constexpr std::size_t kKeptTemplates = 256;
     std::unordered_map<HashedText, std::shared_ptr<KeptTemplate>, StoredHash> templates_;
     std::unordered_set<HashedText, StoredHash> seenKeys_;  // keys met once, without a translation yet
+    std::array<std::pair<QString, std::shared_ptr<KeptTemplate>>, 8> recentTemplates_;  // of `templates_`
+    std::size_t nextRecent_ = 0;
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;
