@@ -1561,22 +1561,24 @@ private:
     {
         qsizetype k = from;
 #if defined(__SSE2__)
-        // Eight characters at a time: beyond ASCII, a digit, or one of the few others that may start or
-        // go on a literal, a name or a comment.
+        // Eight characters at a time: beyond ASCII, or one of the few that may start or go on a literal, a
+        // name or a comment: '"', '#', '$' (in a row), the quote, '-', '.', '/' and the digits (in a
+        // row), '@' and '['.
         const auto equal = [](__m128i chars, char16_t c) {
             return _mm_cmpeq_epi16(chars, _mm_set1_epi16(static_cast<short>(c)));
         };
+        const auto within = [](__m128i chars, char16_t low, char16_t high) {
+            const __m128i above = _mm_subs_epu16(_mm_sub_epi16(chars, _mm_set1_epi16(static_cast<short>(low))),
+                                                 _mm_set1_epi16(static_cast<short>(high - low)));
+            return _mm_cmpeq_epi16(above, _mm_setzero_si128());
+        };
         for (; k + 8 <= n_; k += 8) {
             const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + k));
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(chars, _mm_set1_epi16(0x7F)), zero);
-            const __m128i digit =
-                _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(chars, _mm_set1_epi16(u'0')), _mm_set1_epi16(9)), zero);
-            __m128i other = _mm_or_si128(digit, _mm_or_si128(equal(chars, u'\''), equal(chars, u'.')));
-            other = _mm_or_si128(other, _mm_or_si128(equal(chars, u'-'), equal(chars, u'/')));
-            other = _mm_or_si128(other, _mm_or_si128(equal(chars, u'['), equal(chars, u'"')));
-            other = _mm_or_si128(other, _mm_or_si128(equal(chars, u'@'), equal(chars, u'#')));
-            other = _mm_or_si128(other, equal(chars, u'$'));
+            const __m128i beyond = _mm_subs_epu16(chars, _mm_set1_epi16(0x7F));  // not zero beyond ASCII
+            const __m128i ascii = _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
+            __m128i other = _mm_or_si128(within(chars, u'"', u'$'), within(chars, u'-', u'9'));
+            other = _mm_or_si128(other, _mm_or_si128(equal(chars, u'\''), equal(chars, u'@')));
+            other = _mm_or_si128(other, equal(chars, u'['));
             const int notPlain = _mm_movemask_epi8(_mm_or_si128(other, _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
             if (notPlain != 0) return k + __builtin_ctz(static_cast<unsigned>(notPlain)) / 2;
         }
