@@ -7,6 +7,7 @@
 
 #include "support/ErrorNumber.h"
 
+#include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -93,6 +94,43 @@ TEST_P(Grillas, ClearVaciaTextosYColoresPeroNoCuentasNiAnchos)
     EXPECT_FALSE(g.Redraw());
     g.setRedraw(true);
     EXPECT_TRUE(g.Redraw());
+}
+
+// While painting is off the view is told nothing of the texts written; once it is on, one change over
+// every text written meanwhile (less the rows removed since) tells it, and the view reads the new texts.
+TEST(FlexGrid, TextosEscritosSinRepintarSeAvisanAlVolverAPintar)
+{
+    ctl::FlexGrid g;
+    g.setCols(4);
+    g.setRows(6);
+    const QAbstractItemModel& modelo = *g.model();
+    QSignalSpy cambios(&modelo, &QAbstractItemModel::dataChanged);
+
+    g.setRedraw(false);
+    g.setTextMatrix(2, 3, QStringLiteral("a"));
+    g.setTextMatrix(1, 1, QStringLiteral("b"));
+    g.setColumnText(2, 3, 5, QStringLiteral("c"));
+    g.setRows(5);  // the last row's change goes with it
+    EXPECT_EQ(cambios.count(), 0);
+    g.setRedraw(true);
+    ASSERT_EQ(cambios.count(), 1);
+    const auto desde = cambios.at(0).at(0).value<QModelIndex>();
+    const auto hasta = cambios.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(std::pair(desde.row(), desde.column()), std::pair(1, 1));
+    EXPECT_EQ(std::pair(hasta.row(), hasta.column()), std::pair(4, 3));
+    EXPECT_EQ(modelo.data(modelo.index(2, 3)).toString(), QStringLiteral("a"));
+
+    // Changes wholly removed, or swept by a new layout, are told no more; writes with painting on
+    // are told one by one.
+    g.setRedraw(false);
+    g.setTextMatrix(4, 0, QStringLiteral("d"));
+    g.setRows(3);
+    g.setTextMatrix(1, 0, QStringLiteral("e"));
+    g.setCols(5);
+    g.setRedraw(true);
+    EXPECT_EQ(cambios.count(), 1);
+    g.setTextMatrix(0, 0, QStringLiteral("f"));
+    EXPECT_EQ(cambios.count(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

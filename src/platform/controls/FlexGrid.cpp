@@ -55,13 +55,21 @@ public:
         // many cells with what a fresh row already holds).
         if (celda == t) return;
         celda = t;
-        const QModelIndex i = index(r, c);
-        emit dataChanged(i, i, {Qt::DisplayRole});
+        textChanged(r, c, r);
     }
     void setColumn(int c, int desde, int hasta, const QString& t)
     {
         for (int r = desde; r <= hasta; ++r) cells_[static_cast<std::size_t>(r) * cols_ + c] = t;
-        emit dataChanged(index(desde, c), index(hasta, c), {Qt::DisplayRole});
+        textChanged(desde, c, hasta);
+    }
+    // While the grid does not paint, changed texts are gathered into one range and the views are told
+    // once painting resumes: a load writes thousands of cells into a grid that shows none of them.
+    void setDeferred(bool deferred)
+    {
+        deferred_ = deferred;
+        if (deferred_ || !pending_) return;
+        pending_ = false;
+        emit dataChanged(index(pendingTop_, pendingLeft_), index(pendingBottom_, pendingRight_), {Qt::DisplayRole});
     }
     QColor color(int r, int c) const
     {
@@ -122,6 +130,7 @@ public:
         cells_ = std::move(nuevas);
         rows_ = rows;
         cols_ = cols;
+        pending_ = false;  // the reset tells the views of every cell
         endResetModel();
     }
     void replace(int rows, int cols, std::vector<QString> cells)
@@ -134,6 +143,7 @@ public:
         cellAlignments_.clear();
         rows_ = rows;
         cols_ = cols;
+        pending_ = false;
         endResetModel();
     }
     void clear()
@@ -143,6 +153,7 @@ public:
         colors_.clear();
         foreColors_.clear();
         cellAlignments_.clear();
+        pending_ = false;
         endResetModel();
     }
     void refreshAll() { emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1)); }
@@ -179,7 +190,29 @@ private:
         std::erase_if(foreColors_, fuera);
         std::erase_if(cellAlignments_, fuera);
         rows_ = rows;
+        // Gathered changes of the rows removed are nobody's news.
+        pendingBottom_ = std::min(pendingBottom_, rows - 1);
+        if (pendingBottom_ < pendingTop_) pending_ = false;
         endRemoveRows();
+    }
+
+    void textChanged(int top, int c, int bottom)
+    {
+        if (!deferred_) {
+            emit dataChanged(index(top, c), index(bottom, c), {Qt::DisplayRole});
+            return;
+        }
+        if (!pending_) {
+            pending_ = true;
+            pendingTop_ = top;
+            pendingBottom_ = bottom;
+            pendingLeft_ = pendingRight_ = c;
+            return;
+        }
+        pendingTop_ = std::min(pendingTop_, top);
+        pendingBottom_ = std::max(pendingBottom_, bottom);
+        pendingLeft_ = std::min(pendingLeft_, c);
+        pendingRight_ = std::max(pendingRight_, c);
     }
 
     static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
@@ -193,6 +226,12 @@ private:
     std::unordered_map<qint64, QColor> colors_;
     std::unordered_map<qint64, QColor> foreColors_;
     std::unordered_map<qint64, int> cellAlignments_;
+    bool deferred_ = false;  // painting is off: text changes are gathered
+    bool pending_ = false;
+    int pendingTop_ = 0;
+    int pendingLeft_ = 0;
+    int pendingBottom_ = 0;
+    int pendingRight_ = 0;
 };
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(*this))
@@ -445,6 +484,12 @@ void FlexGrid::setFontSize(double points)
 }
 
 int FlexGrid::Width() const { return width() * kTwipsPorPixel; }
+
+void FlexGrid::setRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+    model_->setDeferred(!on);
+}
 
 void FlexGrid::Refresh() { viewport()->update(); }
 

@@ -84,9 +84,10 @@ public:
     void setFontSize(double points) override;
     int Width() const override;  // twips
 
-    // Off: the grid stops painting until the switch is on again.
+    // Off: the grid stops painting until the switch is on again; the views hear of the texts changed
+    // meanwhile when it is.
     bool Redraw() const override { return updatesEnabled(); }
-    void setRedraw(bool on) override { setUpdatesEnabled(on); }
+    void setRedraw(bool on) override;
     void Refresh() override;
 
 signals:
