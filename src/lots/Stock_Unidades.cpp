@@ -20,7 +20,8 @@ namespace {
 // once: the same article and units enter several statements.
 class Claves {
 public:
-    const QString& de(const QString& codigo, int ancho)
+    // A copy (shared text): a literal added later may move the kept ones.
+    QString de(const QString& codigo, int ancho)
     {
         for (const Clave& c : claves_)
             if (c.ancho == ancho && c.codigo == codigo) return c.literal;
@@ -43,9 +44,9 @@ std::optional<double> coeficienteDe(Claves& claves, const QString& IdArticulo, c
                                     const QString& UnidadEquiv)
 {
     // Written into one buffer: a load sends six of these a line.
-    const QString& articulo = claves.de(IdArticulo, 25);
-    const QString& unidad = claves.de(Unidad, 4);
-    const QString& equivalente = claves.de(UnidadEquiv, 4);
+    const QString articulo = claves.de(IdArticulo, 25);
+    const QString unidad = claves.de(Unidad, 4);
+    const QString equivalente = claves.de(UnidadEquiv, 4);
     static constexpr QStringView kCabeza = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ";
     static constexpr QStringView kUnidad = u" AND IDUNIDAD = ";
     static constexpr QStringView kEquivalente = u" AND IDUNIDAD_EQUIV = ";
