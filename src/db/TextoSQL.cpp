@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace db::detalle {
@@ -106,18 +107,22 @@ void recorreCoincidencias(const QString& texto, const QString& buscado, AlHallar
     const qsizetype largo = buscado.size();
     const char16_t inicial = buscado.front().unicode();
     // A first character outside ASCII, or one that a character outside ASCII folds to (the Kelvin
-    // sign to k, the long s to s, the dotted capital I to i), is compared character by character.
-    const bool ascii = inicial < 0x80 && !QLatin1String("KkSsIi").contains(QChar(inicial));
-    const char16_t mayuscula = ascii ? QChar::toUpper(inicial) : inicial;
-    const char16_t minuscula = ascii ? QChar::toLower(inicial) : inicial;
+    // sign to k, the long s to s, the dotted capital I to i), is compared character by character. The
+    // test and the cases are worked out here, without a call into the library: every statement is
+    // searched before it runs, and most hold no first character at all.
+    const bool ascii = inicial < 0x80 && std::u16string_view(u"KkSsIi").find(inicial) == std::u16string_view::npos;
+    const bool letra = ascii && (inicial | 0x20) >= u'a' && (inicial | 0x20) <= u'z';
+    const char16_t mayuscula = letra ? static_cast<char16_t>(inicial & ~0x20) : inicial;
+    const char16_t minuscula = letra ? static_cast<char16_t>(inicial | 0x20) : inicial;
     const auto candidatoDesde = [&](qsizetype desde) {
         if (ascii) return siguienteEnAmbosCasos(vista, mayuscula, minuscula, desde);
         for (; desde < n; ++desde)
             if (plegado(vista[desde].unicode()) == plegado(inicial)) return desde;
         return n;
     };
-    qsizetype comilla = siguiente(vista, u'\'', 0);
     qsizetype candidato = candidatoDesde(0);
+    if (candidato >= n) return;  // most statements: the quotes need no reading
+    qsizetype comilla = siguiente(vista, u'\'', 0);
     while (candidato < n) {
         if (comilla < candidato) {
             // A literal runs to the next quote that is not doubled; an unclosed one to the end.

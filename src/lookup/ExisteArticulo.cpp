@@ -9,6 +9,7 @@
 #include "session/ModErrores.h"
 #include "session/SessionState.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lookup {
@@ -92,14 +93,14 @@ public:
     bool Ejecuta()
     {
         a_.UdBase.clear();
-        const std::vector<rt::pasos::Paso> pasos{
-            [this] { CodigoCorto(); },       [this] { PrefijoCantidad(); }, [this] { PrefijoLote(); },
-            [this] { BusquedaTemprana(); },  [this] { EtiquetaBalanza(); }, [this] { Cascada(); },
-            [this] { CodigoDeProveedor(); }, [this] { Resultados(); },      [this] { UnidadDeNegocio(); },
-        };
-        const bool completo = rt::pasos::ejecuta(pasos, [](const rt::RuntimeError& e) {
-            return rt::pasos::segunRespuesta(sesion::MuestraError(e, std::nullopt, QStringLiteral("ExisteArticulo")));
-        });
+        const bool completo = rt::pasos::ejecutaEnOrden(
+            [](const rt::RuntimeError& e) {
+                return rt::pasos::segunRespuesta(
+                    sesion::MuestraError(e, std::nullopt, QStringLiteral("ExisteArticulo")));
+            },
+            [this] { CodigoCorto(); }, [this] { PrefijoCantidad(); }, [this] { PrefijoLote(); },
+            [this] { BusquedaTemprana(); }, [this] { EtiquetaBalanza(); }, [this] { Cascada(); },
+            [this] { CodigoDeProveedor(); }, [this] { Resultados(); }, [this] { UnidadDeNegocio(); });
         return completo && encontrado_;
     }
 
@@ -186,14 +187,11 @@ private:
     {
         if (encontrado_) return;
         const QString clave = Clave(a_.Codigo);
-        std::vector<QString> sentencias{(a_.BuscaCodigoPrimero ? kE2 : kC1b) + clave, kC2 + clave};
-        for (const QString& cabeza : kBarras) sentencias.push_back(cabeza + clave);
-        sentencias.push_back(kC1b + clave);
-        for (const QString& sentencia : sentencias) {
-            if (!Corre(sentencia)) continue;
+        // Each statement is written when its turn comes: most searches end at the first.
+        const auto corre = [&](const QString& cabeza) { return Corre(cabeza + clave); };
+        if (corre(a_.BuscaCodigoPrimero ? kE2 : kC1b) || corre(kC2) ||
+            std::any_of(kBarras.begin(), kBarras.end(), corre) || corre(kC1b))
             Encontrado();
-            return;
-        }
     }
 
     // The supplier's code in the purchase list; true when the list named an article.

@@ -7,6 +7,8 @@
 #include "platform/controls/FlexGrid.h"
 #include "session/SessionState.h"
 
+#include <vector>
+
 namespace lots {
 
 using comun::claveRecortada;
@@ -14,14 +16,44 @@ using comun::igualesTexto;
 
 namespace {
 
+// The key literals of the codes of one conversion (or of one grid row's conversions), each built
+// once: the same article and units enter several statements.
+class Claves {
+public:
+    // A copy (shared text): a literal added later may move the kept ones.
+    QString de(const QString& codigo, int ancho)
+    {
+        for (const Clave& c : claves_)
+            if (c.ancho == ancho && c.codigo == codigo) return c.literal;
+        claves_.push_back({codigo, ancho, claveRecortada(codigo, ancho)});
+        return claves_.back().literal;
+    }
+
+private:
+    struct Clave {
+        QString codigo;
+        int ancho = 0;
+        QString literal;
+    };
+    std::vector<Clave> claves_;
+};
+
 // The coefficient of the article's row (Unidad -> UnidadEquiv); nothing when there is no row or its
 // coefficient is null or zero (such a row cannot convert anything).
-std::optional<double> coeficienteDe(const QString& IdArticulo, const QString& Unidad, const QString& UnidadEquiv)
+std::optional<double> coeficienteDe(Claves& claves, const QString& IdArticulo, const QString& Unidad,
+                                    const QString& UnidadEquiv)
 {
-    const QString sql = QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ") +
-                        claveRecortada(IdArticulo, 25) + QStringLiteral(" AND IDUNIDAD = ") +
-                        claveRecortada(Unidad, 4) + QStringLiteral(" AND IDUNIDAD_EQUIV = ") +
-                        claveRecortada(UnidadEquiv, 4);
+    // Written into one buffer: a load sends six of these a line.
+    const QString articulo = claves.de(IdArticulo, 25);
+    const QString unidad = claves.de(Unidad, 4);
+    const QString equivalente = claves.de(UnidadEquiv, 4);
+    static constexpr QStringView kCabeza = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ";
+    static constexpr QStringView kUnidad = u" AND IDUNIDAD = ";
+    static constexpr QStringView kEquivalente = u" AND IDUNIDAD_EQUIV = ";
+    QString sql;
+    sql.reserve(kCabeza.size() + articulo.size() + kUnidad.size() + unidad.size() + kEquivalente.size() +
+                equivalente.size());
+    sql.append(kCabeza).append(articulo).append(kUnidad).append(unidad).append(kEquivalente).append(equivalente);
     ado::Recordset rs;
     db::gDB().AbrirRecordset(sql, rs);
     if (rs.Eof()) return std::nullopt;
@@ -61,8 +93,10 @@ QString ObtieneUnidadArticulo(const QString& IdArticulo)
     return rt::Trim(zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IdUnidad")]));
 }
 
-bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
-                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad)
+namespace {
+
+bool tieneEquivalencias(Claves& claves, const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
+                        QString& IdUnidad, double& Coeficiente, bool& SinUnidad)
 {
     bool resultado = false;
     bool terminado = false;
@@ -76,87 +110,103 @@ bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUn
         terminado = true;
     };
     const auto sinCadena = [&] { terminado = true; };
-    comun::conTrampa({
-                         [&] {
-                             Coeficiente = 0;
-                             SinUnidad = false;
-                         },
-                         [&] { unidad = IdUnidad.isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : IdUnidad; },
-                         [&] {
-                             if (!rt::Trim(unidad).isEmpty()) return;
-                             SinUnidad = true;
-                             terminado = true;
-                         },
-                         [&] { IdUnidad = unidad; },
-                         [&] {
-                             if (const auto c = coeficienteDe(IdArticulo, IdUnidad, IdUnidadEquiv))
-                                 encontrado(*c, QStringLiteral("/"));
-                         },
-                         [&] {
-                             if (const auto c = coeficienteDe(IdArticulo, IdUnidadEquiv, IdUnidad))
-                                 encontrado(*c, QStringLiteral("*"));
-                         },
-                         // The kilogram chain: the working unit to the base unit, then the base unit to kilograms.
-                         [&] {
-                             if (!igualesTexto(IdUnidadEquiv, sesion::session().gUnidadKG)) return sinCadena();
-                             if (const auto anotada = unidadAnotada(IdArticulo)) {
-                                 unidadBase = *anotada;
-                                 if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
-                                 return;
-                             }
-                             ado::Recordset rs;
-                             db::gDB().AbrirRecordset(
-                                 QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE "
-                                                "IdArticulo = ") +
-                                     claveRecortada(IdArticulo, 25),
-                                 rs);
-                             if (rs.Eof()) return sinCadena();
-                             unidadBase = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IDUNIDAD")]);
-                             if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
-                         },
-                         [&] {
-                             c1 = coeficienteDe(IdArticulo, IdUnidad, unidadBase);
-                             if (!c1) sinCadena();
-                         },
-                         [&] {
-                             // One working unit is c1 base units and one kilogram is c2 base units, so one working
-                             // unit is c1 / c2 kilograms.
-                             if (const auto c2 = coeficienteDe(IdArticulo, IdUnidadEquiv, unidadBase))
-                                 encontrado(*c1 / *c2, QStringLiteral("/"));
-                         },
-                     },
-                     QStringLiteral("IdArticuloTieneEquivalencias"), terminado);
+    const QString rutina = QStringLiteral("IdArticuloTieneEquivalencias");
+    // The steps stay lambdas (no list of std::function): a load runs this three times a line.
+    rt::pasos::ejecutaEnOrdenHasta(
+        [&rutina](const rt::RuntimeError& e) {
+            return rt::pasos::segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, rutina));
+        },
+        terminado,
+        [&] {
+            Coeficiente = 0;
+            SinUnidad = false;
+        },
+        [&] { unidad = IdUnidad.isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : IdUnidad; },
+        [&] {
+            if (!rt::Trim(unidad).isEmpty()) return;
+            SinUnidad = true;
+            terminado = true;
+        },
+        [&] { IdUnidad = unidad; },
+        [&] {
+            if (const auto c = coeficienteDe(claves, IdArticulo, IdUnidad, IdUnidadEquiv))
+                encontrado(*c, QStringLiteral("/"));
+        },
+        [&] {
+            if (const auto c = coeficienteDe(claves, IdArticulo, IdUnidadEquiv, IdUnidad))
+                encontrado(*c, QStringLiteral("*"));
+        },
+        // The kilogram chain: the working unit to the base unit, then the base unit to kilograms.
+        [&] {
+            if (!igualesTexto(IdUnidadEquiv, sesion::session().gUnidadKG)) return sinCadena();
+            if (const auto anotada = unidadAnotada(IdArticulo)) {
+                unidadBase = *anotada;
+                if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
+                return;
+            }
+            ado::Recordset rs;
+            db::gDB().AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE "
+                                                    "IdArticulo = ") +
+                                         claves.de(IdArticulo, 25),
+                                     rs);
+            if (rs.Eof()) return sinCadena();
+            unidadBase = zz::gUtil().ObtieneTextoCampo(rs[QStringLiteral("IDUNIDAD")]);
+            if (igualesTexto(unidadBase, IdUnidad)) sinCadena();
+        },
+        [&] {
+            c1 = coeficienteDe(claves, IdArticulo, IdUnidad, unidadBase);
+            if (!c1) sinCadena();
+        },
+        [&] {
+            // One working unit is c1 base units and one kilogram is c2 base units, so one working
+            // unit is c1 / c2 kilograms.
+            if (const auto c2 = coeficienteDe(claves, IdArticulo, IdUnidadEquiv, unidadBase))
+                encontrado(*c1 / *c2, QStringLiteral("/"));
+        });
     return resultado;
 }
-
-namespace {
 
 struct Equivalencia {
     QString operador;
     double coeficiente = 0;
 };
 
-std::optional<Equivalencia> equivalencia(const QString& IdArticulo, QString& IdUnidad, const QString& IdUnidadEquiv)
+std::optional<Equivalencia> equivalencia(Claves& claves, const QString& IdArticulo, QString& IdUnidad,
+                                         const QString& IdUnidadEquiv)
 {
     Equivalencia e;
     bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, IdUnidadEquiv, e.operador, IdUnidad, e.coeficiente, sinUnidad))
+    if (!tieneEquivalencias(claves, IdArticulo, IdUnidadEquiv, e.operador, IdUnidad, e.coeficiente, sinUnidad))
         return std::nullopt;
     if (e.coeficiente == 0) return std::nullopt;
     return e;
 }
 
+double convierteEquivalente(Claves& claves, const QString& IdArticulo, QString& IdUnidad, double Cantidad,
+                            const QString& IdUnidadEquiv)
+{
+    if (Cantidad == 0) return 0;
+    if (igualesTexto(IdUnidad, IdUnidadEquiv)) return Cantidad;
+    const auto e = equivalencia(claves, IdArticulo, IdUnidad, IdUnidadEquiv);
+    if (!e) return 0;
+    const double resultado = e->operador == u"*" ? Cantidad / e->coeficiente : Cantidad * e->coeficiente;
+    return rt::Currency::fromDouble(resultado).toDouble();
+}
+
 }  // namespace
+
+bool IdArticuloTieneEquivalencias(const QString& IdArticulo, const QString& IdUnidadEquiv, QString& Operador,
+                                  QString& IdUnidad, double& Coeficiente, bool& SinUnidad)
+{
+    Claves claves;
+    return tieneEquivalencias(claves, IdArticulo, IdUnidadEquiv, Operador, IdUnidad, Coeficiente, SinUnidad);
+}
 
 double ConvierteCantidadEquivalente(const QString& IdArticulo, QString& IdUnidad, double Cantidad,
                                     const QString& IdUnidadEquiv)
 {
-    if (Cantidad == 0) return 0;
-    if (igualesTexto(IdUnidad, IdUnidadEquiv)) return Cantidad;
-    const auto e = equivalencia(IdArticulo, IdUnidad, IdUnidadEquiv);
-    if (!e) return 0;
-    const double resultado = e->operador == u"*" ? Cantidad / e->coeficiente : Cantidad * e->coeficiente;
-    return rt::Currency::fromDouble(resultado).toDouble();
+    Claves claves;
+    return convierteEquivalente(claves, IdArticulo, IdUnidad, Cantidad, IdUnidadEquiv);
 }
 
 double ConvierteCantidadUnidadBase(const QString& IdArticulo, QString& IdUnidad, double Cantidad,
@@ -164,7 +214,8 @@ double ConvierteCantidadUnidadBase(const QString& IdArticulo, QString& IdUnidad,
 {
     if (Cantidad == 0) return 0;
     if (igualesTexto(IdUnidad, IdUnidadEquiv)) return Cantidad;
-    const auto e = equivalencia(IdArticulo, IdUnidad, IdUnidadEquiv);
+    Claves claves;
+    const auto e = equivalencia(claves, IdArticulo, IdUnidad, IdUnidadEquiv);
     if (!e) return Cantidad;
     return e->operador == u"*" ? e->coeficiente * Cantidad : Cantidad / e->coeficiente;
 }
@@ -174,10 +225,11 @@ void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla)
     const int r = Grilla.Row();
     const sesion::SessionState& s = sesion::session();
     const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
+    Claves claves;  // the row's conversions share the article's and units' literals
     const auto convierte = [&](const QString& destino) {
         QString unidad = rt::Trim(celda(columna::Unidad));
         const double cantidad = zz::gUtil().ConvierteAMoneda(celda(columna::Cantidad)).toDouble();
-        const double convertida = ConvierteCantidadEquivalente(celda(columna::Articulo), unidad, cantidad, destino);
+        const double convertida = convierteEquivalente(claves, celda(columna::Articulo), unidad, cantidad, destino);
         return rt::Variant(convertida).toString();
     };
     if (celda(columna::PideEquivalencia) != u"-1") {

@@ -4,7 +4,9 @@
 #include "Regional.h"
 #include "RuntimeError.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -198,10 +200,41 @@ std::optional<QDateTime> parseDateTimeText(QStringView text)
 
 // Up to 15 significant digits, the shortest form, with the regional decimal separator; very large
 // and very small magnitudes in the run time's exponent form ("1E+20", "1,5E-07").
+// A number that is the nearest double to a decimal of at most four decimals and fifteen digits (nearly
+// every quantity and amount) reads back as that decimal at fifteen significant digits, so its text is
+// written from the decimal's digits: the general conversion below costs several times more.
+std::optional<QString> shortDecimalText(double d, QChar dec)
+{
+    static constexpr std::array<double, 5> kScales = {1, 10, 100, 1000, 10000};
+    static constexpr double kLimit = 1e15;  // fifteen digits
+    const double magnitude = std::fabs(d);
+    for (std::size_t k = 0; k < kScales.size(); ++k) {
+        const double scaled = std::nearbyint(magnitude * kScales[k]);
+        if (!(scaled < kLimit)) return std::nullopt;
+        if (scaled / kScales[k] != magnitude) continue;
+        const auto n = static_cast<std::int64_t>(scaled);
+        const auto scale = static_cast<std::int64_t>(kScales[k]);
+        QString out = d < 0 ? QStringLiteral("-") : QString();
+        out += QString::number(n / scale);
+        std::int64_t fraction = n % scale;
+        if (fraction == 0) return out;
+        int places = static_cast<int>(k);
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        out += dec;
+        out += QString::number(fraction).rightJustified(places, QLatin1Char('0'));
+        return out;
+    }
+    return std::nullopt;
+}
+
 QString doubleText(double d)
 {
     if (d == 0.0) return QStringLiteral("0");
     if (!std::isfinite(d)) return QString::number(d);
+    if (auto text = shortDecimalText(d, regional().decimalSeparator)) return *std::move(text);
     const QString e = QString::number(d, 'e', 14);  // "-d.dddddddddddddde+XX"
     const bool negative = e.startsWith(QLatin1Char('-'));
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace voucher_detail::carga {
@@ -83,11 +84,13 @@ private:
     // The article of a line (its code padded to 25) into `articulo`; `estado` in and out as the
     // look-up takes it (2 back: another business unit).
     bool buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo, short& estado) const;
+    // The field's value on the current row, Null included.
+    const rt::Variant& campo(const ado::Recordset& rs, const char* nombre) const;
     rt::Variant valor(const ado::Recordset& rs, const char* campo) const;
     QString texto(const ado::Recordset& rs, const char* campo) const;  // trimmed
     double numero(const ado::Recordset& rs, const char* campo) const;
     rt::Currency moneda(const ado::Recordset& rs, const char* campo) const;
-    static bool nulo(const ado::Recordset& rs, const char* campo);
+    bool nulo(const ado::Recordset& rs, const char* campo) const;
     rt::Variant cabecera(const char* campo) const;  // Empty without a header row
     QString linea(const char* campo) const { return texto(LrcsInsumos, campo); }
     rt::Variant crudo(const char* campo) const;  // the line's own value, Null included
@@ -130,6 +133,20 @@ private:
     ado::Recordset LrcsTareas;
     ado::Recordset LrcsOtrosConceptos;
     ado::Recordset LrcsArticulo;
+
+    // Where the fields read by name sit in one result: the lines and the header are read field by
+    // field dozens of times a line, by the same few names. Holding the result keeps its address from
+    // being taken by another result while the positions are kept.
+    class Posiciones {
+    public:
+        const rt::Variant& valor(const ado::Recordset& rs, const char* nombre);
+
+    private:
+        ado::ResultSetPtr resultado_;
+        std::unordered_map<const char*, int> columnas_;  // by the name's text, a literal of this code
+    };
+    mutable Posiciones posicionesLineas_;
+    mutable Posiciones posicionesCabecera_;
 
     // The article-line pass.
     long contador_ = 0;

@@ -108,14 +108,38 @@ bool Carga::buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo,
     return existe;
 }
 
+const rt::Variant& Carga::Posiciones::valor(const ado::Recordset& rs, const char* nombre)
+{
+    if (rs.data() != resultado_) {
+        columnas_.clear();
+        resultado_ = rs.data();
+    }
+    const auto it = columnas_.find(nombre);
+    if (it != columnas_.end()) return rs[it->second];
+    const QString texto = QString::fromLatin1(nombre);
+    // A closed recordset or an absent field raises as a read by name does; neither is kept.
+    const int columna = rs.isOpen() ? rs.data()->fieldIndex(texto) : -1;
+    if (columna < 0) return rs[texto];
+    columnas_.emplace(nombre, columna);
+    return rs[columna];
+}
+
+const rt::Variant& Carga::campo(const ado::Recordset& rs, const char* nombre) const
+{
+    if (&rs == &LrcsInsumos) return posicionesLineas_.valor(rs, nombre);
+    if (&rs == &LrcsCabecera) return posicionesCabecera_.valor(rs, nombre);
+    return rs[QString::fromLatin1(nombre)];
+}
+
 rt::Variant Carga::valor(const ado::Recordset& rs, const char* campo) const
 {
-    return util_.ObtieneValorCampo(rs[QString::fromLatin1(campo)]);
+    return util_.ObtieneValorCampo(this->campo(rs, campo));
 }
 
 QString Carga::texto(const ado::Recordset& rs, const char* campo) const
 {
-    return rt::Trim(valor(rs, campo).toString());
+    const rt::Variant& v = this->campo(rs, campo);
+    return rt::Trim(v.isNull() || v.isEmpty() ? QString() : v.toString());
 }
 
 double Carga::numero(const ado::Recordset& rs, const char* campo) const
@@ -132,9 +156,9 @@ rt::Currency Carga::moneda(const ado::Recordset& rs, const char* campo) const
     return v.toCurrency();
 }
 
-bool Carga::nulo(const ado::Recordset& rs, const char* campo)
+bool Carga::nulo(const ado::Recordset& rs, const char* campo) const
 {
-    const rt::Variant& v = rs[QString::fromLatin1(campo)];
+    const rt::Variant& v = this->campo(rs, campo);
     return v.isNull() || v.isEmpty();
 }
 
@@ -145,7 +169,7 @@ rt::Variant Carga::cabecera(const char* campo) const
     return valor(LrcsCabecera, campo);
 }
 
-rt::Variant Carga::crudo(const char* campo) const { return LrcsInsumos[QString::fromLatin1(campo)]; }
+rt::Variant Carga::crudo(const char* campo) const { return this->campo(LrcsInsumos, campo); }
 
 QString Carga::dineroTexto(const rt::Variant& v) const { return sesion::FmtMoneda(v, -1, false, 0); }
 

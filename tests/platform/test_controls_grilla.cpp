@@ -7,6 +7,7 @@
 
 #include "support/ErrorNumber.h"
 
+#include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -93,6 +94,57 @@ TEST_P(Grillas, ClearVaciaTextosYColoresPeroNoCuentasNiAnchos)
     EXPECT_FALSE(g.Redraw());
     g.setRedraw(true);
     EXPECT_TRUE(g.Redraw());
+}
+
+// While painting is off the view is told nothing of the rows added at the end, the texts written or
+// the current cell; once it is on, one insertion and one change over every text written tell it, and
+// the view's current cell is the grid's. Anything that needs the view up to date (removing rows, a
+// cell's place) tells it first.
+TEST(FlexGrid, LoEscritoSinRepintarSeAvisaAlVolverAPintar)
+{
+    ctl::FlexGrid g;
+    g.setCols(4);
+    g.setRows(3);
+    const QAbstractItemModel& modelo = *g.model();
+    QSignalSpy cambios(&modelo, &QAbstractItemModel::dataChanged);
+    QSignalSpy filas(&modelo, &QAbstractItemModel::rowsInserted);
+
+    g.setRedraw(false);
+    g.setTextMatrix(1, 1, QStringLiteral("b"));
+    g.setRows(6);
+    g.setTextMatrix(5, 3, QStringLiteral("a"));
+    g.setColumnText(2, 3, 4, QStringLiteral("c"));
+    g.setRow(5);
+    g.setCol(2);
+    EXPECT_EQ(g.Rows(), 6);
+    EXPECT_EQ(g.TextMatrix(5, 3), QStringLiteral("a"));
+    EXPECT_EQ(modelo.rowCount(), 3);
+    EXPECT_EQ(cambios.count() + filas.count(), 0);
+
+    g.setRedraw(true);
+    EXPECT_EQ(modelo.rowCount(), 6);
+    ASSERT_EQ(filas.count(), 1);
+    ASSERT_EQ(cambios.count(), 1);
+    const auto desde = cambios.at(0).at(0).value<QModelIndex>();
+    const auto hasta = cambios.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(std::pair(desde.row(), desde.column()), std::pair(1, 1));
+    EXPECT_EQ(std::pair(hasta.row(), hasta.column()), std::pair(5, 3));
+    EXPECT_EQ(modelo.data(modelo.index(5, 3)).toString(), QStringLiteral("a"));
+    EXPECT_EQ(g.currentIndex(), modelo.index(5, 2));
+
+    g.setRedraw(false);
+    g.setRows(8);
+    EXPECT_TRUE(g.CellRect(7, 1).isValid());  // the view learns of the rows to place the cell
+    EXPECT_EQ(modelo.rowCount(), 8);
+    g.setTextMatrix(6, 0, QStringLiteral("d"));
+    g.setRow(6);
+    g.setRows(4);  // removing rows tells the view what it had not heard first
+    EXPECT_EQ(modelo.rowCount(), 4);
+    EXPECT_EQ(cambios.count(), 2);
+    g.setRedraw(true);
+    EXPECT_EQ(cambios.count(), 2);
+    g.setTextMatrix(0, 0, QStringLiteral("f"));
+    EXPECT_EQ(cambios.count(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,13 @@
 #include "platform/Variant.h"
 #include "support/ErrorNumber.h"
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 using rt::Currency;
 using rt::Variant;
@@ -38,6 +44,33 @@ TEST(RuntimeVariant, CStrFollowsRegionalSettings)
         {Variant(at(1899, 12, 30, 8, 0)), "08:00:00"},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
+}
+
+// Whole numbers and short decimals are written from their digits: the text must be the fifteen-digit
+// form for them and for the numbers next to them, down to the last digit and at the fifteen-digit edge.
+TEST(RuntimeVariant, NumbersWrittenFromTheirDigitsMatchTheFifteenDigitForm)
+{
+    const auto fifteenDigits = [](double d) {
+        std::array<char, 64> text{};
+        std::snprintf(text.data(), text.size(), "%.15g", d);
+        return QString::fromLatin1(text.data()).replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    std::mt19937_64 random(20240531);
+    std::vector<double> numbers = {
+        1e15 - 1, 999999999999999.9, 99999999999.9999, 0.0001, 0.0009, 1e-4 + 1e-19, -0.05, 12.5, 0.1 + 0.2,
+        1e14,     4503599627370497.0};
+    constexpr std::array<double, 5> scales = {1, 10, 100, 1000, 10000};
+    for (int i = 0; i < 20000; ++i) {
+        const auto whole = static_cast<std::int64_t>(random() % 1000000000000000ULL) >> (random() % 50);
+        const double d = static_cast<double>(whole) / scales.at(random() % scales.size());
+        numbers.push_back(i % 2 == 0 ? d : -d);
+        numbers.push_back(std::nextafter(d, 1e300));  // the neighbour is no short decimal
+    }
+    for (const double d : numbers) {
+        const QString esperado = fifteenDigits(d);
+        if (std::fabs(d) < 1e-4 || esperado.contains(QLatin1Char('e'))) continue;  // exponent forms: elsewhere
+        EXPECT_EQ(Variant(d).toString(), esperado) << esperado.toStdString();
+    }
 }
 
 // Dates are written without Qt's format interpreter when the settings have their usual shape: the

@@ -176,6 +176,40 @@ TEST(TsqlTemplate, KeysTellApartValuesTheTranslationTreatsDifferently)
     }
 }
 
+// Names, keywords and blanks are passed over in runs: a run's last word still goes on past it (digits,
+// '$', letters beyond ASCII), and only an N standing alone before a quote opens a string. Each text is
+// also read with its literals at every offset, so runs end at every place of the quick reading's blocks.
+TEST(TsqlTemplate, LiteralsAreFoundWhereverARunOfNamesEnds)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::pair<const char*, bool>> literals;  // text, string
+        const char* keyHolds;                                // what of the text stays in the key
+    };
+    const std::vector<Case> cases = {
+        {"SELECT N'a', AN'b', n'c', ABCDEFGN'd' FROM T", {{"a", true}, {"b", true}, {"c", true}, {"d", true}}, "AN"},
+        {"SELECT T1.C3, A$1, x2y, ABCDEFGH9, @p7, #t8 FROM T WHERE K = 12 AND L=.5",
+         {{"12", false}, {".5", false}},
+         "ABCDEFGH9, @p7, #t8"},
+        {"SELECT ÑANDU1, Año2 FROM T WHERE A=5", {{"5", false}}, "Año2"},
+        {"SELECT A FROM [T 1] WHERE \"B 2\" = 3 -- 4\n AND C = 'x'", {{"3", false}, {"x", true}}, "[T 1]"},
+    };
+    for (const Case& c : cases) {
+        for (int pad = 0; pad < 9; ++pad) {
+            const QString text = QString(pad, u' ') + QString::fromUtf8(c.text);
+            SCOPED_TRACE(text.toStdString());
+            const auto literals = literalsOf(text);
+            ASSERT_TRUE(literals.has_value());
+            ASSERT_EQ(literals->literals.size(), c.literals.size());
+            for (std::size_t k = 0; k < c.literals.size(); ++k) {
+                EXPECT_EQ(literals->literals[k].text, QString::fromUtf8(c.literals[k].first));
+                EXPECT_EQ(literals->literals[k].string, c.literals[k].second);
+            }
+            EXPECT_TRUE(literals->key.contains(QString::fromUtf8(c.keyHolds))) << literals->key.toStdString();
+        }
+    }
+}
+
 TEST(TsqlTemplate, TextsWithoutPlainLiteralsHaveNoKey)
 {
     const QStringList texts = {

@@ -9,6 +9,7 @@
 #include "voucher_detail/EdicionCeldas.h"
 #include "vouchers/ClsCmnCptes.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <map>
 
@@ -355,6 +356,13 @@ TEST_F(Disposicion, GrillasDeUnaVentanaSiguenLaLetraDeLaVentana)
     EXPECT_FALSE(e2.isVisible());
     EXPECT_TRUE(e3.isVisible());
     EXPECT_EQ(g4.Rows(), 5);
+    // The widths kept for a font are not those of the next font the window is given.
+    const QString texto = QStringLiteral("XXXXXXXXXXXXXXX");
+    QFont mayor = ventana.font();
+    mayor.setPointSizeF(mayor.pointSizeF() * 2);
+    ventana.setFont(mayor);
+    EXPECT_EQ(porVentana.TextWidth(texto), QFontMetrics(mayor).horizontalAdvance(texto) * 15);
+    EXPECT_GT(porVentana.TextWidth(texto), g2.ColWidth(0));
 }
 
 // ---- Edit boxes -----------------------------------------------------------------------------------

@@ -22,7 +22,10 @@ class FlexGridModel : public QAbstractTableModel {
 public:
     explicit FlexGridModel(FlexGrid& grid) : grid_(grid) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    // The views know the rows announced to them; rows added at the end while the grid does not paint
+    // are announced when it paints again (or when anything else needs the views up to date).
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    int rows() const { return rows_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -55,13 +58,34 @@ public:
         // many cells with what a fresh row already holds).
         if (celda == t) return;
         celda = t;
-        const QModelIndex i = index(r, c);
-        emit dataChanged(i, i, {Qt::DisplayRole});
+        textChanged(r, c, r);
     }
     void setColumn(int c, int desde, int hasta, const QString& t)
     {
         for (int r = desde; r <= hasta; ++r) cells_[static_cast<std::size_t>(r) * cols_ + c] = t;
-        emit dataChanged(index(desde, c), index(hasta, c), {Qt::DisplayRole});
+        textChanged(desde, c, hasta);
+    }
+    // While the grid does not paint, changed texts are gathered into one range and the views are told
+    // once painting resumes: a load writes thousands of cells into a grid that shows none of them.
+    void setDeferred(bool deferred) { deferred_ = deferred; }
+    bool deferred() const { return deferred_; }
+    // Rows added at the end while deferred: kept, not yet announced.
+    void addRowsQuietly(int rows)
+    {
+        cells_.resize(static_cast<std::size_t>(rows) * cols_);
+        rows_ = rows;
+    }
+    // Tells the views of the rows added and the texts changed meanwhile.
+    void publish()
+    {
+        if (rows_ > shown_) {
+            beginInsertRows({}, shown_, rows_ - 1);
+            shown_ = rows_;
+            endInsertRows();
+        }
+        if (!pending_) return;
+        pending_ = false;
+        emit dataChanged(index(pendingTop_, pendingLeft_), index(pendingBottom_, pendingRight_), {Qt::DisplayRole});
     }
     QColor color(int r, int c) const
     {
@@ -120,8 +144,9 @@ public:
         std::erase_if(cellAlignments_, fuera);
         // Keys depend on nothing but (row, column), so surviving colours stay in place.
         cells_ = std::move(nuevas);
-        rows_ = rows;
+        rows_ = shown_ = rows;
         cols_ = cols;
+        pending_ = false;  // the reset tells the views of every cell
         endResetModel();
     }
     void replace(int rows, int cols, std::vector<QString> cells)
@@ -132,8 +157,9 @@ public:
         colors_.clear();
         foreColors_.clear();
         cellAlignments_.clear();
-        rows_ = rows;
+        rows_ = shown_ = rows;
         cols_ = cols;
+        pending_ = false;
         endResetModel();
     }
     void clear()
@@ -143,9 +169,11 @@ public:
         colors_.clear();
         foreColors_.clear();
         cellAlignments_.clear();
+        shown_ = rows_;
+        pending_ = false;
         endResetModel();
     }
-    void refreshAll() { emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1)); }
+    void refreshAll() { emit dataChanged(index(0, 0), index(shown_ - 1, cols_ - 1)); }
 
     int columnAlignment(int c) const
     {
@@ -162,13 +190,14 @@ public:
 
 private:
     // Rows are stored one after another, so adding or removing rows at the end keeps every other
-    // text in place: a loading that adds a row per line costs no copy of the grid.
+    // text in place: a loading that adds a row per line costs no copy of the grid. Every row is
+    // announced when this runs.
     void resizeRows(int rows)
     {
         if (rows > rows_) {
             beginInsertRows({}, rows_, rows - 1);
             cells_.resize(static_cast<std::size_t>(rows) * cols_);
-            rows_ = rows;
+            rows_ = shown_ = rows;
             endInsertRows();
             return;
         }
@@ -178,8 +207,30 @@ private:
         std::erase_if(colors_, fuera);
         std::erase_if(foreColors_, fuera);
         std::erase_if(cellAlignments_, fuera);
-        rows_ = rows;
+        rows_ = shown_ = rows;
+        // Gathered changes of the rows removed are nobody's news.
+        pendingBottom_ = std::min(pendingBottom_, rows - 1);
+        if (pendingBottom_ < pendingTop_) pending_ = false;
         endRemoveRows();
+    }
+
+    void textChanged(int top, int c, int bottom)
+    {
+        if (!deferred_) {
+            emit dataChanged(index(top, c), index(bottom, c), {Qt::DisplayRole});
+            return;
+        }
+        if (!pending_) {
+            pending_ = true;
+            pendingTop_ = top;
+            pendingBottom_ = bottom;
+            pendingLeft_ = pendingRight_ = c;
+            return;
+        }
+        pendingTop_ = std::min(pendingTop_, top);
+        pendingBottom_ = std::max(pendingBottom_, bottom);
+        pendingLeft_ = std::min(pendingLeft_, c);
+        pendingRight_ = std::max(pendingRight_, c);
     }
 
     static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
@@ -188,11 +239,18 @@ private:
 
     FlexGrid& grid_;
     int rows_ = 0;
+    int shown_ = 0;  // rows the views were told of
     int cols_ = 0;
     std::vector<QString> cells_;
     std::unordered_map<qint64, QColor> colors_;
     std::unordered_map<qint64, QColor> foreColors_;
     std::unordered_map<qint64, int> cellAlignments_;
+    bool deferred_ = false;  // painting is off: text changes are gathered
+    bool pending_ = false;
+    int pendingTop_ = 0;
+    int pendingLeft_ = 0;
+    int pendingBottom_ = 0;
+    int pendingRight_ = 0;
 };
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(*this))
@@ -232,17 +290,23 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
 
 FlexGrid::~FlexGrid() = default;
 
-int FlexGrid::Rows() const { return model_->rowCount(); }
+int FlexGrid::Rows() const { return model_->rows(); }
 int FlexGrid::Cols() const { return model_->columnCount(); }
 
 void FlexGrid::setRows(int rows)
 {
+    if (model_->deferred() && rows > Rows()) {
+        model_->addRowsQuietly(rows);
+        return;
+    }
+    publish();
     model_->resize(std::max(rows, 0), Cols());
     if (row_ >= Rows()) row_ = std::max(0, Rows() - 1);
 }
 
 void FlexGrid::setCols(int cols)
 {
+    publish();
     model_->resize(Rows(), std::max(cols, 0));
     widths_.resize(static_cast<std::size_t>(Cols()), -1);
     alignments_.resize(static_cast<std::size_t>(Cols()), 9);
@@ -252,12 +316,14 @@ void FlexGrid::setCols(int cols)
 
 void FlexGrid::setFixedRows(int n)
 {
+    publish();
     fixedRows_ = n;
     model_->refreshAll();
 }
 
 void FlexGrid::setFixedCols(int n)
 {
+    publish();
     fixedCols_ = n;
     model_->refreshAll();
 }
@@ -303,6 +369,7 @@ void FlexGrid::setTextArray(int index, const QString& text)
 
 void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
 {
+    publish();
     model_->replace(rows, cols, std::move(cells));
     widths_.resize(static_cast<std::size_t>(cols), -1);
     alignments_.resize(static_cast<std::size_t>(cols), 9);
@@ -319,7 +386,11 @@ void FlexGrid::setContents(int rows, int cols, std::vector<QString> cells)
     col_ = std::min(col_, std::max(0, cols - 1));
 }
 
-void FlexGrid::Clear() { model_->clear(); }
+void FlexGrid::Clear()
+{
+    publish();
+    model_->clear();
+}
 
 int FlexGrid::ColWidth(int col) const
 {
@@ -344,17 +415,20 @@ void FlexGrid::setColAlignment(int col, int code)
 {
     if (col < 0 || col >= Cols()) checkCell(0, col);
     alignments_[static_cast<std::size_t>(col)] = code;
+    publish();
     if (Rows() > 0) emit model_->dataChanged(model_->index(0, col), model_->index(Rows() - 1, col));
 }
 
 QRect FlexGrid::CellRect(int row, int col) const
 {
     checkCell(row, col);
+    publish();
     return visualRect(model_->index(row, col)).translated(viewport()->pos());
 }
 
 int FlexGrid::TopRow() const
 {
+    publish();
     const int fila = rowAt(0);
     return fila < 0 ? 0 : fila;
 }
@@ -362,6 +436,7 @@ int FlexGrid::TopRow() const
 void FlexGrid::setTopRow(int row)
 {
     if (row < 0 || row >= Rows()) checkCell(row, 0);
+    publish();
     verticalScrollBar()->setValue(row);
 }
 
@@ -381,6 +456,16 @@ void FlexGrid::moveTo(int row, int col)
 {
     row_ = row;
     col_ = col;
+    // While the grid does not paint, the view's current cell follows when it is told of the rows.
+    currentPending_ = model_->deferred();
+    if (currentPending_) return;
+    showCurrent();
+}
+
+void FlexGrid::showCurrent() const
+{
+    const int row = row_;
+    const int col = col_;
     const QSignalBlocker bloqueo(selectionModel());
     if (row < Rows() && col < Cols())
         selectionModel()->setCurrentIndex(model_->index(row, col), QItemSelectionModel::ClearAndSelect);
@@ -407,12 +492,14 @@ QColor FlexGrid::cellBackColor(int row, int col) const
 void FlexGrid::setCellBackColor(int row, int col, const QColor& color)
 {
     checkCell(row, col);
+    publish();
     model_->setColor(row, col, color);
 }
 
 void FlexGrid::setCellForeColor(const QColor& color)
 {
     checkCell(row_, col_);
+    publish();
     model_->setForeColor(row_, col_, color);
 }
 
@@ -431,6 +518,7 @@ int FlexGrid::CellAlignment() const
 void FlexGrid::setCellAlignment(int code)
 {
     checkCell(row_, col_);
+    publish();
     model_->setCellAlignment(row_, col_, code);
 }
 
@@ -445,6 +533,21 @@ void FlexGrid::setFontSize(double points)
 }
 
 int FlexGrid::Width() const { return width() * kTwipsPorPixel; }
+
+void FlexGrid::setRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+    model_->setDeferred(!on);
+    if (on) publish();
+}
+
+void FlexGrid::publish() const
+{
+    model_->publish();
+    if (!currentPending_) return;
+    currentPending_ = false;
+    showCurrent();
+}
 
 void FlexGrid::Refresh() { viewport()->update(); }
 

@@ -84,9 +84,11 @@ public:
     void setFontSize(double points) override;
     int Width() const override;  // twips
 
-    // Off: the grid stops painting until the switch is on again.
+    // Off: the grid stops painting until the switch is on again; the view hears of the rows added at
+    // the end, the texts changed and the current cell moved meanwhile when it is (or when it is asked
+    // for something that depends on them).
     bool Redraw() const override { return updatesEnabled(); }
-    void setRedraw(bool on) override { setUpdatesEnabled(on); }
+    void setRedraw(bool on) override;
     void Refresh() override;
 
 signals:
@@ -118,6 +120,10 @@ private:
     friend class FlexGridModel;
     void checkCell(int row, int col) const;
     void moveTo(int row, int col);
+    void showCurrent() const;  // the view's current cell and selection on (row_, col_)
+    // Brings the view up to date with what was written while the grid did not paint: the rows
+    // added, the texts changed and the current cell.
+    void publish() const;
     void applyWidth(int col);
 
     FlexGridModel* model_ = nullptr;
@@ -125,6 +131,7 @@ private:
     int fixedCols_ = 1;
     int row_ = 0;
     int col_ = 0;
+    mutable bool currentPending_ = false;  // moved while not painting; the view not told yet
     int fillStyle_ = 0;
     std::vector<int> widths_;      // twips per column, -1 default
     std::vector<int> alignments_;  // alignment code per column

@@ -2,7 +2,9 @@
 // The host window's TextWidth: the width of a text in the window's current font, in twips (the
 // measuring unit of column widths). The voucher grids size their columns by it, so they follow the
 // host's font and not the grid's.
+#include <QFont>
 #include <QString>
+#include <unordered_map>
 
 class QWidget;
 
@@ -15,6 +17,8 @@ public:
 };
 
 // A window's own measure: its font's advance of the text, 15 twips to the pixel as the grids take it.
+// The widths measured are kept while the window's font stays the same: a grid layout measures the
+// same captions on every load.
 class MedidaVentana final : public MedidaTexto {
 public:
     explicit MedidaVentana(const QWidget& ventana) : ventana_(ventana) {}
@@ -22,6 +26,8 @@ public:
 
 private:
     const QWidget& ventana_;
+    mutable QFont fuente_;  // the font the kept widths were measured in
+    mutable std::unordered_map<QString, int> anchos_;
 };
 
 }  // namespace ctl

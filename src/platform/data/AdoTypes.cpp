@@ -19,39 +19,98 @@ const Error& ErrorList::Item(int index) const
     return items_[static_cast<std::size_t>(index)];
 }
 
+// Column numbers by upper-cased name in an open-addressed table: a name is looked up a few times per
+// row read, so an ASCII name (nearly all) is hashed and compared with its letters folded as it is read,
+// without an upper-cased copy or a call into the text library.
+class NameIndex {
+public:
+    explicit NameIndex(const FieldList& fields)
+    {
+        std::size_t size = 8;
+        while (size < 2 * fields.size()) size *= 2;
+        slots_.resize(size);
+        mask_ = size - 1;
+        // The first column of a name wins, as ADO's Fields("X") finds the first of duplicated names.
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            QString upper = fields[i].Name.toUpper();
+            const std::uint64_t hash = hashOf(upper);
+            if (find(upper, hash, false) >= 0) continue;
+            std::size_t k = hash & mask_;
+            while (slots_[k].column >= 0) k = (k + 1) & mask_;
+            slots_[k] = Slot{hash, std::move(upper), static_cast<int>(i)};
+        }
+    }
+
+    int find(const QString& name) const
+    {
+        std::uint64_t hash = kOffset;
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                // Outside ASCII the library's upper case decides, as it did for the stored names.
+                const QString upper = name.toUpper();
+                return find(upper, hashOf(upper), false);
+            }
+            hash = (hash ^ folded(c.unicode())) * kPrime;
+        }
+        return find(name, hash, true);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        QString upper;
+        int column = -1;
+    };
+    static constexpr std::uint64_t kOffset = 14695981039346656037ULL;
+    static constexpr std::uint64_t kPrime = 1099511628211ULL;
+
+    static char16_t folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
+
+    // Of a name already upper-cased: ASCII letters are the only ones the hash folds.
+    static std::uint64_t hashOf(const QString& upper)
+    {
+        std::uint64_t hash = kOffset;
+        for (const QChar c : upper) hash = (hash ^ folded(c.unicode())) * kPrime;
+        return hash;
+    }
+
+    // `asciiName`: `name` is plain ASCII in any case, compared with its letters folded.
+    int find(const QString& name, std::uint64_t hash, bool asciiName) const
+    {
+        for (std::size_t k = hash & mask_;; k = (k + 1) & mask_) {
+            const Slot& slot = slots_[k];
+            if (slot.column < 0) return -1;
+            if (slot.hash == hash && slot.upper.size() == name.size() && same(slot.upper, name, asciiName))
+                return slot.column;
+        }
+    }
+
+    static bool same(const QString& upper, const QString& name, bool asciiName)
+    {
+        if (!asciiName) return upper == name;
+        const QChar* a = upper.constData();
+        const QChar* b = name.constData();
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (a[i].unicode() != folded(b[i].unicode())) return false;
+        return true;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
 int ResultSet::fieldIndex(const QString& name) const
 {
-    if (index_.isEmpty() && !fields.empty()) {
+    if (!index_) {
         // Not indexed yet (a result built by hand): a linear search keeps it correct.
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
         return -1;
     }
-    // Names are looked up often (a few per row read): a short ASCII name is upper-cased on the stack.
-    constexpr qsizetype shortName = 64;
-    const qsizetype n = name.size();
-    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii || n > shortName) {
-        const auto it = index_.constFind(name.toUpper());
-        return it == index_.constEnd() ? -1 : it.value();
-    }
-    std::array<QChar, shortName> upper;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = name[i].unicode();
-        upper[static_cast<std::size_t>(i)] =
-            QChar(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c);
-    }
-    const auto it = index_.constFind(QString::fromRawData(upper.data(), n));
-    return it == index_.constEnd() ? -1 : it.value();
+    return index_->find(name);
 }
 
-void ResultSet::buildIndex()
-{
-    index_.clear();
-    index_.reserve(static_cast<qsizetype>(fields.size()));
-    // The first column of a name wins, as ADO's Fields("X") finds the first of duplicated names.
-    for (std::size_t i = fields.size(); i-- > 0;) index_.insert(fields[i].Name.toUpper(), static_cast<int>(i));
-}
+void ResultSet::buildIndex() { index_ = std::make_shared<const NameIndex>(fields); }
 
 // --- cells ---------------------------------------------------------------------------------------
 

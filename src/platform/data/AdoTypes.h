@@ -163,6 +163,9 @@ enum class CellReading : std::uint8_t {
     Boolean,   // numbers to True/False
 };
 
+// The columns of a result by name, without case (built once per statement shape, shared by its results).
+class NameIndex;
+
 // A client-side, static result: the columns and the rows. Cells are kept compact (a small record per
 // cell, text as UTF-8 in a few large blocks per result) and become rt::Variant values only when read,
 // so a large result costs no allocation per cell. Cells are appended row-major, rowCount * fields.size().
@@ -273,7 +276,7 @@ private:
     std::vector<std::vector<char>> textBlocks_;  // text cells' UTF-8; a block never grows past its capacity
     std::vector<rt::Variant> boxed_;             // values appended as Variants
     QList<CellReading> readings_;                // per column; empty or shorter: from the type (shared by copies)
-    QHash<QString, int> index_;                  // upper-cased name -> column
+    std::shared_ptr<const NameIndex> index_;     // columns by name; shared by copies
 };
 using ResultSetPtr = std::shared_ptr<const ResultSet>;
 

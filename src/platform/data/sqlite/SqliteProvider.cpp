@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -837,7 +838,7 @@ private:
         if (version == schemaVersion_ && attached_.size() == dateColumnsAttached_) return;
         translations_.clear();
         parameterTranslations_.clear();
-        templates_.clear();
+        forgetTemplates();
         seenKeys_.clear();
         refusedShapes_.clear();
         dateColumns_.clear();
@@ -1027,37 +1028,66 @@ private:
     // The T-SQL text as SQLite statements. The same text comes back often (configuration, booklet and
     // numbering reads), so its translation is kept until a schema changes, which may change it.
     // Texts that differ only in their literals' values (a row per piece of a posting) share one
-    // translation, made from the first of them, and only the values are written into it.
+    // translation, made from the first of them, and only the values are written into it. A key with
+    // such a translation is looked for first: the texts of a loop differ from one another, so a lookup
+    // of the whole text would miss on nearly every one of them.
     Work translated(const QString& text, bool parameters)
     {
         auto& kepts = parameters ? parameterTranslations_ : translations_;
-        if (const auto found = kepts.find(text); found != kepts.end()) return Work{found->second, nullptr, {}};
         std::optional<sqlite::TextLiterals> literals;
         if (!parameters && translationTemplates().load(std::memory_order_relaxed)) literals = sqlite::literalsOf(text);
+        std::optional<HashedText> key;
         if (literals) {
-            if (const auto found = templates_.find(literals->key); found != templates_.end() && found->second->shape)
+            if (KeptTemplate* recent = recentTemplate(literals->key)) return fromTemplate(*recent, *literals);
+            key.emplace(literals->key);
+            if (const auto found = templates_.find(*key); found != templates_.end() && found->second->shape) {
+                rememberTemplate(found->first.text, found->second);
                 return fromTemplate(*found->second, *literals);
+            }
         }
+        HashedText whole(text);
+        if (const auto found = kepts.find(whole); found != kepts.end()) return Work{found->second, nullptr, {}};
         sqlite::TranslatorContext context{
             database_, [this](const QString& column) { return dateColumns_.count(column.toUpper()) > 0; }};
         context.parameters = parameters;
         auto kept = std::make_shared<const KeptTranslation>(sqlite::translate(text, context));
         // A key's translation is made when the key comes back: a text met once costs no more than before.
-        if (literals && !templates_.count(literals->key)) {
-            if (seenKeys_.count(literals->key)) {
-                if (templates_.size() >= kKeptTemplates) templates_.clear();
+        if (key && !templates_.count(*key)) {
+            if (seenKeys_.count(*key)) {
+                if (templates_.size() >= kKeptTemplates) forgetTemplates();
                 auto entry = std::make_shared<KeptTemplate>();
                 entry->shape = sqlite::templateOf(text, *literals, context, kept->translation);
-                templates_.emplace(literals->key, std::move(entry));
-                seenKeys_.erase(literals->key);
+                templates_.emplace(*key, std::move(entry));
+                seenKeys_.erase(*key);
             } else {
                 if (seenKeys_.size() >= kKeptTemplates) seenKeys_.clear();
-                seenKeys_.insert(literals->key);
+                seenKeys_.insert(*key);
             }
         }
         if (kepts.size() >= kKeptTexts) kepts.clear();
-        kepts.emplace(text, kept);
+        kepts.emplace(std::move(whole), kept);
         return Work{std::move(kept), nullptr, {}};
+    }
+
+    // A loop sends texts of a few keys in turn: the keys met last are compared where they stand, which
+    // costs less than hashing a key and looking it up.
+    KeptTemplate* recentTemplate(const QString& key) const
+    {
+        for (const auto& [text, kept] : recentTemplates_)
+            if (kept && text == key) return kept.get();
+        return nullptr;
+    }
+
+    void rememberTemplate(const QString& key, std::shared_ptr<KeptTemplate> kept)
+    {
+        recentTemplates_[nextRecent_] = {key, std::move(kept)};
+        nextRecent_ = (nextRecent_ + 1) % recentTemplates_.size();
+    }
+
+    void forgetTemplates()
+    {
+        templates_.clear();
+        recentTemplates_.fill({});
     }
 
     // A text of a known key: its values bound to the key's statements where they bind as the text's
@@ -1513,12 +1543,15 @@ private:
     unsigned dataVersion_ = 0;
     static constexpr std::size_t kKeptTexts = 128;
     std::map<std::string, Column, std::less<>> declaredTypes_;
-    std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> translations_;
-    std::unordered_map<QString, std::shared_ptr<const KeptTranslation>, TextHash> parameterTranslations_;
+    // Keyed with their hashes kept: a lookup walks its bucket without hashing the texts it passes.
+    std::unordered_map<HashedText, std::shared_ptr<const KeptTranslation>, StoredHash> translations_;
+    std::unordered_map<HashedText, std::shared_ptr<const KeptTranslation>, StoredHash> parameterTranslations_;
     // Translations by their texts' keys, with the plans their texts run through.
     static constexpr std::size_t kKeptTemplates = 256;
-    std::unordered_map<QString, std::shared_ptr<KeptTemplate>, TextHash> templates_;
-    std::unordered_set<QString, TextHash> seenKeys_;  // keys met once, without a translation yet
+    std::unordered_map<HashedText, std::shared_ptr<KeptTemplate>, StoredHash> templates_;
+    std::unordered_set<HashedText, StoredHash> seenKeys_;  // keys met once, without a translation yet
+    std::array<std::pair<QString, std::shared_ptr<KeptTemplate>>, 8> recentTemplates_;  // of `templates_`
+    std::size_t nextRecent_ = 0;
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;

@@ -1504,6 +1504,8 @@ public:
         static_assert(kMarkOpen == 1 && kMarkClose == 2);
         if (holdsCharacterBelow3()) return std::nullopt;
         while (i_ < n_) {
+            if (!passPlainRun()) return std::nullopt;
+            if (i_ >= n_) break;
             const char16_t c = d_[i_];
             if (c < 0x80) {
                 // Blanks, commas, brackets and operators start nothing: passed over without a step each.
@@ -1544,6 +1546,66 @@ private:
         for (; k < n_; ++k)
             if (d_[k] <= 2) return true;
         return false;
+    }
+
+    // Letters, '_' and the characters that start nothing: a run of them holds no literal and is passed
+    // over without a step per character (most of a statement's text).
+    static bool plain(char16_t u)
+    {
+        return u < 0x80 && (kAsciiClass[u] == Ascii::Other ||
+                            (kAsciiClass[u] == Ascii::Word && !(u >= u'0' && u <= u'9') && u != u'@' && u != u'#'));
+    }
+
+    // The first position at or after `from` that holds no plain character, or the text's end.
+    qsizetype plainRunEnd(qsizetype from) const
+    {
+        qsizetype k = from;
+#if defined(__SSE2__)
+        // Eight characters at a time: beyond ASCII, or one of the few that may start or go on a literal, a
+        // name or a comment: '"', '#', '$' (in a row), the quote, '-', '.', '/' and the digits (in a
+        // row), '@' and '['.
+        const auto equal = [](__m128i chars, char16_t c) {
+            return _mm_cmpeq_epi16(chars, _mm_set1_epi16(static_cast<short>(c)));
+        };
+        const auto within = [](__m128i chars, char16_t low, char16_t high) {
+            const __m128i above = _mm_subs_epu16(_mm_sub_epi16(chars, _mm_set1_epi16(static_cast<short>(low))),
+                                                 _mm_set1_epi16(static_cast<short>(high - low)));
+            return _mm_cmpeq_epi16(above, _mm_setzero_si128());
+        };
+        for (; k + 8 <= n_; k += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d_ + k));
+            const __m128i beyond = _mm_subs_epu16(chars, _mm_set1_epi16(0x7F));  // not zero beyond ASCII
+            const __m128i ascii = _mm_cmpeq_epi16(beyond, _mm_setzero_si128());
+            __m128i other = _mm_or_si128(within(chars, u'"', u'$'), within(chars, u'-', u'9'));
+            other = _mm_or_si128(other, _mm_or_si128(equal(chars, u'\''), equal(chars, u'@')));
+            other = _mm_or_si128(other, equal(chars, u'['));
+            const int notPlain = _mm_movemask_epi8(_mm_or_si128(other, _mm_xor_si128(ascii, _mm_set1_epi16(-1))));
+            if (notPlain != 0) return k + __builtin_ctz(static_cast<unsigned>(notPlain)) / 2;
+        }
+#endif
+        while (k < n_ && plain(d_[k])) ++k;
+        return k;
+    }
+
+    // Passes over the plain run that starts here, between two steps, as the steps would read it: its
+    // last word may go on past it (digits, '$', letters beyond ASCII), and an N that stands alone
+    // before a quote opens an N'...' string. False where such a string does not read.
+    bool passPlainRun()
+    {
+        const qsizetype start = i_;
+        const qsizetype end = plainRunEnd(start);
+        if (end == start) return true;
+        i_ = end;
+        const char16_t last = d_[end - 1];
+        if (last < 0x80 && kAsciiClass[last] == Ascii::Other) return true;  // between two steps
+        qsizetype word = end - 1;                                           // where the run's last word starts
+        while (word > start && kAsciiClass[d_[word - 1]] == Ascii::Word) --word;
+        if (word == end - 1 && (last == u'N' || last == u'n') && end < n_ && d_[end] == u'\'') {
+            i_ = word;
+            return step();
+        }
+        while (i_ < n_ && inWord(d_[i_])) ++i_;
+        return true;
     }
 
     // A character that goes on a word, read as the lexer reads one.
