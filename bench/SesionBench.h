@@ -84,6 +84,16 @@ inline void AbreSesionWorkbench(const QString& carpeta, const QString& base)
     servicios.FinalizaAplicacion = [] {};
 }
 
+// Runs what the event loop holds (posted events, then pending paints and layouts), twice, as events
+// handled can post more.
+inline void AtiendeEventosPendientes()
+{
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A window's control by its design name, as the window's user finds it (the controls are the
 // window's own; benchmarks drive it from outside, as the tests do).
 template <class T>

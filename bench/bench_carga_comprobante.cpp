@@ -3,7 +3,10 @@
 // hand-written program would have: the same statements (captured from a load) on a bare SQLite handle,
 // each statement's shape prepared once before the runs and its values bound on every run, every field
 // read by position, and the rows the window shows put into plain Qt table views. Paired runs on the one
-// thread (pin the process with taskset so both sides share a core), the median of each.
+// thread (pin the process with taskset so both sides share a core), the median of each. Each side starts
+// with the event loop emptied outside its figure, so that neither pays for the repaint the other left
+// queued (the floor's views asked for one after every run, which the window's load then painted);
+// the repaint after each side's run is in neither figure.
 #include "SchemaLoader.h"
 #include "db/DB_Dll.h"
 #include "lots/EnlaceComprobantes.h"
@@ -41,7 +44,7 @@ namespace {
 
 constexpr int kLineas = 300;
 constexpr int kFilasGrandes = 1000000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 
 struct Datos {
     QTemporaryDir carpeta;
@@ -299,6 +302,7 @@ struct VentanaPlana {
 // read by position as text or number, then the rows into the plain views.
 double Piso(const PisoPreparado& piso, VentanaPlana& ventana)
 {
+    bench::AtiendeEventosPendientes();
     const auto inicio = bench::Clock::now();
     long filas = 0;
     for (const SentenciaPlana& s : piso.sentencias) {
@@ -415,6 +419,7 @@ void BM_CargaComprobante(benchmark::State& state)
     if (const int perfil = qEnvironmentVariableIntValue("BENCH_PERFIL"); perfil > 0) {
         std::fprintf(stderr, "perfil\n");
         for (int i = 0; i < perfil; ++i) {
+            bench::AtiendeEventosPendientes();
             const auto inicio = bench::Clock::now();
             v.carga();
             std::fprintf(stderr, "carga %.1f ms\n", bench::secondsSince(inicio) * 1e3);
@@ -433,6 +438,7 @@ void BM_CargaComprobante(benchmark::State& state)
         bench::runPair(
             gCifras, par++,
             [&] {
+                bench::AtiendeEventosPendientes();
                 const auto inicio = bench::Clock::now();
                 v.carga();
                 programa = bench::secondsSince(inicio);

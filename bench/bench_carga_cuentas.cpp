@@ -177,21 +177,13 @@ private:
     std::vector<QString> textos_;
 };
 
-// What the load left queued, run as the event loop would run it before the clerk sees the lists.
-void AtiendeEventosPendientes()
-{
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
+// The load and what it left queued, run as the event loop would run it before the clerk sees the lists.
 double CargaEnLaVentana(workbench::FrmRastreoImputes& ventana, long& partidas)
 {
     const double cpuInicio = bench::processCpuSeconds();
     const auto inicio = bench::Clock::now();
     ventana.cmdCargar_Click();
-    AtiendeEventosPendientes();
+    bench::AtiendeEventosPendientes();
     const double segundos = bench::secondsSince(inicio);
     gCpuVentana = bench::processCpuSeconds() - cpuInicio;
     partidas =
@@ -210,7 +202,7 @@ void BM_CargaPareada(benchmark::State& state)
     ventana.Form_Load();
     ventana.show();
     ventana.Campo(QStringLiteral("CUENTA"))->setText(gDatos->cuenta);
-    AtiendeEventosPendientes();
+    bench::AtiendeEventosPendientes();
     CargaPiso piso;
     long partidas = 0;
     long filas = 0;
