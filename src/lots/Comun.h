@@ -11,16 +11,19 @@
 
 namespace lots::comun {
 
-// Runs the steps; a failing one goes to the shared error treatment under `rutina`: retry runs it
-// again, ignore goes on with the next, anything else leaves (false). `terminado` ends early.
+// What a failing step does: it goes to the shared error treatment under `rutina`; retry runs it
+// again, ignore goes on with the next, anything else leaves.
+inline auto trampa(const QString& rutina)
+{
+    return [&rutina](const rt::RuntimeError& e) {
+        return rt::pasos::segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, rutina));
+    };
+}
+
+// Runs the steps under `trampa`; false when one left. `terminado` ends early.
 inline bool conTrampa(const std::vector<rt::pasos::Paso>& pasos, const QString& rutina, const bool& terminado)
 {
-    return rt::pasos::ejecuta(
-        pasos,
-        [&rutina](const rt::RuntimeError& e) {
-            return rt::pasos::segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, rutina));
-        },
-        terminado);
+    return rt::pasos::ejecuta(pasos, trampa(rutina), terminado);
 }
 inline bool conTrampa(const std::vector<rt::pasos::Paso>& pasos, const QString& rutina)
 {

@@ -113,10 +113,7 @@ bool tieneEquivalencias(Claves& claves, const QString& IdArticulo, const QString
     const QString rutina = QStringLiteral("IdArticuloTieneEquivalencias");
     // The steps stay lambdas (no list of std::function): a load runs this three times a line.
     rt::pasos::ejecutaEnOrdenHasta(
-        [&rutina](const rt::RuntimeError& e) {
-            return rt::pasos::segunRespuesta(db::gDB().TratamientoErrores(e, std::nullopt, rutina));
-        },
-        terminado,
+        comun::trampa(rutina), terminado,
         [&] {
             Coeficiente = 0;
             SinUnidad = false;

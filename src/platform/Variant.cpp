@@ -198,8 +198,6 @@ std::optional<QDateTime> parseDateTimeText(QStringView text)
     return makeDate(zeroDate(), *time);
 }
 
-// Up to 15 significant digits, the shortest form, with the regional decimal separator; very large
-// and very small magnitudes in the run time's exponent form ("1E+20", "1,5E-07").
 // A number that is the nearest double to a decimal of at most four decimals and fifteen digits (nearly
 // every quantity and amount) reads back as that decimal at fifteen significant digits, so its text is
 // written from the decimal's digits: the general conversion below costs several times more.
@@ -230,6 +228,8 @@ std::optional<QString> shortDecimalText(double d, QChar dec)
     return std::nullopt;
 }
 
+// Up to 15 significant digits, the shortest form, with the regional decimal separator; very large
+// and very small magnitudes in the run time's exponent form ("1E+20", "1,5E-07").
 QString doubleText(double d)
 {
     if (d == 0.0) return QStringLiteral("0");

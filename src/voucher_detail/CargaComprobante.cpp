@@ -64,6 +64,9 @@ void colocaFilas(ado::Recordset& rs, ctl::Grilla* g, EscribeFila&& escribe)
     paso([&] { grilla(g).setRows(grilla(g).Rows() + 1); });
 }
 
+// A field that reads as no value: Null or Empty.
+bool vacio(const rt::Variant& v) { return v.isNull() || v.isEmpty(); }
+
 }  // namespace
 
 bool verdadero(const rt::Variant& v)
@@ -139,7 +142,7 @@ rt::Variant Carga::valor(const ado::Recordset& rs, const char* campo) const
 QString Carga::texto(const ado::Recordset& rs, const char* campo) const
 {
     const rt::Variant& v = this->campo(rs, campo);
-    return rt::Trim(v.isNull() || v.isEmpty() ? QString() : v.toString());
+    return vacio(v) ? QString() : rt::Trim(v.toString());
 }
 
 double Carga::numero(const ado::Recordset& rs, const char* campo) const
@@ -156,11 +159,7 @@ rt::Currency Carga::moneda(const ado::Recordset& rs, const char* campo) const
     return v.toCurrency();
 }
 
-bool Carga::nulo(const ado::Recordset& rs, const char* campo) const
-{
-    const rt::Variant& v = this->campo(rs, campo);
-    return v.isNull() || v.isEmpty();
-}
+bool Carga::nulo(const ado::Recordset& rs, const char* campo) const { return vacio(this->campo(rs, campo)); }
 
 rt::Variant Carga::cabecera(const char* campo) const
 {

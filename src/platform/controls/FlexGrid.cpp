@@ -69,7 +69,7 @@ public:
     // once painting resumes: a load writes thousands of cells into a grid that shows none of them.
     void setDeferred(bool deferred) { deferred_ = deferred; }
     bool deferred() const { return deferred_; }
-    // Rows added at the end while deferred: kept, not yet announced.
+    // Rows added at the end while deferred: stored at once; `publish` tells the views of them.
     void addRowsQuietly(int rows)
     {
         cells_.resize(static_cast<std::size_t>(rows) * cols_);
