@@ -30,12 +30,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -415,14 +417,21 @@ void BM_CargaComprobante(benchmark::State& state)
             std::fclose(f);
         }
     }
-    // With BENCH_PERFIL=N: N loads alone first, for a profiler attached once "perfil" is printed.
+    // With BENCH_PERFIL=N: N loads alone first, for a profiler attached once "perfil" is printed
+    // (BENCH_PERFIL_ESPERA=S waits S seconds before them, for one that takes a while to attach;
+    // BENCH_PERFIL_SOLO=1 ends the run after them).
     if (const int perfil = qEnvironmentVariableIntValue("BENCH_PERFIL"); perfil > 0) {
         std::fprintf(stderr, "perfil\n");
+        std::this_thread::sleep_for(std::chrono::seconds(qEnvironmentVariableIntValue("BENCH_PERFIL_ESPERA")));
         for (int i = 0; i < perfil; ++i) {
             bench::AtiendeEventosPendientes();
             const auto inicio = bench::Clock::now();
             v.carga();
             std::fprintf(stderr, "carga %.1f ms\n", bench::secondsSince(inicio) * 1e3);
+        }
+        if (qEnvironmentVariableIntValue("BENCH_PERFIL_SOLO") == 1) {
+            state.SkipWithError("only the profiled loads");
+            return;
         }
     }
     PisoPreparado piso;
