@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -221,6 +222,129 @@ TEST(TsqlTemplate, TextsWithoutPlainLiteralsHaveNoKey)
         QStringLiteral("SELECT A FROM T WHERE B = '") + QChar(1) + QStringLiteral("0") + QChar(2) + u'\'',
     };
     for (const QString& text : texts) EXPECT_FALSE(literalsOf(text).has_value()) << text.toStdString();
+}
+
+// A text read against the key of another text gives exactly what its own scan gives, or nothing: a text
+// taken for the wrong key would run another statement's translation with its values.
+void expectReadAsItsOwnScan(const QString& text, const QString& key, bool expectMatch)
+{
+    SCOPED_TRACE(text.toStdString());
+    const auto matched = ado::sqlite::literalsWithKey(text, ado::sqlite::KeyPattern(key));
+    const auto own = literalsOf(text);
+    if (expectMatch) {
+        EXPECT_TRUE(matched.has_value()) << "not read against " << key.toStdString();
+    }
+    if (!matched) return;
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->key, key);
+    EXPECT_EQ(matched->key, own->key);
+    ASSERT_EQ(matched->literals.size(), own->literals.size());
+    for (std::size_t k = 0; k < own->literals.size(); ++k) {
+        EXPECT_EQ(matched->literals[k].text, own->literals[k].text);
+        EXPECT_EQ(matched->literals[k].string, own->literals[k].string);
+    }
+}
+
+TEST(TsqlTemplate, ATextReadAgainstAKeyGivesWhatItsOwnScanGives)
+{
+    struct Case {
+        QString keyFrom;  // the text whose key the other is read against
+        QString text;
+        bool matches;  // both are read against that key (the text has it)
+    };
+    const QString ctl1 = QStringLiteral("SELECT A FROM T WHERE B = 'x") + QChar(1) + QStringLiteral("'");
+    const std::vector<Case> cases = {
+        {"SELECT * FROM S_TA_EQUIV WHERE IdArticulo = 'A1' AND IDUNIDAD = 'UN' AND IDUNIDAD_EQUIV = 'CJ'",
+         "SELECT * FROM S_TA_EQUIV WHERE IdArticulo = 'B''7' AND IDUNIDAD = N'Ñ' AND IDUNIDAD_EQUIV = ''", true},
+        {"SELECT A FROM T WHERE FECHA = '01/02/2024' AND N = 5 AND I = 2.5",
+         "SELECT A FROM T WHERE FECHA = '2024-12-31' AND N = 123456 AND I = .25", true},
+        {"SELECT A FROM T WHERE FECHA = '01/02/2024'", "SELECT A FROM T WHERE FECHA = 'abc'", false},
+        {"SELECT A FROM T WHERE N = 5", "SELECT A FROM T WHERE N = 5.5", false},
+        {"SELECT A FROM T WHERE N = 5", "SELECT A FROM T WHERE N = 5 AND M = 1", false},
+        {"SELECT A FROM T WHERE N = 5 AND M = 1", "SELECT A FROM T WHERE N = 5", false},
+        {"SELECT A FROM T WHERE N = 5", "SELECT A FROM T WHERE N = -5", false},
+        {"SELECT A FROM T WHERE N = 5", "SELECT A FROM T WHERE N = 'unterminated", false},
+        {"SELECT A FROM T WHERE B = 'x'", ctl1, false},
+        // What ends a piece would read on into the literal: a name into digits, a point into digits.
+        {"SELECT ABC.5 FROM T", "SELECT ABC5.5 FROM T", false},
+        {"SELECT x..5 FROM T", "SELECT x.5.5 FROM T", false},
+        {"SELECT A FROM T WHERE B IN('x')", "SELECT A FROM T WHERE B IN('y')", true},
+        {"SELECT A FROM T WHERE B = N 'x'", "SELECT A FROM T WHERE B = N'x'", false},
+        // A stored date-time's mark ends in the letter a name after a plain string may start with.
+        {"SELECT 'a'TT FROM T", "SELECT '2024-13-45 00:00:00'T FROM T", true},
+        {"SELECT 1e FROM T", "SELECT 1e5 FROM T", false},
+        {"SELECT A FROM T -- it's\n WHERE B = 1 /* 'c' */", "SELECT A FROM T -- it's\n WHERE B = 22 /* 'c' */", true},
+        {"SELECT A FROM T WHERE B = 3", QStringLiteral("SELECT A FROM T WHERE B = ") + QChar(0x0663), true},
+    };
+    for (const Case& c : cases) {
+        const auto first = literalsOf(c.keyFrom);
+        ASSERT_TRUE(first.has_value()) << c.keyFrom.toStdString();
+        expectReadAsItsOwnScan(c.text, first->key, c.matches);
+        expectReadAsItsOwnScan(c.keyFrom, first->key, c.matches);
+    }
+}
+
+// Texts put together from pieces that end and start where a scan must look past them, each read against
+// the keys of all the others.
+TEST(TsqlTemplate, NoTextIsReadAgainstAKeyItsOwnScanDoesNotGive)
+{
+    const QStringList pieces = {
+        "SELECT A FROM T WHERE B = ",
+        "'x'",
+        "N'y'",
+        "'O''B'",
+        "5",
+        ".5",
+        "1e3",
+        "1e",
+        "7.",
+        "x",
+        "N",
+        "..",
+        " ",
+        "(",
+        ")",
+        ",",
+        "-- '\n",
+        "/* 9 */",
+        "[a 1]",
+        "\"b\"",
+        "AB",
+        "'01/02/2024'",
+        "'2024-01-02 00:00:00'",
+        "T",
+        "$",
+        "@p",
+        "Ñ",
+        "'",
+        "''",
+        "-",
+        ".",
+    };
+    std::mt19937 random(47);
+    std::uniform_int_distribution<qsizetype> pick(1, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(1, 6);
+    QStringList texts;
+    std::vector<ado::sqlite::KeyPattern> keys;
+    for (int n = 0; n < 600; ++n) {
+        QString text = pieces.front();
+        for (int k = length(random); k > 0; --k) text += pieces[pick(random)];
+        texts << text;
+        if (const auto own = literalsOf(text)) keys.emplace_back(own->key);
+    }
+    for (const QString& text : texts)
+        for (const ado::sqlite::KeyPattern& key : keys) {
+            const auto matched = ado::sqlite::literalsWithKey(text, key);
+            if (!matched) continue;
+            const auto own = literalsOf(text);
+            ASSERT_TRUE(own.has_value()) << text.toStdString();
+            ASSERT_EQ(own->key, key.key) << text.toStdString();
+            ASSERT_EQ(matched->literals.size(), own->literals.size());
+            for (std::size_t k = 0; k < own->literals.size(); ++k) {
+                ASSERT_EQ(matched->literals[k].text, own->literals[k].text) << text.toStdString();
+                ASSERT_EQ(matched->literals[k].string, own->literals[k].string) << text.toStdString();
+            }
+        }
 }
 
 }  // namespace

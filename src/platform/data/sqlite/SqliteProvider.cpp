@@ -1035,7 +1035,10 @@ private:
     {
         auto& kepts = parameters ? parameterTranslations_ : translations_;
         std::optional<sqlite::TextLiterals> literals;
-        if (!parameters && translationTemplates().load(std::memory_order_relaxed)) literals = sqlite::literalsOf(text);
+        if (!parameters && translationTemplates().load(std::memory_order_relaxed)) {
+            if (std::optional<Work> work = fromRecentTemplate(text)) return std::move(*work);
+            literals = sqlite::literalsOf(text);
+        }
         std::optional<HashedText> key;
         if (literals) {
             if (KeptTemplate* recent = recentTemplate(literals->key)) return fromTemplate(*recent, *literals);
@@ -1069,18 +1072,47 @@ private:
         return Work{std::move(kept), nullptr, {}};
     }
 
-    // A loop sends texts of a few keys in turn: the keys met last are compared where they stand, which
-    // costs less than hashing a key and looking it up.
-    KeptTemplate* recentTemplate(const QString& key) const
+    // A loop sends texts of a few keys in turn, each mostly followed by the same one. A text is read
+    // against the keys met last where they stand, which costs less than scanning it for its key and
+    // looking that up; the key that followed the last one the time before is tried first.
+    std::optional<Work> fromRecentTemplate(const QString& text)
     {
-        for (const auto& [text, kept] : recentTemplates_)
-            if (kept && text == key) return kept.get();
+        const std::size_t count = recentTemplates_.size();
+        const std::size_t predicted = recentTemplates_[lastRecent_].followedBy;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t index = (predicted + k) % count;
+            const RecentTemplate& recent = recentTemplates_[index];
+            if (!recent.kept) continue;
+            if (std::optional<sqlite::TextLiterals> literals = sqlite::literalsWithKey(text, recent.pattern)) {
+                usedRecent(index);
+                return fromTemplate(*recent.kept, *literals);
+            }
+        }
+        return std::nullopt;
+    }
+
+    KeptTemplate* recentTemplate(const QString& key)
+    {
+        for (std::size_t index = 0; index < recentTemplates_.size(); ++index) {
+            const RecentTemplate& recent = recentTemplates_[index];
+            if (recent.kept && recent.pattern.key == key) {
+                usedRecent(index);
+                return recent.kept.get();
+            }
+        }
         return nullptr;
+    }
+
+    void usedRecent(std::size_t index)
+    {
+        recentTemplates_[lastRecent_].followedBy = index;
+        lastRecent_ = index;
     }
 
     void rememberTemplate(const QString& key, std::shared_ptr<KeptTemplate> kept)
     {
-        recentTemplates_[nextRecent_] = {key, std::move(kept)};
+        recentTemplates_[nextRecent_] = RecentTemplate{sqlite::KeyPattern(key), std::move(kept), 0};
+        usedRecent(nextRecent_);
         nextRecent_ = (nextRecent_ + 1) % recentTemplates_.size();
     }
 
@@ -1550,8 +1582,14 @@ private:
     static constexpr std::size_t kKeptTemplates = 256;
     std::unordered_map<HashedText, std::shared_ptr<KeptTemplate>, StoredHash> templates_;
     std::unordered_set<HashedText, StoredHash> seenKeys_;  // keys met once, without a translation yet
-    std::array<std::pair<QString, std::shared_ptr<KeptTemplate>>, 8> recentTemplates_;  // of `templates_`
-    std::size_t nextRecent_ = 0;
+    struct RecentTemplate {
+        sqlite::KeyPattern pattern;
+        std::shared_ptr<KeptTemplate> kept;  // of `templates_`
+        std::size_t followedBy = 0;          // the entry of the text that came next the last time
+    };
+    std::array<RecentTemplate, 8> recentTemplates_;
+    std::size_t nextRecent_ = 0;  // the entry replaced next
+    std::size_t lastRecent_ = 0;  // the entry of the last text
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     Statement schemaVersionQuery_;

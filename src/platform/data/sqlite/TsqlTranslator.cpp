@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -1493,13 +1494,13 @@ public:
         out_.source = text;
         if (!out_.source.data_ptr().isMutable()) out_.source = QString(text.constData(), n_);
         d_ = reinterpret_cast<const char16_t*>(out_.source.constData());
-        key_.clear();
-        key_.reserve(static_cast<std::size_t>(n_ + n_ / 4 + 16));
-        out_.literals.reserve(static_cast<std::size_t>(n_ / 16) + 1);  // a literal per few words
     }
 
     std::optional<TextLiterals> run()
     {
+        key_.clear();
+        key_.reserve(static_cast<std::size_t>(n_ + n_ / 4 + 16));
+        out_.literals.reserve(static_cast<std::size_t>(n_ / 16) + 1);  // a literal per few words
         // A NUL the translator refuses, and the marks' own characters, even inside a literal.
         static_assert(kMarkOpen == 1 && kMarkClose == 2);
         if (holdsCharacterBelow3()) return std::nullopt;
@@ -1529,7 +1530,84 @@ public:
         return std::move(out_);
     }
 
+    // The text read against a key that run() gave for another text: the pieces between its marks are
+    // compared as they stand and only the literals are read, each as run() reads one. Whatever this
+    // accepts, run() reads alike: a piece equal to the other text's is read the same way up to where
+    // a literal starts, unless what ends the piece reads on into the literal (a word into a number or
+    // an N'...', a point into digits), which is refused, as is a literal of another class than its mark.
+    std::optional<TextLiterals> matching(const KeyPattern& pattern)
+    {
+        const char16_t* const key = reinterpret_cast<const char16_t*>(pattern.key.constData());
+        const auto keySize = pattern.key.size();
+        out_.literals.reserve(pattern.marks.size());
+        qsizetype inKey = 0;
+        for (const qsizetype mark : pattern.marks) {
+            if (!sameAs(key + inKey, mark - inKey)) return std::nullopt;
+            if (i_ > 0 && (inWord(d_[i_ - 1]) || d_[i_ - 1] == u'.')) return std::nullopt;
+            if (!literalHere()) return std::nullopt;
+            std::array<char16_t, 2> letters{};
+            const std::size_t count = markOf(out_.literals.back(), letters);
+            if (keySize - mark - 1 < static_cast<qsizetype>(count) ||
+                std::memcmp(key + mark + 1, letters.data(), count * sizeof(char16_t)) != 0)
+                return std::nullopt;
+            inKey = mark + 1 + static_cast<qsizetype>(count);
+        }
+        if (!sameAs(key + inKey, keySize - inKey) || i_ != n_ || out_.literals.empty()) return std::nullopt;
+        out_.key = pattern.key;
+        return std::move(out_);
+    }
+
 private:
+    // Whether the text goes on here with these characters, which it then passes.
+    bool sameAs(const char16_t* piece, qsizetype length)
+    {
+        if (n_ - i_ < length || std::memcmp(d_ + i_, piece, static_cast<std::size_t>(length) * sizeof(char16_t)) != 0)
+            return false;
+        i_ += length;
+        return true;
+    }
+
+    // The literal that starts here read into the result as run() reads one; false where none starts
+    // here or it holds a character no text may hold.
+    bool literalHere()
+    {
+        const QChar c = at(i_);
+        const QChar next = at(i_ + 1);
+        if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
+            const qsizetype start = i_;
+            i_ = numberEnd(s_, i_);
+            out_.literals.push_back(TextLiterals::Literal{view(start, i_ - start), false});
+            return true;
+        }
+        if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && next == QLatin1Char('\''))) {
+            i_ += c == QLatin1Char('\'') ? 1 : 2;
+            QString content;
+            if (!readString(content) || holdsCharacterBelow3(content)) return false;
+            out_.literals.push_back(TextLiterals::Literal{std::move(content), true});
+            return true;
+        }
+        return false;
+    }
+
+    // The letters of a literal's mark, which name what the translation may read of it: whether a string
+    // is written as a date or in the stored date-time form, whether a number is whole.
+    static std::size_t markOf(const TextLiterals::Literal& literal, std::array<char16_t, 2>& letters)
+    {
+        if (!literal.string) {
+            letters[0] = allDigits(literal.text) ? u'W' : u'R';
+            return 1;
+        }
+        letters[0] = mayBeDate(literal.text) && dateInStoredForm(literal.text) ? u'D' : u'S';
+        if (!isStoredDateTimeText(literal.text)) return 1;
+        letters[1] = u'T';
+        return 2;
+    }
+
+    static bool holdsCharacterBelow3(QStringView text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 2; });
+    }
+
     // Whether the text holds a character 0, 1 or 2, in one reading.
     bool holdsCharacterBelow3() const
     {
@@ -1711,13 +1789,9 @@ private:
         copyUpTo(start);
         copied_ = i_;
         key_.push_back(kMarkOpen);
-        if (string) {
-            key_.push_back(mayBeDate(text) && dateInStoredForm(text) ? u'D' : u'S');
-            if (isStoredDateTimeText(text)) key_.push_back(u'T');
-        } else {
-            key_.push_back(allDigits(text) ? u'W' : u'R');
-        }
         out_.literals.push_back(TextLiterals::Literal{std::move(text), string});
+        std::array<char16_t, 2> letters{};
+        key_.append(letters.data(), markOf(out_.literals.back(), letters));
         return true;
     }
 
@@ -1862,6 +1936,20 @@ Translation translate(const QString& tsql, const TranslatorContext& context)
 }
 
 std::optional<TextLiterals> literalsOf(const QString& tsql) { return LiteralScanner(tsql).run(); }
+
+KeyPattern::KeyPattern(QString k) : key(std::move(k))
+{
+    for (qsizetype at = key.indexOf(QChar{kMarkOpen}); at >= 0; at = key.indexOf(QChar{kMarkOpen}, at + 1))
+        marks.push_back(at);
+}
+
+std::optional<TextLiterals> literalsWithKey(const QString& tsql, const KeyPattern& pattern)
+{
+    // Most texts compared with a key not theirs differ before its first mark.
+    const qsizetype first = pattern.marks.empty() ? pattern.key.size() : pattern.marks.front();
+    if (!QStringView(tsql).startsWith(QStringView(pattern.key).first(first))) return std::nullopt;
+    return LiteralScanner(tsql).matching(pattern);
+}
 
 QString placeValue(const TextLiterals::Literal& literal, bool date)
 {

@@ -71,6 +71,20 @@ struct TextLiterals {
 // nullopt when the text holds no literal, or holds what the marks are written with.
 std::optional<TextLiterals> literalsOf(const QString& tsql);
 
+// A key that literalsOf gave, with where its literals' marks stand, found once for the texts read
+// against it.
+struct KeyPattern {
+    KeyPattern() = default;
+    explicit KeyPattern(QString key);
+    QString key;
+    std::vector<qsizetype> marks;
+};
+
+// The literals of a text whose key is the pattern's, as literalsOf gives them, read by comparing the
+// text with the key instead of scanning it. nullopt when the text has another key, and sometimes when a
+// literal stands glued to a name or a point (literalsOf then tells).
+std::optional<TextLiterals> literalsWithKey(const QString& tsql, const KeyPattern& pattern);
+
 // The translation shared by the texts of one key: each step's statement as the pieces between the
 // literals, and where each literal goes.
 struct TemplateText {
