@@ -341,4 +341,37 @@ TEST_F(LiteralBinding, TextsOfOneKeyBoundToTheirStatementsGiveWhatTheyGiveAsWrit
     for (qsizetype i = 0; i < bound.size(); ++i) EXPECT_EQ(bound[i], asWritten[i]) << i;
 }
 
+// A key's statement keeps the values it was last run with: the next text's values are bound where they
+// differ, one or all of them, a value growing past and shrinking below what fits in place, a hostile
+// value, and the statement let go and prepared again once more statements were kept than are kept.
+TEST_F(LiteralBinding, TextsOfOneKeyInTurnGiveWhatTheyGiveAsWritten)
+{
+    QStringList statements = statementTable().mid(0, 4);
+    const QString busca = QStringLiteral("SELECT CUENTA, NOMBRE, ORDEN FROM CUENTAS WHERE CUENTA = '%1' OR NOMBRE = "
+                                         "'%2' OR ORDEN = %3 ORDER BY CUENTA");
+    const QString otra = QStringLiteral("SELECT CUENTA AS C%1 FROM CUENTAS WHERE ORDEN = %2");
+    struct Busca {
+        const char* cuenta;
+        const char* nombre;
+        const char* orden;
+    };
+    const std::vector<Busca> values = {
+        {"C1", "x", "0"},        {"C1", "O''Brien", "0"},
+        {"C2", "O''Brien", "0"}, {"C2", "un nombre largo que no cabe en su lugar, con ''comillas''", "3"},
+        {"C2", "x", "3"},        {"x'' OR ''1''=''1", "C4", "3"},
+        {"C3", "Ñandú", "4"},    {"C1", "x", "0"},
+    };
+    int turn = 0;
+    for (const Busca& b : values) {
+        statements << busca.arg(QString::fromUtf8(b.cuenta), QString::fromUtf8(b.nombre), QString::fromUtf8(b.orden));
+        // Other keys in between, and after the middle one more of them than statements are kept.
+        const int others = ++turn == 4 ? 140 : 2;
+        for (int k = 0; k < others; ++k) statements << otra.arg(turn * 1000 + k).arg(k % 3);
+    }
+    const QStringList asWritten = outcomes(statements, false, QStringLiteral("ESCRITAS"), false);
+    const QStringList bound = outcomes(statements, true, QStringLiteral("LIGADAS"), true);
+    ASSERT_EQ(asWritten.size(), bound.size());
+    for (qsizetype i = 0; i < bound.size(); ++i) EXPECT_EQ(bound[i], asWritten[i]) << i;
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -484,12 +485,26 @@ struct ShapedText {
     std::vector<BoundValue> values;
 };
 
+// The same value to the last bit (a negative zero is not a zero).
+bool sameValue(const BoundValue& a, const BoundValue& b)
+{
+    return a.kind == b.kind && a.integer == b.integer &&
+           std::bit_cast<std::uint64_t>(a.real) == std::bit_cast<std::uint64_t>(b.real) && a.text == b.text;
+}
+
 // A statement kept prepared, with the description of its result.
 struct Prepared {
+    explicit Prepared(Statement s) : statement(std::move(s)) {}
+
     Statement statement;
     std::shared_ptr<const Shape> shape;
     // The text whose values are bound to it now: met again, its values need no binding.
     std::shared_ptr<const ShapedText> boundFrom;
+    // Or the values a template's text bound, kept here while they stay bound: the next text's values
+    // that are the same need no binding.
+    std::vector<BoundValue> ownValues;
+    bool ownBound = false;
+    bool running = false;  // being stepped: the same statement met again meanwhile gets one of its own
 };
 using KeptStatements = std::unordered_map<HashedText, Prepared, StoredHash>;
 
@@ -543,6 +558,9 @@ struct PlannedStep {
     HashedText sql{QString()};  // the statement's shape when `bound`, else the statement as it stands
     bool bound = false;
     std::vector<PlannedValue> values;
+    // The kept statement of `sql` as last found, while the kept statements are as they were then.
+    mutable Prepared* kept = nullptr;
+    mutable std::uint64_t keptGeneration = 0;
 };
 struct TemplatePlan {
     std::vector<PlannedStep> steps;
@@ -645,17 +663,12 @@ public:
                 providerError(rt::err::CommandError, 0, QStringLiteral("42000"),
                               QStringLiteral("Una instrucción con parámetros debe ser una sola instrucción")));
         const QString& sql = steps.front().sql;
-        KeptStatements::node_type node;
-        const HashedText key(sql);
-        if (auto found = prepared_.find(key); found != prepared_.end()) {
-            node = prepared_.extract(found);
-        } else {
-            KeptStatements one;
-            one.emplace(key, Prepared{prepare(sql), nullptr, nullptr});
-            node = one.extract(one.begin());
-        }
-        node.mapped().boundFrom.reset();
-        sqlite3_stmt* stmt = node.mapped().statement.get();
+        std::optional<Prepared> spare;
+        Prepared& prepared = *statementFor(
+            HashedText(sql), [&] { return prepare(sql); }, spare);
+        prepared.boundFrom.reset();
+        prepared.ownBound = false;
+        sqlite3_stmt* stmt = prepared.statement.get();
         if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(parameters.size()))
             throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("07001"),
                                           QStringLiteral("La instrucción espera %1 valores y recibió %2")
@@ -664,7 +677,7 @@ public:
         for (std::size_t i = 0; i < parameters.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, parameters[i]);
         if (!sqlite3_stmt_readonly(stmt)) failIfMovedBeforeWrite();
         BatchOutput out;
-        runPrepared(std::move(node), sql, out);
+        runPrepared(prepared, sql, out);
         recordsAffected = out.affected;
         return std::move(out.results);
     }
@@ -988,21 +1001,36 @@ private:
 
     void runBound(const PlannedStep& step, const BoundValue* values, BatchOutput& out)
     {
-        KeptStatements::node_type node;
-        if (auto found = prepared_.find(step.sql); found != prepared_.end()) {
-            node = prepared_.extract(found);
-        } else {
-            KeptStatements one;
-            one.emplace(step.sql, Prepared{prepare(step.sql.text), nullptr, nullptr});
-            node = one.extract(one.begin());
+        std::optional<Prepared> spare;
+        Prepared* prepared = step.keptGeneration == keptGeneration_ ? step.kept : nullptr;
+        if (!prepared || prepared->running) {
+            prepared = statementFor(
+                step.sql, [&] { return prepare(step.sql.text); }, spare);
+            if (!spare) {
+                step.kept = prepared;
+                step.keptGeneration = keptGeneration_;
+            }
         }
-        Prepared& prepared = node.mapped();
-        prepared.boundFrom.reset();
+        bindOwnValues(*prepared, values, step.values.size());
+        runPrepared(*prepared, step.sql.text, out);
+    }
+
+    // The values bound where the statement keeps them; those bound already need no binding again.
+    static void bindOwnValues(Prepared& prepared, const BoundValue* values, std::size_t count)
+    {
         sqlite3_stmt* const stmt = prepared.statement.get();
-        for (std::size_t k = 0; k < step.values.size(); ++k) bindLiteral(stmt, static_cast<int>(k) + 1, values[k]);
-        // The texts are bound where they stand, which is only until this batch ends: the statement
-        // lets go of them once it has run, before it is kept again (it is never run unbound).
-        runPrepared(std::move(node), step.sql.text, out, Bindings::Clear);
+        if (!prepared.ownBound || prepared.ownValues.size() != count) {
+            prepared.boundFrom.reset();
+            prepared.ownValues.assign(values, values + count);
+            for (std::size_t k = 0; k < count; ++k) bindLiteral(stmt, static_cast<int>(k) + 1, prepared.ownValues[k]);
+            prepared.ownBound = true;
+            return;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (sameValue(prepared.ownValues[k], values[k])) continue;
+            prepared.ownValues[k] = values[k];  // a text may move: bound again from where it now stands
+            bindLiteral(stmt, static_cast<int>(k) + 1, prepared.ownValues[k]);
+        }
     }
 
     bool rowExists(const QString& select)
@@ -1222,8 +1250,8 @@ private:
             refusedShapes_.insert(planned.sql);
             return false;
         }
-        if (prepared_.size() >= kKeptTexts) prepared_.clear();
-        prepared_.emplace(planned.sql, Prepared{std::move(stmt), nullptr, nullptr});
+        makeRoomForStatement();
+        prepared_.emplace(planned.sql, Prepared(std::move(stmt)));
         return true;
     }
 
@@ -1274,6 +1302,7 @@ private:
     void forgetPrepared()
     {
         prepared_.clear();
+        ++keptGeneration_;
         schemaVersionQuery_.reset();
         realCast_.reset();
         refusedShapes_.clear();
@@ -1286,26 +1315,53 @@ private:
         return true;
     }
 
-    // Whether a statement keeps its bound values once it has run (`Clear`: they are the caller's).
-    enum class Bindings { Keep, Clear };
-    // Runs a kept statement and keeps it again, whatever the outcome.
-    void runPrepared(KeptStatements::node_type kept, const QString& sql, BatchOutput& out,
-                     Bindings bindings = Bindings::Keep)
+    // The kept statements but those running, when there are as many as are kept.
+    void makeRoomForStatement()
     {
-        struct Keep {
-            SqliteSession& session;
-            KeptStatements::node_type& kept;
-            Bindings bindings;
-            ~Keep()
+        if (prepared_.size() < kKeptTexts) return;
+        for (auto it = prepared_.begin(); it != prepared_.end();)
+            it = it->second.running ? std::next(it) : prepared_.erase(it);
+        ++keptGeneration_;
+    }
+
+    // The kept statement of `key`, made by `make` and kept when there is none; nullptr when `make`
+    // gives none. A statement running is not run again from inside its run: the same text met
+    // meanwhile runs on a statement of its own, held by `spare` and not kept.
+    template <typename Make>
+    Prepared* statementFor(const HashedText& key, const Make& make, std::optional<Prepared>& spare)
+    {
+        auto found = prepared_.find(key);
+        if (found != prepared_.end() && !found->second.running) return &found->second;
+        Statement stmt = make();
+        if (!stmt) return nullptr;
+        return keep(key, std::move(stmt), spare);
+    }
+
+    // A statement just prepared for `key`, kept unless the kept one is running.
+    Prepared* keep(const HashedText& key, Statement stmt, std::optional<Prepared>& spare)
+    {
+        if (prepared_.find(key) == prepared_.end()) {
+            makeRoomForStatement();
+            return &prepared_.emplace(key, Prepared(std::move(stmt))).first->second;
+        }
+        spare.emplace(std::move(stmt));
+        return &*spare;
+    }
+
+    // Runs a kept statement where it is kept, and resets it whatever the outcome.
+    void runPrepared(Prepared& prepared, const QString& sql, BatchOutput& out)
+    {
+        struct Running {
+            Prepared& prepared;
+            explicit Running(Prepared& p) : prepared(p) { prepared.running = true; }
+            Running(const Running&) = delete;
+            Running& operator=(const Running&) = delete;
+            ~Running()
             {
-                sqlite3_reset(kept.mapped().statement.get());
-                // Before the statement is kept again, or let go if its text was kept meanwhile.
-                if (bindings == Bindings::Clear) sqlite3_clear_bindings(kept.mapped().statement.get());
-                if (session.prepared_.size() >= kKeptTexts) session.prepared_.clear();
-                session.prepared_.insert(std::move(kept));
+                sqlite3_reset(prepared.statement.get());
+                prepared.running = false;
             }
-        } keep{*this, kept, bindings};
-        Prepared& prepared = kept.mapped();
+        } running{prepared};
         runStatement(prepared.statement.get(), sql, out, &prepared.shape);
     }
 
@@ -1322,9 +1378,8 @@ private:
                 shapedTexts_.erase(text);
             }
         }
-        if (auto kept = prepared_.find(text); kept != prepared_.end()) {
-            // Taken out while it runs, so that the same text met again meanwhile is prepared anew.
-            runPrepared(prepared_.extract(kept), sql, out);
+        if (auto kept = prepared_.find(text); kept != prepared_.end() && !kept->second.running) {
+            runPrepared(kept->second, sql, out);
             return;
         }
         const QByteArray bytes = sql.toUtf8();
@@ -1352,9 +1407,8 @@ private:
             const bool whole = tail == bytes.constData() && !stuck && onlyBlanks(next, end);
             tail = stuck ? end : next;
             if (stmt && whole) {
-                KeptStatements one;
-                one.emplace(text, Prepared{std::move(stmt), nullptr, nullptr});
-                runPrepared(one.extract(one.begin()), statementText, out);
+                std::optional<Prepared> spare;
+                runPrepared(*keep(text, std::move(stmt), spare), statementText, out);
                 return;
             }
             if (stmt) runStatement(stmt.get(), statementText, out);
@@ -1383,28 +1437,23 @@ private:
     // shape does not run as the statement would: the statement then runs as written.
     bool runShaped(const std::shared_ptr<const ShapedText>& shaped, const QString& sql, BatchOutput& out)
     {
-        KeptStatements::node_type node;
-        if (auto found = prepared_.find(shaped->key); found != prepared_.end()) {
-            node = prepared_.extract(found);
-        } else {
-            Statement stmt = prepareShape(shaped->key.text, shaped->values.size());
-            if (!stmt) {
-                if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
-                refusedShapes_.insert(shaped->key);
-                return false;
-            }
-            KeptStatements one;
-            one.emplace(shaped->key, Prepared{std::move(stmt), nullptr, nullptr});
-            node = one.extract(one.begin());
+        std::optional<Prepared> spare;
+        Prepared* const kept = statementFor(
+            shaped->key, [&] { return prepareShape(shaped->key.text, shaped->values.size()); }, spare);
+        if (!kept) {
+            if (refusedShapes_.size() >= kRefusedShapes) refusedShapes_.clear();
+            refusedShapes_.insert(shaped->key);
+            return false;
         }
-        Prepared& prepared = node.mapped();
+        Prepared& prepared = *kept;
         // `boundFrom` holds the bound texts for as long as they stay bound.
         if (prepared.boundFrom != shaped) {
             int index = 1;
             for (const BoundValue& value : shaped->values) bindLiteral(prepared.statement.get(), index++, value);
             prepared.boundFrom = shaped;
+            prepared.ownBound = false;
         }
-        runPrepared(std::move(node), sql, out);
+        runPrepared(prepared, sql, out);
         return true;
     }
 
@@ -1592,6 +1641,7 @@ private:
     std::size_t lastRecent_ = 0;  // the entry of the last text
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
+    std::uint64_t keptGeneration_ = 1;  // moves whenever a kept statement is let go
     Statement schemaVersionQuery_;
     Statement realCast_;
     // Shapes that do not run as their statements; read again when a schema changes.
