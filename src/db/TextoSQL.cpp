@@ -142,7 +142,11 @@ void recorreCoincidencias(const QString& texto, const QString& buscado, AlHallar
     }
 }
 
-bool buscadoSimple(const QString& buscado) { return !buscado.isEmpty() && !buscado.contains(u'\''); }
+// Asked before every statement about a short word: read here, without a call into the library.
+bool buscadoSimple(const QString& buscado)
+{
+    return !buscado.isEmpty() && std::none_of(buscado.cbegin(), buscado.cend(), [](QChar c) { return c == u'\''; });
+}
 
 }  // namespace
 

@@ -147,6 +147,24 @@ TEST(ResultSetStore, FieldsAreFoundByNameInAnyLetterCase)
     for (const Case& c : cases) EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(c.name)), c.index) << c.name;
 }
 
+// Names of one length that share their first, middle and last letters are told apart, in any letter
+// case, and a name that shares them with a column but is none is not found.
+TEST(ResultSetStore, NamesAlikeButForSomeLettersAreToldApart)
+{
+    ResultSet rs;
+    const QStringList names = {"FECHA_ALTA", "FECHA_BAJA", "FECHA_ALZA", "X", "x_",  "IDUNIDAD", "IDUNIDAD_EQUIV",
+                               "PRECIO1",    "PRECIO2",    "PRECIÓ1",    "Ñ", "A1B", "A2B",      "A3B",
+                               "A4B",        "A5B",        "A6B"};
+    for (const QString& name : names) rs.fields.push_back({name, ado::adInteger, 4});
+    rs.buildIndex();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(rs.fieldIndex(names[i].toLower()), i) << names[i].toStdString();
+        EXPECT_EQ(rs.fieldIndex(names[i]), i) << names[i].toStdString();
+    }
+    for (const char* absent : {"FECHA_AXTA", "fecha_bjja", "A7B", "a0b", "PRECIO3", "ñ_", "IDUNIDA_", ""})
+        EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(absent)), -1) << absent;
+}
+
 // A kept statement copies its description into every result and then types that result's undeclared
 // columns: the change must stay in the copy, or the next result of the statement reads with it.
 TEST(ResultSetStore, ACopysColumnChangesLeaveTheOriginalAsItWas)

@@ -21,7 +21,9 @@ const Error& ErrorList::Item(int index) const
 
 // Column numbers by upper-cased name in an open-addressed table: a name is looked up a few times per
 // row read, so an ASCII name (nearly all) is hashed and compared with its letters folded as it is read,
-// without an upper-cased copy or a call into the text library.
+// without an upper-cased copy or a call into the text library. The hash reads the length and three
+// letters only: names that share them are told apart by the comparison, which stops at the first
+// letter that differs.
 class NameIndex {
 public:
     explicit NameIndex(const FieldList& fields)
@@ -43,16 +45,14 @@ public:
 
     int find(const QString& name) const
     {
-        std::uint64_t hash = kOffset;
-        for (const QChar c : name) {
-            if (c.unicode() >= 0x80) {
-                // Outside ASCII the library's upper case decides, as it did for the stored names.
-                const QString upper = name.toUpper();
-                return find(upper, hashOf(upper), false);
-            }
-            hash = (hash ^ folded(c.unicode())) * kPrime;
+        char16_t all = 0;
+        for (const QChar c : name) all |= c.unicode();
+        if (all >= 0x80) {
+            // Outside ASCII the library's upper case decides, as it did for the stored names.
+            const QString upper = name.toUpper();
+            return find(upper, hashOf(upper), false);
         }
-        return find(name, hash, true);
+        return find(name, hashOf(name), true);
     }
 
 private:
@@ -61,17 +61,18 @@ private:
         QString upper;
         int column = -1;
     };
-    static constexpr std::uint64_t kOffset = 14695981039346656037ULL;
-    static constexpr std::uint64_t kPrime = 1099511628211ULL;
 
     static char16_t folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
 
-    // Of a name already upper-cased: ASCII letters are the only ones the hash folds.
-    static std::uint64_t hashOf(const QString& upper)
+    // Of a name upper-cased or plain ASCII: ASCII letters are the only ones the hash folds.
+    static std::uint64_t hashOf(const QString& name)
     {
-        std::uint64_t hash = kOffset;
-        for (const QChar c : upper) hash = (hash ^ folded(c.unicode())) * kPrime;
-        return hash;
+        const auto n = static_cast<std::uint64_t>(name.size());
+        if (n == 0) return 0;
+        const auto* d = reinterpret_cast<const char16_t*>(name.constData());
+        std::uint64_t hash = n;
+        for (const char16_t c : {d[0], d[n / 2], d[n - 1]}) hash = (hash << 16 | folded(c)) * 0x9E3779B97F4A7C15ULL;
+        return hash ^ (hash >> 29);
     }
 
     // `asciiName`: `name` is plain ASCII in any case, compared with its letters folded.
@@ -218,10 +219,11 @@ void ResultSet::releaseStorage() noexcept
 
 void ResultSet::addChunk()
 {
-    // The first chunk grows with the result (most results have a few rows); later ones are whole.
+    // The first chunk grows with the result (most results have a few rows) from a whole row; later
+    // ones are whole.
     constexpr std::size_t kFirstCells = 16;
     if (chunks_.empty())
-        chunks_.emplace_back().reserve(kFirstCells);
+        chunks_.emplace_back().reserve(std::clamp(fields.size(), kFirstCells, kChunkCells));
     else
         chunks_.push_back(spareBlocks<std::vector<Cell>>().take(kChunkCells));
 }
