@@ -7,6 +7,8 @@
 #include "platform/controls/FlexGrid.h"
 #include "session/SessionState.h"
 
+#include <QStringBuilder>
+
 #include <vector>
 
 namespace lots {
@@ -43,17 +45,12 @@ private:
 std::optional<double> coeficienteDe(Claves& claves, const QString& IdArticulo, const QString& Unidad,
                                     const QString& UnidadEquiv)
 {
-    // Written into one buffer: a load sends six of these a line.
+    // Written in one piece: a load sends six of these a line.
     const QString articulo = claves.de(IdArticulo, 25);
     const QString unidad = claves.de(Unidad, 4);
     const QString equivalente = claves.de(UnidadEquiv, 4);
-    static constexpr QStringView kCabeza = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ";
-    static constexpr QStringView kUnidad = u" AND IDUNIDAD = ";
-    static constexpr QStringView kEquivalente = u" AND IDUNIDAD_EQUIV = ";
-    QString sql;
-    sql.reserve(kCabeza.size() + articulo.size() + kUnidad.size() + unidad.size() + kEquivalente.size() +
-                equivalente.size());
-    sql.append(kCabeza).append(articulo).append(kUnidad).append(unidad).append(kEquivalente).append(equivalente);
+    const QString sql = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = " % articulo %
+                        u" AND IDUNIDAD = " % unidad % u" AND IDUNIDAD_EQUIV = " % equivalente;
     ado::Recordset rs;
     db::gDB().AbrirRecordset(sql, rs);
     if (rs.Eof()) return std::nullopt;

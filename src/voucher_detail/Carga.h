@@ -134,19 +134,24 @@ private:
     ado::Recordset LrcsOtrosConceptos;
     ado::Recordset LrcsArticulo;
 
-    // Where the fields read by name sit in one result: the lines and the header are read field by
-    // field dozens of times a line, by the same few names. Holding the result keeps its address from
-    // being taken by another result while the positions are kept.
+    // Where the fields read by name sit in one column description: the load's recordsets are read
+    // field by field dozens of times a line, by the same few names, and the article rows of the
+    // lines come from one statement whose results share one description. Holding a result keeps its
+    // description from being freed and its address taken by another while the positions are kept.
     class Posiciones {
     public:
         const rt::Variant& valor(const ado::Recordset& rs, const char* nombre);
 
     private:
         ado::ResultSetPtr resultado_;
+        const ado::FieldInfo* columnas0_ = nullptr;      // the description the positions belong to
         std::unordered_map<const char*, int> columnas_;  // by the name's text, a literal of this code
     };
     mutable Posiciones posicionesLineas_;
     mutable Posiciones posicionesCabecera_;
+    mutable Posiciones posicionesArticulo_;
+    mutable Posiciones posicionesTareas_;
+    mutable Posiciones posicionesOtros_;
 
     // The article-line pass.
     long contador_ = 0;
