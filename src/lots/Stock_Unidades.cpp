@@ -9,6 +9,7 @@
 
 #include <QStringBuilder>
 
+#include <optional>
 #include <vector>
 
 namespace lots {
@@ -218,27 +219,32 @@ void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla)
 {
     const int r = Grilla.Row();
     const sesion::SessionState& s = sesion::session();
-    const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
-    Claves claves;  // the row's conversions share the article's and units' literals
+    // The cells read are not among those written, so each is read once.
+    const QString articulo = Grilla.TextMatrix(r, columna::Articulo);
+    const QString unidadFila = Grilla.TextMatrix(r, columna::Unidad);
+    const QString cantidadFila = Grilla.TextMatrix(r, columna::Cantidad);
+    const QString unidadEquiv = Grilla.TextMatrix(r, columna::UnidadEquiv);
+    const QString cantidadEquiv = Grilla.TextMatrix(r, columna::CantidadEquiv);
+    Claves claves;                   // the row's conversions share the article's and units' literals
+    std::optional<double> cantidad;  // read when a conversion needs it
     const auto convierte = [&](const QString& destino) {
-        QString unidad = rt::Trim(celda(columna::Unidad));
-        const double cantidad = zz::gUtil().ConvierteAMoneda(celda(columna::Cantidad)).toDouble();
-        const double convertida = convierteEquivalente(claves, celda(columna::Articulo), unidad, cantidad, destino);
+        QString unidad = rt::Trim(unidadFila);
+        if (!cantidad) cantidad = zz::gUtil().ConvierteAMoneda(cantidadFila).toDouble();
+        const double convertida = convierteEquivalente(claves, articulo, unidad, *cantidad, destino);
         return rt::Variant(convertida).toString();
     };
-    if (celda(columna::PideEquivalencia) != u"-1") {
+    if (Grilla.TextMatrix(r, columna::PideEquivalencia) != u"-1") {
         Grilla.setTextMatrix(r, columna::CantidadBL,
-                             igualesTexto(celda(columna::UnidadEquiv), s.gUnidadBL) ? celda(columna::CantidadEquiv)
-                                                                                    : convierte(s.gUnidadBL));
+                             igualesTexto(unidadEquiv, s.gUnidadBL) ? cantidadEquiv : convierte(s.gUnidadBL));
     }
     const auto enUnidad = [&](const QString& unidad, int columnaDestino) {
         QString valor;
-        if (!igualesTexto(celda(columna::UnidadEquiv), unidad))
+        if (!igualesTexto(unidadEquiv, unidad))
             valor = convierte(unidad);
-        else if (igualesTexto(celda(columna::Unidad), celda(columna::UnidadEquiv)))
-            valor = celda(columna::Cantidad);
+        else if (igualesTexto(unidadFila, unidadEquiv))
+            valor = cantidadFila;
         else
-            valor = celda(columna::CantidadEquiv);
+            valor = cantidadEquiv;
         Grilla.setTextMatrix(r, columnaDestino, valor);
     };
     enUnidad(s.gUnidadM3, columna::CantidadM3);

@@ -19,6 +19,7 @@
 #include "vouchers/Stock.h"
 
 #include <QColor>
+#include <QStringBuilder>
 #include <cmath>
 #include <map>
 
@@ -499,10 +500,10 @@ void Carga::listaPreciosYFinales()
     if (!nulo(LrcsInsumos, "idLista")) {
         paso([&] {
             ado::Recordset rs;
-            base_.AbrirRecordset(QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ") +
-                                     literal(crudo("IdArticulo").toString()) + QStringLiteral(" AND IDLISTA = ") +
-                                     literal(util_.FormateaCodigo(linea("idLista"), 4)) +
-                                     QStringLiteral(" AND TIPOLISTA = 'V'"),
+            const QString articulo = literal(crudo("IdArticulo").toString());
+            const QString lista = literal(util_.FormateaCodigo(linea("idLista"), 4));
+            base_.AbrirRecordset(u"SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " % articulo %
+                                     u" AND IDLISTA = " % lista % u" AND TIPOLISTA = 'V'",
                                  rs);
             pon(art::ListaConIVA, rs.Eof() ? QStringLiteral("0") : bandera(verdadero(rs[QStringLiteral("ConIva")])));
         });
