@@ -28,7 +28,7 @@ public:
     {
         for (const Clave& c : claves_)
             if (c.ancho == ancho && c.codigo == codigo) return c.literal;
-        claves_.push_back({codigo, ancho, claveRecortada(codigo, ancho)});
+        claves_.push_back({codigo, ancho, literalDeClave(codigo, ancho)});
         return claves_.back().literal;
     }
 
@@ -79,6 +79,15 @@ std::optional<QString> unidadAnotada(const QString& IdArticulo)
     const auto it = gUnidadesLeidas->unidades_.find(zz::gUtil().FormateaCodigo(IdArticulo, 25));
     if (it == gUnidadesLeidas->unidades_.end()) return std::nullopt;
     return it->second;
+}
+
+QString literalDeClave(const QString& codigo, int ancho)
+{
+    if (!gUnidadesLeidas || ancho != 4) return claveRecortada(codigo, ancho);
+    auto& literales = gUnidadesLeidas->literalesUnidad_;
+    const auto it = literales.find(codigo);
+    if (it != literales.end()) return it->second;
+    return literales.emplace(codigo, claveRecortada(codigo, ancho)).first->second;
 }
 
 QString ObtieneUnidadArticulo(const QString& IdArticulo)

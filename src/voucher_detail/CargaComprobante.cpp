@@ -117,17 +117,23 @@ const rt::Variant& Carga::Posiciones::valor(const ado::Recordset& rs, const char
     if (datos != resultado_) {
         // Another result of the same description (the next article's row) keeps the positions.
         const ado::FieldInfo* columnas0 = datos && !datos->fields.empty() ? &datos->fields[0] : nullptr;
-        if (columnas0 != columnas0_ || !columnas0) columnas_.clear();
+        if (columnas0 != columnas0_ || !columnas0) {
+            columnas_.fill({});
+            ocupadas_ = 0;
+        }
         columnas0_ = columnas0;
         resultado_ = datos;
     }
-    const auto it = columnas_.find(nombre);
-    if (it != columnas_.end()) return rs[it->second];
+    std::size_t i = ranura(nombre);
+    for (; columnas_[i].nombre; i = (i + 1) & (kEntradas - 1))
+        if (columnas_[i].nombre == nombre) return rs[columnas_[i].columna];
     const QString texto = QString::fromLatin1(nombre);
-    // A closed recordset or an absent field raises as a read by name does; neither is kept.
+    // A closed recordset or an absent field raises as a read by name does; neither is kept, nor a
+    // name past half the table (a search always ends on a free entry).
     const int columna = datos ? datos->fieldIndex(texto) : -1;
-    if (columna < 0) return rs[texto];
-    columnas_.emplace(nombre, columna);
+    if (columna < 0 || ocupadas_ >= kEntradas / 2) return rs[texto];
+    columnas_[i] = {nombre, columna};
+    ++ocupadas_;
     return rs[columna];
 }
 

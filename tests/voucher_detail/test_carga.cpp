@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 #include "voucher_detail/CantRepartoPend.h"
 #include "voucher_detail/ColumnasGrilla.h"
+#include "voucher_detail/ProgramasFamilia.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QFile>
@@ -1126,3 +1127,24 @@ TEST_F(Carga, ProgramaDeFusionPasaPorAltoArticulosYaEnLaGrilla)
 }
 
 }  // namespace
+
+// The running program is named without case and without surrounding blanks; an empty role names none.
+TEST(ProgramaActual, SinMayusculasNiBlancosAlrededor)
+{
+    const struct {
+        const char* programa;
+        const char* rol;
+        bool es;
+    } casos[] = {
+        {"VXVentas", "VXVentas", true},     {"VXVentas", "vxventas", true},   {" VXVentas ", "VXVentas", true},
+        {"VXVentas", "\tVXVentas\n", true}, {"VXVentas", "", false},          {"", "", false},
+        {"VXVenta", "VXVentas", false},     {"VX Ventas", "VXVentas", false}, {"VXVentas", "   ", false},
+    };
+    const QString antes = rt::App().EXEName;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.programa) + " / " + c.rol);
+        rt::App().EXEName = QString::fromLatin1(c.programa);
+        EXPECT_EQ(voucher_detail::EsProgramaActual(QString::fromLatin1(c.rol)), c.es);
+    }
+    rt::App().EXEName = antes;
+}
