@@ -61,7 +61,8 @@ void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla);
 // The base units of the articles whose rows a caller has read already, so that the unit reads of the
 // conversions made meanwhile on this thread take them from there instead of reading each row again.
 // Lives for one task (a voucher's load); an article not noted is read as always. Nested scopes
-// shadow the outer one until they end.
+// shadow the outer one until they end. The key literals of the codes those conversions send (the
+// same few units on every line) are made once in the scope as well.
 class UnidadesLeidas {
 public:
     UnidadesLeidas();
@@ -74,12 +75,18 @@ public:
 
 private:
     friend std::optional<QString> unidadAnotada(const QString& IdArticulo);
-    std::unordered_map<QString, QString> unidades_;  // by the article's key form
+    friend QString literalDeClave(const QString& codigo, int ancho);
+    std::unordered_map<QString, QString> unidades_;         // by the article's key form
+    std::unordered_map<QString, QString> literalesUnidad_;  // 4-character codes, by the code as given
     UnidadesLeidas* anterior_;
 };
 
 // The base unit noted for the article in the innermost live scope of this thread, if any.
 std::optional<QString> unidadAnotada(const QString& IdArticulo);
+
+// A code trimmed, in its key form of `ancho` characters, as a quoted literal; a unit's (4) is made
+// once per live scope of this thread.
+QString literalDeClave(const QString& codigo, int ancho);
 
 // ---- Lots and inputs --------------------------------------------------------------------------
 // An element of the lot and input arrays: a 25-character code, a 4-character unit (both left-aligned,

@@ -7,6 +7,9 @@
 #include "platform/controls/FlexGrid.h"
 #include "session/SessionState.h"
 
+#include <QStringBuilder>
+
+#include <optional>
 #include <vector>
 
 namespace lots {
@@ -25,7 +28,7 @@ public:
     {
         for (const Clave& c : claves_)
             if (c.ancho == ancho && c.codigo == codigo) return c.literal;
-        claves_.push_back({codigo, ancho, claveRecortada(codigo, ancho)});
+        claves_.push_back({codigo, ancho, literalDeClave(codigo, ancho)});
         return claves_.back().literal;
     }
 
@@ -43,17 +46,12 @@ private:
 std::optional<double> coeficienteDe(Claves& claves, const QString& IdArticulo, const QString& Unidad,
                                     const QString& UnidadEquiv)
 {
-    // Written into one buffer: a load sends six of these a line.
+    // Written in one piece: a load sends six of these a line.
     const QString articulo = claves.de(IdArticulo, 25);
     const QString unidad = claves.de(Unidad, 4);
     const QString equivalente = claves.de(UnidadEquiv, 4);
-    static constexpr QStringView kCabeza = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = ";
-    static constexpr QStringView kUnidad = u" AND IDUNIDAD = ";
-    static constexpr QStringView kEquivalente = u" AND IDUNIDAD_EQUIV = ";
-    QString sql;
-    sql.reserve(kCabeza.size() + articulo.size() + kUnidad.size() + unidad.size() + kEquivalente.size() +
-                equivalente.size());
-    sql.append(kCabeza).append(articulo).append(kUnidad).append(unidad).append(kEquivalente).append(equivalente);
+    const QString sql = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = " % articulo %
+                        u" AND IDUNIDAD = " % unidad % u" AND IDUNIDAD_EQUIV = " % equivalente;
     ado::Recordset rs;
     db::gDB().AbrirRecordset(sql, rs);
     if (rs.Eof()) return std::nullopt;
@@ -81,6 +79,15 @@ std::optional<QString> unidadAnotada(const QString& IdArticulo)
     const auto it = gUnidadesLeidas->unidades_.find(zz::gUtil().FormateaCodigo(IdArticulo, 25));
     if (it == gUnidadesLeidas->unidades_.end()) return std::nullopt;
     return it->second;
+}
+
+QString literalDeClave(const QString& codigo, int ancho)
+{
+    if (!gUnidadesLeidas || ancho != 4) return claveRecortada(codigo, ancho);
+    auto& literales = gUnidadesLeidas->literalesUnidad_;
+    const auto it = literales.find(codigo);
+    if (it != literales.end()) return it->second;
+    return literales.emplace(codigo, claveRecortada(codigo, ancho)).first->second;
 }
 
 QString ObtieneUnidadArticulo(const QString& IdArticulo)
@@ -221,27 +228,32 @@ void RecalculaEquivalenciasGrilla(ctl::Grilla& Grilla)
 {
     const int r = Grilla.Row();
     const sesion::SessionState& s = sesion::session();
-    const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
-    Claves claves;  // the row's conversions share the article's and units' literals
+    // The cells read are not among those written, so each is read once.
+    const QString articulo = Grilla.TextMatrix(r, columna::Articulo);
+    const QString unidadFila = Grilla.TextMatrix(r, columna::Unidad);
+    const QString cantidadFila = Grilla.TextMatrix(r, columna::Cantidad);
+    const QString unidadEquiv = Grilla.TextMatrix(r, columna::UnidadEquiv);
+    const QString cantidadEquiv = Grilla.TextMatrix(r, columna::CantidadEquiv);
+    Claves claves;                   // the row's conversions share the article's and units' literals
+    std::optional<double> cantidad;  // read when a conversion needs it
     const auto convierte = [&](const QString& destino) {
-        QString unidad = rt::Trim(celda(columna::Unidad));
-        const double cantidad = zz::gUtil().ConvierteAMoneda(celda(columna::Cantidad)).toDouble();
-        const double convertida = convierteEquivalente(claves, celda(columna::Articulo), unidad, cantidad, destino);
+        QString unidad = rt::Trim(unidadFila);
+        if (!cantidad) cantidad = zz::gUtil().ConvierteAMoneda(cantidadFila).toDouble();
+        const double convertida = convierteEquivalente(claves, articulo, unidad, *cantidad, destino);
         return rt::Variant(convertida).toString();
     };
-    if (celda(columna::PideEquivalencia) != u"-1") {
+    if (Grilla.TextMatrix(r, columna::PideEquivalencia) != u"-1") {
         Grilla.setTextMatrix(r, columna::CantidadBL,
-                             igualesTexto(celda(columna::UnidadEquiv), s.gUnidadBL) ? celda(columna::CantidadEquiv)
-                                                                                    : convierte(s.gUnidadBL));
+                             igualesTexto(unidadEquiv, s.gUnidadBL) ? cantidadEquiv : convierte(s.gUnidadBL));
     }
     const auto enUnidad = [&](const QString& unidad, int columnaDestino) {
         QString valor;
-        if (!igualesTexto(celda(columna::UnidadEquiv), unidad))
+        if (!igualesTexto(unidadEquiv, unidad))
             valor = convierte(unidad);
-        else if (igualesTexto(celda(columna::Unidad), celda(columna::UnidadEquiv)))
-            valor = celda(columna::Cantidad);
+        else if (igualesTexto(unidadFila, unidadEquiv))
+            valor = cantidadFila;
         else
-            valor = celda(columna::CantidadEquiv);
+            valor = cantidadEquiv;
         Grilla.setTextMatrix(r, columnaDestino, valor);
     };
     enUnidad(s.gUnidadM3, columna::CantidadM3);

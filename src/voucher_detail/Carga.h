@@ -11,6 +11,9 @@
 #include "platform/maker/Utilidades.h"
 #include "voucher_detail/CargaComprobante.h"
 
+#include <QHashFunctions>
+#include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -134,19 +137,36 @@ private:
     ado::Recordset LrcsOtrosConceptos;
     ado::Recordset LrcsArticulo;
 
-    // Where the fields read by name sit in one result: the lines and the header are read field by
-    // field dozens of times a line, by the same few names. Holding the result keeps its address from
-    // being taken by another result while the positions are kept.
+    // Where the fields read by name sit in one column description: the load's recordsets are read
+    // field by field dozens of times a line, by the same few names, and the article rows of the
+    // lines come from one statement whose results share one description. Holding a result keeps its
+    // description from being freed and its address taken by another while the positions are kept.
     class Posiciones {
     public:
         const rt::Variant& valor(const ado::Recordset& rs, const char* nombre);
 
     private:
+        // By the address of the name's text, a literal of this code: a small open table, so that a
+        // read costs little more than the value's own.
+        struct Entrada {
+            const char* nombre = nullptr;
+            int columna = -1;
+        };
+        static constexpr std::size_t kEntradas = 128;  // a power of two, well above one result's names
+        static std::size_t ranura(const char* nombre)
+        {
+            return (std::hash<const char*>{}(nombre) >> 3U) & (kEntradas - 1);
+        }
         ado::ResultSetPtr resultado_;
-        std::unordered_map<const char*, int> columnas_;  // by the name's text, a literal of this code
+        const ado::FieldInfo* columnas0_ = nullptr;  // the description the positions belong to
+        std::array<Entrada, kEntradas> columnas_{};
+        std::size_t ocupadas_ = 0;
     };
     mutable Posiciones posicionesLineas_;
     mutable Posiciones posicionesCabecera_;
+    mutable Posiciones posicionesArticulo_;
+    mutable Posiciones posicionesTareas_;
+    mutable Posiciones posicionesOtros_;
 
     // The article-line pass.
     long contador_ = 0;
@@ -168,7 +188,13 @@ private:
         ado::Recordset fila;
         short estado = 0;
     };
-    mutable std::map<std::pair<QString, short>, ArticuloLeido> articulosLeidos_;
+    struct HashArticulo {
+        std::size_t operator()(const std::pair<QString, short>& clave) const noexcept
+        {
+            return qHash(clave.first, static_cast<std::size_t>(static_cast<unsigned short>(clave.second)));
+        }
+    };
+    mutable std::unordered_map<std::pair<QString, short>, ArticuloLeido, HashArticulo> articulosLeidos_;
     std::map<QString, rt::Variant> tiposLeidos_;
     std::optional<bool> pideDepositoLeido_;  // the deposit switch (PideDepositoEnCptes)
     // The base units of the articles found, for the unit conversions of the lines' quantities.

@@ -105,32 +105,45 @@ bool Carga::buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo,
                                                QString(), cantidad, importe, lote, QString(), estado);
     if (existe) {
         articulosLeidos_.insert_or_assign(clave, ArticuloLeido{articulo, estado});
-        unidadesLeidas_.anota(util_.ObtieneTextoCampo(articulo[QStringLiteral("IdArticulo")]),
-                              util_.ObtieneTextoCampo(articulo[QStringLiteral("UdBase")]));
+        unidadesLeidas_.anota(util_.ObtieneTextoCampo(campo(articulo, "IdArticulo")),
+                              util_.ObtieneTextoCampo(campo(articulo, "UdBase")));
     }
     return existe;
 }
 
 const rt::Variant& Carga::Posiciones::valor(const ado::Recordset& rs, const char* nombre)
 {
-    if (rs.data() != resultado_) {
-        columnas_.clear();
-        resultado_ = rs.data();
+    const ado::ResultSetPtr& datos = rs.data();
+    if (datos != resultado_) {
+        // Another result of the same description (the next article's row) keeps the positions.
+        const ado::FieldInfo* columnas0 = datos && !datos->fields.empty() ? &datos->fields[0] : nullptr;
+        if (columnas0 != columnas0_ || !columnas0) {
+            columnas_.fill({});
+            ocupadas_ = 0;
+        }
+        columnas0_ = columnas0;
+        resultado_ = datos;
     }
-    const auto it = columnas_.find(nombre);
-    if (it != columnas_.end()) return rs[it->second];
+    std::size_t i = ranura(nombre);
+    for (; columnas_[i].nombre; i = (i + 1) & (kEntradas - 1))
+        if (columnas_[i].nombre == nombre) return rs[columnas_[i].columna];
     const QString texto = QString::fromLatin1(nombre);
-    // A closed recordset or an absent field raises as a read by name does; neither is kept.
-    const int columna = rs.isOpen() ? rs.data()->fieldIndex(texto) : -1;
-    if (columna < 0) return rs[texto];
-    columnas_.emplace(nombre, columna);
+    // A closed recordset or an absent field raises as a read by name does; neither is kept, nor a
+    // name past half the table (a search always ends on a free entry).
+    const int columna = datos ? datos->fieldIndex(texto) : -1;
+    if (columna < 0 || ocupadas_ >= kEntradas / 2) return rs[texto];
+    columnas_[i] = {nombre, columna};
+    ++ocupadas_;
     return rs[columna];
 }
 
 const rt::Variant& Carga::campo(const ado::Recordset& rs, const char* nombre) const
 {
     if (&rs == &LrcsInsumos) return posicionesLineas_.valor(rs, nombre);
+    if (&rs == &LrcsArticulo) return posicionesArticulo_.valor(rs, nombre);
     if (&rs == &LrcsCabecera) return posicionesCabecera_.valor(rs, nombre);
+    if (&rs == &LrcsTareas) return posicionesTareas_.valor(rs, nombre);
+    if (&rs == &LrcsOtrosConceptos) return posicionesOtros_.valor(rs, nombre);
     return rs[QString::fromLatin1(nombre)];
 }
 
@@ -142,7 +155,14 @@ rt::Variant Carga::valor(const ado::Recordset& rs, const char* campo) const
 QString Carga::texto(const ado::Recordset& rs, const char* campo) const
 {
     const rt::Variant& v = this->campo(rs, campo);
-    return vacio(v) ? QString() : rt::Trim(v.toString());
+    if (vacio(v)) return {};
+    // A stored text is most often trimmed already: it is handed out as it is, without a copy made
+    // through its text and the trim's two halves.
+    if (const QString* t = v.stringIf()) {
+        if (!t->isEmpty() && t->front() != u' ' && t->back() != u' ') return *t;
+        return rt::Trim(*t);
+    }
+    return rt::Trim(v.toString());
 }
 
 double Carga::numero(const ado::Recordset& rs, const char* campo) const

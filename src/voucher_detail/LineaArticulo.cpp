@@ -19,6 +19,7 @@
 #include "vouchers/Stock.h"
 
 #include <QColor>
+#include <QStringBuilder>
 #include <cmath>
 #include <map>
 
@@ -377,10 +378,10 @@ void Carga::datosArticulo()
         const ado::Recordset& a = LrcsArticulo;
         paso([&] { pon(art::DescripcionTipo, descripcionTipo(valor(a, "idTipo").toString())); });
         paso([&] { pon(art::Presentacion, texto(a, "Presentacion")); });
-        paso([&] { pon(art::EsExento, bandera(verdadero(a["Exento"]))); });
-        paso([&] { pon(art::PideSerie, bandera(verdadero(a["UsaSerie"]))); });
-        paso([&] { pon(art::PideLote, bandera(verdadero(a["UsaLote"]))); });
-        paso([&] { pon(art::EsPerecedero, bandera(verdadero(a["Perecedero"]))); });
+        paso([&] { pon(art::EsExento, bandera(verdadero(campo(a, "Exento")))); });
+        paso([&] { pon(art::PideSerie, bandera(verdadero(campo(a, "UsaSerie")))); });
+        paso([&] { pon(art::PideLote, bandera(verdadero(campo(a, "UsaLote")))); });
+        paso([&] { pon(art::EsPerecedero, bandera(verdadero(campo(a, "Perecedero")))); });
         paso([&] {
             if (sesion::session().gLoteAutomaticoIng || sesion::session().gLoteAutomaticoIngOP)
                 pon(art::PideLote, QStringLiteral("-1"));
@@ -389,9 +390,9 @@ void Carga::datosArticulo()
             pon(art::Coeficiente, QStringLiteral("1"));
             pon(art::TipoCoeficiente, QStringLiteral("*"));
         });
-        paso([&] { pon(art::PideTalle, bandera(verdadero(a["UsaTalle"]))); });
-        paso([&] { pon(art::PideEquivalencia, bandera(verdadero(a["PIDEEQUIVALENCIA"]))); });
-        paso([&] { pon(art::EsPesable, bandera(verdadero(a["pesable"]))); });
+        paso([&] { pon(art::PideTalle, bandera(verdadero(campo(a, "UsaTalle")))); });
+        paso([&] { pon(art::PideEquivalencia, bandera(verdadero(campo(a, "PIDEEQUIVALENCIA")))); });
+        paso([&] { pon(art::EsPesable, bandera(verdadero(campo(a, "pesable")))); });
         paso([&] { pon(art::CodigoBarra, texto(a, "codigobarra")); });
         paso([&] { pon(art::CuentaContable, texto(a, "CuentaContable")); });
         paso([&] { pon(art::CodProveedor, texto(a, "CodigoArtProveedor")); });
@@ -499,10 +500,10 @@ void Carga::listaPreciosYFinales()
     if (!nulo(LrcsInsumos, "idLista")) {
         paso([&] {
             ado::Recordset rs;
-            base_.AbrirRecordset(QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ") +
-                                     literal(crudo("IdArticulo").toString()) + QStringLiteral(" AND IDLISTA = ") +
-                                     literal(util_.FormateaCodigo(linea("idLista"), 4)) +
-                                     QStringLiteral(" AND TIPOLISTA = 'V'"),
+            const QString articulo = literal(crudo("IdArticulo").toString());
+            const QString lista = literal(util_.FormateaCodigo(linea("idLista"), 4));
+            base_.AbrirRecordset(u"SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = " % articulo %
+                                     u" AND IDLISTA = " % lista % u" AND TIPOLISTA = 'V'",
                                  rs);
             pon(art::ListaConIVA, rs.Eof() ? QStringLiteral("0") : bandera(verdadero(rs[QStringLiteral("ConIva")])));
         });

@@ -12,7 +12,9 @@ ProgramasFamilia& programasFamilia()
 
 bool EsProgramaActual(const QString& nombre)
 {
-    return !nombre.isEmpty() && rt::App().EXEName.trimmed().compare(nombre.trimmed(), Qt::CaseInsensitive) == 0;
+    // Compared as views: a load asks this several times a line.
+    return !nombre.isEmpty() &&
+           QStringView(rt::App().EXEName).trimmed().compare(QStringView(nombre).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace voucher_detail

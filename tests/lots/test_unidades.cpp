@@ -7,6 +7,7 @@
 #include "platform/data/sqlite/SqliteDatabase.h"
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -169,6 +170,38 @@ TEST_F(Unidades, UnidadAnotadaNoReleeElArticuloMientrasDuraSuAmbito)
     }
     EXPECT_EQ(leeUnidades(QStringLiteral("A1")), 2);
     ado::sqlite::setCompileObserver({});
+}
+
+// A numeric code takes its key form by its width: the same "7" is a 25-character article key and a
+// 4-character unit key, in a caller's scope (where the units' literals are kept) as outside one.
+TEST_F(Unidades, CodigosNumericosSegunSuAnchoDentroYFueraDeUnAmbito)
+{
+    const QString articulo7 = QStringLiteral("7").rightJustified(25, u' ');
+    articulo(articulo7, QStringLiteral("UN"));
+    equivalencia(articulo7, QStringLiteral("   7"), QStringLiteral("UN"), QStringLiteral("3"));
+    equivalencia(articulo7, QStringLiteral("''Q"), QStringLiteral("UN"), QStringLiteral("5"));  // the unit 'Q
+    struct Caso {
+        const char* articulo;
+        const char* unidad;
+        double cantidad;
+        const char* destino;
+        double equivalente;
+    };
+    const Caso casos[] = {
+        {"7", "7", 2, "UN", 6},   {" 7 ", "UN", 6, "7", 2},  {"7", " 7", 1, "UN", 3},
+        {"7", "'Q", 2, "UN", 10}, {"A1", "CJ", 1, "UN", 12}, {"7", "CJ", 1, "UN", 0},
+    };
+    for (const bool enAmbito : {false, true}) {
+        std::optional<UnidadesLeidas> ambito;
+        if (enAmbito) ambito.emplace();
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(enAmbito ? "scope " : "") + c.articulo + ": " + c.unidad + " -> " + c.destino);
+            EXPECT_DOUBLE_EQ(equivalente(QString::fromLatin1(c.articulo), QString::fromLatin1(c.unidad), c.cantidad,
+                                         QString::fromLatin1(c.destino)),
+                             c.equivalente);
+        }
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
 }
 
 TEST_F(Unidades, CoeficienteCeroNoConvierte)

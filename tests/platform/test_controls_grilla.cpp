@@ -69,6 +69,39 @@ TEST_P(Grillas, TextArrayPorFilasYSubindicesFueraDeLaGrilla)
     EXPECT_EQ(testsupport::errorNumberOf([&] { g.setTextArray(8, QStringLiteral("x")); }), 381);
 }
 
+// The subscripts are checked against the sizes as they stand, painted or not: rows added while the
+// grid does not paint are written at once, and a row or column removed is out of range at once.
+TEST_P(Grillas, SubindicesSegunLasMedidasDelMomentoPinteONo)
+{
+    struct Caso {
+        int fila;
+        int columna;
+        bool dentro;
+    };
+    const std::vector<Caso> casos{{0, 0, true},   {6, 3, true},   {7, 0, false}, {0, 4, false},
+                                  {-1, 0, false}, {0, -1, false}, {6, 4, false}};
+    for (const bool pinta : {true, false}) {
+        ctl::Grilla& g = *grilla;
+        g.setRedraw(pinta);
+        g.setCols(6);
+        g.setRows(9);
+        g.setCols(4);
+        g.setRows(2);
+        for (int filas = 3; filas <= 7; ++filas) g.setRows(filas);
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << pinta << " " << c.fila << "," << c.columna);
+            const QString texto = QStringLiteral("t%1").arg(c.fila * 10 + c.columna);
+            EXPECT_EQ(testsupport::errorNumberOf([&] { g.setTextMatrix(c.fila, c.columna, texto); }),
+                      c.dentro ? 0 : 381);
+            if (c.dentro)
+                EXPECT_EQ(g.TextMatrix(c.fila, c.columna), texto);
+            else
+                EXPECT_EQ(testsupport::errorNumberOf([&] { g.TextMatrix(c.fila, c.columna); }), 381);
+        }
+        g.setRedraw(true);
+    }
+}
+
 TEST_P(Grillas, ClearVaciaTextosYColoresPeroNoCuentasNiAnchos)
 {
     ctl::Grilla& g = *grilla;

@@ -10,6 +10,7 @@
 #include "session/SessionState.h"
 #include "voucher_detail/CantRepartoPend.h"
 #include "voucher_detail/ColumnasGrilla.h"
+#include "voucher_detail/ProgramasFamilia.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QFile>
@@ -835,6 +836,71 @@ TEST_F(Carga, CodigosConComillasYValoresNulosNoDetienenLaCarga)
     EXPECT_EQ(articulos.TextMatrix(2, art::Cantidad), QStringLiteral("2"));
 }
 
+// Each line shows its own article's marks and texts, trimmed (blank, padded on either side, inner
+// spaces kept, Null): the article rows of one load are read by the same positions, row after row.
+TEST_F(Carga, CadaLineaMuestraLosDatosDeSuPropioArticulo)
+{
+    // The cells of the article's columns, in the order of `columnas`.
+    const std::vector<int> columnas{art::PideSerie,   art::PideTalle,      art::EsPesable,
+                                    art::CodigoBarra, art::CuentaContable, art::CodProveedor};
+    struct Caso {
+        const char* codigo;
+        Campos articulo;
+        std::vector<const char*> celdas;
+    };
+    const std::vector<Caso> casos{
+        {"A1",
+         {{"UsaSerie", "1"},
+          {"UsaTalle", "0"},
+          {"pesable", "1"},
+          {"codigobarra", t("  779 ")},
+          {"CuentaContable", t("CC1")},
+          {"CodigoArtProveedor", t(" P1")}},
+         {"-1", "0", "-1", "779", "CC1", "P1"}},
+        {"A3",
+         {{"UsaSerie", "0"},
+          {"UsaTalle", "1"},
+          {"pesable", "0"},
+          {"codigobarra", t("B3")},
+          {"CuentaContable", t("   ")},
+          {"CodigoArtProveedor", t("P3  ")}},
+         {"0", "-1", "0", "B3", "", "P3"}},
+        {"A2",
+         {{"UsaSerie", "0"},
+          {"UsaTalle", "0"},
+          {"pesable", "0"},
+          {"codigobarra", t("")},
+          {"CuentaContable", "NULL"},
+          {"CodigoArtProveedor", t("P 2")}},
+         {"0", "0", "0", "", "", "P 2"}},
+        {"A4",
+         {{"UsaSerie", "1"},
+          {"UsaTalle", "1"},
+          {"pesable", "1"},
+          {"codigobarra", t(" B4")},
+          {"CuentaContable", t("CC4 ")},
+          {"CodigoArtProveedor", "NULL"}},
+         {"-1", "-1", "-1", "B4", "CC4", ""}},
+    };
+    cabecera(QStringLiteral("V_"), "FC", "00000120");
+    for (const Caso& caso : casos) {
+        articulo(caso.codigo, caso.articulo);
+        linea(QStringLiteral("V_"), "FC", "000100000120A", caso.codigo, {{"Cantidad", "1"}});
+    }
+    Opciones o;
+    o.destino = QStringLiteral("NC");
+    carga("FC", "000100000120A", o);
+    EXPECT_TRUE(dialogos->shown().empty());
+    ASSERT_EQ(articulos.Rows(), static_cast<int>(casos.size()) + 2);
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const int fila = static_cast<int>(i) + 1;
+        SCOPED_TRACE(casos[i].codigo);
+        EXPECT_EQ(articulos.TextMatrix(fila, art::Codigo), QString::fromLatin1(casos[i].codigo));
+        for (std::size_t c = 0; c < columnas.size(); ++c)
+            EXPECT_EQ(articulos.TextMatrix(fila, columnas[c]), QString::fromLatin1(casos[i].celdas[c])) << columnas[c];
+    }
+}
+
 TEST_F(Carga, CorreccionesDe9999CorrigenLasLineasDeSuPropiaTabla)
 {
     cfg(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
@@ -1061,3 +1127,24 @@ TEST_F(Carga, ProgramaDeFusionPasaPorAltoArticulosYaEnLaGrilla)
 }
 
 }  // namespace
+
+// The running program is named without case and without surrounding blanks; an empty role names none.
+TEST(ProgramaActual, SinMayusculasNiBlancosAlrededor)
+{
+    const struct {
+        const char* programa;
+        const char* rol;
+        bool es;
+    } casos[] = {
+        {"VXVentas", "VXVentas", true},     {"VXVentas", "vxventas", true},   {" VXVentas ", "VXVentas", true},
+        {"VXVentas", "\tVXVentas\n", true}, {"VXVentas", "", false},          {"", "", false},
+        {"VXVenta", "VXVentas", false},     {"VX Ventas", "VXVentas", false}, {"VXVentas", "   ", false},
+    };
+    const QString antes = rt::App().EXEName;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.programa) + " / " + c.rol);
+        rt::App().EXEName = QString::fromLatin1(c.programa);
+        EXPECT_EQ(voucher_detail::EsProgramaActual(QString::fromLatin1(c.rol)), c.es);
+    }
+    rt::App().EXEName = antes;
+}

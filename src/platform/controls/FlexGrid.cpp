@@ -18,7 +18,7 @@ constexpr int kTwipsPorPixel = 15;
 constexpr long kSubindiceInvalido = 381;
 }  // namespace
 
-class FlexGridModel : public QAbstractTableModel {
+class FlexGridModel final : public QAbstractTableModel {
 public:
     explicit FlexGridModel(FlexGrid& grid) : grid_(grid) {}
 
@@ -26,6 +26,7 @@ public:
     // are announced when it paints again (or when anything else needs the views up to date).
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
     int rows() const { return rows_; }
+    int cols() const { return cols_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -330,7 +331,8 @@ void FlexGrid::setFixedCols(int n)
 
 void FlexGrid::checkCell(int row, int col) const
 {
-    if (row < 0 || col < 0 || row >= Rows() || col >= Cols())
+    // The model's own sizes: a load checks every cell it reads or writes.
+    if (row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols())
         throw rt::RuntimeError(kSubindiceInvalido, QStringLiteral("Subscript out of range"),
                                QStringLiteral("FlexGrid"));
 }
