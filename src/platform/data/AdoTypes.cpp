@@ -45,9 +45,7 @@ public:
 
     int find(const QString& name) const
     {
-        char16_t all = 0;
-        for (const QChar c : name) all |= c.unicode();
-        if (all >= 0x80) {
+        if (!isAscii(name)) {
             // Outside ASCII the library's upper case decides, as it did for the stored names.
             const QString upper = name.toUpper();
             return find(upper, hashOf(upper), false);
@@ -63,6 +61,22 @@ private:
     };
 
     static char16_t folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
+
+    // Four characters at a time.
+    static bool isAscii(const QString& name)
+    {
+        const auto* d = reinterpret_cast<const char16_t*>(name.constData());
+        const auto n = static_cast<std::size_t>(name.size());
+        std::uint64_t all = 0;
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t four = 0;
+            std::memcpy(&four, d + i, sizeof four);
+            all |= four;
+        }
+        for (; i < n; ++i) all |= d[i];
+        return (all & 0xFF80'FF80'FF80'FF80ULL) == 0;
+    }
 
     // Of a name upper-cased or plain ASCII: ASCII letters are the only ones the hash folds.
     static std::uint64_t hashOf(const QString& name)
@@ -88,9 +102,11 @@ private:
 
     static bool same(const QString& upper, const QString& name, bool asciiName)
     {
-        if (!asciiName) return upper == name;
         const QChar* a = upper.constData();
         const QChar* b = name.constData();
+        // Names are mostly asked for as they are written: in capitals.
+        if (std::memcmp(a, b, static_cast<std::size_t>(name.size()) * sizeof(QChar)) == 0) return true;
+        if (!asciiName) return false;
         for (qsizetype i = 0; i < name.size(); ++i)
             if (a[i].unicode() != folded(b[i].unicode())) return false;
         return true;

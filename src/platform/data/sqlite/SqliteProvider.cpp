@@ -619,7 +619,19 @@ public:
 
     std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
     {
-        const Work work = translationOf(text, false);
+        Work work = translationOf(text, false);
+        // The values' list serves the next text, whatever the outcome.
+        struct GiveBackValues {
+            std::vector<BoundValue>& values;
+            std::vector<BoundValue>& spare;
+            GiveBackValues(std::vector<BoundValue>& v, std::vector<BoundValue>& s) : values(v), spare(s) {}
+            GiveBackValues(const GiveBackValues&) = delete;
+            GiveBackValues& operator=(const GiveBackValues&) = delete;
+            ~GiveBackValues()
+            {
+                if (values.capacity() > spare.capacity()) spare = std::move(values);
+            }
+        } giveBack{work.values, spareValues_};
         const StepsSummary& summary = work.summary();
         BatchOutput out;
         if (summary.controlsTransactions) {
@@ -1163,7 +1175,8 @@ private:
                 kept.plan = planOf(*kept.shape, literals);
             }
             if (kept.plan) {
-                Work work{nullptr, kept.plan, {}};
+                Work work{nullptr, kept.plan, std::exchange(spareValues_, {})};
+                work.values.clear();
                 if (plannedValues(*kept.plan, literals, work.values)) return work;
             }
         }
@@ -1639,6 +1652,8 @@ private:
     std::array<RecentTemplate, 8> recentTemplates_;
     std::size_t nextRecent_ = 0;  // the entry replaced next
     std::size_t lastRecent_ = 0;  // the entry of the last text
+    // The list a text's values were bound from, kept for the next text's.
+    std::vector<BoundValue> spareValues_;
     // Declared after the handle, so they are finalized before it closes.
     KeptStatements prepared_;
     std::uint64_t keptGeneration_ = 1;  // moves whenever a kept statement is let go

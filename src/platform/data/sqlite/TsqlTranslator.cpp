@@ -1947,7 +1947,9 @@ std::optional<TextLiterals> literalsWithKey(const QString& tsql, const KeyPatter
 {
     // Most texts compared with a key not theirs differ before its first mark.
     const qsizetype first = pattern.marks.empty() ? pattern.key.size() : pattern.marks.front();
-    if (!QStringView(tsql).startsWith(QStringView(pattern.key).first(first))) return std::nullopt;
+    if (tsql.size() < first ||
+        std::memcmp(tsql.constData(), pattern.key.constData(), static_cast<std::size_t>(first) * sizeof(QChar)) != 0)
+        return std::nullopt;
     return LiteralScanner(tsql).matching(pattern);
 }
 
