@@ -7,14 +7,22 @@
 
 namespace voucher_detail {
 
-double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& IdArticulo, double& Aplicado)
+namespace {
+
+QString literal(const QString& valor) { return db::gDB().SQLValue(valor, QStringLiteral("'")); }
+
+}  // namespace
+
+PendientesDelComprobante::PendientesDelComprobante(const QString& TC, const QString& SucNroLetra)
+        : condicion_(u"(TC = " % literal(TC) % u") AND IDCOMPROBANTE = " % literal(SucNroLetra.trimmed()) %
+                     u" AND IDARTICULO = ")
+{}
+
+double PendientesDelComprobante::pendiente(const QString& IdArticulo, double& Aplicado) const
 {
     db::DB_Dll& base = db::gDB();
-    const zz::Utilidades& util = zz::gUtil();
-    const auto texto = [&base](const QString& valor) { return base.SQLValue(valor, QStringLiteral("'")); };
     // Each statement is written in one piece: a load sends two of these a line.
-    const QString condicion = u"(TC = " % texto(TC) % u") AND IDCOMPROBANTE = " % texto(SucNroLetra.trimmed()) %
-                              u" AND IDARTICULO = " % texto(util.FormateaCodigo(IdArticulo.trimmed(), 25));
+    const QString condicion = condicion_ % literal(zz::gUtil().FormateaCodigo(IdArticulo.trimmed(), 25));
     // Null or no row reads as 0 for both quantities.
     const auto primerValor = [&](const QString& sql, const QString& campo) {
         ado::Recordset rs;
@@ -30,6 +38,11 @@ double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QStr
     if (pedido < entregado) pedido = entregado;
     Aplicado = entregado;
     return pedido - entregado;
+}
+
+double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& IdArticulo, double& Aplicado)
+{
+    return PendientesDelComprobante(TC, SucNroLetra).pendiente(IdArticulo, Aplicado);
 }
 
 }  // namespace voucher_detail

@@ -9,6 +9,7 @@
 #include "platform/Variant.h"
 #include "platform/data/Recordset.h"
 #include "platform/maker/Utilidades.h"
+#include "voucher_detail/CantRepartoPend.h"
 #include "voucher_detail/CargaComprobante.h"
 
 #include <QHashFunctions>
@@ -180,7 +181,8 @@ private:
     bool articuloEncontrado_ = false;
     QString descripAbrev_;
     QString procedencia_;
-    std::optional<QString> letraFactura_;  // the invoice letter, asked once per load
+    std::optional<QString> letraFactura_;                 // the invoice letter, asked once per load
+    std::optional<PendientesDelComprobante> pendientes_;  // the voucher's pending quantities, per article
 
     // Master rows read once per load: the articles found (by padded code and the business-unit state
     // the look-up was given) and the article types' descriptions (by type code).

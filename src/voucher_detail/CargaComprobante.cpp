@@ -156,13 +156,12 @@ QString Carga::texto(const ado::Recordset& rs, const char* campo) const
 {
     const rt::Variant& v = this->campo(rs, campo);
     if (vacio(v)) return {};
-    // A stored text is most often trimmed already: it is handed out as it is, without a copy made
-    // through its text and the trim's two halves.
-    if (const QString* t = v.stringIf()) {
-        if (!t->isEmpty() && t->front() != u' ' && t->back() != u' ') return *t;
-        return rt::Trim(*t);
-    }
-    return rt::Trim(v.toString());
+    // A stored text is most often trimmed already (and a number's or a date's text always is): it is
+    // handed out as it is, without the trim's two halves.
+    const QString* guardado = v.stringIf();
+    const QString t = guardado ? *guardado : v.toString();
+    if (!t.isEmpty() && t.front() != u' ' && t.back() != u' ') return t;
+    return rt::Trim(t);
 }
 
 double Carga::numero(const ado::Recordset& rs, const char* campo) const

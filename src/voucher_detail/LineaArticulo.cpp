@@ -12,7 +12,6 @@
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
 #include "session/SessionState.h"
-#include "voucher_detail/CantRepartoPend.h"
 #include "voucher_detail/ColumnasGrilla.h"
 #include "voucher_detail/ProgramasFamilia.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -193,7 +192,8 @@ void Carga::pendientesYAplicados()
     const double idReparto =
         reparto.kind() == rt::Variant::Kind::String ? rt::Val(reparto.toString()) : reparto.toDouble();
     const auto pendienteDelReparto = [&](double& entregado) {
-        return CantRepartoPend(a_.TC, a_.SucNroLetra, valor(LrcsInsumos, "IdArticulo").toString(), entregado);
+        if (!pendientes_) pendientes_.emplace(a_.TC, a_.SucNroLetra);
+        return pendientes_->pendiente(valor(LrcsInsumos, "IdArticulo").toString(), entregado);
     };
     const auto tope = [&] {
         if (pendiente_ > cantidad) pendiente_ = cantidad;

@@ -659,6 +659,29 @@ INSTANTIATE_TEST_SUITE_P(Casos, Pendiente,
                                            CasoPendiente{nullptr, nullptr, 0, 0}, CasoPendiente{"10", nullptr, 10, 0},
                                            CasoPendiente{"NULL", "-2", 0, 2}));
 
+// One voucher's pending quantities asked article after article: each answer is its article's own.
+TEST_F(Carga, PendientesDeUnComprobanteArticuloTrasArticulo)
+{
+    linea(QStringLiteral("V_"), "NP", "000100000091A", "Q1", {{"Cantidad", "10"}});
+    linea(QStringLiteral("V_"), "NP", "000100000091A", "Q2", {{"Cantidad", "5"}});
+    linea(QStringLiteral("V_"), "NP", "000100000091A", "O'1", {{"Cantidad", "3"}});
+    linea(QStringLiteral("V_"), "NP", "000100000092A", "Q2", {{"Cantidad", "7"}});
+    entrega("NP", "000100000091A", "Q1", "4");
+    entrega("NP", "000100000091A", "O'1", "5");
+    const struct {
+        const char* articulo;
+        double pendiente;
+        double aplicado;
+    } casos[] = {{"Q1", 6, 4}, {"Q2", 5, 0}, {" q1 ", 6, 4}, {"O'1", 0, 5}, {"NADA", 0, 0}, {"Q2", 5, 0}};
+    const voucher_detail::PendientesDelComprobante pendientes(QStringLiteral("NP"), QStringLiteral(" 000100000091A "));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.articulo);
+        double aplicado = -1;
+        EXPECT_DOUBLE_EQ(pendientes.pendiente(QString::fromLatin1(c.articulo), aplicado), c.pendiente);
+        EXPECT_DOUBLE_EQ(aplicado, c.aplicado);
+    }
+}
+
 // ---- Failures mid-load -------------------------------------------------------------------------------
 
 class Fallas : public Carga {

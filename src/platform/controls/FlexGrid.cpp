@@ -218,7 +218,7 @@ private:
     void textChanged(int top, int c, int bottom)
     {
         if (!deferred_) {
-            emit dataChanged(index(top, c), index(bottom, c), {Qt::DisplayRole});
+            tellViews(top, c, bottom);
             return;
         }
         if (!pending_) {
@@ -232,6 +232,12 @@ private:
         pendingBottom_ = std::max(pendingBottom_, bottom);
         pendingLeft_ = std::min(pendingLeft_, c);
         pendingRight_ = std::max(pendingRight_, c);
+    }
+
+    // Out of line: the deferred gathering above stays small enough to be written in place.
+    [[gnu::noinline]] void tellViews(int top, int c, int bottom)
+    {
+        emit dataChanged(index(top, c), index(bottom, c), {Qt::DisplayRole});
     }
 
     static qint64 key(int r, int c) { return (static_cast<qint64>(r) << 32) | static_cast<quint32>(c); }
