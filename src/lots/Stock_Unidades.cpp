@@ -9,8 +9,8 @@
 
 #include <QStringBuilder>
 
+#include <deque>
 #include <optional>
-#include <vector>
 
 namespace lots {
 
@@ -23,8 +23,8 @@ namespace {
 // once: the same article and units enter several statements.
 class Claves {
 public:
-    // A copy (shared text): a literal added later may move the kept ones.
-    QString de(const QString& codigo, int ancho)
+    // Kept in place while the object lives: a literal added later moves none of the others.
+    const QString& de(const QString& codigo, int ancho)
     {
         for (const Clave& c : claves_)
             if (c.ancho == ancho && c.codigo == codigo) return c.literal;
@@ -38,7 +38,7 @@ private:
         int ancho = 0;
         QString literal;
     };
-    std::vector<Clave> claves_;
+    std::deque<Clave> claves_;
 };
 
 // The coefficient of the article's row (Unidad -> UnidadEquiv); nothing when there is no row or its
@@ -47,9 +47,9 @@ std::optional<double> coeficienteDe(Claves& claves, const QString& IdArticulo, c
                                     const QString& UnidadEquiv)
 {
     // Written in one piece: a load sends six of these a line.
-    const QString articulo = claves.de(IdArticulo, 25);
-    const QString unidad = claves.de(Unidad, 4);
-    const QString equivalente = claves.de(UnidadEquiv, 4);
+    const QString& articulo = claves.de(IdArticulo, 25);
+    const QString& unidad = claves.de(Unidad, 4);
+    const QString& equivalente = claves.de(UnidadEquiv, 4);
     const QString sql = u"SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = " % articulo %
                         u" AND IDUNIDAD = " % unidad % u" AND IDUNIDAD_EQUIV = " % equivalente;
     ado::Recordset rs;
