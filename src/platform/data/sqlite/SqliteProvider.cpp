@@ -620,6 +620,14 @@ public:
 
     std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
     {
+        std::vector<ResultSetPtr> results;
+        executeInto(text, recordsAffected, results);
+        return results;
+    }
+
+    void executeInto(const QString& text, long& recordsAffected, std::vector<ResultSetPtr>& results) override
+    {
+        results.clear();
         Work work = translationOf(text, false);
         // The values' list serves the next text, whatever the outcome.
         struct GiveBackValues {
@@ -635,6 +643,7 @@ public:
         } giveBack{work.values, spareValues_};
         const StepsSummary& summary = work.summary();
         BatchOutput out;
+        out.results = std::move(results);
         if (summary.controlsTransactions) {
             failIfFileMoved();
         } else if (summary.writes) {
@@ -663,7 +672,7 @@ public:
             throw;
         }
         recordsAffected = out.affected;
-        return std::move(out.results);
+        results = std::move(out.results);
     }
 
     std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
