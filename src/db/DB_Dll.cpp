@@ -58,6 +58,12 @@ bool contieneSinCaso(const QString& texto, const QString& buscado)
 // one of these names). Asked for every statement, so the searches are prepared once.
 bool nombraTablaRestringida(const QString& texto)
 {
+    // Every name holds "V_" or "_C", which no character but those letters matches without case: a text
+    // without either pair names none of them (most statements), and is read twice quickly instead of
+    // searched six times.
+    if (!detalle::LlevaParSinCaso(texto, u'v', detalle::kGuionSinCaso) &&
+        !detalle::LlevaParSinCaso(texto, detalle::kGuionSinCaso, u'c'))
+        return false;
     static const std::array<QStringMatcher, 6> nombres = {
         QStringMatcher(QStringLiteral("MA_CUENTAS"), Qt::CaseInsensitive),
         QStringMatcher(QStringLiteral("V_TA_DEPOSITO"), Qt::CaseInsensitive),
@@ -70,8 +76,9 @@ bool nombraTablaRestringida(const QString& texto)
 
 bool llevaMarcaAdmin(const QString& texto)
 {
+    // Its first character is matched by itself only, in any case: a text without it is not searched.
     static const QStringMatcher marca(kMarcaAdmin, Qt::CaseInsensitive);
-    return marca.indexIn(texto) >= 0;
+    return detalle::LlevaCaracter(texto, u'@') && marca.indexIn(texto) >= 0;
 }
 
 }  // namespace
@@ -322,8 +329,9 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
 
 QString DB_Dll::SS_TSinonimos(const QString& s) const
 {
-    // An administrator reads every table unrestricted: only the marker goes, in one reading of the text.
-    if (gEsAdmin) return detalle::QuitaFueraDeLiterales(s, kMarcaAdmin);
+    // An administrator reads every table unrestricted: only the marker goes, in one reading of the text,
+    // and a text without the marker's first character (most of them) is not searched for the marker.
+    if (gEsAdmin) return detalle::LlevaCaracter(s, u'@') ? detalle::QuitaFueraDeLiterales(s, kMarcaAdmin) : s;
     // Most statements carry no marker and name none of the restricted tables: they pass unchanged.
     const bool conMarca = llevaMarcaAdmin(s);
     if (!conMarca && !nombraTablaRestringida(s)) return s;

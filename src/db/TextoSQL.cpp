@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <utility>
 
@@ -81,11 +82,37 @@ char16_t plegado(char16_t c)
     return static_cast<char16_t>(QChar::toCaseFolded(c));
 }
 
-// The first position at or after `desde` that holds `c`, or the text's end.
+// The first position at or after `desde` that holds `c`, or the text's end. Read here rather than
+// through the library's search: every statement is searched before it runs, most of them to the end.
 qsizetype siguiente(QStringView texto, char16_t c, qsizetype desde)
 {
-    const qsizetype posicion = desde < texto.size() ? texto.indexOf(QChar(c), desde) : -1;
-    return posicion < 0 ? texto.size() : posicion;
+    const char16_t* const d = texto.utf16();
+    const qsizetype n = texto.size();
+    qsizetype i = desde;
+#if defined(__SSE2__)
+    // Sixteen characters at a time, then eight, each compared whole (not byte by byte).
+    const __m128i buscado = _mm_set1_epi16(static_cast<short>(c));
+    const auto iguales = [&](qsizetype k) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k)), buscado);
+    };
+    const auto primera = [](__m128i mascara) {
+        return std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(mascara))) / 2;
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = iguales(i);
+        const __m128i b = iguales(i + 8);
+        if (_mm_movemask_epi8(_mm_or_si128(a, b)) == 0) continue;
+        return _mm_movemask_epi8(a) != 0 ? i + primera(a) : i + 8 + primera(b);
+    }
+    if (i + 8 <= n) {
+        const __m128i a = iguales(i);
+        if (_mm_movemask_epi8(a) != 0) return i + primera(a);
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == c) return i;
+    return n;
 }
 
 // The first occurrence at or after `desde` of an ASCII character in either case.
@@ -145,7 +172,9 @@ void recorreCoincidencias(const QString& texto, const QString& buscado, AlHallar
 // Asked before every statement about a short word: read here, without a call into the library.
 bool buscadoSimple(const QString& buscado)
 {
-    return !buscado.isEmpty() && std::none_of(buscado.cbegin(), buscado.cend(), [](QChar c) { return c == u'\''; });
+    const QStringView vista(buscado);
+    const std::u16string_view letras(vista.utf16(), static_cast<std::size_t>(vista.size()));
+    return !letras.empty() && letras.find(u'\'') == std::u16string_view::npos;
 }
 
 }  // namespace
@@ -225,5 +254,7 @@ bool LlevaParSinCaso(QStringView texto, char16_t primera, char16_t segunda)
         if ((d[i] | 0x20) == primera && (d[i + 1] | 0x20) == segunda) return true;
     return false;
 }
+
+bool LlevaCaracter(QStringView texto, char16_t c) { return siguiente(texto, c, 0) < texto.size(); }
 
 }  // namespace db::detalle

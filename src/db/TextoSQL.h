@@ -33,5 +33,12 @@ QString QuitaFueraDeLiterales(const QString& texto, const QString& buscado);
 // after the other, in any case. A quick test, literals included, of whether a keyword holding that pair
 // can stand in the text at all: most statements are let through without a case-insensitive search.
 bool LlevaParSinCaso(QStringView texto, char16_t primera, char16_t segunda);
+// The same test for a pair of which either character is '_', given as kGuionSinCaso: the other one is
+// an ASCII letter in lower case. It also takes the control character DEL for '_', which only makes the
+// caller search the text in full.
+inline constexpr char16_t kGuionSinCaso = u'_' | 0x20;
+
+// Whether the text holds the character `c` anywhere, literals included.
+bool LlevaCaracter(QStringView texto, char16_t c);
 
 }  // namespace db::detalle

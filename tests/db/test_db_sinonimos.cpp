@@ -83,6 +83,82 @@ INSTANTIATE_TEST_SUITE_P(
                      "SELECT * FROM V_TA_CAJAS WHERE D = 'MV_ASIENTOS'",
                      "SELECT * FROM SS_V_TA_CAJAS WHERE D = 'MV_ASIENTOS'"}));
 
+// The marker is found at any place of a text of any length, and a character whose low byte reads as
+// the marker's first letter or as a quote is neither: the marker goes outside literals and stays
+// inside them, for an administrator or not.
+TEST(SinonimosMarca, SeQuitaEnCualquierPosicionYJuntoACaracteresParecidos)
+{
+    sesion::resetSession();
+    sesion::EnlazaCapasInferiores();
+    db::DB_Dll objeto;
+    const char16_t rellenos[] = {u'x', u'\u0140', u'\u0127', u'\u4040', u'\u2740'};
+    struct Forma {
+        const char* nombre;
+        QString antes;     // before the filler
+        QString marca;     // after the filler
+        QString sinMarca;  // what the marker's part becomes
+    } const formas[] = {
+        {"fuera", QString(), QStringLiteral("@admin_T"), QStringLiteral("T")},
+        {"dentro de un literal", QStringLiteral("'"), QStringLiteral("@Admin_' @ADMIN_Z"),
+         QStringLiteral("@Admin_' Z")},
+        {"tras un literal con comillas dobladas", QStringLiteral("'a'''"), QStringLiteral("@Admin_X"),
+         QStringLiteral("X")},
+        {"cortada", QString(), QStringLiteral("@Admin"), QStringLiteral("@Admin")},
+        {"sin cerrar el literal", QStringLiteral("'"), QStringLiteral("@Admin_"), QStringLiteral("@Admin_")},
+    };
+    for (const bool admin : {true, false}) {
+        objeto.gEsAdmin = admin;
+        for (const char16_t relleno : rellenos) {
+            for (const Forma& f : formas) {
+                for (qsizetype delante = 0; delante <= 34; ++delante) {
+                    for (const qsizetype detras : {0, 1, 9, 17}) {
+                        const QString inicio = f.antes + QString(delante, QChar(relleno));
+                        const QString fin = QString(detras, QChar(relleno));
+                        EXPECT_EQ(objeto.SS_TSinonimos(inicio + f.marca + fin), inicio + f.sinMarca + fin)
+                            << f.nombre << " admin " << admin << " relleno " << static_cast<int>(relleno) << " delante "
+                            << delante << " detras " << detras;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A restricted table is found in any case, at any place of a text of any length, beside characters
+// whose low byte reads as one of its letters or as '_'; names that only look like one are left alone.
+TEST(SinonimosTablas, SeSustituyenEnCualquierPosicionYCaso)
+{
+    sesion::resetSession();
+    sesion::EnlazaCapasInferiores();
+    db::DB_Dll objeto;
+    objeto.gEsAdmin = false;
+    const char16_t rellenos[] = {u'x', u'\u0156', u'\u015F', u'\u0143', u'\u0176'};
+    struct Tabla {
+        QString nombre;
+        QString vista;  // empty: left as it is
+    } const tablas[] = {
+        {QStringLiteral("ma_cuentas"), QStringLiteral("SS_MA_CUENTAS")},
+        {QStringLiteral("V_TA_CAJAS"), QStringLiteral("SS_V_TA_CAJAS")},
+        {QStringLiteral("v_Ta_Deposito"), QStringLiteral("SS_V_TA_DEPOSITO")},
+        {QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("SS_V_TA_FAMILIAS")},
+        {QStringLiteral("Ac_CuentasDiario"), QStringLiteral("SS_AC_CUENTASDIARIO")},
+        {QStringLiteral("MA_CUENTA"), QString()},
+        {QStringLiteral("V_TA_CAJA"), QString()},
+        {QStringLiteral("IDUNIDAD_EQUIV"), QString()},
+    };
+    for (const char16_t relleno : rellenos) {
+        for (const Tabla& t : tablas) {
+            for (qsizetype delante = 0; delante <= 20; ++delante) {
+                const QString inicio = QStringLiteral("SELECT ") + QString(delante, QChar(relleno)) + u' ';
+                const QString fin = QStringLiteral(" X WHERE ") + QString(delante % 9, QChar(relleno));
+                const QString esperado = inicio + (t.vista.isEmpty() ? t.nombre : t.vista) + fin;
+                EXPECT_EQ(objeto.SS_TSinonimos(inicio + t.nombre + fin), esperado)
+                    << t.nombre.toStdString() << " relleno " << static_cast<int>(relleno) << " delante " << delante;
+            }
+        }
+    }
+}
+
 // The text a statement runs as, written back into the caller's variable: the marker goes outside
 // literals, and only a text holding both "CREATE" and "DROP" outside literals (and no "DELETE") reaches
 // the restricted views. The object has no connection: the run fails silently, after the preparation.

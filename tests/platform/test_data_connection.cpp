@@ -4,6 +4,8 @@
 
 #include "platform/Currency.h"
 
+#include <vector>
+
 namespace {
 
 using datatest::DataFixture;
@@ -368,6 +370,59 @@ TEST_F(DataConnection, UndeclaredColumnTypedByEachResultsOwnValue)
             EXPECT_EQ(rs.Fields(QStringLiteral("M")).DefinedSize(), c.size) << c.sql.toStdString();
         }
     }
+}
+
+// A statement's runs that find no row and those that find rows are results of their own: one held from
+// an empty run stays empty with its columns as described, whatever the runs with rows around it typed,
+// and an empty run after the columns changed describes the new ones.
+TEST_F(DataConnection, EmptyAndFilledRunsOfOneStatementKeepTheirOwnResults)
+{
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ORDEN) VALUES ('A1', 'Uno', 12.5, 3)"));
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, SALDO, ORDEN) VALUES ('A2', 'Dos', 1, 4)"));
+    struct Case {
+        const char* cuenta;
+        long rows;
+        ado::DataTypeEnum doble;  // computed, typed by the first value of a result with rows
+        long valor;
+    } const cases[] = {
+        {"ZZ", 0, ado::adVarChar, 0}, {"A1", 1, ado::adInteger, 6}, {"ZY", 0, ado::adVarChar, 0},
+        {"A2", 1, ado::adInteger, 8}, {"ZZ", 0, ado::adVarChar, 0}, {"ZX", 0, ado::adVarChar, 0},
+    };
+    const QString sql = QStringLiteral("SELECT CUENTA, SALDO, ORDEN * 2 AS DOBLE FROM CUENTAS WHERE CUENTA = '%1'");
+    for (int round = 0; round < 2; ++round) {
+        std::vector<ado::Recordset> held;
+        for (const Case& c : cases) held.push_back(cn.Execute(sql.arg(QLatin1String(c.cuenta))));
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            const Case& c = cases[i];
+            ado::Recordset& rs = held[i];
+            SCOPED_TRACE(c.cuenta);
+            ASSERT_TRUE(rs.isOpen());
+            ASSERT_EQ(rs.FieldCount(), 3);
+            EXPECT_EQ(rs.RecordCount(), c.rows);
+            EXPECT_EQ(rs.Eof(), c.rows == 0);
+            EXPECT_EQ(rs.Fields(QStringLiteral("SALDO")).Type(), ado::adCurrency);
+            EXPECT_EQ(rs.Fields(QStringLiteral("doble")).Type(), c.doble);
+            if (c.rows > 0) {
+                EXPECT_EQ(rs[QStringLiteral("CUENTA")].toString(), QLatin1String(c.cuenta));
+                EXPECT_EQ(rs[QStringLiteral("DOBLE")].toLong(), c.valor);
+                rs.MoveNext();
+                EXPECT_TRUE(rs.Eof());
+            }
+        }
+    }
+
+    const QString vista = QStringLiteral("SELECT * FROM V_CUENTAS WHERE CUENTA = 'ZZ'");
+    EXPECT_EQ(cn.Execute(vista).FieldCount(), 3);
+    ado::Connection other;
+    other.Open(connectionString());
+    other.Execute(QStringLiteral("DROP VIEW V_CUENTAS"));
+    other.Execute(QStringLiteral("CREATE VIEW V_CUENTAS AS SELECT CUENTA, ORDEN AS NOMBRE, NOMBRE AS SALDO, ALTA "
+                                 "FROM CUENTAS"));
+    ado::Recordset rs = cn.Execute(vista);
+    ASSERT_EQ(rs.FieldCount(), 4);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.Fields(QStringLiteral("NOMBRE")).Type(), ado::adInteger);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ALTA")).Type(), ado::adDBTimeStamp);
 }
 
 // --- schema rowsets ----------------------------------------------------------------------------------------

@@ -147,7 +147,7 @@ void Connection::runFaultHook(const QString& text)
         if (std::optional<Error> fault = faultHook_(text)) raise({std::move(*fault)});
 }
 
-Recordset Connection::firstResultOf(std::vector<ResultSetPtr> results)
+Recordset Connection::firstResultOf(std::vector<ResultSetPtr>& results)
 {
     Recordset rs;
     for (auto& result : results)
@@ -167,9 +167,15 @@ Recordset Connection::Execute(const QString& text, long* recordsAffected, long /
     failIfLost();
     runFaultHook(text);
     long affected = -1;
-    std::vector<ResultSetPtr> results = throughProvider([&] { return session_->execute(text, affected); });
+    // Most texts are run one after another: the list of one serves the next. A text run while another
+    // one runs finds none and makes its own.
+    std::vector<ResultSetPtr> results = std::move(spareResults_);
+    throughProvider([&] { session_->executeInto(text, affected, results); });
     if (recordsAffected) *recordsAffected = affected;
-    return firstResultOf(std::move(results));
+    Recordset rs = firstResultOf(results);
+    results.clear();
+    spareResults_ = std::move(results);
+    return rs;
 }
 
 Recordset Connection::Execute(const QString& text, const std::vector<rt::Variant>& parameters, long* recordsAffected)
@@ -182,7 +188,7 @@ Recordset Connection::Execute(const QString& text, const std::vector<rt::Variant
     std::vector<ResultSetPtr> results =
         throughProvider([&] { return session_->executeWithParameters(text, parameters, affected); });
     if (recordsAffected) *recordsAffected = affected;
-    return firstResultOf(std::move(results));
+    return firstResultOf(results);
 }
 
 Recordset Connection::ExecuteProcedure(const QString& name, const std::vector<ProcedureArgument>& arguments,
@@ -196,7 +202,7 @@ Recordset Connection::ExecuteProcedure(const QString& name, const std::vector<Pr
     std::vector<ResultSetPtr> results =
         throughProvider([&] { return session_->callProcedure(name, arguments, affected); });
     if (recordsAffected) *recordsAffected = affected;
-    return firstResultOf(std::move(results));
+    return firstResultOf(results);
 }
 
 long Connection::BeginTrans()

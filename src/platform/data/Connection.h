@@ -92,7 +92,7 @@ private:
     // Runs a call into the provider; its failure fills the error list and raises the run-time error.
     template <typename Call>
     decltype(auto) throughProvider(Call&& call);
-    Recordset firstResultOf(std::vector<ResultSetPtr> results);
+    Recordset firstResultOf(std::vector<ResultSetPtr>& results);
     void runFaultHook(const QString& text);
 
     std::unique_ptr<ProviderSession> session_;
@@ -109,6 +109,7 @@ private:
     bool lost_ = false;
     int failedReopens_ = 0;
     FaultHook faultHook_;
+    std::vector<ResultSetPtr> spareResults_;  // an emptied list of results, kept for its room
 };
 
 }  // namespace ado

@@ -34,6 +34,11 @@ public:
     // Runs a T-SQL text (one statement or a batch). Returns every result that has columns, in order.
     // recordsAffected receives the rows changed by the batch's data statements (-1 when none ran).
     virtual std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) = 0;
+    // The same, with the results put in `results` (emptied first), whose room then serves the next text.
+    virtual void executeInto(const QString& text, long& recordsAffected, std::vector<ResultSetPtr>& results)
+    {
+        results = execute(text, recordsAffected);
+    }
     // Runs one statement whose values are marked "?" with `parameters` bound in order; a text that
     // comes back often is kept prepared, as a hand-written program keeps its statements.
     virtual std::vector<ResultSetPtr>

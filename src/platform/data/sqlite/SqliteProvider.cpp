@@ -442,7 +442,8 @@ int countWork(const std::vector<Step>& steps, bool& controlsTransactions, bool& 
 // name, and how each column's cells are read. A kept statement keeps its description until SQLite
 // prepares it again (a schema change), which its count of new preparations tells.
 struct Shape {
-    ResultSet empty;  // no rows
+    // The result without rows: handed as it is to every run that finds none, copied for one that does.
+    std::shared_ptr<const ResultSet> empty;
     std::vector<Column> plan;
     int undeclared = 0;  // columns without a declared type, typed by their first value
     int preparations = 0;
@@ -619,6 +620,14 @@ public:
 
     std::vector<ResultSetPtr> execute(const QString& text, long& recordsAffected) override
     {
+        std::vector<ResultSetPtr> results;
+        executeInto(text, recordsAffected, results);
+        return results;
+    }
+
+    void executeInto(const QString& text, long& recordsAffected, std::vector<ResultSetPtr>& results) override
+    {
+        results.clear();
         Work work = translationOf(text, false);
         // The values' list serves the next text, whatever the outcome.
         struct GiveBackValues {
@@ -634,6 +643,7 @@ public:
         } giveBack{work.values, spareValues_};
         const StepsSummary& summary = work.summary();
         BatchOutput out;
+        out.results = std::move(results);
         if (summary.controlsTransactions) {
             failIfFileMoved();
         } else if (summary.writes) {
@@ -662,7 +672,7 @@ public:
             throw;
         }
         recordsAffected = out.affected;
-        return std::move(out.results);
+        results = std::move(out.results);
     }
 
     std::vector<ResultSetPtr> executeWithParameters(const QString& text, const std::vector<rt::Variant>& parameters,
@@ -1526,17 +1536,19 @@ private:
     std::shared_ptr<const Shape> describe(sqlite3_stmt* stmt, int columns)
     {
         auto shape = std::make_shared<Shape>();
+        auto empty = std::make_shared<ResultSet>();
         const auto count = static_cast<std::size_t>(columns);
-        shape->empty.fields.reserve(count);
+        empty->fields.reserve(count);
         shape->plan.reserve(count);
         for (int i = 0; i < columns; ++i) {
             const Column c = declaredColumn(sqlite3_column_decltype(stmt, i));
             shape->plan.push_back(c);
             shape->undeclared += c.reader == Reader::Undeclared ? 1 : 0;
-            shape->empty.fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
-            shape->empty.setReading(i, readingOf(c.reader));
+            empty->fields.push_back(FieldInfo{QString::fromUtf8(sqlite3_column_name(stmt, i)), c.type, c.size});
+            empty->setReading(i, readingOf(c.reader));
         }
-        shape->empty.buildIndex();
+        empty->buildIndex();
+        shape->empty = std::move(empty);
         shape->preparations = preparationsOf(stmt);
         return shape;
     }
@@ -1562,12 +1574,14 @@ private:
                 shape = describe(stmt, columns);
                 if (keptShape) *keptShape = shape;
             }
-            result = std::make_shared<ResultSet>(shape->empty);
             undecidedCount = shape->undeclared;
-            if (undecidedCount > 0)
+            if (undecidedCount > 0 && rc == SQLITE_ROW)
                 for (const Column& c : shape->plan) undecided.push_back(c.reader == Reader::Undeclared);
         }
         long rows = 0;
+        // Most runs find no row: they hand out the shape's own empty result, and only a run with rows
+        // makes a result of its own.
+        if (columns > 0 && rc == SQLITE_ROW) result = std::make_shared<ResultSet>(*shape->empty);
         for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
             if (undecidedCount > 0) typeUndecidedColumns(stmt, *result, undecided, undecidedCount);
             for (int i = 0; i < columns; ++i)
@@ -1578,6 +1592,8 @@ private:
         if (result) {
             result->rowCount = rows;
             out.results.push_back(std::move(result));
+        } else if (columns > 0) {
+            out.results.push_back(shape->empty);
         }
         if (columns == 0 && isDataStatement(stmt))
             out.affected = std::max(out.affected, 0L) + sqlite3_changes(db_->handle());
