@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace rt {
@@ -70,10 +71,20 @@ void setEndHandler(std::function<void(int)> handler) { endHandler() = std::move(
 
 namespace {
 
-// When this thread's event loop last ran through DoEvents.
-std::chrono::steady_clock::time_point& lastYield()
+// The monotonic clock at the resolution of the system's tick (a few milliseconds): it is read after
+// every database reading to decide whether the event loop is due, and the precise clock costs several
+// times as much for intervals of tens of milliseconds.
+std::chrono::nanoseconds tickClock()
 {
-    thread_local std::chrono::steady_clock::time_point moment;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// When this thread's event loop last ran through DoEvents, on the tick clock.
+std::chrono::nanoseconds& lastYield()
+{
+    thread_local std::chrono::nanoseconds moment{};
     return moment;
 }
 
@@ -83,12 +94,12 @@ void DoEvents()
 {
     if (!QCoreApplication::instance()) return;
     QCoreApplication::processEvents();
-    lastYield() = std::chrono::steady_clock::now();
+    lastYield() = tickClock();
 }
 
 void DoEventsIfDue(std::chrono::milliseconds interval)
 {
-    if (std::chrono::steady_clock::now() - lastYield() >= interval) DoEvents();
+    if (tickClock() - lastYield() >= interval) DoEvents();
 }
 
 void Sleep(int milliseconds)
