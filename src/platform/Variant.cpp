@@ -528,6 +528,15 @@ QString Variant::text() const
     return toString();
 }
 
+bool Variant::textIsEmpty() const
+{
+    // A number, a Boolean or a valid date always writes at least one character.
+    if (isNull() || isEmpty()) return true;
+    if (const QString* s = stringIf()) return s->isEmpty();
+    if (const auto* d = std::get_if<QDateTime>(&v_); d && !d->isValid()) return toString().isEmpty();
+    return false;
+}
+
 bool operator==(const Variant& a, const Variant& b)
 {
     using K = Variant::Kind;

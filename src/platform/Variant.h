@@ -68,6 +68,8 @@ public:
 
     // The text the value takes when joined with "&": Null and Empty give "".
     QString text() const;
+    // Whether text() is "", without writing the text: only Null, Empty and an empty string are.
+    bool textIsEmpty() const;
 
     // Direct access when the kind is known.
     const QString* stringIf() const { return std::get_if<QString>(&v_); }

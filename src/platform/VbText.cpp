@@ -255,14 +255,52 @@ bool looksLikeDatePattern(const QString& pattern)
     return false;
 }
 
+// Two digits for a value of 0 to 99, as "%1" padded to two with zeros writes it; others in full.
+void appendTwo(QString& out, int v)
+{
+    if (v >= 0 && v < 100) {
+        out += QLatin1Char(static_cast<char>('0' + v / 10));
+        out += QLatin1Char(static_cast<char>('0' + v % 10));
+    } else {
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    }
+}
+
+// A part of a date or time: as it is for a single letter ("d", "h"), two digits for a pair.
+void appendPart(QString& out, int v, qsizetype run)
+{
+    if (run == 1 && v >= 0 && v < 10)
+        out += QLatin1Char(static_cast<char>('0' + v));
+    else if (run == 1 && !(v >= 10 && v < 100))
+        out += QString::number(v);
+    else
+        appendTwo(out, v);
+}
+
+// A year as its last two digits for one or two letters, in full for more.
+void appendYear(QString& out, int year, qsizetype run)
+{
+    if (run <= 2)
+        appendTwo(out, year % 100);
+    else
+        out += QString::number(year);
+}
+
+// Three letters name a day or month short, four or more in full.
+QLocale::FormatType nameFormat(qsizetype run) { return run == 3 ? QLocale::ShortFormat : QLocale::LongFormat; }
+
 QString formatDate(const QDateTime& dt, const QString& pattern)
 {
     const Regional& r = regional();
     const QDate date = dt.date();
     const QTime time = dt.time();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);  // one calendar reading instead of one for each part
     const bool twelveHour = pattern.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive);
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     QString out;
+    out.reserve(pattern.size() + 8);
     bool lastWasHour = false;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
@@ -270,40 +308,30 @@ QString formatDate(const QDateTime& dt, const QString& pattern)
         qsizetype run = 1;
         while (i + run < pattern.size() && pattern[i + run].toLower() == lower) ++run;
         if (lower == QLatin1Char('d')) {
-            if (run == 1)
-                out += QString::number(date.day());
-            else if (run == 2)
-                out += two(date.day());
-            else if (run == 3)
-                out += r.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            if (run <= 2)
+                appendPart(out, day, run);
             else
-                out += r.locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+                out += r.locale.dayName(date.dayOfWeek(), nameFormat(run));
             lastWasHour = false;
         } else if (lower == QLatin1Char('m')) {
-            if (lastWasHour && run <= 2) {
-                out += run == 1 ? QString::number(time.minute()) : two(time.minute());
-            } else if (run == 1)
-                out += QString::number(date.month());
-            else if (run == 2)
-                out += two(date.month());
-            else if (run == 3)
-                out += r.locale.monthName(date.month(), QLocale::ShortFormat);
+            if (run <= 2)
+                appendPart(out, lastWasHour ? time.minute() : month, run);
             else
-                out += r.locale.monthName(date.month(), QLocale::LongFormat);
+                out += r.locale.monthName(month, nameFormat(run));
             lastWasHour = false;
         } else if (lower == QLatin1Char('y')) {
-            out += run <= 2 ? two(date.year() % 100) : QString::number(date.year());
+            appendYear(out, year, run);
             lastWasHour = false;
         } else if (lower == QLatin1Char('h')) {
             int hour = time.hour();
             if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-            out += run == 1 ? QString::number(hour) : two(hour);
+            appendPart(out, hour, run);
             lastWasHour = true;
         } else if (lower == QLatin1Char('n')) {
-            out += run == 1 ? QString::number(time.minute()) : two(time.minute());
+            appendPart(out, time.minute(), run);
             lastWasHour = false;
         } else if (lower == QLatin1Char('s')) {
-            out += run == 1 ? QString::number(time.second()) : two(time.second());
+            appendPart(out, time.second(), run);
             lastWasHour = false;
         } else if (lower == QLatin1Char('a') &&
                    pattern.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
@@ -312,7 +340,7 @@ QString formatDate(const QDateTime& dt, const QString& pattern)
             out += upper ? marker : marker.toLower();
             run = 5;
         } else if (c == QLatin1Char('/')) {
-            out += QString(run, r.dateSeparator);
+            for (qsizetype k = 0; k < run; ++k) out += r.dateSeparator;
         } else if (c == QLatin1Char('"')) {
             const qsizetype close = pattern.indexOf(QLatin1Char('"'), i + 1);
             const qsizetype end = close < 0 ? pattern.size() : close;
@@ -324,7 +352,7 @@ QString formatDate(const QDateTime& dt, const QString& pattern)
         } else {
             // Separators and other literals (":" is the time separator) keep an hour context
             // alive so that "hh:mm" reads minutes.
-            out += pattern.mid(i, run);
+            out += QStringView(pattern).mid(i, run);
         }
         i += run;
     }
@@ -374,16 +402,17 @@ std::optional<QString> zeroPadded(const Variant& value, const QString& pattern)
 std::optional<QString> namedFormat(const Variant& value, const QString& pattern)
 {
     const Regional& r = regional();
-    const QString name = pattern.trimmed().toLower();
-    if (name == QLatin1String("short date")) return value.toDate().date().toString(r.shortDateFormat);
-    if (name == QLatin1String("long time")) return value.toDate().time().toString(r.longTimeFormat);
-    if (name == QLatin1String("short time")) return value.toDate().time().toString(QStringLiteral("HH:mm"));
-    if (name == QLatin1String("long date")) return r.locale.toString(value.toDate().date(), QLocale::LongFormat);
-    if (name == QLatin1String("general date")) return Variant(value.toDate()).toString();
-    if (name == QLatin1String("general number")) return Variant(value.toDouble()).toString();
-    if (name == QLatin1String("fixed")) return formatNumber(value, QStringLiteral("0.00"));
-    if (name == QLatin1String("standard")) return formatNumber(value, QStringLiteral("#,##0.00"));
-    if (name == QLatin1String("percent")) return formatNumber(value, QStringLiteral("0.00%"));
+    const QStringView trimmed = QStringView(pattern).trimmed();
+    const auto is = [trimmed](QLatin1StringView name) { return trimmed.compare(name, Qt::CaseInsensitive) == 0; };
+    if (is(QLatin1String("short date"))) return value.toDate().date().toString(r.shortDateFormat);
+    if (is(QLatin1String("long time"))) return value.toDate().time().toString(r.longTimeFormat);
+    if (is(QLatin1String("short time"))) return value.toDate().time().toString(QStringLiteral("HH:mm"));
+    if (is(QLatin1String("long date"))) return r.locale.toString(value.toDate().date(), QLocale::LongFormat);
+    if (is(QLatin1String("general date"))) return Variant(value.toDate()).toString();
+    if (is(QLatin1String("general number"))) return Variant(value.toDouble()).toString();
+    if (is(QLatin1String("fixed"))) return formatNumber(value, QStringLiteral("0.00"));
+    if (is(QLatin1String("standard"))) return formatNumber(value, QStringLiteral("#,##0.00"));
+    if (is(QLatin1String("percent"))) return formatNumber(value, QStringLiteral("0.00%"));
     return std::nullopt;
 }
 

@@ -13,27 +13,44 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace sesion {
 namespace {
 
 constexpr int AnchoMaximoMoneda = 25;
 
-// The user's currency digits, as the regional settings give them for amounts of money.
+// The user's currency digits, as the regional settings give them for amounts of money. Asking the
+// locale writes a sample amount, so the answer is kept for as long as the locale stays the same.
 int DigitosMonedaRegionales()
 {
     const QLocale& local = rt::regional().locale;
+    thread_local std::optional<std::pair<QLocale, int>> leidos;
+    if (leidos && leidos->first == local) return leidos->second;
     const QString muestra = local.toCurrencyString(1.0, QStringLiteral("X"));
     const qsizetype separador = muestra.lastIndexOf(local.decimalPoint());
-    if (separador < 0) return 0;
     int digitos = 0;
-    for (qsizetype i = separador + 1; i < muestra.size() && muestra[i].isDigit(); ++i) ++digitos;
+    if (separador >= 0)
+        for (qsizetype i = separador + 1; i < muestra.size() && muestra[i].isDigit(); ++i) ++digitos;
+    leidos.emplace(local, digitos);
     return digitos;
 }
 
-int DecimalesConfigurados() { return static_cast<int>(std::nearbyint(rt::Val(session().gCantidadDecimales))); }
+// The configured decimals, read again only when the setting's text changes.
+int DecimalesConfigurados()
+{
+    const QString& texto = session().gCantidadDecimales;
+    thread_local std::optional<std::pair<QString, int>> leidos;
+    if (leidos && leidos->first == texto) return leidos->second;
+    const int decimales = static_cast<int>(std::nearbyint(rt::Val(texto)));
+    leidos.emplace(texto, decimales);
+    return decimales;
+}
 
 // Rounds a currency amount to `decimales` places (0 to 4), halves to the even neighbour.
 std::int64_t RedondeaDiezMilesimos(std::int64_t raw, int decimales)
@@ -49,32 +66,32 @@ std::int64_t RedondeaDiezMilesimos(std::int64_t raw, int decimales)
     return redondeado * paso;
 }
 
-QString AgrupaMiles(const QString& digitos, QChar separador)
-{
-    QString resultado;
-    resultado.reserve(digitos.size() + digitos.size() / 3);
-    for (qsizetype i = 0; i < digitos.size(); ++i) {
-        if (i > 0 && (digitos.size() - i) % 3 == 0) resultado += separador;
-        resultado += digitos[i];
-    }
-    return resultado;
-}
-
 // The amount as the money mask writes it: at least one whole digit, `decimales` decimals.
 QString TextoImporte(rt::Currency importe, int decimales, bool miles)
 {
     const rt::Regional& regional = rt::regional();
     const std::int64_t raw = RedondeaDiezMilesimos(importe.raw(), decimales);
     const std::uint64_t absoluto = raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-    const std::uint64_t escala = static_cast<std::uint64_t>(rt::Currency::Scale);
+    const auto escala = static_cast<std::uint64_t>(rt::Currency::Scale);
 
-    QString entero = QString::number(absoluto / escala);
-    if (miles) entero = AgrupaMiles(entero, regional.groupSeparator);
-    QString texto = raw < 0 ? QStringLiteral("-") + entero : entero;
+    std::array<char, 24> digitos{};
+    const auto largo = static_cast<qsizetype>(
+        std::to_chars(digitos.data(), digitos.data() + digitos.size(), absoluto / escala).ptr - digitos.data());
+    QString texto;
+    texto.reserve(2 + largo + largo / 3 + std::max(decimales, 0));
+    if (raw < 0) texto += QLatin1Char('-');
+    for (qsizetype i = 0; i < largo; ++i) {
+        if (miles && i > 0 && (largo - i) % 3 == 0) texto += regional.groupSeparator;
+        texto += QLatin1Char(digitos[static_cast<std::size_t>(i)]);
+    }
     if (decimales > 0) {
-        const QString fraccion = QStringLiteral("%1").arg(absoluto % escala, 4, 10, QLatin1Char('0'));
         texto += regional.decimalSeparator;
-        texto += decimales <= 4 ? fraccion.left(decimales) : fraccion + QString(decimales - 4, QLatin1Char('0'));
+        // The ten-thousandths as four digits, then zeros past the fourth decimal.
+        const auto fraccion = static_cast<int>(absoluto % escala);
+        const std::array<char, 4> cuatro{
+            static_cast<char>('0' + fraccion / 1000), static_cast<char>('0' + fraccion / 100 % 10),
+            static_cast<char>('0' + fraccion / 10 % 10), static_cast<char>('0' + fraccion % 10)};
+        for (int i = 0; i < decimales; ++i) texto += QLatin1Char(i < 4 ? cuatro[static_cast<std::size_t>(i)] : '0');
     }
     return texto;
 }

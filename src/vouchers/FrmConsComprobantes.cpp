@@ -32,7 +32,7 @@ using rt::pasos::segunRespuesta;
 // the row has none.
 QString TextoImporte(const rt::Variant& importe)
 {
-    return importe.text().isEmpty() ? QString() : sesion::FmtMoneda(importe, -1, false, 0);
+    return importe.textIsEmpty() ? QString() : sesion::FmtMoneda(importe, -1, false, 0);
 }
 
 constexpr long kSinColumna = 3265;        // the row has no column of that name
@@ -448,7 +448,7 @@ void FrmConsComprobantes::AgregaFila()
     const auto texto = [&](const QString& nombre) { return util.ObtieneValorCampo(valor(nombre)).text(); };
     const auto dia = [&](const QString& nombre) {
         const rt::Variant v = util.ObtieneValorCampo(valor(nombre));
-        return v.text().isEmpty() ? QString() : rt::Format(v, sesion::FormatoFecha());
+        return v.textIsEmpty() ? QString() : rt::Format(v, sesion::FormatoFecha());
     };
     const auto verdadero = [&](const QString& nombre) {
         if (!tiene(nombre)) return false;
@@ -542,7 +542,10 @@ void FrmConsComprobantes::AgregaFila()
         celda([&] {
             if (tiene(QStringLiteral("FechaHora_Grabacion"))) {
                 const rt::Variant v = util.ObtieneValorCampo(valor(QStringLiteral("FechaHora_Grabacion")));
-                if (!rt::Trim(v.text()).isEmpty()) return rt::Format(v, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+                // Only a text can be blank: a date or a number always writes something.
+                const QString* t = v.stringIf();
+                if (t ? !rt::Trim(*t).isEmpty() : !v.textIsEmpty())
+                    return rt::Format(v, QStringLiteral("dd/mm/yyyy hh:mm:ss"));
             }
             return dia(QStringLiteral("fecha"));
         });

@@ -43,7 +43,14 @@ TEST(RuntimeVariant, CStrFollowsRegionalSettings)
         {Variant(at(2024, 1, 5, 10, 5, 7)), "05/01/2024 10:05:07"},
         {Variant(at(1899, 12, 30, 8, 0)), "08:00:00"},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
+    for (const auto& [value, expected] : cases) {
+        EXPECT_EQ(value.toString(), QString::fromUtf8(expected)) << expected;
+        EXPECT_EQ(value.textIsEmpty(), value.text().isEmpty()) << expected;
+    }
+    // Only Null, Empty and an empty text write nothing; a blank text is not empty.
+    for (const Variant& v : {Variant(rt::Null), Variant(QString()), Variant(0), Variant(0.0), Variant(QDate())})
+        EXPECT_EQ(v.textIsEmpty(), v.text().isEmpty()) << v.text().toStdString();
+    EXPECT_FALSE(Variant(QStringLiteral(" ")).textIsEmpty());
 }
 
 // Whole numbers and short decimals are written from their digits: the text must be the fifteen-digit

@@ -168,6 +168,15 @@ TEST(RuntimeVbText, FormatsDates)
     };
     for (const auto& [pattern, expected] : cases)
         EXPECT_EQ(rt::Format(d, QString::fromUtf8(pattern)), QString::fromUtf8(expected)) << pattern;
+    // Two-digit years and times at the edges of their ranges; a named format read in any case, padded.
+    const std::pair<Variant, const char*> bordes[] = {
+        {Variant(rt::makeDate(QDate(1999, 12, 31), QTime(23, 59, 58))), "31/12/99 23:59:58"},
+        {Variant(rt::makeDate(QDate(2005, 1, 1), QTime(0, 0, 0))), "01/01/05 00:00:00"},
+        {Variant(rt::makeDate(QDate(2100, 10, 9), QTime(10, 1, 0))), "09/10/00 10:01:00"},
+    };
+    for (const auto& [valor, esperado] : bordes)
+        EXPECT_EQ(rt::Format(valor, QStringLiteral("dd/mm/yy hh:mm:ss")), QString::fromUtf8(esperado)) << esperado;
+    EXPECT_EQ(rt::Format(d, QStringLiteral("  SHORT DATE ")), QStringLiteral("05/03/2024"));
     EXPECT_EQ(rt::Format(Variant("31/12/2024"), QStringLiteral("yyyy-mm-dd")), QStringLiteral("2024-12-31"));
     EXPECT_EQ(rt::Format(Variant(QDate(2024, 12, 31)), QString()), QStringLiteral("31/12/2024"));
 }

@@ -1,5 +1,6 @@
 // Value formats and small helpers, with the es_AR regional settings pinned by the test main
 // (decimal comma, point grouping, two currency digits).
+#include "platform/Regional.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "session/Formatos.h"
@@ -73,6 +74,17 @@ TEST(FmtMoneda, NegativeCountOtherThanTheMarkersIsAnInvalidCall)
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.Number, rt::err::InvalidProcedureCall);
     }
+}
+
+// The currency digits follow the regional settings when they change within a run.
+TEST(FmtMoneda, CurrencyDigitsFollowTheRegionalLocale)
+{
+    const rt::Regional antes = rt::regional();
+    rt::pinRegional(QLocale(QLocale::Japanese, QLocale::Japan));  // a currency without decimals
+    const QString sinDecimales = sesion::FmtMoneda("7", 0, false, 0);
+    rt::setRegional(antes);
+    EXPECT_EQ(sinDecimales, QStringLiteral("7"));
+    EXPECT_EQ(sesion::FmtMoneda("7", 0, false, 0), QStringLiteral("7,00"));
 }
 
 TEST(ValorBooleano, ReadsTheFixedWords)
