@@ -5,13 +5,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/Variant.h"
+#include "platform/data/FieldPositions.h"
 #include "platform/maker/Utilidades.h"
 #include "session/ModErrores.h"
 #include "session/SessionState.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 
 namespace lookup {
 namespace {
@@ -71,41 +71,12 @@ const QStringList& ProgramasVentas()
 
 namespace {
 
-// The fields a search reads from the article's row, by their places in the column description of
-// the statement that gave it: the article statements give all their results one description each,
-// so a place is looked up once per description. The last result read is held, so that its
-// description is not freed and its address taken by another while the places are kept.
-enum class CampoArticulo : std::uint8_t { UdBase, IdArticulo, Descripcion, idTipo };
-
-class LugaresArticulo {
-public:
-    const rt::Variant& lee(const ado::Recordset& rs, CampoArticulo campo)
-    {
-        static const std::array<QString, 4> nombres{QStringLiteral("UdBase"), QStringLiteral("IdArticulo"),
-                                                    QStringLiteral("Descripcion"), QStringLiteral("idTipo")};
-        const auto i = static_cast<std::size_t>(campo);
-        const ado::ResultSetPtr& datos = rs.data();
-        if (!datos || datos->fields.empty()) return rs[nombres[i]];
-        if (datos != resultado_) {
-            if (!resultado_ || &resultado_->fields[0] != &datos->fields[0]) lugares_.fill(kSinBuscar);
-            resultado_ = datos;
-        }
-        int& lugar = lugares_[i];
-        if (lugar == kSinBuscar) lugar = datos->fieldIndex(nombres[i]);
-        // An absent field raises as a read by name does.
-        return lugar < 0 ? rs[nombres[i]] : rs[lugar];
-    }
-
-private:
-    static constexpr int kSinBuscar = -2;
-    ado::ResultSetPtr resultado_;
-    std::array<int, 4> lugares_{kSinBuscar, kSinBuscar, kSinBuscar, kSinBuscar};
-};
-
-const rt::Variant& CampoDe(const ado::Recordset& rs, CampoArticulo campo)
+// A field of the article's row. The article statements give all their results one description each,
+// so a field's place is looked up once per description.
+const rt::Variant& CampoDe(const ado::Recordset& rs, const char* nombre)
 {
-    thread_local LugaresArticulo lugares;
-    return lugares.lee(rs, campo);
+    thread_local ado::FieldPositions lugares;
+    return lugares.value(rs, nombre);
 }
 
 // One search of ExisteArticulo: the caller's variables it reads and writes, and its steps in order.
@@ -153,13 +124,10 @@ private:
         base_.AbrirRecordset(sentencia, a_.RsArticulo, nullptr, a_.SoloLectura ? 0 : 2, a_.SoloLectura ? 1 : 3, -1,
                              true);
         const bool fila = a_.RsArticulo.isOpen() && !a_.RsArticulo.Eof();
-        if (fila) a_.UdBase = util_.ObtieneValorCampo(CampoDe(a_.RsArticulo, CampoArticulo::UdBase)).toString();
+        if (fila) a_.UdBase = util_.ObtieneValorCampo(CampoDe(a_.RsArticulo, "UdBase")).toString();
         return fila;
     }
-    void TomaCodigo()
-    {
-        a_.Codigo = util_.ObtieneValorCampo(CampoDe(a_.RsArticulo, CampoArticulo::IdArticulo)).toString();
-    }
+    void TomaCodigo() { a_.Codigo = util_.ObtieneValorCampo(CampoDe(a_.RsArticulo, "IdArticulo")).toString(); }
     void Encontrado()
     {
         TomaCodigo();
@@ -268,7 +236,7 @@ private:
     void Resultados()
     {
         if (!a_.RsArticulo.isOpen() || a_.RsArticulo.Eof()) return;
-        const rt::Variant descripcion = CampoDe(a_.RsArticulo, CampoArticulo::Descripcion);
+        const rt::Variant descripcion = CampoDe(a_.RsArticulo, "Descripcion");
         if (descripcion.isNull())
             throw rt::RuntimeError(94, QStringLiteral("Uso no válido de Null"), QStringLiteral("ExisteArticulo"));
         a_.Descripcion = descripcion.toString();
@@ -280,8 +248,7 @@ private:
         if (!encontrado_ || !ProgramaEn(ProgramasVentas()) || !s_.gRazonSocialPorUneg) return;
         const QString tc = a_.TC.trimmed().toUpper();
         if (tc == QStringLiteral("FP") || tc == QStringLiteral("NCFP") || tc == QStringLiteral("NP")) return;
-        const QString unidad =
-            util_.ObtieneValorCampo(CampoDe(a_.RsArticulo, CampoArticulo::idTipo)).toString().trimmed();
+        const QString unidad = util_.ObtieneValorCampo(CampoDe(a_.RsArticulo, "idTipo")).toString().trimmed();
         if (unidad.compare(s_.gUnegocio.trimmed(), Qt::CaseInsensitive) == 0) return;
         if (a_.AvisoUnidadNegocio == 0) {
             ui::MsgBox(QStringLiteral("Este articulo pertenece a una unidad de negocio distinta a la seleccionada"),

@@ -269,12 +269,12 @@ void appendTwo(QString& out, int v)
 // A part of a date or time: as it is for a single letter ("d", "h"), two digits for a pair.
 void appendPart(QString& out, int v, qsizetype run)
 {
-    if (run == 1 && v >= 0 && v < 10)
-        out += QLatin1Char(static_cast<char>('0' + v));
-    else if (run == 1 && !(v >= 10 && v < 100))
-        out += QString::number(v);
-    else
+    if (run >= 2)
         appendTwo(out, v);
+    else if (v >= 0 && v < 10)
+        out += QLatin1Char(static_cast<char>('0' + v));
+    else
+        out += QString::number(v);
 }
 
 // A year as its last two digits for one or two letters, in full for more.

@@ -7,14 +7,13 @@
 #include "platform/Currency.h"
 #include "platform/Pasos.h"
 #include "platform/Variant.h"
+#include "platform/data/FieldPositions.h"
 #include "platform/data/Recordset.h"
 #include "platform/maker/Utilidades.h"
 #include "voucher_detail/CantRepartoPend.h"
 #include "voucher_detail/CargaComprobante.h"
 
 #include <QHashFunctions>
-#include <array>
-#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -138,36 +137,13 @@ private:
     ado::Recordset LrcsOtrosConceptos;
     ado::Recordset LrcsArticulo;
 
-    // Where the fields read by name sit in one column description: the load's recordsets are read
-    // field by field dozens of times a line, by the same few names, and the article rows of the
-    // lines come from one statement whose results share one description. Holding a result keeps its
-    // description from being freed and its address taken by another while the positions are kept.
-    class Posiciones {
-    public:
-        const rt::Variant& valor(const ado::Recordset& rs, const char* nombre);
-
-    private:
-        // By the address of the name's text, a literal of this code: a small open table, so that a
-        // read costs little more than the value's own.
-        struct Entrada {
-            const char* nombre = nullptr;
-            int columna = -1;
-        };
-        static constexpr std::size_t kEntradas = 128;  // a power of two, well above one result's names
-        static std::size_t ranura(const char* nombre)
-        {
-            return (std::hash<const char*>{}(nombre) >> 3U) & (kEntradas - 1);
-        }
-        ado::ResultSetPtr resultado_;
-        const ado::FieldInfo* columnas0_ = nullptr;  // the description the positions belong to
-        std::array<Entrada, kEntradas> columnas_{};
-        std::size_t ocupadas_ = 0;
-    };
-    mutable Posiciones posicionesLineas_;
-    mutable Posiciones posicionesCabecera_;
-    mutable Posiciones posicionesArticulo_;
-    mutable Posiciones posicionesTareas_;
-    mutable Posiciones posicionesOtros_;
+    // The load's recordsets are read field by field dozens of times a line, by the same few names, and
+    // the article rows of the lines come from one statement whose results share one description.
+    mutable ado::FieldPositions posicionesLineas_;
+    mutable ado::FieldPositions posicionesCabecera_;
+    mutable ado::FieldPositions posicionesArticulo_;
+    mutable ado::FieldPositions posicionesTareas_;
+    mutable ado::FieldPositions posicionesOtros_;
 
     // The article-line pass.
     long contador_ = 0;

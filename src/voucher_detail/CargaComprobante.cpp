@@ -111,39 +111,13 @@ bool Carga::buscaArticulo(const ado::Recordset& linea, ado::Recordset& articulo,
     return existe;
 }
 
-const rt::Variant& Carga::Posiciones::valor(const ado::Recordset& rs, const char* nombre)
-{
-    const ado::ResultSetPtr& datos = rs.data();
-    if (datos != resultado_) {
-        // Another result of the same description (the next article's row) keeps the positions.
-        const ado::FieldInfo* columnas0 = datos && !datos->fields.empty() ? &datos->fields[0] : nullptr;
-        if (columnas0 != columnas0_ || !columnas0) {
-            columnas_.fill({});
-            ocupadas_ = 0;
-        }
-        columnas0_ = columnas0;
-        resultado_ = datos;
-    }
-    std::size_t i = ranura(nombre);
-    for (; columnas_[i].nombre; i = (i + 1) & (kEntradas - 1))
-        if (columnas_[i].nombre == nombre) return rs[columnas_[i].columna];
-    const QString texto = QString::fromLatin1(nombre);
-    // A closed recordset or an absent field raises as a read by name does; neither is kept, nor a
-    // name past half the table (a search always ends on a free entry).
-    const int columna = datos ? datos->fieldIndex(texto) : -1;
-    if (columna < 0 || ocupadas_ >= kEntradas / 2) return rs[texto];
-    columnas_[i] = {nombre, columna};
-    ++ocupadas_;
-    return rs[columna];
-}
-
 const rt::Variant& Carga::campo(const ado::Recordset& rs, const char* nombre) const
 {
-    if (&rs == &LrcsInsumos) return posicionesLineas_.valor(rs, nombre);
-    if (&rs == &LrcsArticulo) return posicionesArticulo_.valor(rs, nombre);
-    if (&rs == &LrcsCabecera) return posicionesCabecera_.valor(rs, nombre);
-    if (&rs == &LrcsTareas) return posicionesTareas_.valor(rs, nombre);
-    if (&rs == &LrcsOtrosConceptos) return posicionesOtros_.valor(rs, nombre);
+    if (&rs == &LrcsInsumos) return posicionesLineas_.value(rs, nombre);
+    if (&rs == &LrcsArticulo) return posicionesArticulo_.value(rs, nombre);
+    if (&rs == &LrcsCabecera) return posicionesCabecera_.value(rs, nombre);
+    if (&rs == &LrcsTareas) return posicionesTareas_.value(rs, nombre);
+    if (&rs == &LrcsOtrosConceptos) return posicionesOtros_.value(rs, nombre);
     return rs[QString::fromLatin1(nombre)];
 }
 

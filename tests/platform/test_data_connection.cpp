@@ -3,6 +3,7 @@
 #include "test_data_fixture.h"
 
 #include "platform/Currency.h"
+#include "platform/data/FieldPositions.h"
 
 #include <vector>
 
@@ -139,6 +140,27 @@ TEST_F(DataConnection, RecordsetNavigatesAndTypesValues)
 
 // A statement with "?" markers binds its values in order; they are stored exactly as the same values
 // written as literals, never read as statement text, and the prepared statement serves each call.
+// Fields read by their kept places: the rows and results of one statement, then a result whose columns
+// stand elsewhere, then a name the result lacks.
+TEST_F(DataConnection, FieldPositionsFollowTheResultsDescription)
+{
+    cn.Execute(QStringLiteral("INSERT INTO CUENTAS (CUENTA, NOMBRE, ORDEN) VALUES ('A1', 'Uno', 1), ('B2', 'Dos', 2)"));
+    ado::FieldPositions lugares;
+    const auto nombreDe = [&](const QString& sql) {
+        ado::Recordset rs = cn.Execute(sql);
+        QStringList nombres;
+        for (; !rs.Eof(); rs.MoveNext()) nombres << lugares.value(rs, "NOMBRE").toString();
+        return nombres.join(u',');
+    };
+    const QString unaCuenta = QStringLiteral("SELECT CUENTA, ORDEN, NOMBRE FROM CUENTAS WHERE CUENTA = '%1'");
+    EXPECT_EQ(nombreDe(unaCuenta.arg(QStringLiteral("A1"))), QStringLiteral("Uno"));
+    EXPECT_EQ(nombreDe(unaCuenta.arg(QStringLiteral("B2"))), QStringLiteral("Dos"));
+    EXPECT_EQ(nombreDe(QStringLiteral("SELECT NOMBRE, CUENTA FROM CUENTAS ORDER BY CUENTA")),
+              QStringLiteral("Uno,Dos"));
+    ado::Recordset sinNombre = cn.Execute(QStringLiteral("SELECT CUENTA FROM CUENTAS"));
+    EXPECT_EQ(expectError([&] { (void)lugares.value(sinNombre, "NOMBRE"); }).Number, 3265);
+}
+
 TEST_F(DataConnection, ParameterisedStatementStoresValuesAsLiteralsWould)
 {
     const QString insert = QStringLiteral(
