@@ -153,6 +153,37 @@ TEST_F(MirkCore, RespuestaVaciaNoEsUnTicket)
     EXPECT_TRUE(iniciados.empty());
 }
 
+// Whatever part of a ticket came before the service closed is no ticket: the request fails with the
+// transfer's own description and no browser is started.
+TEST_F(MirkCore, RespuestaCortadaNoEsUnTicket)
+{
+    const struct {
+        const char* nombre;
+        QByteArray respuesta;
+    } casos[] = {
+        {"menos bytes que su largo", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nTK-0123456"},
+        {"dentro de un trozo", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\na\r\nTK-01"},
+        {"antes del ultimo trozo", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nTK-01\r\n"},
+    };
+    const QString encabezado = QStringLiteral("No se pudo solicitar el ticket a MirkCore.") + kCrLf +
+                               QStringLiteral("URL: ") + servidor.base() + QStringLiteral("/api/vb6/auth-ticket") +
+                               kCrLf + QStringLiteral("Modulo: ventas/pedidos") + kCrLf + QStringLiteral("Base: ") +
+                               db::gDB().gServidor + QStringLiteral(" / ") + db::gDB().gDBName + kCrLf +
+                               QStringLiteral("Detalle: La respuesta del servidor llego incompleta.");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        servidor.responde(RespuestaPrueba::cruda(c.respuesta));
+        dialogos->answer(ui::vbOK);
+        EXPECT_TRUE(sesion::AbrirMirkCore(opcion(), true));
+        ASSERT_FALSE(dialogos->shown().empty());
+        EXPECT_TRUE(ultimoMensaje().prompt.startsWith(encabezado)) << ultimoMensaje().prompt.toStdString();
+        EXPECT_EQ(ultimoMensaje().buttons, ui::vbCritical);
+        EXPECT_EQ(ultimoMensaje().title, QStringLiteral("MirkCore"));
+        EXPECT_TRUE(iniciados.empty());
+        EXPECT_TRUE(abiertas.empty());
+    }
+}
+
 TEST_F(MirkCore, Un428PideElIdLoGuardaYLoEnviaDeNuevo)
 {
     servidor.responde(RespuestaPrueba::con(428, "falta id"));

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <zlib.h>
 
 // The client speaks HTTP/1.1 itself over one socket of this thread, waiting in a local event loop (so
@@ -52,6 +53,11 @@ enum class Fase { Resolviendo, Conectando, Recibiendo };
 [[noreturn]] void fallaIncompleta(const QString& detalle)
 {
     falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor llego incompleta. ") + detalle);
+}
+
+[[noreturn]] void fallaMalFormada(const QString& detalle)
+{
+    falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor esta mal formada. ") + detalle);
 }
 
 [[noreturn]] void fallaTransporte(QAbstractSocket::SocketError error, const QString& detalle)
@@ -156,9 +162,11 @@ public:
         plazos_.pasaA(Fase::Recibiendo);
     }
 
-    // At least `n` bytes in the buffer; false when the peer closed before.
+    // At least `n` bytes to read within the allowance; false when the peer closed before. Asking past
+    // the allowance is an answer larger than allowed.
     bool llena(qsizetype n)
     {
+        if (posicion() + n > tope_) fallaExcedida(maximoVisible_);
         while (datos_.size() - inicio_ < n) {
             if (inicio_ > kBloque) {
                 datos_.remove(0, inicio_);
@@ -167,7 +175,6 @@ public:
             if (socket_->bytesAvailable() > 0) {
                 const QByteArray bloque = socket_->read(kBloque);
                 recibidos_ += bloque.size();
-                if (recibidos_ > tope_) fallaExcedida(maximoVisible_);
                 datos_ += bloque;
                 continue;
             }
@@ -181,15 +188,15 @@ public:
     std::optional<QByteArray> linea(qsizetype maximo)
     {
         for (qsizetype mirados = 0;;) {
-            const qsizetype fin = datos_.indexOf('\n', inicio_ + mirados);
+            const qsizetype fin = QByteArrayView(datos_).sliced(inicio_, legibles()).indexOf('\n', mirados);
             if (fin >= 0) {
-                QByteArray l = datos_.mid(inicio_, fin - inicio_);
-                inicio_ = fin + 1;
+                QByteArray l = datos_.mid(inicio_, fin);
+                inicio_ += fin + 1;
                 if (l.endsWith('\r')) l.chop(1);
                 if (l.size() > maximo) fallaExcedida(maximoVisible_);
                 return l;
             }
-            mirados = datos_.size() - inicio_;
+            mirados = legibles();
             if (mirados > maximo) fallaExcedida(maximoVisible_);
             if (!llena(mirados + 1)) return std::nullopt;
         }
@@ -199,21 +206,29 @@ public:
     QByteArray toma(qint64 n)
     {
         if (!llena(1)) return {};
-        const qsizetype cuantos = static_cast<qsizetype>(std::min<qint64>(n, datos_.size() - inicio_));
+        const qsizetype cuantos = static_cast<qsizetype>(std::min<qint64>(n, legibles()));
         QByteArray parte = datos_.mid(inicio_, cuantos);
         inicio_ += cuantos;
         return parte;
     }
 
-    // What the peer may send in all from here on, framing included; `maximo` is what the message names.
+    // What the answer may take in all from here on, framing included; `maximo` is what the message
+    // names. Bytes the peer sends past what the framing reads are never taken: they are no part of it.
     void limita(qint64 bytesDesdeAqui, qint64 maximo)
     {
-        tope_ = recibidos_ - (datos_.size() - inicio_) + bytesDesdeAqui;
+        tope_ = posicion() + bytesDesdeAqui;
         maximoVisible_ = maximo;
-        if (recibidos_ > tope_) fallaExcedida(maximoVisible_);
     }
 
 private:
+    // Where the reader stands in what the peer sent.
+    qint64 posicion() const { return recibidos_ - (datos_.size() - inicio_); }
+    // What is buffered and within the allowance.
+    qsizetype legibles() const
+    {
+        return static_cast<qsizetype>(std::min<qint64>(datos_.size() - inicio_, tope_ - posicion()));
+    }
+
     void espera()
     {
         const qint64 ms = plazos_.resta();
@@ -271,10 +286,10 @@ Cabecera LeeCabecera(Canal& canal)
     }
 }
 
-// Whether a compressed body starts with a zlib or gzip header rather than a bare deflate stream.
+// Whether a compressed body starts with a zlib or gzip header rather than a bare deflate stream (two
+// bytes tell).
 bool Envuelto(const QByteArray& inicio)
 {
-    if (inicio.size() < 2) return true;
     const auto b0 = static_cast<unsigned char>(inicio[0]);
     const auto b1 = static_cast<unsigned char>(inicio[1]);
     if (b0 == 0x1f && b1 == 0x8b) return true;
@@ -283,6 +298,8 @@ bool Envuelto(const QByteArray& inicio)
 
 // A compressed body inflated as it comes, never past the caller's maximum.
 class Inflador {
+    static constexpr qsizetype kBytesDeLaMarca = 2;
+
 public:
     explicit Inflador(qint64 maximo) : maximo_(maximo) {}
     Inflador(const Inflador&) = delete;
@@ -293,31 +310,48 @@ public:
     }
     void agrega(const QByteArray& entrada, QByteArray& salida)
     {
-        if (!iniciado_) {
-            // zlib or gzip wrapping, told apart by its header; a bare deflate stream otherwise.
-            if (inflateInit2(&z_, Envuelto(entrada) ? 15 + 32 : -15) != Z_OK)
-                falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no se pudo descomprimir."));
-            iniciado_ = true;
+        if (iniciado_) {
+            inflaSinMarca(entrada, salida);
+            return;
         }
+        // zlib or gzip wrapping, told apart by its header; a bare deflate stream otherwise. The body
+        // may come a byte at a time: its start is held until it tells.
+        marca_ += entrada;
+        if (marca_.size() < kBytesDeLaMarca) return;
+        if (inflateInit2(&z_, Envuelto(marca_) ? 15 + 32 : -15) != Z_OK) fallaDescompresion();
+        iniciado_ = true;
+        inflaSinMarca(std::exchange(marca_, {}), salida);
+    }
+    // Whether the compressed stream reached its end (an empty body has none to reach).
+    bool completo() const { return iniciado_ ? terminado_ : marca_.isEmpty(); }
+
+private:
+    [[noreturn]] static void fallaDescompresion()
+    {
+        falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no se pudo descomprimir."));
+    }
+    void inflaSinMarca(const QByteArray& entrada, QByteArray& salida)
+    {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.constData()));
         z_.avail_in = static_cast<uInt>(entrada.size());
         std::array<char, 16384> bloque{};
-        while (z_.avail_in > 0 && !terminado_) {
+        // Until the input is taken and nothing is left inside zlib: a block filled to its end may
+        // leave output behind, which the last piece of a body must still give.
+        while (!terminado_) {
             z_.next_out = reinterpret_cast<Bytef*>(bloque.data());
             z_.avail_out = static_cast<uInt>(bloque.size());
             const int r = inflate(&z_, Z_NO_FLUSH);
-            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
-                falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no se pudo descomprimir."));
+            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) fallaDescompresion();
             salida.append(bloque.data(), static_cast<qsizetype>(bloque.size() - z_.avail_out));
             if (salida.size() > maximo_) fallaExcedida(maximo_);
             terminado_ = r == Z_STREAM_END;
-            if (r == Z_BUF_ERROR) break;
+            if (r == Z_BUF_ERROR || (z_.avail_in == 0 && z_.avail_out > 0)) break;
         }
     }
 
-private:
     z_stream z_{};
     qint64 maximo_;
+    QByteArray marca_;
     bool iniciado_ = false;
     bool terminado_ = false;
 };
@@ -340,6 +374,12 @@ public:
         destino_ += parte;
         if (destino_.size() > maximo_) fallaExcedida(maximo_);
     }
+    // A compressed body that the framing ended before its own end is cut short all the same.
+    void termina() const
+    {
+        if (inflador_ && !inflador_->completo())
+            fallaIncompleta(QStringLiteral("El contenido comprimido no llego hasta su final."));
+    }
     // `largo` bytes as they come; false when the peer closed first.
     bool copia(Canal& canal, qint64 largo)
     {
@@ -359,8 +399,18 @@ private:
     std::unique_ptr<Inflador> inflador_;
 };
 
+// The CR LF (or a bare LF) that closes a chunk's data; false when the peer closed first.
+bool FinDeTrozo(Canal& canal)
+{
+    QByteArray fin = canal.toma(1);
+    if (fin == "\r") fin = canal.toma(1);
+    if (fin.isEmpty()) return false;
+    if (fin != "\n") fallaMalFormada(QStringLiteral("Trozo mal formado."));
+    return true;
+}
+
 // A chunked body; the framing counts too: a peer cannot send more than the body and a little around
-// it. Whether it came whole.
+// it. Whether it came whole, up to the empty line after the last chunk.
 bool LeeTroceado(Canal& canal, Cuerpo& cuerpo)
 {
     canal.limita(cuerpo.maximo() + kHolguraTrozos, cuerpo.maximo());
@@ -369,34 +419,32 @@ bool LeeTroceado(Canal& canal, Cuerpo& cuerpo)
         if (!tamano) return false;
         bool ok = false;
         const qint64 largo = tamano->split(';').front().trimmed().toLongLong(&ok, 16);
-        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Trozo mal formado."));
+        if (!ok || largo < 0) fallaMalFormada(QStringLiteral("Trozo mal formado."));
         if (largo == 0) {
             // The trailer lines, up to the empty one.
-            for (std::optional<QByteArray> l = canal.linea(kMaximoLinea); l && !l->isEmpty();
-                 l = canal.linea(kMaximoLinea)) {}
-            return true;
+            for (std::optional<QByteArray> l = canal.linea(kMaximoLinea);; l = canal.linea(kMaximoLinea)) {
+                if (!l) return false;
+                if (l->isEmpty()) return true;
+            }
         }
         if (largo > cuerpo.maximo()) fallaExcedida(cuerpo.maximo());
-        if (!cuerpo.copia(canal, largo)) return false;
-        const std::optional<QByteArray> fin = canal.linea(2);
-        if (!fin) return false;
-        if (!fin->isEmpty()) fallaIncompleta(QStringLiteral("Trozo mal formado."));
+        if (!cuerpo.copia(canal, largo) || !FinDeTrozo(canal)) return false;
     }
 }
 
 // The body as its framing says, decoded, never above `maximo` (counted on what comes and on what it
 // becomes). Whether it came whole.
-bool LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& destino)
+bool LeeEnmarcado(Canal& canal, const Cabecera& c, Cuerpo& cuerpo, qint64 maximo)
 {
-    if (c.status == 204 || c.status == 304 || (c.status >= 100 && c.status < 200)) return true;
-    Cuerpo cuerpo(c, maximo, destino);
     if (c.valor("Transfer-Encoding").value_or(QByteArray()).toLower().contains("chunked"))
         return LeeTroceado(canal, cuerpo);
     if (const std::optional<QByteArray> anunciado = c.valor("Content-Length")) {
         bool ok = false;
         const qint64 largo = anunciado->toLongLong(&ok);
-        if (!ok || largo < 0) fallaIncompleta(QStringLiteral("Largo mal formado."));
+        if (!ok || largo < 0) fallaMalFormada(QStringLiteral("Largo mal formado."));
         if (largo > maximo) fallaExcedida(maximo);
+        // What the peer sends past the announced length is no part of this answer and is left unread
+        // (the request asked for the connection to close).
         canal.limita(largo, maximo);
         return cuerpo.copia(canal, largo);
     }
@@ -404,6 +452,16 @@ bool LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& desti
     canal.limita(maximo + 1, maximo);
     for (QByteArray parte = canal.toma(kBloque); !parte.isEmpty(); parte = canal.toma(kBloque)) cuerpo.guarda(parte);
     return true;
+}
+
+// The body of any method's answer, refused when it ends before its framing or its compression says.
+void LeeCuerpo(Canal& canal, const Cabecera& c, qint64 maximo, QByteArray& destino)
+{
+    if (c.status == 204 || c.status == 304 || (c.status >= 100 && c.status < 200)) return;
+    Cuerpo cuerpo(c, maximo, destino);
+    if (!LeeEnmarcado(canal, c, cuerpo, maximo))
+        fallaIncompleta(QStringLiteral("La conexion se cerro antes del final."));
+    cuerpo.termina();
 }
 
 QByteArray Pedido(const QByteArray& metodo, const QUrl& url, const Cabeceras& extra, const QByteArray* cuerpo)
@@ -427,8 +485,7 @@ QByteArray Pedido(const QByteArray& metodo, const QUrl& url, const Cabeceras& ex
     return p;
 }
 
-RespuestaHttp Pide(const QUrl& url, const QByteArray& pedido, const TiemposHttp& tiempos, qint64 maximoBytes,
-                   bool exigeCompleta)
+RespuestaHttp Pide(const QUrl& url, const QByteArray& pedido, const TiemposHttp& tiempos, qint64 maximoBytes)
 {
     const QString esquema = url.scheme().toLower();
     if (esquema != QLatin1String("http") && esquema != QLatin1String("https"))
@@ -438,8 +495,7 @@ RespuestaHttp Pide(const QUrl& url, const QByteArray& pedido, const TiemposHttp&
     const Cabecera c = LeeCabecera(canal);
     RespuestaHttp r{c.status, {}};
     const qint64 maximo = maximoBytes > 0 ? maximoBytes : kMaximoCuerpoPorDefecto;
-    if (!LeeCuerpo(canal, c, maximo, r.cuerpo) && exigeCompleta)
-        fallaIncompleta(QStringLiteral("La conexion se cerro antes del final."));
+    LeeCuerpo(canal, c, maximo, r.cuerpo);
     return r;
 }
 
@@ -456,12 +512,12 @@ bool EsDireccionLocal(const QUrl& url)
 RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos,
                    qint64 maximoBytes)
 {
-    return Pide(url, Pedido("POST", url, cabeceras, &cuerpo), tiempos, maximoBytes, false);
+    return Pide(url, Pedido("POST", url, cabeceras, &cuerpo), tiempos, maximoBytes);
 }
 
 RespuestaHttp Get(const QUrl& url, const TiemposHttp& tiempos, qint64 maximoBytes)
 {
-    return Pide(url, Pedido("GET", url, {}, nullptr), tiempos, maximoBytes, true);
+    return Pide(url, Pedido("GET", url, {}, nullptr), tiempos, maximoBytes);
 }
 
 }  // namespace net

@@ -16,7 +16,7 @@ inline constexpr long ErrorTiempoAgotado = 12002;
 inline constexpr long ErrorNombreNoResuelto = 12007;
 inline constexpr long ErrorSinConexion = 12029;
 inline constexpr long ErrorConexionCortada = 12030;
-inline constexpr long ErrorRespuestaInvalida = 12152;  // an answer cut short or larger than allowed
+inline constexpr long ErrorRespuestaInvalida = 12152;  // an answer cut short, malformed or larger than allowed
 
 // What a POST's answer may hold unless its caller asks for more: a ticket or a short message is a
 // few hundred bytes.
@@ -38,16 +38,17 @@ struct RespuestaHttp {
 
 using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 
-// POSTs `cuerpo` and returns the status and body of whatever answer came, 4xx and 5xx included.
-// A request that gets no answer (no server, reset, a phase over its time-out) raises a run-time error,
-// and so does an answer whose body is announced or grows above `maximoBytes` (error 12152, the
-// transfer cut there), so a peer cannot fill the memory.
+// Both methods return the status and body of whatever answer came, 4xx and 5xx included. A request
+// that gets no answer (no server, reset, a phase over its time-out) raises a run-time error. So does
+// an answer (error 12152, nothing kept) that ends before its length, its last chunk or the end of its
+// compressed content, and one whose body is announced or grows above `maximoBytes` (the transfer cut
+// there, so a peer cannot fill the memory). Bytes past the announced end are no part of the answer.
+
+// POSTs `cuerpo`.
 RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos,
                    qint64 maximoBytes = kMaximoCuerpoPorDefecto);
 
-// GETs `url`. Besides the time-outs, an answer is refused (error 12152, nothing kept) when it is cut
-// short or when its body passes `maximoBytes` (announced or received), so a peer cannot fill the
-// memory; 4xx and 5xx answers come back with their status and body.
+// GETs `url`.
 RespuestaHttp Get(const QUrl& url, const TiemposHttp& tiempos, qint64 maximoBytes);
 
 // Whether the address names this machine (127.0.0.0/8, ::1, "localhost").

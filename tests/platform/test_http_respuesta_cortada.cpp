@@ -1,0 +1,142 @@
+// The synchronous HTTP client against a peer on 127.0.0.1 that frames its answers in every way a
+// body can end: short of its length, inside or before the last chunk, with a compressed stream that
+// stops early although its framing is whole, compressed bodies that come a byte at a time, and bytes
+// past the announced end. Every method of the client reads them alike.
+#include "platform/RuntimeError.h"
+#include "platform/net/HttpSincrono.h"
+#include "session/ServidorHttpPrueba.h"
+
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <zlib.h>
+
+namespace respuesta_cortada {
+
+using sesiontest::RespuestaPrueba;
+using sesiontest::ServidorHttpPrueba;
+
+// `texto` compressed whole: windowBits -15 gives a bare deflate stream, 15 a zlib one, 31 a gzip one.
+QByteArray comprime(const QByteArray& texto, int bitsDeVentana)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, bitsDeVentana, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray salida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(texto.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texto.constData()));
+    z.avail_in = static_cast<uInt>(texto.size());
+    z.next_out = reinterpret_cast<Bytef*>(salida.data());
+    z.avail_out = static_cast<uInt>(salida.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    salida.truncate(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return salida;
+}
+
+QByteArray conLargo(const QByteArray& cabeceras, const QByteArray& cuerpo)
+{
+    return "HTTP/1.1 200 OK\r\n" + cabeceras + "Content-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n" +
+           cuerpo;
+}
+
+QByteArray troceado(const QByteArray& cabeceras, const QByteArray& trozos)
+{
+    return "HTTP/1.1 200 OK\r\n" + cabeceras + "Transfer-Encoding: chunked\r\n\r\n" + trozos;
+}
+
+// `datos` as chunks of one byte each, without the last chunk.
+QByteArray deAUnByte(const QByteArray& datos)
+{
+    QByteArray trozos;
+    for (const char c : datos) trozos += QByteArray("1\r\n") + c + "\r\n";
+    return trozos;
+}
+
+const QByteArray kTexto = QByteArray("ticket-0123456789 ").repeated(8);
+const QByteArray kIncompleta = "La respuesta del servidor llego incompleta.";
+const QByteArray kMalFormada = "La respuesta del servidor esta mal formada.";
+
+struct Caso {
+    const char* nombre;
+    QByteArray respuesta;              // the raw bytes the peer sends before it closes
+    std::optional<QByteArray> cuerpo;  // the body taken; nothing when the answer is refused
+    QByteArray error = {};             // the start of the refusal's description
+};
+
+struct Metodo {
+    const char* nombre;
+    std::function<net::RespuestaHttp(const QUrl&)> pide;
+};
+
+TEST(HttpRespuestaCortada, CadaMetodoRechazaLaRespuestaQueTerminaAntesDeLoQueDiceSuFormato)
+{
+    const QByteArray gzip = comprime(kTexto, 31);
+    const QByteArray deflate = comprime(kTexto, 15);
+    const QByteArray desnudo = comprime(kTexto, -15);
+    // Far above the size of zlib's output block: the end of the text stays inside zlib after the
+    // last compressed byte has been taken.
+    const QByteArray extenso = QByteArray("0123456789abcdef").repeated(64LL * 1024);
+    const Caso casos[] = {
+        {"entera", conLargo({}, kTexto), kTexto},
+        {"anuncia cien y llegan diez", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", {}, kIncompleta},
+        {"cierra dentro de un trozo", troceado({}, "a\r\n01234"), {}, kIncompleta},
+        {"cierra antes del ultimo trozo", troceado({}, "5\r\nhola \r\n"), {}, kIncompleta},
+        {"cierra antes de la linea final", troceado({}, "5\r\nhola \r\n0\r\n"), {}, kIncompleta},
+        {"gzip cortado con el largo justo",
+         conLargo("Content-Encoding: gzip\r\n", gzip.left(gzip.size() / 2)),
+         {},
+         kIncompleta},
+        {"deflate cortado en trozos completos",
+         troceado("Content-Encoding: deflate\r\n", deAUnByte(deflate.chopped(4)) + "0\r\n\r\n"),
+         {},
+         kIncompleta},
+        {"gzip cortado sin largo hasta el cierre",
+         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n" + gzip.chopped(3),
+         {},
+         kIncompleta},
+        {"un solo byte comprimido", conLargo("Content-Encoding: gzip\r\n", gzip.left(1)), {}, kIncompleta},
+        {"deflate desnudo de a un byte", troceado("Content-Encoding: deflate\r\n", deAUnByte(desnudo) + "0\r\n\r\n"),
+         kTexto},
+        {"gzip de a un byte", troceado("Content-Encoding: gzip\r\n", deAUnByte(gzip) + "0\r\n\r\n"), kTexto},
+        {"comprimido que se infla mas que un bloque", conLargo("Content-Encoding: deflate\r\n", comprime(extenso, 15)),
+         extenso},
+        {"comprimido vacio", conLargo("Content-Encoding: gzip\r\n", {}), QByteArray()},
+        {"bytes de mas tras el largo", conLargo({}, "T-42") + "basura que sigue", QByteArray("T-42")},
+        {"bytes de mas tras el ultimo trozo", troceado({}, "4\r\nT-42\r\n0\r\n\r\nHTTP/1.1 200 OK\r\n\r\n"),
+         QByteArray("T-42")},
+        {"trozo con mas datos que su largo", troceado({}, "3\r\nticket\r\n0\r\n\r\n"), {}, kMalFormada},
+    };
+    const net::TiemposHttp tiempos{2000, 2000, 2000, 5000};
+    const std::array<Metodo, 2> metodos = {{
+        {"GET", [&](const QUrl& url) { return net::Get(url, tiempos, net::kMaximoCuerpoPorDefecto * 2); }},
+        {"POST",
+         [&](const QUrl& url) {
+             return net::Post(url, "x=1", {{"Content-Type", "text/plain"}}, tiempos, net::kMaximoCuerpoPorDefecto * 2);
+         }},
+    }};
+    for (const Metodo& metodo : metodos) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(metodo.nombre) + ": " + c.nombre);
+            ServidorHttpPrueba servidor;
+            servidor.responde(RespuestaPrueba::cruda(c.respuesta));
+            try {
+                const net::RespuestaHttp r = metodo.pide(QUrl(servidor.base() + QStringLiteral("/ticket")));
+                EXPECT_EQ(r.status, 200);
+                if (!c.cuerpo)
+                    ADD_FAILURE() << "answer taken: " << r.cuerpo.left(80).toStdString();
+                else
+                    EXPECT_TRUE(r.cuerpo == *c.cuerpo) << r.cuerpo.size() << " bytes taken";
+            } catch (const rt::RuntimeError& e) {
+                EXPECT_FALSE(c.cuerpo.has_value()) << e.what();
+                EXPECT_EQ(e.Number, net::ErrorRespuestaInvalida) << e.what();
+                EXPECT_TRUE(e.Description.startsWith(QString::fromUtf8(c.error))) << e.what();
+            }
+            EXPECT_EQ(servidor.pedidos().size(), 1u);
+            if (!servidor.pedidos().empty()) {
+                EXPECT_EQ(servidor.pedidos()[0].metodo, metodo.nombre);
+            }
+        }
+    }
+}
+
+}  // namespace respuesta_cortada
