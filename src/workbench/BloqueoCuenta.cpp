@@ -7,10 +7,6 @@
 #include "session/CamposSQL.h"
 #include "workbench/Transaccion.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
-#include <atomic>
-
 namespace workbench {
 
 using sesion::LiteralTexto;
@@ -56,21 +52,7 @@ bool BloqueoCuenta::MismaCuenta(const BloqueoCuenta& otro) const
            Numero.compare(otro.Numero, Qt::CaseInsensitive) == 0;
 }
 
-QString UsuarioBloqueo(const QString& equipo, const QString& usuario, const QString& ventana)
-{
-    return equipo + u'|' + usuario + (ventana.isEmpty() ? QString() : u'|' + ventana);
-}
-
-QString NuevaVentanaBloqueo()
-{
-    static std::atomic<int> ventanas{0};
-    return QStringLiteral("%1.%2.%3")
-        .arg(QCoreApplication::applicationPid())
-        .arg(++ventanas)
-        .arg(QRandomGenerator::system()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
-}
-
-QString DuenioVisible(const QString& duenio) { return duenio.section(u'|', 0, 1); }
+QString UsuarioBloqueo(const QString& equipo, const QString& usuario) { return equipo + u'|' + usuario; }
 
 std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& clave)
 {
@@ -121,15 +103,17 @@ std::optional<QString> DuenioAjeno(db::DB_Dll& base, const BloqueoCuenta& bloque
 
 QString UsuarioDelDuenio(const QString& duenio)
 {
-    return duenio.contains(u'|') ? duenio.section(u'|', 1, 1) : QString();
+    const qsizetype barra = duenio.indexOf(u'|');
+    return barra < 0 ? QString() : duenio.mid(barra + 1);
 }
 
 bool SesionTerminada(db::DB_Dll& base, const QString& duenio)
 {
-    if (!duenio.contains(u'|')) return false;
+    const qsizetype barra = duenio.indexOf(u'|');
+    if (barra < 0) return false;
     // The session row keeps both in capitals, cut to their columns.
-    const QString maquina = rt::UCase(rt::Trim(duenio.section(u'|', 0, 0))).left(kLargoMaquina);
-    const QString usuario = rt::UCase(rt::Trim(UsuarioDelDuenio(duenio))).left(kLargoUsuario);
+    const QString maquina = rt::UCase(rt::Trim(duenio.left(barra))).left(kLargoMaquina);
+    const QString usuario = rt::UCase(rt::Trim(duenio.mid(barra + 1))).left(kLargoUsuario);
     if (maquina.isEmpty() || usuario.isEmpty()) return false;
     ado::Recordset fila;
     base.AbrirRecordset(QStringLiteral("SELECT TOP 1 EGRESO FROM CONTROL_ACCESO WHERE Maquina = ") +

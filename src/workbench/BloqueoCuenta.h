@@ -15,28 +15,20 @@ namespace workbench {
 struct BloqueoCuenta {
     QString Sucursal;  // characters 1 to 4 of the trimmed account
     QString Numero;    // characters 5 to 12
-    QString Usuario;   // computer name | signed-in user | window
+    QString Usuario;   // computer name | signed-in user
 
     // The lock row's key of an account: characters 1 to 4 and 5 to 12 of its trimmed code.
     static BloqueoCuenta DeCuenta(const QString& cuenta, const QString& usuario = {});
     bool MismaCuenta(const BloqueoCuenta& otro) const;
 };
 
-// The owner text of the lock rows: computer name, "|", signed-in user, and, after another "|", the
-// window that holds the lock, so that two windows of one user on one computer never share a lock.
-// Programs of the family that read the rows find another owner's text and leave the account alone.
-QString UsuarioBloqueo(const QString& equipo, const QString& usuario, const QString& ventana);
-// A name for one window's locks, made once per window: the process and a number of that window in it,
-// with a random part so that a later process with the same number is another owner still.
-QString NuevaVentanaBloqueo();
-// What an owner text shows the user: the computer and the user, without the window.
-QString DuenioVisible(const QString& duenio);
+// The owner text of the lock rows: computer name, "|", signed-in user.
+QString UsuarioBloqueo(const QString& equipo, const QString& usuario);
 
 // The owner of the account's lock row; nothing when there is none. A failing read raises its error.
 std::optional<QString> LeeDuenioBloqueo(db::DB_Dll& base, const BloqueoCuenta& clave);
 
-// A lock row's owner lets `yo` work on the account: it is `yo` (letter case ignored), window and all,
-// or empty.
+// A lock row's owner lets `yo` work on the account: it is `yo` (letter case ignored) or empty.
 bool DuenioPermite(const QString& duenio, const QString& yo);
 
 // Checked before every write of a save: nothing when the account's lock row still lets this window
@@ -62,8 +54,8 @@ bool SesionTerminada(db::DB_Dll& base, const QString& duenio);
 // The user part of a lock owner text.
 QString UsuarioDelDuenio(const QString& duenio);
 
-// Removes the account's lock row only while it still names `usuario` (this window): a lock that an
-// administrator or another window took meanwhile stays with its owner. A failing write raises its error.
+// Removes the account's lock row only while it still names `usuario`: a lock that an administrator
+// took over meanwhile stays with its new owner. A failing write raises its error.
 void BorraBloqueo(db::DB_Dll& base, const BloqueoCuenta& bloqueo);
 
 }  // namespace workbench

@@ -19,7 +19,7 @@ DecisionBloqueo DecideBloqueo(const std::optional<QString>& duenio, const QStrin
     // Its own row, or one that names nobody: the account passes and nothing is written.
     if (DuenioPermite(*duenio, yo)) return {Accion::Pasa, {}, 0, {}};
     const QString aviso =
-        QStringLiteral("El usuario: ") + DuenioVisible(*duenio) + QStringLiteral(", esta modificando esta Cuenta!\r\n");
+        QStringLiteral("El usuario: ") + *duenio + QStringLiteral(", esta modificando esta Cuenta!\r\n");
     // A lock of this same user whose session ended (a program killed without releasing it) may be
     // taken back by that user, after saying so.
     if (sesionPropiaTerminada())

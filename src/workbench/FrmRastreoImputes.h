@@ -288,8 +288,6 @@ private:
     QObject* teclas_ = nullptr;  // the window-level key filter on the application (child of the window)
     QString prefijoPersonal_;
     std::optional<BloqueoCuenta> bloqueo_;
-    // This window's name in the lock rows it writes: another window of the same user is another owner.
-    const QString VentanaBloqueo_ = NuevaVentanaBloqueo();
     std::optional<ParametrosCarga> cargaDeListas_;
     ParametrosCarga cargaEnCurso_;
     // Each list's items, in list order (the lists own them; these point at them).

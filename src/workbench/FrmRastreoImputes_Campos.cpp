@@ -348,8 +348,7 @@ QString FrmRastreoImputes::FNTC()
 
 QString FrmRastreoImputes::UsuarioBloqueo() const
 {
-    return workbench::UsuarioBloqueo(zz::gEquipo().ObtieneNombreEquipo(), sesion::session().gUsuarioActual,
-                                     VentanaBloqueo_);
+    return workbench::UsuarioBloqueo(zz::gEquipo().ObtieneNombreEquipo(), sesion::session().gUsuarioActual);
 }
 
 // Releases the lock of the account in the CUENTA field, and the one this window took for an

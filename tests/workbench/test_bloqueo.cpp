@@ -6,8 +6,10 @@
 
 #include "platform/controls/Toolbar.h"
 
+#include <QByteArray>
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 namespace wbtest {
 namespace {
@@ -24,15 +26,12 @@ protected:
                                        "ORDER BY CODIGO LIMIT 1 OFFSET 1"));
         ASSERT_FALSE(otroCliente.isEmpty());
     }
-    // The lock row's whole owner text: computer, user and the window that holds it.
-    QString duenioCompleto(const QString& cuenta) const
+    QString duenio(const QString& cuenta) const
     {
         return primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = '%1' "
                                           "AND NUMERO = '%2'")
                                .arg(cuenta.left(4), cuenta.mid(4, 8)));
     }
-    // The computer and user of the lock row's owner.
-    QString duenio(const QString& cuenta) const { return workbench::DuenioVisible(duenioCompleto(cuenta)); }
     long bloqueos() const { return cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")); }
     static QString yo(const char* usuario)
     {
@@ -66,61 +65,99 @@ TEST_F(Bloqueo, ValidarLaCuentaTomaElBloqueoUnaSolaVez)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
-// Two windows of one user on one computer are two owners: the second is told the account is in use as
-// another user would be, and closing it leaves the first window's lock, so no third party can take the
-// account while the first still works on it.
-TEST_F(Bloqueo, DosVentanasDelMismoUsuarioNoCompartenElBloqueo)
+// The computer name the station reads, for one test; the name before is put back.
+class NombreDeEquipo {
+public:
+    explicit NombreDeEquipo(const QString& nombre)
+    {
+        if (qEnvironmentVariableIsSet("COMPUTERNAME")) antes_ = qgetenv("COMPUTERNAME");
+        qputenv("COMPUTERNAME", nombre.toUtf8());
+    }
+    ~NombreDeEquipo()
+    {
+        if (antes_)
+            qputenv("COMPUTERNAME", *antes_);
+        else
+            qunsetenv("COMPUTERNAME");
+    }
+    NombreDeEquipo(const NombreDeEquipo&) = delete;
+    NombreDeEquipo& operator=(const NombreDeEquipo&) = delete;
+
+private:
+    std::optional<QByteArray> antes_;
+};
+
+// The owner written is the computer, a bar and the user, nothing more: with the longest computer name
+// a host may have and a user as long as the users' column it still fits the lock's column.
+struct Estacion {
+    const char* nombre;
+    QString equipo;
+    QString usuario;
+};
+
+class DuenioEscrito : public Bloqueo, public ::testing::WithParamInterface<Estacion> {};
+
+TEST_P(DuenioEscrito, EsElEquipoYElUsuario)
 {
+    const NombreDeEquipo equipo(GetParam().equipo);
+    sesion::session().gUsuarioActual = GetParam().usuario;
+
     teclea(campo("CUENTA"), cliente);
+
+    EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_FALSE(ventana->ErrorValidacion);
+    EXPECT_EQ(duenio(cliente), GetParam().equipo + u'|' + GetParam().usuario);
     ASSERT_TRUE(ventana->Bloqueo().has_value());
-    const QString primera = ventana->Bloqueo()->Usuario;
-    EXPECT_EQ(duenioCompleto(cliente), primera);
-    EXPECT_TRUE(primera.startsWith(yo("ANA") + u'|')) << primera.toStdString();
+    EXPECT_EQ(ventana->Bloqueo()->Usuario, GetParam().equipo + u'|' + GetParam().usuario);
+}
 
-    auto segunda = segundaInstancia(QStringLiteral("ANA"));
-    dialogos->answer(ui::vbOK);
-    QLineEdit* cuentaSegunda = segunda->Campo(QStringLiteral("CUENTA"));
-    teclea(cuentaSegunda, cliente);
-    ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_EQ(dialogos->shown()[0].prompt,
-              QStringLiteral("El usuario: ") + yo("ANA") +
-                  QStringLiteral(", esta modificando esta Cuenta!\r\nNo puede modificarlo!"));
-    EXPECT_TRUE(segunda->ErrorValidacion);
-    EXPECT_TRUE(cuentaSegunda->text().isEmpty());
-    EXPECT_FALSE(segunda->Bloqueo().has_value());
+INSTANTIATE_TEST_SUITE_P(Estaciones, DuenioEscrito,
+                         ::testing::Values(Estacion{"Corto", QStringLiteral("PC07"), QStringLiteral("ANA")},
+                                           Estacion{"NombresLargos", QString(63, u'E'), QString(30, u'U')},
+                                           Estacion{"NombreDeEquipoMaximo", QStringLiteral("pc-") + QString(61, u'x'),
+                                                    QString(30, u'u')}),
+                         [](const ::testing::TestParamInfo<Estacion>& caso) { return std::string(caso.param.nombre); });
 
-    // The second window closes with the account typed again: the first window's lock stays.
-    cuentaSegunda->setText(cliente);
-    EXPECT_THROW(segunda->Form_KeyDown(27, 0), rt::ProgramEnded);
-    EXPECT_EQ(duenioCompleto(cliente), primera);
+// A lock row of this computer and user is the station's own, whatever left it: the same user's other
+// window, a run of the program that was killed holding it (its session row never ended), and stored in
+// any letter case. The account passes with no question, the row is not written again, and the reset
+// releases it.
+struct FilaPropia {
+    const char* nombre;
+    const char* duenio;
+};
+
+class FilaDeLaEstacion : public Bloqueo, public ::testing::WithParamInterface<FilaPropia> {};
+
+TEST_P(FilaDeLaEstacion, DejaPasarSinPreguntarNiEscribir)
+{
+    const NombreDeEquipo equipo(QStringLiteral("PC07"));
+    consulta(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso, EGRESO) VALUES ('PC07', 'ANA', "
+                            "'2024-03-01 08:00', NULL)"));
+    consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', '%1', "
+                            "'%2', '', '%3')")
+                 .arg(cliente.left(4), cliente.mid(4, 8), QLatin1String(GetParam().duenio)));
+
+    teclea(campo("CUENTA"), cliente);
+
+    EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    EXPECT_FALSE(ventana->ErrorValidacion);
+    EXPECT_EQ(campo("CUENTA")->text(), cliente);
+    EXPECT_TRUE(ventana->Bloqueo().has_value());
+    EXPECT_EQ(duenio(cliente), QLatin1String(GetParam().duenio));
     EXPECT_EQ(bloqueos(), 1);
 
-    // So another user still finds the account held.
-    auto tercera = segundaInstancia(QStringLiteral("OPERADOR"));
-    dialogos->answer(ui::vbOK);
-    teclea(tercera->Campo(QStringLiteral("CUENTA")), cliente);
-    EXPECT_TRUE(tercera->ErrorValidacion);
-    EXPECT_EQ(duenioCompleto(cliente), primera);
-
-    // The first window's own reset frees it (its program's user is ANA again).
-    sesion::session().gUsuarioActual = QStringLiteral("ANA");
     ventana->Inicializa(false);
     EXPECT_EQ(bloqueos(), 0);
 }
 
-TEST(NombreDeVentana, CadaVentanaDeCadaProcesoTieneElSuyo)
-{
-    const QString una = workbench::NuevaVentanaBloqueo();
-    const QString otra = workbench::NuevaVentanaBloqueo();
-    EXPECT_NE(una, otra);
-    EXPECT_TRUE(una.startsWith(QString::number(QCoreApplication::applicationPid()) + u'.')) << una.toStdString();
-    const QString duenio = workbench::UsuarioBloqueo(QStringLiteral("PC01"), QStringLiteral("ANA"), una);
-    EXPECT_EQ(workbench::DuenioVisible(duenio), QStringLiteral("PC01|ANA"));
-    EXPECT_EQ(workbench::UsuarioDelDuenio(duenio), QStringLiteral("ANA"));
-    EXPECT_LE(workbench::UsuarioBloqueo(QString(50, u'P'), QString(30, u'U'), una).size(), 100);
-    // A row another program of the family wrote (computer and user only) reads the same way.
-    EXPECT_EQ(workbench::UsuarioDelDuenio(QStringLiteral("PC01|ANA")), QStringLiteral("ANA"));
-}
+INSTANTIATE_TEST_SUITE_P(Filas, FilaDeLaEstacion,
+                         ::testing::Values(FilaPropia{"DeUnaEjecucionMatada", "PC07|ANA"},
+                                           FilaPropia{"EnMinusculas", "pc07|ana"},
+                                           FilaPropia{"MayusculasMezcladas", "Pc07|aNA"}),
+                         [](const ::testing::TestParamInfo<FilaPropia>& caso) {
+                             return std::string(caso.param.nombre);
+                         });
 
 TEST_F(Bloqueo, OtraInstanciaConLaMismaCuentaRecibeElAvisoYNoPuedeQuitarElBloqueo)
 {
@@ -221,21 +258,16 @@ TEST_F(Bloqueo, DosCuentasQueSoloDifierenDesdeElCaracter13CompartenElBloqueo)
     EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("El usuario: PC07|LUIS,")));
 }
 
-// The reset releases this window's lock of the account in the field, typed again with blanks around;
-// a lock of the same user that another window (or an earlier run) left is not this window's and stays.
-TEST_F(Bloqueo, ElReinicioLiberaSoloElBloqueoDeEstaVentanaDeLaCuentaDelCampo)
+// The reset releases this user's lock of the account in the field, typed with blanks around and
+// never validated by this window (a lock left behind by an earlier run of the same user).
+TEST_F(Bloqueo, ElReinicioLiberaElBloqueoPropioDeLaCuentaDelCampo)
 {
-    teclea(campo("CUENTA"), cliente);
-    campo("CUENTA")->setText(QStringLiteral(" ") + cliente + QStringLiteral(" "));
-    ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
-    EXPECT_EQ(bloqueos(), 0);
-
     consulta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA, USUARIO) VALUES ('APLI', '%1', "
                             "'%2', '', '%3')")
                  .arg(cliente.left(4), cliente.mid(4, 8), yo("ANA")));
     campo("CUENTA")->setText(QStringLiteral(" ") + cliente + QStringLiteral(" "));
     ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
-    EXPECT_EQ(bloqueos(), 1);
+    EXPECT_EQ(bloqueos(), 0);
 }
 
 // An error reading the account row, answered with ignore, goes on with the next statement: the

@@ -3,7 +3,6 @@
 // open the lookup list; fields without a lookup do nothing.
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
-#include "workbench/BloqueoCuenta.h"
 
 #include "lookup/Lib_ClsCons3.h"
 #include "lookup/Lib_FrmCons3.h"
@@ -140,13 +139,11 @@ protected:
             return 0;
         });
     }
-    // The computer and user of the lock row's owner (the window that holds it left aside).
     QString duenio(const QString& cuenta) const
     {
-        return workbench::DuenioVisible(
-            primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = '%1' "
-                                       "AND NUMERO = '%2'")
-                            .arg(cuenta.left(4), cuenta.mid(4, 8))));
+        return primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = '%1' "
+                                          "AND NUMERO = '%2'")
+                               .arg(cuenta.left(4), cuenta.mid(4, 8)));
     }
 
     QTemporaryDir programa;

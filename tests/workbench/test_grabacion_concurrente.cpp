@@ -26,11 +26,12 @@ struct Lado {
     const char* tcIzquierdo;
     const char* tcDerecho;
     const char* filtroIzquierdo;  // the number filter of the group the left list is loaded from
+    const char* filtroDerecho;    // and of the right list's group
 };
 
-const Lado kCliente{"Cliente", ModoGrabacion::Ventas, "CLI9001", "V_MV_CPTE", "FC", "CB", "NumeroD"};
-const Lado kProveedor{"Proveedor", ModoGrabacion::Compras, "PRO9001", "C_MV_CPTE", "OP", "FCC", "NumeroH"};
-const Lado kPersonal{"Personal", ModoGrabacion::Compras, "PER9001", "C_MV_CPTE", "OP", "FCC", "NumeroH"};
+const Lado kCliente{"Cliente", ModoGrabacion::Ventas, "CLI9001", "V_MV_CPTE", "FC", "CB", "NumeroD", "NumeroH"};
+const Lado kProveedor{"Proveedor", ModoGrabacion::Compras, "PRO9001", "C_MV_CPTE", "OP", "FCC", "NumeroH", "NumeroD"};
+const Lado kPersonal{"Personal", ModoGrabacion::Compras, "PER9001", "C_MV_CPTE", "OP", "FCC", "NumeroH", "NumeroD"};
 
 QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
@@ -70,10 +71,12 @@ protected:
         otra.Open(base.connectionString());
         Comprobante(otra, lado, tc, numero, importe);
     }
-    // The clerk in window `w`: the left list narrowed to one voucher, the account, F9, both lists marked.
-    void cargaYMarca(FrmRastreoImputes& w, const Lado& lado, int numeroIzquierdo)
+    // The clerk in window `w`: the left list narrowed to one voucher (and the right list too, when a
+    // right number is given), the account, F9, both lists marked.
+    void cargaYMarca(FrmRastreoImputes& w, const Lado& lado, int numeroIzquierdo, int numeroDerecho = 0)
     {
         w.Campo(QString::fromLatin1(lado.filtroIzquierdo))->setText(Numero(numeroIzquierdo));
+        if (numeroDerecho != 0) w.Campo(QString::fromLatin1(lado.filtroDerecho))->setText(Numero(numeroDerecho));
         teclea(w.Campo(QStringLiteral("CUENTA")), QString::fromLatin1(lado.cuenta));
         ASSERT_FALSE(w.ErrorValidacion);
         w.cmdCargar_Click();
@@ -95,29 +98,33 @@ protected:
 
 // ---- Two windows of one user in one process -----------------------------------------------------------
 
-class DosVentanasUnRecibo : public GrabacionConcurrente, public ::testing::WithParamInterface<const Lado*> {};
+struct DosVentanas {
+    const Lado* lado;
+    bool primeroLaSegunda;  // which window saves first
+};
 
-// Two windows of one user never hold one account at once; but a window whose lock row went (removed by
-// hand) still has its lists, and another window takes the account, loads the right voucher at 100 and
-// spends it. The first window's save then takes the lock again, finds nothing left of the voucher,
-// writes nothing and says so.
+class DosVentanasUnRecibo : public GrabacionConcurrente, public ::testing::WithParamInterface<DosVentanas> {};
+
+// Both windows load the account (the lock lets the second through as the same user's) with the
+// right voucher listed at 100, each against a left voucher of its own; the first save spends it, the
+// second finds nothing left, writes nothing and says so.
 TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
 {
-    const Lado& lado = *GetParam();
+    const Lado& lado = *GetParam().lado;
     comprobante(lado, lado.tcIzquierdo, 1, 100);
     comprobante(lado, lado.tcIzquierdo, 2, 100);
     comprobante(lado, lado.tcDerecho, 10, 100);
     cargaYMarca(*ventana, lado, 1);
-    consulta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'"));
     std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
     cargaYMarca(*otra, lado, 2);
     ASSERT_TRUE(dialogos->shown().empty());
 
-    otra->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    FrmRastreoImputes& primera = GetParam().primeroLaSegunda ? *otra : *ventana;
+    FrmRastreoImputes& segunda = GetParam().primeroLaSegunda ? *ventana : *otra;
+    primera.Toolbar1_ButtonClick(QStringLiteral("Guardar"));
     ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
-    otra->Inicializa(false);
     dialogos->answer(ui::vbOK);
-    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    segunda.Toolbar1_ButtonClick(QStringLiteral("Guardar"));
 
     EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(aplicaciones(lado), 1);
@@ -126,11 +133,57 @@ TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
               QStringLiteral("1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
                              "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
                              "de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene."));
-    // The reloaded list shows the voucher spent.
-    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), 0);
+    // Both reloaded lists show the voucher spent.
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(primera, "Lvw2")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(segunda, "Lvw2")->Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnRecibo, ::testing::Values(&kCliente, &kProveedor, &kPersonal),
+INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnRecibo,
+                         ::testing::Values(DosVentanas{&kCliente, false}, DosVentanas{&kCliente, true},
+                                           DosVentanas{&kProveedor, false}, DosVentanas{&kProveedor, true},
+                                           DosVentanas{&kPersonal, false}, DosVentanas{&kPersonal, true}),
+                         [](const ::testing::TestParamInfo<DosVentanas>& caso) {
+                             return std::string(caso.param.lado->nombre) +
+                                    (caso.param.primeroLaSegunda ? "PrimeroLaSegunda" : "PrimeroLaPrimera");
+                         });
+
+class DosVentanasUnComprobanteIzquierdo : public GrabacionConcurrente,
+                                          public ::testing::WithParamInterface<const Lado*> {};
+
+// Both windows load the account with the same left voucher (an invoice on the customer side) at 100,
+// each with a right voucher of its own; the first save settles it, the second finds its pending
+// balance at zero, applies nothing to it and says so.
+TEST_P(DosVentanasUnComprobanteIzquierdo, ElSegundoEnGrabarNoAplicaAlSaldado)
+{
+    const Lado& lado = *GetParam();
+    comprobante(lado, lado.tcIzquierdo, 1, 100);
+    comprobante(lado, lado.tcDerecho, 10, 100);
+    comprobante(lado, lado.tcDerecho, 11, 100);
+    cargaYMarca(*ventana, lado, 1, 10);
+    std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
+    cargaYMarca(*otra, lado, 1, 11);
+    ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    dialogos->answer(ui::vbOK);
+    otra->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+
+    EXPECT_EQ(aplicaciones(lado), 1);
+    EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
+    EXPECT_EQ(aplicadoDerecho(lado, 11), rt::Currency());
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt,
+              QStringLiteral("1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente ya es "
+                             "cero (otro usuario los aplicó o los borró después de la carga).\r\nLas listas se "
+                             "cargan de nuevo con lo que la base tiene."));
+    // The reload shows the left voucher settled and the second window's right voucher still open.
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*otra, "Lvw1")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*otra, "Lvw2")->Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnComprobanteIzquierdo,
+                         ::testing::Values(&kCliente, &kProveedor, &kPersonal),
                          [](const ::testing::TestParamInfo<const Lado*>& caso) {
                              return std::string(caso.param->nombre);
                          });
@@ -214,15 +267,16 @@ INSTANTIATE_TEST_SUITE_P(Lados, CuentaTomadaAlGrabar, ::testing::Values(&kClient
                              return std::string(caso.param->nombre);
                          });
 
-// The lock row went while this window still had the account loaded (removed by hand on another
-// workstation): nobody holds it, so the save takes it again and goes on. Another window of the same
-// user cannot release it: it never shares this window's lock.
-TEST_F(GrabacionConcurrente, ElBloqueoQueDesaparecioSeVuelveATomar)
+// The other window of the same user released the shared lock row (its reset) while this one still
+// had the account loaded: nobody holds it, so the save takes it again and goes on.
+TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
 {
     comprobante(kCliente, "FC", 1, 100);
     comprobante(kCliente, "CB", 10, 100);
     cargaYMarca(*ventana, kCliente, 1);
-    consulta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'"));
+    std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
+    teclea(otra->Campo(QStringLiteral("CUENTA")), QStringLiteral("CLI9001"));
+    otra->Inicializa(false);
     ASSERT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")), 0);
 
     ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
@@ -230,8 +284,7 @@ TEST_F(GrabacionConcurrente, ElBloqueoQueDesaparecioSeVuelveATomar)
     EXPECT_TRUE(dialogos->shown().empty());
     EXPECT_EQ(aplicadoDerecho(kCliente, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(primerValor(QStringLiteral("SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")),
-              ventana->Bloqueo()->Usuario);
-    EXPECT_TRUE(ventana->Bloqueo()->Usuario.startsWith(zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA|")));
+              zz::gEquipo().ObtieneNombreEquipo() + QStringLiteral("|ANA"));
 }
 
 // ---- Two processes ---------------------------------------------------------------------------------------

@@ -52,13 +52,6 @@ TEST(DecisionDeBloqueo, CadaDuenioLlevaASuAccionConSusTextos)
         EXPECT_EQ(d.rechazo, c.rechazo);
         EXPECT_EQ(d.Pregunta(), c.accion == Accion::Retoma || c.accion == Accion::Reemplaza);
     }
-    // Another window of the same user on the same computer is another owner, named by computer and user.
-    const DecisionBloqueo otraVentana = DecideBloqueo(
-        QStringLiteral("PC1|ANA|77.2.00aa11"), QStringLiteral("PC1|ANA|77.1.0b0c0d"), [] { return false; },
-        [] { return false; });
-    EXPECT_EQ(otraVentana.accion, Accion::Rechaza);
-    EXPECT_EQ(otraVentana.cuadro,
-              QStringLiteral("El usuario: PC1|ANA, esta modificando esta Cuenta!\r\nNo puede modificarlo!"));
 }
 
 // The owner's standing is read only when the row is another's, and the administrator's only when the
