@@ -4,6 +4,7 @@
 
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/Pasos.h"
 #include "platform/Regional.h"
 #include "platform/VbText.h"
@@ -116,7 +117,12 @@ void Lib_FrmCons3::IngresaCantidad(int fila)
     const int columna = ColumnaCantidad();
     const QString texto = ui::InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                        QStringLiteral("Carga de Datos"), ListView1->SubItem(fila, columna));
-    // A text that does not begin with a number (letters, a cancelled box) is a zero quantity.
+    // A text that is not one number ("150 50" would be read as 15050) changes nothing; a cancelled or
+    // empty box is a zero quantity.
+    if (const QString rechazo = rt::typedNumberRefusal(texto); !rechazo.isEmpty()) {
+        ui::MsgBox(rechazo, ui::vbCritical, QStringLiteral("Carga de Datos"));
+        return;
+    }
     const double cantidad = rt::Val(texto) == 0 ? 0.0 : util.ConvierteADoble(texto);
     ListView1->setSubItem(fila, columna, FormatoCantidad(cantidad, 2));
     ListView1->setChecked(fila, true);
