@@ -118,12 +118,13 @@ void Lib_FrmCons3::IngresaCantidad(int fila)
     const QString texto = ui::InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                        QStringLiteral("Carga de Datos"), ListView1->SubItem(fila, columna));
     // A text that is not one number ("150 50" would be read as 15050) changes nothing; a cancelled or
-    // empty box is a zero quantity.
+    // empty box is a zero quantity, and any other text is read whole ("0,5" is half, not the 0 that
+    // its leading number gives).
     if (const QString rechazo = rt::typedNumberRefusal(texto); !rechazo.isEmpty()) {
         ui::MsgBox(rechazo, ui::vbCritical, QStringLiteral("Carga de Datos"));
         return;
     }
-    const double cantidad = rt::Val(texto) == 0 ? 0.0 : util.ConvierteADoble(texto);
+    const double cantidad = util.ConvierteADoble(texto);
     ListView1->setSubItem(fila, columna, FormatoCantidad(cantidad, 2));
     ListView1->setChecked(fila, true);
 }

@@ -629,8 +629,9 @@ TEST_F(Grabacion, UnFalloEnCadaEscrituraDeLaEdicionNoDejaNada)
 TEST_F(Grabacion, NumeroQueNoEsUnoDetieneLaGrabacion)
 {
     articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), QStringLiteral("555"));
-    const QString antes = fila(QStringLiteral("DESCRIPCION, COSTO, PRECIO1, TASAIVA"), QStringLiteral("V_MA_ARTICULOS"),
-                               QStringLiteral("trim(IDARTICULO) = '9'"));
+    const QString antes =
+        fila(QStringLiteral("DESCRIPCION, IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(TASAIVA, 'nulo')"),
+             QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '9'"));
     const int filas = filasTotales();
     struct Camino {
         const char* barras;  // "555": the article on file, edited; empty: a new article
@@ -652,9 +653,11 @@ TEST_F(Grabacion, NumeroQueNoEsUnoDetieneLaGrabacion)
                 EXPECT_EQ(r.Mensaje, rt::groupingRefusal(texto));
                 EXPECT_EQ(copia.Campo(QLatin1String(campo)), texto);
                 EXPECT_EQ(filasTotales(), filas);
-                EXPECT_EQ(fila(QStringLiteral("DESCRIPCION, COSTO, PRECIO1, TASAIVA"), QStringLiteral("V_MA_ARTICULOS"),
-                               QStringLiteral("trim(IDARTICULO) = '9'")),
-                          antes);
+                EXPECT_EQ(
+                    fila(QStringLiteral(
+                             "DESCRIPCION, IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(TASAIVA, 'nulo')"),
+                         QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '9'")),
+                    antes);
             }
         }
     }

@@ -376,8 +376,10 @@ TEST_F(Ventana, NumeroConBlancoDentroSeRechazaYNoSeGraba)
     anfitrion.ventana.reset();
     frm = anfitrion.Abre(true);
     const auto guardados = [] {
-        ado::Recordset a = db::gDB().gCnn.Execute(QStringLiteral("SELECT COSTO, PRECIO1, TASAIVA FROM V_MA_ARTICULOS"));
-        ado::Recordset p = db::gDB().gCnn.Execute(QStringLiteral("SELECT COSTO, PRECIO1, UTILIDAD FROM V_MA_PRECIOS"));
+        ado::Recordset a = db::gDB().gCnn.Execute(QStringLiteral(
+            "SELECT IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(TASAIVA, 'nulo') FROM V_MA_ARTICULOS"));
+        ado::Recordset p = db::gDB().gCnn.Execute(QStringLiteral(
+            "SELECT IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(UTILIDAD, 'nulo') FROM V_MA_PRECIOS"));
         QStringList r;
         for (ado::Recordset* rs : {&a, &p})
             for (int i = 0; i < rs->FieldCount(); ++i) r << (*rs)[i].toString();

@@ -315,6 +315,7 @@ TEST_F(VentanaConsulta, CantidadesConInsertYSuprimir)
         const char* celda;
     } casos[] = {{QStringLiteral("7,25"), "7,25"},
                  {QString::fromUtf16(u"\u00A0 3,5\t"), "3,50"},
+                 {QStringLiteral("0,5"), "0,50"},
                  {std::nullopt, "0,00"},
                  {QStringLiteral("7,25"), "7,25"}};
     for (const auto& c : casos) {
