@@ -134,9 +134,9 @@ bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
     const int fila = ListView1->SelectedIndex();
     bool manejada = true;
     std::vector<rt::pasos::Paso> pasos;
-    if (KeyCode == 32 && CheckBoxes) {
-        manejada = false;  // the list toggles the row's check box
-    } else if (KeyCode == 13) {
+    // The space on a list with check boxes is the list's own: it toggles the row's check box.
+    const bool casilla = KeyCode == 32 && CheckBoxes;
+    if (KeyCode == 13) {
         pasos.push_back([this] { CmdAceptar_Click(); });
     } else if (KeyCode == 45 && Shift == 1 && UsaCantidades) {
         pasos.push_back([this, fila] { IngresaCantidad(fila); });
@@ -144,7 +144,7 @@ bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
         pasos.push_back([this, fila] { CantidadMas(fila, 1); });
     } else if (KeyCode == 46 && Shift == 0 && UsaCantidades) {
         pasos.push_back([this, fila] { CantidadMas(fila, -1); });
-    } else if (KeyCode == 8 || (!texto.isEmpty() && texto.at(0).isPrint())) {
+    } else if (!casilla && (KeyCode == 8 || (!texto.isEmpty() && texto.at(0).isPrint()))) {
         // What the key types goes to the box that last had the focus (a keypad digit as the digit,
         // a function key not at all), and that box takes the focus; its change runs the search.
         pasos.push_back([this, KeyCode, texto] {
