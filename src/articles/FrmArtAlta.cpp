@@ -85,13 +85,13 @@ constexpr DefCampo DefCampos[] = {{"IdArticulo", "v_ma_articulos", 25},
 constexpr int OrdenEntrada[] = {8, 1, 9, 7, 10, 2, 3, 4, 5, 12, 11, 6, 0, 13};
 constexpr int Descripcion = 1, Precio = 2, Costo = 7, Barras = 8, Tasa = 9, Utilidad = 10;
 
-// The first price, cost, rate or margin box whose group separator stands out of place.
+// The first price, cost, rate or margin box whose text is not one number.
 template <class Campos>
 QLineEdit* NumeroRechazado(const Campos& campos)
 {
     for (const int i : {Precio, Costo, Tasa, Utilidad}) {
         QLineEdit* e = campos[static_cast<std::size_t>(i)];
-        if (rt::readRegionalNumber(e->text()).fault == rt::NumberText::Fault::Grouping) return e;
+        if (!rt::typedNumberRefusal(e->text()).isEmpty()) return e;
     }
     return nullptr;
 }
@@ -854,6 +854,9 @@ void FrmArtAlta::RecalcularPrecios(const QString& campo, bool DesdeUtilidad)
     e.Precio = nombrados_.Precio->text();
     e.TasaIva = nombrados_.TasaIva->text();
     e.Utilidad = nombrados_.Utilidad->text();
+    // Nothing is worked out from a box whose text is not one number: its own check refuses it.
+    for (const QString* t : {&e.Costo, &e.Precio, &e.TasaIva, &e.Utilidad})
+        if (!rt::typedNumberRefusal(*t).isEmpty()) return;
     // The general rate stands in only for a rate of 0, and is read then.
     if (zz::gUtil().ConvierteAMoneda(e.TasaIva).isZero()) e.PIVA = sesion::Cfg(QStringLiteral("PIVA"));
     e.Exento = nombrados_.Exento->isChecked();
@@ -900,9 +903,9 @@ void FrmArtAlta::TomaDatos(const DatosArticulo& d)
 
 void FrmArtAlta::Graba(bool alta)
 {
-    // A price or cost typed in another writing is refused here too, so no save stores it as 0.
+    // A price or cost that is not one number is refused here too, so no save stores another value.
     if (QLineEdit* rechazado = NumeroRechazado(txtFields)) {
-        Mensaje(rt::groupingRefusal(rechazado->text()), ui::vbCritical, QStringLiteral("Aviso al operador..."));
+        Mensaje(rt::typedNumberRefusal(rechazado->text()), ui::vbCritical, QStringLiteral("Aviso al operador..."));
         rechazado->setFocus(Qt::OtherFocusReason);
         HuboError_ = true;  // after the focus moved: leaving another box checks it and clears the flag
         return;

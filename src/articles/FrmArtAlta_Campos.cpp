@@ -37,13 +37,12 @@ QString DataField(const QObject* o) { return o ? o->property("DataField").toStri
 QString Tag(const QObject* o) { return o ? o->property("Tag").toString() : QString(); }
 constexpr int Descripcion = 1, Barras = 8;
 
-// A price, cost, margin or rate box holding a text whose group separator stands out of place.
-bool NumeroMalAgrupado(const QString& campo, const QString& t)
+// Why a price, cost, margin or rate box refuses its text; empty for any other box and for a number.
+QString NumeroRechazado(const QString& campo, const QString& t)
 {
     for (const char* numerico : {"Precio", "Costo", "Utl_P1", "TasaIVA"})
-        if (Igual(campo, QLatin1String(numerico)))
-            return rt::readRegionalNumber(t).fault == rt::NumberText::Fault::Grouping;
-    return false;
+        if (Igual(campo, QLatin1String(numerico))) return rt::typedNumberRefusal(t);
+    return {};
 }
 }  // namespace
 
@@ -56,9 +55,9 @@ void FrmArtAlta::CampoValida(QLineEdit* texto)
     const QString t = texto->text();
     const QString campo = DataFieldDe(texto);
     try {
-        if (NumeroMalAgrupado(campo, t)) {
+        if (const QString rechazo = NumeroRechazado(campo, t); !rechazo.isEmpty()) {
             HuboError_ = true;
-            pendiente = rt::groupingRefusal(t);
+            pendiente = rechazo;
         } else if (Igual(campo, QStringLiteral("Descripcion"))) {
         } else if (Igual(campo, QStringLiteral("Codigo"))) {
             ValidaCodigoBarras(t);

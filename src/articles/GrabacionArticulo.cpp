@@ -6,6 +6,7 @@
 #include "articles/ElCodigo.h"
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/data/Recordset.h"
@@ -39,6 +40,15 @@ struct FalloGrabacion {
     QString mensaje;
     QString titulo = QStringLiteral("Aviso al Operador!");
 };
+
+// A typed number on its way to a literal: the literal's conversion drops every blank inside a text
+// ("150 50" would be stored as 15050), so a text that is not one number stops the save.
+const QString& NumeroTecleado(const QString& texto)
+{
+    if (const QString rechazo = rt::typedNumberRefusal(texto); !rechazo.isEmpty())
+        throw FalloGrabacion{rechazo, QStringLiteral("Aviso al operador...")};
+    return texto;
+}
 
 // One save's transaction on the main connection: begun at construction, rolled back unless confirmed.
 // Statements run one by one; the first that the database refuses stops the save.
@@ -101,7 +111,7 @@ public:
     }
     Fila& numero(const QString& columna, const QString& valor)
     {
-        pares_.push_back({columna, base_.SQLValue(rt::Variant(valor), Numero)});
+        pares_.push_back({columna, base_.SQLValue(rt::Variant(NumeroTecleado(valor)), Numero)});
         return *this;
     }
     Fila& literal(const QString& columna, const QString& sql)
@@ -372,7 +382,7 @@ class CamposSesion {
 public:
     void operator()(const QString& columna, const QString& valor, const QString& tipo)
     {
-        sesion::AgregaCampo(columna, valor, tipo, primero_);
+        sesion::AgregaCampo(columna, tipo == Numero ? NumeroTecleado(valor) : valor, tipo, primero_);
         primero_ = false;
     }
     std::vector<QString> Sentencia(const QString& tabla, bool update, const QString& condicion)

@@ -4,6 +4,7 @@
 
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/Pasos.h"
 #include "platform/Regional.h"
 #include "platform/VbText.h"
@@ -116,8 +117,14 @@ void Lib_FrmCons3::IngresaCantidad(int fila)
     const int columna = ColumnaCantidad();
     const QString texto = ui::InputBox(QStringLiteral("Ingrese la Cantidad del Articulo..."),
                                        QStringLiteral("Carga de Datos"), ListView1->SubItem(fila, columna));
-    // A text that does not begin with a number (letters, a cancelled box) is a zero quantity.
-    const double cantidad = rt::Val(texto) == 0 ? 0.0 : util.ConvierteADoble(texto);
+    // A text that is not one number ("150 50" would be read as 15050) changes nothing; a cancelled or
+    // empty box is a zero quantity, and any other text is read whole ("0,5" is half, not the 0 that
+    // its leading number gives).
+    if (const QString rechazo = rt::typedNumberRefusal(texto); !rechazo.isEmpty()) {
+        ui::MsgBox(rechazo, ui::vbCritical, QStringLiteral("Carga de Datos"));
+        return;
+    }
+    const double cantidad = util.ConvierteADoble(texto);
     ListView1->setSubItem(fila, columna, FormatoCantidad(cantidad, 2));
     ListView1->setChecked(fila, true);
 }
@@ -127,9 +134,9 @@ bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
     const int fila = ListView1->SelectedIndex();
     bool manejada = true;
     std::vector<rt::pasos::Paso> pasos;
-    if (KeyCode == 32 && CheckBoxes) {
-        manejada = false;  // the list toggles the row's check box
-    } else if (KeyCode == 13) {
+    // The space on a list with check boxes is the list's own: it toggles the row's check box.
+    const bool casilla = KeyCode == 32 && CheckBoxes;
+    if (KeyCode == 13) {
         pasos.push_back([this] { CmdAceptar_Click(); });
     } else if (KeyCode == 45 && Shift == 1 && UsaCantidades) {
         pasos.push_back([this, fila] { IngresaCantidad(fila); });
@@ -137,7 +144,7 @@ bool Lib_FrmCons3::ListView1_KeyDown(int KeyCode, int Shift, const QString& text
         pasos.push_back([this, fila] { CantidadMas(fila, 1); });
     } else if (KeyCode == 46 && Shift == 0 && UsaCantidades) {
         pasos.push_back([this, fila] { CantidadMas(fila, -1); });
-    } else if (KeyCode == 8 || (!texto.isEmpty() && texto.at(0).isPrint())) {
+    } else if (!casilla && (KeyCode == 8 || (!texto.isEmpty() && texto.at(0).isPrint()))) {
         // What the key types goes to the box that last had the focus (a keypad digit as the digit,
         // a function key not at all), and that box takes the focus; its change runs the search.
         pasos.push_back([this, KeyCode, texto] {

@@ -312,9 +312,10 @@ void DialogoGrilla::validaCampo(QLineEdit& texto, const std::function<void()>& c
                          },
                          [&] {
                              terminado = true;
-                             // Another locale's writing is refused before any rule of the dialog reads it.
-                             if (rt::readRegionalNumber(valor).fault == rt::NumberText::Fault::Grouping)
-                                 return rechaza(rt::groupingRefusal(valor));
+                             // A text that is not one number (another locale's writing, a blank inside)
+                             // is refused before any rule of the dialog reads it.
+                             if (const QString rechazo = rt::typedNumberRefusal(valor); !rechazo.isEmpty())
+                                 return rechaza(rechazo);
                              cantidad(valor);
                          },
                      },

@@ -197,4 +197,11 @@ QString groupingRefusal(QStringView text)
         .arg(text.trimmed().toString(), QString(r.decimalSeparator), QString(r.groupSeparator), ejemplo);
 }
 
+QString typedNumberRefusal(QStringView text)
+{
+    const NumberText::Fault fault = readRegionalNumber(text).fault;
+    if (fault == NumberText::Fault::None || fault == NumberText::Fault::Blank) return {};
+    return groupingRefusal(text);
+}
+
 }  // namespace rt

@@ -53,4 +53,12 @@ NumberText readPlainNumber(std::string_view text);
 // the user's separators and shows an example in them.
 QString groupingRefusal(QStringView text);
 
+// The one check of a number a user types (an entry box, a grid cell, an input box) before anything
+// converts it: the whole text, blanks around it allowed, must read as one number in the user's
+// writing. The conversions that store a value drop every blank inside a text ("150 50" becomes
+// 15050), so a blank, tab or non-breaking space inside a typed number is refused here, as is
+// anything else that is not one number. A blank text passes: each window takes an empty box as it
+// always did. Empty when the text passes; otherwise the message that refuses it (groupingRefusal's).
+QString typedNumberRefusal(QStringView text);
+
 }  // namespace rt

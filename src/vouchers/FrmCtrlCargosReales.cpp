@@ -231,8 +231,8 @@ void FrmCtrlCargosReales::CambiaImporte()
     const QString actual = ListView1->SubItem(fila, 3);
     QString respuesta = ui::InputBox(QStringLiteral("Ingrese el Nuevo Importe debe ser Menor o Igual a ") + actual,
                                      QStringLiteral("Control de Cargos Reales"), actual);
-    if (rt::readRegionalNumber(respuesta).fault == rt::NumberText::Fault::Grouping) {
-        ui::MsgBox(rt::groupingRefusal(respuesta), ui::vbCritical, QStringLiteral("Cambio de Importe"));
+    if (const QString rechazo = rt::typedNumberRefusal(respuesta); !rechazo.isEmpty()) {
+        ui::MsgBox(rechazo, ui::vbCritical, QStringLiteral("Cambio de Importe"));
         return;
     }
     if (util.ConvierteAMoneda(respuesta) > util.ConvierteAMoneda(actual)) {

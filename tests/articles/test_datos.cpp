@@ -5,6 +5,7 @@
 #include "articles/ElCodigo.h"
 #include "articles/GrabacionArticulo.h"
 #include "articles/Precios.h"
+#include "platform/NumberText.h"
 #include "workbench/ProcesosHijos.h"
 
 #include <QImage>
@@ -619,6 +620,57 @@ TEST_F(Grabacion, UnFalloEnCadaEscrituraDeLaEdicionNoDejaNada)
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS")), 0);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_RUBROS")), 0);
     }
+}
+
+// The save takes a typed number only when its whole text is one number: the literal's conversion drops
+// every blank inside ("150 50" was stored as 15050, "1 5" as 15, "1.234 5" as 0). Such a text stops the
+// save with the refusal and leaves every table as it was, for a new article and for one on file; a
+// number with blanks around it is stored exactly.
+TEST_F(Grabacion, NumeroQueNoEsUnoDetieneLaGrabacion)
+{
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), QStringLiteral("555"));
+    const QString antes =
+        fila(QStringLiteral("DESCRIPCION, IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(TASAIVA, 'nulo')"),
+             QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '9'"));
+    const int filas = filasTotales();
+    struct Camino {
+        const char* barras;  // "555": the article on file, edited; empty: a new article
+        std::vector<const char*> campos;
+    };
+    // A new article keeps no VAT rate of its own.
+    const Camino caminos[] = {{"", {"Costo", "Precio", "Utl_P1"}}, {"555", {"Costo", "Precio", "Utl_P1", "TasaIVA"}}};
+    for (const Camino& c : caminos) {
+        for (const char* campo : c.campos) {
+            for (const char16_t* malo : {u"150 50", u"1 5", u"1.234 5", u"150\u00A050", u"150\t50", u"abc"}) {
+                const QString texto = QString::fromUtf16(malo);
+                SCOPED_TRACE(std::string(c.barras) + " " + campo + " " + texto.toStdString());
+                DatosArticulo copia = d;
+                copia.Fija(QStringLiteral("Codigo"), QLatin1String(c.barras));
+                copia.Fija(QLatin1String(campo), texto);
+                dialogos->answer(ui::vbOK);
+                const auto r = articulos::AltaArticulos(db::gDB(), copia, cfg());
+                EXPECT_TRUE(r.HuboError);
+                EXPECT_EQ(r.Mensaje, rt::groupingRefusal(texto));
+                EXPECT_EQ(copia.Campo(QLatin1String(campo)), texto);
+                EXPECT_EQ(filasTotales(), filas);
+                EXPECT_EQ(
+                    fila(QStringLiteral(
+                             "DESCRIPCION, IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(TASAIVA, 'nulo')"),
+                         QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '9'")),
+                    antes);
+            }
+        }
+    }
+    for (const char* campo : {"Costo", "Precio", "Utl_P1", "TasaIVA"})
+        d.Fija(QLatin1String(campo), QString::fromUtf16(u" 150,50\t"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("555"));
+    ASSERT_FALSE(articulos::AltaArticulos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(fila(QStringLiteral("COSTO, PRECIO1, TASAIVA"), QStringLiteral("V_MA_ARTICULOS"),
+                   QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("150,5|150,5|150,5"));
+    EXPECT_EQ(fila(QStringLiteral("COSTO, PRECIO1, UTILIDAD"), QStringLiteral("V_MA_PRECIOS"),
+                   QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("150,5|150,5|150,5"));
 }
 
 TEST_F(Grabacion, CodigoAutomaticoAntesDeReplicar)

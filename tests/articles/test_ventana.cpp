@@ -367,6 +367,76 @@ TEST_F(Ventana, CostoMalAgrupadoNoGrabaElArticulo)
               QStringLiteral("100,5"));
 }
 
+// Every number box of the window (price, cost, rate, margin) takes one rule: the whole text, blanks
+// around it allowed, is one number, or it is refused with the window's message both when the box is
+// confirmed and on F2, and nothing is written. A blank inside used to be dropped by the save: "150 50"
+// was stored as 15050, "1 5" as 15 and "1.234 5" as 0. A good text is stored exactly.
+TEST_F(Ventana, NumeroConBlancoDentroSeRechazaYNoSeGraba)
+{
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    const auto guardados = [] {
+        ado::Recordset a = db::gDB().gCnn.Execute(QStringLiteral(
+            "SELECT IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(TASAIVA, 'nulo') FROM V_MA_ARTICULOS"));
+        ado::Recordset p = db::gDB().gCnn.Execute(QStringLiteral(
+            "SELECT IFNULL(COSTO, 'nulo'), IFNULL(PRECIO1, 'nulo'), IFNULL(UTILIDAD, 'nulo') FROM V_MA_PRECIOS"));
+        QStringList r;
+        for (ado::Recordset* rs : {&a, &p})
+            for (int i = 0; i < rs->FieldCount(); ++i) r << (*rs)[i].toString();
+        return r.join(u'|');
+    };
+    const QString antes = guardados();
+    const char16_t* const malos[] = {u"150 50", u"1 5", u"1.234 5", u"150\u00A050", u"150\t50", u"abc", u"1,234.56"};
+    for (const int numero : {Precio, Costo, Tasa, Utilidad}) {
+        for (const char16_t* malo : malos) {
+            const QString texto = QString::fromUtf16(malo);
+            SCOPED_TRACE(std::to_string(numero) + " " + texto.toStdString());
+            for (const int otro : {Precio, Costo, Tasa, Utilidad}) campo(otro)->clear();
+            confirma(Barras, QStringLiteral("7790001"));
+            const std::size_t vistos = dialogos->shown().size();
+            dialogos->answer(ui::vbOK);
+            confirma(numero, texto);
+            EXPECT_TRUE(frm->HuboError());
+            ASSERT_EQ(dialogos->shown().size(), vistos + 1);
+            EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(texto));
+            EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Aviso al operador..."));
+
+            const std::size_t escritas = vigilada->escrituras.size();
+            dialogos->answer(ui::vbOK);
+            emit frm->UtilKor1->click(QStringLiteral("grabar"));
+            EXPECT_TRUE(frm->HuboError());
+            ASSERT_EQ(dialogos->shown().size(), vistos + 2);
+            EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(texto));
+            EXPECT_EQ(vigilada->escrituras.size(), escritas);
+            EXPECT_EQ(campo(numero)->text(), texto);
+        }
+    }
+    EXPECT_EQ(guardados(), antes);
+
+    // A price is not worked out from a cost that is not one number (it was taken as 15050).
+    for (const int otro : {Precio, Costo, Tasa, Utilidad}) campo(otro)->clear();
+    confirma(Barras, QStringLiteral("7790001"));
+    campo(Costo)->setText(QStringLiteral("150 50"));
+    confirma(Utilidad, QStringLiteral("10"));
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("121"));
+
+    struct Bueno {
+        const char16_t* texto;
+        const char* guardado;
+    };
+    const Bueno buenos[] = {{u" 150,50 ", "150,5"}, {u"1.234,50", "1234,5"}, {u"\u00A0\t4,5\u00A0", "4,5"}};
+    for (const Bueno& b : buenos) {
+        const QString texto = QString::fromUtf16(b.texto);
+        SCOPED_TRACE(texto.toStdString());
+        confirma(Barras, QStringLiteral("7790001"));
+        for (const int numero : {Precio, Costo, Tasa, Utilidad}) campo(numero)->setText(texto);
+        emit frm->UtilKor1->click(QStringLiteral("grabar"));
+        ASSERT_FALSE(frm->HuboError());
+        EXPECT_EQ(guardados(), QStringList(6, QLatin1String(b.guardado)).join(u'|'));
+    }
+}
+
 TEST_F(Ventana, GrabacionFallidaConservaLoTecleadoSinMensajeDeExito)
 {
     for (const bool desdeConsulta : {true, false}) {

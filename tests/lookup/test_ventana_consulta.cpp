@@ -6,6 +6,7 @@
 #include "lookup/ArchivoAnchos.h"
 #include "lookup/ArchivosConsulta.h"
 #include "lookup/Lib_FrmCons3.h"
+#include "platform/NumberText.h"
 #include "platform/controls/ListView.h"
 
 #include <QComboBox>
@@ -308,11 +309,15 @@ TEST_F(VentanaConsulta, CantidadesConInsertYSuprimir)
     for (int i = 0; i < 3; ++i) QTest::keyClick(w.ListView1, Qt::Key_Delete);
     EXPECT_EQ(w.ListView1->SubItem(1, 1), QStringLiteral("0,00"));
     EXPECT_FALSE(w.ListView1->Checked(1));
-    // Shift+Insert: a typed quantity, letters, a cancelled box.
+    // Shift+Insert: a typed quantity, blanks around it, a cancelled box.
     const struct {
         std::optional<QString> respuesta;
         const char* celda;
-    } casos[] = {{QStringLiteral("7,25"), "7,25"}, {QStringLiteral("abc"), "0,00"}, {std::nullopt, "0,00"}};
+    } casos[] = {{QStringLiteral("7,25"), "7,25"},
+                 {QString::fromUtf16(u"\u00A0 3,5\t"), "3,50"},
+                 {QStringLiteral("0,5"), "0,50"},
+                 {std::nullopt, "0,00"},
+                 {QStringLiteral("7,25"), "7,25"}};
     for (const auto& c : casos) {
         dialogos->answerInput(c.respuesta);
         QTest::keyClick(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
@@ -320,6 +325,20 @@ TEST_F(VentanaConsulta, CantidadesConInsertYSuprimir)
         EXPECT_TRUE(w.ListView1->Checked(1));
     }
     EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Carga de Datos"));
+    // A text that is not one number (a blank, tab or non-breaking space inside, letters) is refused
+    // with the message for a bad number and changes nothing: "150 50" was taken as 15050.
+    w.ListView1->setChecked(1, false);
+    for (const char16_t* malo : {u"150 50", u"1 5", u"1.234 5", u"1\u00A05", u"1\t5", u"abc"}) {
+        const QString texto = QString::fromUtf16(malo);
+        SCOPED_TRACE(texto.toStdString());
+        dialogos->answerInput(texto);
+        dialogos->answer(ui::vbOK);
+        QTest::keyClick(w.ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(texto));
+        EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Carga de Datos"));
+        EXPECT_EQ(w.ListView1->SubItem(1, 1), QStringLiteral("7,25"));
+        EXPECT_FALSE(w.ListView1->Checked(1));
+    }
 }
 
 TEST_F(VentanaConsulta, TeclaDeCantidadSinColumnaSeInformaYSigue)

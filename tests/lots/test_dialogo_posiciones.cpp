@@ -3,6 +3,7 @@
 #include "DialogoFixture.h"
 #include "lots/FrmLoteyPosicion.h"
 #include "lots/PideSerieLote.h"
+#include "platform/NumberText.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <memory>
@@ -148,12 +149,28 @@ TEST_F(Posiciones, EdicionDeCantidades)
     }
     EXPECT_DOUBLE_EQ(d->SumaFilas(-1), 3.5 + 3 + 3);
 
-    // Letters are the conversion's error and never reach the cell.
+    // Letters, and a blank, tab or non-breaking space inside a number, are refused with the message for
+    // a bad number and never reach the cell (the grid's reading dropped the blank: "1 5" was 15).
+    for (const char16_t* malo : {u"x", u"1 5", u"150 50", u"1.234 5", u"1\u00A05", u"1\t5"}) {
+        const QString texto = QString::fromUtf16(malo);
+        SCOPED_TRACE(texto.toStdString());
+        vaA(*d, 2, 4);
+        QTest::keyClick(d->MSFlexGrid1, '1');
+        d->TxtEdit->setText(texto);
+        dialogos->answer(ui::vbOK);
+        QTest::keyClick(d->TxtEdit, Qt::Key_Return);
+        EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(texto));
+        EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Aviso al Operador"));
+        EXPECT_FALSE(d->TxtEdit->isHidden());
+        QTest::keyClick(d->TxtEdit, Qt::Key_Escape);
+        EXPECT_EQ(d->MSFlexGrid1->TextMatrix(2, 4), QStringLiteral("3"));
+    }
+    // With blanks around it a quantity goes in and is read as written.
     vaA(*d, 2, 4);
-    dialogos->answer(ui::vbAbort);
-    teclea(*d, QStringLiteral("x"));
-    EXPECT_TRUE(dialogos->shown().back().title.contains(QStringLiteral("CampoValida")));
-    EXPECT_EQ(d->MSFlexGrid1->TextMatrix(2, 4), QStringLiteral("3"));
+    QTest::keyClick(d->MSFlexGrid1, '1');
+    d->TxtEdit->setText(QString::fromUtf16(u"\u00A02,5\t"));
+    QTest::keyClick(d->TxtEdit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(d->SumaFilas(-1), 3.5 + 2.5 + 3);
 
     // Only the quantity column is edited; Down goes to the next row's first column.
     QTest::keyClick(d->TxtEdit, Qt::Key_Escape);

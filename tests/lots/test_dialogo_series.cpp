@@ -4,6 +4,7 @@
 #include "lots/FrmCargaLotesySeries.h"
 #include "lots/PideSerieLote.h"
 #include "lots/SeriesLotes.h"
+#include "platform/NumberText.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <memory>
@@ -189,7 +190,8 @@ TEST_F(Series, SalidaMensajesDeCantidad)
         {"6", "La Cantidad supera a la cantidad disponible en Stock"},
         {"-1", "La Cantidad no puede ser Menor a Cero"},
         {"1,5", "No Puede Informase Cantidades que no Sean Enteras"},
-        {"abc", "No Puede Informase Cantidades que no Sean Enteras"},
+        {"abc", "El número \"abc\" no es válido: los decimales se separan con \",\" y \".\" sólo separa grupos "
+                "de tres cifras (por ejemplo 1.234,56)."},
         {"5", nullptr},
     };
     for (const Caso& c : casos) {
@@ -252,6 +254,42 @@ TEST_F(Series, DejarLaCeldaPasaLosMismosControles)
     QTest::keyClick(d->MSFlexGrid1, '2');
     clic(*d, 1, 3);
     EXPECT_EQ(d->MSFlexGrid1->TextMatrix(2, 3), QStringLiteral("2"));
+}
+
+// A quantity whose text is not one number (a blank, tab or non-breaking space inside, letters) is
+// refused with the dialog's message for a bad number, whether confirmed with Enter or left with a
+// click, and the cell keeps its former text: the grid's reading drops blanks, so "150 50" reached the
+// lists as 15050. With blanks around it a quantity goes in and is read as written.
+TEST_F(Series, CantidadQueNoEsUnNumeroNoLlegaALaCelda)
+{
+    auto d = salida(QStringLiteral("LOTE"), 6);
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    for (int r = 1; r < d->MSFlexGrid1->Rows(); ++r) d->MSFlexGrid1->setTextMatrix(r, 3, QStringLiteral("0"));
+    const auto escribe = [&](const QString& texto, bool conClic) {
+        vaA(*d, 1, 3);
+        QTest::keyClick(d->MSFlexGrid1, '1');
+        d->TxtEdit->setText(texto);
+        if (conClic)
+            clic(*d, 2, 3);
+        else
+            QTest::keyClick(d->TxtEdit, Qt::Key_Return);
+    };
+    for (const char16_t* malo : {u"150 50", u"1 5", u"1.234 5", u"1\u00A05", u"1\t5", u"abc"}) {
+        const QString texto = QString::fromUtf16(malo);
+        for (const bool conClic : {false, true}) {
+            SCOPED_TRACE(texto.toStdString() + (conClic ? " clic" : " Enter"));
+            dialogos->answer(ui::vbOK);
+            escribe(texto, conClic);
+            EXPECT_EQ(mensajes().back(), rt::groupingRefusal(texto));
+            EXPECT_EQ(d->MSFlexGrid1->TextMatrix(1, 3), QStringLiteral("0"));
+            if (!d->TxtEdit->isHidden()) QTest::keyClick(d->TxtEdit, Qt::Key_Escape);
+        }
+    }
+    const std::size_t vistos = dialogos->shown().size();
+    escribe(QString::fromUtf16(u"\u00A0 4\t"), false);
+    EXPECT_EQ(dialogos->shown().size(), vistos);
+    EXPECT_DOUBLE_EQ(d->SumaFilas(-1), 4);
 }
 
 TEST_F(Series, BarraLlenaYBlanqueaHaciaAbajo)

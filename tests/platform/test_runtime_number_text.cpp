@@ -154,6 +154,46 @@ TEST(RuntimeNumberText, RefusalNamesTheUsersSeparators)
     EXPECT_TRUE(rt::groupingRefusal(u"150,50").contains(QStringLiteral("1,234.56")));
 }
 
+// What a user types is one number only when its whole text is: blanks of any kind around it are
+// allowed, a blank, tab or non-breaking space inside is not (the conversions drop them, reading
+// "150 50" as 15050), nor is anything else that is not a number. A blank text passes: each window
+// takes an empty box as it always did. A refusal gives the window's message for a bad number.
+TEST(RuntimeNumberText, TypedNumberIsTheWholeText)
+{
+    struct Typed {
+        const char16_t* text;
+        bool accepted;
+    };
+    const Typed cases[] = {
+        {u"150 50", false},
+        {u"1 5", false},
+        {u"1.234 5", false},
+        {u"1 234,5", false},
+        {u"150\u00A050", false},
+        {u"150\t50", false},
+        {u"150\u202F50", false},
+        {u"abc", false},
+        {u"1,234.56", false},
+        {u"- 5", false},
+        {u" 150,50 ", true},
+        {u"1.234,50", true},
+        {u"\u00A0\t4,5\u00A0", true},
+        {u"-4,5", true},
+        {u"", true},
+        {u" \t ", true},
+    };
+    for (const Typed& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const QString refusal = rt::typedNumberRefusal(text);
+        if (c.accepted) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        } else {
+            EXPECT_EQ(refusal, rt::groupingRefusal(text));
+        }
+    }
+}
+
 // Machine and server texts keep skipping separators between digits, and the value a number converter
 // writes reads back exactly.
 TEST(RuntimeNumberText, MachineTextsKeepTheirReading)

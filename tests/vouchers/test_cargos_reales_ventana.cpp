@@ -137,12 +137,12 @@ TEST_F(CargosVentana, CambioDeImporteConElBotonDerecho)
         dialogos->answerInput(QStringLiteral("40,5"));
         EXPECT_EQ(clicDerecho(v, 1, 0), 1);
         EXPECT_EQ(v.ListView1->SubItem(1, 3), QStringLiteral("40,50          "));
-        // A higher amount is refused with a message; zero, a negative amount, letters and a
-        // cancelled box leave it.
+        // A higher amount is refused with a message; zero, a negative amount and a cancelled box
+        // leave it.
         dialogos->answerInput(QStringLiteral("999"));
         dialogos->answer(ui::vbOK);
         clicDerecho(v, 1, 0);
-        for (const char* respuesta : {"0", "-3", "abc", "1'2"}) {
+        for (const char* respuesta : {"0", "-3"}) {
             dialogos->answerInput(QString::fromLatin1(respuesta));
             clicDerecho(v, 1, 0);
         }
@@ -166,6 +166,34 @@ TEST_F(CargosVentana, CambioDeImporteConElBotonDerecho)
     });
     ASSERT_NE(mensaje, mostrados.end());
     EXPECT_EQ(mensaje->title, QStringLiteral("Cambio de Importe"));
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    ASSERT_EQ(gCargosReales().size(), 2u);
+    EXPECT_EQ(gCargosReales()[0].Importe, rt::Currency::fromDouble(40.5));
+}
+
+// An amount whose text is not one number (a blank, tab or non-breaking space inside, letters) is
+// refused with the window's message for a bad number and the row keeps its amount: the conversion
+// drops blanks, so "1 5" was taken as 15. With blanks around it the amount is taken as written, and
+// that is what the acceptance hands over.
+TEST_F(CargosVentana, ImporteQueNoEsUnNumeroSeRechaza)
+{
+    abre([this](FrmCtrlCargosReales& v) {
+        v.ListView1->setChecked(1, true);
+        for (const char16_t* malo : {u"1 5", u"50 5", u"1.234 5", u"1\u00A05", u"1\t5", u"abc", u"1'2"}) {
+            const QString texto = QString::fromUtf16(malo);
+            SCOPED_TRACE(texto.toStdString());
+            dialogos->answerInput(texto);
+            dialogos->answer(ui::vbOK);
+            clicDerecho(v, 1, 0);
+            EXPECT_EQ(dialogos->shown().back().prompt, rt::groupingRefusal(texto));
+            EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Cambio de Importe"));
+            EXPECT_EQ(v.ListView1->SubItem(1, 3), QStringLiteral("100,00         "));
+        }
+        dialogos->answerInput(QString::fromUtf16(u"\u00A0 40,5\t"));
+        clicDerecho(v, 1, 0);
+        EXPECT_EQ(v.ListView1->SubItem(1, 3), QStringLiteral("40,50          "));
+        QTest::mouseClick(v.CmdAceptar, Qt::LeftButton);
+    });
     EXPECT_TRUE(dialogos->allAnswersUsed());
     ASSERT_EQ(gCargosReales().size(), 2u);
     EXPECT_EQ(gCargosReales()[0].Importe, rt::Currency::fromDouble(40.5));
