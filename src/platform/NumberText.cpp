@@ -197,11 +197,29 @@ QString groupingRefusal(QStringView text)
         .arg(text.trimmed().toString(), QString(r.decimalSeparator), QString(r.groupSeparator), ejemplo);
 }
 
+namespace {
+// Whether a number read whole also fits the amounts the windows keep: a larger one would reach the
+// database as 0 through the conversions that store it.
+bool fitsAnAmount(const NumberText& n)
+{
+    try {
+        static_cast<void>(n.amount());
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+}  // namespace
+
 QString typedNumberRefusal(QStringView text)
 {
-    const NumberText::Fault fault = readRegionalNumber(text).fault;
-    if (fault == NumberText::Fault::None || fault == NumberText::Fault::Blank) return {};
-    return groupingRefusal(text);
+    const NumberText n = readRegionalNumber(text);
+    if (n.fault == NumberText::Fault::Blank) return {};
+    if (n.fault != NumberText::Fault::None) return groupingRefusal(text);
+    if (!fitsAnAmount(n))
+        return QStringLiteral("El número \"%1\" no es válido: es mayor que el máximo que se puede guardar.")
+            .arg(text.trimmed().toString());
+    return {};
 }
 
 }  // namespace rt

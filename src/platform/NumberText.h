@@ -58,7 +58,8 @@ QString groupingRefusal(QStringView text);
 // writing. The conversions that store a value drop every blank inside a text ("150 50" becomes
 // 15050), so a blank, tab or non-breaking space inside a typed number is refused here, as is
 // anything else that is not one number. A blank text passes: each window takes an empty box as it
-// always did. Empty when the text passes; otherwise the message that refuses it (groupingRefusal's).
+// always did. A number beyond what an amount holds is refused too. Empty when the text passes;
+// otherwise the message that refuses it (groupingRefusal's for a text that is not one number).
 QString typedNumberRefusal(QStringView text);
 
 }  // namespace rt

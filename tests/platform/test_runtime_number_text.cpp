@@ -181,6 +181,7 @@ TEST(RuntimeNumberText, TypedNumberIsTheWholeText)
         {u"-4,5", true},
         {u"", true},
         {u" \t ", true},
+        {u"922.337.203.685.477,5807", true},
     };
     for (const Typed& c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -191,6 +192,12 @@ TEST(RuntimeNumberText, TypedNumberIsTheWholeText)
         } else {
             EXPECT_EQ(refusal, rt::groupingRefusal(text));
         }
+    }
+    // One number, but beyond what an amount holds: stored, it would read as 0.
+    for (const char16_t* tooLarge : {u"9E99", u"922.337.203.685.478", u"-1E15"}) {
+        const QString text = QString::fromUtf16(tooLarge);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(rt::typedNumberRefusal(text).contains(QStringLiteral("mayor que el máximo")));
     }
 }
 
