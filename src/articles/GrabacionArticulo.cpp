@@ -568,10 +568,13 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
 {
     const QString barras = rt::Trim(d.Campo(QStringLiteral("Codigo")));
     const QString descripcion = rt::Trim(d.Campo(QStringLiteral("Descripcion")));
-    // An article already on file is saved as an edit.
+    // An article already on file is saved as an edit. A window that started a new article for its
+    // barcode saves it as new: the barcode is looked up again inside that save's transaction, where
+    // an article that took it meanwhile (another station's) stops the save instead of being edited.
     std::optional<QString> existente;
+    const bool nuevoDeLaVentana = d.ArticuloNuevo.value_or(false) && !d.ArticuloExistente;
     if (!barras.isEmpty()) {
-        existente = ArticuloPorCodigoBarras(base, barras);
+        if (!nuevoDeLaVentana) existente = ArticuloPorCodigoBarras(base, barras);
     } else if (!descripcion.isEmpty()) {
         ado::Recordset rs;
         if (base.ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion, QStringLiteral("DESCRIPCION"), &rs,
