@@ -576,6 +576,24 @@ TEST_F(Grabacion, EdicionSinDescripcionesNoTocaLasTablasDeCodigos)
               QStringLiteral("LIMPIEZA"));
 }
 
+// An edited article without a unit takes the row described UNIDAD, adding none; columns that hold no
+// value stay so while their fields stay empty, and a cleared field empties its column.
+TEST_F(Grabacion, EdicionSinUnidadYColumnasSinValor)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UN', 'Unidad')"));
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), {}, QStringLiteral(", CUENTAPROVEEDOR"),
+             QStringLiteral(", 'PRO0001'"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("9"));
+    d.DescRubro.clear();
+    d.ArticuloExistente = true;
+    ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(fila(QStringLiteral("IDUNIDAD, quote(IDFAMILIA), quote(RUTAIMAGEN), quote(IDRUBRO), "
+                                  "quote(CUENTAPROVEEDOR)"),
+                   QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("UN|NULL|NULL|NULL|''"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Unidad")), 1);
+}
+
 // The edited row's switches and its trigger mark go as texts; the typed flags reach the row.
 TEST_F(Grabacion, EdicionEscribeLasMarcasComoTexto)
 {

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -443,6 +444,44 @@ TEST_F(Ventana, SegundaVentanaConElMismoCodigoNuevoNoPisaElArticulo)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7790555'")), 1);
     EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7790555'")),
               QStringLiteral("AZUCAR BLANCA"));
+}
+
+// A new article saved without a unit takes the code of the unit row described UNIDAD and adds no
+// second row with that description. Opened again and saved without a change, an article keeps its
+// unit, also one whose unit row shares its description with another row.
+TEST_F(Ventana, GrabarSinCambiosNoCambiaLaUnidad)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UN', 'UNIDAD')"));
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    confirma(Barras, QStringLiteral("7790777"));
+    campo(Descripcion)->setText(QStringLiteral("FIDEOS"));
+    campo(Costo)->setText(QStringLiteral("10"));
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Unidad")), 1);
+    const QString unidad = QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'");
+    EXPECT_EQ(uno(unidad.arg(u"7790777")), QStringLiteral("UN"));
+
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UD', 'UNIDAD')"));
+    articulo(QStringLiteral("20"), QStringLiteral("GALLETITAS"), QStringLiteral("7790888"),
+             QStringLiteral(", IDUNIDAD"), QStringLiteral(", 'UD'"));
+    const auto tablas = [] {
+        return FilasDeArticulos().filter(QRegularExpression(QStringLiteral("^V_TA_(RUBROS|TipoArticulo|Unidad):")));
+    };
+    const QStringList antes = tablas();
+    for (const QString& barras : {QStringLiteral("7790777"), QStringLiteral("7790888")}) {
+        SCOPED_TRACE(barras.toStdString());
+        campo(Barras)->setFocus();
+        confirma(Barras, barras);
+        ASSERT_TRUE(frm->ArticuloCargado());
+        EXPECT_EQ(frm->TxtDesc[2]->text(), QStringLiteral("UNIDAD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_FALSE(frm->HuboError());
+    }
+    EXPECT_EQ(tablas(), antes);
+    EXPECT_EQ(uno(unidad.arg(u"7790777")), QStringLiteral("UN"));
+    EXPECT_EQ(uno(unidad.arg(u"7790888")), QStringLiteral("UD"));
 }
 
 TEST_F(Ventana, EscCancelaYF7VuelveABuscarElCodigo)
