@@ -222,9 +222,10 @@ void ArticleWriter::writeArticles()
              "CodigoArtProveedor, CuentaProveedor, idTipo, USASERIE, USALOTE, Costo, Presentacion, Exento, "
              "Perecedero, pesable, TasaIVA, PRECIO1, PRECIO2, IDRUBRO, FHALTA) "
              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, ?15, ?16, ?4, ?17, ?18, ?19)");
+    // Price rows in the local currency, as the article window writes every price row it saves.
     DemoStatement price(db_, "INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, idunidad, PRECIO, PRECIO1, "
-                             "COSTO, UTILIDAD, DESCRIPCIONARTICULO, NOMBRE, RUBRO) "
-                             "VALUES (?1, 'V', ?2, ?3, ?4, ?4, ?5, ?6, ?7, ?8, ?9)");
+                             "COSTO, UTILIDAD, DESCRIPCIONARTICULO, NOMBRE, RUBRO, IDMONEDA) "
+                             "VALUES (?1, 'V', ?2, ?3, ?4, ?4, ?5, ?6, ?7, ?8, ?9, '   1')");
     DemoStatement equivalence(db_, "INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE) "
                                    "VALUES (?1, ?2, ?3, ?4)");
     int item = 0;

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -207,6 +208,44 @@ QString CondicionArticulo(db::DB_Dll& base, const QString& clave)
     return QStringLiteral(" WHERE IDARTICULO = ") + Literal(base, clave);
 }
 
+// The stored code of the row of `tabla` whose code is the field's `codigo` and whose description is
+// `descripcion`, both as the database compares them; nothing when that row has another description.
+std::optional<QString> CodigoConDescripcion(db::DB_Dll& base, const QString& tabla, const QString& columna,
+                                            const QString& codigo, const QString& descripcion)
+{
+    if (rt::Trim(codigo).isEmpty()) return std::nullopt;
+    return Primero(base,
+                   QStringLiteral("SELECT ") + columna + QStringLiteral(" FROM ") + tabla +
+                       QStringLiteral(" WHERE LTRIM(RTRIM(") + columna + QStringLiteral(")) = ") +
+                       Literal(base, rt::Trim(codigo)) + QStringLiteral(" AND descripcion = ") +
+                       Literal(base, descripcion),
+                   columna);
+}
+
+// The unit of an article saved without one: the unit row described UNIDAD when there is one, else UD
+// (made with that description when missing), so that no second row of that description appears.
+QString UnidadPorDefecto(db::DB_Dll& base)
+{
+    return Primero(base,
+                   QStringLiteral("SELECT TOP 1 idunidad FROM v_ta_unidad WHERE descripcion = 'UNIDAD' ORDER BY "
+                                  "idunidad"),
+                   QStringLiteral("idunidad"))
+        .value_or(QStringLiteral("UD"));
+}
+
+// The columns of an article's stored row that hold no value (Null), by lower-case name.
+QSet<QString> ColumnasNulas(db::DB_Dll& base, const QString& clave)
+{
+    ado::Recordset rs;
+    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_ARTICULOS") + CondicionArticulo(base, clave), rs);
+    QSet<QString> nulas;
+    if (rs.isOpen() && !rs.Eof())
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            if (rs[i].isNull()) nulas.insert(rs.Fields(i).Name().toLower());
+    base.CierraRecordset(rs);
+    return nulas;
+}
+
 // The picture files of one save. They are written while its transaction is open into a staging
 // folder of their own inside the pictures folder, named so that nothing there is ever taken for an
 // article's picture, and moved into place only once the transaction committed; a save that does not
@@ -363,11 +402,19 @@ void CodigosDeDescripciones(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d)
             QString codigo = Clave4(d.Campo(campo));
             if (codigo.isEmpty() && campo == u"IdUnidad") {
                 // The unit every article falls back to exists once it is used.
-                codigo = QStringLiteral("UD");
+                codigo = UnidadPorDefecto(base);
                 tx.Ejecuta(
                     SentenciasCodigo(base, tabla, QLatin1String(c.columna), codigo, QStringLiteral("UNIDAD"), {}));
             }
             d.Fija(campo, codigo);
+            continue;
+        }
+        // A description that the field's code still has names that code, as a loaded article shows
+        // it: another row of the same description does not take the article over.
+        if (const auto propio =
+                CodigoConDescripcion(base, tabla, QLatin1String(c.columna), d.Campo(campo), c.tecleada)) {
+            d.Fija(campo, Clave4(*propio));
+            tx.Ejecuta(SentenciasCodigo(base, tabla, QLatin1String(c.columna), *propio, c.etiqueta, c.tecleada));
             continue;
         }
         const QString codigo = CodigoDe(base, QLatin1String(c.tablaElCodigo), c.tecleada);
@@ -396,9 +443,15 @@ private:
     bool primero_ = true;
 };
 
-std::vector<QString> SentenciaFilaEditada(DatosArticulo& d, const ConfigArticulo& cfg, const QString& clave)
+// `nulas`: the stored row's columns that hold no value; an empty field leaves such a column so.
+std::vector<QString> SentenciaFilaEditada(DatosArticulo& d, const ConfigArticulo& cfg, const QString& clave,
+                                          const QSet<QString>& nulas)
 {
-    CamposSesion agrega;
+    CamposSesion lista;
+    const auto agrega = [&](const QString& columna, const QString& valor, const QString& tipo) {
+        const bool sigueNula = rt::Trim(valor).isEmpty() && nulas.contains(columna.toLower());
+        lista(columna, sigueNula ? QStringLiteral("NULL") : valor, tipo);
+    };
     for (const char* nombre : CamposArticulo) {
         const QString campo = QLatin1String(nombre);
         const QString texto = rt::Trim(d.Campo(campo));
@@ -422,8 +475,8 @@ std::vector<QString> SentenciaFilaEditada(DatosArticulo& d, const ConfigArticulo
     agrega(QStringLiteral("Exento"), d.Exento ? QStringLiteral("1") : QStringLiteral("0"), Texto);
     agrega(QStringLiteral("Pesable"), d.Pesable ? QStringLiteral("1") : QStringLiteral("0"), Texto);
     agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), Texto);
-    return agrega.Sentencia(QStringLiteral("v_ma_articulos"), d.ArticuloExistente,
-                            QStringLiteral(" Where IdArticulo = ") + db::gDB().SQLValue(rt::Variant(clave), Texto));
+    return lista.Sentencia(QStringLiteral("v_ma_articulos"), d.ArticuloExistente,
+                           QStringLiteral(" Where IdArticulo = ") + db::gDB().SQLValue(rt::Variant(clave), Texto));
 }
 
 std::vector<QString> SentenciaPrecioEditado(db::DB_Dll& base, const DatosArticulo& d, const ConfigArticulo& cfg,
@@ -553,7 +606,8 @@ ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const Con
         if (d.Pesable && rt::Trim(d.Campo(QStringLiteral("Codigo"))).isEmpty())
             d.Fija(QStringLiteral("Codigo"), CodigoBalanza(codigo, d.AnchoCodigoEan));
         if (d.ArticuloExistente || nuevo) {
-            tx.Ejecuta(SentenciaFilaEditada(d, cfg, clave));
+            tx.Ejecuta(SentenciaFilaEditada(d, cfg, clave,
+                                            d.ArticuloExistente ? ColumnasNulas(base, clave) : QSet<QString>{}));
             if (d.ArticuloExistente) tx.Ejecuta(SentenciaPrecioEditado(base, d, cfg, clave));
             if (nuevo) tx.Ejecuta(SentenciasEquivalencias(base, d, clave));
         }
@@ -578,10 +632,13 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
 {
     const QString barras = rt::Trim(d.Campo(QStringLiteral("Codigo")));
     const QString descripcion = rt::Trim(d.Campo(QStringLiteral("Descripcion")));
-    // An article already on file is saved as an edit.
+    // An article already on file is saved as an edit. A window that started a new article for its
+    // barcode saves it as new: the barcode is looked up again inside that save's transaction, where
+    // an article that took it meanwhile (another station's) stops the save instead of being edited.
     std::optional<QString> existente;
+    const bool nuevoDeLaVentana = d.ArticuloNuevo.value_or(false) && !d.ArticuloExistente;
     if (!barras.isEmpty()) {
-        existente = ArticuloPorCodigoBarras(base, barras);
+        if (!nuevoDeLaVentana) existente = ArticuloPorCodigoBarras(base, barras);
     } else if (!descripcion.isEmpty()) {
         ado::Recordset rs;
         if (base.ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion, QStringLiteral("DESCRIPCION"), &rs,
@@ -639,7 +696,7 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
             c.tipo = CodigoDe(base, QStringLiteral("V_TA_TipoArticulo"), d.DescTipo);
         if (rt::Trim(c.unidad).isEmpty() && !d.DescUnidad.isEmpty())
             c.unidad = CodigoDe(base, QStringLiteral("v_ta_unidad"), d.DescUnidad);
-        if (c.unidad.isEmpty()) c.unidad = QStringLiteral("UD");
+        if (c.unidad.isEmpty()) c.unidad = UnidadPorDefecto(base);
         const QString descUnidad = d.DescUnidad.isEmpty() ? QStringLiteral("UNIDAD") : d.DescUnidad;
         tx.Ejecuta(SentenciasCodigo(base, QStringLiteral("v_ta_rubros"), QStringLiteral("idrubro"), c.rubro,
                                     d.DescRubro, d.DescRubro));

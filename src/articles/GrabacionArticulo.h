@@ -52,6 +52,9 @@ struct ResultadoGrabacion {
 QString CodigoBalanza(const QString& codigo, int ancho);
 
 ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const ConfigArticulo& cfg);
+// A barcode (or, with none, a description) that an article has saves that article as an edit. A
+// window that started a new article (`ArticuloNuevo`) for a barcode that an article took meanwhile
+// is refused with "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS" and writes nothing.
 ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const ConfigArticulo& cfg,
                                  const AvisosCodigo& avisos = {});
 

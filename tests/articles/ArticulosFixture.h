@@ -10,6 +10,7 @@
 #include "support/TextoLegible.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -38,6 +39,30 @@ protected:
         return DB_Dll::EjecutaEnConexion(texto, filas);
     }
 };
+
+// Every row of the article tables (articles, price rows, unit equivalences and the three code
+// tables), each value as SQLite quotes it, so its kind and bytes show, in a fixed order.
+inline QStringList FilasDeArticulos()
+{
+    QStringList todas;
+    for (const char* tabla :
+         {"V_MA_ARTICULOS", "V_MA_PRECIOS", "S_TA_EQUIV", "V_TA_RUBROS", "V_TA_TipoArticulo", "V_TA_Unidad"}) {
+        QStringList columnas;
+        for (ado::Recordset rs = db::gDB().gCnn.Execute(
+                 QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(tabla)));
+             !rs.Eof(); rs.MoveNext())
+            columnas << QStringLiteral("quote(%1)").arg(rs[0].toString());
+        const QString lista = columnas.join(u',');
+        for (ado::Recordset rs = db::gDB().gCnn.Execute(
+                 QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(lista, QLatin1String(tabla)));
+             !rs.Eof(); rs.MoveNext()) {
+            QStringList fila;
+            for (int i = 0; i < rs.FieldCount(); ++i) fila << rs[i].toString();
+            todas << QLatin1String(tabla) + u':' + fila.join(u'|');
+        }
+    }
+    return todas;
+}
 
 class ConArticulos : public testsupport::EntornoPrueba {
 protected:

@@ -10,7 +10,9 @@
 
 #include <QImage>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 
 using namespace arttest;
 using articulos::DatosArticulo;
@@ -575,6 +577,24 @@ TEST_F(Grabacion, EdicionSinDescripcionesNoTocaLasTablasDeCodigos)
               QStringLiteral("LIMPIEZA"));
 }
 
+// An edited article without a unit takes the row described UNIDAD, adding none; columns that hold no
+// value stay so while their fields stay empty, and a cleared field empties its column.
+TEST_F(Grabacion, EdicionSinUnidadYColumnasSinValor)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UN', 'Unidad')"));
+    articulo(QStringLiteral("9"), QStringLiteral("VIEJA"), {}, QStringLiteral(", CUENTAPROVEEDOR"),
+             QStringLiteral(", 'PRO0001'"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("9"));
+    d.DescRubro.clear();
+    d.ArticuloExistente = true;
+    ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), d, cfg()).HuboError);
+    EXPECT_EQ(fila(QStringLiteral("IDUNIDAD, quote(IDFAMILIA), quote(RUTAIMAGEN), quote(IDRUBRO), "
+                                  "quote(CUENTAPROVEEDOR)"),
+                   QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("trim(IDARTICULO) = '9'")),
+              QStringLiteral("UN|NULL|NULL|NULL|''"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Unidad")), 1);
+}
+
 // The edited row's switches and its trigger mark go as texts; the typed flags reach the row.
 TEST_F(Grabacion, EdicionEscribeLasMarcasComoTexto)
 {
@@ -727,7 +747,8 @@ TEST_F(ConArticulos, DosInstanciasRegistrandoALaVezTomanCodigosDistintos)
 }
 
 // Two instances registering the same new barcodes at the same moment: each barcode ends on one
-// article; the instance that comes second is told the product exists and writes nothing.
+// article, registered once; the instance that comes second is told the product exists and writes
+// nothing.
 constexpr char kBarras[] = "ARTTEST_BARRAS";
 constexpr int kBarrasDisputadas = 40;
 
@@ -740,16 +761,21 @@ TEST(BarrasHija, RegistraLosMismosCodigosDeBarras)
     for (int i = 0; i < kBarrasDisputadas; ++i) dialogos->answer(ui::vbOK);
     ui::setDialogService(dialogos);
     wbtest::EsperaLargada(carpeta);
+    int registrados = 0;
     for (int i = 0; i < kBarrasDisputadas; ++i) {
         DatosArticulo d;
         d.Fija(QStringLiteral("Descripcion"),
                QStringLiteral("ART %1 %2").arg(QCoreApplication::applicationPid()).arg(i));
         d.Fija(QStringLiteral("Codigo"), QStringLiteral("7791%1").arg(i));
+        d.ArticuloNuevo = true;  // as a window that found the barcode not on file
         const auto r = articulos::AltaArticulos(db::gDB(), d, articulos::LeeConfigArticulo());
         if (r.HuboError) {
             EXPECT_EQ(r.Mensaje, QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+        } else {
+            ++registrados;
         }
     }
+    std::printf("REGISTRADOS %d\n", registrados);
 }
 
 TEST_F(ConArticulos, DosInstanciasConElMismoCodigoDeBarrasHacenUnArticulo)
@@ -757,10 +783,17 @@ TEST_F(ConArticulos, DosInstanciasConElMismoCodigoDeBarrasHacenUnArticulo)
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QLatin1String(kBarras), base.folder());
     auto hijos = wbtest::LanzaALaVez(base.folder(), QStringLiteral("BarrasHija.*"), {entorno, entorno});
+    int registrados = 0;
     for (auto& p : hijos) {
         ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("REGISTRADOS (\\d+)")).match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+        registrados += m.captured(1).toInt();
     }
+    // Every save that did not refuse registered a barcode: none edited the other instance's article.
+    EXPECT_EQ(registrados, kBarrasDisputadas);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(DISTINCT trim(CODIGOBARRA)) FROM V_MA_ARTICULOS")),
               kBarrasDisputadas);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), kBarrasDisputadas);

@@ -1,5 +1,7 @@
 // The article window on the demo company, opened by a host as a program of the family opens it: a
-// demo barcode typed and confirmed loads its article with the configured list's price.
+// demo barcode typed and confirmed loads its article with the configured list's price, and every
+// demo article opened and saved without a change stays as it was.
+#include "ArticulosFixture.h"
 #include "articles/FrmArtAlta.h"
 #include "lookup/Lib_ClsCons3.h"
 #include "support/SesionDemo.h"
@@ -63,6 +65,46 @@ TEST_F(ArticuloDemo, CodigoDeBarrasDeLaDemoMuestraSuPrecioDeLista)
     }
     EXPECT_EQ(rt::Currency::parseRegional(ventana.txtFields[2]->text()), precio);
     EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// Opening an article and saving it with F2 as it was loaded changes nothing: not its row, not its
+// price rows, not its unit equivalences, not the code tables its descriptions name.
+TEST_F(ArticuloDemo, CadaArticuloAbiertoYGrabadoSinCambiosQuedaIgual)
+{
+    QStringList codigos;
+    for (ado::Recordset rs =
+             db::gDB().gCnn.Execute(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS ORDER BY IDARTICULO"));
+         !rs.Eof(); rs.MoveNext())
+        codigos << rs[0].toString();
+    ASSERT_GE(codigos.size(), 100);
+    const QStringList antes = arttest::FilasDeArticulos();
+
+    QWidget anfitrion;
+    articulos::FrmArtAlta ventana(&anfitrion);
+    ventana.DesdeConsulta = true;  // the window stays open from one article to the next
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    QLineEdit& campoBarras = *ventana.txtFields[8];
+    for (const QString& barras : codigos) {
+        SCOPED_TRACE(barras.toStdString());
+        campoBarras.setFocus();
+        campoBarras.setText(barras);
+        QTest::keyClick(&campoBarras, Qt::Key_Return);
+        ASSERT_TRUE(ventana.ArticuloCargado());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_FALSE(ventana.HuboError());
+        ASSERT_TRUE(ventana.LblProceso->text().startsWith(QStringLiteral("Se ha grabado correctamente")));
+    }
+    EXPECT_TRUE(dialogos->shown().empty());
+    const QStringList despues = arttest::FilasDeArticulos();
+    ASSERT_EQ(antes.size(), despues.size());
+    int distintas = 0;
+    for (qsizetype i = 0; i < antes.size(); ++i) {
+        if (antes[i] == despues[i]) continue;
+        if (++distintas <= 10) ADD_FAILURE() << antes[i].toStdString() << "\n  became\n" << despues[i].toStdString();
+    }
+    EXPECT_EQ(distintas, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -458,6 +459,99 @@ TEST_F(Ventana, GrabacionFallidaConservaLoTecleadoSinMensajeDeExito)
         EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("LECHE"));
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), 1);
     }
+}
+
+// Two stations type the same new barcode and both start a new article; the first saves it. The
+// second's save finds the barcode taken and refuses: nothing of the first's article changes, and the
+// second window keeps what was typed. Loaded into a window, the article is saved as an edit.
+TEST_F(Ventana, SegundaVentanaConElMismoCodigoNuevoNoPisaElArticulo)
+{
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE, PARATODOS) "
+                           "VALUES ('OTRO', 'UD', 'CJ', 12, 1)"));
+    anfitrion.ventana.reset();
+    Anfitrion primera, segunda;
+    const auto empieza = [](FrmArtAlta* v, const QString& descripcion, const QString& costo, const QString& precio) {
+        QLineEdit* barras = v->txtFields[Barras];
+        barras->setFocus();
+        barras->setText(QStringLiteral("7790555"));
+        QTest::keyClick(barras, Qt::Key_Return);
+        ASSERT_TRUE(v->NuevoArticulo().value_or(false));
+        v->txtFields[Descripcion]->setText(descripcion);
+        v->txtFields[Costo]->setText(costo);
+        v->txtFields[Precio]->setText(precio);
+    };
+    FrmArtAlta* a = primera.Abre(true);
+    FrmArtAlta* b = segunda.Abre(true);
+    empieza(a, QStringLiteral("AZUCAR 1KG"), QStringLiteral("80"), QStringLiteral("120"));
+    empieza(b, QStringLiteral("AZUCAR BLANCA"), QStringLiteral("90"), QStringLiteral("140"));
+
+    QTest::keyClick(a->txtFields[Descripcion], Qt::Key_F2);
+    ASSERT_FALSE(a->HuboError());
+    const QStringList registrado = FilasDeArticulos();
+    ASSERT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7790555'")),
+              QStringLiteral("AZUCAR 1KG"));
+
+    dialogos->answer(ui::vbOK);
+    QTest::keyClick(b->txtFields[Descripcion], Qt::Key_F2);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    EXPECT_TRUE(b->HuboError());
+    EXPECT_FALSE(b->pAceptar);
+    EXPECT_EQ(FilasDeArticulos(), registrado);
+    EXPECT_EQ(b->txtFields[Barras]->text(), QStringLiteral("7790555"));
+    EXPECT_EQ(b->txtFields[Descripcion]->text(), QStringLiteral("AZUCAR BLANCA"));
+    EXPECT_EQ(b->txtFields[Costo]->text(), QStringLiteral("90"));
+    EXPECT_EQ(b->txtFields[Precio]->text(), QStringLiteral("140"));
+
+    // The barcode confirmed again loads the first's article; changed and saved, it is edited.
+    b->txtFields[Barras]->setFocus();
+    b->txtFields[Barras]->setText(QStringLiteral("7790555"));
+    QTest::keyClick(b->txtFields[Barras], Qt::Key_Return);
+    ASSERT_TRUE(b->ArticuloCargado());
+    b->txtFields[Descripcion]->setText(QStringLiteral("AZUCAR BLANCA"));
+    QTest::keyClick(b->txtFields[Descripcion], Qt::Key_F2);
+    EXPECT_FALSE(b->HuboError());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7790555'")), 1);
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7790555'")),
+              QStringLiteral("AZUCAR BLANCA"));
+}
+
+// A new article saved without a unit takes the code of the unit row described UNIDAD and adds no
+// second row with that description. Opened again and saved without a change, an article keeps its
+// unit, also one whose unit row shares its description with another row.
+TEST_F(Ventana, GrabarSinCambiosNoCambiaLaUnidad)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UN', 'UNIDAD')"));
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    confirma(Barras, QStringLiteral("7790777"));
+    campo(Descripcion)->setText(QStringLiteral("FIDEOS"));
+    campo(Costo)->setText(QStringLiteral("10"));
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_TA_Unidad")), 1);
+    const QString unidad = QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'");
+    EXPECT_EQ(uno(unidad.arg(u"7790777")), QStringLiteral("UN"));
+
+    ejecuta(QStringLiteral("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('UD', 'UNIDAD')"));
+    articulo(QStringLiteral("20"), QStringLiteral("GALLETITAS"), QStringLiteral("7790888"),
+             QStringLiteral(", IDUNIDAD"), QStringLiteral(", 'UD'"));
+    const auto tablas = [] {
+        return FilasDeArticulos().filter(QRegularExpression(QStringLiteral("^V_TA_(RUBROS|TipoArticulo|Unidad):")));
+    };
+    const QStringList antes = tablas();
+    for (const QString& barras : {QStringLiteral("7790777"), QStringLiteral("7790888")}) {
+        SCOPED_TRACE(barras.toStdString());
+        campo(Barras)->setFocus();
+        confirma(Barras, barras);
+        ASSERT_TRUE(frm->ArticuloCargado());
+        EXPECT_EQ(frm->TxtDesc[2]->text(), QStringLiteral("UNIDAD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_FALSE(frm->HuboError());
+    }
+    EXPECT_EQ(tablas(), antes);
+    EXPECT_EQ(uno(unidad.arg(u"7790777")), QStringLiteral("UN"));
+    EXPECT_EQ(uno(unidad.arg(u"7790888")), QStringLiteral("UD"));
 }
 
 TEST_F(Ventana, EscCancelaYF7VuelveABuscarElCodigo)
