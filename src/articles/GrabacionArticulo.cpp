@@ -429,7 +429,9 @@ class CamposSesion {
 public:
     void operator()(const QString& columna, const QString& valor, const QString& tipo)
     {
-        sesion::AgregaCampo(columna, tipo == Numero ? NumeroTecleado(valor) : valor, tipo, primero_);
+        // "NULL" is the list's own mark of a column left without a value, not a typed number.
+        const bool sinValor = valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+        sesion::AgregaCampo(columna, tipo == Numero && !sinValor ? NumeroTecleado(valor) : valor, tipo, primero_);
         primero_ = false;
     }
     std::vector<QString> Sentencia(const QString& tabla, bool update, const QString& condicion)
