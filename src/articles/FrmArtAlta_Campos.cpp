@@ -422,8 +422,9 @@ void FrmArtAlta::CmdPegar_Click()
         },
         [&] { Campo(QStringLiteral("Rutaimagen"))->setText(ruta); },
         [&] {
-            QImage leida(ruta);
-            if (!leida.isNull()) imglogo_ = leida;
+            // Read back as any picture of the folder is, bounded and only from a regular file.
+            QString motivo;
+            if (const auto leida = artsvc::LeeImagen(ruta, motivo)) imglogo_ = *leida;
         },
         [&] { MuestraImagenAjustada(imglogo_); },
     };

@@ -3,6 +3,7 @@
 #include "article_services/ModGruposEmp.h"
 #include "article_services/Rt_ImgThumbs.h"
 #include "article_services/Stuff10.h"
+#include "articles/CarpetaProvisoria.h"
 #include "articles/ElCodigo.h"
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
@@ -15,7 +16,6 @@
 #include "session/Formatos.h"
 #include "session/SessionState.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -264,10 +264,11 @@ public:
             return std::nullopt;
         };
         if (carpetaFinal_.isEmpty() || !QDir().mkpath(carpetaFinal_)) return sinCarpeta();
-        BorraProvisoriasViejas();
-        provisoria_ =
-            std::make_unique<QTemporaryDir>(carpetaFinal_ + QLatin1String(Prefijo) + QStringLiteral("XXXXXX"));
-        if (!provisoria_->isValid()) return sinCarpeta();
+        // Staging folders of saves that never finished (a process killed halfway) are removed once
+        // they are clearly no save's in progress.
+        BorraProvisoriasViejas(carpetaFinal_);
+        provisoria_ = CreaCarpetaProvisoria(carpetaFinal_);
+        if (!provisoria_) return sinCarpeta();
         QString enProvisoria = provisoria_->path();
         QString destino;
         if (!artsvc::GenerarMiniaturas(enProvisoria, ruta, nombre, 0, destino, true)) return std::nullopt;
@@ -283,6 +284,7 @@ public:
         if (!provisoria_) return;
         const QDir raiz(provisoria_->path());
         QStringList archivos;
+        // Hidden files are not listed: the folder's mark stays behind and goes with the folder.
         QDirIterator it(raiz.path(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) archivos << raiz.relativeFilePath(it.next());
         std::stable_partition(archivos.begin(), archivos.end(), [](const QString& r) { return r.contains(u'/'); });
@@ -301,20 +303,6 @@ public:
     }
 
 private:
-    static constexpr const char* Prefijo = ".grabando-";
-
-    // Staging folders of saves that never finished (a process killed halfway) are removed once they
-    // are clearly no save's in progress.
-    void BorraProvisoriasViejas() const
-    {
-        const QDateTime limite = QDateTime::currentDateTimeUtc().addSecs(-3600);
-        const QFileInfoList viejas =
-            QDir(carpetaFinal_)
-                .entryInfoList({QLatin1String(Prefijo) + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QFileInfo& f : viejas)
-            if (!f.isSymLink() && f.lastModified().toUTC() < limite) QDir(f.filePath()).removeRecursively();
-    }
-
     QString carpetaFinal_;
     std::unique_ptr<QTemporaryDir> provisoria_;
     std::optional<std::pair<QString, QString>> borrar_;

@@ -1,13 +1,14 @@
 #include "LBM_Common.h"
 
 #include "platform/App.h"
+#include "platform/ArchivoComun.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/Windows1252.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <optional>
 
 namespace db {
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr long kErrorAccesoArchivo = 75;  // path/file access error
 constexpr long kErrorFinDeArchivo = 62;   // input past end of file
+// The connections file holds a line per registered database.
+constexpr qint64 kMaximoBases = 4LL * 1024 * 1024;
 
 const QString kFinDeLinea = QStringLiteral("\r\n");
 
@@ -27,14 +30,23 @@ bool EsFinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
                            rutina);
 }
 
+// The file's text; nothing when it does not exist. It lies in the program folder, which others may
+// write: only a regular file of a sane size is read, anything else raises 75 with the reason.
+std::optional<QString> ContenidoBases(const QString& ruta, const QString& rutina)
+{
+    const rt::ArchivoLeido leido = rt::LeeArchivoComun(ruta, kMaximoBases);
+    if (!leido.existe) return std::nullopt;
+    if (!leido.datos)
+        throw rt::RuntimeError(kErrorAccesoArchivo,
+                               QStringLiteral("Error de acceso a la ruta o el archivo: ") + leido.motivo, rutina);
+    return rt::fromWindows1252(*leido.datos);
+}
+
 // The last line of the current content; empty when the file is missing or empty, or when its
 // content ends with a line break.
 QString UltimaLinea(const QString& ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.exists()) return {};
-    if (!archivo.open(QIODevice::ReadOnly)) ErrorArchivo(ruta, QStringLiteral("RegistrarBase"));
-    const QString contenido = rt::fromWindows1252(archivo.readAll());
+    const QString contenido = ContenidoBases(ruta, QStringLiteral("RegistrarBase")).value_or(QString());
     const qsizetype corte = contenido.lastIndexOf(kFinDeLinea);
     return corte < 0 ? contenido : contenido.mid(corte + kFinDeLinea.size());
 }
@@ -89,11 +101,9 @@ void RegistrarBase(const QString& clave, const QString& dbName, const QString& u
 
 LectorBases::LectorBases(const QString& ruta)
 {
-    QFile archivo(ruta);
-    if (!QFileInfo::exists(ruta))
-        throw rt::RuntimeError(rt::err::FileNotFound, QStringLiteral("File not found: ") + ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) ErrorArchivo(ruta, QString());
-    texto_ = rt::fromWindows1252(archivo.readAll());
+    std::optional<QString> contenido = ContenidoBases(ruta, QString());
+    if (!contenido) throw rt::RuntimeError(rt::err::FileNotFound, QStringLiteral("File not found: ") + ruta);
+    texto_ = std::move(*contenido);
 }
 
 bool LectorBases::Eof() const

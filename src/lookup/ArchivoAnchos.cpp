@@ -5,7 +5,6 @@
 #include "platform/RuntimeError.h"
 #include "platform/Windows1252.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace lookup {
@@ -57,11 +56,9 @@ bool SeReleeIgual(const LineaAnchos& linea)
 std::vector<LineaAnchos> LeeLineas(const QString& ruta, bool saltaIlegibles)
 {
     std::vector<LineaAnchos> lineas;
-    QFile archivo(ruta);
-    if (!archivo.exists()) return lineas;
-    if (!archivo.open(QIODevice::ReadOnly))
-        throw rt::RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo"), ruta);
-    const QList<QByteArray> crudas = archivo.readAll().split('\n');
+    const std::optional<QByteArray> contenido = LeeArchivoConsulta(ruta);
+    if (!contenido) return lineas;
+    const QList<QByteArray> crudas = contenido->split('\n');
     for (QByteArray cruda : crudas) {
         if (cruda.endsWith('\r')) cruda.chop(1);
         if (cruda.trimmed().isEmpty()) continue;

@@ -1,5 +1,6 @@
 #include "lookup/ArchivosConsulta.h"
 
+#include "platform/ArchivoComun.h"
 #include "platform/RuntimeError.h"
 #include "platform/maker/AuxiliarInicio.h"
 
@@ -17,6 +18,9 @@ namespace {
 constexpr long ErrorAccesoArchivo = 75;
 // How long a writer waits for another instance's rewrite of the same file.
 constexpr int kEsperaCerrojoMs = 5000;
+// The definitions file grows by 1202-byte records and the width file by one line per table: either
+// stays far below this.
+constexpr qint64 kMaximoArchivoConsulta = 32LL * 1024 * 1024;
 
 [[noreturn]] void ErrorDeArchivo(const QString& ruta)
 {
@@ -65,6 +69,14 @@ void GrabaArchivoAtomico(const QString& ruta, const QString& rutaTemporal, const
     temporal.setAutoRemove(false);
 }
 
+std::optional<QByteArray> LeeArchivoConsulta(const QString& ruta)
+{
+    rt::ArchivoLeido leido = rt::LeeArchivoComun(ruta, kMaximoArchivoConsulta);
+    if (!leido.existe) return std::nullopt;
+    if (!leido.datos) throw rt::RuntimeError(ErrorAccesoArchivo, leido.motivo, ruta);
+    return std::move(leido.datos);
+}
+
 CerrojoArchivo::CerrojoArchivo(const QString& ruta)
         : cerrojo_(std::make_unique<QLockFile>(ruta + QStringLiteral(".lock")))
 {
@@ -88,10 +100,9 @@ bool EsRegistroDe(const MascaraConsulta& registro, const QString& tabla)
 
 std::optional<std::vector<MascaraConsulta>> LeeMascaras(const QString& ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.exists()) return std::nullopt;
-    if (!archivo.open(QIODevice::ReadOnly)) ErrorDeArchivo(ruta);
-    const QByteArray bytes = archivo.readAll();
+    const std::optional<QByteArray> contenido = LeeArchivoConsulta(ruta);
+    if (!contenido) return std::nullopt;
+    const QByteArray& bytes = *contenido;
     std::vector<MascaraConsulta> registros;
     const qsizetype largo = MascaraConsulta::LargoRegistro;
     registros.reserve(static_cast<size_t>(bytes.size() / largo));
@@ -111,12 +122,9 @@ void AgregaMascaras(const QString& ruta, const std::vector<MascaraConsulta>& reg
 {
     const CerrojoArchivo cerrojo(ruta);
     QByteArray contenido;
-    QFile archivo(ruta);
-    if (archivo.exists()) {
-        if (soloSiFalta) return;
-        if (!archivo.open(QIODevice::ReadOnly)) ErrorDeArchivo(ruta);
-        contenido = archivo.readAll();
-        archivo.close();
+    if (soloSiFalta && QFile::exists(ruta)) return;
+    if (std::optional<QByteArray> actual = LeeArchivoConsulta(ruta)) {
+        contenido = std::move(*actual);
         contenido.truncate(contenido.size() - contenido.size() % MascaraConsulta::LargoRegistro);
     }
     for (const MascaraConsulta& registro : registros) contenido += registro.Registro();

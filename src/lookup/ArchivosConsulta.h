@@ -31,6 +31,11 @@ QString RutaArchivoConsulta(const QString& nombre);
 // when a step fails; the old file then stays as it was and no temporary is left behind.
 void GrabaArchivoAtomico(const QString& ruta, const QString& rutaTemporal, const QByteArray& contenido);
 
+// The whole content of a lookup file; nothing when no file has that name. Only a regular file of a
+// sane size is read: a pipe, a device or a folder under the name (which would hold the lookup or fill
+// its memory) raises 75 with the reason, as an unreadable file does.
+std::optional<QByteArray> LeeArchivoConsulta(const QString& ruta);
+
 // Held while a lookup file is read, changed and written back: another instance rewriting the same
 // file waits for it, so neither loses the other's change. Raises 75 when the file stays held by
 // another program for longer than a few seconds.

@@ -150,9 +150,14 @@ void RegistraConsultaPredeterminada(const QString& Tabla)
 
 void ArmaCamposArticulos(const QString& Tabla, QString& Campos, QString& CampoFiltro)
 {
+    ArmaCamposArticulos(Tabla, Campos, CampoFiltro, LeeMascaras(RutaMascaras()));
+}
+
+void ArmaCamposArticulos(const QString& Tabla, QString& Campos, QString& CampoFiltro,
+                         const std::optional<std::vector<MascaraConsulta>>& registros)
+{
     CampoFiltro.clear();
     Campos.clear();
-    const auto registros = LeeMascaras(RutaMascaras());
     const bool pideStock = Tabla.compare(QStringLiteral("STK_MA_ARTICULOS"), Qt::CaseInsensitive) == 0;
     if (registros) {
         for (const MascaraConsulta& registro : *registros) {

@@ -3,6 +3,8 @@
 // condition, CR LF), one byte per character in Windows-1252, each text blank-padded to its width.
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace lookup {
 
@@ -39,6 +41,9 @@ void RegistraConsultaPredeterminada(const QString& Tabla);
 // column in `CampoFiltro`. A list of one column is its own first column. Raises 75 when the file
 // exists and cannot be read.
 void ArmaCamposArticulos(const QString& Tabla, QString& Campos, QString& CampoFiltro);
+// The same from definitions already read (nothing: no file).
+void ArmaCamposArticulos(const QString& Tabla, QString& Campos, QString& CampoFiltro,
+                         const std::optional<std::vector<MascaraConsulta>>& registros);
 
 // Replaces the line of `Tabla` in the column-width file by one holding `Anchos`. Errors are passed
 // over.

@@ -6,6 +6,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lookup/SentenciaConsulta.h"
+#include "platform/ArchivoComun.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/Windows1252.h"
@@ -52,6 +53,9 @@ QStringList ColumnasDeTablaEnBase(const QString& tabla)
     base.CierraRecordset(rs);
     return nombres;
 }
+
+// A file listed by ConsultaDesdeArchivo is a list to choose from, read whole.
+constexpr qint64 kMaximoArchivoLista = 16LL * 1024 * 1024;
 
 QString LeeTexto(const QByteArray& bytes)
 {
@@ -291,17 +295,18 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
                    QStringLiteral(" que desea consultar consulta "));
         return QString();
     }
-    QStringList lineas;
     QString ruta = QueArchivo;
     ruta.remove(QLatin1Char('"'));
-    QFile archivo(ruta);
-    if (archivo.open(QIODevice::ReadOnly)) {
-        const QString texto = LeeTexto(archivo.readAll());
-        lineas = texto.split(QLatin1Char('\n'));
-        for (QString& linea : lineas)
-            if (linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
-        if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    // Only a regular file is listed: a pipe or a device under that name would hold the lookup.
+    const rt::ArchivoLeido leido = rt::LeeArchivoComun(ruta, kMaximoArchivoLista);
+    if (!leido.datos) {
+        if (!leido.motivo.isEmpty()) ui::MsgBox(leido.motivo);
+        return QString();
     }
+    QStringList lineas = LeeTexto(*leido.datos).split(QLatin1Char('\n'));
+    for (QString& linea : lineas)
+        if (linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
     return MuestraOpciones(Titulo, lineas, ModoOpciones::Archivo, nullptr).toString();
 }
 

@@ -293,11 +293,19 @@ void QuitaTitulos(QString& TextoBuscado, const sesion::SessionState& s)
 }
 
 // The table's own condition from the mask file goes before the caller's filter. A table the file
-// does not know is registered with its default definition once, and the search starts again.
+// does not know is registered with its default definition once, and the search starts again. A file
+// that cannot be read is reported here and `rechazado` remembers it, so that the search does not
+// report it a second time.
 void AplicaMascara(EntradaConsultaLike& e, const QString& rutaMascaras, const QString& TablaConsulta, bool& registrada,
-                   bool& reinicia)
+                   bool& reinicia, bool& rechazado)
 {
-    const auto registros = LeeMascaras(rutaMascaras);
+    std::optional<std::vector<MascaraConsulta>> registros;
+    try {
+        registros = LeeMascaras(rutaMascaras);
+    } catch (const rt::RuntimeError&) {
+        rechazado = true;
+        throw;
+    }
     if (!registros) return;
     const auto registro = BuscaMascara(*registros, TablaConsulta);
     if (registro) {
@@ -368,6 +376,7 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
     bool registrada = false;
     bool reinicia = false;
     bool terminado = false;
+    bool mascarasRechazadas = false;
     ConsultaLike armada;
     std::vector<rt::pasos::Paso> pasos;
     pasos.push_back([&] { e.imagen = Si(QStringLiteral("ConsultaArticuloConImagen")); });
@@ -380,14 +389,19 @@ void SubConsultaLike(QString& TablaConsulta, QString& TextoBuscado, QString& Cod
         e.tabla = TablaConsulta;
     });
     pasos.push_back([&] { QuitaTitulos(TextoBuscado, s); });
-    pasos.push_back([&] { AplicaMascara(e, cons.gRutaMascaraConsultas, TablaConsulta, registrada, reinicia); });
+    pasos.push_back(
+        [&] { AplicaMascara(e, cons.gRutaMascaraConsultas, TablaConsulta, registrada, reinicia, mascarasRechazadas); });
     pasos.push_back([&] {
         e.texto = TextoBuscado.trimmed();
         e.BuscaPorCodigo = BuscaPorCodigo;
         e.usaLike = Si(QStringLiteral("UsaConsultaLike"));
         e.exigeClave = s.gExigeClaveConsultaLikeArticulos;
-        armada = ArmaConsultaLike(e, [](const QString& tabla, QString& campos, QString& primera) {
-            ArmaCamposArticulos(tabla, campos, primera);
+        armada = ArmaConsultaLike(e, [&](const QString& tabla, QString& campos, QString& primera) {
+            // A file already refused in this search counts as missing: its refusal was said once.
+            if (mascarasRechazadas)
+                ArmaCamposArticulos(tabla, campos, primera, std::nullopt);
+            else
+                ArmaCamposArticulos(tabla, campos, primera);
         });
         if (armada.tipo == ConsultaLike::Tipo::Articulos && !armada.sentencia.isEmpty())
             TextoBuscado = armada.textoBuscado;

@@ -1,6 +1,7 @@
 #include "platform/ArchivoComun.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -29,9 +30,9 @@ QString QueEs(mode_t modo)
     return QStringLiteral("algo que no es un archivo");
 }
 
-}  // namespace
-
-ArchivoLeido LeeArchivoComun(const QString& ruta, qint64 maximoBytes)
+// Opens `ruta` without waiting and reads what the file allows: the whole file up to `maximoBytes`
+// (refused beyond), or with `soloInicio` its first `maximoBytes` bytes.
+ArchivoLeido Lee(const QString& ruta, qint64 maximoBytes, bool soloInicio)
 {
     ArchivoLeido r;
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -57,16 +58,19 @@ ArchivoLeido LeeArchivoComun(const QString& ruta, qint64 maximoBytes)
     const auto demasiado = [&] {
         r.motivo = QStringLiteral("%1 supera los %2 bytes que se leen de él: no se lee.").arg(ruta).arg(maximoBytes);
     };
-    if (datos.st_size > maximoBytes) {
+    if (!soloInicio && datos.st_size > maximoBytes) {
         demasiado();
         return r;
     }
     // The file may still grow while it is read: the reading stops one byte past what is allowed.
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(datos.st_size));
+    bytes.reserve(static_cast<qsizetype>(std::min<qint64>(datos.st_size, maximoBytes)));
     std::array<char, 65536> bloque{};
-    for (;;) {
-        const ssize_t leidos = ::read(fd, bloque.data(), bloque.size());
+    const qint64 tope = soloInicio ? maximoBytes : maximoBytes + 1;
+    while (bytes.size() < tope) {
+        const auto pedidos =
+            static_cast<size_t>(std::min<qint64>(static_cast<qint64>(bloque.size()), tope - bytes.size()));
+        const ssize_t leidos = ::read(fd, bloque.data(), pedidos);
         if (leidos < 0 && errno == EINTR) continue;
         if (leidos < 0) {
             r.motivo = QStringLiteral("No se pudo leer %1: %2.").arg(ruta, QString::fromLocal8Bit(::strerror(errno)));
@@ -74,13 +78,19 @@ ArchivoLeido LeeArchivoComun(const QString& ruta, qint64 maximoBytes)
         }
         if (leidos == 0) break;
         bytes.append(bloque.data(), leidos);
-        if (bytes.size() > maximoBytes) {
-            demasiado();
-            return r;
-        }
+    }
+    if (bytes.size() > maximoBytes) {
+        demasiado();
+        return r;
     }
     r.datos = std::move(bytes);
     return r;
 }
+
+}  // namespace
+
+ArchivoLeido LeeArchivoComun(const QString& ruta, qint64 maximoBytes) { return Lee(ruta, maximoBytes, false); }
+
+ArchivoLeido LeeInicioArchivoComun(const QString& ruta, qint64 bytes) { return Lee(ruta, bytes, true); }
 
 }  // namespace rt

@@ -20,5 +20,8 @@ struct ArchivoLeido {
 // Opens `ruta` without waiting on anything (a pipe or a device never blocks the open), takes it only
 // when it is a regular file of at most `maximoBytes`, and reads it whole.
 ArchivoLeido LeeArchivoComun(const QString& ruta, qint64 maximoBytes);
+// The same checks, for a reader that needs only the start of the file: at most its first `bytes`
+// bytes, whatever the file's size.
+ArchivoLeido LeeInicioArchivoComun(const QString& ruta, qint64 bytes);
 
 }  // namespace rt

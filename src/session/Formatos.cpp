@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "SessionState.h"
 #include "db/DB_Dll.h"
+#include "platform/ArchivoComun.h"
 #include "platform/Pasos.h"
 #include "platform/Regional.h"
 #include "platform/RuntimeError.h"
@@ -96,17 +97,13 @@ QString TextoImporte(rt::Currency importe, int decimales, bool miles)
     return texto;
 }
 
+// The largest file CopiaArchivo copies; it is read whole before the target is written.
+constexpr qint64 kMaximoCopia = 256LL * 1024 * 1024;
+
 bool EsElMismoArchivo(const QString& a, const QString& b)
 {
     const QString canonicoA = QFileInfo(a).canonicalFilePath();
     return !canonicoA.isEmpty() && canonicoA == QFileInfo(b).canonicalFilePath();
-}
-
-bool CopiaBloque(QFile& origen, QFile& destino, qint64 largo)
-{
-    if (largo <= 0) return true;
-    const QByteArray bloque = origen.read(largo);
-    return bloque.size() == largo && destino.write(bloque) == largo;
 }
 
 QDateTime AlSegundo(const QDateTime& momento)
@@ -248,15 +245,13 @@ bool CopiaArchivo(const QString& Origen, const QString& Destino)
     // Opening the target for output would empty the source before it is read.
     if (EsElMismoArchivo(Origen, Destino)) return true;
 
-    QFile origen(Origen);
+    // Only a regular file of a bounded size is copied: a pipe would hold the caller and a device
+    // would fill the target without end.
+    const rt::ArchivoLeido origen = rt::LeeArchivoComun(Origen, kMaximoCopia);
+    if (!origen.datos) return false;
     QFile destino(Destino);
-    if (!origen.open(QIODevice::ReadOnly) || !destino.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    constexpr qint64 Bloque = 16384;
-    const qint64 largo = origen.size();
-    if (!CopiaBloque(origen, destino, largo % (2 * Bloque))) return false;
-    for (qint64 i = 0; i < (largo / (2 * Bloque)) * 2; ++i)
-        if (!CopiaBloque(origen, destino, Bloque)) return false;
-    return destino.flush();
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return destino.write(*origen.datos) == origen.datos->size() && destino.flush();
 }
 
 long BuscaItemSerieLote(const QString& Texto)

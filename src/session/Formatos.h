@@ -53,7 +53,8 @@ void LogDiagnostico(const QString& Paso, float Inicio, const QString& Detalle);
 // database layer's dialogs use too).
 using rt::ExisteArchivo;
 using rt::ExisteArchivoSinComillas;
-// Copies every byte of `Origen` over `Destino`; False when `Origen` is missing or anything fails.
+// Copies every byte of `Origen` over `Destino`; False when `Origen` is missing, is no regular file
+// (a pipe, a device, a folder), is larger than a copy takes, or anything fails.
 bool CopiaArchivo(const QString& Origen, const QString& Destino);
 
 // Index of `Texto` in the session's gItemsSerieLote (trimmed, case ignored, fill characters 255

@@ -1,6 +1,7 @@
 #include "ui/Estilos.h"
 
 #include "platform/App.h"
+#include "platform/ArchivoComun.h"
 #include "platform/VbText.h"
 #include "platform/controls/InfoControl.h"
 #include "platform/maker/SharedObjects.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +47,8 @@ namespace {
 const QString kArchivoAjustes = QStringLiteral("kv512rz.ini");
 const QString kVentanaMarco = QStringLiteral("FRMMDI");
 constexpr double kTamanoMaximoCambiable = 12.0;
+// A window icon file is a few kilobytes; a larger one is no icon.
+constexpr qint64 kMaximoIconoVentana = 8LL * 1024 * 1024;
 
 // The style of the engine's last call; a Styles value that is no 16-bit integer falls back to it.
 qint16 estiloAnterior = 0;
@@ -507,8 +510,11 @@ void AsignaIconoFormulario(QWidget& ventana)
     pasaPorAlto([&] { ventana.setWindowIcon(IconoRecurso(QStringLiteral("ICONTARVEX"))); });
     pasaPorAlto([&] {
         if (!ventana.windowIcon().isNull()) return;
-        const QString archivo = QDir::current().filePath(QStringLiteral("tarvex.ico"));
-        if (QFileInfo::exists(archivo)) ventana.setWindowIcon(QIcon(archivo));
+        // The working folder may be anyone's: only a regular file of an icon's size is read from it.
+        const rt::ArchivoLeido leido =
+            rt::LeeArchivoComun(QDir::current().filePath(QStringLiteral("tarvex.ico")), kMaximoIconoVentana);
+        QPixmap icono;
+        if (leido.datos && icono.loadFromData(*leido.datos)) ventana.setWindowIcon(QIcon(icono));
     });
     if (mismoTexto(nombreTipo(ventana), kVentanaMarco)) return;
 

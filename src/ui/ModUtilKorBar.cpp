@@ -9,8 +9,6 @@
 #include "platform/maker/SharedObjects.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTextStream>
 #include <array>
 
 namespace ui::ModUtilKorBar {
@@ -122,11 +120,10 @@ QString BuscarSeccionEstilos(const QString& archivo)
 {
     const QString ruta = RutaIni(archivo);
     if (ruta.isEmpty()) return {};
-    QFile archivoIni(zz::ArchivoIni::RutaArchivo(ruta));
-    if (!archivoIni.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
-    QTextStream lector(&archivoIni);
-    while (!lector.atEnd()) {
-        const QString linea = lector.readLine().trimmed();
+    // Read as every value of the file is: a name that holds no readable file gives no section, and
+    // the INI reader says why once for all the reads of that file.
+    for (const QString& leida : zz::ArchivoIni().LeeLineas(ruta)) {
+        const QString linea = leida.trimmed();
         if (linea.size() < 3 || !linea.startsWith(u'[') || !linea.endsWith(u']')) continue;
         const QString nombre = linea.mid(1, linea.size() - 2);
         if (nombre.right(6).toUpper() == QLatin1StringView("STYLES")) return nombre;

@@ -1,11 +1,13 @@
 #include "ui/UtilKor.h"
 
+#include "platform/ArchivoComun.h"
 #include "platform/RuntimeError.h"
 #include "platform/controls/BolsaPropiedades.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "ui/ModUtilKorBar.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +46,8 @@ constexpr double kPrimeraIzquierda = 120, kCorrimientoFila = -60, kTopeColumna =
 constexpr double kLugarTitulo = 400, kHuecoColumna = 20, kMargenInferior = 60, kBandaFila = 975;
 constexpr double kBandaColumna = 1020, kAnchoBarra = 60, kDistanciaBarra = 20, kHuecoTitulo = 10;
 constexpr double kAnchoCaja = 540, kAltoCaja = 480;
+// An icon file is a few kilobytes; a larger one is no icon.
+constexpr qint64 kMaximoIcono = 8LL * 1024 * 1024;
 constexpr double kCajaPlantillaAncho = 840, kCajaPlantillaAlto = 720;
 
 const QChar kSinCorte(0x00A0);
@@ -703,8 +707,18 @@ const QImage* UtilKor::imagen(const QString& archivo)
     auto donde = imagenes_.find(archivo);
     if (donde == imagenes_.end()) {
         ++lecturas;
-        QImageReader lector(archivo);
-        donde = imagenes_.insert(archivo, lector.read());
+        // Only a regular file of an icon's size is read: a pipe or a device named in the settings
+        // would hold the bar. A refused file draws as one that does not decode.
+        const rt::ArchivoLeido leido = rt::LeeArchivoComun(archivo, kMaximoIcono);
+        QImage decodificada;
+        if (leido.datos) {
+            QBuffer contenido;
+            contenido.setData(*leido.datos);
+            QImageReader lector(&contenido);
+            lector.setDecideFormatFromContent(true);
+            decodificada = lector.read();
+        }
+        donde = imagenes_.insert(archivo, decodificada);
     }
     return donde->isNull() ? nullptr : &*donde;
 }

@@ -5,6 +5,7 @@
 #include "db/LBM_Common.h"
 #include "db/frmAcceso.h"
 #include "platform/RuntimeError.h"
+#include "support/NombresEspeciales.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -116,6 +117,32 @@ TEST_F(ConCarpetaPrograma, UnaBusquedaQueTopaConElFinDelArchivoSeInformaUnaVez)
     ASSERT_EQ(dialogos->shown().size(), 2u);
     EXPECT_TRUE(dialogos->shown()[1].title.contains(QStringLiteral(" - DatosBase")));
     EXPECT_TRUE(dialogos->allAnswersUsed());
+}
+
+// A pipe or a device under the file's name: the listing reports it once and lists nothing, the
+// writer refuses to append, both at once and with the reason.
+TEST_F(ConCarpetaPrograma, UnNombreQueNoEsArchivoSeRechazaSinEsperar)
+{
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        QFile::remove(rutaBases());
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, rutaBases()));
+        const testsupport::Vigia vigia("BASES.TXT");
+        const std::size_t antes = dialogos->shown().size();
+        dialogos->answer(ui::vbIgnore);
+        const auto dialogo = std::make_unique<db::frmAcceso>();
+        EXPECT_EQ(dialogo->lstBases->count(), 0);
+        ASSERT_EQ(dialogos->shown().size(), antes + 1);
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(especial.motivo)));
+        try {
+            db::RegistrarBase(QStringLiteral("K / S"), QStringLiteral("DB"), QStringLiteral("DB"), QStringLiteral("DB"),
+                              QStringLiteral("SRV"), false);
+            ADD_FAILURE() << "appended to what is no file";
+        } catch (const rt::RuntimeError& error) {
+            EXPECT_EQ(error.Number, 75);
+            EXPECT_TRUE(error.Description.contains(QString::fromUtf8(especial.motivo)));
+        }
+    }
 }
 
 // ---- Writing -----------------------------------------------------------------------------------

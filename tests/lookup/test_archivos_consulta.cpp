@@ -7,10 +7,13 @@
 #include "platform/RuntimeError.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/SessionState.h"
+#include "support/NombresEspeciales.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using lookup::MascaraConsulta;
@@ -205,6 +208,56 @@ TEST_F(ArchivosConsulta, PrimerAnchoLeeAmbosSeparadoresDecimales)
     double ancho = 0;
     EXPECT_FALSE(lookup::TomaPrimerAncho(vacia, ancho));
     EXPECT_EQ(lookup::TextoAnchos({1440.0, 2879.6}), QStringLiteral("1440|2880|"));
+}
+
+// A pipe or a device under a lookup file's name is refused at once with its reason (error 75, as an
+// unreadable file): the readers raise it, the rewrites that count an unreadable file as empty put a
+// regular file in its place, and the definition registration passes it over without writing.
+TEST_F(ArchivosConsulta, NombreQueNoEsArchivoSeRechazaSinEsperar)
+{
+    using testsupport::Vigia;
+    const QString mascaras = ruta(QStringLiteral("consultas.qrx"));
+    const QString anchos = ruta(QStringLiteral("CONSULTASLEN.QRX"));
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        for (const QString& r : {mascaras, anchos}) {
+            QFile::remove(r);
+            ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, r));
+        }
+        const auto rechaza = [&](const char* que, const std::function<void()>& lectura) {
+            SCOPED_TRACE(que);
+            const Vigia vigia(que);
+            try {
+                lectura();
+                ADD_FAILURE() << "read without a refusal";
+            } catch (const rt::RuntimeError& e) {
+                EXPECT_EQ(e.Number, 75);
+                EXPECT_TRUE(e.Description.contains(QString::fromUtf8(especial.motivo))) << e.Description.toStdString();
+            }
+        };
+        rechaza("LeeMascaras", [&] { (void)lookup::LeeMascaras(mascaras); });
+        rechaza("ArmaCamposArticulos", [&] { (void)campos(QStringLiteral("VT_CLIENTES")); });
+        rechaza("LeeArchivoAnchos", [&] { (void)lookup::LeeArchivoAnchos(anchos); });
+        rechaza("AgregaMascaras", [&] {
+            lookup::AgregaMascaras(mascaras, {MascaraConsulta{QStringLiteral("T"), QStringLiteral("X"), {}, {}}});
+        });
+        {
+            const Vigia vigia("RegistraConsultaPredeterminada");
+            lookup::RegistraConsultaPredeterminada(QStringLiteral("V_MV_TROPA"));
+        }
+        EXPECT_FALSE(QFileInfo(mascaras).isFile());
+        {
+            const Vigia vigia("GrabaAnchosConsulta");
+            lookup::GrabaAnchosConsulta(QStringLiteral("MA_CUENTAS"), QStringLiteral("1440|"));
+        }
+        EXPECT_EQ(lee(QStringLiteral("CONSULTASLEN.QRX")), QByteArray("\"MA_CUENTAS\",\"1440|\"\r\n"));
+        EXPECT_FALSE(QFileInfo(anchos).isSymLink());
+    }
+    // Regular files read as before.
+    QFile::remove(mascaras);
+    lookup::InicializaConsultasPredeterminadas();
+    EXPECT_EQ(campos(QStringLiteral("VT_CLIENTES")), "RAZON_SOCIAL,CODIGO,CONTACTO");
+    ASSERT_EQ(lookup::LeeArchivoAnchos(anchos).size(), 1u);
 }
 
 }  // namespace

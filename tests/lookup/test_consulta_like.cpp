@@ -5,6 +5,9 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/SubConsultaLike.h"
 #include "platform/controls/ListView.h"
+#include "support/NombresEspeciales.h"
+
+#include <QFile>
 
 namespace {
 
@@ -189,6 +192,37 @@ TEST_F(ConsultaLike, ArchivoDeDefinicionesIlegibleSeInforma)
     lookup::SubConsultaLike(tabla, texto, codigo, 0, 0, QString(), a1, a2, a3);
     EXPECT_EQ(codigo, QStringLiteral("antes"));
     EXPECT_TRUE(dialogos->shown().back().title.contains(QStringLiteral("SubConsultaLike")));
+}
+
+// A pipe or a device under the definitions file's name: the search reports the refusal once, goes on
+// when told to, and searches without the file.
+TEST_F(ConsultaLike, DefinicionesQueNoSonArchivoSeInformanUnaVez)
+{
+    const QString mascaras = rutaPrograma(QStringLiteral("consultas.qrx"));
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        QFile::remove(mascaras);
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, mascaras));
+        const std::size_t antes = dialogos->shown().size();
+        dialogos->answer(ui::vbIgnore);
+        dialogos->handleModal([](QDialog& d) {
+            dynamic_cast<lookup::Lib_FrmCons3&>(d).cmdCancelar_Click();
+            return 0;
+        });
+        QString tabla = QStringLiteral("V_MA_ARTICULOS"), texto, codigo, a1, a2, a3;
+        {
+            const testsupport::Vigia vigia("SubConsultaLike");
+            lookup::SubConsultaLike(tabla, texto, codigo, 0, 0, QString(), a1, a2, a3);
+        }
+        qsizetype avisos = 0;
+        for (std::size_t i = antes; i < dialogos->shown().size(); ++i)
+            if (dialogos->shown()[i].prompt.contains(QStringLiteral("consultas.qrx"))) {
+                ++avisos;
+                EXPECT_TRUE(dialogos->shown()[i].prompt.contains(QString::fromUtf8(especial.motivo)));
+            }
+        EXPECT_EQ(avisos, 1);
+        EXPECT_EQ(tabla, QStringLiteral("V_MA_ARTICULOS"));
+    }
 }
 
 }  // namespace

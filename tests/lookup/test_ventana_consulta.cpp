@@ -8,6 +8,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/NumberText.h"
 #include "platform/controls/ListView.h"
+#include "support/NombresEspeciales.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -390,6 +391,37 @@ TEST_F(VentanaConsulta, ArchivoDeAnchosTruncadoOIlegibleNoRompeLaCarga)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// A pipe or a device under the width file's name: the window loads at once with its computed widths
+// and says nothing, and on unloading puts a regular file with its widths in that place.
+TEST_F(VentanaConsulta, AnchosQueNoSonArchivoSeDejanSinEsperar)
+{
+    const QString anchos = rutaPrograma(QStringLiteral("CONSULTASLEN.QRX"));
+    int calculado = 0;
+    {
+        Lib_FrmCons3 w;
+        w.sql = kRubros;
+        w.Form_Load();
+        calculado = w.ListView1->ColumnWidthPixels(1);
+    }
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        QFile::remove(anchos);
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, anchos));
+        const testsupport::Vigia vigia("Lib_FrmCons3 con anchos especiales");
+        Lib_FrmCons3 w;
+        w.sql = kRubros;
+        w.GrabarCfg = true;
+        w.Form_Load();
+        EXPECT_EQ(w.ListView1->Count(), 5);
+        EXPECT_EQ(w.ListView1->ColumnWidthPixels(1), calculado);
+        w.Form_Unload();
+        EXPECT_TRUE(dialogos->shown().empty());
+        const auto lineas = lookup::LeeArchivoAnchos(anchos);
+        ASSERT_EQ(lineas.size(), 1u);
+        EXPECT_EQ(lineas[0].Tabla, QStringLiteral("V_TA_RUBROS"));
+    }
+}
+
 TEST_F(VentanaConsulta, SentenciaQueFallaOTablaInexistenteDejaLaListaVacia)
 {
     dialogos->answer(ui::vbAbort);   // the database object's report of the statement
@@ -505,6 +537,34 @@ TEST_F(VentanaConsulta, OpcionesYArchivo)
     EXPECT_EQ(cons.ConsultaDesdeArchivo(QStringLiteral("T"), rutaPrograma(QStringLiteral("no.txt")), QString()),
               QString());
     EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No existe el archivo ")));
+}
+
+// A listed file that is a pipe or a device is refused with its reason, and no window opens.
+TEST_F(VentanaConsulta, ListaDeUnArchivoQueNoEsArchivoSeRechaza)
+{
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        const QString lista = rutaPrograma(QStringLiteral("lista-%1.txt").arg(static_cast<int>(especial.tipo)));
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, lista));
+        dialogos->answer(ui::vbOK);
+        const testsupport::Vigia vigia("ConsultaDesdeArchivo");
+        EXPECT_EQ(lookup::gCons().ConsultaDesdeArchivo(QStringLiteral("T"), lista, QString()), QString());
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(especial.motivo)));
+    }
+    // A regular file is listed as before, a line per row.
+    const QString lista = rutaPrograma(QStringLiteral("lista.txt"));
+    QFile f(lista);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("uno\r\ndos\r\n");
+    f.close();
+    dialogos->handleModal([](QDialog& d) {
+        auto& w = dynamic_cast<Lib_FrmCons3&>(d);
+        EXPECT_EQ(w.ListView1->Count(), 2);
+        w.ListView1->SelectItem(2);
+        w.CmdAceptar_Click();
+        return 0;
+    });
+    EXPECT_EQ(lookup::gCons().ConsultaDesdeArchivo(QStringLiteral("T"), lista, QString()), QStringLiteral("dos"));
 }
 
 }  // namespace

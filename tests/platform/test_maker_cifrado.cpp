@@ -1,6 +1,7 @@
 // Stored secrets of the maker library: the Encripta form (authenticated, one line without commas),
 // the key file, and the password hash helpers.
 #include "platform/maker/Utilidades.h"
+#include "support/NombresEspeciales.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,24 @@ TEST_F(Cifrado, KeyFileReadableByOthersIsRefused)
             EXPECT_TRUE(e.Description.contains(copia));
         }
         EXPECT_THROW(util.Desencripta(almacenado), rt::RuntimeError) << "nothing is decrypted with it either";
+    }
+}
+
+// A pipe or a device under the key file's name is refused at once, with the reason.
+TEST_F(Cifrado, KeyFileThatIsNoFileIsRefusedAtOnce)
+{
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        const QString ruta = carpeta.filePath(QString::fromUtf8(especial.nombre) + QStringLiteral(".key"));
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, ruta));
+        Utilidades::FijaArchivoClave(ruta);
+        const testsupport::Vigia vigia("Encripta");
+        try {
+            util.Encripta(QStringLiteral("x"));
+            ADD_FAILURE() << "a key was read from what is no file";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_TRUE(e.Description.contains(QString::fromUtf8(especial.motivo))) << e.Description.toStdString();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/data/Provider.h"
 #include "platform/data/odbc/OdbcProvider.h"
+#include "support/NombresEspeciales.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,6 +132,26 @@ TEST(OdbcDsn, ReadsSectionsOfTheUserFile)
     qputenv("ODBCINI", userFile.toLocal8Bit());
     EXPECT_TRUE(systemDsnExists(QStringLiteral("contabora")));
     EXPECT_FALSE(systemDsnExists(QStringLiteral("NoExiste")));
+    if (saved.isNull())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
+}
+
+// ODBCINI naming a pipe or a device: no DSN is found there, at once.
+TEST(OdbcDsn, UserFileThatIsNoFileHoldsNoDsn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray saved = qgetenv("ODBCINI");
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        const QString userFile = dir.filePath(QString::fromUtf8(especial.nombre));
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, userFile));
+        qputenv("ODBCINI", userFile.toLocal8Bit());
+        const testsupport::Vigia vigia("systemDsnExists");
+        EXPECT_FALSE(systemDsnExists(QStringLiteral("ContabOra")));
+    }
     if (saved.isNull())
         qunsetenv("ODBCINI");
     else

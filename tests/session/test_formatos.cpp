@@ -5,6 +5,7 @@
 #include "platform/VbText.h"
 #include "session/Formatos.h"
 #include "session/SessionState.h"
+#include "support/NombresEspeciales.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,6 +224,19 @@ TEST_F(ArchivosTest, CopiaArchivoCopiesEveryByte)
     EXPECT_FALSE(sesion::CopiaArchivo(Ruta("falta.bin"), Ruta("otro.bin")));
     EXPECT_FALSE(QFile::exists(Ruta("otro.bin")));
     EXPECT_FALSE(sesion::CopiaArchivo(Ruta("grande.bin"), Ruta("no/hay/carpeta.bin")));
+}
+
+// A pipe or a device as the source: nothing is copied, at once.
+TEST_F(ArchivosTest, CopiaArchivoOfWhatIsNoFileFails)
+{
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        const QString origen = Ruta(QString::fromUtf8(especial.nombre));
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, origen));
+        const testsupport::Vigia vigia("CopiaArchivo");
+        EXPECT_FALSE(sesion::CopiaArchivo(origen, Ruta("copia.bin")));
+        EXPECT_FALSE(QFile::exists(Ruta("copia.bin")));
+    }
 }
 
 TEST_F(ArchivosTest, CopiaArchivoOntoItselfKeepsTheFile)

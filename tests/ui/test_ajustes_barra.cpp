@@ -1,9 +1,12 @@
 // The command bar's settings: the colour style found for the user, database and computer in the
 // settings file of the program folder, single keys, and the names taken from the environment and
 // the command line. Each case writes its own settings file and environment.
+#include "platform/Dialogs.h"
 #include "platform/maker/AuxiliarInicio.h"
+#include "support/NombresEspeciales.h"
 #include "ui/ModUtilKorBar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -158,6 +161,33 @@ TEST_F(AjustesBarra, EstiloDelUsuarioSegunElArchivo)
         archivo(c.archivo);
         EXPECT_EQ(bar::ResolverEstiloUsuario(QString(), QStringLiteral(" empresa ")), c.esperado) << c.nombre;
     }
+}
+
+// A pipe or a device under the settings file's name: the style is found at once, from the defaults,
+// and the refusal is said once for all the reads of the file, the search for a style section included.
+TEST_F(AjustesBarra, ArchivoQueNoEsArchivoSeRechazaUnaVez)
+{
+    auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(dialogos);
+    for (const auto& especial : testsupport::NombresEspeciales()) {
+        SCOPED_TRACE(especial.nombre);
+        // A folder of its own for each case: a refusal is said once per file name in the program's life.
+        const QString programa = carpeta_.filePath(QString::fromUtf8(especial.nombre));
+        ASSERT_TRUE(QDir().mkpath(programa));
+        zz::AuxiliarInicio().FijaCarpetaPrograma(programa);
+        ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, programa + QStringLiteral("/kv512rz.ini")));
+        const std::size_t antes = dialogos->shown().size();
+        dialogos->answer(ui::vbOK);
+        {
+            const testsupport::Vigia vigia("ResolverEstiloUsuario");
+            EXPECT_EQ(bar::ResolverEstiloUsuario(QString(), QStringLiteral(" empresa ")), 1);
+            EXPECT_EQ(bar::BuscarSeccionEstilos(QStringLiteral("kv512rz.ini")), QString());
+        }
+        ASSERT_EQ(dialogos->shown().size(), antes + 1);
+        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(especial.motivo)));
+    }
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
 
 TEST_F(AjustesBarra, SinArchivoYSinNombres)

@@ -163,6 +163,12 @@ QString ArchivoIni::LeeValorIni(const QString& archivo, const QString& seccion, 
     return u.clave < 0 ? porDefecto : valorDeLinea(contenido->lineas[u.clave]);
 }
 
+QStringList ArchivoIni::LeeLineas(const QString& archivo) const
+{
+    auto contenido = leeArchivo(RutaArchivo(archivo));
+    return contenido ? std::move(contenido->lineas) : QStringList();
+}
+
 bool ArchivoIni::GrabaValorIni(const QString& archivo, const QString& seccion, const QString& clave,
                                const QString& valor) const
 {

@@ -5,6 +5,7 @@
 // (or adds the key or the section) and keeps every other line, comment and the file's encoding:
 // UTF-8 when the file is valid UTF-8, else Windows-1252; new files are UTF-8.
 #include <QString>
+#include <QStringList>
 
 namespace zz {
 
@@ -13,6 +14,9 @@ public:
     // The value, or `porDefecto` when the file, the section or the key is missing.
     QString LeeValorIni(const QString& archivo, const QString& seccion, const QString& clave,
                         const QString& porDefecto = {}) const;
+    // The file's lines as read, without their line breaks; none when the file is missing or is
+    // refused (the refusal is said as for a value).
+    QStringList LeeLineas(const QString& archivo) const;
     // Writes the value, creating the file or the section when missing. Line breaks in the value
     // become blanks (a value is one line). False when the file cannot be written.
     bool GrabaValorIni(const QString& archivo, const QString& seccion, const QString& clave,

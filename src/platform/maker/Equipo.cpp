@@ -1,8 +1,9 @@
 #include "platform/maker/Equipo.h"
 
+#include "platform/ArchivoComun.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
@@ -55,9 +56,10 @@ std::optional<QUrl> direccionWeb(const QString& texto)
 bool esPrograma(const QFileInfo& info)
 {
     if (!info.isFile() || !info.isExecutable()) return false;
-    QFile archivo(info.absoluteFilePath());
-    if (!archivo.open(QIODevice::ReadOnly)) return false;
-    const QByteArray inicio = archivo.read(4);
+    // Read without waiting: what stands under the name may have changed since it was looked at.
+    const rt::ArchivoLeido leido = rt::LeeInicioArchivoComun(info.absoluteFilePath(), 4);
+    if (!leido.datos) return false;
+    const QByteArray& inicio = *leido.datos;
     return inicio.startsWith("#!") || inicio == QByteArray("\x7f"
                                                            "ELF",
                                                            4);

@@ -1,5 +1,6 @@
 #include "platform/maker/Utilidades.h"
 
+#include "platform/ArchivoComun.h"
 #include "platform/NumberText.h"
 #include "platform/Regional.h"
 
@@ -183,25 +184,28 @@ bool creaArchivoClave(const QString& ruta)
 
 ClaveSecreta leeArchivoClave(const QString& ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) errorClave(ruta, archivo.errorString());
-    // As ssh does with its keys: a key that others can read (or that is no plain file) is refused, since
-    // whoever reads it can decrypt every stored password.
-    struct stat estado {};
-    if (::fstat(archivo.handle(), &estado) != 0 || !S_ISREG(estado.st_mode))
-        errorClave(ruta, QStringLiteral("no es un archivo común"));
-    if ((estado.st_mode & 077) != 0)
+    // Opened without waiting and read only as a regular file: the path comes from the environment,
+    // and a pipe or a device there would hold every encryption. One byte past a key tells a longer file.
+    rt::ArchivoLeido leido = rt::LeeInicioArchivoComun(ruta, crypto_secretbox_KEYBYTES + 1);
+    if (!leido.existe) errorClave(ruta, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    if (!leido.datos) errorClave(ruta, leido.motivo);
+    QByteArray& datos = *leido.datos;
+    const auto olvida = [&] { sodium_memzero(datos.data(), static_cast<size_t>(datos.size())); };
+    // As ssh does with its keys: a key that others can read is refused, since whoever reads it can
+    // decrypt every stored password.
+    if ((leido.modo & 077) != 0) {
+        olvida();
         errorClave(ruta, QStringLiteral("los permisos %1 lo dejan leer por otros usuarios; debe leerlo sólo su dueño "
                                         "(chmod 600)")
-                             .arg(estado.st_mode & 0777, 4, 8, QLatin1Char('0')));
-    QByteArray datos = archivo.read(crypto_secretbox_KEYBYTES + 1);
+                             .arg(leido.modo & 0777, 4, 8, QLatin1Char('0')));
+    }
     if (datos.size() != static_cast<qsizetype>(crypto_secretbox_KEYBYTES)) {
-        sodium_memzero(datos.data(), static_cast<size_t>(datos.size()));
+        olvida();
         errorClave(ruta, QStringLiteral("no contiene una clave válida"));
     }
     ClaveSecreta clave{};
     std::copy(datos.cbegin(), datos.cend(), clave.begin());
-    sodium_memzero(datos.data(), static_cast<size_t>(datos.size()));
+    olvida();
     return clave;
 }
 

@@ -1,10 +1,10 @@
 #include "OdbcProvider.h"
 
+#include "platform/ArchivoComun.h"
 #include "platform/RuntimeError.h"
 #include "platform/data/Provider.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <initializer_list>
 
@@ -157,11 +157,13 @@ OdbcTarget bridgeTarget(const ConnectionString& cs)
     return target;
 }
 
+// The ODBC settings files are named by the environment: only a regular file of a settings file's
+// size is read (a pipe or a device there would hold the opening of the connection).
 QString readTextFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll());
+    constexpr qint64 kMaximoOdbcIni = 4LL * 1024 * 1024;
+    const rt::ArchivoLeido leido = rt::LeeArchivoComun(path, kMaximoOdbcIni);
+    return leido.datos ? QString::fromUtf8(*leido.datos) : QString();
 }
 
 }  // namespace
