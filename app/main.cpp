@@ -2,7 +2,6 @@
 // (connection, sign-in, session row); closing it ends the process.
 #include "lookup/Lib_ClsCons3.h"
 #include "lots/EnlaceComprobantes.h"
-#include "platform/Regional.h"
 #include "platform/TraduccionesQt.h"
 #include "session/EnlacesCapas.h"
 #include "stock/EnlaceComprobantes.h"
@@ -18,9 +17,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Imputaciones"));
     QApplication::setApplicationVersion(QStringLiteral(IMPUTACIONES_VERSION));
-    // Qt's own dialogs (the export's file dialog) speak the program's language.
-    rt::InstalaTraduccionesQt();
-    rt::adoptRegionalInQt();
+    // Qt's own dialogs (the export's file dialog) speak the program's language and write its dates.
+    rt::AdoptaCastellanoYRegionalEnQt();
     // Each layer hands its services to the layers below it before anything runs.
     sesion::EnlazaCapasInferiores();
     lookup::EnlazaConSesion();

@@ -84,9 +84,11 @@ Regional Regional::fromLocale(const QLocale& locale)
     return r;
 }
 
+bool SinEleccionRegional(const QLocale& system) { return system.language() == QLocale::C; }
+
 Regional Regional::fromSystem(const QLocale& system)
 {
-    if (system.language() == QLocale::C) return fromLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    if (SinEleccionRegional(system)) return fromLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
     return fromLocale(system);
 }
 

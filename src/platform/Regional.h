@@ -25,6 +25,9 @@ struct Regional {
     static Regional fromSystem(const QLocale& system);
 };
 
+// True for a system locale that is C or POSIX: the machine's user made no regional choice.
+bool SinEleccionRegional(const QLocale& system);
+
 // The one two-digit-year rule of the program, the run time's window: 00-29 are 2000-2029, 30-99 are
 // 1930-1999. A year written with more than two digits is taken as written. Every reader of dates
 // (values, the maker library, the embedded database's date texts) uses it.

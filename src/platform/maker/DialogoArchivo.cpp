@@ -1,6 +1,11 @@
 #include "platform/maker/DialogoArchivo.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Regional.h"
+
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QStringList>
 
 namespace zz {
@@ -11,6 +16,50 @@ DialogoArchivo::Respuesta& respuestaPrueba()
 {
     static DialogoArchivo::Respuesta respuesta;
     return respuesta;
+}
+
+// Qt's file list writes its dates and sizes in the system's conventions, not in the application's.
+// On a machine left at C those are English ("14 Dec 2026"): the list gets them written again in
+// the program's, as on a machine set to them.
+class ListaEnConvencionesDelPrograma final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int rol) const override
+    {
+        const auto* archivos = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (rol != Qt::DisplayRole || archivos == nullptr || !indice.isValid())
+            return QIdentityProxyModel::data(indice, rol);
+        const QModelIndex origen = mapToSource(indice);
+        const QLocale programa;
+        if (indice.column() == kColumnaTamano && !archivos->isDir(origen))
+            return programa.formattedDataSize(archivos->size(origen));
+        if (indice.column() == kColumnaFecha)
+            return programa.toString(archivos->lastModified(origen), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(indice, rol);
+    }
+
+private:
+    // Qt's file model: name, size, type, date modified.
+    static constexpr int kColumnaTamano = 1;
+    static constexpr int kColumnaFecha = 3;
+};
+
+// Qt's own dialog, in the program's language and regional settings; the chosen path ("" on cancel).
+QString EligeArchivo(const DialogoArchivo::Pedido& pedido, QFileDialog::Options opciones, QString& filtroElegido,
+                     QWidget* duenio)
+{
+    QFileDialog dialogo(duenio, pedido.titulo, pedido.nombrePropuesto, pedido.filtroQt);
+    dialogo.setAcceptMode(pedido.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialogo.setFileMode(pedido.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A desktop's own dialog follows the system's language, which a machine left at C does not give.
+    if (rt::SinEleccionRegional(QLocale::system())) opciones |= QFileDialog::DontUseNativeDialog;
+    dialogo.setOptions(opciones);
+    if (opciones.testFlag(QFileDialog::DontUseNativeDialog))
+        dialogo.setProxyModel(new ListaEnConvencionesDelPrograma(&dialogo));
+    if (!filtroElegido.isEmpty()) dialogo.selectNameFilter(filtroElegido);
+    if (ui::ShowModal(dialogo) != QDialog::Accepted) return {};
+    filtroElegido = dialogo.selectedNameFilter();
+    return dialogo.selectedFiles().value(0);
 }
 
 }  // namespace
@@ -48,10 +97,7 @@ void DialogoArchivo::muestra(bool guardar, QWidget* duenio)
         QFileDialog::Options opciones;
         if (guardar && !OpcionDialogo) opciones |= QFileDialog::DontConfirmOverwrite;
         QString filtroElegido = pedido.filtroElegido;
-        const QString nombre = guardar ? QFileDialog::getSaveFileName(duenio, pedido.titulo, pedido.nombrePropuesto,
-                                                                      pedido.filtroQt, &filtroElegido, opciones)
-                                       : QFileDialog::getOpenFileName(duenio, pedido.titulo, pedido.nombrePropuesto,
-                                                                      pedido.filtroQt, &filtroElegido, opciones);
+        const QString nombre = EligeArchivo(pedido, opciones, filtroElegido, duenio);
         if (!nombre.isEmpty()) elegido = nombre;
         if (const auto indice = filtros.indexOf(filtroElegido); indice >= 0)
             IndiceFiltro = static_cast<int>(indice) + 1;

@@ -1,0 +1,285 @@
+// A host program's first hour: every window the README's section on hosting the family's windows
+// names, opened exactly as it tells (the session of step 1, the article window shown modally and
+// driven with keys, the lot and position dialogs through their calls, the voucher grids), with what
+// each hands back. And the history's export dialog of such a host started on a machine left at C.
+#include "articles/FrmArtAlta.h"
+#include "lots/PideSerieLote.h"
+#include "platform/Dialogs.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/controls/MedidaTexto.h"
+#include "session/ControlAcceso.h"
+#include "support/SesionDemo.h"
+#include "support/TextoLegible.h"
+#include "voucher_detail/ColumnasGrilla.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMultiMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Runs `pasos` inside the modal window's own loop once it is shown and active, as a user would act
+// on it. The wait polls from the event loop and never blocks it: a window may run the loop while it
+// opens, before it is shown.
+void AlAbrirse(std::function<void(QWidget&)> pasos)
+{
+    auto* sondeo = new QTimer(qApp);
+    auto plazo = std::make_shared<QDeadlineTimer>(15000);
+    QObject::connect(sondeo, &QTimer::timeout, sondeo, [sondeo, plazo, pasos = std::move(pasos)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool activa = modal != nullptr && modal->isVisible() && QApplication::activeWindow() == modal &&
+                            QApplication::focusWidget() != nullptr;
+        if (!activa && !plazo->hasExpired()) return;
+        sondeo->stop();
+        sondeo->deleteLater();
+        if (activa)
+            pasos(*modal);
+        else
+            ADD_FAILURE() << "no modal window came up";
+    });
+    sondeo->start(50);
+}
+
+// Keys to whatever holds the focus, one after the other.
+void Teclea(const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); }
+void Tecla(Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), tecla, modificadores);
+}
+
+// The sum of the quantities of a position list: |POS*quantity|POS*quantity|.
+double SumaPosiciones(const QString& lista)
+{
+    double suma = 0;
+    for (const QString& entrada : lista.split(u'|', Qt::SkipEmptyParts)) suma += entrada.section(u'*', 1).toDouble();
+    return suma;
+}
+
+class Anfitrion : public testsupport::SesionDemo {
+protected:
+    void SetUp() override
+    {
+        SesionDemo::SetUp();
+        // From here on the host's windows are on screen as a user sees them: no scripted answers.
+        ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+        anfitrion.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&anfitrion));
+    }
+
+    QWidget anfitrion;
+};
+
+TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
+{
+    // Article window, not from a lookup: an article loaded by its barcode, edited and saved with F2;
+    // the window hides itself and hands back pAceptar and CodArtNuevo.
+    const QString barras = uno(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS WHERE USALOTE = 0 AND "
+                                              "USASERIE = 0 ORDER BY IDARTICULO LIMIT 1 OFFSET 30"));
+    const QString codigo =
+        uno(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barras));
+    ASSERT_FALSE(codigo.isEmpty());
+    const QString descripcion =
+        uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '%1'").arg(codigo));
+    {
+        articulos::FrmArtAlta ventana(&anfitrion);
+        ventana.DesdeConsulta = false;
+        AlAbrirse([&](QWidget&) {
+            Teclea(barras);
+            Tecla(Qt::Key_Return);
+            // Loaded, and the focus on to the description, as a user waits to see.
+            EXPECT_TRUE(QTest::qWaitFor([&ventana] {
+                return ventana.ArticuloCargado() && QApplication::focusWidget() == ventana.txtFields[1];
+            }));
+            Tecla(Qt::Key_End);
+            Teclea(QStringLiteral(" EDITADO"));
+            Tecla(Qt::Key_F2);
+        });
+        ui::ShowModal(ventana);
+        EXPECT_TRUE(ventana.pAceptar);
+        // The barcode last looked up in the product service, not the saved article's code.
+        EXPECT_EQ(ventana.CodArtNuevo, barras);
+    }
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '%1'").arg(codigo)),
+              descripcion + QStringLiteral(" EDITADO"));
+
+    // From a lookup: a new article registered by its description stays on screen after F2, with its
+    // new code on the status line; Esc closes it.
+    QString nuevo;
+    {
+        articulos::FrmArtAlta ventana(&anfitrion);
+        ventana.DesdeConsulta = true;
+        bool abiertaTrasGrabar = false;
+        AlAbrirse([&](QWidget&) {
+            ventana.txtFields[1]->setFocus();
+            Teclea(QStringLiteral("ARTICULO DEL ANFITRION"));
+            Tecla(Qt::Key_F2);
+            abiertaTrasGrabar = ventana.isVisible();
+            nuevo = ventana.LblProceso->text().section(QStringLiteral("articulo "), 1).trimmed();
+            Tecla(Qt::Key_Escape);
+        });
+        ui::ShowModal(ventana);
+        EXPECT_TRUE(abiertaTrasGrabar);
+        EXPECT_FALSE(ventana.pAceptar);
+        EXPECT_TRUE(ventana.CodArtNuevo.isEmpty()) << ventana.CodArtNuevo.toStdString();
+    }
+    EXPECT_FALSE(nuevo.isEmpty());
+    EXPECT_EQ(uno(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE DESCRIPCION = "
+                                 "'ARTICULO DEL ANFITRION'")),
+              nuevo);
+
+    // Lot dialogs: lots received (the earlier list proposed again and accepted), lots taken from
+    // stock (the dialog's proposal accepted), each with its lists and the quantity handed back.
+    const QString conLotes =
+        uno(QStringLiteral("SELECT a.IDARTICULO FROM V_MA_ARTICULOS a WHERE a.USALOTE = 1 AND "
+                           "(SELECT SUM(l.CANTIDAD) FROM STK_SERIES_Y_LOTES l WHERE l.IDARTICULO = "
+                           "a.IDARTICULO AND l.IDDEPOSITO = '   1') >= 2 ORDER BY a.IDARTICULO"));
+    ASSERT_FALSE(conLotes.isEmpty());
+    QString series, lotes;
+    AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
+    lots::PideSerieLote(conLotes, 2, QString(), QStringLiteral("|L1|L2|"), series, lotes, false, true, false);
+    EXPECT_EQ(lotes, QStringLiteral("|L1|L2|"));
+    EXPECT_TRUE(series.isEmpty());
+
+    ctl::FlexGrid lineas;  // the voucher's article grid, no other line of the article in it
+    double cantidad = 2;
+    QString deposito = QStringLiteral("1");
+    QString lotesSalida, cantidadesSalida;
+    AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
+    lots::PideSerieLote_Salidas(lineas, conLotes, QStringLiteral("Articulo"), cantidad, QString(), QString(),
+                                lotesSalida, cantidadesSalida, true, false, false, deposito, true);
+    EXPECT_FALSE(lotesSalida.isEmpty());
+    EXPECT_EQ(cantidad, 2);
+
+    // Position dialog: the automatic spread accepted; the positions come back with their quantities.
+    const QString conPosiciones = uno(QStringLiteral("SELECT IDARTICULO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO = '   1' "
+                                                     "GROUP BY IDARTICULO HAVING SUM(SALDO) >= 3 ORDER BY IDARTICULO"));
+    ASSERT_FALSE(conPosiciones.isEmpty());
+    const QString unidad =
+        uno(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(conPosiciones));
+    QString posiciones, lotesPosicion;
+    AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
+    lots::PidePosicionLote(conPosiciones, unidad, 3, QStringLiteral("1"), QString(), QString(), posiciones,
+                           lotesPosicion, true, true);
+    EXPECT_EQ(SumaPosiciones(posiciones), 3) << posiciones.toStdString();
+
+    // Voucher grids: laid out in the host's window, then a stored invoice loaded into them.
+    const QString factura = uno(QStringLiteral("SELECT i.IdComprobante FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND "
+                                               "EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = i.TC AND "
+                                               "t.IdComprobante = i.IdComprobante) ORDER BY i.ID"));
+    ASSERT_FALSE(factura.isEmpty());
+    ctl::FlexGrid tareas(&anfitrion), articulos(&anfitrion), otros(&anfitrion);
+    QLineEdit edicion(&anfitrion), edicion3(&anfitrion);
+    const ctl::MedidaVentana medida(anfitrion);
+    vouchers::ClsCmnCptes clase;
+    clase.InicializaGrids(&tareas, &articulos, &otros, &edicion, nullptr, &edicion3, &medida, QStringLiteral("FC"),
+                          nullptr);
+    short reparto = 0;
+    QString letra;
+    clase.AsignarDatosComprobante(QStringLiteral("FC"), factura, QStringLiteral("0"), &tareas, &articulos, &otros, true,
+                                  nullptr, false, QString(), reparto, false, QString(), QString(), letra, false,
+                                  QString());
+    EXPECT_EQ(articulos.TextMatrix(1, voucher_detail::art::Codigo).trimmed(),
+              uno(QStringLiteral("SELECT trim(IdArticulo) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = "
+                                 "'%1' ORDER BY ID")
+                      .arg(factura)));
+    EXPECT_FALSE(tareas.TextMatrix(1, voucher_detail::tarea::Descripcion).trimmed().isEmpty());
+
+    // The end of the session: its row closed and the shared objects released.
+    sesion::FinalizaAplicacion();
+}
+
+// What the history's export dialog shows in a host started on a machine that made no regional
+// choice: LANG=C.UTF-8, or no locale variable at all. The environment is the process's own from its
+// start (Qt reads it once), so each case is a host process of its own.
+TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
+{
+    const QTemporaryDir carpeta;
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("Planillas")));
+    const QDateTime modificada(QDate(2026, 12, 14), QTime(15, 15, 38));
+    {
+        QFile previa(carpeta.filePath(QStringLiteral("previa.xls")));
+        ASSERT_TRUE(previa.open(QIODevice::WriteOnly));
+        ASSERT_EQ(previa.write(QByteArray(1536, 'x')), 1536);
+        ASSERT_TRUE(previa.flush());  // written before the time is set, or the write would set it again
+        ASSERT_TRUE(previa.setFileTime(modificada, QFileDevice::FileModificationTime));
+    }
+    const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
+    const QString fecha = argentina.toString(modificada, QLocale::ShortFormat);
+    ASSERT_EQ(fecha, QStringLiteral("14/12/26 15:15"));
+    const QStringList ingles{QStringLiteral("Folder"),
+                             QStringLiteral("Save"),
+                             QStringLiteral("&Save"),
+                             QStringLiteral("Cancel"),
+                             QStringLiteral("Look in:"),
+                             QStringLiteral("File &name:"),
+                             QStringLiteral("Files of type:"),
+                             QStringLiteral("Name"),
+                             QStringLiteral("Size"),
+                             QStringLiteral("Type"),
+                             QStringLiteral("Date Modified"),
+                             QStringLiteral("Back"),
+                             QStringLiteral("Forward"),
+                             QStringLiteral("Parent Directory"),
+                             QStringLiteral("Create New Folder"),
+                             QStringLiteral("List View"),
+                             QStringLiteral("Detail View")};
+
+    for (const std::optional<QString>& lang : {std::optional(QStringLiteral("C.UTF-8")), std::optional<QString>()}) {
+        const std::string caso = lang ? "LANG=" + lang->toStdString() : std::string("LANG unset");
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : entorno.keys())
+            if (variable.startsWith(QStringLiteral("LC_")) || variable == u"LANG" || variable == u"LANGUAGE")
+                entorno.remove(variable);
+        if (lang) entorno.insert(QStringLiteral("LANG"), *lang);
+        QProcess host;
+        host.setProcessEnvironment(entorno);
+        host.setWorkingDirectory(carpeta.path());
+        host.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dialogo-xls")});
+        ASSERT_TRUE(host.waitForFinished(60000)) << caso;
+        const QString salida = QString::fromUtf8(host.readAllStandardOutput());
+        ASSERT_EQ(host.exitCode(), 0) << caso << "\n" << host.readAllStandardError().toStdString();
+
+        QMultiMap<QString, QString> visto;
+        for (const QString& linea : salida.split(u'\n', Qt::SkipEmptyParts))
+            visto.insert(linea.section(u'\t', 0, 0), linea.section(u'\t', 1));
+        EXPECT_EQ(visto.value(QStringLiteral("titulo")), QStringLiteral("Buscar Archivos")) << caso;
+        const QStringList botones = visto.values(QStringLiteral("boton"));
+        EXPECT_TRUE(botones.contains(QStringLiteral("&Guardar"))) << caso << " " << botones.join(u',').toStdString();
+        EXPECT_TRUE(botones.contains(QStringLiteral("Cancelar"))) << caso << " " << botones.join(u',').toStdString();
+        QStringList columnas = visto.values(QStringLiteral("columna"));
+        std::reverse(columnas.begin(), columnas.end());  // a multimap gives the last value first
+        EXPECT_EQ(columnas, (QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Tipo"),
+                                         QStringLiteral("Última modificación")}))
+            << caso;
+        const QStringList filas = visto.values(QStringLiteral("fila"));
+        const auto fila = [&filas](const QString& nombre) {
+            for (const QString& f : filas)
+                if (f.section(u'|', 0, 0) == nombre) return f.split(u'|');
+            return QStringList();
+        };
+        const QStringList sub = fila(QStringLiteral("Planillas"));
+        const QStringList archivo = fila(QStringLiteral("previa.xls"));
+        ASSERT_EQ(sub.size(), 4) << caso << " " << filas.join(u',').toStdString();
+        ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
+        EXPECT_EQ(sub[2], QStringLiteral("Carpeta")) << caso;
+        EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
+        EXPECT_EQ(archivo[3], fecha) << caso;
+        for (auto it = visto.cbegin(); it != visto.cend(); ++it)
+            EXPECT_FALSE(ingles.contains(it.value())) << caso << ": " << it.value().toStdString();
+    }
+}
+
+}  // namespace
