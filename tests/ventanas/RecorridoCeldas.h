@@ -92,7 +92,7 @@ struct Corte {
     int cuantas = 0;
 };
 
-// A column that lies past the right edge of its view, where no scroll bar reaches it.
+// A column that lies past the right edge of its view.
 struct Desborde {
     const QAbstractItemView* vista;
     int col;
@@ -112,8 +112,8 @@ inline bool Fuera(const Desborde& d)
            !AlcanzaLaBarra(*d.vista);
 }
 
-// The columns past the edge are reached when the window, widened by what they lack, shows them or
-// gives their view a scroll bar that reaches them; a window of fixed width cannot be widened.
+// The columns past the edge are reached by widening the window: it is not of fixed width, and their
+// view's scroll bar reaches them, or the window widened by what they lack shows them.
 inline void RevisaDesbordes(QWidget& ventana, const std::vector<Desborde>& desbordes, std::vector<std::string>& salida)
 {
     if (desbordes.empty()) return;
@@ -122,8 +122,12 @@ inline void RevisaDesbordes(QWidget& ventana, const std::vector<Desborde>& desbo
             salida.push_back(d.columna + " lies past the right edge of a window that cannot widen");
         return;
     }
+    std::vector<Desborde> fuera;
+    for (const Desborde& d : desbordes)
+        if (Fuera(d)) fuera.push_back(d);
+    if (fuera.empty()) return;
     int falta = 0;
-    for (const Desborde& d : desbordes) {
+    for (const Desborde& d : fuera) {
         const QHeaderView& encabezado = *Encabezado(*d.vista);
         falta = std::max(falta, encabezado.sectionPosition(d.col) + encabezado.sectionSize(d.col) -
                                     d.vista->viewport()->width());
@@ -133,7 +137,7 @@ inline void RevisaDesbordes(QWidget& ventana, const std::vector<Desborde>& desbo
     ventana.resize(ancha);
     static_cast<void>(QTest::qWaitFor([&] { return ventana.size() == ancha; }, 2000));
     QApplication::processEvents();
-    for (const Desborde& d : desbordes)
+    for (const Desborde& d : fuera)
         if (Fuera(d))
             salida.push_back(d.columna + " lies past the right edge, and widening the window does not reach it");
     ventana.resize(antes);
@@ -155,7 +159,7 @@ inline void RevisaColumnas(const QWidget& raiz, const QAbstractItemView& vista, 
         if (encabezado->isSectionHidden(c) || encabezado->sectionSize(c) <= 2) continue;
         const QString titulo = Titulo(vista, c);
         const std::string columna = Nombre(raiz, vista) + " column \"" + titulo.toStdString() + "\"";
-        if (encabezado->sectionPosition(c) + encabezado->sectionSize(c) > visible && !AlcanzaLaBarra(vista))
+        if (encabezado->sectionPosition(c) + encabezado->sectionSize(c) > visible)
             desbordes.push_back({&vista, c, columna});
         const bool describe = ColumnaDescriptiva(titulo);
         Corte corte;
