@@ -177,19 +177,26 @@ int DialogoGrilla::anchoLetras(int letras) const
 void DialogoGrilla::AjustaAnchoColumnas()
 {
     ctl::FlexGrid& grilla = *MSFlexGrid1;
+    const QFontMetrics medidas(grilla.font());
     for (int c = 0; c < grilla.Cols(); ++c) {
         qsizetype mayor = 0;
-        for (int r = 0; r < grilla.Rows(); ++r) mayor = std::max(mayor, grilla.TextMatrix(r, c).size());
+        int texto = 0;
+        for (int r = 0; r < grilla.Rows(); ++r) {
+            const QString celda = grilla.TextMatrix(r, c);
+            if (celda.isEmpty()) continue;
+            mayor = std::max(mayor, celda.size());
+            texto = std::max(texto, medidas.horizontalAdvance(celda.trimmed()));
+        }
         if (mayor == 0) continue;
         // A shown column widens to its longest text but never narrows below the room it was given, so
-        // a short value typed first does not leave the next, longer one cut; and its header shows
-        // whole in the grid's own font, which may be wider than the window's.
+        // a short value typed first does not leave the next, longer one cut. Letters X of the window's
+        // font are the measure, but a lot, a position or a serial is a code the user tells rows
+        // apart by: the column is never narrower than its longest text (the header among them) in
+        // the grid's own font, which may be wider than the window's.
         const int letras = anchoLetras(static_cast<int>(mayor));
-        const int encabezado =
-            (QFontMetrics(grilla.font()).horizontalAdvance(grilla.TextMatrix(0, c).trimmed()) + kMargenCelda) *
-            kTwipsPorPixel;
-        grilla.setColWidth(c, grilla.ColWidth(c) <= 0 ? std::max(letras, encabezado)
-                                                      : std::max({grilla.ColWidth(c), letras, encabezado}));
+        const int entero = (texto + kMargenCelda) * kTwipsPorPixel;
+        grilla.setColWidth(c, grilla.ColWidth(c) <= 0 ? std::max(letras, entero)
+                                                      : std::max({grilla.ColWidth(c), letras, entero}));
     }
 }
 

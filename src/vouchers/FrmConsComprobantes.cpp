@@ -50,6 +50,16 @@ bool unoDe(const QString& tc, std::initializer_list<const char*> codigos)
 
 int px(int twips) { return sesion::TwipsAPixeles(twips, sesion::DpiLogicoPantalla()); }
 
+// The window as designed, in twips: its client area, the list's top and the room the list leaves
+// below it and to its right, and the buttons' distance from the bottom and from the middle.
+constexpr int kAnchoDiseno = 11640;
+constexpr int kAltoDiseno = 5220;
+constexpr int kArribaLista = 480;
+constexpr int kDebajoLista = kAltoDiseno - (480 + 4095);
+constexpr int kDerechaLista = kAnchoDiseno - 11535;
+constexpr int kDebajoBotones = kAltoDiseno - 4650;
+constexpr int kMitad = kAnchoDiseno / 2;
+
 // ---- Column sets ----------------------------------------------------------------------------------
 
 struct Columna {
@@ -155,12 +165,16 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConsComprobantes"));
     setWindowTitle(QStringLiteral("Consulta de Comprobantes"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(11640), px(5220));
+    // The window opens at its design size and may grow: the list follows its width and height, so a
+    // set of columns wider than the list (the amount at its end) is brought into sight by widening
+    // the window; the buttons stay centred under the list.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(px(kAnchoDiseno), px(kAltoDiseno));
+    resize(minimumSize());
+    margenLista_ = kDerechaLista;
 
     ListView1 = new ctl::ListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(0, px(480), px(11535), px(4095));
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setCheckboxes(false);
     // The first heading click sorts ascending.
@@ -197,6 +211,7 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
     setTabOrder(cmdCancelar, TxtNombre);
     setTabOrder(TxtNombre, TxtNumero);
     setTabOrder(TxtNumero, CmdBuscar);
+    colocaControles();
 
     connect(CmdBuscar, &QPushButton::clicked, this, &FrmConsComprobantes::CmdBuscar_Click);
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmConsComprobantes::CmdAceptar_Click);
@@ -234,8 +249,27 @@ void FrmConsComprobantes::AplicaModoTactil()
     constexpr std::array<int, 6> anchos{2200, 3000, 1000, 3500, 3500, 2500};
     for (int c = 0; c < std::min<int>(6, ListView1->ColumnCount()); ++c)
         ListView1->setColumnWidth(c, px(anchos[static_cast<size_t>(c)]));
-    setFixedWidth(px(13730));
-    ListView1->resize(width() - px(100), ListView1->height());
+    margenLista_ = 100;
+    setMinimumWidth(px(13730));
+    resize(px(13730), height());
+    colocaControles();
+}
+
+void FrmConsComprobantes::colocaControles()
+{
+    if (ListView1 == nullptr) return;  // not built yet
+    ListView1->setGeometry(0, px(kArribaLista), width() - px(margenLista_),
+                           height() - px(kArribaLista) - px(kDebajoLista));
+    const int arriba = height() - px(kDebajoBotones);
+    const int mitad = width() / 2;
+    CmdAceptar->move(mitad - px(kMitad - 3473), arriba);
+    cmdCancelar->move(mitad + px(6113 - kMitad), arriba);
+}
+
+void FrmConsComprobantes::resizeEvent(QResizeEvent* evento)
+{
+    QDialog::resizeEvent(evento);
+    colocaControles();
 }
 
 // ---- Columns and sorting ------------------------------------------------------------------------

@@ -62,11 +62,14 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     enum class Accion { Ninguna, Aceptar, Cancelar };
 
     void AplicaModoTactil();
+    // The list, and the buttons under it, placed for the window's size.
+    void colocaControles();
     void Acepta();
     void Form_Unload();
     // Acceptance and cancel while rows are being added wait for the run to stop.
@@ -92,6 +95,7 @@ private:
     std::map<QString, QString> recepciones_;  // first stock receipt of each purchase order
 
     bool modoTactil_ = false;
+    int margenLista_ = 0;  // twips between the list's right edge and the window's
     bool cargando_ = false;
     bool descargada_ = false;
     Accion pendiente_ = Accion::Ninguna;

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include "platform/RuntimeError.h"
+#include "platform/controls/TextoCelda.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -35,6 +36,8 @@ public:
         const int r = index.row();
         const int c = index.column();
         if (role == Qt::DisplayRole) return text(r, c);
+        // A text the column shortens shows whole where the mouse rests on it.
+        if (role == Qt::ToolTipRole) return grid_.textoCortado(index) ? QVariant(text(r, c)) : QVariant();
         if (role == Qt::TextAlignmentRole) {
             const auto it = cellAlignments_.find(key(r, c));
             return alineacion(it != cellAlignments_.end() ? it->second : columnAlignment(c));
@@ -446,6 +449,16 @@ void FlexGrid::setTopRow(int row)
     if (row < 0 || row >= Rows()) checkCell(row, 0);
     publish();
     verticalScrollBar()->setValue(row);
+}
+
+bool FlexGrid::textoCortado(const QModelIndex& celda) const
+{
+    QStyleOptionViewItem opcion;
+    initViewItemOption(&opcion);
+    opcion.rect = visualRect(celda);
+    opcion.text = model_->text(celda.row(), celda.column());
+    opcion.features = QStyleOptionViewItem::HasDisplay;
+    return TextoCortadoEnCelda(*this, opcion);
 }
 
 void FlexGrid::applyWidth(int col)

@@ -125,6 +125,8 @@ private:
     // added, the texts changed and the current cell.
     void publish() const;
     void applyWidth(int col);
+    // The cell's text does not fit the room its column gives it.
+    bool textoCortado(const QModelIndex& celda) const;
 
     FlexGridModel* model_ = nullptr;
     int fixedRows_ = 1;

@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
+#include "platform/controls/TextoCelda.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -170,6 +171,10 @@ public:
         case Qt::TextAlignmentRole:
             if (c < columns.size()) return QVariant::fromValue(columns[c].alignment | Qt::AlignVCenter);
             return {};
+        case Qt::ToolTipRole:
+            // A text the column shortens shows whole where the mouse rests on it.
+            if (owner_.textoCortado(idx)) return data(idx, Qt::DisplayRole);
+            return {};
         default: return {};
         }
     }
@@ -296,6 +301,18 @@ ListView::ListView(QWidget* parent)
 }
 
 ListView::~ListView() = default;
+
+bool ListView::textoCortado(const QModelIndex& celda) const
+{
+    QStyleOptionViewItem opcion;
+    initViewItemOption(&opcion);
+    opcion.rect = visualRect(celda);
+    opcion.text = celda.data(Qt::DisplayRole).toString();
+    if (const QVariant letra = celda.data(Qt::FontRole); letra.isValid()) opcion.font = letra.value<QFont>();
+    opcion.features = QStyleOptionViewItem::HasDisplay;
+    if (celda.data(Qt::CheckStateRole).isValid()) opcion.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return TextoCortadoEnCelda(*this, opcion);
+}
 
 // ---- Column headers ----------------------------------------------------------------------------
 

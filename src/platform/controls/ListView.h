@@ -171,6 +171,8 @@ private:
     void scheduleFlush();
     void flush();
     int row(int index) const;  // raises 35600 (index out of bounds) for a bad index
+    // The cell's text does not fit the room its column gives it.
+    bool textoCortado(const QModelIndex& celda) const;
 
     std::unique_ptr<ListRows> rows_;
     ListViewModel* model_ = nullptr;

@@ -1,0 +1,205 @@
+#pragma once
+// The texts in the cells of every grid, list and table of a window, as the user sees them: a column
+// that identifies (a code, a lot, a serial, a position, a voucher number, a date, an amount) shows
+// each of its texts whole; a column that describes (a name, a description, a remark) may shorten a
+// text to its width only when the cell's tooltip carries it whole. A column that lies past the right
+// edge of its view is reached by widening the window: the window is not of fixed width, and a scroll
+// bar of the view reaches the column.
+#include "platform/controls/FlexGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ventanas {
+
+// A column headed by one of these words describes; every other column identifies.
+inline bool ColumnaDescriptiva(const QString& titulo)
+{
+    static const char* const palabras[] = {"descrip",    "detalle",    "nombre", "concepto",
+                                           "referencia", "comentario", "observ", "razon"};
+    const QString t = titulo.toLower();
+    for (const char* p : palabras)
+        if (t.contains(QString::fromUtf8(p))) return true;
+    return false;
+}
+
+namespace celdas {
+
+// The horizontal header of a view (a flex grid keeps its own in its fixed rows and hides this one).
+inline const QHeaderView* Encabezado(const QAbstractItemView& vista)
+{
+    if (const auto* tabla = qobject_cast<const QTableView*>(&vista)) return tabla->horizontalHeader();
+    if (const auto* arbol = qobject_cast<const QTreeView*>(&vista)) return arbol->header();
+    return nullptr;
+}
+
+inline QString Titulo(const QAbstractItemView& vista, int col)
+{
+    if (const auto* grilla = qobject_cast<const ctl::FlexGrid*>(&vista)) {
+        QStringList partes;
+        for (int f = 0; f < std::min(grilla->FixedRows(), grilla->Rows()); ++f)
+            partes << grilla->TextMatrix(f, col).trimmed();
+        return partes.join(u' ').trimmed();
+    }
+    return vista.model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+}
+
+// The room the view's style gives a cell's text: its place less the check box, the picture and the
+// text's own margins, as the item delegate draws it.
+inline int AnchoParaTexto(const QAbstractItemView& vista, const QModelIndex& celda, const QFont& letra)
+{
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(&vista);
+    opcion.widget = &vista;
+    opcion.rect = vista.visualRect(celda);
+    opcion.font = letra;
+    opcion.fontMetrics = QFontMetrics(letra);
+    opcion.text = celda.data(Qt::DisplayRole).toString();
+    opcion.features = QStyleOptionViewItem::HasDisplay;
+    if (celda.data(Qt::CheckStateRole).isValid()) opcion.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (celda.data(Qt::DecorationRole).isValid()) {
+        opcion.features |= QStyleOptionViewItem::HasDecoration;
+        opcion.decorationSize = vista.iconSize().isValid() ? vista.iconSize() : QSize(16, 16);
+    }
+    const QStyle& estilo = *vista.style();
+    const QRect texto = estilo.subElementRect(QStyle::SE_ItemViewItemText, &opcion, &vista);
+    const int margen = estilo.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &vista) + 1;
+    return texto.width() - 2 * margen;
+}
+
+inline std::string Nombre(const QWidget& raiz, const QWidget& w)
+{
+    return raiz.objectName().toStdString() + "/" +
+           (w.objectName().isEmpty() ? std::string(w.metaObject()->className()) : w.objectName().toStdString());
+}
+
+// One column's cut texts: the first one and how many.
+struct Corte {
+    QString texto;
+    int necesita = 0;
+    int tiene = 0;
+    int cuantas = 0;
+};
+
+// A column that lies past the right edge of its view.
+struct Desborde {
+    const QAbstractItemView* vista;
+    int col;
+    std::string columna;
+};
+
+inline bool AlcanzaLaBarra(const QAbstractItemView& vista)
+{
+    const QScrollBar* barra = vista.horizontalScrollBar();
+    return vista.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && barra != nullptr && barra->maximum() > 0;
+}
+
+inline bool Fuera(const Desborde& d)
+{
+    const QHeaderView& encabezado = *Encabezado(*d.vista);
+    return encabezado.sectionPosition(d.col) + encabezado.sectionSize(d.col) > d.vista->viewport()->width() &&
+           !AlcanzaLaBarra(*d.vista);
+}
+
+// The columns past the edge are reached by widening the window: it is not of fixed width, and their
+// view's scroll bar reaches them, or the window widened by what they lack shows them.
+inline void RevisaDesbordes(QWidget& ventana, const std::vector<Desborde>& desbordes, std::vector<std::string>& salida)
+{
+    if (desbordes.empty()) return;
+    if (ventana.minimumWidth() == ventana.maximumWidth()) {
+        for (const Desborde& d : desbordes)
+            salida.push_back(d.columna + " lies past the right edge of a window that cannot widen");
+        return;
+    }
+    std::vector<Desborde> fuera;
+    for (const Desborde& d : desbordes)
+        if (Fuera(d)) fuera.push_back(d);
+    if (fuera.empty()) return;
+    int falta = 0;
+    for (const Desborde& d : fuera) {
+        const QHeaderView& encabezado = *Encabezado(*d.vista);
+        falta = std::max(falta, encabezado.sectionPosition(d.col) + encabezado.sectionSize(d.col) -
+                                    d.vista->viewport()->width());
+    }
+    const QSize antes = ventana.size();
+    const QSize ancha(std::min(ventana.maximumWidth(), antes.width() + falta), antes.height());
+    ventana.resize(ancha);
+    static_cast<void>(QTest::qWaitFor([&] { return ventana.size() == ancha; }, 2000));
+    QApplication::processEvents();
+    for (const Desborde& d : fuera)
+        if (Fuera(d))
+            salida.push_back(d.columna + " lies past the right edge, and widening the window does not reach it");
+    ventana.resize(antes);
+    static_cast<void>(QTest::qWaitFor([&] { return ventana.size() == antes; }, 2000));
+    QApplication::processEvents();
+}
+
+inline void RevisaColumnas(const QWidget& raiz, const QAbstractItemView& vista, std::vector<std::string>& salida,
+                           std::vector<Desborde>& desbordes)
+{
+    const QAbstractItemModel* modelo = vista.model();
+    const QHeaderView* encabezado = Encabezado(vista);
+    if (modelo == nullptr || encabezado == nullptr) return;
+    const auto* grilla = qobject_cast<const ctl::FlexGrid*>(&vista);
+    const int primera = grilla != nullptr ? std::min(grilla->FixedRows(), grilla->Rows()) : 0;
+    const int visible = vista.viewport()->width();
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        // A column a pixel or two wide is hidden by design (it carries a value, not a caption).
+        if (encabezado->isSectionHidden(c) || encabezado->sectionSize(c) <= 2) continue;
+        const QString titulo = Titulo(vista, c);
+        const std::string columna = Nombre(raiz, vista) + " column \"" + titulo.toStdString() + "\"";
+        if (encabezado->sectionPosition(c) + encabezado->sectionSize(c) > visible)
+            desbordes.push_back({&vista, c, columna});
+        const bool describe = ColumnaDescriptiva(titulo);
+        Corte corte;
+        for (int f = primera; f < modelo->rowCount(); ++f) {
+            const QModelIndex celda = modelo->index(f, c);
+            const QString texto = celda.data(Qt::DisplayRole).toString();
+            if (texto.trimmed().isEmpty()) continue;
+            const QVariant fuente = celda.data(Qt::FontRole);
+            const QFont letra = fuente.isValid() ? fuente.value<QFont>() : vista.font();
+            const int necesita = QFontMetrics(letra).horizontalAdvance(texto);
+            const int tiene = AnchoParaTexto(vista, celda, letra);
+            if (necesita <= tiene) continue;
+            if (describe && celda.data(Qt::ToolTipRole).toString() == texto) continue;
+            if (corte.cuantas++ == 0) corte = Corte{texto, necesita, tiene, 1};
+        }
+        if (corte.cuantas == 0) continue;
+        salida.push_back(columna + " cuts \"" + corte.texto.toStdString() + "\" (" + std::to_string(corte.necesita) +
+                         " > " + std::to_string(corte.tiene) + ")" +
+                         (describe ? " without its whole text in the tooltip" : "") + ", " +
+                         std::to_string(corte.cuantas) + (corte.cuantas == 1 ? " cell" : " cells"));
+    }
+}
+
+}  // namespace celdas
+
+// Every cut cell text of the grids, lists and tables of `raiz` that it shows (those inside `datos`
+// aside), one line per column. A window whose columns lie past its edge is widened to reach them and
+// given its size back.
+inline std::vector<std::string> CeldasCortadas(QWidget& raiz, const std::set<const QWidget*>& datos = {})
+{
+    std::vector<std::string> salida;
+    std::vector<celdas::Desborde> desbordes;
+    for (const QAbstractItemView* vista : raiz.findChildren<QAbstractItemView*>()) {
+        if (!vista->isVisibleTo(&raiz) || vista->isWindow()) continue;
+        bool dentro = false;
+        for (const QWidget* d : datos) dentro = dentro || d == vista || d->isAncestorOf(vista);
+        if (!dentro) celdas::RevisaColumnas(raiz, *vista, salida, desbordes);
+    }
+    celdas::RevisaDesbordes(raiz, desbordes, salida);
+    return salida;
+}
+
+}  // namespace ventanas
