@@ -3,6 +3,7 @@
 // it), its texts and commands are checked at the size it opens with and again at the smallest size
 // it allows, and every modal window that a command opens meanwhile is walked the same way before it
 // is closed.
+#include "RecorridoListas.h"
 #include "platform/Dialogs.h"
 #include "support/TextosCortados.h"
 
@@ -64,12 +65,14 @@ inline void RecorreEnSusTamanos(QWidget& ventana, const std::string& donde, Cort
                                 const std::set<const QWidget*>& datos = {})
 {
     Agrega(cortes, donde + " (design size)", testsupport::TextosCortados(ventana, datos));
+    Agrega(cortes, donde + " (design size, open lists)", ListasCortadas(ventana));
     if (ventana.minimumSize() == ventana.maximumSize()) return;  // a window of fixed size
     const QSize diseno = ventana.size();
     Redimensiona(ventana, TamanoMinimo(ventana));
     Agrega(cortes,
            donde + " (smallest size, " + std::to_string(ventana.width()) + "x" + std::to_string(ventana.height()) + ")",
            testsupport::TextosCortados(ventana, datos));
+    Agrega(cortes, donde + " (smallest size, open lists)", ListasCortadas(ventana));
     Redimensiona(ventana, diseno);
 }
 
