@@ -627,6 +627,16 @@ void FrmRastreoImputes::AjustaAlTexto()
     setMinimumSize(diseno);
     resize(diseno);
     Form_Resize();
+    ColocaAplicacionEspecial();
+}
+
+// Laid over the lists while it is open, the frame starts below their header row: the captions of the
+// lists' columns stay in sight above it.
+void FrmRastreoImputes::ColocaAplicacionEspecial()
+{
+    const int bajoEncabezado = Lvw1->y() + Lvw1->header()->sizeHint().height() + Px(60);
+    const int diseno = Px(frameAplicacionEspecial->property(kLugarDiseno).toRect().y());
+    frameAplicacionEspecial->move(frameAplicacionEspecial->x(), std::max(diseno, bajoEncabezado));
 }
 
 double FrmRastreoImputes::EscalaHorizontal() const { return gEscalaHorizontal; }
