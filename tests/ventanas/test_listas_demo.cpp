@@ -43,11 +43,10 @@ TEST_F(MesaDemo, CadaListaDesplegableMuestraSusEntradasEnteras)
     // The demo's two units after the empty entry.
     ASSERT_EQ(testsupport::Control<QComboBox>(ventana, "cmbUnegocio")->count(), 3);
     // The texts that are data: the session's panels and the totals.
-    const std::set<const QWidget*> datos = {testsupport::Control<ctl::StatusBar>(ventana, "sbStatusBar"),
-                                            testsupport::Control<QLabel>(ventana, "lblIZQImp"),
-                                            testsupport::Control<QLabel>(ventana, "lblDerImp"),
-                                            testsupport::Control<QLabel>(ventana, "lblDifImp"),
-                                            testsupport::Control<QLabel>(ventana, "lblapeestado")};
+    const std::set<const QWidget*> datos = {
+        testsupport::Control<ctl::StatusBar>(ventana, "sbStatusBar"),
+        testsupport::Control<QLabel>(ventana, "lblIZQImp"), testsupport::Control<QLabel>(ventana, "lblDerImp"),
+        testsupport::Control<QLabel>(ventana, "lblDifImp"), testsupport::Control<QLabel>(ventana, "lblapeestado")};
     for (const int tab : {0, 1, 2}) {
         testsupport::Control<ctl::SSTab>(ventana, "SSTab1")->setTab(tab);
         QApplication::processEvents();
