@@ -486,9 +486,8 @@ bool FrmConciliacion::ValidaCampos()
 // ---- Lookup, keys and actions ----------------------------------------------------------------------------
 
 // The lookup service's list over a table, narrowed by a condition; the chosen code goes into the field.
-// A list closed without a choice leaves the field as it was, so the check that follows does not refuse
-// an account the user had already given.
-void FrmConciliacion::ConsultaLista(int Index, const QString& Tabla, const QString& Condicion)
+// A list closed without a choice leaves the field as it was, and says so.
+bool FrmConciliacion::ConsultaLista(int Index, const QString& Tabla, const QString& Condicion)
 {
     lookup::Lib_ClsCons3& cons = lookup::gCons();
     QString clave;
@@ -498,6 +497,7 @@ void FrmConciliacion::ConsultaLista(int Index, const QString& Tabla, const QStri
     bool arbol = false;
     QString valoresDefault;
     lookup::Coleccion sinColumnas;
+    bool elegido = false;
     Ignorando({
         [&] { cons.CampoDevuelto = QStringLiteral("CODIGO"); },
         [&] {
@@ -505,10 +505,12 @@ void FrmConciliacion::ConsultaLista(int Index, const QString& Tabla, const QStri
                                 valoresDefault);
         },
         [&] {
-            const QString elegido = cons.ValorDevuelto.toString();
-            if (!rt::Trim(elegido).isEmpty()) PonTexto(Index, elegido);
+            const QString valor = cons.ValorDevuelto.toString();
+            elegido = !rt::Trim(valor).isEmpty();
+            if (elegido) PonTexto(Index, valor);
         },
     });
+    return elegido;
 }
 
 void FrmConciliacion::ConsultarCuenta()
@@ -516,18 +518,23 @@ void FrmConciliacion::ConsultarCuenta()
     if (CampoActivo < 0) return;
     const int i = CampoActivo;
     const QString tipo = txtFields_[static_cast<std::size_t>(i)]->property("Tag").toString().toUpper();
+    bool elegido = true;
     Ignorando({
         [&] {
             if (tipo == u"FECHA") PonTexto(i, zz::gUtil().PideFecha());
         },
         [&] {
-            if (tipo == u"MA_CUENTAS") ConsultaLista(i, QStringLiteral("MA_CUENTAS"), CondicionCuentas);
+            if (tipo == u"MA_CUENTAS") elegido = ConsultaLista(i, QStringLiteral("MA_CUENTAS"), CondicionCuentas);
         },
         [&] {
-            if (tipo == u"VT_TA_CPTE") ConsultaLista(i, QStringLiteral("VT_TA_CPTE"), QString());
+            if (tipo == u"VT_TA_CPTE") elegido = ConsultaLista(i, QStringLiteral("VT_TA_CPTE"), QString());
         },
         [&] { txtFields_[static_cast<std::size_t>(i)]->setFocus(); },
-        [&] { txtFields_KeyDown(i, kEnter); },
+        // A list left without a choice (Esc) leaves the field as it was and the focus in it: the user
+        // goes on from there, and nothing is checked or passed over.
+        [&] {
+            if (elegido) txtFields_KeyDown(i, kEnter);
+        },
     });
 }
 

@@ -69,7 +69,7 @@ private:
     QString TextoCampo(int Index) const;
     void PonTexto(int Index, const QString& texto);
     void Rechaza(int Index, const QString& mensaje);
-    void ConsultaLista(int Index, const QString& Tabla, const QString& Condicion);
+    bool ConsultaLista(int Index, const QString& Tabla, const QString& Condicion);
     void ValidaCuenta(int Index, bool contra, const QString& texto);
     void txtFields_GotFocus(int Index);
     void txtFields_LostFocus(int Index);

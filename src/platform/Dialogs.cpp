@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "App.h"
+#include "controls/ListaDesplegable.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +13,16 @@
 #include <QSpacerItem>
 
 #include <utility>
+
+namespace {
+
+// Every program that shows windows shows them through this service: its drop-down lists are
+// prepared from the start, whatever window holds them.
+void VigilaListas() { ctl::VigilaListasDesplegables(); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(VigilaListas)
 
 namespace ui {
 

@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "platform/VbText.h"
 #include "platform/controls/FlexGrid.h"
+#include "platform/controls/ListaDesplegable.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
@@ -17,7 +18,6 @@
 #include "workbench/ServiciosSesion.h"
 #include "workbench/Twips.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -79,21 +79,6 @@ int AnchoDeTexto(const QWidget* w)
     return 0;
 }
 
-// A drop-down whose entries carry a code after a run of blanks opens as wide as the names it shows,
-// not as wide as the blanks, which would run it off the screen.
-void AjustaListaDesplegable(QComboBox& caja)
-{
-    const QFontMetrics medidas(caja.view()->font());
-    int ancho = caja.width();
-    for (int i = 0; i < caja.count(); ++i) {
-        const QString texto = caja.itemText(i);
-        const qsizetype blancos = texto.indexOf(QStringLiteral("  "));
-        ancho = std::max(ancho, medidas.horizontalAdvance((blancos < 0 ? texto : texto.left(blancos)).trimmed()) + 40);
-    }
-    caja.view()->setTextElideMode(Qt::ElideNone);
-    caja.view()->window()->setMaximumWidth(ancho);
-}
-
 // The width a closed drop-down needs to show the widest of its entries whole (the part before the
 // run of blanks that hides a code at the right).
 int AnchoUnidades(const QComboBox& caja)
@@ -106,12 +91,8 @@ int AnchoUnidades(const QComboBox& caja)
     const int marco =
         caja.width() - estilo.subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, &caja).width();
     int texto = 0;
-    for (int i = 0; i < caja.count(); ++i) {
-        const QString entrada = caja.itemText(i);
-        const qsizetype blancos = entrada.indexOf(QStringLiteral("  "));
-        texto = std::max(
-            texto, caja.fontMetrics().horizontalAdvance((blancos < 0 ? entrada : entrada.left(blancos)).trimmed()));
-    }
+    for (int i = 0; i < caja.count(); ++i)
+        texto = std::max(texto, caja.fontMetrics().horizontalAdvance(ctl::TextoALaVista(caja.itemText(i))));
     return texto == 0 ? 0 : texto + marco;
 }
 
@@ -646,7 +627,16 @@ void FrmRastreoImputes::AjustaAlTexto()
     setMinimumSize(diseno);
     resize(diseno);
     Form_Resize();
-    for (QComboBox* caja : {CmbCpte, cmbUnegocio}) AjustaListaDesplegable(*caja);
+    ColocaAplicacionEspecial();
+}
+
+// Laid over the lists while it is open, the frame starts below their header row: the captions of the
+// lists' columns stay in sight above it.
+void FrmRastreoImputes::ColocaAplicacionEspecial()
+{
+    const int bajoEncabezado = Lvw1->y() + Lvw1->header()->sizeHint().height() + Px(60);
+    const int diseno = Px(frameAplicacionEspecial->property(kLugarDiseno).toRect().y());
+    frameAplicacionEspecial->move(frameAplicacionEspecial->x(), std::max(diseno, bajoEncabezado));
 }
 
 double FrmRastreoImputes::EscalaHorizontal() const { return gEscalaHorizontal; }
@@ -715,7 +705,6 @@ void FrmRastreoImputes::Inicializa(bool SoloDetalle)
             CmbCpte->addItem(nombre + QString(200 - nombre.size(), u' ') + QString::fromLatin1(t.codigo));
         }
         CmbCpte->setCurrentIndex(-1);
-        AjustaListaDesplegable(*CmbCpte);
     }
     zz::gCamposForm().LimpiaFormulario(*this);
     InicializaGrids();

@@ -156,6 +156,8 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // The special application's frame over the lists, below their header row.
+    void ColocaAplicacionEspecial();
     // ---- Controls (reached from outside by their design names, as objectName) --------------------
     ctl::SSTab* SSTab1 = nullptr;
     ctl::StatusBar* sbStatusBar = nullptr;

@@ -34,6 +34,7 @@ void FrmRastreoImputes::btnAplicacionEspecial_Click()
     bool porOpcional = false;
     if (lookup::ExisteCuenta(codigo, fila, true, porOpcional) && !cuenta.isEmpty()) {
         for (const char* dataField : kCamposEspecial) Campo(QString::fromLatin1(dataField))->clear();
+        ColocaAplicacionEspecial();  // the lists' headers may have grown with the columns loaded
         frameAplicacionEspecial->show();
         frameAplicacionEspecial->raise();
         return;

@@ -182,7 +182,8 @@ TEST_F(Dialogo, ConsultasDeCuentasYTipos)
     const Caso casos[] = {
         {"CuentaContra", "5101", "5101", &accounting::FrmConciliacion::lblCuentaContra, "Diferencias", true},
         {"Cuenta", "5101", "5101", &accounting::FrmConciliacion::lblcuenta, "Diferencias", true},
-        {"Cuenta", "", "5101", &accounting::FrmConciliacion::lblcuenta, "Diferencias", true},
+        // Left with Esc: the account stays as it was, and so does the focus.
+        {"Cuenta", "", "5101", &accounting::FrmConciliacion::lblcuenta, "Diferencias", false},
         {"TC", "AJ", "AJ", &accounting::FrmConciliacion::lblTC, "Ajuste contable", true},
     };
     for (const Caso& c : casos) {

@@ -4,6 +4,7 @@
 // it allows, and every modal window that a command opens meanwhile is walked the same way before it
 // is closed.
 #include "RecorridoCeldas.h"
+#include "RecorridoListas.h"
 #include "platform/Dialogs.h"
 #include "support/TextosCortados.h"
 
@@ -66,6 +67,7 @@ inline void RecorreEnSusTamanos(QWidget& ventana, const std::string& donde, Cort
 {
     Agrega(cortes, donde + " (design size)", testsupport::TextosCortados(ventana, datos));
     Agrega(cortes, donde + " (design size)", CeldasCortadas(ventana, datos));
+    Agrega(cortes, donde + " (design size, open lists)", ListasCortadas(ventana));
     if (ventana.minimumSize() == ventana.maximumSize()) return;  // a window of fixed size
     const QSize diseno = ventana.size();
     Redimensiona(ventana, TamanoMinimo(ventana));
@@ -73,6 +75,7 @@ inline void RecorreEnSusTamanos(QWidget& ventana, const std::string& donde, Cort
            donde + " (smallest size, " + std::to_string(ventana.width()) + "x" + std::to_string(ventana.height()) + ")",
            testsupport::TextosCortados(ventana, datos));
     Agrega(cortes, donde + " (smallest size)", CeldasCortadas(ventana, datos));
+    Agrega(cortes, donde + " (smallest size, open lists)", ListasCortadas(ventana));
     Redimensiona(ventana, diseno);
 }
 

@@ -4,6 +4,7 @@
 // the sign-in and the reconnection, each at the size it opens with and at the smallest it allows.
 // And the history's workbook export, in sight and one click away, with every row of the query.
 #include "Recorrido.h"
+#include "TextosTapados.h"
 #include "workbench/VentanaFixture.h"
 
 #include "db/frmAcceso.h"
@@ -19,6 +20,7 @@
 #include "session/Dll_Display.h"
 #include "session/Lbf_CtrlDisplay.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
@@ -169,6 +171,54 @@ TEST_F(MesaDeTrabajo, CadaPestanaYCadaVentanaQueAbreMuestraSusTextosEnteros)
     EXPECT_TRUE(cortes.empty()) << Lista(cortes);
     // Every lookup, every picker, the manual entry and the column chooser opened.
     EXPECT_GE(recorredor->abiertas.size(), 5 + 1 + 2u) << recorredor->abiertas.size();
+}
+
+// Open over the lists in each mode of its tab (a customer's or a supplier's items, the work orders and
+// delivery notes, the order link's frame shown or not), the special application frame lays itself
+// over no text: neither the lists' header rows nor any caption, field or command, at the window's
+// design size and at the smallest it allows.
+TEST_F(MesaDeTrabajo, ElMarcoDeAplicacionEspecialNoTapaNingunTexto)
+{
+    struct Modo {
+        const char* donde;
+        const char* vouchers;  // the side's vouchers: the account with most of them is loaded
+        const char* cuentas;
+        bool ordenesYRemitos;
+        bool pedido;
+    };
+    const Modo modos[] = {
+        {"customer", "V_MV_CPTE", "CLI%", false, true},
+        {"supplier", "C_MV_CPTE", "PRO%", false, true},
+        {"staff", "C_MV_CPTE", "PER%", false, true},
+        {"work orders and delivery notes", "V_MV_CPTE", "CLI%", true, true},
+        {"no order link", "V_MV_CPTE", "CLI%", false, false},
+    };
+    for (const Modo& m : modos) {
+        if (!m.pedido) {
+            consulta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'no' WHERE CLAVE = 'RelacionaCBaNP'"));
+            ventana->Inicializa(false);  // the account's lock goes with the window
+            ventana = nuevaVentana();
+            Muestra(*ventana);
+        }
+        pestana(1);
+        testsupport::Control<QCheckBox>(*ventana, "chkOtRM")->setChecked(m.ordenesYRemitos);
+        const QString cuenta = primerValor(
+            QStringLiteral(
+                "SELECT CUENTA FROM %1 WHERE CUENTA LIKE '%2' GROUP BY CUENTA ORDER BY COUNT(*) DESC LIMIT 1")
+                .arg(QString::fromLatin1(m.vouchers), QString::fromLatin1(m.cuentas)));
+        ASSERT_FALSE(cuenta.isEmpty()) << m.donde;
+        cargaCuenta(cuenta);
+        testsupport::Control<QPushButton>(*ventana, "btnAplicacionEspecial")->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial")->isVisible()) << m.donde;
+        Agrega(cortes, m.donde, TextosTapados(*ventana));
+        const QSize diseno = ventana->size();
+        Redimensiona(*ventana, TamanoMinimo(*ventana));
+        Agrega(cortes, std::string(m.donde) + " (smallest size)", TextosTapados(*ventana));
+        Redimensiona(*ventana, diseno);
+        testsupport::Control<QPushButton>(*ventana, "cmdSalir")->click();
+    }
+    EXPECT_TRUE(cortes.empty()) << Lista(cortes);
 }
 
 // The workbook export of the history is a button in sight on the grid's bar at the window's design

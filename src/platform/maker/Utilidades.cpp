@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -534,21 +535,58 @@ int Utilidades::InformaError(const rt::RuntimeError& error, int botones, const Q
     return ui::MsgBox(mensaje, botones, titulo);
 }
 
+namespace {
+
+// Centres a window over its owner's window, or over its screen when it has none in sight. A window not
+// yet shown has no frame: it is placed as it will stand in a frame like its owner's, which the window
+// manager puts around it where it is placed.
+void Centra(QWidget& formulario)
+{
+    const QWidget* duenio = formulario.parentWidget() ? formulario.parentWidget()->window() : nullptr;
+    if (!duenio || !duenio->isVisible()) {
+        const QScreen* pantalla = formulario.screen() ? formulario.screen() : QGuiApplication::primaryScreen();
+        if (!pantalla) return;
+        QRect lugar = formulario.frameGeometry();
+        lugar.moveCenter(pantalla->availableGeometry().center());
+        formulario.move(lugar.topLeft());
+        return;
+    }
+    const bool sinMarco = formulario.frameGeometry().size() == formulario.size();
+    const QRect marcoDuenio = duenio->frameGeometry();
+    QRect lugar(QPoint(0, 0), sinMarco ? formulario.size() + (marcoDuenio.size() - duenio->size())
+                                       : formulario.frameGeometry().size());
+    lugar.moveCenter(marcoDuenio.center());
+    formulario.move(sinMarco ? lugar.topLeft() + (duenio->geometry().topLeft() - marcoDuenio.topLeft())
+                             : lugar.topLeft());
+}
+
+// A window prepared before it first shows is centred as it shows, when its layout and its contents
+// have given it its size.
+class CentraAlMostrar final : public QObject {
+public:
+    explicit CentraAlMostrar(QWidget& formulario) : QObject(&formulario) { formulario.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show && objeto == parent()) {
+            objeto->removeEventFilter(this);
+            Centra(*static_cast<QWidget*>(objeto));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void Utilidades::InicializaFormulario(QWidget& formulario, bool /*opcion: no variant of the preparation uses it*/) const
 {
     if (!formulario.isWindow()) return;
-    QRect area;
-    const QWidget* duenio = formulario.parentWidget() ? formulario.parentWidget()->window() : nullptr;
-    if (duenio && duenio->isVisible()) {
-        area = duenio->frameGeometry();
-    } else {
-        const QScreen* pantalla = formulario.screen() ? formulario.screen() : QGuiApplication::primaryScreen();
-        if (!pantalla) return;
-        area = pantalla->availableGeometry();
-    }
-    QRect marco = formulario.frameGeometry();
-    marco.moveCenter(area.center());
-    formulario.move(marco.topLeft());
+    if (formulario.isVisible())
+        Centra(formulario);
+    else
+        new CentraAlMostrar(formulario);
 }
 
 void Utilidades::PreparaConsulta(QWidget& /*formulario*/) const
