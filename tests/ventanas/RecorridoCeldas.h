@@ -135,8 +135,9 @@ inline void RevisaDesbordes(QWidget& ventana, const std::vector<Desborde>& desbo
     const QSize antes = ventana.size();
     const QSize ancha(std::min(ventana.maximumWidth(), antes.width() + falta), antes.height());
     ventana.resize(ancha);
-    static_cast<void>(QTest::qWaitFor([&] { return ventana.size() == ancha; }, 2000));
-    QApplication::processEvents();
+    // The window manager and then the views' own layout follow the new size in their own time.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return ventana.size() == ancha && std::none_of(fuera.begin(), fuera.end(), Fuera); }, 5000));
     for (const Desborde& d : fuera)
         if (Fuera(d))
             salida.push_back(d.columna + " lies past the right edge, and widening the window does not reach it");

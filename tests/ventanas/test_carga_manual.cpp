@@ -67,14 +67,24 @@ TEST_F(CargaManual, SeAbreCentradaSobreLaVentanaQueLaAbre)
     QRect lugar;
     QRect duenio;
     usuario->conEntrada = [&](accounting::FrmConciliacion& entrada) {
-        lugar = entrada.frameGeometry();
-        duenio = ventana->frameGeometry();
+        // Compared by their inner areas, which a frame of the same decorations shifts alike: the window
+        // manager tells each frame in its own time.
+        const auto centrada = [&] {
+            lugar = entrada.geometry();
+            duenio = ventana->geometry();
+            const QPoint d = lugar.center() - duenio.center();
+            return std::abs(d.x()) <= 2 && std::abs(d.y()) <= 2;
+        };
+        static_cast<void>(QTest::qWaitFor(centrada, 3000));
     };
     abreEntrada();
     ASSERT_TRUE(lugar.isValid());
     const QPoint desvio = lugar.center() - duenio.center();
-    EXPECT_LE(std::abs(desvio.x()), 2) << "from the owner's centre: " << desvio.x() << "," << desvio.y();
-    EXPECT_LE(std::abs(desvio.y()), 2) << "from the owner's centre: " << desvio.x() << "," << desvio.y();
+    const std::string donde = "from the owner's centre: " + std::to_string(desvio.x()) + "," +
+                              std::to_string(desvio.y()) + " (owner " + std::to_string(duenio.width()) + "x" +
+                              std::to_string(duenio.height()) + ")";
+    EXPECT_LE(std::abs(desvio.x()), 2) << donde;
+    EXPECT_LE(std::abs(desvio.y()), 2) << donde;
 }
 
 // F5 in each field with a lookup list, the list left with Esc: the focus is back in that field, its
