@@ -10,6 +10,7 @@
 #include "support/EntornoPrueba.h"
 #include "support/TempDatabase.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -45,6 +46,13 @@ protected:
     {
         ado::Recordset rs = db::gDB().gCnn.Execute(sql);
         return rs.Eof() ? QString() : rs[0].toString();
+    }
+    // The first column of every row of a statement on the shared connection.
+    static QStringList columna(const QString& sql)
+    {
+        QStringList r;
+        for (ado::Recordset rs = db::gDB().gCnn.Execute(sql); !rs.Eof(); rs.MoveNext()) r << rs[0].toString();
+        return r;
     }
 
     TempDatabase base{true};

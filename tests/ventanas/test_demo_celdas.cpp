@@ -36,13 +36,6 @@ protected:
         voucher_detail::EnlazaClsCmnCptes();
         voucher_detail::EnlazaControlesClsCmnCptes();
     }
-    // The first column of every row of a statement.
-    static QStringList columna(const QString& sql)
-    {
-        QStringList r;
-        for (ado::Recordset rs = db::gDB().gCnn.Execute(sql); !rs.Eof(); rs.MoveNext()) r << rs[0].toString();
-        return r;
-    }
 
     Cortes cortes;
     std::shared_ptr<Recorredor> recorredor = std::make_shared<Recorredor>(cortes);

@@ -22,12 +22,7 @@ protected:
         voucher_detail::EnlazaClsCmnCptes();
         voucher_detail::EnlazaControlesClsCmnCptes();
     }
-    static QStringList columna(const QString& sql)
-    {
-        QStringList r;
-        for (ado::Recordset rs = db::gDB().gCnn.Execute(sql); !rs.Eof(); rs.MoveNext()) r << rs[0].toString();
-        return r;
-    }
+    using SesionDemo::columna;
     static QStringList columna(const ctl::FlexGrid& g, int col)
     {
         QStringList r;
