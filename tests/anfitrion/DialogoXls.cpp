@@ -26,8 +26,14 @@ void Escribe(const char* clase, const QString& texto)
 void EscribeLista(const QTreeView& vista)
 {
     const QAbstractItemModel& modelo = *vista.model();
-    for (int c = 0; c < modelo.columnCount(vista.rootIndex()); ++c)
-        if (!vista.isColumnHidden(c)) Escribe("columna", modelo.headerData(c, Qt::Horizontal).toString());
+    const QHeaderView& titulos = *vista.header();
+    for (int c = 0; c < modelo.columnCount(vista.rootIndex()); ++c) {
+        if (vista.isColumnHidden(c)) continue;
+        Escribe("columna", modelo.headerData(c, Qt::Horizontal).toString());
+        // A title narrower than it needs is drawn cut.
+        if (titulos.sectionSize(c) < titulos.sectionSizeHint(c))
+            Escribe("columna cortada", modelo.headerData(c, Qt::Horizontal).toString());
+    }
     for (int f = 0; f < modelo.rowCount(vista.rootIndex()); ++f) {
         QStringList celdas;
         for (int c = 0; c < modelo.columnCount(vista.rootIndex()); ++c)

@@ -264,6 +264,8 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
         EXPECT_EQ(columnas, (QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Tipo"),
                                          QStringLiteral("Última modificación")}))
             << caso;
+        EXPECT_TRUE(visto.values(QStringLiteral("columna cortada")).isEmpty())
+            << caso << ": " << visto.values(QStringLiteral("columna cortada")).join(u',').toStdString();
         const QStringList filas = visto.values(QStringLiteral("fila"));
         const auto fila = [&filas](const QString& nombre) {
             for (const QString& f : filas)

@@ -45,7 +45,8 @@ public:
     {
         if (!ListaComoMenu(caja_)) return QStyledItemDelegate::paint(pintor, opcion, indice);
         const QStyleOptionMenuItem item = opcionMenu(opcion, indice);
-        caja_.style()->drawControl(QStyle::CE_MenuItem, &item, pintor, caja_.view());
+        // Drawn for the box, as Qt's own list does: the style then leaves out the menu's check boxes.
+        caja_.style()->drawControl(QStyle::CE_MenuItem, &item, pintor, &caja_);
     }
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
     {

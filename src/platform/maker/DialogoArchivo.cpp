@@ -5,8 +5,10 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QStringList>
+#include <QTreeView>
 
 namespace zz {
 
@@ -44,6 +46,17 @@ private:
     static constexpr int kColumnaFecha = 3;
 };
 
+// The size, type and date columns of Qt's detailed file list as wide as their titles and texts: its
+// starting widths cut a longer title ("Última modificación"). A desktop's own dialog has no such list.
+void MuestraColumnasEnteras(QFileDialog& dialogo)
+{
+    auto* lista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (lista == nullptr) return;
+    QHeaderView* titulos = lista->header();
+    for (int columna = 1; columna < titulos->count(); ++columna)
+        titulos->setSectionResizeMode(columna, QHeaderView::ResizeToContents);
+}
+
 // Qt's own dialog, in the program's language and regional settings; the chosen path ("" on cancel).
 QString EligeArchivo(const DialogoArchivo::Pedido& pedido, QFileDialog::Options opciones, QString& filtroElegido,
                      QWidget* duenio)
@@ -56,6 +69,8 @@ QString EligeArchivo(const DialogoArchivo::Pedido& pedido, QFileDialog::Options 
     dialogo.setOptions(opciones);
     if (opciones.testFlag(QFileDialog::DontUseNativeDialog))
         dialogo.setProxyModel(new ListaEnConvencionesDelPrograma(&dialogo));
+    // Qt's own dialog stands in for a desktop's whenever there is none, in any regional setting.
+    MuestraColumnasEnteras(dialogo);
     if (!filtroElegido.isEmpty()) dialogo.selectNameFilter(filtroElegido);
     if (ui::ShowModal(dialogo) != QDialog::Accepted) return {};
     filtroElegido = dialogo.selectedNameFilter();
