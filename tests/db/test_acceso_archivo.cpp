@@ -5,7 +5,7 @@
 #include "db/LBM_Common.h"
 #include "db/frmAcceso.h"
 #include "platform/RuntimeError.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QListWidget>
 #include <QStringList>
@@ -123,7 +123,7 @@ TEST_F(ConCarpetaPrograma, UnaBusquedaQueTopaConElFinDelArchivoSeInformaUnaVez)
 // writer refuses to append, both at once and with the reason.
 TEST_F(ConCarpetaPrograma, UnNombreQueNoEsArchivoSeRechazaSinEsperar)
 {
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         QFile::remove(rutaBases());
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, rutaBases()));

@@ -7,7 +7,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/SessionState.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +218,7 @@ TEST_F(ArchivosConsulta, NombreQueNoEsArchivoSeRechazaSinEsperar)
     using testsupport::Vigia;
     const QString mascaras = ruta(QStringLiteral("consultas.qrx"));
     const QString anchos = ruta(QStringLiteral("CONSULTASLEN.QRX"));
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         for (const QString& r : {mascaras, anchos}) {
             QFile::remove(r);

@@ -5,7 +5,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/SubConsultaLike.h"
 #include "platform/controls/ListView.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QFile>
 
@@ -199,7 +199,7 @@ TEST_F(ConsultaLike, ArchivoDeDefinicionesIlegibleSeInforma)
 TEST_F(ConsultaLike, DefinicionesQueNoSonArchivoSeInformanUnaVez)
 {
     const QString mascaras = rutaPrograma(QStringLiteral("consultas.qrx"));
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         QFile::remove(mascaras);
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, mascaras));

@@ -8,7 +8,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/NumberText.h"
 #include "platform/controls/ListView.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -403,7 +403,7 @@ TEST_F(VentanaConsulta, AnchosQueNoSonArchivoSeDejanSinEsperar)
         w.Form_Load();
         calculado = w.ListView1->ColumnWidthPixels(1);
     }
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         QFile::remove(anchos);
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, anchos));
@@ -542,7 +542,7 @@ TEST_F(VentanaConsulta, OpcionesYArchivo)
 // A listed file that is a pipe or a device is refused with its reason, and no window opens.
 TEST_F(VentanaConsulta, ListaDeUnArchivoQueNoEsArchivoSeRechaza)
 {
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         const QString lista = rutaPrograma(QStringLiteral("lista-%1.txt").arg(static_cast<int>(especial.tipo)));
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, lista));

@@ -1,7 +1,7 @@
 // Stored secrets of the maker library: the Encripta form (authenticated, one line without commas),
 // the key file, and the password hash helpers.
 #include "platform/maker/Utilidades.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,7 +128,7 @@ TEST_F(Cifrado, KeyFileReadableByOthersIsRefused)
 // A pipe or a device under the key file's name is refused at once, with the reason.
 TEST_F(Cifrado, KeyFileThatIsNoFileIsRefusedAtOnce)
 {
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         const QString ruta = carpeta.filePath(QString::fromUtf8(especial.nombre) + QStringLiteral(".key"));
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, ruta));

@@ -2,7 +2,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/data/Provider.h"
 #include "platform/data/odbc/OdbcProvider.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,7 +144,7 @@ TEST(OdbcDsn, UserFileThatIsNoFileHoldsNoDsn)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray saved = qgetenv("ODBCINI");
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         const QString userFile = dir.filePath(QString::fromUtf8(especial.nombre));
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, userFile));

@@ -5,7 +5,7 @@
 #include "platform/VbText.h"
 #include "session/Formatos.h"
 #include "session/SessionState.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +229,7 @@ TEST_F(ArchivosTest, CopiaArchivoCopiesEveryByte)
 // A pipe or a device as the source: nothing is copied, at once.
 TEST_F(ArchivosTest, CopiaArchivoOfWhatIsNoFileFails)
 {
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         const QString origen = Ruta(QString::fromUtf8(especial.nombre));
         ASSERT_TRUE(testsupport::CreaEspecial(especial.tipo, origen));

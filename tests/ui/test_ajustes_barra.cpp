@@ -3,7 +3,7 @@
 // the command line. Each case writes its own settings file and environment.
 #include "platform/Dialogs.h"
 #include "platform/maker/AuxiliarInicio.h"
-#include "support/NombresEspeciales.h"
+#include "support/NombresSinArchivo.h"
 #include "ui/ModUtilKorBar.h"
 
 #include <QDir>
@@ -169,7 +169,7 @@ TEST_F(AjustesBarra, ArchivoQueNoEsArchivoSeRechazaUnaVez)
 {
     auto dialogos = std::make_shared<ui::ScriptedDialogs>();
     ui::setDialogService(dialogos);
-    for (const auto& especial : testsupport::NombresEspeciales()) {
+    for (const auto& especial : testsupport::NombresSinArchivo()) {
         SCOPED_TRACE(especial.nombre);
         // A folder of its own for each case: a refusal is said once per file name in the program's life.
         const QString programa = carpeta_.filePath(QString::fromUtf8(especial.nombre));

@@ -27,7 +27,7 @@ struct NombreEspecial {
     const char* motivo;  // the part of the refusal that says what stands there
 };
 
-inline const std::vector<NombreEspecial>& NombresEspeciales()
+inline const std::vector<NombreEspecial>& NombresSinArchivo()
 {
     static const std::vector<NombreEspecial> todos{
         {Especial::Tuberia, "tubería", "es una tubería"},
