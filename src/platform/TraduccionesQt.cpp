@@ -1,5 +1,6 @@
 #include "TraduccionesQt.h"
 
+#include "ListaDeArchivos.h"
 #include "Regional.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,7 @@ void AdoptaCastellanoYRegionalEnQt()
     QCoreApplication* aplicacion = QCoreApplication::instance();
     if (aplicacion == nullptr) return;
     adoptRegionalInQt();
+    VigilaDialogosDeArchivo();
     if (aplicacion->findChild<QTranslator*>(QLatin1String(kNombrePropias), Qt::FindDirectChildrenOnly) != nullptr)
         return;
     InstalaTraduccionesQt();

@@ -2,7 +2,8 @@
 // tells: the application object, then step 1's calls (Qt in Spanish and in the regional settings,
 // each layer's links), on the real display that tests/ventanas/con_pantalla.sh gives. Its tests
 // start the session and open each window as the README says. Started with "--dialogo-xls" it is
-// instead the process that opens the history's export dialog and writes what the dialog shows.
+// instead the process that opens the history's export dialog and writes what the dialog shows; with
+// "--dialogo-propio", the same for a file dialog of the host's own.
 #include "DialogoXls.h"
 
 #include "lookup/Lib_ClsCons3.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     voucher_detail::EnlazaClsCmnCptes();
     voucher_detail::EnlazaControlesClsCmnCptes();
     if (argc > 1 && std::strcmp(argv[1], "--dialogo-xls") == 0) return anfitrion::MuestraDialogoXls();
+    if (argc > 1 && std::strcmp(argv[1], "--dialogo-propio") == 0) return anfitrion::MuestraDialogoPropio();
     // A host's program ends the process; a test wants to see that it would.
     rt::setEndHandler([](int code) { throw rt::ProgramEnded{code}; });
     ::testing::InitGoogleTest(&argc, argv);

@@ -56,15 +56,14 @@ void EscribeDialogo(const QFileDialog& dialogo)
 
 }  // namespace
 
-int MuestraDialogoXls()
+namespace {
+
+// Waits, once the event loop runs, for the modal file dialog to list the current folder's two entries
+// (Qt reads the folder in the background), writes what it shows and cancels it. Whether it was seen.
+void EscribeElDialogoQueSeAbra(bool& visto)
 {
-    workbench::FrmRastreoImputes ventana;
-    ventana.show();
-    if (!QTest::qWaitForWindowExposed(&ventana, 5000)) return 3;
-    bool visto = false;
     QTimer::singleShot(0, [&visto] {
         QFileDialog* dialogo = nullptr;
-        // Shown, and the current folder's two entries listed (Qt reads the folder in the background).
         const bool listo = QTest::qWaitFor(
             [&dialogo] {
                 dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -80,7 +79,29 @@ int MuestraDialogoXls()
         }
         dialogo->reject();
     });
+}
+
+}  // namespace
+
+int MuestraDialogoXls()
+{
+    workbench::FrmRastreoImputes ventana;
+    ventana.show();
+    if (!QTest::qWaitForWindowExposed(&ventana, 5000)) return 3;
+    bool visto = false;
+    EscribeElDialogoQueSeAbra(visto);
     ventana.findChild<QPushButton*>(QStringLiteral("ImgExcel"))->click();
+    std::fflush(stdout);
+    return visto ? 0 : 2;
+}
+
+int MuestraDialogoPropio()
+{
+    QFileDialog dialogo(nullptr, QStringLiteral("Buscar Archivos"), QString(), QStringLiteral("Planillas (*.xls)"));
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    bool visto = false;
+    EscribeElDialogoQueSeAbra(visto);
+    dialogo.exec();
     std::fflush(stdout);
     return visto ? 0 : 2;
 }

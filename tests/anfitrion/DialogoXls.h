@@ -8,5 +8,7 @@
 namespace anfitrion {
 
 int MuestraDialogoXls();
+// The same for a file dialog the host opens itself (a plain QFileDialog, titled as the history's).
+int MuestraDialogoPropio();
 
 }  // namespace anfitrion

@@ -237,51 +237,57 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
                              QStringLiteral("List View"),
                              QStringLiteral("Detail View")};
 
-    for (const std::optional<QString>& lang : {std::optional(QStringLiteral("C.UTF-8")), std::optional<QString>()}) {
-        const std::string caso = lang ? "LANG=" + lang->toStdString() : std::string("LANG unset");
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        for (const QString& variable : entorno.keys())
-            if (variable.startsWith(QStringLiteral("LC_")) || variable == u"LANG" || variable == u"LANGUAGE")
-                entorno.remove(variable);
-        if (lang) entorno.insert(QStringLiteral("LANG"), *lang);
-        QProcess host;
-        host.setProcessEnvironment(entorno);
-        host.setWorkingDirectory(carpeta.path());
-        host.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dialogo-xls")});
-        ASSERT_TRUE(host.waitForFinished(60000)) << caso;
-        const QString salida = QString::fromUtf8(host.readAllStandardOutput());
-        ASSERT_EQ(host.exitCode(), 0) << caso << "\n" << host.readAllStandardError().toStdString();
+    // The history's export dialog, and a plain file dialog that the host opens itself.
+    for (const char* dialogoDe : {"--dialogo-xls", "--dialogo-propio"})
+        for (const std::optional<QString>& lang :
+             {std::optional(QStringLiteral("C.UTF-8")), std::optional<QString>()}) {
+            const std::string caso =
+                std::string(dialogoDe) + ", " + (lang ? "LANG=" + lang->toStdString() : std::string("LANG unset"));
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            for (const QString& variable : entorno.keys())
+                if (variable.startsWith(QStringLiteral("LC_")) || variable == u"LANG" || variable == u"LANGUAGE")
+                    entorno.remove(variable);
+            if (lang) entorno.insert(QStringLiteral("LANG"), *lang);
+            QProcess host;
+            host.setProcessEnvironment(entorno);
+            host.setWorkingDirectory(carpeta.path());
+            host.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(dialogoDe)});
+            ASSERT_TRUE(host.waitForFinished(60000)) << caso;
+            const QString salida = QString::fromUtf8(host.readAllStandardOutput());
+            ASSERT_EQ(host.exitCode(), 0) << caso << "\n" << host.readAllStandardError().toStdString();
 
-        QMultiMap<QString, QString> visto;
-        for (const QString& linea : salida.split(u'\n', Qt::SkipEmptyParts))
-            visto.insert(linea.section(u'\t', 0, 0), linea.section(u'\t', 1));
-        EXPECT_EQ(visto.value(QStringLiteral("titulo")), QStringLiteral("Buscar Archivos")) << caso;
-        const QStringList botones = visto.values(QStringLiteral("boton"));
-        EXPECT_TRUE(botones.contains(QStringLiteral("&Guardar"))) << caso << " " << botones.join(u',').toStdString();
-        EXPECT_TRUE(botones.contains(QStringLiteral("Cancelar"))) << caso << " " << botones.join(u',').toStdString();
-        QStringList columnas = visto.values(QStringLiteral("columna"));
-        std::reverse(columnas.begin(), columnas.end());  // a multimap gives the last value first
-        EXPECT_EQ(columnas, (QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Tipo"),
-                                         QStringLiteral("Última modificación")}))
-            << caso;
-        EXPECT_TRUE(visto.values(QStringLiteral("columna cortada")).isEmpty())
-            << caso << ": " << visto.values(QStringLiteral("columna cortada")).join(u',').toStdString();
-        const QStringList filas = visto.values(QStringLiteral("fila"));
-        const auto fila = [&filas](const QString& nombre) {
-            for (const QString& f : filas)
-                if (f.section(u'|', 0, 0) == nombre) return f.split(u'|');
-            return QStringList();
-        };
-        const QStringList sub = fila(QStringLiteral("Planillas"));
-        const QStringList archivo = fila(QStringLiteral("previa.xls"));
-        ASSERT_EQ(sub.size(), 4) << caso << " " << filas.join(u',').toStdString();
-        ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
-        EXPECT_EQ(sub[2], QStringLiteral("Carpeta")) << caso;
-        EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
-        EXPECT_EQ(archivo[3], fecha) << caso;
-        for (auto it = visto.cbegin(); it != visto.cend(); ++it)
-            EXPECT_FALSE(ingles.contains(it.value())) << caso << ": " << it.value().toStdString();
-    }
+            QMultiMap<QString, QString> visto;
+            for (const QString& linea : salida.split(u'\n', Qt::SkipEmptyParts))
+                visto.insert(linea.section(u'\t', 0, 0), linea.section(u'\t', 1));
+            EXPECT_EQ(visto.value(QStringLiteral("titulo")), QStringLiteral("Buscar Archivos")) << caso;
+            const QStringList botones = visto.values(QStringLiteral("boton"));
+            EXPECT_TRUE(botones.contains(QStringLiteral("&Guardar")))
+                << caso << " " << botones.join(u',').toStdString();
+            EXPECT_TRUE(botones.contains(QStringLiteral("Cancelar")))
+                << caso << " " << botones.join(u',').toStdString();
+            QStringList columnas = visto.values(QStringLiteral("columna"));
+            std::reverse(columnas.begin(), columnas.end());  // a multimap gives the last value first
+            EXPECT_EQ(columnas, (QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Tipo"),
+                                             QStringLiteral("Última modificación")}))
+                << caso;
+            EXPECT_TRUE(visto.values(QStringLiteral("columna cortada")).isEmpty())
+                << caso << ": " << visto.values(QStringLiteral("columna cortada")).join(u',').toStdString();
+            const QStringList filas = visto.values(QStringLiteral("fila"));
+            const auto fila = [&filas](const QString& nombre) {
+                for (const QString& f : filas)
+                    if (f.section(u'|', 0, 0) == nombre) return f.split(u'|');
+                return QStringList();
+            };
+            const QStringList sub = fila(QStringLiteral("Planillas"));
+            const QStringList archivo = fila(QStringLiteral("previa.xls"));
+            ASSERT_EQ(sub.size(), 4) << caso << " " << filas.join(u',').toStdString();
+            ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
+            EXPECT_EQ(sub[2], QStringLiteral("Carpeta")) << caso;
+            EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
+            EXPECT_EQ(archivo[3], fecha) << caso;
+            for (auto it = visto.cbegin(); it != visto.cend(); ++it)
+                EXPECT_FALSE(ingles.contains(it.value())) << caso << ": " << it.value().toStdString();
+        }
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #include "platform/maker/DialogoArchivo.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ListaDeArchivos.h"
 #include "platform/Regional.h"
 
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QStringList>
-#include <QTreeView>
 
 namespace zz {
 
@@ -18,43 +15,6 @@ DialogoArchivo::Respuesta& respuestaPrueba()
 {
     static DialogoArchivo::Respuesta respuesta;
     return respuesta;
-}
-
-// Qt's file list writes its dates and sizes in the system's conventions, not in the application's.
-// On a machine left at C those are English ("14 Dec 2026"): the list gets them written again in
-// the program's, as on a machine set to them.
-class ListaEnConvencionesDelPrograma final : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& indice, int rol) const override
-    {
-        const auto* archivos = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (rol != Qt::DisplayRole || archivos == nullptr || !indice.isValid())
-            return QIdentityProxyModel::data(indice, rol);
-        const QModelIndex origen = mapToSource(indice);
-        const QLocale programa;
-        if (indice.column() == kColumnaTamano && !archivos->isDir(origen))
-            return programa.formattedDataSize(archivos->size(origen));
-        if (indice.column() == kColumnaFecha)
-            return programa.toString(archivos->lastModified(origen), QLocale::ShortFormat);
-        return QIdentityProxyModel::data(indice, rol);
-    }
-
-private:
-    // Qt's file model: name, size, type, date modified.
-    static constexpr int kColumnaTamano = 1;
-    static constexpr int kColumnaFecha = 3;
-};
-
-// The size, type and date columns of Qt's detailed file list as wide as their titles and texts: its
-// starting widths cut a longer title ("Última modificación"). A desktop's own dialog has no such list.
-void MuestraColumnasEnteras(QFileDialog& dialogo)
-{
-    auto* lista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (lista == nullptr) return;
-    QHeaderView* titulos = lista->header();
-    for (int columna = 1; columna < titulos->count(); ++columna)
-        titulos->setSectionResizeMode(columna, QHeaderView::ResizeToContents);
 }
 
 // Qt's own dialog, in the program's language and regional settings; the chosen path ("" on cancel).
@@ -67,10 +27,8 @@ QString EligeArchivo(const DialogoArchivo::Pedido& pedido, QFileDialog::Options 
     // A desktop's own dialog follows the system's language, which a machine left at C does not give.
     if (rt::SinEleccionRegional(QLocale::system())) opciones |= QFileDialog::DontUseNativeDialog;
     dialogo.setOptions(opciones);
-    if (opciones.testFlag(QFileDialog::DontUseNativeDialog))
-        dialogo.setProxyModel(new ListaEnConvencionesDelPrograma(&dialogo));
     // Qt's own dialog stands in for a desktop's whenever there is none, in any regional setting.
-    MuestraColumnasEnteras(dialogo);
+    rt::PreparaListaDeArchivos(dialogo);
     if (!filtroElegido.isEmpty()) dialogo.selectNameFilter(filtroElegido);
     if (ui::ShowModal(dialogo) != QDialog::Accepted) return {};
     filtroElegido = dialogo.selectedNameFilter();
