@@ -67,6 +67,11 @@ protected:
                 return 0;
             }
             dialogo->show();
+            // A window whose fields its load lays out grows once shown; on a real display the window
+            // manager answers that in its own time.
+            static_cast<void>(QTest::qWaitForWindowExposed(dialogo, 5000));
+            static_cast<void>(QTest::qWaitFor(
+                [dialogo] { return dialogo->size() == dialogo->size().expandedTo(dialogo->minimumSizeHint()); }, 5000));
             if (antes) antes(*dialogo);
             QApplication::processEvents();
             revisa(*dialogo, donde);
