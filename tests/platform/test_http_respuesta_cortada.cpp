@@ -1,7 +1,9 @@
 // The synchronous HTTP client against a peer on 127.0.0.1 that frames its answers in every way a
 // body can end: short of its length, inside or before the last chunk, with a compressed stream that
 // stops early although its framing is whole, compressed bodies that come a byte at a time, and bytes
-// past the announced end. Every method of the client reads them alike.
+// past the announced end; and in every way its framing can be malformed: gzip bodies of several
+// members, bytes after a compressed end, lengths said twice. Every method of the client reads them
+// alike.
 #include "platform/RuntimeError.h"
 #include "platform/net/HttpSincrono.h"
 #include "session/ServidorHttpPrueba.h"
@@ -53,8 +55,15 @@ QByteArray deAUnByte(const QByteArray& datos)
 }
 
 const QByteArray kTexto = QByteArray("ticket-0123456789 ").repeated(8);
+const QByteArray kOtroTexto = QByteArray("segunda parte del ticket ").repeated(6);
 const QByteArray kIncompleta = "La respuesta del servidor llego incompleta.";
 const QByteArray kMalFormada = "La respuesta del servidor esta mal formada.";
+const QByteArray kExcedida = "La respuesta del servidor supera el tamaño permitido";
+
+QByteArray hastaElCierre(const QByteArray& cabeceras, const QByteArray& cuerpo)
+{
+    return "HTTP/1.1 200 OK\r\n" + cabeceras + "Connection: close\r\n\r\n" + cuerpo;
+}
 
 struct Caso {
     const char* nombre;
@@ -76,6 +85,12 @@ TEST(HttpRespuestaCortada, CadaMetodoRechazaLaRespuestaQueTerminaAntesDeLoQueDic
     // Far above the size of zlib's output block: the end of the text stays inside zlib after the
     // last compressed byte has been taken.
     const QByteArray extenso = QByteArray("0123456789abcdef").repeated(64LL * 1024);
+    const QByteArray enGzip = "Content-Encoding: gzip\r\n";
+    const QByteArray enDeflate = "Content-Encoding: deflate\r\n";
+    const QByteArray otroGzip = comprime(kOtroTexto, 31);
+    const QByteArray dosMiembros = gzip + otroGzip;
+    // Within the cap of these requests alone, above it both together.
+    const QByteArray mitadGrande = comprime(QByteArray(3LL * 512 * 1024, '\0'), 31);
     const Caso casos[] = {
         {"entera", conLargo({}, kTexto), kTexto},
         {"anuncia cien y llegan diez", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", {}, kIncompleta},
@@ -105,6 +120,35 @@ TEST(HttpRespuestaCortada, CadaMetodoRechazaLaRespuestaQueTerminaAntesDeLoQueDic
         {"bytes de mas tras el ultimo trozo", troceado({}, "4\r\nT-42\r\n0\r\n\r\nHTTP/1.1 200 OK\r\n\r\n"),
          QByteArray("T-42")},
         {"trozo con mas datos que su largo", troceado({}, "3\r\nticket\r\n0\r\n\r\n"), {}, kMalFormada},
+        // A gzip body is every member in turn; after a compressed end only another member may come.
+        {"gzip de dos miembros", conLargo(enGzip, dosMiembros), kTexto + kOtroTexto},
+        {"gzip de dos miembros de a un byte", troceado(enGzip, deAUnByte(dosMiembros) + "0\r\n\r\n"),
+         kTexto + kOtroTexto},
+        {"gzip de dos miembros hasta el cierre", hastaElCierre(enGzip, dosMiembros), kTexto + kOtroTexto},
+        {"gzip con un miembro vacio entre dos", conLargo(enGzip, gzip + comprime({}, 31) + otroGzip),
+         kTexto + kOtroTexto},
+        {"segundo miembro cortado", conLargo(enGzip, gzip + otroGzip.left(12)), {}, kIncompleta},
+        {"solo el primer byte de otro miembro", conLargo(enGzip, gzip + "\x1f"), {}, kIncompleta},
+        {"bytes tras el gzip", conLargo(enGzip, gzip + "basura"), {}, kMalFormada},
+        {"ceros de relleno tras el gzip", conLargo(enGzip, gzip + QByteArray(8, '\0')), {}, kMalFormada},
+        {"bytes tras el gzip de a un byte",
+         troceado(enGzip, deAUnByte(gzip + "\x1f\x8c") + "0\r\n\r\n"),
+         {},
+         kMalFormada},
+        {"bytes tras el gzip hasta el cierre", hastaElCierre(enGzip, gzip + "basura"), {}, kMalFormada},
+        {"gzip tras el deflate", conLargo(enDeflate, deflate + gzip), {}, kMalFormada},
+        {"bytes tras el deflate desnudo", conLargo(enDeflate, desnudo + "x"), {}, kMalFormada},
+        {"miembros que juntos superan el maximo", conLargo(enGzip, mitadGrande + mitadGrande), {}, kExcedida},
+        // The same length said twice is one length; two different ones leave the end unknown.
+        {"dos largos iguales", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 4\r\n\r\nT-42",
+         QByteArray("T-42")},
+        {"lista de largos iguales", "HTTP/1.1 200 OK\r\nContent-Length: 4, 4\r\n\r\nT-42", QByteArray("T-42")},
+        {"dos largos distintos",
+         "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 5\r\n\r\nT-42x",
+         {},
+         kMalFormada},
+        {"lista de largos distintos", "HTTP/1.1 200 OK\r\nContent-Length: 4,5\r\n\r\nT-42x", {}, kMalFormada},
+        {"lista con un largo vacio", "HTTP/1.1 200 OK\r\nContent-Length: 4, \r\n\r\nT-42", {}, kMalFormada},
     };
     const net::TiemposHttp tiempos{2000, 2000, 2000, 5000};
     const std::array<Metodo, 2> metodos = {{

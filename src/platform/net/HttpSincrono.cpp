@@ -259,6 +259,14 @@ struct Cabecera {
             if (n.compare(nombre, Qt::CaseInsensitive) == 0) return v;
         return std::nullopt;
     }
+    // Every field of that name, in the order they came.
+    QList<QByteArray> valores(const char* nombre) const
+    {
+        QList<QByteArray> todos;
+        for (const auto& [n, v] : campos)
+            if (n.compare(nombre, Qt::CaseInsensitive) == 0) todos.append(v);
+        return todos;
+    }
 };
 
 Cabecera LeeCabecera(Canal& canal)
@@ -286,19 +294,36 @@ Cabecera LeeCabecera(Canal& canal)
     }
 }
 
-// Whether a compressed body starts with a zlib or gzip header rather than a bare deflate stream (two
-// bytes tell).
-bool Envuelto(const QByteArray& inicio)
+// How a compressed body is wrapped, told by its first two bytes: a gzip member, a zlib stream, or
+// else a bare deflate stream.
+enum class Envoltura { Gzip, Zlib, Desnuda };
+
+Envoltura EnvolturaDe(QByteArrayView inicio)
 {
     const auto b0 = static_cast<unsigned char>(inicio[0]);
     const auto b1 = static_cast<unsigned char>(inicio[1]);
-    if (b0 == 0x1f && b1 == 0x8b) return true;
-    return (b0 & 0x0f) == 8 && ((b0 << 8) | b1) % 31 == 0;
+    if (b0 == 0x1f && b1 == 0x8b) return Envoltura::Gzip;
+    if ((b0 & 0x0f) == 8 && ((b0 << 8) | b1) % 31 == 0) return Envoltura::Zlib;
+    return Envoltura::Desnuda;
 }
 
-// A compressed body inflated as it comes, never past the caller's maximum.
+// What zlib is told of the wrapping: gzip only, zlib only, or none.
+int BitsDeVentana(Envoltura envoltura)
+{
+    switch (envoltura) {
+    case Envoltura::Gzip: return MAX_WBITS + 16;
+    case Envoltura::Zlib: return MAX_WBITS;
+    case Envoltura::Desnuda: break;
+    }
+    return -MAX_WBITS;
+}
+
+// A compressed body inflated as it comes, never past the caller's maximum. A gzip body may hold
+// several members, one after the other (each is inflated); a zlib or bare deflate stream is one. A
+// byte past the end that starts no member is no part of any: the answer is malformed.
 class Inflador {
     static constexpr qsizetype kBytesDeLaMarca = 2;
+    static constexpr std::array<char, kBytesDeLaMarca> kMarcaGzip = {'\x1f', '\x8b'};
 
 public:
     explicit Inflador(qint64 maximo) : maximo_(maximo) {}
@@ -308,52 +333,84 @@ public:
     {
         if (iniciado_) inflateEnd(&z_);
     }
-    void agrega(const QByteArray& entrada, QByteArray& salida)
+    void agrega(QByteArrayView entrada, QByteArray& salida)
     {
-        if (iniciado_) {
-            inflaSinMarca(entrada, salida);
-            return;
+        while (!entrada.isEmpty()) {
+            if (!enMiembro_) {
+                entrada = tomaMarca(entrada);
+                if (marca_.size() < kBytesDeLaMarca) return;
+                empiezaMiembro();
+                // No member is shorter than two bytes: none of them lies past an end.
+                infla(std::exchange(marca_, {}), salida);
+            }
+            entrada = infla(entrada, salida);
         }
-        // zlib or gzip wrapping, told apart by its header; a bare deflate stream otherwise. The body
-        // may come a byte at a time: its start is held until it tells.
-        marca_ += entrada;
-        if (marca_.size() < kBytesDeLaMarca) return;
-        if (inflateInit2(&z_, Envuelto(marca_) ? 15 + 32 : -15) != Z_OK) fallaDescompresion();
-        iniciado_ = true;
-        inflaSinMarca(std::exchange(marca_, {}), salida);
     }
-    // Whether the compressed stream reached its end (an empty body has none to reach).
-    bool completo() const { return iniciado_ ? terminado_ : marca_.isEmpty(); }
+    // Whether the last member reached its end and no other was begun (an empty body has none).
+    bool completo() const { return !enMiembro_ && marca_.isEmpty(); }
 
 private:
     [[noreturn]] static void fallaDescompresion()
     {
         falla(ErrorRespuestaInvalida, QStringLiteral("La respuesta del servidor no se pudo descomprimir."));
     }
-    void inflaSinMarca(const QByteArray& entrada, QByteArray& salida)
+    // The start of the next member taken from `entrada`, held until two bytes tell its kind (the body
+    // may come a byte at a time); what follows them. After a member only another gzip member may come,
+    // and each byte is checked as it comes.
+    QByteArrayView tomaMarca(QByteArrayView entrada)
     {
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.constData()));
+        const qsizetype cuantos = std::min(kBytesDeLaMarca - marca_.size(), entrada.size());
+        marca_ += entrada.first(cuantos);
+        if (miembros_ > 0 &&
+            (envoltura_ != Envoltura::Gzip || !QByteArrayView(kMarcaGzip.data(), kMarcaGzip.size()).startsWith(marca_)))
+            fallaMalFormada(QStringLiteral("Hay bytes despues del final del contenido comprimido."));
+        return entrada.sliced(cuantos);
+    }
+    void empiezaMiembro()
+    {
+        if (iniciado_) {
+            if (inflateReset(&z_) != Z_OK) fallaDescompresion();
+        } else {
+            envoltura_ = EnvolturaDe(marca_);
+            if (inflateInit2(&z_, BitsDeVentana(envoltura_)) != Z_OK) fallaDescompresion();
+            iniciado_ = true;
+        }
+        enMiembro_ = true;
+    }
+    // Inflates `entrada` up to the end of the current member; what lies past that end.
+    QByteArrayView infla(QByteArrayView entrada, QByteArray& salida)
+    {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entrada.data()));
         z_.avail_in = static_cast<uInt>(entrada.size());
         std::array<char, 16384> bloque{};
         // Until the input is taken and nothing is left inside zlib: a block filled to its end may
         // leave output behind, which the last piece of a body must still give.
-        while (!terminado_) {
+        while (enMiembro_) {
             z_.next_out = reinterpret_cast<Bytef*>(bloque.data());
             z_.avail_out = static_cast<uInt>(bloque.size());
             const int r = inflate(&z_, Z_NO_FLUSH);
             if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) fallaDescompresion();
+            // The cap holds for what the whole body becomes, every member counted.
             salida.append(bloque.data(), static_cast<qsizetype>(bloque.size() - z_.avail_out));
             if (salida.size() > maximo_) fallaExcedida(maximo_);
-            terminado_ = r == Z_STREAM_END;
+            if (r == Z_STREAM_END) {
+                enMiembro_ = false;
+                ++miembros_;
+            }
             if (r == Z_BUF_ERROR || (z_.avail_in == 0 && z_.avail_out > 0)) break;
         }
+        // Input left over belongs past a member's end, never inside one zlib could not go on with.
+        if (enMiembro_ && z_.avail_in > 0) fallaDescompresion();
+        return entrada.last(static_cast<qsizetype>(z_.avail_in));
     }
 
     z_stream z_{};
     qint64 maximo_;
     QByteArray marca_;
+    Envoltura envoltura_ = Envoltura::Desnuda;
+    qint64 miembros_ = 0;
     bool iniciado_ = false;
-    bool terminado_ = false;
+    bool enMiembro_ = false;
 };
 
 // The body as it is decoded, never above the caller's maximum.
@@ -432,16 +489,39 @@ bool LeeTroceado(Canal& canal, Cuerpo& cuerpo)
     }
 }
 
+// One length: decimal digits and nothing else.
+qint64 Largo(const QByteArray& texto)
+{
+    bool ok = !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const qint64 largo = ok ? texto.toLongLong(&ok) : 0;
+    if (!ok) fallaMalFormada(QStringLiteral("Largo mal formado."));
+    return largo;
+}
+
+// The body's length as the head announces it, if it does. Several fields, or a list in one, are the
+// same length said again; two different lengths leave the body's end unknown, and the answer is
+// malformed.
+std::optional<qint64> LargoAnunciado(const Cabecera& c)
+{
+    std::optional<qint64> largo;
+    for (const QByteArray& campo : c.valores("Content-Length")) {
+        for (const QByteArray& elemento : campo.split(',')) {
+            const qint64 este = Largo(elemento.trimmed());
+            if (largo && *largo != este) fallaMalFormada(QStringLiteral("Se anuncian largos distintos."));
+            largo = este;
+        }
+    }
+    return largo;
+}
+
 // The body as its framing says, decoded, never above `maximo` (counted on what comes and on what it
 // becomes). Whether it came whole.
 bool LeeEnmarcado(Canal& canal, const Cabecera& c, Cuerpo& cuerpo, qint64 maximo)
 {
     if (c.valor("Transfer-Encoding").value_or(QByteArray()).toLower().contains("chunked"))
         return LeeTroceado(canal, cuerpo);
-    if (const std::optional<QByteArray> anunciado = c.valor("Content-Length")) {
-        bool ok = false;
-        const qint64 largo = anunciado->toLongLong(&ok);
-        if (!ok || largo < 0) fallaMalFormada(QStringLiteral("Largo mal formado."));
+    if (const std::optional<qint64> anunciado = LargoAnunciado(c)) {
+        const qint64 largo = *anunciado;
         if (largo > maximo) fallaExcedida(maximo);
         // What the peer sends past the announced length is no part of this answer and is left unread
         // (the request asked for the connection to close).

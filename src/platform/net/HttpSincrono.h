@@ -41,8 +41,10 @@ using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 // Both methods return the status and body of whatever answer came, 4xx and 5xx included. A request
 // that gets no answer (no server, reset, a phase over its time-out) raises a run-time error. So does
 // an answer (error 12152, nothing kept) that ends before its length, its last chunk or the end of its
-// compressed content, and one whose body is announced or grows above `maximoBytes` (the transfer cut
-// there, so a peer cannot fill the memory). Bytes past the announced end are no part of the answer.
+// compressed content, one that announces two different lengths or has bytes after its compressed
+// content that start no further gzip member, and one whose body is announced or grows (every gzip
+// member counted) above `maximoBytes` (the transfer cut there, so a peer cannot fill the memory).
+// Bytes past the announced end are no part of the answer.
 
 // POSTs `cuerpo`.
 RespuestaHttp Post(const QUrl& url, const QByteArray& cuerpo, const Cabeceras& cabeceras, const TiemposHttp& tiempos,
