@@ -516,6 +516,34 @@ TEST_F(Ventana, SegundaVentanaConElMismoCodigoNuevoNoPisaElArticulo)
               QStringLiteral("AZUCAR BLANCA"));
 }
 
+// Another station deletes the article the window has open after a new price was typed. F2 says the
+// article is gone and writes nothing: no price row for it, no article under a new code. The window
+// keeps what was typed and stays open.
+TEST_F(Ventana, ArticuloBorradoPorOtraEstacionNoSeGraba)
+{
+    confirma(Barras, QStringLiteral("7790001"));
+    ASSERT_TRUE(frm->ArticuloCargado());
+    campo(Precio)->setText(QStringLiteral("150"));
+    ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS WHERE trim(IDARTICULO) = '10'"));
+    ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '10'"));
+    const QStringList antes = FilasDeArticulos();
+
+    dialogos->answer(ui::vbOK);
+    QTest::keyClick(campo(Precio), Qt::Key_F2);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("EL ARTICULO 10 YA NO EXISTE EN LA BASE DE DATOS\r\nOtra "
+                                                          "estación lo borró mientras estaba abierto; no se grabó "
+                                                          "nada."));
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_TRUE(frm->HuboError());
+    EXPECT_FALSE(frm->pAceptar);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(FilasDeArticulos(), antes);
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("7790001"));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("QUESO"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("150"));
+}
+
 // A new article saved without a unit takes the code of the unit row described UNIDAD and adds no
 // second row with that description. Opened again and saved without a change, an article keeps its
 // unit, also one whose unit row shares its description with another row.
