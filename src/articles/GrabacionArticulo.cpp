@@ -780,6 +780,11 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
         fila.texto(QStringLiteral("CuentaProveedor"), cuenta)
             .texto(QStringLiteral("CodigoArtProveedor"), codigoProveedor)
             .texto(QStringLiteral("RutaImagen"), rt::Trim(d.Campo(QStringLiteral("RutaImagen"))));
+        // The typed VAT rate, read as the edit save reads it; a row without one holds none.
+        if (const QString tasa = rt::Trim(d.Campo(QStringLiteral("TasaIVA"))); tasa.isEmpty())
+            fila.literal(QStringLiteral("TasaIVA"), QStringLiteral("NULL"));
+        else
+            fila.numero(QStringLiteral("TasaIVA"), tasa);
         tx.Ejecuta(fila.Insert(QStringLiteral("V_MA_ARTICULOS")));
 
         replica = PasoImagen(base, tx, d, codigo, imagenes) || (d.Pesable && barras.isEmpty());

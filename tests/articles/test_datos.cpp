@@ -747,6 +747,30 @@ TEST_F(Grabacion, ArticuloCargadoConOtroCodigoDeBarrasSeRegistraComoNuevo)
               QStringLiteral("7799999"));
 }
 
+// The VAT rate typed when an article is registered is stored, read as the edit save reads it (a
+// blank one leaves the row without a rate), and a save of the article without a change keeps it.
+TEST_F(Grabacion, AltaGuardaLaTasaDeIvaTecleada)
+{
+    const std::pair<const char*, const char*> casos[] = {{"10,5", "10.5"}, {" 27 ", "27"}, {"", "NULL"}};
+    for (const auto& [tecleada, guardada] : casos) {
+        SCOPED_TRACE(tecleada);
+        ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+        DatosArticulo copia = d;
+        copia.Fija(QStringLiteral("TasaIVA"), QLatin1String(tecleada));
+        const auto r = articulos::AltaArticulos(db::gDB(), copia, cfg());
+        ASSERT_FALSE(r.HuboError) << r.Mensaje.toStdString();
+        const QString tasa = QStringLiteral("SELECT quote(TASAIVA) FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '1'");
+        EXPECT_EQ(uno(tasa), QLatin1String(guardada));
+
+        copia.Fija(QStringLiteral("IdArticulo"), QStringLiteral("1"));
+        copia.ArticuloExistente = true;
+        copia.ArticuloNuevo = false;
+        ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), copia, cfg()).HuboError);
+        EXPECT_EQ(uno(tasa), QLatin1String(guardada));
+    }
+}
+
 // The save takes a typed number only when its whole text is one number: the literal's conversion drops
 // every blank inside ("150 50" was stored as 15050, "1 5" as 15, "1.234 5" as 0). Such a text stops the
 // save with the refusal and leaves every table as it was, for a new article and for one on file; a
@@ -762,8 +786,8 @@ TEST_F(Grabacion, NumeroQueNoEsUnoDetieneLaGrabacion)
         const char* barras;  // "555": the article on file, edited; empty: a new article
         std::vector<const char*> campos;
     };
-    // A new article keeps no VAT rate of its own.
-    const Camino caminos[] = {{"", {"Costo", "Precio", "Utl_P1"}}, {"555", {"Costo", "Precio", "Utl_P1", "TasaIVA"}}};
+    const Camino caminos[] = {{"", {"Costo", "Precio", "Utl_P1", "TasaIVA"}},
+                              {"555", {"Costo", "Precio", "Utl_P1", "TasaIVA"}}};
     for (const Camino& c : caminos) {
         for (const char* campo : c.campos) {
             for (const char16_t* malo : {u"150 50", u"1 5", u"1.234 5", u"150\u00A050", u"150\t50", u"abc"}) {
