@@ -70,14 +70,17 @@ public:
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
 
-    void Ejecuta(const QString& sentencia)
+    // The rows the statement touched; -1 when the database does not tell (or for a blank entry).
+    long Ejecuta(const QString& sentencia)
     {
-        if (rt::Trim(sentencia).isEmpty()) return;
+        if (rt::Trim(sentencia).isEmpty()) return -1;
         Vigente();
-        base_.EjecutaConsultaSQL(sentencia);
+        long filas = -1;
+        base_.EjecutaConsultaSQL(sentencia, filas);
         const ado::ErrorList& errores = base_.gCnn.Errors();
         if (!errores.empty()) throw FalloGrabacion{errores.Item(0).Description};
         Vigente();
+        return filas;
     }
     void Ejecuta(const std::vector<QString>& sentencias)
     {
@@ -208,6 +211,41 @@ QString CondicionArticulo(db::DB_Dll& base, const QString& clave)
     return QStringLiteral(" WHERE IDARTICULO = ") + Literal(base, clave);
 }
 
+// The refusal of a save whose article is no longer on file: another station deleted it while the
+// window had it open.
+FalloGrabacion ArticuloBorrado(const QString& clave)
+{
+    return {QStringLiteral("EL ARTICULO ") + rt::Trim(clave) +
+            QStringLiteral(" YA NO EXISTE EN LA BASE DE DATOS\r\nOtra estación lo borró mientras estaba abierto; no "
+                           "se grabó nada.")};
+}
+
+// Whether the article `clave` is on file. Read inside a save's transaction, its row is then held to the
+// transaction's end: on SQL Server by the update lock the hints take, on the embedded database by the
+// write lock the transaction began with, so no station deletes it while the save writes.
+bool ArticuloEnArchivo(db::DB_Dll& base, const QString& clave)
+{
+    return Primero(base,
+                   QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WITH (UPDLOCK, HOLDLOCK)") +
+                       CondicionArticulo(base, clave),
+                   QStringLiteral("IDARTICULO"))
+        .has_value();
+}
+
+void ExigeArticuloEnArchivo(db::DB_Dll& base, const QString& clave)
+{
+    if (!ArticuloEnArchivo(base, clave)) throw ArticuloBorrado(clave);
+}
+
+// Writes meant to change rows of the article `clave`: one that touched none tells whether the article
+// is gone.
+void EjecutaSobreArticulo(db::DB_Dll& base, Transaccion& tx, const std::vector<QString>& sentencias,
+                          const QString& clave)
+{
+    for (const QString& s : sentencias)
+        if (tx.Ejecuta(s) == 0) ExigeArticuloEnArchivo(base, clave);
+}
+
 // The stored code of the row of `tabla` whose code is the field's `codigo` and whose description is
 // `descripcion`, both as the database compares them; nothing when that row has another description.
 std::optional<QString> CodigoConDescripcion(db::DB_Dll& base, const QString& tabla, const QString& columna,
@@ -325,8 +363,11 @@ bool PasoImagen(db::DB_Dll& base, Transaccion& tx, DatosArticulo& d, const QStri
         return true;
     }
     if (const auto destino = imagenes.Prepara(d.CarpetaImagenes, ruta, nombre))
-        tx.Ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Imagen = NULL, desdetrigger = 1, RutaImagen = ") +
-                   Literal(base, *destino) + CondicionArticulo(base, clave));
+        EjecutaSobreArticulo(
+            base, tx,
+            {QStringLiteral("UPDATE V_MA_ARTICULOS SET Imagen = NULL, desdetrigger = 1, RutaImagen = ") +
+             Literal(base, *destino) + CondicionArticulo(base, clave)},
+            clave);
     return true;
 }
 
@@ -337,8 +378,10 @@ void PasoCodigoAutomatico(db::DB_Dll& base, Transaccion& tx, const ConfigArticul
     const auto id = Primero(base, QStringLiteral("SELECT ID FROM V_MA_ARTICULOS") + CondicionArticulo(base, clave),
                             QStringLiteral("ID"));
     if (!id) return;
-    tx.Ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET codigobarra = ") + Literal(base, Clave25(*id)) +
-               CondicionArticulo(base, clave));
+    EjecutaSobreArticulo(base, tx,
+                         {QStringLiteral("UPDATE V_MA_ARTICULOS SET codigobarra = ") + Literal(base, Clave25(*id)) +
+                          CondicionArticulo(base, clave)},
+                         clave);
 }
 
 void Replica(const QString& codigo)
@@ -592,18 +635,28 @@ ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const Con
     try {
         VerificaClases(base, cfg);
         Transaccion tx(base);
+        // An article on file that another station deleted meanwhile gets nothing written: no code,
+        // price or picture row for an article that is not there.
+        if (d.ArticuloExistente) ExigeArticuloEnArchivo(base, clave);
         CodigosDeDescripciones(base, tx, d);
         if (d.Pesable && rt::Trim(d.Campo(QStringLiteral("Codigo"))).isEmpty())
             d.Fija(QStringLiteral("Codigo"), CodigoBalanza(codigo, d.AnchoCodigoEan));
         if (d.ArticuloExistente || nuevo) {
-            tx.Ejecuta(SentenciaFilaEditada(d, cfg, clave,
-                                            d.ArticuloExistente ? ColumnasNulas(base, clave) : QSet<QString>{}));
-            if (d.ArticuloExistente) tx.Ejecuta(SentenciaPrecioEditado(base, d, cfg, clave));
+            const std::vector<QString> fila =
+                SentenciaFilaEditada(d, cfg, clave, d.ArticuloExistente ? ColumnasNulas(base, clave) : QSet<QString>{});
+            if (d.ArticuloExistente) {
+                EjecutaSobreArticulo(base, tx, fila, clave);
+                EjecutaSobreArticulo(base, tx, SentenciaPrecioEditado(base, d, cfg, clave), clave);
+            } else {
+                tx.Ejecuta(fila);
+            }
             if (nuevo) tx.Ejecuta(SentenciasEquivalencias(base, d, clave));
         }
         replica = PasoImagen(base, tx, d, codigo, imagenes);
         if (nuevo) tx.Ejecuta(SentenciasPrecioNuevo(base, d, cfg, clave));
         PasoCodigoAutomatico(base, tx, cfg, codigo);
+        // Inserted rows touch no stored row: the article is looked for once more before they are kept.
+        if (d.ArticuloExistente) ExigeArticuloEnArchivo(base, clave);
         tx.Confirma();
     } catch (const FalloGrabacion& f) {
         d = tecleado;
@@ -627,6 +680,7 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
     // an article that took it meanwhile (another station's) stops the save instead of being edited.
     std::optional<QString> existente;
     const bool nuevoDeLaVentana = d.ArticuloNuevo.value_or(false) && !d.ArticuloExistente;
+    const bool cargadoEnLaVentana = d.ArticuloExistente && !d.ArticuloNuevo.value_or(false);
     if (!barras.isEmpty()) {
         if (!nuevoDeLaVentana) existente = ArticuloPorCodigoBarras(base, barras);
     } else if (!descripcion.isEmpty()) {
@@ -640,6 +694,12 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
             d.ArticuloExistente = false;
         }
     }
+    // An article the window loaded that is no longer on file is not registered again under a new
+    // code: its edit finds it gone and says so. One whose barcode or description was changed in the
+    // window without confirming it is still on file and is registered as typed.
+    if (const QString cargado = rt::Trim(d.Campo(QStringLiteral("IdArticulo")));
+        !existente && cargadoEnLaVentana && !cargado.isEmpty() && !ArticuloEnArchivo(base, Clave25(cargado)))
+        existente = cargado;
     if (existente) {
         d.ArticuloNuevo = false;
         d.ArticuloExistente = true;
@@ -720,6 +780,11 @@ ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const Confi
         fila.texto(QStringLiteral("CuentaProveedor"), cuenta)
             .texto(QStringLiteral("CodigoArtProveedor"), codigoProveedor)
             .texto(QStringLiteral("RutaImagen"), rt::Trim(d.Campo(QStringLiteral("RutaImagen"))));
+        // The typed VAT rate, read as the edit save reads it; a row without one holds none.
+        if (const QString tasa = rt::Trim(d.Campo(QStringLiteral("TasaIVA"))); tasa.isEmpty())
+            fila.literal(QStringLiteral("TasaIVA"), QStringLiteral("NULL"));
+        else
+            fila.numero(QStringLiteral("TasaIVA"), tasa);
         tx.Ejecuta(fila.Insert(QStringLiteral("V_MA_ARTICULOS")));
 
         replica = PasoImagen(base, tx, d, codigo, imagenes) || (d.Pesable && barras.isEmpty());

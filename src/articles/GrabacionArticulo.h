@@ -51,10 +51,14 @@ struct ResultadoGrabacion {
 // on the left with zeros to `ancho` (a longer code keeps them all, a code that is no number stays).
 QString CodigoBalanza(const QString& codigo, int ancho);
 
+// An article on file (`ArticuloExistente`) that is no longer there when the save's transaction holds
+// it (another station deleted it) is refused with "EL ARTICULO <code> YA NO EXISTE EN LA BASE DE
+// DATOS" and nothing is written.
 ResultadoGrabacion ActualizarDatos(db::DB_Dll& base, DatosArticulo& d, const ConfigArticulo& cfg);
 // A barcode (or, with none, a description) that an article has saves that article as an edit. A
 // window that started a new article (`ArticuloNuevo`) for a barcode that an article took meanwhile
-// is refused with "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS" and writes nothing.
+// is refused with "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS" and writes nothing; an article the
+// window loaded that is gone is refused by its edit, not registered again under a new code.
 ResultadoGrabacion AltaArticulos(db::DB_Dll& base, DatosArticulo& d, const ConfigArticulo& cfg,
                                  const AvisosCodigo& avisos = {});
 

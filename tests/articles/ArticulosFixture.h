@@ -20,10 +20,15 @@ namespace arttest {
 
 // Records the writes it runs and refuses the write numbered `fallaEn` (from 1), as a database that
 // rejects it would. A write that begins with `muereAl` ends the process at once, as a kill would.
+// Before the write numbered `otraEstacionAntesDe` it runs `otraEstacion`, another station's statement,
+// on its own connection: while a save's transaction is open the embedded database lets no second writer
+// in, so this is what that save sees of a change committed just before that write.
 class BaseVigilada : public db::DB_Dll {
 public:
     int fallaEn = 0;
     QString muereAl;
+    int otraEstacionAntesDe = 0;
+    QString otraEstacion;
     std::vector<QString> escrituras;
 
 protected:
@@ -33,6 +38,10 @@ protected:
         if (inicio == u"INSERT" || inicio == u"UPDATE" || inicio == u"DELETE") {
             if (!muereAl.isEmpty() && texto.trimmed().startsWith(muereAl, Qt::CaseInsensitive)) std::_Exit(9);
             escrituras.push_back(texto);
+            if (static_cast<int>(escrituras.size()) == otraEstacionAntesDe) {
+                long otras = 0;
+                DB_Dll::EjecutaEnConexion(otraEstacion, otras);
+            }
             if (static_cast<int>(escrituras.size()) == fallaEn)
                 return DB_Dll::EjecutaEnConexion(QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE VALUES (1)"), filas);
         }

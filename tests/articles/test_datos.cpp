@@ -642,6 +642,135 @@ TEST_F(Grabacion, UnFalloEnCadaEscrituraDeLaEdicionNoDejaNada)
     }
 }
 
+// Another station deletes the article that the window has open, with a new price typed. The edit
+// save finds it gone inside its transaction whichever of its writes the deletion comes before, and
+// when it came before the save: nothing is written (no price, code or picture row for an article that
+// is not there, no article under a new code), the failure says why and what was typed stays.
+TEST_F(Grabacion, ArticuloBorradoPorOtraEstacionNoSeGraba)
+{
+    const QString mensaje = QStringLiteral("EL ARTICULO 1230 YA NO EXISTE EN LA BASE DE DATOS\r\nOtra estación lo "
+                                           "borró mientras estaba abierto; no se grabó nada.");
+    const QString borrado = QStringLiteral("DELETE FROM V_MA_PRECIOS WHERE trim(IDARTICULO) = '1230';\n"
+                                           "DELETE FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '1230'");
+    configura(QStringLiteral("CodigoBarraAutomatico"), QStringLiteral("SI"));
+    const auto restaura = [this] {
+        for (const char* t : {"V_MA_ARTICULOS", "V_MA_PRECIOS", "V_TA_RUBROS", "V_TA_Unidad", "V_TA_TipoArticulo"})
+            ejecuta(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        articulo(QStringLiteral("1230"), QStringLiteral("VIEJA"), QStringLiteral("7791230"));
+        ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO1) VALUES ('   1', "
+                               "'V', '%1', 100)")
+                    .arg(QStringLiteral("1230").rightJustified(25)));
+        QDir(enPrograma(QStringLiteral("imagenes"))).removeRecursively();
+        vigilada->escrituras.clear();
+        vigilada->otraEstacionAntesDe = 0;
+    };
+    // As the window holds it once loaded, a description of a new brand and a picture typed in: the save
+    // writes code rows, the article row, its price row, its picture and its automatic barcode.
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("1230"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("7791230"));
+    d.Fija(QStringLiteral("Precio"), QStringLiteral("175"));
+    d.DescTipo = QStringLiteral("MARCA");
+    d.ArticuloExistente = true;
+    d.ArticuloNuevo = false;
+    conImagen();
+    restaura();
+    {
+        DatosArticulo prueba = d;
+        ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), prueba, cfg()).HuboError);
+        ASSERT_EQ(imagenesDe(QStringLiteral("1230")), 6);
+    }
+    const int escrituras = static_cast<int>(vigilada->escrituras.size());
+    ASSERT_GE(escrituras, 6);
+    const auto refusada = [&](const DatosArticulo& copia, const articulos::ResultadoGrabacion& r) {
+        EXPECT_TRUE(r.HuboError);
+        EXPECT_EQ(r.Mensaje, mensaje);
+        ASSERT_FALSE(dialogos->shown().empty());
+        EXPECT_EQ(dialogos->shown().back().prompt, mensaje);
+        EXPECT_EQ(copia.Campo(QStringLiteral("Precio")), QStringLiteral("175"));
+        EXPECT_EQ(copia.Campo(QStringLiteral("IdArticulo")), QStringLiteral("1230"));
+        EXPECT_EQ(copia.DescTipo, QStringLiteral("MARCA"));
+        EXPECT_EQ(imagenesDe(QStringLiteral("1230")), 0);
+    };
+    for (int n = 1; n <= escrituras; ++n) {
+        SCOPED_TRACE(n);
+        restaura();
+        const QStringList antes = FilasDeArticulos();
+        vigilada->otraEstacionAntesDe = n;
+        vigilada->otraEstacion = borrado;
+        dialogos->answer(ui::vbOK);
+        DatosArticulo copia = d;
+        const auto r = articulos::ActualizarDatos(db::gDB(), copia, cfg());
+        refusada(copia, r);
+        // The deletion ran inside the refused transaction here, so it went back with it.
+        EXPECT_EQ(FilasDeArticulos(), antes);
+    }
+
+    // Deleted before the save: the edit save, and the window's save of the article it loaded.
+    for (const bool comoLaVentana : {false, true}) {
+        SCOPED_TRACE(comoLaVentana);
+        restaura();
+        ejecuta(borrado);
+        const QStringList antes = FilasDeArticulos();
+        dialogos->answer(ui::vbOK);
+        DatosArticulo copia = d;
+        const auto r = comoLaVentana ? articulos::AltaArticulos(db::gDB(), copia, cfg())
+                                     : articulos::ActualizarDatos(db::gDB(), copia, cfg());
+        refusada(copia, r);
+        EXPECT_EQ(FilasDeArticulos(), antes);
+        EXPECT_TRUE(vigilada->escrituras.empty());
+    }
+
+    // The barcode confirmed again finds nothing and starts a new article, which is registered.
+    d.ArticuloExistente = false;
+    d.ArticuloNuevo = true;
+    const auto r = articulos::AltaArticulos(db::gDB(), d, cfg());
+    ASSERT_FALSE(r.HuboError) << r.Mensaje.toStdString();
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7791230'")),
+              QStringLiteral("YERBA 1KG"));
+}
+
+// An article loaded into the window whose barcode was changed there without confirming it is still on
+// file: the typed article is registered under a new code, and the loaded one stays as it was.
+TEST_F(Grabacion, ArticuloCargadoConOtroCodigoDeBarrasSeRegistraComoNuevo)
+{
+    articulo(QStringLiteral("1230"), QStringLiteral("VIEJA"), QStringLiteral("7791230"));
+    d.Fija(QStringLiteral("IdArticulo"), QStringLiteral("1230"));
+    d.Fija(QStringLiteral("Codigo"), QStringLiteral("7799999"));
+    d.ArticuloExistente = true;
+    d.ArticuloNuevo = false;
+    const auto r = articulos::AltaArticulos(db::gDB(), d, cfg());
+    ASSERT_FALSE(r.HuboError) << r.Mensaje.toStdString();
+    EXPECT_EQ(r.CodArtNuevo, QStringLiteral("1231").rightJustified(25));
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '1230'")),
+              QStringLiteral("VIEJA"));
+    EXPECT_EQ(uno(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '1231'")),
+              QStringLiteral("7799999"));
+}
+
+// The VAT rate typed when an article is registered is stored, read as the edit save reads it (a
+// blank one leaves the row without a rate), and a save of the article without a change keeps it.
+TEST_F(Grabacion, AltaGuardaLaTasaDeIvaTecleada)
+{
+    const std::pair<const char*, const char*> casos[] = {{"10,5", "10.5"}, {" 27 ", "27"}, {"", "NULL"}};
+    for (const auto& [tecleada, guardada] : casos) {
+        SCOPED_TRACE(tecleada);
+        ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+        DatosArticulo copia = d;
+        copia.Fija(QStringLiteral("TasaIVA"), QLatin1String(tecleada));
+        const auto r = articulos::AltaArticulos(db::gDB(), copia, cfg());
+        ASSERT_FALSE(r.HuboError) << r.Mensaje.toStdString();
+        const QString tasa = QStringLiteral("SELECT quote(TASAIVA) FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '1'");
+        EXPECT_EQ(uno(tasa), QLatin1String(guardada));
+
+        copia.Fija(QStringLiteral("IdArticulo"), QStringLiteral("1"));
+        copia.ArticuloExistente = true;
+        copia.ArticuloNuevo = false;
+        ASSERT_FALSE(articulos::ActualizarDatos(db::gDB(), copia, cfg()).HuboError);
+        EXPECT_EQ(uno(tasa), QLatin1String(guardada));
+    }
+}
+
 // The save takes a typed number only when its whole text is one number: the literal's conversion drops
 // every blank inside ("150 50" was stored as 15050, "1 5" as 15, "1.234 5" as 0). Such a text stops the
 // save with the refusal and leaves every table as it was, for a new article and for one on file; a
@@ -657,8 +786,8 @@ TEST_F(Grabacion, NumeroQueNoEsUnoDetieneLaGrabacion)
         const char* barras;  // "555": the article on file, edited; empty: a new article
         std::vector<const char*> campos;
     };
-    // A new article keeps no VAT rate of its own.
-    const Camino caminos[] = {{"", {"Costo", "Precio", "Utl_P1"}}, {"555", {"Costo", "Precio", "Utl_P1", "TasaIVA"}}};
+    const Camino caminos[] = {{"", {"Costo", "Precio", "Utl_P1", "TasaIVA"}},
+                              {"555", {"Costo", "Precio", "Utl_P1", "TasaIVA"}}};
     for (const Camino& c : caminos) {
         for (const char* campo : c.campos) {
             for (const char16_t* malo : {u"150 50", u"1 5", u"1.234 5", u"150\u00A050", u"150\t50", u"abc"}) {

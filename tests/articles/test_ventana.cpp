@@ -516,6 +516,64 @@ TEST_F(Ventana, SegundaVentanaConElMismoCodigoNuevoNoPisaElArticulo)
               QStringLiteral("AZUCAR BLANCA"));
 }
 
+// Another station deletes the article the window has open after a new price was typed. F2 says the
+// article is gone and writes nothing: no price row for it, no article under a new code. The window
+// keeps what was typed and stays open.
+TEST_F(Ventana, ArticuloBorradoPorOtraEstacionNoSeGraba)
+{
+    confirma(Barras, QStringLiteral("7790001"));
+    ASSERT_TRUE(frm->ArticuloCargado());
+    campo(Precio)->setText(QStringLiteral("150"));
+    ejecuta(QStringLiteral("DELETE FROM V_MA_PRECIOS WHERE trim(IDARTICULO) = '10'"));
+    ejecuta(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '10'"));
+    const QStringList antes = FilasDeArticulos();
+
+    dialogos->answer(ui::vbOK);
+    QTest::keyClick(campo(Precio), Qt::Key_F2);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, QStringLiteral("EL ARTICULO 10 YA NO EXISTE EN LA BASE DE DATOS\r\nOtra "
+                                                          "estación lo borró mientras estaba abierto; no se grabó "
+                                                          "nada."));
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("Aviso al Operador!"));
+    EXPECT_TRUE(frm->HuboError());
+    EXPECT_FALSE(frm->pAceptar);
+    EXPECT_TRUE(frm->isVisible());
+    EXPECT_EQ(FilasDeArticulos(), antes);
+    EXPECT_EQ(campo(Barras)->text(), QStringLiteral("7790001"));
+    EXPECT_EQ(campo(Descripcion)->text(), QStringLiteral("QUESO"));
+    EXPECT_EQ(campo(Precio)->text(), QStringLiteral("150"));
+}
+
+// The VAT rate typed when an article is registered is the article's: stored as typed, shown when the
+// article is opened again, and kept by a save without a change.
+TEST_F(Ventana, TasaDeIvaTecleadaAlRegistrarQuedaEnElArticulo)
+{
+    configura(QStringLiteral("PIVADIF"), QStringLiteral("10,5"));
+    anfitrion.ventana.reset();
+    frm = anfitrion.Abre(true);
+    confirma(Barras, QStringLiteral("7790999"));
+    ASSERT_TRUE(frm->NuevoArticulo().value_or(false));
+    EXPECT_EQ(campo(Tasa)->text(), QStringLiteral("21"));
+    campo(Descripcion)->setText(QStringLiteral("ARROZ"));
+    confirma(Tasa, QStringLiteral("10,5"));
+    ASSERT_FALSE(frm->HuboError());
+    confirma(Costo, QStringLiteral("50"));
+    QTest::keyClick(campo(Costo), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    const QString tasa =
+        QStringLiteral("SELECT quote(TASAIVA) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '7790999'");
+    EXPECT_EQ(uno(tasa), QStringLiteral("10.5"));
+
+    campo(Barras)->setFocus();
+    confirma(Barras, QStringLiteral("7790999"));
+    ASSERT_TRUE(frm->ArticuloCargado());
+    EXPECT_EQ(campo(Tasa)->text(), QStringLiteral("10,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_EQ(uno(tasa), QStringLiteral("10.5"));
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
 // A new article saved without a unit takes the code of the unit row described UNIDAD and adds no
 // second row with that description. Opened again and saved without a change, an article keeps its
 // unit, also one whose unit row shares its description with another row.
