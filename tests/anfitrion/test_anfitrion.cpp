@@ -209,12 +209,14 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
     const QTemporaryDir carpeta;
     ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("Planillas")));
     const QDateTime modificada(QDate(2026, 12, 14), QTime(15, 15, 38));
-    {
-        QFile previa(carpeta.filePath(QStringLiteral("previa.xls")));
-        ASSERT_TRUE(previa.open(QIODevice::WriteOnly));
-        ASSERT_EQ(previa.write(QByteArray(1536, 'x')), 1536);
-        ASSERT_TRUE(previa.flush());  // written before the time is set, or the write would set it again
-        ASSERT_TRUE(previa.setFileTime(modificada, QFileDevice::FileModificationTime));
+    // Two spreadsheets, one of them with a name longer than the list opens wide enough for.
+    const QString largo = QStringLiteral("liquidacion de aplicaciones de proveedores de diciembre.xls");
+    for (const QString& nombre : {QStringLiteral("previa.xls"), largo}) {
+        QFile planilla(carpeta.filePath(nombre));
+        ASSERT_TRUE(planilla.open(QIODevice::WriteOnly));
+        ASSERT_EQ(planilla.write(QByteArray(1536, 'x')), 1536);
+        ASSERT_TRUE(planilla.flush());  // written before the time is set, or the write would set it again
+        ASSERT_TRUE(planilla.setFileTime(modificada, QFileDevice::FileModificationTime));
     }
     const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
     const QString fecha = argentina.toString(modificada, QLocale::ShortFormat);
@@ -270,8 +272,20 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
             EXPECT_EQ(columnas, (QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Tipo"),
                                              QStringLiteral("Última modificación")}))
                 << caso;
+            // At the size it opens with, every title whole and in view, as are the sizes and dates; the
+            // name and type columns give way, and what they cut shows whole in its tool tip.
             EXPECT_TRUE(visto.values(QStringLiteral("columna cortada")).isEmpty())
                 << caso << ": " << visto.values(QStringLiteral("columna cortada")).join(u',').toStdString();
+            EXPECT_TRUE(visto.values(QStringLiteral("columna fuera de vista")).isEmpty())
+                << caso << ": " << visto.values(QStringLiteral("columna fuera de vista")).join(u',').toStdString();
+            const QStringList cortadas = visto.values(QStringLiteral("celda cortada"));
+            EXPECT_FALSE(cortadas.isEmpty()) << caso << ": the long name fits, so nothing gave way";
+            for (const QString& cortada : cortadas) {
+                const QStringList partes = cortada.split(u'|');
+                ASSERT_EQ(partes.size(), 3) << caso << " " << cortada.toStdString();
+                EXPECT_TRUE(partes[0] == u"0" || partes[0] == u"2") << caso << ": " << cortada.toStdString();
+                EXPECT_EQ(partes[2], partes[1]) << caso << ": " << cortada.toStdString();
+            }
             const QStringList filas = visto.values(QStringLiteral("fila"));
             const auto fila = [&filas](const QString& nombre) {
                 for (const QString& f : filas)
@@ -279,12 +293,15 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
                 return QStringList();
             };
             const QStringList sub = fila(QStringLiteral("Planillas"));
-            const QStringList archivo = fila(QStringLiteral("previa.xls"));
             ASSERT_EQ(sub.size(), 4) << caso << " " << filas.join(u',').toStdString();
-            ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
             EXPECT_EQ(sub[2], QStringLiteral("Carpeta")) << caso;
-            EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
-            EXPECT_EQ(archivo[3], fecha) << caso;
+            for (const QString& nombre : {QStringLiteral("previa.xls"), largo}) {
+                const QStringList archivo = fila(nombre);
+                ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
+                EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
+                EXPECT_EQ(archivo[2], QStringLiteral("hoja de cálculo de Excel")) << caso;
+                EXPECT_EQ(archivo[3], fecha) << caso;
+            }
             for (auto it = visto.cbegin(); it != visto.cend(); ++it)
                 EXPECT_FALSE(ingles.contains(it.value())) << caso << ": " << it.value().toStdString();
         }
