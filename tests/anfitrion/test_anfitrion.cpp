@@ -5,6 +5,7 @@
 #include "articles/FrmArtAlta.h"
 #include "lots/PideSerieLote.h"
 #include "platform/Dialogs.h"
+#include "platform/NumberText.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/MedidaTexto.h"
 #include "session/ControlAcceso.h"
@@ -60,12 +61,44 @@ void Tecla(Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), tecla, modificadores);
 }
 
+// The items of a list, as they stand between its "|" marks: |A||B| holds A, an empty item and B.
+QStringList Items(const QString& lista)
+{
+    QStringList items = lista.split(u'|');
+    if (items.size() < 2) return {};
+    return items.mid(1, items.size() - 2);
+}
+
+// A quantity the dialogs write, in the program's regional format ("1,5").
+double Cantidad(const QString& texto) { return rt::readRegionalNumber(texto).value(); }
+
 // The sum of the quantities of a position list: |POS*quantity|POS*quantity|.
 double SumaPosiciones(const QString& lista)
 {
     double suma = 0;
-    for (const QString& entrada : lista.split(u'|', Qt::SkipEmptyParts)) suma += entrada.section(u'*', 1).toDouble();
+    for (const QString& entrada : Items(lista)) suma += Cantidad(entrada.section(u'*', 1));
     return suma;
+}
+
+// What the exit lists say was taken: the two lists walked together, the pairs of quantity 0 or "-"
+// (the closing empty entry among them) skipped, each item split at the separator into lot and serial.
+struct Tomado {
+    QString lote;
+    QString serie;
+    double cantidad = 0;
+};
+constexpr QChar kSeparadorLoteSerie(0x00FF);  // ÿ
+std::vector<Tomado> LoTomado(const QString& lotes, const QString& cantidades)
+{
+    const QStringList items = Items(lotes);
+    const QStringList numeros = Items(cantidades);
+    std::vector<Tomado> tomado;
+    for (qsizetype i = 0; i < items.size() && i < numeros.size(); ++i) {
+        if (numeros[i] == u"-" || Cantidad(numeros[i]) == 0) continue;
+        tomado.push_back({items[i].section(kSeparadorLoteSerie, 0, 0), items[i].section(kSeparadorLoteSerie, 1),
+                          Cantidad(numeros[i])});
+    }
+    return tomado;
 }
 
 class Anfitrion : public testsupport::SesionDemo {
@@ -115,33 +148,44 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '%1'").arg(codigo)),
               descripcion + QStringLiteral(" EDITADO"));
 
-    // From a lookup: a new article registered by its description stays on screen after F2, with its
-    // new code on the status line; Esc closes it.
+    // From a lookup: a new article registered under a barcode only typed (no article has it, and the
+    // master lookup is off) stays on screen after F2, with its new code on the status line and an
+    // empty CodArtNuevo; the host finds its code by the barcode. Esc closes it.
+    const QString barrasNueva = QStringLiteral("7790001000017");
+    ASSERT_TRUE(
+        uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barrasNueva))
+            .isEmpty());
     QString nuevo;
     {
         articulos::FrmArtAlta ventana(&anfitrion);
         ventana.DesdeConsulta = true;
         bool abiertaTrasGrabar = false;
+        QString codigoTrasGrabar = QStringLiteral("no leido");
         AlAbrirse([&](QWidget&) {
+            Teclea(barrasNueva);
+            Tecla(Qt::Key_Return);
             ventana.txtFields[1]->setFocus();
             Teclea(QStringLiteral("ARTICULO DEL ANFITRION"));
             Tecla(Qt::Key_F2);
             abiertaTrasGrabar = ventana.isVisible();
+            codigoTrasGrabar = ventana.CodArtNuevo;
             nuevo = ventana.LblProceso->text().section(QStringLiteral("articulo "), 1).trimmed();
             Tecla(Qt::Key_Escape);
         });
         ui::ShowModal(ventana);
         EXPECT_TRUE(abiertaTrasGrabar);
+        EXPECT_TRUE(codigoTrasGrabar.isEmpty()) << codigoTrasGrabar.toStdString();
         EXPECT_FALSE(ventana.pAceptar);
         EXPECT_TRUE(ventana.CodArtNuevo.isEmpty()) << ventana.CodArtNuevo.toStdString();
     }
     EXPECT_FALSE(nuevo.isEmpty());
-    EXPECT_EQ(uno(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE DESCRIPCION = "
-                                 "'ARTICULO DEL ANFITRION'")),
+    EXPECT_EQ(uno(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'")
+                      .arg(barrasNueva)),
               nuevo);
 
-    // Lot dialogs: lots received (the earlier list proposed again and accepted), lots taken from
-    // stock (the dialog's proposal accepted), each with its lists and the quantity handed back.
+    // Lot dialogs: lots received (the earlier list proposed again and accepted) come back as one plain
+    // list; lots taken from stock (the dialog's proposal accepted) as a pair for every row of the
+    // dialog, read as the README tells.
     const QString conLotes =
         uno(QStringLiteral("SELECT a.IDARTICULO FROM V_MA_ARTICULOS a WHERE a.USALOTE = 1 AND "
                            "(SELECT SUM(l.CANTIDAD) FROM STK_SERIES_Y_LOTES l WHERE l.IDARTICULO = "
@@ -160,10 +204,29 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
     lots::PideSerieLote_Salidas(lineas, conLotes, QStringLiteral("Articulo"), cantidad, QString(), QString(),
                                 lotesSalida, cantidadesSalida, true, false, false, deposito, true);
-    EXPECT_FALSE(lotesSalida.isEmpty());
     EXPECT_EQ(cantidad, 2);
+    // As they come: as many items as quantities, the last pair the closing empty entry.
+    EXPECT_EQ(Items(lotesSalida).size(), Items(cantidadesSalida).size())
+        << lotesSalida.toStdString() << " " << cantidadesSalida.toStdString();
+    EXPECT_EQ(Items(lotesSalida).value(Items(lotesSalida).size() - 1), QString(kSeparadorLoteSerie))
+        << lotesSalida.toStdString();
+    const std::vector<Tomado> tomado = LoTomado(lotesSalida, cantidadesSalida);
+    ASSERT_FALSE(tomado.empty()) << lotesSalida.toStdString() << " " << cantidadesSalida.toStdString();
+    double totalTomado = 0;
+    for (const Tomado& t : tomado) {
+        totalTomado += t.cantidad;
+        EXPECT_TRUE(t.serie.isEmpty()) << t.serie.toStdString();
+        // Each lot taken is one the deposit holds, with what was taken of it.
+        EXPECT_GE(Cantidad(uno(QStringLiteral("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = '%1' AND "
+                                              "IDDEPOSITO = '   1' AND trim(NROLOTE) = '%2'")
+                                   .arg(conLotes, t.lote))),
+                  t.cantidad)
+            << t.lote.toStdString();
+    }
+    EXPECT_EQ(totalTomado, 2);
 
-    // Position dialog: the automatic spread accepted; the positions come back with their quantities.
+    // Position dialog: the automatic spread of a quantity with decimals accepted; the positions come
+    // back with their quantities, written in the regional format.
     const QString conPosiciones = uno(QStringLiteral("SELECT IDARTICULO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO = '   1' "
                                                      "GROUP BY IDARTICULO HAVING SUM(SALDO) >= 3 ORDER BY IDARTICULO"));
     ASSERT_FALSE(conPosiciones.isEmpty());
@@ -171,21 +234,25 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
         uno(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(conPosiciones));
     QString posiciones, lotesPosicion;
     AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
-    lots::PidePosicionLote(conPosiciones, unidad, 3, QStringLiteral("1"), QString(), QString(), posiciones,
+    lots::PidePosicionLote(conPosiciones, unidad, 2.5, QStringLiteral("1"), QString(), QString(), posiciones,
                            lotesPosicion, true, true);
-    EXPECT_EQ(SumaPosiciones(posiciones), 3) << posiciones.toStdString();
+    EXPECT_TRUE(posiciones.contains(u',')) << posiciones.toStdString();
+    EXPECT_EQ(SumaPosiciones(posiciones), 2.5) << posiciones.toStdString();
+    EXPECT_EQ(Items(lotesPosicion).size(), Items(posiciones).size()) << lotesPosicion.toStdString();
 
-    // Voucher grids: laid out in the host's window, then a stored invoice loaded into them.
+    // Voucher grids: the four laid out in the host's window (the article grid's edit box left out),
+    // then a stored invoice loaded into them.
     const QString factura = uno(QStringLiteral("SELECT i.IdComprobante FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND "
                                                "EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = i.TC AND "
                                                "t.IdComprobante = i.IdComprobante) ORDER BY i.ID"));
     ASSERT_FALSE(factura.isEmpty());
-    ctl::FlexGrid tareas(&anfitrion), articulos(&anfitrion), otros(&anfitrion);
+    ctl::FlexGrid tareas(&anfitrion), articulos(&anfitrion), otros(&anfitrion), totales(&anfitrion);
     QLineEdit edicion(&anfitrion), edicion3(&anfitrion);
     const ctl::MedidaVentana medida(anfitrion);
     vouchers::ClsCmnCptes clase;
     clase.InicializaGrids(&tareas, &articulos, &otros, &edicion, nullptr, &edicion3, &medida, QStringLiteral("FC"),
-                          nullptr);
+                          &totales);
+    EXPECT_EQ(totales.Cols(), 3);
     short reparto = 0;
     QString letra;
     clase.AsignarDatosComprobante(QStringLiteral("FC"), factura, QStringLiteral("0"), &tareas, &articulos, &otros, true,
@@ -209,12 +276,14 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
     const QTemporaryDir carpeta;
     ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("Planillas")));
     const QDateTime modificada(QDate(2026, 12, 14), QTime(15, 15, 38));
-    {
-        QFile previa(carpeta.filePath(QStringLiteral("previa.xls")));
-        ASSERT_TRUE(previa.open(QIODevice::WriteOnly));
-        ASSERT_EQ(previa.write(QByteArray(1536, 'x')), 1536);
-        ASSERT_TRUE(previa.flush());  // written before the time is set, or the write would set it again
-        ASSERT_TRUE(previa.setFileTime(modificada, QFileDevice::FileModificationTime));
+    // Two spreadsheets, one of them with a name longer than the list opens wide enough for.
+    const QString largo = QStringLiteral("liquidacion de aplicaciones de proveedores de diciembre.xls");
+    for (const QString& nombre : {QStringLiteral("previa.xls"), largo}) {
+        QFile planilla(carpeta.filePath(nombre));
+        ASSERT_TRUE(planilla.open(QIODevice::WriteOnly));
+        ASSERT_EQ(planilla.write(QByteArray(1536, 'x')), 1536);
+        ASSERT_TRUE(planilla.flush());  // written before the time is set, or the write would set it again
+        ASSERT_TRUE(planilla.setFileTime(modificada, QFileDevice::FileModificationTime));
     }
     const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
     const QString fecha = argentina.toString(modificada, QLocale::ShortFormat);
@@ -270,8 +339,20 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
             EXPECT_EQ(columnas, (QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Tipo"),
                                              QStringLiteral("Última modificación")}))
                 << caso;
+            // At the size it opens with, every title whole and in view, as are the sizes and dates; the
+            // name and type columns give way, and what they cut shows whole in its tool tip.
             EXPECT_TRUE(visto.values(QStringLiteral("columna cortada")).isEmpty())
                 << caso << ": " << visto.values(QStringLiteral("columna cortada")).join(u',').toStdString();
+            EXPECT_TRUE(visto.values(QStringLiteral("columna fuera de vista")).isEmpty())
+                << caso << ": " << visto.values(QStringLiteral("columna fuera de vista")).join(u',').toStdString();
+            const QStringList cortadas = visto.values(QStringLiteral("celda cortada"));
+            EXPECT_FALSE(cortadas.isEmpty()) << caso << ": the long name fits, so nothing gave way";
+            for (const QString& cortada : cortadas) {
+                const QStringList partes = cortada.split(u'|');
+                ASSERT_EQ(partes.size(), 3) << caso << " " << cortada.toStdString();
+                EXPECT_TRUE(partes[0] == u"0" || partes[0] == u"2") << caso << ": " << cortada.toStdString();
+                EXPECT_EQ(partes[2], partes[1]) << caso << ": " << cortada.toStdString();
+            }
             const QStringList filas = visto.values(QStringLiteral("fila"));
             const auto fila = [&filas](const QString& nombre) {
                 for (const QString& f : filas)
@@ -279,12 +360,15 @@ TEST(DialogosDeQt, EnCastellanoEnUnaMaquinaSinEleccionRegional)
                 return QStringList();
             };
             const QStringList sub = fila(QStringLiteral("Planillas"));
-            const QStringList archivo = fila(QStringLiteral("previa.xls"));
             ASSERT_EQ(sub.size(), 4) << caso << " " << filas.join(u',').toStdString();
-            ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
             EXPECT_EQ(sub[2], QStringLiteral("Carpeta")) << caso;
-            EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
-            EXPECT_EQ(archivo[3], fecha) << caso;
+            for (const QString& nombre : {QStringLiteral("previa.xls"), largo}) {
+                const QStringList archivo = fila(nombre);
+                ASSERT_EQ(archivo.size(), 4) << caso << " " << filas.join(u',').toStdString();
+                EXPECT_EQ(archivo[1], argentina.formattedDataSize(1536)) << caso;
+                EXPECT_EQ(archivo[2], QStringLiteral("hoja de cálculo de Excel")) << caso;
+                EXPECT_EQ(archivo[3], fecha) << caso;
+            }
             for (auto it = visto.cbegin(); it != visto.cend(); ++it)
                 EXPECT_FALSE(ingles.contains(it.value())) << caso << ": " << it.value().toStdString();
         }
