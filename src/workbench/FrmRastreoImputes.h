@@ -97,6 +97,8 @@ public:
     void ImgExcel_Click();
     // The audit rows of one account, as the grid pages them.
     static QString SentenciaHistorial(const QString& cuenta);
+    // The history's grid as the tab places it: its properties and how it shows amounts and moments.
+    static void PreparaGrillaHistorial(grid::VxDbGridUDB& grilla);
 
     // ---- Loading and lists (loading and marking) ----------------------------------------------
     void cmdCargar_Click();
