@@ -64,7 +64,8 @@ struct Celda {
     Clase clase = Clase::Texto;
     QString texto;
     double importe = 0;
-    QDate fecha;
+    QDateTime fecha;
+    bool conHora = false;  // the text shows a time, midnight included
 };
 
 Celda Clasifica(const zz::Utilidades& util, const QString& original)
@@ -79,7 +80,8 @@ Celda Clasifica(const zz::Utilidades& util, const QString& original)
     }
     if (rt::InStr(celda.texto, QStringLiteral("/")) > 2) {
         try {
-            celda.fecha = rt::Variant(celda.texto).toDate().date();
+            celda.fecha = rt::Variant(celda.texto).toDate();
+            celda.conHora = celda.texto.contains(u':');
             celda.clase = Clase::Fecha;
         } catch (const rt::RuntimeError&) {}
     }
@@ -147,6 +149,7 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
     format_set_font_color(encabezado, kBlanco);
     format_set_bold(encabezado);
     lxw_format* fecha = Formato(libro.get(), "dd/mm/yyyy");
+    lxw_format* fechaHora = Formato(libro.get(), "dd/mm/yyyy hh:mm:ss");  // a date shown with its time keeps it
     lxw_format* fechaColumna = Formato(libro.get(), "d/m/yyyy;@");
 
     const auto texto = [&](lxw_row_t fila, lxw_col_t col, const QString& t, lxw_format* f) {
@@ -195,9 +198,12 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
             switch (celda.clase) {
             case Clase::Importe: worksheet_write_number(hoja, fila, col, celda.importe, nullptr); break;
             case Clase::Fecha: {
-                lxw_datetime dia{celda.fecha.year(), celda.fecha.month(), celda.fecha.day(), 0, 0, 0};
-                worksheet_write_datetime(hoja, fila, col, &dia, fecha);
-                formatoColumna[k + 1] = fecha;
+                const QDate d = celda.fecha.date();
+                const QTime t = celda.fecha.time();
+                lxw_datetime dia{d.year(), d.month(), d.day(), t.hour(), t.minute(), static_cast<double>(t.second())};
+                lxw_format* formato = celda.conHora ? fechaHora : fecha;
+                worksheet_write_datetime(hoja, fila, col, &dia, formato);
+                formatoColumna[k + 1] = formato;
                 huboFechas = true;
                 break;
             }

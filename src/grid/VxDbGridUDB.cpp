@@ -53,9 +53,24 @@ std::optional<QString>& lineaComandosPrueba()
 // Reporter of the trapping loaders: the shared error box, its answer decides.
 Seguir AlReportador(const rt::RuntimeError& error) { return rt::pasos::segunRespuesta(sesion::MuestraError(error)); }
 
-QString TextoCelda(const rt::Variant& valor)
+using FormatoCelda = std::function<QString(const rt::Variant&)>;
+
+// A cell's text: the host's way of showing its column when it has one; null values stay blank.
+QString TextoCelda(const rt::Variant& valor, const FormatoCelda* formato)
 {
-    return valor.isNull() || valor.isEmpty() ? QString() : valor.toString();
+    if (valor.isNull() || valor.isEmpty()) return {};
+    return formato ? (*formato)(valor) : valor.toString();
+}
+
+// The host's way of showing each column of a result (nullptr for none), looked up once per read.
+std::vector<const FormatoCelda*> FormatosDe(const std::map<QString, FormatoCelda>& formatos, const ado::Recordset& rs)
+{
+    std::vector<const FormatoCelda*> deColumnas;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const auto it = formatos.find(rs.Fields(i).Name().toUpper());
+        deColumnas.push_back(it == formatos.end() ? nullptr : &it->second);
+    }
+    return deColumnas;
 }
 }  // namespace
 
@@ -921,20 +936,12 @@ void VxDbGridUDB::CargarGrid()
         celdas.reserve(static_cast<std::size_t>(rs.RecordCount() + 1) * columnas);
         celdas.emplace_back();
         for (const QString& n : nombres) celdas.push_back(n);
-        // The host's way of showing a column, looked up once per page.
-        std::vector<const std::function<QString(const rt::Variant&)>*> formatos;
-        for (const QString& n : nombres) {
-            const auto it = FormatosColumna_.find(n.toUpper());
-            formatos.push_back(it == FormatosColumna_.end() ? nullptr : &it->second);
-        }
+        const std::vector<const FormatoCelda*> formatos = FormatosDe(FormatosColumna_, rs);
         int filas = 1;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++filas) {
             celdas.emplace_back();
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const rt::Variant& v = rs[i];
-                const auto* formato = formatos[static_cast<std::size_t>(i)];
-                celdas.push_back(formato && !v.isNull() && !v.isEmpty() ? (*formato)(v) : TextoCelda(v));
-            }
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                celdas.push_back(TextoCelda(rs[i], formatos[static_cast<std::size_t>(i)]));
         }
         MSFlexGrid1->setContents(filas, columnas, std::move(celdas));
     }
@@ -1262,10 +1269,13 @@ QString VxDbGridUDB::ExportaConsulta()
     std::vector<QString> celdas;
     celdas.emplace_back();
     for (int i = 0; i < rs.FieldCount(); ++i) celdas.push_back(rs.Fields(i).Name());
+    // The cells as the page shows them, the host's formats included.
+    const std::vector<const FormatoCelda*> formatos = FormatosDe(FormatosColumna_, rs);
     int filas = 1;
     for (; !rs.Eof(); rs.MoveNext(), ++filas) {
         celdas.emplace_back();
-        for (int i = 0; i < rs.FieldCount(); ++i) celdas.push_back(TextoCelda(rs[i]));
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            celdas.push_back(TextoCelda(rs[i], formatos[static_cast<std::size_t>(i)]));
     }
     base.CierraRecordset(rs);
     ctl::FlexGrid grilla;

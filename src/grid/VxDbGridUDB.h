@@ -152,7 +152,8 @@ public:
     short FormatDate() const { return FormatDate_; }
     void setFormatDate(short valor);
     // How the host shows the values of one column (named as the statement names it, letter case
-    // ignored): the workbench's amounts as money. Null values stay blank; other columns show their text.
+    // ignored), on the page and in the whole-query workbook: the workbench's amounts as money. Null
+    // values stay blank; other columns show their text.
     void FormatoColumna(const QString& campo, std::function<QString(const rt::Variant&)> formato);
 
     // Stored properties: read when the host window is made, written when its design is saved;

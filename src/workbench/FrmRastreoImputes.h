@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -97,6 +98,8 @@ public:
     void ImgExcel_Click();
     // The audit rows of one account, as the grid pages them.
     static QString SentenciaHistorial(const QString& cuenta);
+    // The history's grid as the tab places it: its properties and how it shows amounts and moments.
+    static void PreparaGrillaHistorial(grid::VxDbGridUDB& grilla);
 
     // ---- Loading and lists (loading and marking) ----------------------------------------------
     void cmdCargar_Click();
@@ -254,6 +257,13 @@ private:
     ParametrosCarga LeeParametrosCarga() const;
     bool LlenaLista(ctl::ListView& lista, const QString& sentencia, const FormaPartidas& forma);
     void EstadoCarga(bool cargando);
+    // Where the focus was when a load began, and where disabling the load's controls moved it.
+    struct FocoDeCarga {
+        QPointer<QWidget> alEmpezar;
+        QPointer<QWidget> desplazado;
+    };
+    // The end of a load: its controls enabled again and the focus back where the load found it.
+    void TerminaEstadoCarga(const FocoDeCarga& foco);
     void BloqueaEntradaDeCarga(bool bloquea);
     // Empties both lists and the totals (the lists no longer hold any load).
     void LimpiaListas();

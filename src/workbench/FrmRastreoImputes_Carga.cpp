@@ -77,6 +77,18 @@ void FrmRastreoImputes::EstadoCarga(bool cargando)
     BloqueaEntradaDeCarga(cargando);
 }
 
+// Disabling the control that had the focus (the load button clicked, the mode box, the business unit)
+// moved the focus on to the next control; it goes back, unless the clerk moved it meanwhile (another
+// tab, a list) or the control can no longer take it, where the focus stays where it is.
+void FrmRastreoImputes::TerminaEstadoCarga(const FocoDeCarga& foco)
+{
+    EstadoCarga(false);
+    QWidget* const antes = foco.alEmpezar;
+    if (!antes || focusWidget() != foco.desplazado || antes == focusWidget()) return;
+    if (antes->isVisibleTo(this) && antes->isEnabled() && antes->focusPolicy() != Qt::NoFocus)
+        antes->setFocus(Qt::OtherFocusReason);
+}
+
 // The fields that feed a load take no input while a load or a save runs: what they feed was read
 // before it began.
 void FrmRastreoImputes::BloqueaEntradaDeCarga(bool bloquea)
@@ -111,14 +123,17 @@ void FrmRastreoImputes::cmdCargar_Click()
     // Everything that would re-enter the load or drop the lists under it waits until it ends.
     struct Guarda {
         FrmRastreoImputes& ventana;
+        FocoDeCarga foco;
         ~Guarda()
         {
-            if (ventana.cargando_) ventana.EstadoCarga(false);
+            if (ventana.cargando_) ventana.TerminaEstadoCarga(foco);
         }
-    } guarda{*this};
+    } guarda{*this, {}};
     // One load works on one account, side, mode and filter, read here once.
     cargaEnCurso_ = LeeParametrosCarga();
+    guarda.foco.alEmpezar = focusWidget();
     EstadoCarga(true);
+    guarda.foco.desplazado = focusWidget();
 
     InicializaListas();
     LadoCompras = cargaEnCurso_.LadoCompras;
@@ -136,7 +151,7 @@ void FrmRastreoImputes::cmdCargar_Click()
         if (CargaSaldosPendientes(*Lvw1, QStringLiteral("D"))) CargaSaldosPendientes(*Lvw2, QStringLiteral("H"));
     }
     cargaDeListas_ = cargaEnCurso_;
-    EstadoCarga(false);
+    TerminaEstadoCarga(guarda.foco);
     if (salidaPedida_) {
         Form_Unload();  // a termination signal came while the load ran
         return;

@@ -16,13 +16,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <optional>
 
 namespace workbench {
 
 namespace {
 
 // The grid as this tab places it: pages of five rows keyed by ID, fixed widths, the column chooser
-// offered, dates in day/month/year.
+// offered. The server writes the dates as ODBC canonical text (style 120: "yyyy-mm-dd hh:mi:ss",
+// the same on SQL Server and the embedded database), so the time of each action reaches the grid;
+// FechaHoraRegional shows it in the regional settings.
 grid::BolsaPropiedades PropiedadesGrillaHistorial()
 {
     grid::BolsaPropiedades bolsa;
@@ -31,8 +34,19 @@ grid::BolsaPropiedades PropiedadesGrillaHistorial()
     bolsa.escribe(QStringLiteral("AnchoColFijo"), true);
     bolsa.escribe(QStringLiteral("Columnas"), true);
     bolsa.escribe(QStringLiteral("OrdenSent"), 0);
-    bolsa.escribe(QStringLiteral("FormatDate"), 103);
+    bolsa.escribe(QStringLiteral("FormatDate"), 120);
     return bolsa;
+}
+
+// The moment of an audit row in the regional short date and long time, midnight included: the
+// actions of one day are told apart by their time.
+QString FechaHoraRegional(const rt::Variant& fechaHora)
+{
+    const std::optional<QDateTime> momento =
+        fechaHora.isDate() ? std::optional(fechaHora.toDate()) : rt::FechaDeTexto(fechaHora.toString());
+    if (!momento) return fechaHora.toString();
+    const rt::Variant valor(*momento);
+    return rt::Format(valor, QStringLiteral("Short Date")) + u' ' + rt::Format(valor, QStringLiteral("Long Time"));
 }
 
 // & < > and " written as entities, so a cell's text cannot open markup of its own.
@@ -71,16 +85,22 @@ QString FrmRastreoImputes::SentenciaHistorial(const QString& cuenta)
            db::gDB().SQLValue(rt::Variant(cuenta), QStringLiteral("'")) + QStringLiteral(" ORDER BY FECHAHORA, ID");
 }
 
+void FrmRastreoImputes::PreparaGrillaHistorial(grid::VxDbGridUDB& grilla)
+{
+    grilla.LeePropiedades(PropiedadesGrillaHistorial());
+    // The grid's workbook button writes the account's whole history, not the five rows in view.
+    grilla.setExportaConsultaCompleta(true);
+    // Amounts show as money does everywhere: the configured decimals, the regional separator.
+    grilla.FormatoColumna(QStringLiteral("IMPORTE"),
+                          [](const rt::Variant& importe) { return sesion::FmtMoneda(importe, -1, false, 0); });
+    grilla.FormatoColumna(QStringLiteral("FECHAHORA"), FechaHoraRegional);
+}
+
 void FrmRastreoImputes::CreaGrillaHistorial(QWidget& pagina)
 {
     VxDbGrid1 = new grid::VxDbGridUDB(&pagina);
     VxDbGrid1->setObjectName(QStringLiteral("VxDbGrid1"));
-    VxDbGrid1->LeePropiedades(PropiedadesGrillaHistorial());
-    // The grid's workbook button writes the account's whole history, not the five rows in view.
-    VxDbGrid1->setExportaConsultaCompleta(true);
-    // Amounts show as money does everywhere: the configured decimals, the regional separator.
-    VxDbGrid1->FormatoColumna(QStringLiteral("IMPORTE"),
-                              [](const rt::Variant& importe) { return sesion::FmtMoneda(importe, -1, false, 0); });
+    PreparaGrillaHistorial(*VxDbGrid1);
     pagina.installEventFilter(this);  // the grid's height follows its page (AjustaGrillaHistorial)
     connect(CmdCargarHistorial, &QPushButton::clicked, this, &FrmRastreoImputes::CmdCargarHistorial_Click);
     connect(ImgExcel, &QPushButton::clicked, this, &FrmRastreoImputes::ImgExcel_Click);

@@ -1,7 +1,8 @@
-// The history tab's statement paged by the grid over both roads (the embedded provider, and ODBC
-// through FreeTDS to the SQL Server peer): audit rows spanning months and years, written in an
-// order that is neither their key's nor their dates', come out in calendar order on every page,
-// in the statement's own order and sorted by the date column's header both ways.
+// The history tab's statement paged by the grid, set up as the tab sets it, over both roads (the
+// embedded provider, and ODBC through FreeTDS to the SQL Server peer): audit rows spanning months and
+// years, and several of one day, written in an order that is neither their key's nor their moments',
+// come out in the order of the moment on every page, in the statement's own order and sorted by the
+// date column's header both ways, each with its date and time.
 #include "DosCaminos.h"
 
 #include "db/DB_Dll.h"
@@ -13,7 +14,7 @@
 #include "support/EntornoPrueba.h"
 #include "workbench/FrmRastreoImputes.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
@@ -22,10 +23,13 @@
 
 namespace {
 
-// Day-first text sorts these differently from the calendar, and neither order is the order written.
-const std::vector<QDate> kFechas = {
-    {2024, 3, 10}, {2023, 12, 31}, {2025, 1, 15}, {2022, 6, 30}, {2024, 2, 1},  {2024, 11, 2},  {2021, 7, 7},
-    {2024, 1, 5},  {2025, 12, 1},  {2023, 1, 1},  {2024, 5, 5},  {2024, 2, 28}, {2020, 10, 31},
+// Day-first text sorts these differently from the calendar, and neither order is the order written;
+// three actions of one day differ only in their time.
+const std::vector<QDateTime> kFechas = {
+    {{2024, 3, 10}, {10, 0}}, {{2023, 12, 31}, {10, 0}}, {{2025, 1, 15}, {19, 54, 48}}, {{2022, 6, 30}, {10, 0}},
+    {{2024, 2, 1}, {10, 0}},  {{2024, 11, 2}, {10, 0}},  {{2025, 1, 15}, {9, 5, 7}},    {{2021, 7, 7}, {10, 0}},
+    {{2024, 1, 5}, {10, 0}},  {{2025, 12, 1}, {10, 0}},  {{2023, 1, 1}, {10, 0}},       {{2025, 1, 15}, {0, 0}},
+    {{2024, 5, 5}, {10, 0}},  {{2024, 2, 28}, {10, 0}},  {{2020, 10, 31}, {10, 0}},
 };
 
 class HistorialDosCaminos : public tdstest::SobreDosCaminos<testsupport::EntornoPrueba> {
@@ -43,11 +47,11 @@ protected:
                 db::gDB().gCnn.Execute(
                     QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
                                    "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', "
-                                   "'FC', '0001%2A', 'RC', '0001%2B', %3, 'ANA', '%4T10:00:00', 'A')")
+                                   "'FC', '0001%2A', 'RC', '0001%2B', %3, 'ANA', '%4', 'A')")
                         .arg(QLatin1String(cuenta))
                         .arg(static_cast<int>(i), 8, 10, QLatin1Char('0'))
                         .arg(i + 1)
-                        .arg(kFechas[i].toString(Qt::ISODate)));
+                        .arg(kFechas[i].toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))));
     }
     void TearDown() override
     {
@@ -58,12 +62,7 @@ protected:
     void carga()
     {
         grilla = std::make_unique<grid::VxDbGridUDB>();
-        grid::BolsaPropiedades bolsa;
-        bolsa.escribe(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
-        bolsa.escribe(QStringLiteral("PageSize"), 5);
-        bolsa.escribe(QStringLiteral("AnchoColFijo"), true);
-        bolsa.escribe(QStringLiteral("FormatDate"), 103);
-        grilla->LeePropiedades(bolsa);
+        workbench::FrmRastreoImputes::PreparaGrillaHistorial(*grilla);
         if (peer) {
             grilla->pConnString = cadenaConexion();
         } else {
@@ -96,13 +95,13 @@ protected:
     }
     static std::vector<QStringList> esperadas(bool ascendente)
     {
-        std::vector<QDate> orden = kFechas;
+        std::vector<QDateTime> orden = kFechas;
         std::sort(orden.begin(), orden.end());
         if (!ascendente) std::reverse(orden.begin(), orden.end());
         std::vector<QStringList> todas;
         for (std::size_t i = 0; i < orden.size(); ++i) {
             if (i % 5 == 0) todas.emplace_back();
-            todas.back() << orden[i].toString(QStringLiteral("dd/MM/yyyy"));
+            todas.back() << orden[i].toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         }
         return todas;
     }

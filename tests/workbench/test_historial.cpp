@@ -2,7 +2,10 @@
 // searched, columns chosen and kept across a restart, and the page exported as an HTML table.
 #include "VentanaFixture.h"
 #include "grid/FrmCampos.h"
+#include "grid/LectorXlsx.h"
+#include "grid/ModExportarExcel.h"
 #include "grid/VxDbGridUDB.h"
+#include "platform/Regional.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
@@ -165,7 +168,7 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     EXPECT_EQ(encabezados(*ventana), (QStringList{"CUENTA", "TC", "IDCOMPROBANTE", "TC_ORIGEN", "IDCOMPROBANTE_ORIGEN",
                                                   "IMPORTE", "USUARIO", "FECHAHORA", "TIPO_ACCION", "ID"}));
     EXPECT_EQ(columna(*ventana, QStringLiteral("IMPORTE")), (QStringList{"10,00", "20,00", "30,00", "40,00", "50,00"}));
-    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024 10:00:00"));
     g.cmdSiguiente->click();
     EXPECT_EQ(columna(*ventana, QStringLiteral("TIPO_ACCION")), (QStringList{"B", "B"}));
 
@@ -201,7 +204,7 @@ TEST_F(Historial, SavesAndDeletionsArePagedSortedSearchedAndTheColumnChoiceSurvi
     cargaHistorial(*ventana, QStringLiteral("PRO001"));
     EXPECT_EQ(encabezados(*ventana), (QStringList{"IMPORTE", "FECHAHORA", "TIPO_ACCION", "ID"}));
     EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), 7);
-    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")).front(), QStringLiteral("11/03/2024 10:00:00"));
 }
 
 // Amounts show as money shows everywhere: the configured decimals and the regional separator, never
@@ -239,6 +242,18 @@ TEST_F(Historial, AnAccountWithAQuoteOrWithoutRowsGivesAnEmptyGrid)
     EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->TotalRegistros(), 0);
     EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->MsFlexGrid->Rows(), 2);
     EXPECT_EQ(testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->MsFlexGrid->TextMatrix(1, 1), QString());
+}
+
+// The moment follows the regional settings: a month-first date where the settings say so.
+TEST_F(Historial, TheMomentFollowsTheRegionalSettings)
+{
+    auditoria(QStringLiteral("PRO001"), 1, 1, QStringLiteral("A"));
+    const rt::Regional antes = rt::regional();
+    rt::pinRegional(QLocale(QLocale::English, QLocale::UnitedStates));
+    cargaHistorial(*ventana, QStringLiteral("PRO001"));
+    const QStringList mostrados = columna(*ventana, QStringLiteral("FECHAHORA"));
+    rt::setRegional(antes);
+    EXPECT_EQ(mostrados, QStringList{QStringLiteral("03/11/2024 10:00:00")});
 }
 
 class ExportacionHtml : public Historial {
@@ -285,6 +300,68 @@ TEST_F(ExportacionHtml, ThePageShownIsWrittenAsTheGoldenTableAndOpenedOnYes)
     QFile golden(QStringLiteral(TESTS_SOURCE_DIR "/workbench/golden/historial.xls"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(archivo.readAll(), golden.readAll());
+}
+
+// Several actions of one day are told apart by their time, in the regional date and time, on the page,
+// in the page's HTML table and in the workbook of the whole history; the rows come in the order of the
+// moment itself, which day-first text would not give (02/01/2027 before 14/12/2026).
+TEST_F(ExportacionHtml, EachActionShowsItsDateAndTimeOnThePageAndInBothExports)
+{
+    struct Momento {
+        const char* guardado;
+        const char* mostrado;
+        QDateTime valor;
+    };
+    const std::vector<Momento> enOrden = {
+        {"2026-12-14T00:00:00", "14/12/2026 00:00:00", {{2026, 12, 14}, {0, 0, 0}}},
+        {"2026-12-14T09:05:07", "14/12/2026 09:05:07", {{2026, 12, 14}, {9, 5, 7}}},
+        {"2026-12-14T19:54:48", "14/12/2026 19:54:48", {{2026, 12, 14}, {19, 54, 48}}},
+        {"2027-01-02T08:00:00", "02/01/2027 08:00:00", {{2027, 1, 2}, {8, 0, 0}}},
+    };
+    for (const std::size_t i :
+         std::initializer_list<std::size_t>{3, 2, 0, 1})  // written neither in order of time nor of text
+        db::gDB().gCnn.Execute(
+            QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                           "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('PRO900', 'FC', "
+                           "'000100000001A', 'RC', '000100000001B', 1, 'ANA', '%1', 'A')")
+                .arg(QLatin1String(enOrden[i].guardado)));
+    cargaHistorial(*ventana, QStringLiteral("PRO900"));
+    QStringList mostrados;
+    for (const Momento& m : enOrden) mostrados << QString::fromLatin1(m.mostrado);
+    EXPECT_EQ(columna(*ventana, QStringLiteral("FECHAHORA")), mostrados);
+
+    // The page's HTML table: each moment whole, in the same order.
+    eligeArchivo(carpeta.filePath(QStringLiteral("hist")));
+    dialogos->answer(ui::vbNo);
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
+    QFile html(carpeta.filePath(QStringLiteral("hist.xls")));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString tabla = QString::fromLatin1(html.readAll());
+    qsizetype desde = 0;
+    for (const QString& m : mostrados) {
+        desde = tabla.indexOf(QStringLiteral("<TD>") + m + QStringLiteral("<TD>"), desde);
+        EXPECT_GE(desde, 0) << m.toStdString();
+    }
+
+    // The workbook: each moment a date with its time, midnight included.
+    grid::FijaCarpetaExportacion(carpeta.path());
+    testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->Toolbar1_ButtonClick(QStringLiteral("EXCEL"));
+    grid::FijaCarpetaExportacion(QString());
+    ASSERT_EQ(abiertos.size(), 1);
+    const gridtest::LectorXlsx libro(abiertos.front());
+    QString columnaLibro;
+    for (char letra = 'A'; letra <= 'Z' && columnaLibro.isEmpty(); ++letra)
+        if (libro.celda(QChar(letra) + QStringLiteral("1")).valor == u"FECHAHORA") columnaLibro = QChar(letra);
+    ASSERT_FALSE(columnaLibro.isEmpty());
+    const QDateTime origen({1899, 12, 30}, {0, 0});
+    for (std::size_t i = 0; i < enOrden.size(); ++i) {
+        const QString ref = columnaLibro + QString::number(i + 2);
+        const QDateTime& momento = enOrden[i].valor;
+        EXPECT_EQ(libro.celda(ref).tipo, QStringLiteral("n")) << ref.toStdString();
+        EXPECT_NEAR(libro.celda(ref).valor.toDouble(), static_cast<double>(origen.secsTo(momento)) / 86400.0, 1e-6)
+            << ref.toStdString();
+        EXPECT_EQ(libro.estilo(ref).formato, QStringLiteral("dd/mm/yyyy hh:mm:ss")) << ref.toStdString();
+    }
 }
 
 TEST_F(ExportacionHtml, NoLeavesTheFileUnopenedAndCancelWritesNothing)

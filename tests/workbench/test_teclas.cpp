@@ -11,6 +11,7 @@
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/Lbf_CtrlDisplay.h"
 #include <QGroupBox>
+#include <QPushButton>
 
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -210,6 +211,67 @@ TEST_F(Teclas, DuranteUnaCargaF9YF2SeRechazanALaVista)
     EXPECT_EQ(durante.aviso, QStringLiteral("Espere a que termine la carga de comprobantes"));
     EXPECT_TRUE(ventana->CargaDeListas().has_value());
     EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// A load gives the focus back to the control that had it when the load began, which the load
+// disabled meanwhile: the load button clicked with the mouse, the mode box or the business unit with
+// F9 pressed in it, the account field (which only turns read-only).
+TEST_F(Teclas, TrasLaCargaElFocoVuelveDondeEstaba)
+{
+    enum class Inicio { Clic, F9 };
+    struct Caso {
+        const char* control;
+        Inicio inicio;
+    };
+    const std::array casos = {Caso{"cmdCargar", Inicio::Clic}, Caso{"chkOtRM", Inicio::F9},
+                              Caso{"cmbUnegocio", Inicio::F9}, Caso{"CUENTA", Inicio::F9}};
+    muestraPestania(1);
+    campo("CUENTA")->setText(cliente);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = std::string_view(c.control) == "CUENTA" ? campo("CUENTA")
+                                                                   : testsupport::Control<QWidget>(*ventana, c.control);
+        ventana->InicializaListas();  // each case's load is told from the last one's
+        esperaActiva();
+        if (c.inicio == Inicio::Clic) {
+            QTest::mouseClick(control, Qt::LeftButton);
+        } else {
+            control->setFocus();
+            pulsaEn(*control, Qt::Key_F9);
+        }
+        ASSERT_TRUE(ventana->CargaDeListas().has_value()) << "no load";
+        esperaActiva();
+        const QWidget* foco = QApplication::focusWidget();
+        EXPECT_EQ(foco, control) << (foco ? foco->objectName().toStdString() : "no focus");
+    }
+}
+
+// Where the clerk put the focus while the load ran (another tab's first field) it stays.
+TEST_F(Teclas, ElFocoQueSeMovioDuranteLaCargaQuedaDondeSeLoPuso)
+{
+    struct CambiaPestania final : QObject {
+        FrmRastreoImputes* v = nullptr;
+        bool hecho = false;
+        bool eventFilter(QObject* objeto, QEvent* evento) override
+        {
+            if (evento->type() != QEvent::Show || !qobject_cast<sesion::Lbf_CtrlDisplay*>(objeto) || hecho)
+                return false;
+            hecho = true;
+            testsupport::Control<ctl::SSTab>(*v, "SSTab1")->setTab(0);
+            return false;
+        }
+    } durante;
+    durante.v = ventana.get();
+    muestraPestania(1);
+    campo("CUENTA")->setText(cliente);
+    esperaActiva();
+    qApp->installEventFilter(&durante);
+    QTest::mouseClick(testsupport::Control<QPushButton>(*ventana, "cmdCargar"), Qt::LeftButton);
+    qApp->removeEventFilter(&durante);
+    ASSERT_TRUE(durante.hecho);
+    ASSERT_TRUE(ventana->CargaDeListas().has_value());
+    esperaActiva();
+    EXPECT_EQ(QApplication::focusWidget(), campo("TC"));
 }
 
 // Ctrl+Tab through the tabs: what is typed next goes into the first field of the tab shown.
