@@ -45,16 +45,11 @@ WHERE v.Anulada = 0
 UNION ALL
 SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, 0, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
        m.DebeHaber,
-       CASE WHEN m.DebeHaber = 'D'
-            THEN round(m.Importe - ifnull((SELECT s.COMO_ORIGEN FROM MV_APLICACION_TOTALES s
-                                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC
-                                             AND s.SUCURSAL = m.Sucursal AND s.NUMERO = m.Numero
-                                             AND s.LETRA = m.Letra), 0) / 10000.0, 4)
-            ELSE -round(m.Importe - ifnull((SELECT s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
-                                            WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC
-                                              AND s.SUCURSAL = m.Sucursal AND s.NUMERO = m.Numero
-                                              AND s.LETRA = m.Letra), 0) / 10000.0, 4)
-       END
+       CASE WHEN m.DebeHaber = 'D' THEN 1 ELSE -1 END
+       * round(m.Importe - ifnull((SELECT CASE WHEN m.DebeHaber = 'D' THEN s.COMO_ORIGEN ELSE s.COMO_DESTINO END
+                                   FROM MV_APLICACION_TOTALES s
+                                   WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
+                                     AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0) / 10000.0, 4)
 FROM VT_ASIENTOS_MANUALES m;
 
 -- Purchase side, what the company owes: invoices and debit notes of suppliers ('H' on the
