@@ -1,5 +1,6 @@
 // The workbench's manual entry for the difference: the reconciliation window opened with the
-// workbench's defaults, the posting, and the new line in the list of its side.
+// workbench's defaults, the posting, the new line in the list of its side, and that line saved like
+// any voucher on a customer, supplier and staff account, what is left of it in a later save.
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
 
