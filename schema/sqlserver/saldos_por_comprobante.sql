@@ -5,7 +5,9 @@
 -- with triggers; here the server keeps the same totals itself, as indexed views, and the balance
 -- views read them by their clustered key (NOEXPAND, so every edition seeks them instead of summing
 -- the applications). The views' names, columns and results do not change, so the statements the
--- program sends stay as they are.
+-- program sends stay as they are. Like the embedded database's, each view lists besides the vouchers
+-- the account's entry lines posted on their own (the manual entry of a difference), whose side is the
+-- line's own debit or credit and whose balance is their amount less the applications saved with them.
 SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, CONCAT_NULL_YIELDS_NULL, QUOTED_IDENTIFIER ON;
 SET NUMERIC_ROUNDABORT OFF;
 GO
@@ -31,6 +33,19 @@ CREATE UNIQUE CLUSTERED INDEX IX_MV_APLICACION_TOTAL_DESTINO
     ON dbo.MV_APLICACION_TOTAL_DESTINO (CUENTA, TC, SUCURSAL, NUMERO, LETRA);
 GO
 
+-- Entry lines that belong to no sales or purchase voucher, with a whole voucher identity and a side.
+CREATE VIEW dbo.VT_ASIENTOS_MANUALES AS
+SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.Sucursal + a.Numero + a.Letra AS IdComprobante,
+       a.CUENTA AS Cuenta, a.UNegocio AS UNEGOCIO, a.Fecha, a.Importe, a.[DEBE-HABER] AS DebeHaber
+FROM dbo.MV_ASIENTOS a
+WHERE a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
+  AND a.[DEBE-HABER] IN ('D', 'H')
+  AND NOT EXISTS (SELECT 1 FROM dbo.V_MV_CPTE v
+                  WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero AND v.Letra = a.Letra)
+  AND NOT EXISTS (SELECT 1 FROM dbo.C_MV_CPTE c
+                  WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra);
+GO
+
 ALTER VIEW dbo.VE_CPTES_SALDOS_TODOS_UNEG AS
 SELECT v.TC, v.Sucursal, v.Numero, v.Letra, v.IdComprobante, v.IDCOMPLEMENTO, v.Cuenta, v.UNEGOCIO,
        v.Fecha, v.Importe, t.DebeHaber,
@@ -44,7 +59,19 @@ SELECT v.TC, v.Sucursal, v.Numero, v.Letra, v.IdComprobante, v.IDCOMPLEMENTO, v.
        END AS Saldo
 FROM dbo.V_MV_CPTE v
 JOIN dbo.V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN ('D', 'H')
-WHERE v.Anulada = 0;
+WHERE v.Anulada = 0
+UNION ALL
+SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, 0, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
+       m.DebeHaber,
+       CASE WHEN m.DebeHaber = 'D'
+            THEN ROUND(m.Importe - ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN s WITH (NOEXPAND)
+                                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
+                                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
+            ELSE -ROUND(m.Importe - ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO s WITH (NOEXPAND)
+                                            WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
+                                              AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
+       END
+FROM dbo.VT_ASIENTOS_MANUALES m;
 GO
 
 ALTER VIEW dbo.CO_CPTES_IMPAGOS AS
@@ -56,7 +83,14 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
                              AND s.NUMERO = c.Numero AND s.LETRA = c.Letra), 0), 4) AS PAGO
       FROM dbo.C_MV_CPTE c
       JOIN dbo.V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'H'
-      WHERE c.Anulada = 0) AS impagos
+      WHERE c.Anulada = 0
+      UNION ALL
+      SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
+             ROUND(ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN s WITH (NOEXPAND)
+                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
+                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
+      FROM dbo.VT_ASIENTOS_MANUALES m
+      WHERE m.DebeHaber = 'H') AS impagos
 WHERE ROUND(Importe - PAGO, 4) > 0;
 GO
 
@@ -69,6 +103,13 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
                              AND s.NUMERO = c.Numero AND s.LETRA = c.Letra), 0), 4) AS Aplicado
       FROM dbo.C_MV_CPTE c
       JOIN dbo.V_TA_CPTE t ON t.CODIGO = c.TC AND t.SISTEMA = 'COMPRAS' AND t.DebeHaber = 'D'
-      WHERE c.Anulada = 0) AS creditos
+      WHERE c.Anulada = 0
+      UNION ALL
+      SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
+             ROUND(ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO s WITH (NOEXPAND)
+                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
+                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
+      FROM dbo.VT_ASIENTOS_MANUALES m
+      WHERE m.DebeHaber = 'D') AS creditos
 WHERE ROUND(Importe - Aplicado, 4) > 0;
 GO

@@ -249,6 +249,70 @@ TEST_F(BalanceTest, SupplierViewsListUnpaidInvoicesAndPendingPaymentsUntilApplie
               0);
 }
 
+// The account lines of entries posted on their own (type AJU, an accounting type on neither side)
+// are listed on the side of their own debit or credit, at their amount less what was applied with
+// them; a voucher's own entry line is listed once, through the voucher.
+TEST_F(BalanceTest, ManualEntryLinesAreListedOnTheirSideUntilUsedUp)
+{
+    connection.Execute(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('AJU','CONTABLE',NULL); "
+        "INSERT INTO MV_ASIENTOS (Fecha,CUENTA,Secuencia,[DEBE-HABER],Importe,TC,Sucursal,Numero,Letra) VALUES "
+        "('2024-05-05','CLI0001',1,'D',50,'AJU','0001','00000001','X'), "
+        "('2024-05-05','1110',2,'H',50,'AJU','0001','00000001','X'), "
+        "('2024-05-05','CLI0001',1,'H',20,'AJU','0001','00000002','X'), "
+        "('2024-05-05','PRO0001',1,'D',30,'AJU','0001','00000003','X'), "
+        "('2024-05-05','PRO0001',1,'H',40,'AJU','0001','00000004','X'), "
+        "('2024-05-02','CLI0001',1,'D',0.3,'FC','0001','00000007','A'), "
+        "('2024-05-02','PRO0001',1,'H',100.25,'FCC','0003','00000100','A')"));
+    const auto sales = [this](const char* numero) {
+        return scalarMoney(QStringLiteral("SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE CUENTA='CLI0001' AND "
+                                          "TC='AJU' AND NUMERO='%1'")
+                               .arg(QLatin1String(numero)));
+    };
+    const auto purchases = [this](const char* view, const char* numero) {
+        return scalarMoney(QStringLiteral("SELECT Saldo FROM %1 WHERE CUENTA='PRO0001' AND TC='AJU' AND NUMERO='%2'")
+                               .arg(QLatin1String(view), QLatin1String(numero)));
+    };
+    const auto count = [this](const char* view, const char* condition) {
+        return scalarLong(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QLatin1String(view), QLatin1String(condition)));
+    };
+    EXPECT_EQ(sales("00000001"), rt::Currency::fromInt(50));
+    EXPECT_EQ(sales("00000002"), rt::Currency::fromInt(-20));
+    EXPECT_EQ(purchases("CO_CPTES_CREDITOS_PENDIENTES", "00000003"), rt::Currency::fromInt(30));
+    EXPECT_EQ(purchases("CO_CPTES_IMPAGOS", "00000004"), rt::Currency::fromInt(40));
+    EXPECT_EQ(count("CO_CPTES_IMPAGOS", "CUENTA='PRO0001' AND TC='AJU' AND NUMERO='00000003'"), 0);
+    EXPECT_EQ(count("CO_CPTES_CREDITOS_PENDIENTES", "CUENTA='PRO0001' AND TC='AJU' AND NUMERO='00000004'"), 0);
+    EXPECT_EQ(count("VE_CPTES_SALDOS_TODOS_UNEG", "CUENTA='CLI0001' AND TC='FC'"), 1);
+    EXPECT_EQ(count("CO_CPTES_IMPAGOS", "CUENTA='PRO0001' AND TC='FCC'"), 1);
+
+    // The credit line settles the invoice; the debit line is settled by the receipt.
+    const auto apply = [this](const char* cuenta, const char* destino, const char* origen, const char* importe) {
+        connection.Execute(
+            QStringLiteral("INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,"
+                           "Sucursal_Origen,numero_Origen,Letra_Origen,Importe) VALUES ('%1',%2,%3,%4)")
+                .arg(QLatin1String(cuenta), QLatin1String(destino), QLatin1String(origen), QLatin1String(importe)));
+    };
+    apply("CLI0001", "'AJU','0001','00000002','X'", "'FC','0001','00000007','A'", "0.3");
+    apply("CLI0001", "'CB','0001','00000009','X'", "'AJU','0001','00000001','X'", "0.3");
+    EXPECT_EQ(sales("00000002"), rt::Currency::fromRaw(-197000));
+    EXPECT_EQ(sales("00000001"), rt::Currency::fromRaw(497000));
+    EXPECT_EQ(salesBalance("FC"), rt::Currency());
+    EXPECT_EQ(salesBalance("CB"), rt::Currency());
+
+    // Supplier side: the debit line is the destination of the invoice it settles, the credit line the
+    // origin of the payment's application. Used up, neither is listed any more.
+    apply("PRO0001", "'AJU','0001','00000003','X'", "'FCC','0003','00000100','A'", "30");
+    apply("PRO0001", "'OP','0001','00000001','X'", "'AJU','0001','00000004','X'", "40");
+    EXPECT_EQ(count("CO_CPTES_CREDITOS_PENDIENTES", "CUENTA='PRO0001' AND TC='AJU'"), 0);
+    EXPECT_EQ(count("CO_CPTES_IMPAGOS", "CUENTA='PRO0001' AND TC='AJU'"), 0);
+    EXPECT_EQ(scalarMoney(QStringLiteral("SELECT PAGO FROM CO_CPTES_IMPAGOS WHERE CUENTA='PRO0001' AND TC='FCC'")),
+              rt::Currency::fromInt(30));
+    EXPECT_EQ(scalarMoney(QStringLiteral("SELECT Saldo FROM CO_CPTES_CREDITOS_PENDIENTES WHERE CUENTA='PRO0001' AND "
+                                         "TC='OP'")),
+              rt::Currency::fromRaw(602500));
+}
+
 TEST_F(BalanceTest, ApplicationRowDerivesBothVoucherNumbers)
 {
     applyReceiptToInvoice("0.1");
@@ -318,7 +382,8 @@ QStringList queryPlan(const TempDatabase& db, const QString& statement)
 
 // One voucher's balance, as the pending-balance readers ask for it, seeks the voucher and its applied
 // totals by key: its cost does not grow with the applications the voucher has, nor with the account's
-// other vouchers (the save re-reads it before every allocation).
+// other vouchers (the save re-reads it before every allocation). The manual-entry lines the views list
+// too are sought by key as well; only the few rows the views' parts hand over are read in turn.
 TEST_F(BalanceTest, OneVoucherBalanceSeeksItsTotalsByKey)
 {
     for (int i = 0; i < 50; ++i) applyReceiptToInvoice("0.001");
@@ -334,8 +399,13 @@ TEST_F(BalanceTest, OneVoucherBalanceSeeksItsTotalsByKey)
         const QString whole = plan.join(QLatin1Char('\n'));
         EXPECT_TRUE(whole.contains(QLatin1String("SEARCH s USING PRIMARY KEY"))) << statement << "\n"
                                                                                  << whole.toStdString();
+        EXPECT_TRUE(whole.contains(QLatin1String("SEARCH a USING INDEX"))) << statement << "\n" << whole.toStdString();
+        QStringList handedOver;  // what a co-routine of the plan yields, the views' sought rows
+        for (const QString& step : plan)
+            if (step.startsWith(QLatin1String("CO-ROUTINE "))) handedOver << QStringLiteral("SCAN ") + step.mid(11);
         for (const QString& step : plan) {
-            EXPECT_FALSE(step.startsWith(QLatin1String("SCAN"))) << statement << ": " << step.toStdString();
+            EXPECT_FALSE(step.startsWith(QLatin1String("SCAN")) && !handedOver.contains(step))
+                << statement << ": " << step.toStdString();
             EXPECT_FALSE(step.contains(QLatin1String("MV_APLICACION"))) << statement << ": " << step.toStdString();
         }
     }

@@ -1,5 +1,6 @@
 // The workbench's manual entry for the difference: the reconciliation window opened with the
-// workbench's defaults, the posting, and the new line in the list of its side.
+// workbench's defaults, the posting, the new line in the list of its side, and that line saved like
+// any voucher on a customer, supplier and staff account, what is left of it in a later save.
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
 
@@ -18,12 +19,14 @@ namespace {
 // The notice the window once gave for a command not built yet.
 const QString kNoDisponible = QStringLiteral("Función no disponible todavía");
 
-class CargaManual : public Ventana {
+// The entry's voucher type (an accounting type, on neither side of sales or purchases) with its
+// booklet, the operating dates and the counter-account.
+class ConTipoDeAjuste : public Ventana {
 protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        const auto ejecuta = [this](const QString& sql) { db::gDB().gCnn.Execute(sql); };
+        const auto ejecuta = [](const QString& sql) { db::gDB().gCnn.Execute(sql); };
         ejecuta(QStringLiteral(
             "DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('EQU_CYB_CreditoCaja', 'FECHAOPERDESDE', 'FECHAOPERHASTA')"));
         ejecuta(QStringLiteral(
@@ -33,6 +36,26 @@ protected:
             "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, TALONARIO, DESCRIPCION, Letras, A_SUC_DEFAULT, A_NRO_DESDE, "
             "A_NRO_HASTA, A_ULTIMO_NRO) VALUES ('AJ', 'Contable', 1, 'Ajuste', 'A', 1, 1, 99999, 41)"));
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5101', 'Diferencias')"));
+    }
+    // The difference of the marked items posted against 5101 on the entry's date.
+    void postaDiferencia()
+    {
+        dialogos->handleModal([](QDialog& d) {
+            auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
+            dialogo.FijaCampo(QStringLiteral("CuentaContra"), QStringLiteral("5101"));
+            dialogo.EjecutarAccion(QStringLiteral("GRABAR"));
+            return dialogo.Aceptar ? 1 : 0;
+        });
+        campo("FECHAH")->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
+    }
+};
+
+class CargaManual : public ConTipoDeAjuste {
+protected:
+    void SetUp() override
+    {
+        ConTipoDeAjuste::SetUp();
         cliente =
             primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Saldo > 0 GROUP BY Cuenta "
                                        "ORDER BY COUNT(*) DESC LIMIT 1"));
@@ -119,5 +142,139 @@ TEST_F(CargaManual, SalirSinPostarNoAgregaNada)
     EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), derecha);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJ'")), 0);
 }
+
+// ---- The posted line saved like any voucher -----------------------------------------------------------
+
+// An account with two vouchers of one type in one list; the entry for their difference adds its line
+// to the other list.
+struct LadoDelAsiento {
+    const char* nombre;
+    const char* cuenta;
+    const char* tabla;  // the vouchers' table
+    const char* tc;     // the vouchers the entry settles
+    bool aLaIzquierda;  // the vouchers are listed on the left, the entry's line on the right
+    bool compras;       // the supplier and staff save: the left item is the row's destination, audited
+};
+
+void PrintTo(const LadoDelAsiento& lado, std::ostream* salida) { *salida << lado.nombre; }
+
+class AsientoGrabado : public ConTipoDeAjuste, public ::testing::WithParamInterface<LadoDelAsiento> {
+protected:
+    void SetUp() override
+    {
+        ConTipoDeAjuste::SetUp();
+        consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', 'Prueba', 0)")
+                     .arg(QLatin1String(GetParam().cuenta)));
+    }
+    void comprobante(int numero, int importe, const char* fecha) const
+    {
+        const LadoDelAsiento& lado = GetParam();
+        consulta(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                "('%2', '0901', '%3', 'A', '%4', '%5', %6)")
+                     .arg(QLatin1String(lado.tabla), QLatin1String(lado.tc), Id(numero).mid(4, 8),
+                          QLatin1String(lado.cuenta), QLatin1String(fecha), QString::number(importe)));
+    }
+    static QString Id(int numero) { return QStringLiteral("0901%1A").arg(numero, 8, 10, QLatin1Char('0')); }
+    // The row that applies `importe` between voucher `numero` and the entry's line, as "TC Id <- TCO
+    // IdOrigen importe": the right item is the destination on a customer account, the left one on a
+    // supplier's.
+    static QString Fila(int numero, const QString& asiento, int importe)
+    {
+        const LadoDelAsiento& lado = GetParam();
+        const QString comprobante = QLatin1String(lado.tc) + u' ' + Id(numero);
+        const QString linea = QStringLiteral("AJ ") + asiento;
+        const bool lineaDestino = lado.aLaIzquierda != lado.compras;
+        return (lineaDestino ? linea : comprobante) + QStringLiteral(" <- ") + (lineaDestino ? comprobante : linea) +
+               u' ' + QString::number(importe);
+    }
+    QStringList aplicaciones() const
+    {
+        QStringList filas;
+        for (ado::Recordset rs = consulta(QStringLiteral("SELECT TC, IdComprobante, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                                                         "IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1' ORDER BY ID")
+                                              .arg(QLatin1String(GetParam().cuenta)));
+             !rs.Eof(); rs.MoveNext())
+            filas << QStringLiteral("%1 %2 <- %3 %4 %5")
+                         .arg(rs[0].text(), rs[1].text(), rs[2].text(), rs[3].text(), rs[4].toCurrency().toString());
+        return filas;
+    }
+    ctl::ListView& lista(bool izquierda) const
+    {
+        return *testsupport::Control<ctl::ListView>(*ventana, izquierda ? "Lvw1" : "Lvw2");
+    }
+    void marca(bool izquierda, int indice, bool marcado) const
+    {
+        lista(izquierda).setChecked(indice, marcado);
+        if (izquierda)
+            ventana->Lvw1_ItemCheck(indice);
+        else
+            ventana->Lvw2_ItemCheck(indice);
+    }
+    rt::Currency importe(bool izquierda, int indice) const
+    {
+        const workbench::Partida* partida = ventana->PartidaDe(lista(izquierda), indice);
+        return partida ? partida->Importe : rt::Currency::fromInt(-1);
+    }
+    // Guardar; false, with the failure, when the save had something to tell the clerk.
+    [[nodiscard]] bool guarda() const
+    {
+        try {
+            ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+        } catch (const ui::UnexpectedDialog& caja) {
+            ADD_FAILURE() << "the save said: " << caja.box.prompt.toStdString();
+            return false;
+        }
+        return true;
+    }
+};
+
+// The clerk posts the difference of two vouchers (100 and 60), marks the first and the entry's line
+// and saves: the row of 100 is written, the reload shows the second voucher and what is left of the
+// line (60), and a second save spends that. Nobody else touched the line: no message.
+TEST_P(AsientoGrabado, SeAplicaComoUnComprobanteYLoQueQuedaEnOtraGrabacion)
+{
+    const LadoDelAsiento& lado = GetParam();
+    const bool propia = lado.aLaIzquierda;  // the vouchers' list; the line joins the other
+    comprobante(1, 100, "2024-03-01");
+    comprobante(2, 60, "2024-03-02");
+    cargaCuenta(QString::fromLatin1(lado.cuenta));
+    ASSERT_EQ(lista(propia).Count(), 2);
+    ASSERT_EQ(lista(!propia).Count(), 0);
+    marca(propia, 1, true);
+    marca(propia, 2, true);
+    postaDiferencia();
+    ASSERT_EQ(lista(!propia).Count(), 1);
+    const QString asiento = lista(!propia).SubItem(1, 3);
+    EXPECT_EQ(importe(!propia, 1), rt::Currency::fromInt(160));
+
+    marca(propia, 2, false);
+    marca(!propia, 1, true);
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(aplicaciones(), QStringList{Fila(1, asiento, 100)});
+    ASSERT_EQ(lista(propia).Count(), 1);
+    EXPECT_EQ(lista(propia).SubItem(1, 3), Id(2));
+    ASSERT_EQ(lista(!propia).Count(), 1);
+    EXPECT_EQ(lista(!propia).SubItem(1, 3), asiento);
+    EXPECT_EQ(importe(!propia, 1), rt::Currency::fromInt(60));
+
+    ventana->CmdMarcaIzq_Click();
+    ventana->CmdMarcaDer_Click();
+    ASSERT_TRUE(guarda());
+    EXPECT_EQ(aplicaciones(), (QStringList{Fila(1, asiento, 100), Fila(2, asiento, 60)}));
+    EXPECT_EQ(lista(propia).Count(), 0);
+    EXPECT_EQ(lista(!propia).Count(), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = '%1'")
+                         .arg(QLatin1String(lado.cuenta))),
+              lado.compras ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lados, AsientoGrabado,
+    ::testing::Values(LadoDelAsiento{"ClienteFacturas", "CLI9001", "V_MV_CPTE", "FC", true, false},
+                      LadoDelAsiento{"ClienteCobranzas", "CLI9001", "V_MV_CPTE", "CB", false, false},
+                      LadoDelAsiento{"ProveedorFacturas", "PRO9001", "C_MV_CPTE", "FCC", false, true},
+                      LadoDelAsiento{"ProveedorPagos", "PRO9001", "C_MV_CPTE", "OP", true, true},
+                      LadoDelAsiento{"PersonalFacturas", "PER9001", "C_MV_CPTE", "FCC", false, true}),
+    [](const ::testing::TestParamInfo<LadoDelAsiento>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace

@@ -1,8 +1,9 @@
 // One receipt (or one supplier invoice) spent by two saves at once against different vouchers: two
 // windows of one user in one process, in both orders of saving, and two processes over many rounds,
 // on the customer, supplier and staff sides: what is applied from it never exceeds its amount, and the
-// save that finds it spent tells the clerk. An administrator who takes the account over meanwhile
-// refuses the first window's save, which writes nothing.
+// save that finds it spent tells the clerk. The account's line of a manual entry, in either list, is
+// spent and settled the same way. An administrator who takes the account over meanwhile refuses the
+// first window's save, which writes nothing.
 #include "ProcesosHijos.h"
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
@@ -32,12 +33,42 @@ struct Lado {
 const Lado kCliente{"Cliente", ModoGrabacion::Ventas, "CLI9001", "V_MV_CPTE", "FC", "CB", "NumeroD", "NumeroH"};
 const Lado kProveedor{"Proveedor", ModoGrabacion::Compras, "PRO9001", "C_MV_CPTE", "OP", "FCC", "NumeroH", "NumeroD"};
 const Lado kPersonal{"Personal", ModoGrabacion::Compras, "PER9001", "C_MV_CPTE", "OP", "FCC", "NumeroH", "NumeroD"};
+// The account's line of a manual entry in place of one of the vouchers: a type set up on neither side.
+constexpr const char* kAsiento = "AJU";
+const Lado kClienteAsiento{
+    "ClienteAsientoDerecho", ModoGrabacion::Ventas, "CLI9001", "V_MV_CPTE", "FC", kAsiento, "NumeroD", "NumeroH"};
+const Lado kClienteAsientoIzquierdo{
+    "ClienteAsientoIzquierdo", ModoGrabacion::Ventas, "CLI9001", "V_MV_CPTE", kAsiento, "CB", "NumeroD", "NumeroH"};
+const Lado kProveedorAsiento{
+    "ProveedorAsientoDerecho", ModoGrabacion::Compras, "PRO9001", "C_MV_CPTE", "OP", kAsiento, "NumeroH", "NumeroD"};
+const Lado kProveedorAsientoIzquierdo{
+    "ProveedorAsientoIzquierdo", ModoGrabacion::Compras, "PRO9001", "C_MV_CPTE", kAsiento, "FCC", "NumeroH", "NumeroD"};
+const Lado kPersonalAsiento{
+    "PersonalAsientoDerecho", ModoGrabacion::Compras, "PER9001", "C_MV_CPTE", "OP", kAsiento, "NumeroH", "NumeroD"};
+const Lado* const kLados[] = {&kCliente,
+                              &kProveedor,
+                              &kPersonal,
+                              &kClienteAsiento,
+                              &kClienteAsientoIzquierdo,
+                              &kProveedorAsiento,
+                              &kProveedorAsientoIzquierdo,
+                              &kPersonalAsiento};
 
 QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
-// Puts the account and its vouchers in a database, through any connection.
+// Puts the account and its vouchers in a database, through any connection. A manual entry's line is
+// a debit when it stands in the left list (an invoice, or a supplier's credit), else a credit.
 void Comprobante(ado::Connection& cnn, const Lado& lado, const char* tc, int numero, int importe)
 {
+    if (qstrcmp(tc, kAsiento) == 0) {
+        cnn.Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, Secuencia, [DEBE-HABER], Importe, TC, "
+                                   "Sucursal, Numero, Letra) VALUES ('2024-03-01', '%1', 1, '%2', %3, '%4', '0901', "
+                                   "'%5', 'A')")
+                        .arg(QLatin1String(lado.cuenta),
+                             qstrcmp(tc, lado.tcIzquierdo) == 0 ? QStringLiteral("D") : QStringLiteral("H"),
+                             QString::number(importe), QLatin1String(kAsiento), Numero(numero)));
+        return;
+    }
     cnn.Execute(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
                                "('%2', '0901', '%3', 'A', '%4', '2024-03-01', %5)")
                     .arg(QLatin1String(lado.tabla), QLatin1String(tc), Numero(numero), QLatin1String(lado.cuenta),
@@ -141,7 +172,10 @@ TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
 INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnRecibo,
                          ::testing::Values(DosVentanas{&kCliente, false}, DosVentanas{&kCliente, true},
                                            DosVentanas{&kProveedor, false}, DosVentanas{&kProveedor, true},
-                                           DosVentanas{&kPersonal, false}, DosVentanas{&kPersonal, true}),
+                                           DosVentanas{&kPersonal, false}, DosVentanas{&kPersonal, true},
+                                           DosVentanas{&kClienteAsiento, false}, DosVentanas{&kClienteAsiento, true},
+                                           DosVentanas{&kProveedorAsiento, false},
+                                           DosVentanas{&kProveedorAsiento, true}),
                          [](const ::testing::TestParamInfo<DosVentanas>& caso) {
                              return std::string(caso.param.lado->nombre) +
                                     (caso.param.primeroLaSegunda ? "PrimeroLaSegunda" : "PrimeroLaPrimera");
@@ -183,7 +217,8 @@ TEST_P(DosVentanasUnComprobanteIzquierdo, ElSegundoEnGrabarNoAplicaAlSaldado)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasUnComprobanteIzquierdo,
-                         ::testing::Values(&kCliente, &kProveedor, &kPersonal),
+                         ::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsientoIzquierdo,
+                                           &kProveedorAsientoIzquierdo),
                          [](const ::testing::TestParamInfo<const Lado*>& caso) {
                              return std::string(caso.param->nombre);
                          });
@@ -296,7 +331,7 @@ constexpr int kVueltasConcurrentes = 12;
 
 const Lado* LadoLlamado(const QString& nombre)
 {
-    for (const Lado* lado : {&kCliente, &kProveedor, &kPersonal})
+    for (const Lado* lado : kLados)
         if (nombre == QLatin1String(lado->nombre)) return lado;
     return nullptr;
 }
@@ -376,7 +411,9 @@ TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
               kVueltasConcurrentes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosUnRecibo, ::testing::Values(&kCliente, &kProveedor, &kPersonal),
+INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosUnRecibo,
+                         ::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsiento, &kProveedorAsiento,
+                                           &kPersonalAsiento),
                          [](const ::testing::TestParamInfo<const Lado*>& caso) {
                              return std::string(caso.param->nombre);
                          });
