@@ -184,12 +184,13 @@ namespace {
 // How wide a text of the grid's font can be without measuring it: no character the font draws itself
 // is wider than its widest advance, so n of them take at most n such advances. A character the font
 // lacks (another font draws it), a tab or a control character escapes that bound, and so does a font
-// with extra spacing between letters or words: only measuring tells how wide their texts are.
+// with extra spacing between letters or words or one that tells no widest advance: only measuring
+// tells how wide their texts are.
 class CotaTexto {
 public:
     CotaTexto(const QFontMetrics& medidas, const QFont& fuente)
             : medidas_(medidas), ancho_(medidas.maxWidth()),
-              acotable_(fuente.letterSpacing() == 0 && fuente.wordSpacing() == 0)
+              acotable_(ancho_ > 0 && fuente.letterSpacing() == 0 && fuente.wordSpacing() == 0)
     {}
 
     // Pixels the text cannot exceed; nothing when only measuring tells.
