@@ -2,8 +2,8 @@
 
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/Regional.h"
 #include "platform/Variant.h"
-#include "platform/VbText.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/Equipo.h"
 #include "platform/maker/Utilidades.h"
@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace grid {
@@ -62,31 +65,68 @@ QString NombreNuevo(const QString& carpeta)
 enum class Clase { Importe, Fecha, Texto };
 struct Celda {
     Clase clase = Clase::Texto;
-    QString texto;
+    QStringView texto;  // the grid's text without its blanks around
     double importe = 0;
     QDateTime fecha;
     bool conHora = false;  // the text shows a time, midnight included
 };
 
-Celda Clasifica(const zz::Utilidades& util, const QString& original)
-{
-    Celda celda;
-    celda.texto = rt::Trim(original);
-    const rt::Currency importe = util.ConvierteAMoneda(original);
-    if (importe > rt::Currency{}) {
-        celda.clase = Clase::Importe;
-        celda.importe = importe.toDouble();
+// Reads what each cell holds: an amount above 0, a date under the system's settings, or a text. A
+// grid repeats its dates (a day's vouchers), so each date text is read once per export.
+class Clasificador {
+public:
+    Celda clasifica(const QString& original)
+    {
+        Celda celda;
+        celda.texto = QStringView(original).trimmed();
+        if (puedeSerImporte(celda.texto)) {
+            const rt::Currency importe = util_.ConvierteAMoneda(original);
+            if (importe > rt::Currency{}) {
+                celda.clase = Clase::Importe;
+                celda.importe = importe.toDouble();
+                return celda;
+            }
+        }
+        if (celda.texto.indexOf(u'/') >= 2) {  // its first "/" after the second character
+            const bool entero = celda.texto.size() == original.size();
+            if (const std::optional<QDateTime> dia = leeFecha(entero ? original : celda.texto.toString())) {
+                celda.clase = Clase::Fecha;
+                celda.fecha = *dia;
+                celda.conHora = celda.texto.contains(u':');
+            }
+        }
         return celda;
     }
-    if (rt::InStr(celda.texto, QStringLiteral("/")) > 2) {
-        try {
-            celda.fecha = rt::Variant(celda.texto).toDate();
-            celda.conHora = celda.texto.contains(u':');
-            celda.clase = Clase::Fecha;
-        } catch (const rt::RuntimeError&) {}
+
+private:
+    // Only digits, signs, the separators, an exponent and blanks make a number: a code, a name or a
+    // date is no amount, and is not read as one.
+    bool puedeSerImporte(QStringView texto) const
+    {
+        if (texto.isEmpty()) return false;
+        return std::all_of(texto.begin(), texto.end(), [this](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == decimal_ || c == grupo_ || c == u'E' ||
+                   c == u'e' || c.isSpace();
+        });
     }
-    return celda;
-}
+    std::optional<QDateTime> leeFecha(const QString& texto)
+    {
+        auto donde = fechas_.find(texto);
+        if (donde == fechas_.end()) {
+            std::optional<QDateTime> dia;
+            try {
+                dia = rt::Variant(texto).toDate();
+            } catch (const rt::RuntimeError&) {}
+            donde = fechas_.insert(texto, dia);
+        }
+        return *donde;
+    }
+
+    const zz::Utilidades util_{};
+    const QChar decimal_ = rt::regional().decimalSeparator;
+    const QChar grupo_ = rt::regional().groupSeparator;
+    QHash<QString, std::optional<QDateTime>> fechas_;
+};
 
 lxw_format* Formato(lxw_workbook* libro, const char* numero = nullptr)
 {
@@ -152,7 +192,7 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
     lxw_format* fechaHora = Formato(libro.get(), "dd/mm/yyyy hh:mm:ss");  // a date shown with its time keeps it
     lxw_format* fechaColumna = Formato(libro.get(), "d/m/yyyy;@");
 
-    const auto texto = [&](lxw_row_t fila, lxw_col_t col, const QString& t, lxw_format* f) {
+    const auto texto = [&](lxw_row_t fila, lxw_col_t col, QStringView t, lxw_format* f) {
         const QByteArray utf8 = t.toUtf8();
         worksheet_write_string(hoja, fila, col, utf8.constData(), f);
     };
@@ -177,9 +217,11 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
         if (k >= 0) formatoColumna[k] = fechaColumna;
 
     // Data rows.
-    const zz::Utilidades util;
+    Clasificador clasificador;
+    const QString titulo = QStringLiteral("Exportando a Excel");
+    const QString espere = QStringLiteral("Espere Por Favor");
     sesion::Dll_Display& cartel = sesion::gDisplay();
-    cartel.CartelInicio(QStringLiteral("Exportando a Excel"), false);
+    cartel.CartelInicio(titulo, false);
     std::vector<qsizetype> largo(static_cast<std::size_t>(n), 0);
     for (int k = 0; k < n; ++k) largo[static_cast<std::size_t>(k)] = Titulos[static_cast<std::size_t>(k)].size();
     bool huboFechas = false;
@@ -187,14 +229,16 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
     for (int i = 1; i < Grilla.Rows(); ++i) {
         const QString avance = QString::number(i) + total;
         const auto fila = static_cast<lxw_row_t>(r + i);
+        // Once a row: the window shows the row's count for each of its cells alike and repaints on
+        // its own clock, so a call per cell only added the calls.
+        bool cancelado = false;
+        cartel.CartelMostrar(cancelado, titulo, espere, avance);
         int k = 0;
         for (int j = 0; j < Grilla.Cols(); ++j) {
-            bool cancelado = false;
-            cartel.CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"), QStringLiteral("Espere Por Favor"),
-                                 avance);
             if (k >= n || columnas[static_cast<std::size_t>(k)] != j) continue;
             const auto col = static_cast<lxw_col_t>(k);
-            const Celda celda = Clasifica(util, Grilla.TextMatrix(i, j));
+            const QString original = Grilla.TextMatrix(i, j);
+            const Celda celda = clasificador.clasifica(original);
             switch (celda.clase) {
             case Clase::Importe: worksheet_write_number(hoja, fila, col, celda.importe, nullptr); break;
             case Clase::Fecha: {

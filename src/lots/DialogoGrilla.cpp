@@ -16,9 +16,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace lots {
 
@@ -174,29 +179,96 @@ int DialogoGrilla::anchoLetras(int letras) const
     return static_cast<int>(std::lround(fontMetrics().horizontalAdvance(QString(letras, u'X')))) * kTwipsPorPixel;
 }
 
+namespace {
+
+// How wide a text of the grid's font can be without measuring it: no character the font draws itself
+// is wider than its widest advance, so n of them take at most n such advances. A character the font
+// lacks (another font draws it), a tab or a control character escapes that bound, and so does a font
+// with extra spacing between letters or words or one that tells no widest advance: only measuring
+// tells how wide their texts are.
+class CotaTexto {
+public:
+    CotaTexto(const QFontMetrics& medidas, const QFont& fuente)
+            : medidas_(medidas), ancho_(medidas.maxWidth()),
+              acotable_(ancho_ > 0 && fuente.letterSpacing() == 0 && fuente.wordSpacing() == 0)
+    {}
+
+    // Pixels the text cannot exceed; nothing when only measuring tells.
+    std::optional<qsizetype> maximo(QStringView texto)
+    {
+        if (!acotable_) return std::nullopt;
+        for (const QChar c : texto)
+            if (!propio(c)) return std::nullopt;
+        return texto.size() * ancho_;
+    }
+
+private:
+    enum : std::uint8_t { Desconocido, Propio, Ajeno };
+    bool propio(QChar c)
+    {
+        std::uint8_t& sabido = sabidos_[c.unicode()];
+        if (sabido == Desconocido) sabido = c.isPrint() && !c.isSurrogate() && medidas_.inFont(c) ? Propio : Ajeno;
+        return sabido == Propio;
+    }
+
+    const QFontMetrics& medidas_;
+    qsizetype ancho_;
+    bool acotable_;
+    std::vector<std::uint8_t> sabidos_ = std::vector<std::uint8_t>(0x10000, Desconocido);
+};
+
+// The widest of the texts in pixels, or `umbral` when none can be wider: a text whose bound does not
+// pass the widest known is not measured, the longest go first (they raise that mark soonest), and a
+// text met again is measured once. A grid of thousands of serials thus measures a handful of texts.
+int anchoMayor(std::vector<QStringView>& textos, const QFontMetrics& medidas, CotaTexto& cota, int umbral)
+{
+    std::erase_if(textos, [&](QStringView t) {
+        const auto maximo = cota.maximo(t);
+        return maximo && *maximo <= umbral;
+    });
+    std::sort(textos.begin(), textos.end(), [](QStringView a, QStringView b) { return a.size() > b.size(); });
+    int mayor = umbral;
+    QSet<QStringView> medidos;
+    for (const QStringView t : textos) {
+        if (const auto maximo = cota.maximo(t); maximo && *maximo <= mayor) continue;
+        if (medidos.contains(t)) continue;
+        medidos.insert(t);
+        mayor = std::max(mayor, medidas.horizontalAdvance(t.toString()));
+    }
+    return mayor;
+}
+
+}  // namespace
+
 void DialogoGrilla::AjustaAnchoColumnas()
 {
     ctl::FlexGrid& grilla = *MSFlexGrid1;
-    const QFontMetrics medidas(grilla.font());
+    const QFont fuente = grilla.font();
+    const QFontMetrics medidas(fuente);
+    CotaTexto cota(medidas, fuente);
+    std::vector<QString> celdas;
+    std::vector<QStringView> textos;
     for (int c = 0; c < grilla.Cols(); ++c) {
+        celdas.clear();
+        textos.clear();
         qsizetype mayor = 0;
-        int texto = 0;
         for (int r = 0; r < grilla.Rows(); ++r) {
-            const QString celda = grilla.TextMatrix(r, c);
+            QString celda = grilla.TextMatrix(r, c);
             if (celda.isEmpty()) continue;
             mayor = std::max(mayor, celda.size());
-            texto = std::max(texto, medidas.horizontalAdvance(celda.trimmed()));
+            celdas.push_back(std::move(celda));
         }
         if (mayor == 0) continue;
+        for (const QString& celda : celdas) textos.push_back(QStringView(celda).trimmed());
         // A shown column widens to its longest text but never narrows below the room it was given, so
         // a short value typed first does not leave the next, longer one cut. Letters X of the window's
         // font are the measure, but a lot, a position or a serial is a code the user tells rows
         // apart by: the column is never narrower than its longest text (the header among them) in
         // the grid's own font, which may be wider than the window's.
         const int letras = anchoLetras(static_cast<int>(mayor));
-        const int entero = (texto + kMargenCelda) * kTwipsPorPixel;
-        grilla.setColWidth(c, grilla.ColWidth(c) <= 0 ? std::max(letras, entero)
-                                                      : std::max({grilla.ColWidth(c), letras, entero}));
+        const int dado = grilla.ColWidth(c) <= 0 ? letras : std::max(grilla.ColWidth(c), letras);
+        const int texto = anchoMayor(textos, medidas, cota, dado / kTwipsPorPixel - kMargenCelda);
+        grilla.setColWidth(c, std::max(dado, (texto + kMargenCelda) * kTwipsPorPixel));
     }
 }
 

@@ -1,7 +1,10 @@
 #include "Lbf_CtrlDisplay.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,6 +41,27 @@ void FondoBlanco(QWidget& control)
     paleta.setColor(QPalette::Window, Qt::white);
     control.setPalette(paleta);
     control.setAutoFillBackground(true);
+}
+
+using Cuadros = std::array<QPixmap, Lbf_CtrlDisplay::CantidadCuadros>;
+
+std::map<std::pair<int, int>, Cuadros>& cuadrosDibujados()
+{
+    static std::map<std::pair<int, int>, Cuadros> cuadros;
+    return cuadros;
+}
+void liberaCuadros() { cuadrosDibujados().clear(); }
+
+// The frames of one size, drawn once per application: every window of a session has the same size,
+// and drawing twelve smooth arcs took a good part of a short job the window reports on.
+const Cuadros& cuadrosDeTamano(QSize tamano)
+{
+    auto& cuadros = cuadrosDibujados();
+    if (cuadros.empty()) qAddPostRoutine(&liberaCuadros);  // no picture outlives the application
+    const std::pair<int, int> clave(tamano.width(), tamano.height());
+    auto donde = cuadros.find(clave);
+    if (donde == cuadros.end()) donde = cuadros.emplace(clave, DibujaCuadrosAnimacion(tamano)).first;
+    return donde->second;
 }
 
 }  // namespace
@@ -131,7 +155,7 @@ void Lbf_CtrlDisplay::ArmaControles()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(IntervaloTimerMs);
 
-    ImageList1 = DibujaCuadrosAnimacion(Image1->size());
+    ImageList1 = cuadrosDeTamano(Image1->size());
 }
 
 // Every step is independent: a failure in one (no screen, say) must not keep the window from use.

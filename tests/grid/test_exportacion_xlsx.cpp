@@ -99,6 +99,45 @@ TEST_F(Exportacion, CellsBecomeNumbersDatesAndTextsWithTheHeadingOnBlue)
     EXPECT_NEAR(x.ancho(4), 15.71, 0.01);  // "O'Brien & <b>" and the padding
 }
 
+// Every way the regional reading takes an amount stays a number, a text that only looks like one stays
+// a text, and a date met again in later rows is a date each time (as is a non-date each time a text).
+TEST_F(Exportacion, AmountsInEveryRegionalWritingAndDatesMetAgain)
+{
+    ctl::FlexGrid g;
+    llena(g, {{" 1 234,50 ", "", "12/05/2024", ""},
+              {",5", "", "ANA/PC1", ""},
+              {"+7", "", "12/05/2024", ""},
+              {"1,5E2", "", "ANA/PC1", ""},
+              {"2.500", "", "13/05/2024", ""},
+              {"0001A", "", "12/05/2024", ""},
+              {"1-2", "", "", ""}});
+    const QString archivo = grid::ExportaExcelHFlexGrid(g, false, QString(), QString(), -1, -1, -1);
+    ASSERT_FALSE(archivo.isEmpty());
+    const LectorXlsx x(archivo);
+    struct Caso {
+        QString ref, tipo, valor;
+    };
+    const std::vector<Caso> casos = {
+        {"B2", "n", "1234.5"},
+        {"B3", "n", "0.5"},
+        {"B4", "n", "7"},
+        {"B5", "n", "150"},
+        {"B6", "n", "2500"},
+        {"B7", "inlineStr", "0001A"},
+        {"B8", "inlineStr", "1-2"},
+        {"C2", "n", "45424"},
+        {"C3", "inlineStr", "ANA/PC1"},
+        {"C4", "n", "45424"},
+        {"C5", "inlineStr", "ANA/PC1"},
+        {"C6", "n", "45425"},
+        {"C7", "n", "45424"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(x.celda(c.ref).tipo, c.tipo) << c.ref.toStdString();
+        EXPECT_EQ(x.celda(c.ref).valor, c.valor) << c.ref.toStdString();
+    }
+}
+
 TEST_F(Exportacion, TitleAndSubtitleMoveTheHeadingAndWidthsFollowTheGrid)
 {
     ctl::FlexGrid g;

@@ -1,0 +1,105 @@
+// The lot dialogs' column widths: a column is as wide as the room it was given, as its longest text in
+// letters X of the window's font, and as each of its texts in the grid's own font with the cell's
+// padding, whichever is widest; however many rows it has and however few of them are measured.
+#include "DialogoFixture.h"
+#include "lots/FrmLoteyPosicion.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int TwipsPorPixel = 15;
+constexpr int PaddingCelda = 8;  // pixels, both sides of a cell together
+
+class AnchosColumnas : public lotstest::ConDialogo {
+protected:
+    // The rule measured on every text, as a grid of a few rows is fitted.
+    static int anchoEsperado(const lots::DialogoGrilla& d, int dado, const std::vector<QString>& textos)
+    {
+        qsizetype letrasX = 0;
+        int texto = 0;
+        const QFontMetrics grilla(d.MSFlexGrid1->font());
+        for (const QString& t : textos) {
+            if (t.isEmpty()) continue;
+            letrasX = std::max(letrasX, t.size());
+            texto = std::max(texto, grilla.horizontalAdvance(t.trimmed()));
+        }
+        if (letrasX == 0) return dado;
+        const int letras =
+            static_cast<int>(std::lround(d.fontMetrics().horizontalAdvance(QString(letrasX, u'X')))) * TwipsPorPixel;
+        const int base = dado <= 0 ? letras : std::max(dado, letras);
+        return std::max(base, (texto + PaddingCelda) * TwipsPorPixel);
+    }
+};
+
+std::vector<QString> codigos(int cuantos, const QString& formato)
+{
+    std::vector<QString> r;
+    for (int i = 1; i <= cuantos; ++i) r.push_back(formato.arg(i, 6, 10, QLatin1Char('0')));
+    return r;
+}
+
+struct CasoAncho {
+    const char* nombre;
+    int dado;  // twips; -1 the grid's default
+    QString encabezado;
+    std::vector<QString> textos;
+    qreal espacioLetras = 0;  // extra pixels between the grid font's letters
+};
+
+std::vector<QString> mas(std::vector<QString> textos, std::initializer_list<QString> otros)
+{
+    textos.insert(textos.begin() + static_cast<std::ptrdiff_t>(textos.size() / 2), otros);
+    return textos;
+}
+
+TEST_F(AnchosColumnas, CadaTextoEnteroSinImportarCuantasFilasTengaLaColumna)
+{
+    const std::vector<CasoAncho> casos = {
+        {"a short text of wide letters beside longer narrow ones", -1, QStringLiteral("LOTE"),
+         mas(std::vector<QString>(300, QStringLiteral("iiiiiiiiiiii")), {QStringLiteral("WWWWWWWWWW")})},
+        {"thousands of serials in a narrow column, one of wide letters", 300, QStringLiteral("SERIE"),
+         mas(codigos(3000, QStringLiteral("S%1")), {QStringLiteral("MWMWMWM")})},
+        {"thousands of serials in room wider than any", 3000, QStringLiteral("SERIE"),
+         codigos(3000, QStringLiteral("S%1"))},
+        {"the widest text measured without its blanks",
+         300,
+         QStringLiteral("LOTE"),
+         {QStringLiteral("  L1  "), QStringLiteral("L2501B"), QStringLiteral("   W   ")}},
+        {"letters the font may not draw",
+         300,
+         QStringLiteral("LOTE"),
+         {QStringLiteral("L1"), QString::fromUtf8("漢字漢字"), QStringLiteral("L2")}},
+        {"tabs inside a text", 1500, QStringLiteral("LOTE"), {QStringLiteral("L1"), QStringLiteral("i\t\ti")}},
+        {"letters spaced apart in the grid's font", 900, QString(), {QStringLiteral("L"), QStringLiteral("ii")}, 30},
+        {"a column without text keeps its width", 0, QString(), {QString(), QString(), QString()}},
+    };
+    for (const CasoAncho& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        lots::FrmLoteyPosicion d;
+        if (caso.espacioLetras != 0) {
+            QFont fuente = d.MSFlexGrid1->font();
+            fuente.setLetterSpacing(QFont::AbsoluteSpacing, caso.espacioLetras);
+            d.MSFlexGrid1->setFont(fuente);
+        }
+        std::vector<QString> celdas{QStringLiteral("POSICION"), caso.encabezado};
+        for (const QString& t : caso.textos) {
+            celdas.emplace_back(QStringLiteral("A1"));
+            celdas.push_back(t);
+        }
+        std::vector<QString> columna{caso.encabezado};
+        columna.insert(columna.end(), caso.textos.begin(), caso.textos.end());
+        const int filas = static_cast<int>(caso.textos.size()) + 1;
+        d.MSFlexGrid1->setContents(filas, 2, std::move(celdas));
+        d.MSFlexGrid1->setColWidth(1, caso.dado);
+
+        d.AjustaAnchoColumnas();
+
+        EXPECT_EQ(d.MSFlexGrid1->ColWidth(1), anchoEsperado(d, caso.dado, columna));
+    }
+}
+
+}  // namespace
