@@ -5,7 +5,8 @@
 #   scripts/build.sh TARGET...  only those targets (the demo builds imputaciones demo_db imputaciones_sqlite)
 #   scripts/build.sh asan       the libraries and the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, into build-asan/ (no program, no
-#                               benchmarks, no static checks; line tables only for the sanitizers' stack traces)
+#                               benchmarks, no static checks; line tables only for the sanitizers' stack traces;
+#                               unoptimised: a test source compiles in two thirds of its -O1 time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A fresh clone in another folder reuses the machine's compiler cache: paths are hashed relative to
@@ -19,7 +20,7 @@ export CCACHE_DEPEND=1
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DSTATIC_CHECKS=OFF -DWARNINGS_AS_ERRORS=OFF \
-    -DCMAKE_CXX_FLAGS="-O1 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O1 -g1 $SANITIZE" \
+    -DCMAKE_CXX_FLAGS="-O0 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O0 -g1 $SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null
   exec cmake --build build-asan -j"$(nproc)"
