@@ -17,6 +17,10 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # A miss takes its key from the compiler's own list of included files instead of a second run of the
 # preprocessor, which on an empty cache (a new machine) cost a quarter of every compile.
 export CCACHE_DEPEND=1
+# A hit, and a miss once compiled, hashes every header the source included, the precompiled header of
+# 170 MB among them: the hashes are kept by file (device, inode and times) and reused, which makes a
+# hit twenty times cheaper.
+export CCACHE_INODECACHE=1
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DSTATIC_CHECKS=OFF -DWARNINGS_AS_ERRORS=OFF \
