@@ -11,7 +11,9 @@ cmake_minimum_required(VERSION 3.25)
 # that every path on their command lines (sources, include folders, the shared precompiled header, the
 # meta-object compiler's output) reads the same relative to the folder the compiler runs in as in the
 # test's tree: with the compiler cache's base folder at the checkout they hit what that tree's build
-# stored, and the host costs a few links instead of a second build of the libraries.
+# stored, and the host costs a few links instead of a second build of the libraries. The compiler
+# writes their dependency lists relative to that folder, which the host's build reads as relative to
+# its own: they are compiled again (hits) at every run of the test.
 set(launcher "")
 if(CCACHE_PROGRAM)
   set(launcher env --chdir=${CHECKOUT_BINARY_DIR} ${CCACHE_PROGRAM})
