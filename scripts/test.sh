@@ -23,21 +23,22 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 
 # The same suite runs again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its
-# own (build-asan/: the libraries and the tests, no benchmarks, no program). That build runs beside
+# own (build-asan/: the libraries and the tests, no benchmarks, no program). That build starts beside
 # the normal suite at the lowest priority, in a process group of its own: it takes the processor
 # time the suite leaves while its tests wait on X servers, timers and files, and gives it back as
-# soon as they run. Its output follows the suite's.
+# soon as they run. Once the suite is done it is stopped and goes on at the normal priority (a
+# priority once lowered cannot be raised again without privileges), from the objects it finished.
 asan_log="$(mktemp)"
 setsid nice -n 19 scripts/build.sh asan >"$asan_log" 2>&1 &
 asan_build=$!
 
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
 
-status=0
-wait "$asan_build" || status=$?
+kill -- -"$asan_build" 2>/dev/null || true
+wait "$asan_build" 2>/dev/null || true
 asan_build=""
-cat "$asan_log"
-[ "$status" -eq 0 ] || exit "$status"
+echo "The sanitizer build beside the suite ($(grep -c '^\[' "$asan_log") steps); the rest of it:"
+scripts/build.sh asan
 
 # Leak checking is off: Qt keeps its plugin, font and locale caches until exit on purpose, which the
 # leak checker would report from every test program.
