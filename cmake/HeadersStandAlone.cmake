@@ -3,20 +3,20 @@
 # built without the precompiled headers that would hide an include the header forgot. The sources
 # name headers from src/ as the code does, so a fresh clone hits the compiler cache.
 function(check_headers_stand_alone)
-  execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/changed-files.sh" "src/*.h"
-    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE changed ERROR_QUIET)
+  execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/changed-files.sh" "src/*.h"
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE changed ERROR_QUIET)
   if(rc EQUAL 0)
     string(REPLACE "\n" ";" headers "${changed}")
     list(FILTER headers INCLUDE REGEX "^src/.*\\.h$")
     list(TRANSFORM headers REPLACE "^src/" "")
   else()
-    file(GLOB_RECURSE headers RELATIVE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/*.h")
+    file(GLOB_RECURSE headers RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/*.h")
   endif()
   list(SORT headers)
   set(sources "")
   foreach(header IN LISTS headers)
     string(MAKE_C_IDENTIFIER "${header}" stem)
-    set(source "${CMAKE_BINARY_DIR}/headers_stand_alone/${stem}.cpp")
+    set(source "${PROJECT_BINARY_DIR}/headers_stand_alone/${stem}.cpp")
     file(CONFIGURE OUTPUT "${source}" CONTENT "#include \"${header}\"\n" @ONLY)
     list(APPEND sources "${source}")
   endforeach()

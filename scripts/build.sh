@@ -5,7 +5,8 @@
 #   scripts/build.sh TARGET...  only those targets (the demo builds imputaciones demo_db imputaciones_sqlite)
 #   scripts/build.sh asan       the libraries and the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, into build-asan/ (no program, no
-#                               benchmarks, no static checks; line tables only for the sanitizers' stack traces)
+#                               benchmarks, no static checks; line tables only for the sanitizers' stack traces;
+#                               unoptimised: a test source compiles in two thirds of its -O1 time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A fresh clone in another folder reuses the machine's compiler cache: paths are hashed relative to
@@ -16,10 +17,14 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 # A miss takes its key from the compiler's own list of included files instead of a second run of the
 # preprocessor, which on an empty cache (a new machine) cost a quarter of every compile.
 export CCACHE_DEPEND=1
+# A hit, and a miss once compiled, hashes every header the source included, the precompiled header of
+# 170 MB among them: the hashes are kept by file (device, inode and times) and reused, which makes a
+# hit twenty times cheaper.
+export CCACHE_INODECACHE=1
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DSTATIC_CHECKS=OFF -DWARNINGS_AS_ERRORS=OFF \
-    -DCMAKE_CXX_FLAGS="-O1 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O1 -g1 $SANITIZE" \
+    -DCMAKE_CXX_FLAGS="-O0 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O0 -g1 $SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null
   exec cmake --build build-asan -j"$(nproc)"
