@@ -103,14 +103,7 @@ TEST_F(CargaManual, LaLineaPostadaSeMarcaConSuImporte)
     testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->setChecked(1, true);
     ventana->Lvw1_ItemCheck(1);
     const QString izquierda = testsupport::Control<QLabel>(*ventana, "lblIZQImp")->text();
-    dialogos->handleModal([&](QDialog& d) {
-        auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
-        dialogo.FijaCampo(QStringLiteral("CuentaContra"), QStringLiteral("5101"));
-        dialogo.EjecutarAccion(QStringLiteral("GRABAR"));
-        return dialogo.Aceptar ? 1 : 0;
-    });
-    campo("FECHAH")->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
+    postaDiferencia();
     const int i = testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count();
     ASSERT_GT(i, 0);
     ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->SubItem(i, 2), QStringLiteral("AJ"));
