@@ -10,6 +10,10 @@
 -- saved with it. Its side is the line's own debit or credit, whatever its voucher type is set up
 -- as: the entry's type need not be a sales or purchase voucher.
 
+-- A balance read names the account and the voucher: the lines below are found by both in one seek,
+-- without reading the voucher's entry lines of other accounts.
+CREATE INDEX IX_MV_ASIENTOS_CUENTA_CPTE ON MV_ASIENTOS (CUENTA, TC, Sucursal, Numero, Letra);
+
 -- Entry lines that belong to no sales or purchase voucher (a voucher's own entry is listed through
 -- the voucher), with a whole voucher identity and a side.
 CREATE VIEW VT_ASIENTOS_MANUALES AS

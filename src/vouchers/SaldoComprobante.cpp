@@ -51,30 +51,38 @@ struct CierraAlSalir {
     }
 };
 
+// Appends the parts of a balance statement to one buffer: it is built for every allocation of a save.
+QString Une(std::initializer_list<QStringView> partes)
+{
+    qsizetype largo = 0;
+    for (const QStringView parte : partes) largo += parte.size();
+    QString texto;
+    texto.reserve(largo);
+    for (const QStringView parte : partes) texto.append(parte);
+    return texto;
+}
+
 // The sales statement of one voucher, closed by a condition on its balance.
 QString SentenciaVentas(const QString& Cuenta, const QString& codigo, const QString& sucursal, const QString& numero,
-                        const QString& letra, const QString& cierre)
+                        const QString& letra, QStringView cierre)
 {
-    return QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ") + LiteralTexto(rt::Trim(Cuenta)) +
-           QStringLiteral(" ") + QStringLiteral(" AND TC = ") + LiteralTexto(codigo) +
-           QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(sucursal) + QStringLiteral(" ") +
-           QStringLiteral(" AND NUMERO = ") + LiteralTexto(numero) + QStringLiteral(" ") +
-           QStringLiteral(" AND LETRA = ") + LiteralTexto(letra) + cierre;
+    return Une({u"Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = ", LiteralTexto(rt::Trim(Cuenta)),
+                u"  AND TC = ", LiteralTexto(codigo), u" AND SUCURSAL = ", LiteralTexto(sucursal), u"  AND NUMERO = ",
+                LiteralTexto(numero), u"  AND LETRA = ", LiteralTexto(letra), cierre});
 }
 
 // The purchase statements: the head, then account, type, branch, number and letter. Branch, number
 // and letter lose trailing blanks only, as in the sales reads.
-QString SentenciaCompras(const char* cabeza, const QString& Cuenta, const QString& codigo, const QString& Sucursal,
+QString SentenciaCompras(QStringView cabeza, const QString& Cuenta, const QString& codigo, const QString& Sucursal,
                          const QString& Numero, const QString& Letra)
 {
-    return QLatin1String(cabeza) + LiteralTexto(rt::Trim(Cuenta)) + QStringLiteral(" ") + QStringLiteral(" AND TC = ") +
-           LiteralTexto(codigo) + QStringLiteral(" AND SUCURSAL = ") + LiteralTexto(rt::RTrim(Sucursal)) +
-           QStringLiteral(" ") + QStringLiteral(" AND NUMERO = ") + LiteralTexto(rt::RTrim(Numero)) +
-           QStringLiteral(" ") + QStringLiteral(" AND LETRA = ") + LiteralTexto(rt::RTrim(Letra)) + QStringLiteral(" ");
+    return Une({cabeza, LiteralTexto(rt::Trim(Cuenta)), u"  AND TC = ", LiteralTexto(codigo), u" AND SUCURSAL = ",
+                LiteralTexto(rt::RTrim(Sucursal)), u"  AND NUMERO = ", LiteralTexto(rt::RTrim(Numero)),
+                u"  AND LETRA = ", LiteralTexto(rt::RTrim(Letra)), u" "});
 }
 
-constexpr const char* kCreditos = "Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ";
-constexpr const char* kImpagos = "Select * from CO_Cptes_Impagos where Cuenta = ";
+constexpr QStringView kCreditos = u"Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ";
+constexpr QStringView kImpagos = u"Select * from CO_Cptes_Impagos where Cuenta = ";
 
 }  // namespace
 
@@ -99,22 +107,25 @@ rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QStr
 {
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     // Trailing blanks only: the comparison ignores them, while a leading one is part of the key, and
-    // cutting it would read another voucher's balance (or none) for this one.
-    const QString noCero = SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
-                                           QStringLiteral(" and saldo <> 0 "));
-    const QString positivo = SentenciaVentas(Cuenta, codigo, Sucursal, Numero, Letra, QStringLiteral(" and saldo > 0"));
+    // cutting it would read another voucher's balance (or none) for this one. Each statement is built
+    // only when it is sent: most sides send one of the two.
+    const auto noCero = [&] {
+        return SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
+                               u" and saldo <> 0 ");
+    };
+    const auto positivo = [&] { return SentenciaVentas(Cuenta, codigo, Sucursal, Numero, Letra, u" and saldo > 0"); };
 
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
     if (MismoTexto(lado, "H")) {
-        const rt::Currency saldo = SaldoDe(base, filas, noCero);
+        const rt::Currency saldo = SaldoDe(base, filas, noCero());
         if (saldo == rt::Currency() && (MismoTexto(TC, "CBCT") || MismoTexto(TC, "CBFP")))
-            return SaldoDe(base, filas, positivo);
+            return SaldoDe(base, filas, positivo());
         return saldo;
     }
-    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, positivo);
-    const rt::Currency saldo = SaldoDe(base, filas, noCero);
-    return saldo == rt::Currency() ? SaldoDe(base, filas, positivo) : saldo;
+    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, positivo());
+    const rt::Currency saldo = SaldoDe(base, filas, noCero());
+    return saldo == rt::Currency() ? SaldoDe(base, filas, positivo()) : saldo;
 }
 
 rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
@@ -127,15 +138,15 @@ rt::Currency SaldoComprasDeLado(db::DB_Dll& base, const QString& lado, const QSt
                                 const QString& Sucursal, const QString& Numero, const QString& Letra)
 {
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
-    const QString creditos = SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra);
-    const QString impagos = SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra);
+    const auto creditos = [&] { return SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra); };
+    const auto impagos = [&] { return SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra); };
 
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
-    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, creditos);
-    if (MismoTexto(lado, "H")) return SaldoDe(base, filas, impagos);
-    const rt::Currency saldo = SaldoDe(base, filas, creditos);
-    return saldo == rt::Currency() ? SaldoDe(base, filas, impagos) : saldo;
+    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, creditos());
+    if (MismoTexto(lado, "H")) return SaldoDe(base, filas, impagos());
+    const rt::Currency saldo = SaldoDe(base, filas, creditos());
+    return saldo == rt::Currency() ? SaldoDe(base, filas, impagos()) : saldo;
 }
 
 rt::Currency CreditoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
@@ -144,9 +155,9 @@ rt::Currency CreditoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, con
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
-    const rt::Currency saldo = SaldoDe(base, filas,
-                                       SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero),
-                                                       rt::RTrim(Letra), QStringLiteral(" and saldo < 0 ")));
+    const rt::Currency saldo = SaldoDe(
+        base, filas,
+        SentenciaVentas(Cuenta, codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra), u" and saldo < 0 "));
     return saldo < rt::Currency() ? -saldo : rt::Currency();
 }
 
