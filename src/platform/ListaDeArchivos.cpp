@@ -55,7 +55,8 @@ public:
 // tooltip.
 class AjusteDeColumnas final : public QObject {
 public:
-    AjusteDeColumnas(const QFileDialog& dialogo, QTreeView& lista) : QObject(&lista), lista_(lista)
+    AjusteDeColumnas(const QFileDialog& dialogo, QTreeView& lista)
+            : QObject(&lista), lista_(lista), areaDeFilas_(lista.viewport())
     {
         QHeaderView& titulos = *lista.header();
         titulos.setStretchLastSection(false);
@@ -82,7 +83,9 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (objeto != lista_.viewport()) return false;
+        // The list is not asked for its viewport here: its own destruction sends the viewport's last
+        // events, when it is a list no more.
+        if (objeto != areaDeFilas_) return false;
         if (evento->type() == QEvent::Resize) ajusta();
         if (evento->type() == QEvent::ToolTip) return muestraTextoCortado(*static_cast<QHelpEvent*>(evento));
         return false;
@@ -139,6 +142,7 @@ private:
     }
 
     QTreeView& lista_;
+    const QObject* const areaDeFilas_;
     bool ajustando_ = false;
     bool aMano_ = false;
     bool programado_ = false;
