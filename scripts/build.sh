@@ -9,6 +9,8 @@
 #                               unoptimised: a test source compiles in two thirds of its -O1 time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Parallel compiles: all cores unless IMPUTACIONES_JOBS says fewer (several trees built at once).
+jobs="${IMPUTACIONES_JOBS:-$(nproc)}"
 # A fresh clone in another folder reuses the machine's compiler cache: paths are hashed relative to
 # the clone, and the working folder is left out of the hash.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -27,7 +29,7 @@ if [ "${1:-}" = asan ]; then
     -DCMAKE_CXX_FLAGS="-O0 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O0 -g1 $SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null
-  exec cmake --build build-asan -j"$(nproc)"
+  exec cmake --build build-asan -j"$jobs"
 fi
 # Optimised, without debug information unless IMPUTACIONES_DEBUG_INFO=1: the information doubles the
 # compile time of a Qt-heavy source and makes every link several times larger, while profiles still
@@ -38,6 +40,6 @@ OPTIMISED="-O2 -DNDEBUG"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$OPTIMISED" \
   -DCMAKE_C_FLAGS_RELEASE="$OPTIMISED" -DWARNINGS_AS_ERRORS=ON >/dev/null
 if [ "$#" -gt 0 ]; then
-  exec cmake --build build -j"$(nproc)" --target "$@"
+  exec cmake --build build -j"$jobs" --target "$@"
 fi
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$jobs"
