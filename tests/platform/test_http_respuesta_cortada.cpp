@@ -2,8 +2,8 @@
 // body can end: short of its length, inside or before the last chunk, with a compressed stream that
 // stops early although its framing is whole, compressed bodies that come a byte at a time, and bytes
 // past the announced end; and in every way its framing can be malformed: gzip bodies of several
-// members, bytes after a compressed end, lengths said twice. Every method of the client reads them
-// alike.
+// members, bytes after a compressed end, lengths said twice; and with content codings stacked, in
+// several fields, or that the client cannot undo. Every method of the client reads them alike.
 #include "platform/RuntimeError.h"
 #include "platform/net/HttpSincrono.h"
 #include "session/ServidorHttpPrueba.h"
@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <span>
 #include <zlib.h>
 
 namespace respuesta_cortada {
@@ -59,6 +60,7 @@ const QByteArray kOtroTexto = QByteArray("segunda parte del ticket ").repeated(6
 const QByteArray kIncompleta = "La respuesta del servidor llego incompleta.";
 const QByteArray kMalFormada = "La respuesta del servidor esta mal formada.";
 const QByteArray kExcedida = "La respuesta del servidor supera el tamaño permitido";
+const QByteArray kNoSeDescomprime = "La respuesta del servidor no se pudo descomprimir.";
 
 QByteArray hastaElCierre(const QByteArray& cabeceras, const QByteArray& cuerpo)
 {
@@ -70,12 +72,51 @@ struct Caso {
     QByteArray respuesta;              // the raw bytes the peer sends before it closes
     std::optional<QByteArray> cuerpo;  // the body taken; nothing when the answer is refused
     QByteArray error = {};             // the start of the refusal's description
+    int status = 200;
 };
 
 struct Metodo {
     const char* nombre;
     std::function<net::RespuestaHttp(const QUrl&)> pide;
 };
+
+// One case on a fresh peer with one method of the client.
+void Comprueba(const Metodo& metodo, const Caso& c)
+{
+    SCOPED_TRACE(std::string(metodo.nombre) + ": " + c.nombre);
+    ServidorHttpPrueba servidor;
+    servidor.responde(RespuestaPrueba::cruda(c.respuesta));
+    try {
+        const net::RespuestaHttp r = metodo.pide(QUrl(servidor.base() + QStringLiteral("/ticket")));
+        EXPECT_EQ(r.status, c.status);
+        if (!c.cuerpo)
+            ADD_FAILURE() << "answer taken: " << r.cuerpo.left(80).toStdString();
+        else
+            EXPECT_TRUE(r.cuerpo == *c.cuerpo) << r.cuerpo.size() << " bytes taken";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_FALSE(c.cuerpo.has_value()) << e.what();
+        EXPECT_EQ(e.Number, net::ErrorRespuestaInvalida) << e.what();
+        EXPECT_TRUE(e.Description.startsWith(QString::fromUtf8(c.error))) << e.what();
+    }
+    EXPECT_EQ(servidor.pedidos().size(), 1u);
+    if (!servidor.pedidos().empty()) {
+        EXPECT_EQ(servidor.pedidos()[0].metodo, metodo.nombre);
+    }
+}
+
+void CompruebaEnCadaMetodo(std::span<const Caso> casos)
+{
+    const net::TiemposHttp tiempos{2000, 2000, 2000, 5000};
+    const std::array<Metodo, 2> metodos = {{
+        {"GET", [&](const QUrl& url) { return net::Get(url, tiempos, net::kMaximoCuerpoPorDefecto * 2); }},
+        {"POST",
+         [&](const QUrl& url) {
+             return net::Post(url, "x=1", {{"Content-Type", "text/plain"}}, tiempos, net::kMaximoCuerpoPorDefecto * 2);
+         }},
+    }};
+    for (const Metodo& metodo : metodos)
+        for (const Caso& c : casos) Comprueba(metodo, c);
+}
 
 TEST(HttpRespuestaCortada, CadaMetodoRechazaLaRespuestaQueTerminaAntesDeLoQueDiceSuFormato)
 {
@@ -150,37 +191,85 @@ TEST(HttpRespuestaCortada, CadaMetodoRechazaLaRespuestaQueTerminaAntesDeLoQueDic
         {"lista de largos distintos", "HTTP/1.1 200 OK\r\nContent-Length: 4,5\r\n\r\nT-42x", {}, kMalFormada},
         {"lista con un largo vacio", "HTTP/1.1 200 OK\r\nContent-Length: 4, \r\n\r\nT-42", {}, kMalFormada},
     };
-    const net::TiemposHttp tiempos{2000, 2000, 2000, 5000};
-    const std::array<Metodo, 2> metodos = {{
-        {"GET", [&](const QUrl& url) { return net::Get(url, tiempos, net::kMaximoCuerpoPorDefecto * 2); }},
-        {"POST",
-         [&](const QUrl& url) {
-             return net::Post(url, "x=1", {{"Content-Type", "text/plain"}}, tiempos, net::kMaximoCuerpoPorDefecto * 2);
-         }},
-    }};
-    for (const Metodo& metodo : metodos) {
-        for (const Caso& c : casos) {
-            SCOPED_TRACE(std::string(metodo.nombre) + ": " + c.nombre);
-            ServidorHttpPrueba servidor;
-            servidor.responde(RespuestaPrueba::cruda(c.respuesta));
-            try {
-                const net::RespuestaHttp r = metodo.pide(QUrl(servidor.base() + QStringLiteral("/ticket")));
-                EXPECT_EQ(r.status, 200);
-                if (!c.cuerpo)
-                    ADD_FAILURE() << "answer taken: " << r.cuerpo.left(80).toStdString();
-                else
-                    EXPECT_TRUE(r.cuerpo == *c.cuerpo) << r.cuerpo.size() << " bytes taken";
-            } catch (const rt::RuntimeError& e) {
-                EXPECT_FALSE(c.cuerpo.has_value()) << e.what();
-                EXPECT_EQ(e.Number, net::ErrorRespuestaInvalida) << e.what();
-                EXPECT_TRUE(e.Description.startsWith(QString::fromUtf8(c.error))) << e.what();
-            }
-            EXPECT_EQ(servidor.pedidos().size(), 1u);
-            if (!servidor.pedidos().empty()) {
-                EXPECT_EQ(servidor.pedidos()[0].metodo, metodo.nombre);
-            }
-        }
-    }
+    CompruebaEnCadaMetodo(casos);
+}
+
+// `texto` in gzip `veces` times over.
+QByteArray enCapasDeGzip(const QByteArray& texto, int veces)
+{
+    QByteArray capas = texto;
+    for (int i = 0; i < veces; ++i) capas = comprime(capas, 31);
+    return capas;
+}
+
+QByteArray codificadaComo(const QByteArray& codificacion, const QByteArray& cuerpo)
+{
+    return conLargo("Content-Encoding: " + codificacion + "\r\n", cuerpo);
+}
+
+QByteArray noSeDeshace(const char* codificacion)
+{
+    return kMalFormada + " Viene con la codificacion \"" + codificacion + "\", que no se puede deshacer.";
+}
+
+TEST(HttpRespuestaCortada, CadaMetodoDeshaceCadaCodificacionYRechazaLaQueNoSabeDeshacer)
+{
+    const QByteArray gzip = comprime(kTexto, 31);
+    const QByteArray dosGzip = enCapasDeGzip(kTexto, 2);
+    // Small once decoded twice, above the cap of these requests once decoded three times.
+    const QByteArray bomba = enCapasDeGzip(QByteArray(3LL * 1024 * 1024, '\0'), 2);
+    // Empty gzip members fill the middle layer above the cap and give nothing in the end.
+    const QByteArray capaIntermediaGrande = comprime(comprime({}, 31).repeated(150000), 31);
+    const Caso casos[] = {
+        {"gzip dos veces en una lista", codificadaComo("gzip, gzip", dosGzip), kTexto},
+        {"gzip dos veces en dos campos", conLargo("Content-Encoding: gzip\r\nContent-Encoding: gzip\r\n", dosGzip),
+         kTexto},
+        {"deflate sobre gzip de a un byte",
+         troceado("Content-Encoding: gzip,deflate\r\n", deAUnByte(comprime(gzip, 15)) + "0\r\n\r\n"), kTexto},
+        {"gzip dos veces hasta el cierre", hastaElCierre("Content-Encoding: gzip, gzip\r\n", dosGzip), kTexto},
+        {"nombres en mayusculas y x-gzip", codificadaComo("X-GZIP, Gzip", dosGzip), kTexto},
+        {"identity y elementos vacios",
+         conLargo("Content-Encoding: identity, ,gzip,\r\nContent-Encoding: IDENTITY\r\n", gzip), kTexto},
+        {"solo identity", codificadaComo("identity", kTexto), kTexto},
+        {"cinco capas", codificadaComo("gzip, gzip, gzip, gzip, gzip", enCapasDeGzip(kTexto, 5)), kTexto},
+        {"seis capas",
+         codificadaComo("gzip, gzip, gzip, gzip, gzip, gzip", enCapasDeGzip(kTexto, 6)),
+         {},
+         kMalFormada + " Viene con 6 codificaciones superpuestas; se admiten hasta 5."},
+        {"capa interior cortada", codificadaComo("gzip, gzip", comprime(gzip.chopped(3), 31)), {}, kIncompleta},
+        {"bytes tras la capa interior", codificadaComo("gzip, gzip", comprime(gzip + "basura", 31)), {}, kMalFormada},
+        {"una capa de mas anunciada", codificadaComo("gzip, gzip", gzip), {}, kNoSeDescomprime},
+        {"capas que juntas superan el maximo", codificadaComo("gzip, gzip, gzip", bomba), {}, kExcedida},
+        {"capa intermedia que supera el maximo", codificadaComo("gzip, gzip", capaIntermediaGrande), {}, kExcedida},
+        // A coding the client cannot undo, wherever it stands in the list.
+        {"br", codificadaComo("br", "\x0b\x02\x80" + kTexto + "\x03"), {}, noSeDeshace("br")},
+        {"compress bajo gzip",
+         codificadaComo("compress, gzip", comprime("\x1f\x9d\x90", 31)),
+         {},
+         noSeDeshace("compress")},
+        {"gzip sobre zstd en otro campo",
+         conLargo("Content-Encoding: gzip\r\nContent-Encoding: ZSTD\r\n", gzip),
+         {},
+         noSeDeshace("zstd")},
+        {"desconocida de a un byte",
+         troceado("Content-Encoding: rot13\r\n", deAUnByte("gvpxrg") + "0\r\n\r\n"),
+         {},
+         noSeDeshace("rot13")},
+        {"con parametros", codificadaComo("gzip;q=1", gzip), {}, noSeDeshace("gzip;q=1")},
+        {"nombre largo",
+         codificadaComo(QByteArray(100, 'z'), kTexto),
+         {},
+         noSeDeshace("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...")},
+        // No body, nothing to decode, whatever the coding.
+        {"br sin cuerpo", codificadaComo("br", {}), QByteArray()},
+        {"204 en br", "HTTP/1.1 204 No Content\r\nContent-Encoding: br\r\n\r\n", QByteArray(), {}, 204},
+        {"304 en gzip y br con largo",
+         "HTTP/1.1 304 Not Modified\r\nContent-Encoding: gzip, br\r\nContent-Length: 120\r\n\r\n",
+         QByteArray(),
+         {},
+         304},
+    };
+    CompruebaEnCadaMetodo(casos);
 }
 
 }  // namespace respuesta_cortada

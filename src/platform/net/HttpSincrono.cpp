@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <zlib.h>
 
 // The client speaks HTTP/1.1 itself over one socket of this thread, waiting in a local event loop (so
@@ -390,9 +391,11 @@ private:
             z_.avail_out = static_cast<uInt>(bloque.size());
             const int r = inflate(&z_, Z_NO_FLUSH);
             if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) fallaDescompresion();
-            // The cap holds for what the whole body becomes, every member counted.
-            salida.append(bloque.data(), static_cast<qsizetype>(bloque.size() - z_.avail_out));
-            if (salida.size() > maximo_) fallaExcedida(maximo_);
+            // The cap holds for all this layer gives, every member counted.
+            const auto dados = static_cast<qsizetype>(bloque.size() - z_.avail_out);
+            producidos_ += dados;
+            if (producidos_ > maximo_) fallaExcedida(maximo_);
+            salida.append(bloque.data(), dados);
             if (r == Z_STREAM_END) {
                 enMiembro_ = false;
                 ++miembros_;
@@ -406,6 +409,7 @@ private:
 
     z_stream z_{};
     qint64 maximo_;
+    qint64 producidos_ = 0;
     QByteArray marca_;
     Envoltura envoltura_ = Envoltura::Desnuda;
     qint64 miembros_ = 0;
@@ -413,29 +417,65 @@ private:
     bool enMiembro_ = false;
 };
 
-// The body as it is decoded, never above the caller's maximum.
+// More codings stacked than any server applies would only make the client hold an inflater for each.
+constexpr qsizetype kMaximoCodificaciones = 5;
+constexpr qsizetype kLargoVisibleDeUnNombre = 40;
+
+// The content codings of the answer, in the order they were applied: every field's list in turn,
+// names in lower case; `identity` and empty elements change nothing and are left out.
+QList<QByteArray> CodificacionesAplicadas(const Cabecera& c)
+{
+    QList<QByteArray> codificaciones;
+    for (const QByteArray& campo : c.valores("Content-Encoding")) {
+        for (const QByteArray& elemento : campo.split(',')) {
+            const QByteArray nombre = elemento.trimmed().toLower();
+            if (!nombre.isEmpty() && nombre != "identity") codificaciones.append(nombre);
+        }
+    }
+    return codificaciones;
+}
+
+bool SeSabeDeshacer(const QByteArray& codificacion)
+{
+    return codificacion == "gzip" || codificacion == "x-gzip" || codificacion == "deflate";
+}
+
+// A coding's name as the peer wrote it, fit to be shown: printable and short.
+QString NombreVisible(const QByteArray& codificacion)
+{
+    QByteArray visible = codificacion.left(kLargoVisibleDeUnNombre);
+    for (char& c : visible)
+        if (c < ' ' || c > '~') c = '?';
+    if (codificacion.size() > visible.size()) visible += "...";
+    return QString::fromLatin1(visible);
+}
+
+// The body as it is decoded, never above the caller's maximum. Each coding is undone in turn, the last
+// applied first, and what every layer gives is held to the maximum as well. An empty body needs no
+// decoding: the codings are looked at when its first byte comes.
 class Cuerpo {
 public:
-    Cuerpo(const Cabecera& c, qint64 maximo, QByteArray& destino) : maximo_(maximo), destino_(destino)
-    {
-        const QByteArray codificacion = c.valor("Content-Encoding").value_or(QByteArray()).toLower();
-        if (codificacion == "gzip" || codificacion == "deflate" || codificacion == "x-gzip")
-            inflador_ = std::make_unique<Inflador>(maximo);
-    }
+    Cuerpo(const Cabecera& c, qint64 maximo, QByteArray& destino)
+            : maximo_(maximo), destino_(destino), codificaciones_(CodificacionesAplicadas(c))
+    {}
     void guarda(const QByteArray& parte)
     {
-        if (inflador_) {
-            inflador_->agrega(parte, destino_);
-            return;
+        if (parte.isEmpty()) return;
+        if (!codificaciones_.isEmpty()) preparaCapas();
+        QByteArray actual = parte;
+        for (const std::unique_ptr<Inflador>& capa : capas_) {
+            QByteArray siguiente;
+            capa->agrega(actual, siguiente);
+            actual = std::move(siguiente);
         }
-        destino_ += parte;
+        destino_ += actual;
         if (destino_.size() > maximo_) fallaExcedida(maximo_);
     }
     // A compressed body that the framing ended before its own end is cut short all the same.
     void termina() const
     {
-        if (inflador_ && !inflador_->completo())
-            fallaIncompleta(QStringLiteral("El contenido comprimido no llego hasta su final."));
+        for (const std::unique_ptr<Inflador>& capa : capas_)
+            if (!capa->completo()) fallaIncompleta(QStringLiteral("El contenido comprimido no llego hasta su final."));
     }
     // `largo` bytes as they come; false when the peer closed first.
     bool copia(Canal& canal, qint64 largo)
@@ -451,9 +491,27 @@ public:
     qint64 maximo() const { return maximo_; }
 
 private:
+    // The layers to undo, from the last coding applied to the first; a coding this client cannot undo
+    // leaves the body unreadable, and handing it over still encoded would pass it off as the content.
+    void preparaCapas()
+    {
+        for (const QByteArray& codificacion : std::as_const(codificaciones_)) {
+            if (!SeSabeDeshacer(codificacion))
+                fallaMalFormada(QStringLiteral("Viene con la codificacion \"%1\", que no se puede deshacer.")
+                                    .arg(NombreVisible(codificacion)));
+        }
+        if (codificaciones_.size() > kMaximoCodificaciones)
+            fallaMalFormada(QStringLiteral("Viene con %1 codificaciones superpuestas; se admiten hasta %2.")
+                                .arg(codificaciones_.size())
+                                .arg(kMaximoCodificaciones));
+        for (qsizetype i = codificaciones_.size(); i > 0; --i) capas_.push_back(std::make_unique<Inflador>(maximo_));
+        codificaciones_.clear();
+    }
+
     qint64 maximo_;
     QByteArray& destino_;
-    std::unique_ptr<Inflador> inflador_;
+    QList<QByteArray> codificaciones_;
+    std::vector<std::unique_ptr<Inflador>> capas_;
 };
 
 // The CR LF (or a bare LF) that closes a chunk's data; false when the peer closed first.

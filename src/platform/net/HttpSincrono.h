@@ -43,7 +43,9 @@ using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 // an answer (error 12152, nothing kept) that ends before its length, its last chunk or the end of its
 // compressed content, one that announces two different lengths or has bytes after its compressed
 // content that start no further gzip member, and one whose body is announced or grows (every gzip
-// member counted) above `maximoBytes` (the transfer cut there, so a peer cannot fill the memory).
+// member and every layer of coding counted) above `maximoBytes` (the transfer cut there, so a peer
+// cannot fill the memory). Every content coding listed is undone, the last applied first; a body with
+// one other than gzip and deflate (`identity` is none) is refused too, never handed over encoded.
 // Bytes past the announced end are no part of the answer.
 
 // POSTs `cuerpo`.
