@@ -260,6 +260,22 @@ TEST(HttpRespuestaCortada, CadaMetodoDeshaceCadaCodificacionYRechazaLaQueNoSabeD
          codificadaComo(QByteArray(100, 'z'), kTexto),
          {},
          noSeDeshace("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...")},
+        // Transfer codings: only chunked, once, is asked for.
+        {"transferencia gzip y chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + deAUnByte(gzip) + "0\r\n\r\n",
+         {},
+         kMalFormada + " Viene con la codificacion de transferencia \"gzip\", que no se puede deshacer."},
+        {"transferencia gzip sola",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nConnection: close\r\n\r\n" + gzip,
+         {},
+         kMalFormada + " Viene con la codificacion de transferencia \"gzip\""},
+        {"chunked dos veces en dos campos",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: Chunked\r\n\r\n" + deAUnByte(kTexto) +
+             "0\r\n\r\n",
+         {},
+         kMalFormada + " Viene troceada mas de una vez."},
+        {"chunked en mayusculas",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n" + deAUnByte(kTexto) + "0\r\n\r\n", kTexto},
         // No body, nothing to decode, whatever the coding.
         {"br sin cuerpo", codificadaComo("br", {}), QByteArray()},
         {"204 en br", "HTTP/1.1 204 No Content\r\nContent-Encoding: br\r\n\r\n", QByteArray(), {}, 204},

@@ -572,12 +572,33 @@ std::optional<qint64> LargoAnunciado(const Cabecera& c)
     return largo;
 }
 
+// Whether the body comes in chunks. The request offers no transfer coding but chunked (it sends no
+// TE), so any other, or chunked applied twice, would hand the body over still encoded: refused.
+bool EsTroceado(const Cabecera& c)
+{
+    QList<QByteArray> codificaciones;
+    for (const QByteArray& campo : c.valores("Transfer-Encoding")) {
+        for (const QByteArray& elemento : campo.split(',')) {
+            const QByteArray nombre = elemento.trimmed().toLower();
+            if (!nombre.isEmpty()) codificaciones.append(nombre);
+        }
+    }
+    if (codificaciones.isEmpty()) return false;
+    for (const QByteArray& codificacion : std::as_const(codificaciones)) {
+        if (codificacion != "chunked")
+            fallaMalFormada(
+                QStringLiteral("Viene con la codificacion de transferencia \"%1\", que no se puede deshacer.")
+                    .arg(NombreVisible(codificacion)));
+    }
+    if (codificaciones.size() > 1) fallaMalFormada(QStringLiteral("Viene troceada mas de una vez."));
+    return true;
+}
+
 // The body as its framing says, decoded, never above `maximo` (counted on what comes and on what it
 // becomes). Whether it came whole.
 bool LeeEnmarcado(Canal& canal, const Cabecera& c, Cuerpo& cuerpo, qint64 maximo)
 {
-    if (c.valor("Transfer-Encoding").value_or(QByteArray()).toLower().contains("chunked"))
-        return LeeTroceado(canal, cuerpo);
+    if (EsTroceado(c)) return LeeTroceado(canal, cuerpo);
     if (const std::optional<qint64> anunciado = LargoAnunciado(c)) {
         const qint64 largo = *anunciado;
         if (largo > maximo) fallaExcedida(maximo);

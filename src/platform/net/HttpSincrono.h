@@ -45,7 +45,8 @@ using Cabeceras = QList<std::pair<QByteArray, QByteArray>>;
 // content that start no further gzip member, and one whose body is announced or grows (every gzip
 // member and every layer of coding counted) above `maximoBytes` (the transfer cut there, so a peer
 // cannot fill the memory). Every content coding listed is undone, the last applied first; a body with
-// one other than gzip and deflate (`identity` is none) is refused too, never handed over encoded.
+// one other than gzip and deflate (`identity` is none) is refused too, never handed over encoded, and so
+// is a transfer coding other than chunked.
 // Bytes past the announced end are no part of the answer.
 
 // POSTs `cuerpo`.
