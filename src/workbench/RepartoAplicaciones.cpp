@@ -143,10 +143,12 @@ QString UsuarioDeAuditoria()
 
 namespace {
 
-// What is left to spread of the right item being walked.
+// What is left to spread of the right item being walked, by its listed amount.
 struct Restante {
     rt::Currency importe;
-    bool agotada = false;  // its pending balance, read again, was less than the walk still had to spread
+    // Its pending balance, read again, cut an allocation below what the marked left items would have
+    // taken: nothing of it is left, so its spread ends.
+    bool agotada = false;
 };
 
 // What an allocation step decided: the amount to write, or nothing to write for this left item.
@@ -211,19 +213,18 @@ public:
     {
         Paso paso;
         const rt::Currency saldo = SaldoIzquierdo(base, izq);
-        // Listed as open, nothing applied to it by this run, and nothing left to apply: another user
-        // applied or deleted it since the load. Counted, so the clerk is told.
-        paso.sinSaldo = saldo <= rt::Currency() && izq.Aplicado == rt::Currency();
+        // Listed as open, offered something, nothing applied to it by this run, and nothing left to
+        // apply: another user applied or deleted it since the load. Counted, so the clerk is told.
+        paso.sinSaldo = saldo <= rt::Currency() && izq.Aplicado == rt::Currency() && resta.importe > rt::Currency();
         if (saldo == rt::Currency()) return paso;
+        const rt::Currency pedido = Asignacion(resta.importe, saldo, izq.Importe);
+        if (pedido <= rt::Currency()) return paso;
         // The right item is spent no further than what is left of it now: its listed amount is what
-        // it had at the load, and another save may have spent it since.
+        // it had at the load, and another save may have spent it since. Only a cap that takes
+        // something from this allocation is the clerk's concern.
         const rt::Currency disponible = LeeSaldo(base, disponibleDerecho_, der);
-        if (disponible < resta.importe) {
-            resta.agotada = true;
-            resta.importe = disponible;
-        }
-        if (resta.importe <= rt::Currency()) return paso;
-        const rt::Currency asignado = Asignacion(resta.importe, saldo, izq.Importe);
+        const rt::Currency asignado = disponible < pedido ? disponible : pedido;
+        if (asignado < pedido) resta.agotada = true;
         if (asignado > rt::Currency()) paso.asignado = asignado;
         return paso;
     }
@@ -424,7 +425,7 @@ private:
             if (paso.sinSaldo) sinSaldo_[j] = true;
             if (!paso.asignado) {
                 transaccion.Confirma();
-                return resta.importe > rt::Currency();
+                return QuedaPorRepartir(resta);
             }
             // The run goes on as if it were written, also when the write fails: the amount is not
             // offered to another item (the reload shows what the database holds).
@@ -438,8 +439,10 @@ private:
         } catch (const rt::RuntimeError& error) {
             Falla(error.Description, ui::vbOKOnly, QString());
         }
-        return resta.importe > rt::Currency();
+        return QuedaPorRepartir(resta);
     }
+
+    static bool QuedaPorRepartir(const Restante& resta) { return resta.importe > rt::Currency() && !resta.agotada; }
 
     db::DB_Dll& base_;
     std::vector<ItemAplicacion>& izquierda_;

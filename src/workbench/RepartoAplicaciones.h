@@ -82,8 +82,9 @@ struct ResultadoReparto {
     int aplicaciones = 0;  // rows written (with their audit and finishing statements)
     int fallidas = 0;      // allocations rolled back
     int sinSaldo = 0;      // marked left items that got nothing because their balance read zero or less
-    // Marked right items whose pending balance, read before an allocation, was less than the walk still
-    // had to spread of them (another save spent them since the load): spent only as far as it went.
+    // Marked right items whose pending balance, read before an allocation, cut it below what the marked
+    // left items would have taken (another save spent them since the load): spent only as far as it
+    // went. A balance below the listed amount that still covers what they take is no cut.
     int derechaAgotada = 0;
     // The owner who took the account over; the walk stopped before writing anything more.
     std::optional<QString> cuentaTomadaPor;

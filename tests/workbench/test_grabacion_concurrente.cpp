@@ -11,6 +11,10 @@
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/RepartoAplicaciones.h"
 
+#include <ostream>
+#include <tuple>
+#include <vector>
+
 namespace wbtest {
 namespace {
 
@@ -58,7 +62,7 @@ QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0
 
 // Puts the account and its vouchers in a database, through any connection. A manual entry's line is
 // a debit when it stands in the left list (an invoice, or a supplier's credit), else a credit.
-void Comprobante(ado::Connection& cnn, const Lado& lado, const char* tc, int numero, int importe)
+void Comprobante(ado::Connection& cnn, const Lado& lado, const char* tc, int numero, int importe, char letra = 'A')
 {
     if (qstrcmp(tc, kAsiento) == 0) {
         cnn.Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, Secuencia, [DEBE-HABER], Importe, TC, "
@@ -70,9 +74,9 @@ void Comprobante(ado::Connection& cnn, const Lado& lado, const char* tc, int num
         return;
     }
     cnn.Execute(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
-                               "('%2', '0901', '%3', 'A', '%4', '2024-03-01', %5)")
+                               "('%2', '0901', '%3', '%6', '%4', '2024-03-01', %5)")
                     .arg(QLatin1String(lado.tabla), QLatin1String(tc), Numero(numero), QLatin1String(lado.cuenta),
-                         QString::number(importe)));
+                         QString::number(importe), QChar::fromLatin1(letra)));
 }
 
 // What was applied from the right voucher `numero`: on the customer side it is the destination of its
@@ -96,11 +100,11 @@ protected:
             consulta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', 'Prueba', 0)")
                          .arg(QLatin1String(lado->cuenta)));
     }
-    void comprobante(const Lado& lado, const char* tc, int numero, int importe)
+    void comprobante(const Lado& lado, const char* tc, int numero, int importe, char letra = 'A')
     {
         ado::Connection otra;
         otra.Open(base.connectionString());
-        Comprobante(otra, lado, tc, numero, importe);
+        Comprobante(otra, lado, tc, numero, importe, letra);
     }
     // The clerk in window `w`: the left list narrowed to one voucher (and the right list too, when a
     // right number is given), the account, F9, both lists marked.
@@ -254,6 +258,117 @@ TEST_F(GrabacionConcurrente, ElDerechoSeGastaSoloHastaLoQueLeQueda)
         EXPECT_EQ(r3.derechaAgotada, 1);
         EXPECT_EQ(r3.aplicaciones, 0);
         EXPECT_EQ(aplicadoDerecho(*lado, 10), rt::Currency::fromInt(150));
+    }
+}
+
+// ---- A right voucher partly spent by the other window ------------------------------------------------
+
+// Window 2 still lists the right voucher at 100 after window 1 spent 30 of it; what window 2 marks on
+// the left (vouchers of letter B) takes the 70 left whole, or more than that.
+struct RestoDelDerecho {
+    const char* nombre;
+    std::vector<int> izquierdos;  // window 2's left vouchers
+    int escrito;                  // what window 2's save applies from the right voucher
+    bool cortado;                 // whether what is left of it fell short of what they take
+};
+
+const RestoDelDerecho kRestos[] = {
+    {"CubreUno", {50}, 50, false},
+    {"CubreDosJusto", {40, 30}, 70, false},
+    {"CortaUno", {80}, 70, true},
+    // The first takes all that is left: the second gets nothing, which is a cut too.
+    {"DejaSinNadaAlSegundo", {70, 75}, 70, true},
+};
+
+void PrintTo(const RestoDelDerecho& resto, std::ostream* os) { *os << resto.nombre; }
+
+class DerechoGastadoEnParte : public GrabacionConcurrente,
+                              public ::testing::WithParamInterface<std::tuple<const Lado*, RestoDelDerecho>> {
+protected:
+    // Window 2: the left list narrowed to the letter B vouchers, the right list to the right voucher.
+    void cargaYMarcaLetraB(FrmRastreoImputes& w, const Lado& lado, size_t izquierdos)
+    {
+        w.Campo(QString::fromLatin1(lado.filtroIzquierdo).replace(QStringLiteral("Numero"), QStringLiteral("Letra")))
+            ->setText(QStringLiteral("B"));
+        w.Campo(QString::fromLatin1(lado.filtroDerecho))->setText(Numero(10));
+        teclea(w.Campo(QStringLiteral("CUENTA")), QString::fromLatin1(lado.cuenta));
+        ASSERT_FALSE(w.ErrorValidacion);
+        w.cmdCargar_Click();
+        ASSERT_EQ(testsupport::Control<ctl::ListView>(w, "Lvw1")->Count(), static_cast<int>(izquierdos));
+        ASSERT_EQ(testsupport::Control<ctl::ListView>(w, "Lvw2")->Count(), 1);
+        w.CmdMarcaIzq_Click();
+        w.CmdMarcaDer_Click();
+    }
+};
+
+// The second save is told the right voucher was spent meanwhile only when that cut what it applies;
+// when what is left covers its marks it applies them in full and says nothing.
+TEST_P(DerechoGastadoEnParte, AvisaSoloSiLoQueQuedaNoAlcanza)
+{
+    const Lado& lado = *std::get<0>(GetParam());
+    const RestoDelDerecho& resto = std::get<1>(GetParam());
+    comprobante(lado, lado.tcIzquierdo, 1, 30);
+    for (size_t i = 0; i < resto.izquierdos.size(); ++i)
+        comprobante(lado, lado.tcIzquierdo, 2 + static_cast<int>(i), resto.izquierdos[i], 'B');
+    comprobante(lado, lado.tcDerecho, 10, 100);
+    cargaYMarca(*ventana, lado, 1, 10);
+    std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
+    cargaYMarcaLetraB(*otra, lado, resto.izquierdos.size());
+    ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    ASSERT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(30));
+    if (resto.cortado) dialogos->answer(ui::vbOK);
+    otra->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+
+    EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(30 + resto.escrito));
+    if (resto.cortado) {
+        ASSERT_EQ(dialogos->shown().size(), 1u);
+        EXPECT_EQ(dialogos->shown()[0].prompt,
+                  QStringLiteral("1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
+                                 "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
+                                 "de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene."));
+    } else {
+        EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    }
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*otra, "Lvw2")->Count(), 30 + resto.escrito < 100 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, DerechoGastadoEnParte,
+                         ::testing::Combine(::testing::Values(&kCliente, &kProveedor, &kPersonal),
+                                            ::testing::ValuesIn(kRestos)),
+                         [](const ::testing::TestParamInfo<std::tuple<const Lado*, RestoDelDerecho>>& caso) {
+                             return std::string(std::get<0>(caso.param)->nombre) + std::get<1>(caso.param).nombre;
+                         });
+
+// A right item listed at nothing offers nothing: a marked left item whose balance is gone meanwhile
+// lost nothing by it, so it is not reported.
+TEST_F(GrabacionConcurrente, ElIzquierdoSinSaldoNoSeAvisaSiNadaSeLeOfrecia)
+{
+    for (const Lado* lado : {&kCliente, &kProveedor, &kPersonal}) {
+        SCOPED_TRACE(lado->nombre);
+        comprobante(*lado, lado->tcDerecho, 10, 100);
+        const auto item = [lado](const char* tc, int numero, int importe) {
+            ItemAplicacion i;
+            i.Cuenta = QString::fromLatin1(lado->cuenta);
+            i.TC = QString::fromLatin1(tc);
+            i.Comprobante = QStringLiteral("0901") + Numero(numero) + u'A';
+            i.Importe = rt::Currency::fromInt(importe);
+            i.Marcado = true;
+            return i;
+        };
+        // The left voucher was listed at 100 and deleted since.
+        std::vector<ItemAplicacion> izquierda = {item(lado->tcIzquierdo, 1, 100)};
+        const auto nada = workbench::Reparte(db::gDB(), lado->modo, izquierda, {item(lado->tcDerecho, 10, 0)},
+                                             QStringLiteral("2403059"), {});
+        EXPECT_EQ(nada.sinSaldo, 0);
+        EXPECT_EQ(nada.derechaAgotada, 0);
+        EXPECT_EQ(nada.aplicaciones, 0);
+        const auto algo = workbench::Reparte(db::gDB(), lado->modo, izquierda, {item(lado->tcDerecho, 10, 100)},
+                                             QStringLiteral("2403059"), {});
+        EXPECT_EQ(algo.sinSaldo, 1);
+        EXPECT_EQ(algo.aplicaciones, 0);
     }
 }
 
