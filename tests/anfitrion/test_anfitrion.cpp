@@ -3,11 +3,14 @@
 // driven with keys, the lot and position dialogs through their calls, the voucher grids), with what
 // each hands back. And the history's export dialog of such a host started on a machine left at C.
 #include "articles/FrmArtAlta.h"
+#include "db/DB_Dll.h"
 #include "lots/PideSerieLote.h"
 #include "platform/Dialogs.h"
 #include "platform/NumberText.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/MedidaTexto.h"
+#include "platform/data/Recordset.h"
+#include "platform/maker/SharedObjects.h"
 #include "session/ControlAcceso.h"
 #include "support/SesionDemo.h"
 #include "support/TextoLegible.h"
@@ -101,6 +104,12 @@ std::vector<Tomado> LoTomado(const QString& lotes, const QString& cantidades)
     return tomado;
 }
 
+// A code in the stored form as a host's own statement names it: 25 wide for an article, 4 for a deposit.
+QString Clave(const QString& codigo, int ancho)
+{
+    return db::gDB().SQLValue(zz::gUtil().FormateaCodigo(codigo, ancho), QStringLiteral("'"));
+}
+
 class Anfitrion : public testsupport::SesionDemo {
 protected:
     void SetUp() override
@@ -155,7 +164,7 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     ASSERT_TRUE(
         uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barrasNueva))
             .isEmpty());
-    QString nuevo;
+    QString estado;
     {
         articulos::FrmArtAlta ventana(&anfitrion);
         ventana.DesdeConsulta = true;
@@ -169,7 +178,7 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
             Tecla(Qt::Key_F2);
             abiertaTrasGrabar = ventana.isVisible();
             codigoTrasGrabar = ventana.CodArtNuevo;
-            nuevo = ventana.LblProceso->text().section(QStringLiteral("articulo "), 1).trimmed();
+            estado = ventana.LblProceso->text();
             Tecla(Qt::Key_Escape);
         });
         ui::ShowModal(ventana);
@@ -178,19 +187,32 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
         EXPECT_FALSE(ventana.pAceptar);
         EXPECT_TRUE(ventana.CodArtNuevo.isEmpty()) << ventana.CodArtNuevo.toStdString();
     }
-    EXPECT_FALSE(nuevo.isEmpty());
-    EXPECT_EQ(uno(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'")
-                      .arg(barrasNueva)),
-              nuevo);
+    // The status line names the new article by its stored code, 25 wide.
+    const QString nuevo = estado.section(QStringLiteral("articulo "), 1);
+    EXPECT_EQ(nuevo.size(), 25) << estado.toStdString();
+    EXPECT_EQ(
+        uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barrasNueva)),
+        nuevo);
+
+    // Codes as the tables keep them and as the calls take them: the article right-aligned in 25
+    // characters ("                     1049"), the deposit in 4 ("   1"); the calls are given "1049"
+    // and "1", and a host's own statements name the stored form.
+    const QString deposito1 = Clave(QStringLiteral("1"), 4);
+    const QString almacenado =
+        uno(QStringLiteral("SELECT a.IDARTICULO FROM V_MA_ARTICULOS a WHERE a.USALOTE = 1 AND "
+                           "(SELECT SUM(l.CANTIDAD) FROM STK_SERIES_Y_LOTES l WHERE l.IDARTICULO = "
+                           "a.IDARTICULO AND l.IDDEPOSITO = %1) >= 2 ORDER BY a.IDARTICULO")
+                .arg(deposito1));
+    const QString conLotes = almacenado.trimmed();
+    ASSERT_FALSE(conLotes.isEmpty());
+    EXPECT_EQ(almacenado, QString(25 - conLotes.size(), u' ') + conLotes);
+    EXPECT_EQ(uno(QStringLiteral("SELECT IDDEPOSITO FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = %1 ORDER BY IDDEPOSITO")
+                      .arg(Clave(conLotes, 25))),
+              QStringLiteral("   1"));
 
     // Lot dialogs: lots received (the earlier list proposed again and accepted) come back as one plain
     // list; lots taken from stock (the dialog's proposal accepted) as a pair for every row of the
     // dialog, read as the README tells.
-    const QString conLotes =
-        uno(QStringLiteral("SELECT a.IDARTICULO FROM V_MA_ARTICULOS a WHERE a.USALOTE = 1 AND "
-                           "(SELECT SUM(l.CANTIDAD) FROM STK_SERIES_Y_LOTES l WHERE l.IDARTICULO = "
-                           "a.IDARTICULO AND l.IDDEPOSITO = '   1') >= 2 ORDER BY a.IDARTICULO"));
-    ASSERT_FALSE(conLotes.isEmpty());
     QString series, lotes;
     AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
     lots::PideSerieLote(conLotes, 2, QString(), QStringLiteral("|L1|L2|"), series, lotes, false, true, false);
@@ -205,6 +227,7 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     lots::PideSerieLote_Salidas(lineas, conLotes, QStringLiteral("Articulo"), cantidad, QString(), QString(),
                                 lotesSalida, cantidadesSalida, true, false, false, deposito, true);
     EXPECT_EQ(cantidad, 2);
+    EXPECT_EQ(deposito, QStringLiteral("1"));
     // As they come: as many items as quantities, the last pair the closing empty entry.
     EXPECT_EQ(Items(lotesSalida).size(), Items(cantidadesSalida).size())
         << lotesSalida.toStdString() << " " << cantidadesSalida.toStdString();
@@ -216,10 +239,11 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     for (const Tomado& t : tomado) {
         totalTomado += t.cantidad;
         EXPECT_TRUE(t.serie.isEmpty()) << t.serie.toStdString();
-        // Each lot taken is one the deposit holds, with what was taken of it.
-        EXPECT_GE(Cantidad(uno(QStringLiteral("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = '%1' AND "
-                                              "IDDEPOSITO = '   1' AND trim(NROLOTE) = '%2'")
-                                   .arg(conLotes, t.lote))),
+        // Each lot taken is one deposit 1 holds, with what was taken of it.
+        EXPECT_GE(Cantidad(uno(QStringLiteral("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = %1 AND "
+                                              "IDDEPOSITO = %2 AND NROLOTE = %3")
+                                   .arg(Clave(conLotes, 25), Clave(deposito, 4),
+                                        db::gDB().SQLValue(t.lote, QStringLiteral("'"))))),
                   t.cantidad)
             << t.lote.toStdString();
     }
@@ -227,11 +251,13 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
 
     // Position dialog: the automatic spread of a quantity with decimals accepted; the positions come
     // back with their quantities, written in the regional format.
-    const QString conPosiciones = uno(QStringLiteral("SELECT IDARTICULO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO = '   1' "
-                                                     "GROUP BY IDARTICULO HAVING SUM(SALDO) >= 3 ORDER BY IDARTICULO"));
+    const QString conPosiciones = uno(QStringLiteral("SELECT IDARTICULO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO = %1 "
+                                                     "GROUP BY IDARTICULO HAVING SUM(SALDO) >= 3 ORDER BY IDARTICULO")
+                                          .arg(deposito1))
+                                      .trimmed();
     ASSERT_FALSE(conPosiciones.isEmpty());
     const QString unidad =
-        uno(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(conPosiciones));
+        uno(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = %1").arg(Clave(conPosiciones, 25)));
     QString posiciones, lotesPosicion;
     AlAbrirse([](QWidget&) { Tecla(Qt::Key_A, Qt::AltModifier); });
     lots::PidePosicionLote(conPosiciones, unidad, 2.5, QStringLiteral("1"), QString(), QString(), posiciones,
@@ -241,11 +267,26 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     EXPECT_EQ(Items(lotesPosicion).size(), Items(posiciones).size()) << lotesPosicion.toStdString();
 
     // Voucher grids: the four laid out in the host's window (the article grid's edit box left out),
-    // then a stored invoice loaded into them.
+    // then a stored invoice loaded into them by its key.
     const QString factura = uno(QStringLiteral("SELECT i.IdComprobante FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND "
                                                "EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = i.TC AND "
                                                "t.IdComprobante = i.IdComprobante) ORDER BY i.ID"));
     ASSERT_FALSE(factura.isEmpty());
+    // A sales voucher's key: the type, the IdComprobante (branch of 4 digits, number of 8, letter) and
+    // the IdComplemento.
+    const ado::Recordset fila = db::gDB().gCnn.Execute(
+        QStringLiteral("SELECT SUCURSAL, NUMERO, LETRA, IdComplemento, CUENTA, IdReparto FROM V_MV_CPTE WHERE TC = "
+                       "'FC' AND IdComprobante = %1")
+            .arg(db::gDB().SQLValue(factura, QStringLiteral("'"))));
+    ASSERT_FALSE(fila.Eof());
+    const QString sucursal = fila[QStringLiteral("SUCURSAL")].toString();
+    const QString numero = fila[QStringLiteral("NUMERO")].toString();
+    EXPECT_EQ(sucursal.size(), 4);
+    EXPECT_EQ(numero.size(), 8);
+    EXPECT_EQ(factura, sucursal + numero + fila[QStringLiteral("LETRA")].toString());
+    const QString complemento = fila[QStringLiteral("IdComplemento")].toString();
+    EXPECT_EQ(complemento, QStringLiteral("0"));
+
     ctl::FlexGrid tareas(&anfitrion), articulos(&anfitrion), otros(&anfitrion), totales(&anfitrion);
     QLineEdit edicion(&anfitrion), edicion3(&anfitrion);
     const ctl::MedidaVentana medida(anfitrion);
@@ -253,16 +294,72 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     clase.InicializaGrids(&tareas, &articulos, &otros, &edicion, nullptr, &edicion3, &medida, QStringLiteral("FC"),
                           &totales);
     EXPECT_EQ(totales.Cols(), 3);
-    short reparto = 0;
-    QString letra;
-    clase.AsignarDatosComprobante(QStringLiteral("FC"), factura, QStringLiteral("0"), &tareas, &articulos, &otros, true,
-                                  nullptr, false, QString(), reparto, false, QString(), QString(), letra, false,
-                                  QString());
-    EXPECT_EQ(articulos.TextMatrix(1, voucher_detail::art::Codigo).trimmed(),
-              uno(QStringLiteral("SELECT trim(IdArticulo) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = "
-                                 "'%1' ORDER BY ID")
-                      .arg(factura)));
+    // The arguments in the README's order, each named as it says.
+    const bool inicializar = true;
+    ado::Recordset cabecera;
+    const bool compras = false;
+    const QString proveedor;
+    short idRepartoRM = 0;
+    const bool convertirMoneda = false;
+    const QString whrTareas, cpteDestino, whrInsumos;
+    QString letraDestino;
+    const bool esModificacion = false;
+    clase.AsignarDatosComprobante(QStringLiteral("FC"), factura, complemento, &tareas, &articulos, &otros, inicializar,
+                                  &cabecera, compras, proveedor, idRepartoRM, convertirMoneda, whrTareas, cpteDestino,
+                                  letraDestino, esModificacion, whrInsumos);
+    ASSERT_TRUE(cabecera.isOpen());
+    ASSERT_FALSE(cabecera.Eof());
+    EXPECT_EQ(cabecera[QStringLiteral("IdComprobante")].toString(), factura);
+    EXPECT_EQ(cabecera[QStringLiteral("CUENTA")].toString(), fila[QStringLiteral("CUENTA")].toString());
+    EXPECT_EQ(idRepartoRM, fila[QStringLiteral("IdReparto")].toInt());
+    EXPECT_TRUE(letraDestino.isEmpty());
+    // The article grid holds the code in the short form, the one PideSerieLote_Salidas is given: it
+    // finds this line by it, not by the stored form.
+    const QString primerArticulo =
+        uno(QStringLiteral("SELECT IdArticulo FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = %1 ORDER BY ID")
+                .arg(db::gDB().SQLValue(factura, QStringLiteral("'"))));
+    EXPECT_EQ(primerArticulo.size(), 25);
+    EXPECT_EQ(articulos.TextMatrix(1, voucher_detail::art::Codigo), primerArticulo.trimmed());
+    articulos.setTextMatrix(1, voucher_detail::art::NroLote, QStringLiteral("|L9|"));
+    articulos.setTextMatrix(1, voucher_detail::art::NroSerie, QStringLiteral("|1|"));
+    QString lotesEnGrilla, cantidadesEnGrilla;
+    lots::CuentaLotesEnGrilla(articulos, primerArticulo.trimmed(), lotesEnGrilla, cantidadesEnGrilla);
+    EXPECT_TRUE(lotesEnGrilla.startsWith(QStringLiteral("|L9|"))) << lotesEnGrilla.toStdString();
+    lots::CuentaLotesEnGrilla(articulos, primerArticulo, lotesEnGrilla, cantidadesEnGrilla);
+    EXPECT_TRUE(lotesEnGrilla.isEmpty()) << lotesEnGrilla.toStdString();
     EXPECT_FALSE(tareas.TextMatrix(1, voucher_detail::tarea::Descripcion).trimmed().isEmpty());
+    // Each grid ends with an empty row after the lines loaded.
+    EXPECT_TRUE(articulos.TextMatrix(articulos.Rows() - 1, voucher_detail::art::Codigo).isEmpty());
+    EXPECT_TRUE(tareas.TextMatrix(tareas.Rows() - 1, voucher_detail::tarea::Descripcion).isEmpty());
+
+    // A purchase voucher is keyed by its supplier's account instead: the vouchers of several suppliers
+    // share one IdComprobante, and each account loads its own lines.
+    const QString compra =
+        uno(QStringLiteral("SELECT IdComprobante FROM C_MV_CPTEINSUMOS WHERE TC = 'FCC' GROUP BY "
+                           "IdComprobante HAVING COUNT(DISTINCT CUENTA) > 1 ORDER BY IdComprobante"));
+    ASSERT_FALSE(compra.isEmpty());
+    QStringList primeros;
+    for (const QString& cuenta :
+         columna(QStringLiteral("SELECT DISTINCT CUENTA FROM C_MV_CPTEINSUMOS WHERE TC = 'FCC' AND IdComprobante = %1 "
+                                "ORDER BY CUENTA")
+                     .arg(db::gDB().SQLValue(compra, QStringLiteral("'"))))) {
+        ctl::FlexGrid tareasCompra(&anfitrion), articulosCompra(&anfitrion), otrosCompra(&anfitrion);
+        clase.InicializaGrids(&tareasCompra, &articulosCompra, &otrosCompra, &edicion, nullptr, &edicion3, &medida,
+                              QStringLiteral("FCC"), nullptr);
+        short reparto = 0;
+        QString letra;
+        clase.AsignarDatosComprobante(QStringLiteral("FCC"), compra, QString(), &tareasCompra, &articulosCompra,
+                                      &otrosCompra, true, nullptr, true, cuenta, reparto, false, QString(), QString(),
+                                      letra, false, QString());
+        const QString primero = uno(
+            QStringLiteral("SELECT trim(IdArticulo) FROM C_MV_CPTEINSUMOS WHERE TC = 'FCC' AND "
+                           "IdComprobante = %1 AND CUENTA = %2 ORDER BY ID")
+                .arg(db::gDB().SQLValue(compra, QStringLiteral("'")), db::gDB().SQLValue(cuenta, QStringLiteral("'"))));
+        EXPECT_EQ(articulosCompra.TextMatrix(1, voucher_detail::art::Codigo), primero) << cuenta.toStdString();
+        primeros << primero;
+    }
+    primeros.removeDuplicates();
+    EXPECT_GT(primeros.size(), 1);
 
     // The end of the session: its row closed and the shared objects released.
     sesion::FinalizaAplicacion();
