@@ -358,7 +358,7 @@ void DemoWriter::writeAccounts()
                   QStringLiteral("%1 %2")
                       .arg(QString::fromUtf8(kStreets[index % kStreets.size()]))
                       .arg(100 + random_.below(4800)),
-                  QString::fromUtf8(kTowns[(index * 5) % kTowns.size()]),
+                  QString::fromUtf8(kTowns[(static_cast<std::size_t>(index) * 5) % kTowns.size()]),
                   QStringLiteral("%1-%2-%3")
                       .arg(index % 3 == 0 ? 30 : 20)
                       .arg(20000000 + random_.below(29999999))
