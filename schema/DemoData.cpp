@@ -33,6 +33,8 @@ rt::Currency cents(std::int64_t value) { return rt::Currency::fromRaw(value * 10
 constexpr const char* kCustomerPrefix = "CLI";
 constexpr const char* kSupplierPrefix = "PRO";
 constexpr const char* kStaffPrefix = "PER";
+constexpr const char* kCustomerKind = "CL";
+constexpr const char* kSupplierKind = "PR";
 constexpr int kCustomers = 60;
 constexpr int kSuppliers = 20;
 constexpr int kStaff = 4;
@@ -338,24 +340,25 @@ QString personName(int index)
 
 void DemoWriter::writeAccounts()
 {
-    DemoStatement account(db_, "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, Titulo) "
-                               "VALUES (?1, ?2, ?3, ?4)");
+    DemoStatement account(db_, "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, Titulo, TipoVista) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5)");
     DemoStatement extra(db_, "INSERT INTO MA_CUENTASADIC (CODIGO, RAZON_SOCIAL, CONTACTO, ZONA, CALLE, LOCALIDAD, "
                              "CUIT, TELEFONO) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    account.run(kCustomerPrefix, "DEUDORES POR VENTAS", nullptr, true);
-    account.run(kSupplierPrefix, "PROVEEDORES", nullptr, true);
-    account.run(kStaffPrefix, "PERSONAL", nullptr, true);
-    account.run(kCashAccount, "CAJA", nullptr, false);
-    account.run(kSalesAccount, "VENTAS", nullptr, false);
-    account.run(kPurchasesAccount, "COMPRAS", nullptr, false);
+    account.run(kCustomerPrefix, "DEUDORES POR VENTAS", nullptr, true, nullptr);
+    account.run(kSupplierPrefix, "PROVEEDORES", nullptr, true, nullptr);
+    account.run(kStaffPrefix, "PERSONAL", nullptr, true, nullptr);
+    account.run(kCashAccount, "CAJA", nullptr, false, nullptr);
+    account.run(kSalesAccount, "VENTAS", nullptr, false, nullptr);
+    account.run(kPurchasesAccount, "COMPRAS", nullptr, false, nullptr);
 
-    const auto addParty = [&](const QString& code, const QString& name, int index) {
-        account.run(code, name, QStringLiteral("%1").arg(index + 1000), false);
+    // A company's customer and supplier accounts carry their kind ("CL", "PR"); staff accounts none.
+    const auto addParty = [&](const QString& code, const QString& name, int index, const char* kind) {
+        account.run(code, name, QStringLiteral("%1").arg(index + 1000), false, kind);
         extra.run(code, name, personName(index + 11), QStringLiteral("%1").arg(index % 5 + 1, 4),
                   QStringLiteral("%1 %2")
                       .arg(QString::fromUtf8(kStreets[index % kStreets.size()]))
                       .arg(100 + random_.below(4800)),
-                  QString::fromUtf8(kTowns[(index * 5) % kTowns.size()]),
+                  QString::fromUtf8(kTowns[(static_cast<std::size_t>(index) * 5) % kTowns.size()]),
                   QStringLiteral("%1-%2-%3")
                       .arg(index % 3 == 0 ? 30 : 20)
                       .arg(20000000 + random_.below(29999999))
@@ -366,17 +369,17 @@ void DemoWriter::writeAccounts()
         const QString code = accountCode(kCustomerPrefix, i + 1);
         const QString name =
             i % 3 == 0 ? QString::fromUtf8(kCustomerCompanies[(i / 3) % kCustomerCompanies.size()]) : personName(i);
-        addParty(code, name, i);
+        addParty(code, name, i, kCustomerKind);
         customers_.push_back(code);
     }
     for (int i = 0; i < kSuppliers; ++i) {
         const QString code = accountCode(kSupplierPrefix, i + 1);
-        addParty(code, QString::fromUtf8(kSupplierCompanies[i % kSupplierCompanies.size()]), 100 + i);
+        addParty(code, QString::fromUtf8(kSupplierCompanies[i % kSupplierCompanies.size()]), 100 + i, kSupplierKind);
         suppliers_.push_back(code);
     }
     for (int i = 0; i < kStaff; ++i) {
         const QString code = accountCode(kStaffPrefix, i + 1);
-        addParty(code, personName(200 + i * 3), 200 + i);
+        addParty(code, personName(200 + i * 3), 200 + i, nullptr);
         suppliers_.push_back(code);
     }
 }

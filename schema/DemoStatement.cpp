@@ -21,7 +21,12 @@ void DemoStatement::bind(int index, const QString& value)
         fail("bind");
 }
 
-void DemoStatement::bind(int index, const char* value) { bind(index, QString::fromUtf8(value)); }
+// A null pointer is no text: it binds NULL.
+void DemoStatement::bind(int index, const char* value)
+{
+    if (value == nullptr) return bind(index, nullptr);
+    bind(index, QString::fromUtf8(value));
+}
 
 void DemoStatement::bind(int index, std::int64_t value)
 {

@@ -31,7 +31,7 @@ public:
 
 private:
     void bind(int index, const QString& value);
-    void bind(int index, const char* value);
+    void bind(int index, const char* value);  // nullptr: NULL
     void bind(int index, std::int64_t value);
     void bind(int index, int value) { bind(index, static_cast<std::int64_t>(value)); }
     void bind(int index, bool value) { bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }

@@ -389,8 +389,8 @@ void FrmConciliacion::Rechaza(int Index, const QString& mensaje)
     });
 }
 
-// The account and the counter-account: both must exist; the counter-account may be no payment method,
-// customer, supplier or title account.
+// The account and the counter-account: both must exist; the counter-account may be neither the entry's
+// own account nor a payment method, customer, supplier or title account.
 void FrmConciliacion::ValidaCuenta(int Index, bool contra, const QString& texto)
 {
     QLabel* etiqueta = contra ? lblCuentaContra : lblcuenta;
@@ -408,6 +408,11 @@ void FrmConciliacion::ValidaCuenta(int Index, bool contra, const QString& texto)
         return Rechaza(Index, contra ? QStringLiteral("La cuenta ingresada no es válida")
                                      : QStringLiteral("La cuenta ingresada es incorrecta."));
     }
+    // An entry whose two lines fall on one account moves nothing, yet its lines would stand as open
+    // items of that account; whatever the account's kind, it is no counter-account of itself.
+    if (contra && rt::Trim(codigo).compare(CuentaDelAsiento(), Qt::CaseInsensitive) == 0)
+        return Rechaza(Index, QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar la misma cuenta "
+                                             "del asiento como contra partida"));
     const bool medioDePago = !Vacio(rs[QStringLiteral("MedioDePago")]);
     if (!contra && medioDePago) {
         etiqueta->setText(QStringLiteral("..."));
@@ -421,6 +426,17 @@ void FrmConciliacion::ValidaCuenta(int Index, bool contra, const QString& texto)
                                   "Clientes/proveedores"));
     PonTexto(Index, codigo);
     etiqueta->setText(zz::gUtil().ObtieneValorCampo(rs[QStringLiteral("Descripcion")]).text());
+}
+
+QString FrmConciliacion::CuentaDelAsiento() const
+{
+    QString codigo = rt::Trim(TextoCampo(IndiceCampo(QStringLiteral("Cuenta"))));
+    if (codigo.isEmpty()) return codigo;
+    QString resuelto = codigo;
+    ado::Recordset rs;
+    bool porOpcional = false;
+    if (lookup::ExisteCuenta(resuelto, rs, true, porOpcional)) return rt::Trim(resuelto);
+    return codigo;
 }
 
 void FrmConciliacion::CampoValida(int Index)

@@ -71,6 +71,9 @@ private:
     void Rechaza(int Index, const QString& mensaje);
     bool ConsultaLista(int Index, const QString& Tabla, const QString& Condicion);
     void ValidaCuenta(int Index, bool contra, const QString& texto);
+    // The account field's code as its check resolves it (code, then optional code); its trimmed text
+    // when it names no account yet.
+    QString CuentaDelAsiento() const;
     void txtFields_GotFocus(int Index);
     void txtFields_LostFocus(int Index);
     void txtFields_KeyDown(int Index, int KeyCode);

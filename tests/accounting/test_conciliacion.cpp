@@ -228,6 +228,57 @@ TEST_F(Dialogo, ConsultasDeCuentasYTipos)
     zz::AuxiliarInicio::OlvidaCarpetaPrograma();
 }
 
+// The entry's own account is no counter-account of it, whatever its kind and however either field names
+// it (code, optional code, letter case): the counter-account's check refuses it, GRABAR refuses it
+// again before anything is sent, the focus goes back to the counter-account and every typed value stays.
+TEST_F(Dialogo, LaCuentaDelAsientoNoEsSuPropiaContrapartida)
+{
+    const QString propia = QStringLiteral(
+        "La cuenta ingresada no es válida, no se permite utilizar la misma cuenta del asiento como contra partida");
+    struct Caso {
+        const char* cuenta;
+        const char* contra;
+    };
+    const Caso casos[] = {
+        {"5101", "5101"},  // an account of no party kind
+        {"5101", "dif"},   // the counter-account by its optional code
+        {"DIF", "5101"},   // the account by its optional code, not yet checked when GRABAR checks the counter
+        {"c001", "C001"},  // a customer: the own account is the reason given, before its kind
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.cuenta) + " / " + c.contra);
+        auto d = abreDialogo(QStringLiteral("-200,00"), QString::fromLatin1(c.cuenta));
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        const int contra = d->IndiceCampo(QStringLiteral("CuentaContra"));
+        d->FijaCampo(QStringLiteral("CuentaContra"), QString::fromLatin1(c.contra));
+        d->FijaCampo(QStringLiteral("Observaciones"), QStringLiteral("Diferencia de cambio"));
+
+        const std::size_t vistos = dialogos->shown().size();
+        dialogos->answer(ui::vbOK);
+        d->CampoValida(contra);
+        EXPECT_TRUE(d->HayError);
+        ASSERT_EQ(dialogos->shown().size(), vistos + 1);
+        EXPECT_EQ(dialogos->shown().back().prompt, propia);
+        EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("VX - Aviso al Usuario"));
+        EXPECT_EQ(d->lblCuentaContra->text(), QStringLiteral("..."));
+
+        dialogos->answer(ui::vbOK);
+        d->EjecutarAccion(QStringLiteral("GRABAR"));
+        EXPECT_FALSE(d->Aceptar);
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(dialogos->shown().size(), vistos + 2);
+        EXPECT_EQ(dialogos->shown().back().prompt, propia);
+        EXPECT_TRUE(d->txtFields(contra)->hasFocus());
+        esperaNadaGrabado();
+        EXPECT_EQ(d->Campo(QStringLiteral("Cuenta")), QString::fromLatin1(c.cuenta));
+        EXPECT_EQ(d->Campo(QStringLiteral("CuentaContra")), QString::fromLatin1(c.contra));
+        EXPECT_EQ(d->Campo(QStringLiteral("Importe")), QStringLiteral("200"));
+        EXPECT_EQ(d->CmbDebe->currentText(), QStringLiteral("DEBE"));
+        EXPECT_EQ(d->Campo(QStringLiteral("Observaciones")), QStringLiteral("Diferencia de cambio"));
+    }
+}
+
 // ---- Posting -----------------------------------------------------------------------------------------------
 
 class Posteo : public ConEmpresa {};

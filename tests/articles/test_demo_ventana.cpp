@@ -67,6 +67,47 @@ TEST_F(ArticuloDemo, CodigoDeBarrasDeLaDemoMuestraSuPrecioDeLista)
     EXPECT_TRUE(dialogos->shown().empty());
 }
 
+// The supplier field takes the demo's suppliers (by code or optional code) and, as the field allows, its
+// customers; a staff or cash account is refused. The label beside it names the account taken.
+TEST_F(ArticuloDemo, ElCampoProveedorTomaLosProveedoresDeLaDemo)
+{
+    struct Cuenta {
+        const char* tecleado;
+        const char* queda;
+        const char* mensaje;  // nullptr: accepted
+    };
+    const char* const noEsProveedor = "El Codigo Ingresado no Corresponde a un Proveedor ";
+    const Cuenta casos[] = {
+        {"PRO0001", "PRO0001", nullptr},       {"1100", "PRO0001", nullptr},    {"CLI0003", "CLI0003", nullptr},
+        {"PER0001", "PER0001", noEsProveedor}, {"1110", "1110", noEsProveedor},
+    };
+    QWidget anfitrion;
+    articulos::FrmArtAlta ventana(&anfitrion);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    QLineEdit& proveedor = *ventana.txtFields[12];
+    ASSERT_EQ(proveedor.property("DataField").toString().compare(u"CuentaProveedor", Qt::CaseInsensitive), 0);
+    for (const Cuenta& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const std::size_t vistos = dialogos->shown().size();
+        if (c.mensaje) dialogos->answer(ui::vbOK);
+        proveedor.setFocus();
+        proveedor.setText(QString::fromLatin1(c.tecleado));
+        QTest::keyClick(&proveedor, Qt::Key_Return);
+        EXPECT_EQ(ventana.HuboError(), c.mensaje != nullptr);
+        EXPECT_EQ(proveedor.text(), QString::fromLatin1(c.queda));
+        if (c.mensaje) {
+            ASSERT_EQ(dialogos->shown().size(), vistos + 1);
+            EXPECT_EQ(dialogos->shown().back().prompt, QString::fromLatin1(c.mensaje));
+        } else {
+            EXPECT_EQ(dialogos->shown().size(), vistos);
+            EXPECT_EQ(ventana.lblDesc[4]->text(),
+                      uno(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '%1'").arg(c.queda)));
+        }
+    }
+}
+
 // Opening an article and saving it with F2 as it was loaded changes nothing: not its row, not its
 // price rows, not its unit equivalences, not the code tables its descriptions name.
 TEST_F(ArticuloDemo, CadaArticuloAbiertoYGrabadoSinCambiosQuedaIgual)

@@ -2,12 +2,15 @@
 // what it needs there and finishes its job.
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
+#include "support/TextoLegible.h"
 
 #include "accounting/FrmConciliacion.h"
 #include "grid/VxDbGridUDB.h"
+#include "lookup/Lib_FrmCons3.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
+#include "platform/maker/AuxiliarInicio.h"
 #include "platform/maker/DialogoArchivo.h"
 
 #include <QDate>
@@ -58,6 +61,118 @@ TEST_F(BaseDemo, LaCargaManualDeUnaDiferenciaSeGraba)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'AJU'")), 2);
     for (const ui::ShownBox& b : dialogos->shown())
         EXPECT_FALSE(b.prompt.contains(QStringLiteral("talonarios"))) << b.prompt.toStdString();
+}
+
+// On the demo's customer, supplier and staff accounts the manual entry refuses, as its counter-account, the
+// entry's own account and any customer or supplier account (the demo's accounts carry their kind): the
+// message on the field's Enter and again on F2, the dialog open with what was typed, nothing posted.
+TEST_F(BaseDemo, LaCargaManualRechazaContrapartidasDeClientesProveedoresYLaPropia)
+{
+    const QString propia = QStringLiteral(
+        "La cuenta ingresada no es válida, no se permite utilizar la misma cuenta del asiento como contra partida");
+    const QString deTercero = QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de "
+                                             "medio de pago o Clientes/proveedores");
+    const QString otroCliente = primerValor(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'CLI_%' "
+                                                           "ORDER BY CODIGO DESC LIMIT 1"));
+    const QString proveedor = primerValor(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE 'PRO_%' "
+                                                         "ORDER BY CODIGO DESC LIMIT 1"));
+    const auto conPartidas = [&](const char* prefijo) {
+        return primerValor(QStringLiteral("SELECT Cuenta FROM (SELECT Cuenta FROM V_MV_CPTE UNION ALL SELECT Cuenta "
+                                          "FROM C_MV_CPTE) WHERE Cuenta LIKE '%1%' GROUP BY Cuenta ORDER BY COUNT(*) "
+                                          "DESC LIMIT 1")
+                               .arg(QLatin1String(prefijo)));
+    };
+    struct Caso {
+        QString cuenta;
+        QString contra;
+        QString mensaje;
+    };
+    const QString personal = conPartidas("PER");
+    const Caso casos[] = {
+        {cliente(), cliente(), propia},    {cliente(), otroCliente, deTercero},
+        {cliente(), proveedor, deTercero}, {conPartidas("PRO"), proveedor, deTercero},
+        {personal, personal, propia},      {personal, otroCliente, deTercero},
+    };
+    const long lineas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS"));
+    const QString talonario = primerValor(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AJU'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.cuenta + u'/' + c.contra).toStdString());
+        ASSERT_FALSE(c.cuenta.isEmpty() || c.contra.isEmpty());
+        cargaCuenta(c.cuenta);
+        auto* izquierda = testsupport::Control<ctl::ListView>(*ventana, "Lvw1");
+        auto* derecha = testsupport::Control<ctl::ListView>(*ventana, "Lvw2");
+        ASSERT_GT(izquierda->Count() + derecha->Count(), 0);
+        testsupport::Marca(izquierda->Count() > 0 ? *izquierda : *derecha, 1);
+        const int enListas = izquierda->Count() + derecha->Count();
+        const std::size_t vistos = dialogos->shown().size();
+        QString tecleado;
+        bool abiertoTrasF2 = false;
+        dialogos->answer(ui::vbOK);
+        dialogos->answer(ui::vbOK);
+        dialogos->handleModal([&](QDialog& d) {
+            auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
+            dialogo.show();
+            QApplication::setActiveWindow(&dialogo);
+            auto* contra =
+                qobject_cast<QLineEdit*>(dialogo.txtFields(dialogo.IndiceCampo(QStringLiteral("CuentaContra"))));
+            testsupport::Teclea(*contra, c.contra);
+            QTest::keyClick(contra, Qt::Key_F2);
+            abiertoTrasF2 = dialogo.isVisible() && !dialogo.Aceptar && contra->hasFocus();
+            tecleado = contra->text();
+            dialogo.EjecutarAccion(QStringLiteral("SALIR"));
+            return 0;
+        });
+        ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
+        // The entry itself, then the refusal on Enter and again on F2.
+        ASSERT_EQ(dialogos->shown().size(), vistos + 3);
+        EXPECT_EQ(dialogos->shown()[vistos + 1].prompt, c.mensaje);
+        EXPECT_EQ(dialogos->shown()[vistos + 2].prompt, c.mensaje);
+        EXPECT_TRUE(abiertoTrasF2);
+        EXPECT_EQ(tecleado, c.contra);
+        EXPECT_EQ(izquierda->Count() + derecha->Count(), enListas);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), lineas);
+        EXPECT_EQ(primerValor(QStringLiteral("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'AJU'")), talonario);
+    }
+}
+
+// The manual entry's account lookups (F5 in the account and in the counter-account) offer the demo's
+// cash, sales, purchase and staff accounts, and none of its customers, suppliers or title accounts.
+TEST_F(BaseDemo, LasConsultasDeCuentasDeLaCargaManualNoOfrecenClientesNiProveedores)
+{
+    QTemporaryDir programa;
+    zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
+    for (const char* campoEntrada : {"CuentaContra", "Cuenta"}) {
+        SCOPED_TRACE(campoEntrada);
+        QStringList listadas;
+        dialogos->handleModal([&](QDialog& d) {
+            auto& dialogo = static_cast<accounting::FrmConciliacion&>(d);
+            dialogo.show();
+            QApplication::setActiveWindow(&dialogo);
+            dialogos->handleModal([&](QDialog& ventanaLista) {
+                auto& lista = dynamic_cast<lookup::Lib_FrmCons3&>(ventanaLista);
+                int columna = 0;
+                while (columna < lista.ListView1->ColumnCount() &&
+                       lista.ListView1->ColumnText(columna).compare(u"CODIGO", Qt::CaseInsensitive) != 0)
+                    ++columna;
+                for (int i = 1; i <= lista.ListView1->Count(); ++i)
+                    listadas
+                        << (columna == 0 ? lista.ListView1->Text(i) : lista.ListView1->SubItem(i, columna)).trimmed();
+                QTest::keyClick(lista.ListView1, Qt::Key_Escape);
+                return 0;
+            });
+            QWidget* campoLista = dialogo.txtFields(dialogo.IndiceCampo(QString::fromLatin1(campoEntrada)));
+            campoLista->setFocus();
+            QTest::keyClick(campoLista, Qt::Key_F5);
+            dialogo.EjecutarAccion(QStringLiteral("SALIR"));
+            return 0;
+        });
+        ventana->Toolbar1_ButtonClick(QStringLiteral("CargaManual"));
+        listadas.sort();
+        EXPECT_EQ(listadas, (QStringList{QStringLiteral("1110"), QStringLiteral("4100"), QStringLiteral("5100"),
+                                         QStringLiteral("PER0001"), QStringLiteral("PER0002"),
+                                         QStringLiteral("PER0003"), QStringLiteral("PER0004")}));
+    }
+    zz::AuxiliarInicio::OlvidaCarpetaPrograma();
 }
 
 // The date box takes a date typed with its slashes as it is typed.
