@@ -1,7 +1,8 @@
-# Each header of src/ that changed in the newest working session (scripts/changed-files.sh; every
-# header without that history) compiles on its own: a source holding nothing but its include is
-# built without the precompiled headers that would hide an include the header forgot. The sources
-# name headers from src/ as the code does, so a fresh clone hits the compiler cache.
+# Each header of src/ changed in the commits of the three hours before the newest commit or in the
+# working tree (scripts/changed-files.sh; every header without that history) compiles on its own: a
+# source holding nothing but its include is built without the precompiled headers that would hide an
+# include the header forgot. The sources name headers from src/ as the code does, so a fresh clone
+# hits the compiler cache.
 function(check_headers_stand_alone)
   execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/changed-files.sh" "src/*.h"
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE changed ERROR_QUIET)

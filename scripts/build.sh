@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ with all cores. Warnings are errors.
 #   scripts/build.sh            everything: the program, the tests, the benchmarks and each header of
-#                               src/ changed in the newest session compiled on its own
+#                               src/ changed lately compiled on its own (those of the commits of the
+#                               three hours before the newest commit and of the working tree)
 #   scripts/build.sh TARGET...  only those targets (the demo builds imputaciones demo_db imputaciones_sqlite)
 #   scripts/build.sh asan       the libraries and the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, into build-asan/ (no program, no
 #                               benchmarks, no static checks; line tables only for the sanitizers' stack traces;
 #                               unoptimised: a test source compiles in two thirds of its -O1 time)
+# The options are this project's own (IMPUTACIONES_...). Those a tree must have are passed at every
+# configuration, so that they hold whatever its cache kept from before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Parallel compiles: all cores unless IMPUTACIONES_JOBS says fewer (several trees built at once).
@@ -25,7 +28,9 @@ export CCACHE_DEPEND=1
 export CCACHE_INODECACHE=1
 if [ "${1:-}" = asan ]; then
   SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_BENCHMARKS=OFF -DBUILD_PROGRAMS=OFF -DSTATIC_CHECKS=OFF -DWARNINGS_AS_ERRORS=OFF \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE= -DBUILD_TESTING=ON -DIMPUTACIONES_BUILD_TESTING=ON \
+    -DIMPUTACIONES_BUILD_BENCHMARKS=OFF -DIMPUTACIONES_BUILD_PROGRAMS=OFF -DIMPUTACIONES_STATIC_CHECKS=OFF \
+    -DIMPUTACIONES_WARNINGS_AS_ERRORS=OFF \
     -DCMAKE_CXX_FLAGS="-O0 -g1 $SANITIZE" -DCMAKE_C_FLAGS="-O0 -g1 $SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE" >/dev/null
@@ -38,7 +43,7 @@ fi
 OPTIMISED="-O2 -DNDEBUG"
 [ "${IMPUTACIONES_DEBUG_INFO:-0}" = 1 ] && OPTIMISED="-O2 -g -DNDEBUG"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$OPTIMISED" \
-  -DCMAKE_C_FLAGS_RELEASE="$OPTIMISED" -DWARNINGS_AS_ERRORS=ON >/dev/null
+  -DCMAKE_C_FLAGS_RELEASE="$OPTIMISED" -DIMPUTACIONES_WARNINGS_AS_ERRORS=ON >/dev/null
 if [ "$#" -gt 0 ]; then
   exec cmake --build build -j"$jobs" --target "$@"
 fi

@@ -32,7 +32,8 @@ asan_log="$(mktemp)"
 setsid nice -n 19 scripts/build.sh asan >"$asan_log" 2>&1 &
 asan_build=$!
 
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+# A tree without tests would pass with nothing run: both runs refuse an empty suite.
+ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)" --timeout 600
 
 kill -- -"$asan_build" 2>/dev/null || true
 wait "$asan_build" 2>/dev/null || true
@@ -43,4 +44,4 @@ scripts/build.sh asan
 # Leak checking is off: Qt keeps its plugin, font and locale caches until exit on purpose, which the
 # leak checker would report from every test program.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900

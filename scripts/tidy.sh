@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (the checks of .clang-tidy) on the sources of src/ that changed in the newest
-# working session (scripts/changed-files.sh), or on the files named.
+# Runs clang-tidy (the checks of .clang-tidy) on the sources of src/ changed in the commits of the
+# three hours before the newest commit or in the working tree (scripts/changed-files.sh), or on the
+# files named.
 #   scripts/tidy.sh [BUILD_DIR] [FILE...]      BUILD_DIR holds compile_commands.json (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,43 +1,57 @@
-# The test anfitrion_externo: configures and builds the host project beside it with the compiler and
-# flags of the tree that runs the test, makes the demo company with that tree's demo_db and starts the
-# host offscreen on it, signed in as DEMO. Run with cmake -P and:
-#   HOST_SOURCE_DIR, HOST_BINARY_DIR    the host project and its build
-#   CHECKOUT_BINARY_DIR                 where the host builds this checkout
-#   GENERATOR, CXX_COMPILER, C_COMPILER, BUILD_TYPE, CXX_FLAGS, CXX_FLAGS_CONFIG, C_FLAGS, C_FLAGS_CONFIG,
-#   WARNINGS_AS_ERRORS, USE_PRECOMPILED_HEADERS, CCACHE_PROGRAM (may be empty), JOBS, DEMO_DB
+# The test anfitrion_externo: builds the host project beside the tree that runs the test (Construye.cmake,
+# which takes the same arguments; the tree's build has done it already), makes the demo company with
+# that tree's demo_db and starts the host offscreen on it, signed in as DEMO. A second configuration of
+# the host, not built, shows that the host's options of generic names change nothing in the checkout.
+# Run with cmake -P, the arguments of Construye.cmake and:
+#   DEMO_DB                             the tree's demo_db
 cmake_minimum_required(VERSION 3.25)
 
-# The checkout's sources are compiled from CHECKOUT_BINARY_DIR, a sibling of the test's own tree, so
-# that every path on their command lines (sources, include folders, the shared precompiled header, the
-# meta-object compiler's output) reads the same relative to the folder the compiler runs in as in the
-# test's tree: with the compiler cache's base folder at the checkout they hit what that tree's build
-# stored, and the host costs a few links instead of a second build of the libraries. The compiler
-# writes their dependency lists relative to that folder, which the host's build reads as relative to
-# its own: they are compiled again (hits) at every run of the test.
-set(launcher "")
-if(CCACHE_PROGRAM)
-  set(launcher env --chdir=${CHECKOUT_BINARY_DIR} ${CCACHE_PROGRAM})
+include(${CMAKE_CURRENT_LIST_DIR}/Construye.cmake)
+
+# The names of the targets a configured tree defines, from CMake's file API.
+function(targets_of tree out)
+  file(GLOB indexes ${tree}/.cmake/api/v1/reply/index-*.json)
+  list(SORT indexes)
+  list(POP_BACK indexes index)
+  file(READ ${index} text)
+  string(JSON model GET "${text}" reply codemodel-v2 jsonFile)
+  file(READ ${tree}/.cmake/api/v1/reply/${model} text)
+  string(JSON count LENGTH "${text}" configurations 0 targets)
+  set(names "")
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${text}" configurations 0 targets ${i} name)
+    list(APPEND names ${name})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# The host's generic options (its CMakeLists.txt) ask for tests, benchmarks, programs, static checks and
+# warnings as errors, and no precompiled headers: the checkout, with its own options as a host gets
+# them, still builds its libraries only, without -Werror and with its precompiled header.
+set(options_tree ${HOST_BINARY_DIR}-opciones)
+file(REMOVE_RECURSE ${options_tree})
+file(WRITE ${options_tree}/.cmake/api/v1/query/codemodel-v2 "")
+run_quietly(${CMAKE_COMMAND} -S ${HOST_SOURCE_DIR} -B ${options_tree} -G ${GENERATOR}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+targets_of(${options_tree} targets)
+set(ours_not_asked_for ${targets})
+list(FILTER ours_not_asked_for EXCLUDE REGEX "_autogen")
+list(FILTER ours_not_asked_for INCLUDE REGEX
+  "^(test_.*|bench_.*|imputaciones|imputaciones_sqlite|demo_db|headers_stand_alone|programa_lanzado)$")
+if(ours_not_asked_for)
+  message(FATAL_ERROR "The host's options built the checkout's ${ours_not_asked_for}")
 endif()
-string(TOUPPER "${BUILD_TYPE}" config)
-file(MAKE_DIRECTORY ${HOST_BINARY_DIR} ${CHECKOUT_BINARY_DIR})
-file(WRITE ${HOST_BINARY_DIR}/inicial.cmake "
-set(CMAKE_CXX_COMPILER [[${CXX_COMPILER}]] CACHE FILEPATH \"\")
-set(CMAKE_C_COMPILER [[${C_COMPILER}]] CACHE FILEPATH \"\")
-set(CMAKE_BUILD_TYPE [[${BUILD_TYPE}]] CACHE STRING \"\")
-set(CMAKE_CXX_FLAGS [[${CXX_FLAGS}]] CACHE STRING \"\")
-set(CMAKE_CXX_FLAGS_${config} [[${CXX_FLAGS_CONFIG}]] CACHE STRING \"\")
-set(CMAKE_C_FLAGS [[${C_FLAGS}]] CACHE STRING \"\")
-set(CMAKE_C_FLAGS_${config} [[${C_FLAGS_CONFIG}]] CACHE STRING \"\")
-set(WARNINGS_AS_ERRORS [[${WARNINGS_AS_ERRORS}]] CACHE BOOL \"\")
-set(USE_PRECOMPILED_HEADERS [[${USE_PRECOMPILED_HEADERS}]] CACHE BOOL \"\")
-set(IMPUTACIONES_BINARY_DIR [[${CHECKOUT_BINARY_DIR}]] CACHE PATH \"\")
-set(IMPUTACIONES_LAUNCHER [[${launcher}]] CACHE STRING \"\")
-")
-execute_process(COMMAND ${CMAKE_COMMAND} -C ${HOST_BINARY_DIR}/inicial.cmake -S ${HOST_SOURCE_DIR} -B ${HOST_BINARY_DIR}
-  -G ${GENERATOR} COMMAND_ERROR_IS_FATAL ANY)
-# The host's program and what it links; the checkout's other libraries are the test's tree's own.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${HOST_BINARY_DIR} -j ${JOBS} --target anfitrion_externo
-  COMMAND_ERROR_IS_FATAL ANY)
+if(NOT "articles" IN_LIST targets OR NOT "stock" IN_LIST targets)
+  message(FATAL_ERROR "The host has no targets articles and stock: ${targets}")
+endif()
+file(READ ${options_tree}/compile_commands.json commands)
+if(commands MATCHES "-Werror")
+  message(FATAL_ERROR "The host's WARNINGS_AS_ERRORS reached the checkout's compile commands")
+endif()
+if(NOT commands MATCHES "cmake_pch\\.hxx")
+  message(FATAL_ERROR "The host's USE_PRECOMPILED_HEADERS took the checkout's precompiled header away")
+endif()
 
 # The demo company and its statistics database, as scripts/demo.sh makes them.
 set(demo ${HOST_BINARY_DIR}/demo)
