@@ -61,9 +61,33 @@ AppInfo& App()
     return info;
 }
 
+namespace {
+std::vector<std::function<void()>>& sessionResetHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+// Every release runs, whatever an earlier one raised: the process ends right after.
+void releaseSessionBeforeEnd()
+{
+    for (const auto& hook : sessionResetHooks()) {
+        try {
+            hook();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report it to
+        }
+    }
+}
+}  // namespace
+
 void End(int exitCode)
 {
     if (const auto& handler = endHandler()) handler(exitCode);
+    // A release that ends the program again (from a destructor) ends it at once.
+    static bool ending = false;
+    if (ending) std::_Exit(exitCode);
+    ending = true;
+    releaseSessionBeforeEnd();
     std::exit(exitCode);
 }
 
@@ -127,14 +151,6 @@ bool ExisteArchivoSinComillas(const QString& Ruta)
     ruta.remove(QLatin1Char('"'));
     return ExisteArchivo(ruta);
 }
-
-namespace {
-std::vector<std::function<void()>>& sessionResetHooks()
-{
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-}  // namespace
 
 void onSessionReset(std::function<void()> hook) { sessionResetHooks().push_back(std::move(hook)); }
 
