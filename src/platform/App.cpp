@@ -68,13 +68,14 @@ std::vector<std::function<void()>>& sessionResetHooks()
     return hooks;
 }
 
-// Every release runs, whatever an earlier one raised: the process ends right after.
+// Every release runs, whatever an earlier one raised: the process ends right after them.
 void releaseSessionBeforeEnd()
 {
     for (const auto& hook : sessionResetHooks()) {
         try {
             hook();
-        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to report it to
+        } catch (...) {
+            // Nothing is left to report a failed release to: the next one runs all the same.
         }
     }
 }
@@ -83,7 +84,8 @@ void releaseSessionBeforeEnd()
 void End(int exitCode)
 {
     if (const auto& handler = endHandler()) handler(exitCode);
-    // A release that ends the program again (from a destructor) ends it at once.
+    // Reached again while ending (from a release, or from a destructor once exit runs): exit may not
+    // run twice, so the process ends at once.
     static bool ending = false;
     if (ending) std::_Exit(exitCode);
     ending = true;
