@@ -91,6 +91,13 @@ std::optional<std::uint32_t> TecladoX::Ventana(const QByteArray& titulo, std::ch
     return std::nullopt;
 }
 
+bool TecladoX::Visible(std::uint32_t ventana) const
+{
+    const auto atributos =
+        respuesta(xcb_get_window_attributes_reply(conexion_, xcb_get_window_attributes(conexion_, ventana), nullptr));
+    return atributos && atributos->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 std::optional<std::uint8_t> TecladoX::Codigo(std::uint32_t simbolo) const
 {
     const xcb_setup_t* datos = xcb_get_setup(conexion_);

@@ -21,6 +21,8 @@ public:
     bool Conectado() const { return conexion_ != nullptr; }
     // The window on screen whose title is `titulo`, waiting for it at most `espera`.
     std::optional<std::uint32_t> Ventana(const QByteArray& titulo, std::chrono::milliseconds espera) const;
+    // Whether the window is still on screen.
+    bool Visible(std::uint32_t ventana) const;
     // Presses and releases the key of the X key symbol (0xff1b Escape, 0xff0d Return) in the window.
     bool Pulsa(std::uint32_t ventana, std::uint32_t simbolo) const;
 

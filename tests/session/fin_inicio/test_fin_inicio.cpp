@@ -7,6 +7,7 @@
 #include "platform/data/Connection.h"
 #include "support/TempDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -110,9 +111,15 @@ TEST_P(FinDelInicio, TerminaConSuCodigoYSinSenal)
         const auto ventana = teclado.Ventana(QByteArray(tecla.ventana), 30s);
         ASSERT_TRUE(ventana) << "no window \"" << tecla.ventana << "\" came up\n"
                              << proceso.readAllStandardError().toStdString();
-        ASSERT_TRUE(teclado.Pulsa(*ventana, tecla.simbolo));
-        // The window goes before the next one is looked for: a box and the dialog after it share no title.
-        QThread::msleep(300);
+        // Pressed again should a busy machine let the key reach the program before its window had the
+        // focus; the window must go before the next one is looked for.
+        bool cerrada = false;
+        for (int intento = 0; intento < 5 && !cerrada; ++intento) {
+            ASSERT_TRUE(teclado.Pulsa(*ventana, tecla.simbolo));
+            const QDeadlineTimer limite(3000);
+            while (!(cerrada = !teclado.Visible(*ventana)) && !limite.hasExpired()) QThread::msleep(50);
+        }
+        ASSERT_TRUE(cerrada) << "the window \"" << tecla.ventana << "\" stayed";
     }
     const bool termino = proceso.waitForFinished(30000);
     if (!termino) proceso.kill();
