@@ -76,7 +76,7 @@ bool PreguntasEnPantalla::Reconecta(int intentos, const QString& rutina, const s
     }
 }
 
-void PreguntasEnPantalla::CierraPrograma() { rt::End(); }
+void PreguntasEnPantalla::CierraPrograma() { rt::End(rt::exitcode::ConnectionLost); }
 
 // ---- With no window ---------------------------------------------------------------------------------
 

@@ -61,9 +61,35 @@ AppInfo& App()
     return info;
 }
 
+namespace {
+std::vector<std::function<void()>>& sessionResetHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+// Every release runs, whatever an earlier one raised: the process ends right after them.
+void releaseSessionBeforeEnd()
+{
+    for (const auto& hook : sessionResetHooks()) {
+        try {
+            hook();
+        } catch (...) {
+            // Nothing is left to report a failed release to: the next one runs all the same.
+        }
+    }
+}
+}  // namespace
+
 void End(int exitCode)
 {
     if (const auto& handler = endHandler()) handler(exitCode);
+    // Reached again while ending (from a release, or from a destructor once exit runs): exit may not
+    // run twice, so the process ends at once.
+    static bool ending = false;
+    if (ending) std::_Exit(exitCode);
+    ending = true;
+    releaseSessionBeforeEnd();
     std::exit(exitCode);
 }
 
@@ -127,14 +153,6 @@ bool ExisteArchivoSinComillas(const QString& Ruta)
     ruta.remove(QLatin1Char('"'));
     return ExisteArchivo(ruta);
 }
-
-namespace {
-std::vector<std::function<void()>>& sessionResetHooks()
-{
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-}  // namespace
 
 void onSessionReset(std::function<void()> hook) { sessionResetHooks().push_back(std::move(hook)); }
 

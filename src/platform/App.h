@@ -19,12 +19,26 @@ struct AppInfo {
 
 AppInfo& App();  // filled from QCoreApplication on first use; tests may overwrite the fields
 
-// "End": stops the process at once, without any shutdown work. Tests install a handler that
-// throws ProgramEnded instead, so an ending path can be checked.
+// The program's own exit codes, one for each way it ends, so that a launcher or a host's script can
+// tell them apart; none of them is a signal.
+namespace exitcode {
+inline constexpr int Shutdown = 0;         // the main window closed through the shutdown
+inline constexpr int NotConnected = 2;     // the connection was not opened (its dialog closed, or it failed)
+inline constexpr int SignInCancelled = 3;  // the sign-in dialog closed without "Conectar"
+inline constexpr int SignInFailed = 4;     // the third failed sign-in try
+inline constexpr int StartUpError = 5;     // a run-time error the start-up cannot go on after
+inline constexpr int ConnectionLost = 6;   // the user chose to close over a lost database link
+}  // namespace exitcode
+
+// "End": ends the process with the exit code, from wherever the caller stands (a host's call
+// included). What the session holds is released first, through every hook of onSessionReset: the
+// connections are closed and the shared windows deleted while the application object still stands,
+// so the process's static destruction meets none of them. Tests install a handler that throws
+// ProgramEnded instead, so an ending path can be checked.
 struct ProgramEnded {
     int exitCode = 0;
 };
-[[noreturn]] void End(int exitCode = 0);
+[[noreturn]] void End(int exitCode);
 void setEndHandler(std::function<void(int)> handler);  // handler must not return (throw instead)
 
 // "DoEvents": lets the event loop run once (nothing without an application object).
@@ -45,7 +59,7 @@ bool ExisteArchivo(const QString& Ruta);
 bool ExisteArchivoSinComillas(const QString& Ruta);  // double quotes removed from the path first
 
 // Shared objects of every layer (the database object, the lookup service, ...) register their release
-// here; the session's reset runs the hooks in the order they were registered.
+// here; the session's reset and End run the hooks in the order they were registered.
 void onSessionReset(std::function<void()> hook);
 void runSessionResetHooks();
 

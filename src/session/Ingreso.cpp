@@ -100,7 +100,7 @@ ResultadoIngreso IngresoUsuario(QString& Servidor, QString& DBName)
     for (int intento = 1; intento <= IntentosIngreso; ++intento) {
         LlenaDialogo(*dialogo);
         ui::ShowModal(*dialogo);
-        if (!dialogo->Aceptar) rt::End();
+        if (!dialogo->Aceptar) rt::End(rt::exitcode::SignInCancelled);
         if (ValidaSesion()) {
             const QString baseElegida = dialogo->TxtDbName->text();
             const QString servidorElegido = dialogo->TxtServidor->text();
@@ -121,7 +121,7 @@ ResultadoIngreso IngresoUsuario(QString& Servidor, QString& DBName)
     ui::MsgBox(
         QStringLiteral("Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas"),
         ui::vbCritical, QStringLiteral("Atencion!"));
-    rt::End();
+    rt::End(rt::exitcode::SignInFailed);
 }
 
 }  // namespace sesion

@@ -46,10 +46,15 @@ int& EsperaArchivoClaveMs()
     return espera;
 }
 
-// A regular file of this user closed to everybody else.
-bool EsArchivoDeClaveSeguro(const rt::ArchivoLeido& leido)
+// Why a regular file may not hold the password: it must be this user's and closed to everybody else.
+// Nothing when it may.
+std::optional<QString> PorQueNoEsPrivado(const rt::ArchivoLeido& leido)
 {
-    return leido.dueno == ::geteuid() && (leido.modo & 077) == 0;
+    if (leido.dueno != ::geteuid()) return QStringLiteral("es de otro usuario");
+    if ((leido.modo & 044) != 0) return QStringLiteral("otros usuarios pueden leerlo");
+    if ((leido.modo & 022) != 0) return QStringLiteral("otros usuarios pueden modificarlo");
+    if ((leido.modo & 011) != 0) return QStringLiteral("otros usuarios tienen permisos sobre él");
+    return std::nullopt;
 }
 
 struct DescriptorPropio {
@@ -126,7 +131,12 @@ std::optional<QString> LeeArchivoDeClave(const QString& ruta)
             if (archivo.existe) AvisoClave(archivo.motivo);
             return std::nullopt;
         }
-        if (!EsArchivoDeClaveSeguro(archivo)) return std::nullopt;
+        if (const std::optional<QString> motivo = PorQueNoEsPrivado(archivo)) {
+            AvisoClave(QStringLiteral("No se toma la contraseña de %1: %2 (permisos %3). Use un archivo suyo que "
+                                      "sólo usted pueda leer (chmod 600); la contraseña se pedirá al ingresar.")
+                           .arg(ruta, *motivo, QString::number(archivo.modo & 07777, 8).rightJustified(4, u'0')));
+            return std::nullopt;
+        }
         leida = archivo.datos;
     }
     if (!leida) return std::nullopt;

@@ -41,7 +41,7 @@ void Paso(const std::function<void()>& paso)
         try {
             gDisplay().CartelCerrar();
         } catch (const rt::RuntimeError&) {}
-        if (e.Number != rt::err::InvalidProcedureCall) rt::End();
+        if (e.Number != rt::err::InvalidProcedureCall) rt::End(rt::exitcode::StartUpError);
     }
 }
 
@@ -117,7 +117,7 @@ void Conecta(Inicio& w)
     });
     LogDiagnostico(QStringLiteral("VerificaConexion OpenServerADODB"), w.desde,
                    QStringLiteral("OpenFlag=") + VerdaderoFalso(base.gOpenFlag));
-    if (!base.gOpenFlag) rt::End();
+    if (!base.gOpenFlag) rt::End(rt::exitcode::NotConnected);
 
     Paso(VerificaConexionVX);
     LogDiagnostico(QStringLiteral("VerificaConexion VerificaConexionVX"), w.desde, QString());
@@ -219,7 +219,7 @@ void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaCon
         // A sign-in that did not finish (an error the trap let pass) never counts as signed in.
         std::optional<ResultadoIngreso> resultado;
         Paso([&] { resultado = IngresoUsuario(w.p.Servidor, w.p.DBName); });
-        if (!resultado) rt::End();
+        if (!resultado) rt::End(rt::exitcode::StartUpError);
         if (*resultado == ResultadoIngreso::Ingresado) break;
         Conecta(w);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The session start-up: from a freshly started process to an open connection, a signed-in user and
-// a session row. Every failure that prevents this ends the process (rt::End).
+// a session row. Every failure that prevents this ends the process (rt::End, with the exit code of
+// that failure).
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,9 @@ inline const QString ClaveUltimaConexion = QStringLiteral("brumesa");
 void FijaPreparacionConsultas(
     std::function<void(const QString& CadenaConexion, const QString& RutaConsultas, bool Existe)> preparacion);
 
+// Returns only with an open connection and a signed-in user. Otherwise it does not return: the
+// process ends inside it, its shared objects released first (rt::End), with the exit code of the
+// failure: the connection not opened, the sign-in cancelled or failed three times, a run-time error.
 void VerificaConexion(bool& UltimoValor, QString& Parametros, QString& CadenaConexion, long& TipoCursor);
 
 // The host part of a server text: after the first "/", before the first ":". The embedded server

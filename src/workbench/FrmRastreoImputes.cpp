@@ -935,7 +935,7 @@ void FrmRastreoImputes::Form_Unload()
     cerrando_ = true;
     LiberaBloqueo();
     servicios().FinalizaAplicacion();
-    rt::End(0);
+    rt::End(rt::exitcode::Shutdown);
 }
 
 }  // namespace workbench

@@ -172,9 +172,13 @@ TEST_F(Sentencias, ConexionPerdidaSinReconectarTerminaElPrograma)
 {
     o().gCnn.simulateConnectionLoss(100);
     dialogos->answer(ui::vbNo);  // "¿Querés que intentemos reconectar?" -> close the program
-    EXPECT_THROW(o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("DESCRIPCION"),
-                                QStringLiteral("CODIGO"), 8, QString(), true, false),
-                 rt::ProgramEnded);
+    try {
+        o().DatosTabla(QStringLiteral("MA_CUENTAS"), QStringLiteral("1"), QStringLiteral("DESCRIPCION"),
+                       QStringLiteral("CODIGO"), 8, QString(), true, false);
+        ADD_FAILURE() << "the program went on";
+    } catch (const rt::ProgramEnded& fin) {
+        EXPECT_EQ(fin.exitCode, rt::exitcode::ConnectionLost);
+    }
 }
 
 TEST_F(Sentencias, ExisteEnTabla)

@@ -9,10 +9,14 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 TEST(RuntimeRegional, DerivesSeparatorsAndDateOrder)
 {
@@ -83,6 +87,32 @@ TEST(RuntimeApp, EndGoesThroughTheInstalledHandler)
     } catch (const rt::ProgramEnded& e) {
         EXPECT_EQ(e.exitCode, 3);
     }
+}
+
+// The child of the next test: what the session holds is released before the process ends, every
+// release even after one that fails, and the process ends with End's code.
+TEST(RuntimeAppChild, EndsAfterTheReleases)
+{
+    if (!qEnvironmentVariableIsSet("RT_END_CHILD")) GTEST_SKIP() << "only as a child process";
+    rt::onSessionReset([] { std::puts("first released"); });
+    rt::onSessionReset([] { throw std::runtime_error("a release that fails"); });
+    rt::onSessionReset([] { std::puts("second released"); });
+    rt::setEndHandler({});
+    rt::End(rt::exitcode::ConnectionLost);
+}
+
+TEST(RuntimeApp, EndReleasesTheSessionThenEndsWithItsCode)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RT_END_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RuntimeAppChild.*")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), rt::exitcode::ConnectionLost);
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_TRUE(output.contains("first released\nsecond released\n")) << output.toStdString();
 }
 
 TEST(RuntimeApp, KnowsItsFolderAndName)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace iniciotest {
 
@@ -52,6 +53,17 @@ protected:
         QString cadena;
         long cursor = 3;
         sesion::VerificaConexion(ultimoValor, parametros, cadena, cursor);
+    }
+
+    // The exit code with which the start-up ended the program; nothing when it returned.
+    static std::optional<int> codigoDeFin(const QString& parametros)
+    {
+        try {
+            inicia(parametros);
+        } catch (const rt::ProgramEnded& fin) {
+            return fin.exitCode;
+        }
+        return std::nullopt;
     }
 
     // A connection of the test's own to one database of the server.

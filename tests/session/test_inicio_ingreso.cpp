@@ -5,6 +5,11 @@
 #include "platform/VbText.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Ingreso.h"
+#include "session/LineaComandos.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace iniciotest {
 namespace {
@@ -20,7 +25,7 @@ TEST_F(Inicio, TresClavesErroneasTerminanElProgramaTrasSusMensajes)
     for (int i = 0; i < 5; ++i) dialogos->answer(ui::vbOK);
     for (int i = 0; i < 3; ++i) conecta(QStringLiteral("DEMO"), QStringLiteral("mala"));
 
-    EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("otra"))), rt::ProgramEnded);
+    EXPECT_EQ(codigoDeFin(linea(QStringLiteral("DEMO"), QStringLiteral("otra"))), rt::exitcode::SignInFailed);
     EXPECT_EQ(mensajes(), (QStringList{PrimerFallo, FalloDialogo, FalloDialogo, FalloDialogo, Demasiados}));
     EXPECT_TRUE(dialogos->allAnswersUsed());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'A' AND "
@@ -80,10 +85,46 @@ TEST_F(Inicio, LaMarcaSinClavePideLaClaveYCerrarElDialogoTermina)
         f.bcCancelar_Click();
         return 0;
     });
-    EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("empresa"))), rt::ProgramEnded);
+    EXPECT_EQ(codigoDeFin(linea(QStringLiteral("DEMO"), QStringLiteral("empresa"))), rt::exitcode::SignInCancelled);
     EXPECT_EQ(claveMostrada, QString());
     EXPECT_EQ(mensajes(), QStringList{PrimerFallo});
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+TEST_F(Inicio, UnArchivoDeClaveQueOtrosLeenSeAvisaYElIngresoPideLaClave)
+{
+    // The variables the test sets, each put back as it was.
+    struct Variable {
+        const char* nombre;
+        QByteArray valor = qgetenv(nombre);
+        bool estaba = qEnvironmentVariableIsSet(nombre);
+        ~Variable() { estaba ? (void)qputenv(nombre, valor) : (void)qunsetenv(nombre); }
+    };
+    const Variable clave{sesion::VariableClave};
+    const Variable archivo{sesion::VariableArchivoClave};
+    const QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("clave"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("demo\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0644), 0);
+    qunsetenv(sesion::VariableClave);
+    qputenv(sesion::VariableArchivoClave, QFile::encodeName(ruta));
+
+    dialogos->answer(ui::vbOK);
+    dialogos->answer(ui::vbOK);
+    conecta(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    inicia(QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=DEMO;"));
+
+    EXPECT_EQ(
+        mensajes(),
+        (QStringList{QStringLiteral("Atencion! | No se toma la contraseña de ") + ruta +
+                         QStringLiteral(": otros usuarios pueden leerlo (permisos 0644). Use un archivo suyo que "
+                                        "sólo usted pueda leer (chmod 600); la contraseña se pedirá al ingresar."),
+                     PrimerFallo}));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'DEMO'")), 1);
 }
 
 TEST_F(Inicio, OtraBaseElegidaEnElDialogoReconectaYValidaAllí)
@@ -113,13 +154,17 @@ TEST_F(Inicio, OtraBaseElegidaEnElDialogoReconectaYValidaAllí)
 
 TEST_F(Inicio, UnErrorQueInterrumpeElIngresoNoIniciaLaSesion)
 {
-    // Error 5 lets the start-up go on with its next step; an unfinished sign-in still ends the program.
-    dialogos->answer(ui::vbOK);
-    dialogos->handleModal([](QDialog&) -> int {
-        throw rt::RuntimeError(rt::err::InvalidProcedureCall, QStringLiteral("Argumento no valido"));
-    });
-    EXPECT_THROW(inicia(linea(QStringLiteral("DEMO"), QStringLiteral("mala"))), rt::ProgramEnded);
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+    // Error 5 lets the start-up go on with its next step, and an unfinished sign-in still ends the
+    // program; any other error ends it at once.
+    for (const long numero : {long{rt::err::InvalidProcedureCall}, long{rt::err::ApplicationBase1}}) {
+        SCOPED_TRACE(numero);
+        sesion::resetSession();
+        dialogos->answer(ui::vbOK);
+        dialogos->handleModal(
+            [numero](QDialog&) -> int { throw rt::RuntimeError(numero, QStringLiteral("Falla en el dialogo")); });
+        EXPECT_EQ(codigoDeFin(linea(QStringLiteral("DEMO"), QStringLiteral("mala"))), rt::exitcode::StartUpError);
+        EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+    }
 }
 
 TEST_F(Inicio, ConLaBaseYaAbiertaSeIgnoranLosParametrosYSeValidaElUsuario)

@@ -120,7 +120,8 @@ TEST_F(Inicio, UnArchivoDeConsultasExistenteQuedaComoEsta)
 TEST_F(Inicio, SinServidorCerrarElDialogoDeConexionTerminaElPrograma)
 {
     cancela();
-    EXPECT_THROW(inicia(QStringLiteral("@dbname=EMPRESA; @usuario=DEMO; @Password=demo;")), rt::ProgramEnded);
+    EXPECT_EQ(codigoDeFin(QStringLiteral("@dbname=EMPRESA; @usuario=DEMO; @Password=demo;")),
+              rt::exitcode::NotConnected);
     EXPECT_TRUE(dialogos->allAnswersUsed());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
 }
@@ -134,8 +135,8 @@ TEST_F(Inicio, SinUsuarioSeMuestraElDialogoDeConexionYCerrarloTermina)
         f.bcCancelar_Click();
         return 0;
     });
-    EXPECT_THROW(inicia(QStringLiteral("@server=") + base.server() + QStringLiteral("; @dbname=EMPRESA;")),
-                 rt::ProgramEnded);
+    EXPECT_EQ(codigoDeFin(QStringLiteral("@server=") + base.server() + QStringLiteral("; @dbname=EMPRESA;")),
+              rt::exitcode::NotConnected);
     EXPECT_TRUE(dialogos->allAnswersUsed());
     EXPECT_EQ(servidorMostrado, base.server());
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);

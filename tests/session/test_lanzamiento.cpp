@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -317,7 +318,7 @@ private:
     int n_ = 0;
 };
 
-TEST_F(ClaveFuera, EntornoArchivoPrivadoYArchivoAbiertoAOtros)
+TEST_F(ClaveFuera, EntornoYArchivoPrivado)
 {
     const QString linea = QStringLiteral("@Server=S; @DbName=EMPRESA; @Usuario=DEMO;");
     struct Caso {
@@ -333,8 +334,6 @@ TEST_F(ClaveFuera, EntornoArchivoPrivadoYArchivoAbiertoAOtros)
         {"archivo 0600", std::nullopt, std::make_pair(QByteArray("con blanco ;=\r\nresto"), mode_t(0600)),
          QStringLiteral("con blanco ;=")},
         {"archivo 0400", std::nullopt, std::make_pair(QByteArray("ro"), mode_t(0400)), QStringLiteral("ro")},
-        {"archivo legible por el grupo", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0640)), QString()},
-        {"archivo legible por todos", std::nullopt, std::make_pair(QByteArray("expuesta"), mode_t(0644)), QString()},
         {"igual a la base", QByteArray("empresa"), std::nullopt, QStringLiteral("* *")},
     };
     for (const Caso& c : casos) {
@@ -424,16 +423,29 @@ TEST_F(ClaveFuera, TuberiaSinEscritorYClaveDemasiadoLarga)
     ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
 
-// Neither a pipe nor a file under the name (a folder, a device that never ends): refused at once,
-// saying why, and the sign-in asks for the password.
-TEST_F(ClaveFuera, NiTuberiaNiArchivoSeRechazaDiciendoPorQue)
+// Neither a pipe nor a private file under the name (a folder, a device that never ends, a file others
+// may read or change, or another user's): refused at once, naming it and saying why, and the sign-in
+// asks for the password.
+TEST_F(ClaveFuera, NiTuberiaNiArchivoPrivadoSeRechazaDiciendoPorQue)
 {
     const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
     ui::setDialogService(dialogos);
     const QString carpeta = dir.filePath(QStringLiteral("carpeta"));
     ASSERT_TRUE(QDir().mkdir(carpeta));
-    const std::pair<QString, const char*> casos[] = {{carpeta, "es una carpeta"},
-                                                     {QStringLiteral("/dev/zero"), "es un dispositivo"}};
+    std::vector<std::pair<QString, const char*>> casos = {
+        {carpeta, "es una carpeta"},
+        {QStringLiteral("/dev/zero"), "es un dispositivo"},
+        {archivo("expuesta\n", 0644), "otros usuarios pueden leerlo (permisos 0644)"},
+        {archivo("expuesta\n", 0640), "otros usuarios pueden leerlo (permisos 0640)"},
+        {archivo("expuesta\n", 0620), "otros usuarios pueden modificarlo (permisos 0620)"},
+        {archivo("expuesta\n", 0701), "otros usuarios tienen permisos sobre él (permisos 0701)"},
+    };
+    // Only the superuser can give a file to another user.
+    if (::geteuid() == 0) {
+        const QString ajeno = archivo("ajena\n", 0600);
+        ASSERT_EQ(::chown(QFile::encodeName(ajeno).constData(), 65534, 65534), 0);
+        casos.emplace_back(ajeno, "es de otro usuario (permisos 0600)");
+    }
     for (const auto& [ruta, motivo] : casos) {
         SCOPED_TRACE(ruta.toStdString());
         sesion::resetSession();
@@ -445,8 +457,9 @@ TEST_F(ClaveFuera, NiTuberiaNiArchivoSeRechazaDiciendoPorQue)
         EXPECT_LT(reloj.elapsed(), 2000);
         EXPECT_EQ(sesion::session().gClaveUsuario, QString());
         ASSERT_FALSE(dialogos->shown().empty());
-        EXPECT_TRUE(dialogos->shown().back().prompt.contains(QString::fromUtf8(motivo)))
-            << dialogos->shown().back().prompt.toStdString();
+        const QString aviso = dialogos->shown().back().prompt;
+        EXPECT_TRUE(aviso.contains(ruta)) << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(motivo))) << aviso.toStdString();
     }
     EXPECT_TRUE(dialogos->allAnswersUsed());
     ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
