@@ -12,15 +12,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QRawFont>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -181,40 +183,107 @@ int DialogoGrilla::anchoLetras(int letras) const
 
 namespace {
 
-// How wide a text of the grid's font can be without measuring it: no character the font draws itself
-// is wider than its widest advance, so n of them take at most n such advances. A character the font
-// lacks (another font draws it), a tab or a control character escapes that bound, and so does a font
-// with extra spacing between letters or words or one that tells no widest advance: only measuring
-// tells how wide their texts are.
+// Letters a text may be bounded by without measuring it: those of the Basic Latin, Latin-1 and
+// Latin Extended-A blocks (codes, numbers, Spanish words). Any other (a line of a box, an arrow, a
+// letter of another script) may be drawn by a font other than the grid's, whose advances the grid's
+// font does not bound: such a text is measured.
+constexpr char16_t kLetrasAcotables = 0x180;
+constexpr qreal kDesconocida = -1;
+constexpr qreal kAjena = -2;
+
+// What the letters of one face at one size measure, kept while the program runs: the dialogs open
+// again and again in the same grid font, and measuring a pair of letters costs microseconds.
+struct MedidasCara {
+    MedidasCara() { avances.fill(kDesconocida); }
+    std::array<qreal, kLetrasAcotables> avances{};  // alone; kAjena when the face lacks the letter
+    std::vector<bool> vecinas;                      // the pairs whose kerning is known
+    qreal ancho = 0;                                // widest advance known
+    qreal separacion = 0;                           // widest gap kerning puts between two letters
+};
+
+std::map<QString, MedidasCara>& carasConocidas()
+{
+    static std::map<QString, MedidasCara> caras;
+    return caras;
+}
+void olvidaCaras() { carasConocidas().clear(); }
+
+// How wide a text of the grid's font can be without measuring it. No glyph of the face advances
+// more than its widest advance, nor a letter more than it measures alone (its rounding may pass the
+// figure the face tells), and a kerned pair of letters may stand further apart than their advances:
+// n letters take at most n widest advances plus n - 1 times the widest such gap met. That holds only
+// for the letters the face draws itself, which its own character table tells (`QFontMetrics::inFont`
+// also counts the letters a fallback font draws). A tab, a control character, a font with extra
+// spacing between letters or words, one that changes the case of its letters and one that resolves
+// to different faces for words and for figures alone escape the bound: only measuring tells.
 class CotaTexto {
 public:
-    CotaTexto(const QFontMetrics& medidas, const QFont& fuente)
-            : medidas_(medidas), ancho_(medidas.maxWidth()),
-              acotable_(ancho_ > 0 && fuente.letterSpacing() == 0 && fuente.wordSpacing() == 0)
-    {}
+    explicit CotaTexto(const QFont& fuente)
+            : medidas_(fuente), propia_(QRawFont::fromFont(fuente, QFontDatabase::Latin))
+    {
+        const QRawFont comun = QRawFont::fromFont(fuente, QFontDatabase::Any);
+        if (medidas_.maxWidth() <= 0 || fuente.letterSpacing() != 0 || fuente.wordSpacing() != 0 ||
+            fuente.capitalization() != QFont::MixedCase || !propia_.isValid() || !mismaCara(propia_, comun))
+            return;
+        static const bool registrado = [] {
+            qAddPostRoutine(&olvidaCaras);
+            return true;
+        }();
+        (void)registrado;
+        cara_ = &carasConocidas()[fuente.key() + u'|' + propia_.familyName() + u'|' + propia_.styleName() + u'|' +
+                                  QString::number(propia_.pixelSize())];
+        cara_->ancho = std::max(cara_->ancho, medidas_.maxWidth());
+    }
 
     // Pixels the text cannot exceed; nothing when only measuring tells.
-    std::optional<qsizetype> maximo(QStringView texto)
+    std::optional<int> maximo(QStringView texto)
     {
-        if (!acotable_) return std::nullopt;
-        for (const QChar c : texto)
-            if (!propio(c)) return std::nullopt;
-        return texto.size() * ancho_;
+        if (cara_ == nullptr) return std::nullopt;
+        char16_t anterior = 0;
+        for (const QChar letra : texto) {
+            const char16_t c = letra.unicode();
+            if (!propia(c)) return std::nullopt;
+            if (anterior != 0) conoceVecinas(anterior, c);
+            anterior = c;
+        }
+        const auto letras = static_cast<qreal>(texto.size());
+        return static_cast<int>(std::ceil(letras * cara_->ancho + std::max<qreal>(letras - 1, 0) * cara_->separacion));
     }
 
 private:
-    enum : std::uint8_t { Desconocido, Propio, Ajeno };
-    bool propio(QChar c)
+    static bool mismaCara(const QRawFont& a, const QRawFont& b)
     {
-        std::uint8_t& sabido = sabidos_[c.unicode()];
-        if (sabido == Desconocido) sabido = c.isPrint() && !c.isSurrogate() && medidas_.inFont(c) ? Propio : Ajeno;
-        return sabido == Propio;
+        return b.isValid() && a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+               a.pixelSize() == b.pixelSize() && a.weight() == b.weight() && a.style() == b.style();
     }
 
-    const QFontMetrics& medidas_;
-    qsizetype ancho_;
-    bool acotable_;
-    std::vector<std::uint8_t> sabidos_ = std::vector<std::uint8_t>(0x10000, Desconocido);
+    bool propia(char16_t c)
+    {
+        if (c >= kLetrasAcotables) return false;
+        qreal& avance = cara_->avances[c];
+        if (avance == kDesconocida) {
+            const QChar letra(c);
+            avance = letra.isPrint() && propia_.supportsCharacter(letra) ? medidas_.horizontalAdvance(letra) : kAjena;
+            cara_->ancho = std::max(cara_->ancho, avance);
+        }
+        return avance != kAjena;
+    }
+
+    void conoceVecinas(char16_t a, char16_t b)
+    {
+        std::vector<bool>& vecinas = cara_->vecinas;
+        if (vecinas.empty()) vecinas.resize(static_cast<std::size_t>(kLetrasAcotables) * kLetrasAcotables);
+        const std::size_t par = static_cast<std::size_t>(a) * kLetrasAcotables + b;
+        if (vecinas[par]) return;
+        vecinas[par] = true;
+        const QChar juntas[] = {QChar(a), QChar(b)};
+        const qreal aparte = medidas_.horizontalAdvance(QString(juntas, 2)) - cara_->avances[a] - cara_->avances[b];
+        cara_->separacion = std::max(cara_->separacion, aparte);
+    }
+
+    QFontMetricsF medidas_;
+    QRawFont propia_;
+    MedidasCara* cara_ = nullptr;  // none when the bound does not hold
 };
 
 // The widest of the texts in pixels, or `umbral` when none can be wider: a text whose bound does not
@@ -245,7 +314,7 @@ void DialogoGrilla::AjustaAnchoColumnas()
     ctl::FlexGrid& grilla = *MSFlexGrid1;
     const QFont fuente = grilla.font();
     const QFontMetrics medidas(fuente);
-    CotaTexto cota(medidas, fuente);
+    CotaTexto cota(fuente);
     std::vector<QString> celdas;
     std::vector<QStringView> textos;
     for (int c = 0; c < grilla.Cols(); ++c) {
