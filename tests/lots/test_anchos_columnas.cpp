@@ -2,6 +2,7 @@
 // letters X of the window's font, and as each of its texts in the grid's own font with the cell's
 // padding, whichever is widest; however many rows it has and however few of them are measured.
 #include "DialogoFixture.h"
+#include "FuenteSeparada.h"
 #include "lots/FrmLoteyPosicion.h"
 
 #include <QFontDatabase>
@@ -104,17 +105,34 @@ TEST_F(AnchosColumnas, CadaTextoEnteroSinImportarCuantasFilasTengaLaColumna)
     }
 }
 
+// A font of the program's own while a test runs.
+class FuentePropia {
+public:
+    explicit FuentePropia(const QByteArray& datos) : id_(QFontDatabase::addApplicationFontFromData(datos)) {}
+    ~FuentePropia() { QFontDatabase::removeApplicationFont(id_); }
+    FuentePropia(const FuentePropia&) = delete;
+    FuentePropia& operator=(const FuentePropia&) = delete;
+    bool cargada() const { return id_ >= 0; }
+
+private:
+    int id_;
+};
+
 // Texts that escape a bound made from the grid font's own advances when the font lacks a letter (a
 // fallback font draws it), letters kerned apart, ligatures, and the usual codes; each given a column a
-// pixel narrower than it needs, in every font of the machine.
+// pixel narrower than it needs, in every font of the machine and in one that kerns its widest letters
+// apart.
 TEST_F(AnchosColumnas, CadaTextoEnteroEnCualquierFuenteDeLaGrilla)
 {
+    const FuentePropia separada(lotstest::fuenteSeparada());
+    ASSERT_TRUE(separada.cargada());
     const std::vector<QString> textos = {
         QString::fromUtf8("═══⟹⟹⟹"), QString::fromUtf8("漢字漢字"), QString::fromUtf8("ΩΩΩΩΩΩ"),
         QString::fromUtf8("ЖЖЖЖЖЖ"), QString::fromUtf8("😀😀😀"),      QStringLiteral("WWWWWWWW"),
         QStringLiteral("MWMWMWMW"),  QString::fromUtf8("ÆŒÆŒÆŒ"),   QStringLiteral("kgkgkgkg"),
         QString::fromUtf8("ŵtŵtŵt"), QStringLiteral("-J-J-J-J"),    QStringLiteral("\\d\\d\\d"),
         QStringLiteral("ffiffiffl"), QString::fromUtf8("Ñandú Ü"),  QStringLiteral("S000123"),
+        QStringLiteral("AVAVAVAV"),
     };
     const QString prestado = QString::fromUtf8("═⟹");
     bool algunaPrestada = false;
