@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -183,22 +184,21 @@ int DialogoGrilla::anchoLetras(int letras) const
 
 namespace {
 
-// Letters a text may be bounded by without measuring it: those of the Basic Latin, Latin-1 and
-// Latin Extended-A blocks (codes, numbers, Spanish words). Any other (a line of a box, an arrow, a
-// letter of another script) may be drawn by a font other than the grid's, whose advances the grid's
-// font does not bound: such a text is measured.
-constexpr char16_t kLetrasAcotables = 0x180;
-constexpr qreal kDesconocida = -1;
-constexpr qreal kAjena = -2;
+// Letters a text may be bounded by without measuring it: the printable ones of ASCII (codes, numbers).
+// Any other may be drawn by a font other than the grid's, whose advances the grid's font does not
+// bound (a line of a box, an arrow, a letter of another script), or is rare enough in a code to be
+// measured (an accented letter): such a text is measured.
+constexpr char16_t kLetrasAcotables = 0x7F;
 
 // What the letters of one face at one size measure, kept while the program runs: the dialogs open
 // again and again in the same grid font, and measuring a pair of letters costs microseconds.
 struct MedidasCara {
-    MedidasCara() { avances.fill(kDesconocida); }
-    std::array<qreal, kLetrasAcotables> avances{};  // alone; kAjena when the face lacks the letter
-    std::vector<bool> vecinas;                      // the pairs whose kerning is known
+    enum Letra : std::uint8_t { Desconocida, Propia, Ajena };
+    std::array<Letra, kLetrasAcotables> letras{};   // whether the face draws the letter itself
+    std::array<qreal, kLetrasAcotables> avances{};  // of each letter it draws, alone
+    std::vector<char16_t> propias;                  // the letters met that the face draws
     qreal ancho = 0;                                // widest advance known
-    qreal separacion = 0;                           // widest gap kerning puts between two letters
+    qreal separacion = 0;                           // widest gap kerning puts between two of them
 };
 
 std::map<QString, MedidasCara>& carasConocidas()
@@ -211,11 +211,12 @@ void olvidaCaras() { carasConocidas().clear(); }
 // How wide a text of the grid's font can be without measuring it. No glyph of the face advances
 // more than its widest advance, nor a letter more than it measures alone (its rounding may pass the
 // figure the face tells), and a kerned pair of letters may stand further apart than their advances:
-// n letters take at most n widest advances plus n - 1 times the widest such gap met. That holds only
-// for the letters the face draws itself, which its own character table tells (`QFontMetrics::inFont`
-// also counts the letters a fallback font draws). A tab, a control character, a font with extra
-// spacing between letters or words, one that changes the case of its letters and one that resolves
-// to different faces for words and for figures alone escape the bound: only measuring tells.
+// n letters take at most n widest advances plus n - 1 times the widest such gap between the letters
+// met. That holds only for the letters the face draws itself, which its own character table tells
+// (`QFontMetrics::inFont` also counts the letters a fallback font draws). A tab, a control
+// character, a font with extra spacing between letters or words, one that changes the case of its
+// letters and one that resolves to different faces for words and for figures alone escape the
+// bound: only measuring tells.
 class CotaTexto {
 public:
     explicit CotaTexto(const QFont& fuente)
@@ -230,7 +231,9 @@ public:
             return true;
         }();
         (void)registrado;
-        cara_ = &carasConocidas()[fuente.key() + u'|' + propia_.familyName() + u'|' + propia_.styleName() + u'|' +
+        // The hinting rounds the advances, and the size in pixels follows the screen's resolution.
+        cara_ = &carasConocidas()[fuente.key() + u'|' + QString::number(fuente.hintingPreference()) + u'|' +
+                                  propia_.familyName() + u'|' + propia_.styleName() + u'|' +
                                   QString::number(propia_.pixelSize())];
         cara_->ancho = std::max(cara_->ancho, medidas_.maxWidth());
     }
@@ -239,15 +242,16 @@ public:
     std::optional<int> maximo(QStringView texto)
     {
         if (cara_ == nullptr) return std::nullopt;
-        char16_t anterior = 0;
+        const auto& letras = cara_->letras;
         for (const QChar letra : texto) {
             const char16_t c = letra.unicode();
-            if (!propia(c)) return std::nullopt;
-            if (anterior != 0) conoceVecinas(anterior, c);
-            anterior = c;
+            if (c >= kLetrasAcotables) return std::nullopt;
+            if (letras[c] == MedidasCara::Propia) continue;
+            if (letras[c] == MedidasCara::Ajena || !conoce(c)) return std::nullopt;
         }
-        const auto letras = static_cast<qreal>(texto.size());
-        return static_cast<int>(std::ceil(letras * cara_->ancho + std::max<qreal>(letras - 1, 0) * cara_->separacion));
+        const auto cuantas = static_cast<qreal>(texto.size());
+        return static_cast<int>(
+            std::ceil(cuantas * cara_->ancho + std::max<qreal>(cuantas - 1, 0) * cara_->separacion));
     }
 
 private:
@@ -257,25 +261,27 @@ private:
                a.pixelSize() == b.pixelSize() && a.weight() == b.weight() && a.style() == b.style();
     }
 
-    bool propia(char16_t c)
+    // A letter met for the first time: its advance and its kerning beside every letter met before.
+    Q_NEVER_INLINE bool conoce(char16_t c)
     {
-        if (c >= kLetrasAcotables) return false;
-        qreal& avance = cara_->avances[c];
-        if (avance == kDesconocida) {
-            const QChar letra(c);
-            avance = letra.isPrint() && propia_.supportsCharacter(letra) ? medidas_.horizontalAdvance(letra) : kAjena;
-            cara_->ancho = std::max(cara_->ancho, avance);
+        const QChar letra(c);
+        if (!letra.isPrint() || !propia_.supportsCharacter(letra)) {
+            cara_->letras[c] = MedidasCara::Ajena;
+            return false;
         }
-        return avance != kAjena;
+        cara_->letras[c] = MedidasCara::Propia;
+        cara_->avances[c] = medidas_.horizontalAdvance(letra);
+        cara_->ancho = std::max(cara_->ancho, cara_->avances[c]);
+        cara_->propias.push_back(c);
+        for (const char16_t otra : cara_->propias) {
+            mideSeparacion(c, otra);
+            mideSeparacion(otra, c);
+        }
+        return true;
     }
 
-    void conoceVecinas(char16_t a, char16_t b)
+    void mideSeparacion(char16_t a, char16_t b)
     {
-        std::vector<bool>& vecinas = cara_->vecinas;
-        if (vecinas.empty()) vecinas.resize(static_cast<std::size_t>(kLetrasAcotables) * kLetrasAcotables);
-        const std::size_t par = static_cast<std::size_t>(a) * kLetrasAcotables + b;
-        if (vecinas[par]) return;
-        vecinas[par] = true;
         const QChar juntas[] = {QChar(a), QChar(b)};
         const qreal aparte = medidas_.horizontalAdvance(QString(juntas, 2)) - cara_->avances[a] - cara_->avances[b];
         cara_->separacion = std::max(cara_->separacion, aparte);

@@ -120,19 +120,19 @@ private:
 
 // Texts that escape a bound made from the grid font's own advances when the font lacks a letter (a
 // fallback font draws it), letters kerned apart, ligatures, and the usual codes; each given a column a
-// pixel narrower than it needs, in every font of the machine and in one that kerns its widest letters
-// apart.
+// pixel narrower than it needs, in every font of the machine and in one that has only the letters
+// "A" and "V" and kerns them apart.
 TEST_F(AnchosColumnas, CadaTextoEnteroEnCualquierFuenteDeLaGrilla)
 {
     const FuentePropia separada(lotstest::fuenteSeparada());
     ASSERT_TRUE(separada.cargada());
     const std::vector<QString> textos = {
-        QString::fromUtf8("═══⟹⟹⟹"), QString::fromUtf8("漢字漢字"), QString::fromUtf8("ΩΩΩΩΩΩ"),
-        QString::fromUtf8("ЖЖЖЖЖЖ"), QString::fromUtf8("😀😀😀"),      QStringLiteral("WWWWWWWW"),
-        QStringLiteral("MWMWMWMW"),  QString::fromUtf8("ÆŒÆŒÆŒ"),   QStringLiteral("kgkgkgkg"),
-        QString::fromUtf8("ŵtŵtŵt"), QStringLiteral("-J-J-J-J"),    QStringLiteral("\\d\\d\\d"),
-        QStringLiteral("ffiffiffl"), QString::fromUtf8("Ñandú Ü"),  QStringLiteral("S000123"),
-        QStringLiteral("AVAVAVAV"),
+        QString::fromUtf8("═══⟹⟹⟹"), QStringLiteral("@@@@@@@@"),  QString::fromUtf8("漢字漢字"),
+        QString::fromUtf8("ΩΩΩΩΩΩ"), QString::fromUtf8("ЖЖЖЖЖЖ"), QString::fromUtf8("😀😀😀"),
+        QStringLiteral("WWWWWWWW"),  QStringLiteral("MWMWMWMW"),  QString::fromUtf8("ÆŒÆŒÆŒ"),
+        QStringLiteral("kgkgkgkg"),  QString::fromUtf8("ŵtŵtŵt"), QStringLiteral("-J-J-J-J"),
+        QStringLiteral("\\d\\d\\d"), QStringLiteral("ffiffiffl"), QString::fromUtf8("Ñandú Ü"),
+        QStringLiteral("S000123"),   QStringLiteral("AVAVAVAV"),
     };
     const QString prestado = QString::fromUtf8("═⟹");
     bool algunaPrestada = false;
