@@ -12,13 +12,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QRawFont>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -181,40 +184,112 @@ int DialogoGrilla::anchoLetras(int letras) const
 
 namespace {
 
-// How wide a text of the grid's font can be without measuring it: no character the font draws itself
-// is wider than its widest advance, so n of them take at most n such advances. A character the font
-// lacks (another font draws it), a tab or a control character escapes that bound, and so does a font
-// with extra spacing between letters or words or one that tells no widest advance: only measuring
-// tells how wide their texts are.
+// Letters a text may be bounded by without measuring it: the printable ones of ASCII (codes, numbers).
+// Any other may be drawn by a font other than the grid's, whose advances the grid's font does not
+// bound (a line of a box, an arrow, a letter of another script), or is rare enough in a code to be
+// measured (an accented letter): such a text is measured.
+constexpr char16_t kLetrasAcotables = 0x7F;
+
+// What the letters of one face at one size measure, kept while the program runs: the dialogs open
+// again and again in the same grid font, and measuring a pair of letters costs microseconds.
+struct MedidasCara {
+    enum Letra : std::uint8_t { Desconocida, Propia, Ajena };
+    std::array<Letra, kLetrasAcotables> letras{};   // whether the face draws the letter itself
+    std::array<qreal, kLetrasAcotables> avances{};  // of each letter it draws, alone
+    std::vector<char16_t> propias;                  // the letters met that the face draws
+    qreal ancho = 0;                                // widest advance known
+    qreal separacion = 0;                           // widest gap kerning puts between two of them
+};
+
+std::map<QString, MedidasCara>& carasConocidas()
+{
+    static std::map<QString, MedidasCara> caras;
+    return caras;
+}
+void olvidaCaras() { carasConocidas().clear(); }
+
+// How wide a text of the grid's font can be without measuring it. No glyph of the face advances
+// more than its widest advance, nor a letter more than it measures alone (its rounding may pass the
+// figure the face tells), and a kerned pair of letters may stand further apart than their advances:
+// n letters take at most n widest advances plus n - 1 times the widest such gap between the letters
+// met. That holds only for the letters the face draws itself, which its own character table tells
+// (`QFontMetrics::inFont` also counts the letters a fallback font draws). A tab, a control
+// character, a font with extra spacing between letters or words, one that changes the case of its
+// letters and one that resolves to different faces for words and for figures alone escape the
+// bound: only measuring tells.
 class CotaTexto {
 public:
-    CotaTexto(const QFontMetrics& medidas, const QFont& fuente)
-            : medidas_(medidas), ancho_(medidas.maxWidth()),
-              acotable_(ancho_ > 0 && fuente.letterSpacing() == 0 && fuente.wordSpacing() == 0)
-    {}
+    explicit CotaTexto(const QFont& fuente)
+            : medidas_(fuente), propia_(QRawFont::fromFont(fuente, QFontDatabase::Latin))
+    {
+        const QRawFont comun = QRawFont::fromFont(fuente, QFontDatabase::Any);
+        if (medidas_.maxWidth() <= 0 || fuente.letterSpacing() != 0 || fuente.wordSpacing() != 0 ||
+            fuente.capitalization() != QFont::MixedCase || !propia_.isValid() || !mismaCara(propia_, comun))
+            return;
+        static const bool registrado = [] {
+            qAddPostRoutine(&olvidaCaras);
+            return true;
+        }();
+        (void)registrado;
+        // The hinting rounds the advances, and the size in pixels follows the screen's resolution.
+        cara_ = &carasConocidas()[fuente.key() + u'|' + QString::number(fuente.hintingPreference()) + u'|' +
+                                  propia_.familyName() + u'|' + propia_.styleName() + u'|' +
+                                  QString::number(propia_.pixelSize())];
+        cara_->ancho = std::max(cara_->ancho, medidas_.maxWidth());
+    }
 
     // Pixels the text cannot exceed; nothing when only measuring tells.
-    std::optional<qsizetype> maximo(QStringView texto)
+    std::optional<int> maximo(QStringView texto)
     {
-        if (!acotable_) return std::nullopt;
-        for (const QChar c : texto)
-            if (!propio(c)) return std::nullopt;
-        return texto.size() * ancho_;
+        if (cara_ == nullptr) return std::nullopt;
+        const auto& letras = cara_->letras;
+        for (const QChar letra : texto) {
+            const char16_t c = letra.unicode();
+            if (c >= kLetrasAcotables) return std::nullopt;
+            if (letras[c] == MedidasCara::Propia) continue;
+            if (letras[c] == MedidasCara::Ajena || !conoce(c)) return std::nullopt;
+        }
+        const auto cuantas = static_cast<qreal>(texto.size());
+        return static_cast<int>(
+            std::ceil(cuantas * cara_->ancho + std::max<qreal>(cuantas - 1, 0) * cara_->separacion));
     }
 
 private:
-    enum : std::uint8_t { Desconocido, Propio, Ajeno };
-    bool propio(QChar c)
+    static bool mismaCara(const QRawFont& a, const QRawFont& b)
     {
-        std::uint8_t& sabido = sabidos_[c.unicode()];
-        if (sabido == Desconocido) sabido = c.isPrint() && !c.isSurrogate() && medidas_.inFont(c) ? Propio : Ajeno;
-        return sabido == Propio;
+        return b.isValid() && a.familyName() == b.familyName() && a.styleName() == b.styleName() &&
+               a.pixelSize() == b.pixelSize() && a.weight() == b.weight() && a.style() == b.style();
     }
 
-    const QFontMetrics& medidas_;
-    qsizetype ancho_;
-    bool acotable_;
-    std::vector<std::uint8_t> sabidos_ = std::vector<std::uint8_t>(0x10000, Desconocido);
+    // A letter met for the first time: its advance and its kerning beside every letter met before.
+    Q_NEVER_INLINE bool conoce(char16_t c)
+    {
+        const QChar letra(c);
+        if (!letra.isPrint() || !propia_.supportsCharacter(letra)) {
+            cara_->letras[c] = MedidasCara::Ajena;
+            return false;
+        }
+        cara_->letras[c] = MedidasCara::Propia;
+        cara_->avances[c] = medidas_.horizontalAdvance(letra);
+        cara_->ancho = std::max(cara_->ancho, cara_->avances[c]);
+        cara_->propias.push_back(c);
+        for (const char16_t otra : cara_->propias) {
+            mideSeparacion(c, otra);
+            mideSeparacion(otra, c);
+        }
+        return true;
+    }
+
+    void mideSeparacion(char16_t a, char16_t b)
+    {
+        const QChar juntas[] = {QChar(a), QChar(b)};
+        const qreal aparte = medidas_.horizontalAdvance(QString(juntas, 2)) - cara_->avances[a] - cara_->avances[b];
+        cara_->separacion = std::max(cara_->separacion, aparte);
+    }
+
+    QFontMetricsF medidas_;
+    QRawFont propia_;
+    MedidasCara* cara_ = nullptr;  // none when the bound does not hold
 };
 
 // The widest of the texts in pixels, or `umbral` when none can be wider: a text whose bound does not
@@ -245,7 +320,7 @@ void DialogoGrilla::AjustaAnchoColumnas()
     ctl::FlexGrid& grilla = *MSFlexGrid1;
     const QFont fuente = grilla.font();
     const QFontMetrics medidas(fuente);
-    CotaTexto cota(medidas, fuente);
+    CotaTexto cota(fuente);
     std::vector<QString> celdas;
     std::vector<QStringView> textos;
     for (int c = 0; c < grilla.Cols(); ++c) {

@@ -2,9 +2,12 @@
 // letters X of the window's font, and as each of its texts in the grid's own font with the cell's
 // padding, whichever is widest; however many rows it has and however few of them are measured.
 #include "DialogoFixture.h"
+#include "FuenteSeparada.h"
 #include "lots/FrmLoteyPosicion.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -100,6 +103,68 @@ TEST_F(AnchosColumnas, CadaTextoEnteroSinImportarCuantasFilasTengaLaColumna)
 
         EXPECT_EQ(d.MSFlexGrid1->ColWidth(1), anchoEsperado(d, caso.dado, columna));
     }
+}
+
+// A font of the program's own while a test runs.
+class FuentePropia {
+public:
+    explicit FuentePropia(const QByteArray& datos) : id_(QFontDatabase::addApplicationFontFromData(datos)) {}
+    ~FuentePropia() { QFontDatabase::removeApplicationFont(id_); }
+    FuentePropia(const FuentePropia&) = delete;
+    FuentePropia& operator=(const FuentePropia&) = delete;
+    bool cargada() const { return id_ >= 0; }
+
+private:
+    int id_;
+};
+
+// Texts that escape a bound made from the grid font's own advances when the font lacks a letter (a
+// fallback font draws it), letters kerned apart, ligatures, and the usual codes; each given a column a
+// pixel narrower than it needs, in every font of the machine and in one that has only the letters
+// "A" and "V" and kerns them apart.
+TEST_F(AnchosColumnas, CadaTextoEnteroEnCualquierFuenteDeLaGrilla)
+{
+    const FuentePropia separada(lotstest::fuenteSeparada());
+    ASSERT_TRUE(separada.cargada());
+    const std::vector<QString> textos = {
+        QString::fromUtf8("═══⟹⟹⟹"), QStringLiteral("@@@@@@@@"),  QString::fromUtf8("漢字漢字"),
+        QString::fromUtf8("ΩΩΩΩΩΩ"), QString::fromUtf8("ЖЖЖЖЖЖ"), QString::fromUtf8("😀😀😀"),
+        QStringLiteral("WWWWWWWW"),  QStringLiteral("MWMWMWMW"),  QString::fromUtf8("ÆŒÆŒÆŒ"),
+        QStringLiteral("kgkgkgkg"),  QString::fromUtf8("ŵtŵtŵt"), QStringLiteral("-J-J-J-J"),
+        QStringLiteral("\\d\\d\\d"), QStringLiteral("ffiffiffl"), QString::fromUtf8("Ñandú Ü"),
+        QStringLiteral("S000123"),   QStringLiteral("AVAVAVAV"),
+    };
+    const QString prestado = QString::fromUtf8("═⟹");
+    bool algunaPrestada = false;
+    lots::FrmLoteyPosicion d;
+    const int puntos = d.MSFlexGrid1->font().pointSize();
+    for (const QString& familia : QFontDatabase::families()) {
+        const QFont fuente(familia, puntos);
+        d.MSFlexGrid1->setFont(fuente);
+        const QFontMetrics medidas(fuente);
+        const QRawFont propia = QRawFont::fromFont(fuente);
+        for (const QChar c : prestado)
+            algunaPrestada = algunaPrestada || (medidas.inFont(c) && !propia.supportsCharacter(c));
+        for (const QString& texto : textos) {
+            SCOPED_TRACE(familia.toStdString() + ": " + texto.toStdString());
+            std::vector<QString> columna = codigos(200, QStringLiteral("S%1"));
+            columna.push_back(texto);
+            std::vector<QString> celdas;
+            for (const QString& t : columna) {
+                celdas.emplace_back(QStringLiteral("A1"));
+                celdas.push_back(t);
+            }
+            d.MSFlexGrid1->setContents(static_cast<int>(columna.size()), 2, std::move(celdas));
+            const int dado = (medidas.horizontalAdvance(texto) + PaddingCelda - 1) * TwipsPorPixel;
+            d.MSFlexGrid1->setColWidth(1, dado);
+
+            d.AjustaAnchoColumnas();
+
+            EXPECT_EQ(d.MSFlexGrid1->ColWidth(1), anchoEsperado(d, dado, columna));
+        }
+    }
+    // The case that matters: a letter the grid's font takes from another font.
+    EXPECT_TRUE(algunaPrestada) << "no font of this machine draws \"═\" or \"⟹\" through another font";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/controls/MedidaTexto.h"
 #include "vouchers/ClsCmnCptes.h"
 
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
@@ -79,6 +80,31 @@ TEST_F(DialogosDeLotes, CadaFormaDelDialogoMuestraSusEncabezadosEnteros)
         d.CargaDatos();
         Muestra(d);
         RecorreEnSusTamanos(d, lote ? "positions and lots" : "positions", cortes);
+    }
+    EXPECT_TRUE(cortes.empty()) << Lista(cortes);
+}
+
+// A lot of letters the grid's font lacks (another font draws them) shows whole when the room its
+// column takes from its longest lot in letters X falls a little short of it, whatever font the grid has.
+TEST_F(DialogosDeLotes, UnLoteDeLetrasDeOtraFuenteSeVeEnteroEnCualquierFuenteDeLaGrilla)
+{
+    const QString prestado = QString::fromUtf8("═══⟹⟹⟹").repeated(3);
+    for (const QString& familia : QFontDatabase::families()) {
+        lots::FrmCargaLotesySeries d;
+        const QFont fuente(familia, d.MSFlexGrid1->font().pointSize());
+        const int necesita = QFontMetrics(fuente).horizontalAdvance(prestado);
+        int letras = 1;
+        while (d.fontMetrics().horizontalAdvance(QString(letras + 1, u'X')) - 8 < necesita) ++letras;
+        d.Cantidad = 3;
+        d.Articulo = QStringLiteral("LOTE");
+        d.EsLote = true;
+        d.Deposito = QStringLiteral("   1");
+        d.LotesAnteriores = u'|' + prestado + u'|' + QString(letras, u'i') + u'|';
+        d.MostrarForm = true;
+        d.MSFlexGrid1->setFont(fuente);
+        d.CargaDatos();
+        Muestra(d);
+        Agrega(cortes, familia.toStdString(), CeldasCortadas(d));
     }
     EXPECT_TRUE(cortes.empty()) << Lista(cortes);
 }
