@@ -29,8 +29,8 @@ SELECT trim((SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND C
 
 -- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
 -- listed through the voucher), with a whole voucher identity. Each item stands on the first line of
--- its account and identity; its net, date (the earliest) and business unit are read over the lines
--- of that account and identity in one seek each. Sistema names the views that list it; Aplicado is
+-- its account and identity, with that line's date and business unit; its net is read over the lines
+-- of that account and identity in one seek. Sistema names the views that list it; Aplicado is
 -- what was applied with it, in whole ten-thousandths.
 CREATE VIEW VT_ASIENTOS_MANUALES AS
 SELECT e.TC, e.Sucursal, e.Numero, e.Letra, e.Sucursal || e.Numero || e.Letra AS IdComprobante, e.Cuenta,
@@ -39,13 +39,7 @@ SELECT e.TC, e.Sucursal, e.Numero, e.Letra, e.Sucursal || e.Numero || e.Letra AS
        ifnull((SELECT s.COMO_ORIGEN + s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
                WHERE s.CUENTA = e.Cuenta AND s.TC = e.TC AND s.SUCURSAL = e.Sucursal AND s.NUMERO = e.Numero
                  AND s.LETRA = e.Letra), 0) AS Aplicado
-FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema,
-             (SELECT min(b.UNegocio) FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
-              WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal AND b.Numero = a.Numero
-                AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')) AS UNEGOCIO,
-             (SELECT min(b.Fecha) FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
-              WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal AND b.Numero = a.Numero
-                AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')) AS Fecha,
+FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema, a.UNegocio AS UNEGOCIO, a.Fecha,
              (SELECT sum(CAST(round(CASE WHEN b.[DEBE-HABER] = 'D' THEN b.Importe ELSE -b.Importe END * 10000)
                                 AS INTEGER))
               FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
