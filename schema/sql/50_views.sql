@@ -4,28 +4,69 @@
 -- Amounts are rounded to four decimals after every subtraction: money is stored as SQLite reals,
 -- and a balance that is paid off must compare equal to zero.
 --
--- Besides the vouchers, each view lists the account's entry lines posted on their own (the manual
--- entry of a difference, a reconciliation entry): an account line of such an entry settles or is
--- settled like a voucher of its side, and what is left of it is its amount less the applications
--- saved with it. Its side is the line's own debit or credit, whatever its voucher type is set up
--- as: the entry's type need not be a sales or purchase voucher.
+-- Besides the vouchers, each view lists the open items of entries posted on their own (the manual
+-- entry of a difference, a reconciliation entry, a calculation sheet's charge and its reversal) on the
+-- accounts the workbench treats as parties, in the views of the side it loads them on: customers in
+-- the sales view, suppliers and staff in the purchase views, told apart by the configured prefixes
+-- as the window tells them (supplier or staff first; an empty prefix names no account here). Lines
+-- of any other account (cash, banks, sales, stock) are no open items. An entry is one item per
+-- account: its amount the net of its lines on that account (debits less credits, signs included),
+-- its side the sign of that net, none when the net is zero. What is left of it is that amount less
+-- every application saved with it on that account, whichever end of the row it stands at: a save
+-- writes it as the origin or the destination by the list it was marked in, and both spend it.
 
 -- A balance read names the account and the voucher: the lines below are found by both in one seek,
 -- without reading the voucher's entry lines of other accounts.
 CREATE INDEX IX_MV_ASIENTOS_CUENTA_CPTE ON MV_ASIENTOS (CUENTA, TC, Sucursal, Numero, Letra);
 
--- Entry lines that belong to no sales or purchase voucher (a voucher's own entry is listed through
--- the voucher), with a whole voucher identity and a side.
+-- The account-code prefixes of the parties as the window reads them: the customer and supplier
+-- prefixes trimmed, the staff prefix as it stands.
+CREATE VIEW VT_PREFIJOS_CUENTAS AS
+SELECT trim((SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloClientes')) AS Clientes,
+       trim((SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloProveedores'))
+           AS Proveedores,
+       (SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloPersonal') AS Personal;
+
+-- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
+-- listed through the voucher), with a whole voucher identity. Each item stands on the first line of
+-- its account and identity, with that line's date and business unit; its net is read over the lines
+-- of that account and identity in one seek. Sistema names the views that list it; Aplicado is
+-- what was applied with it, in whole ten-thousandths.
 CREATE VIEW VT_ASIENTOS_MANUALES AS
-SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.Sucursal || a.Numero || a.Letra AS IdComprobante,
-       a.CUENTA AS Cuenta, a.UNegocio AS UNEGOCIO, a.Fecha, a.Importe, a.[DEBE-HABER] AS DebeHaber
-FROM MV_ASIENTOS a
-WHERE a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
-  AND a.[DEBE-HABER] IN ('D', 'H')
-  AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE v
-                  WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero AND v.Letra = a.Letra)
-  AND NOT EXISTS (SELECT 1 FROM C_MV_CPTE c
-                  WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra);
+SELECT e.TC, e.Sucursal, e.Numero, e.Letra, e.Sucursal || e.Numero || e.Letra AS IdComprobante, e.Cuenta,
+       e.UNEGOCIO, e.Fecha, abs(e.Neto) / 10000.0 AS Importe, CASE WHEN e.Neto > 0 THEN 'D' ELSE 'H' END AS DebeHaber,
+       e.Sistema,
+       ifnull((SELECT s.COMO_ORIGEN + s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
+               WHERE s.CUENTA = e.Cuenta AND s.TC = e.TC AND s.SUCURSAL = e.Sucursal AND s.NUMERO = e.Numero
+                 AND s.LETRA = e.Letra), 0) AS Aplicado
+FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema, a.UNegocio AS UNEGOCIO, a.Fecha,
+             (SELECT sum(CAST(round(CASE WHEN b.[DEBE-HABER] = 'D' THEN b.Importe ELSE -b.Importe END * 10000)
+                                AS INTEGER))
+              FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
+              WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal AND b.Numero = a.Numero
+                AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')) AS Neto
+      FROM (SELECT l.*,
+                   CASE WHEN (x.Proveedores <> ''
+                              AND upper(substr(l.CUENTA, 1, length(x.Proveedores))) = upper(x.Proveedores))
+                          OR (x.Personal <> '' AND upper(substr(l.CUENTA, 1, length(x.Personal))) = upper(x.Personal))
+                        THEN 'COMPRAS'
+                        WHEN x.Clientes <> '' AND upper(substr(l.CUENTA, 1, length(x.Clientes))) = upper(x.Clientes)
+                        THEN 'VENTAS'
+                   END AS Sistema
+            FROM MV_ASIENTOS l, VT_PREFIJOS_CUENTAS x) a
+      WHERE a.Sistema IS NOT NULL
+        AND a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
+        AND a.[DEBE-HABER] IN ('D', 'H')
+        AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE v
+                        WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero AND v.Letra = a.Letra)
+        AND NOT EXISTS (SELECT 1 FROM C_MV_CPTE c
+                        WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra)
+        AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
+                        WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal
+                          AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.ID < a.ID
+                          AND b.[DEBE-HABER] IN ('D', 'H')))
+     e
+WHERE e.Neto <> 0;
 --
 -- Sales side: a debit voucher ('D') is settled when it is the origin of applications, a credit
 -- voucher ('H') when it is their destination. Saldo is positive for what the customer owes and
@@ -49,12 +90,9 @@ WHERE v.Anulada = 0
 UNION ALL
 SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, 0, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
        m.DebeHaber,
-       CASE WHEN m.DebeHaber = 'D' THEN 1 ELSE -1 END
-       * round(m.Importe - ifnull((SELECT CASE WHEN m.DebeHaber = 'D' THEN s.COMO_ORIGEN ELSE s.COMO_DESTINO END
-                                   FROM MV_APLICACION_TOTALES s
-                                   WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                                     AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0) / 10000.0, 4)
-FROM VT_ASIENTOS_MANUALES m;
+       CASE WHEN m.DebeHaber = 'D' THEN 1 ELSE -1 END * round(m.Importe - m.Aplicado / 10000.0, 4)
+FROM VT_ASIENTOS_MANUALES m
+WHERE m.Sistema = 'VENTAS';
 
 -- Purchase side, what the company owes: invoices and debit notes of suppliers ('H' on the
 -- supplier's account) less what has been applied to them (PAGO). Only vouchers still unpaid.
@@ -70,11 +108,9 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
       WHERE c.Anulada = 0
       UNION ALL
       SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-             round(ifnull((SELECT s.COMO_ORIGEN FROM MV_APLICACION_TOTALES s
-                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0) / 10000.0, 4)
+             round(m.Aplicado / 10000.0, 4)
       FROM VT_ASIENTOS_MANUALES m
-      WHERE m.DebeHaber = 'H')
+      WHERE m.Sistema = 'COMPRAS' AND m.DebeHaber = 'H')
 WHERE round(Importe - PAGO, 4) > 0;
 
 -- Purchase side, credits not yet used: payments and credit notes ('D' on the supplier's
@@ -91,9 +127,7 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
       WHERE c.Anulada = 0
       UNION ALL
       SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-             round(ifnull((SELECT s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
-                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0) / 10000.0, 4)
+             round(m.Aplicado / 10000.0, 4)
       FROM VT_ASIENTOS_MANUALES m
-      WHERE m.DebeHaber = 'D')
+      WHERE m.Sistema = 'COMPRAS' AND m.DebeHaber = 'D')
 WHERE round(Importe - Aplicado, 4) > 0;

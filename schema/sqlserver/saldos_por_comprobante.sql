@@ -6,8 +6,13 @@
 -- views read them by their clustered key (NOEXPAND, so every edition seeks them instead of summing
 -- the applications). The views' names, columns and results do not change, so the statements the
 -- program sends stay as they are. Like the embedded database's, each view lists besides the vouchers
--- the account's entry lines posted on their own (the manual entry of a difference), whose side is the
--- line's own debit or credit and whose balance is their amount less the applications saved with them.
+-- the open items of entries posted on their own (the manual entry of a difference, a calculation
+-- sheet's charge and its reversal) on the accounts the workbench treats as parties, in the views of
+-- the side it loads them on (customers in the sales view, suppliers and staff in the purchase views,
+-- by the configured prefixes; an empty prefix names no account): one item per account and entry,
+-- its amount the net of the entry's lines on that account, its side the sign of that net, none when
+-- the net is zero, and what is left of it that amount less every application saved with it on that
+-- account, as origin or as destination. Run again over an earlier run, the entry views are replaced.
 SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, CONCAT_NULL_YIELDS_NULL, QUOTED_IDENTIFIER ON;
 SET NUMERIC_ROUNDABORT OFF;
 GO
@@ -33,17 +38,54 @@ CREATE UNIQUE CLUSTERED INDEX IX_MV_APLICACION_TOTAL_DESTINO
     ON dbo.MV_APLICACION_TOTAL_DESTINO (CUENTA, TC, SUCURSAL, NUMERO, LETRA);
 GO
 
--- Entry lines that belong to no sales or purchase voucher, with a whole voucher identity and a side.
+-- The account-code prefixes of the parties as the workbench reads them: the customer and supplier
+-- prefixes trimmed, the staff prefix as it stands (its trailing blanks count, as in the window).
+DROP VIEW IF EXISTS dbo.VT_ASIENTOS_MANUALES;
+GO
+DROP VIEW IF EXISTS dbo.VT_PREFIJOS_CUENTAS;
+GO
+CREATE VIEW dbo.VT_PREFIJOS_CUENTAS AS
+SELECT LTRIM(RTRIM((SELECT MAX(VALOR) FROM dbo.TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloClientes')))
+           AS Clientes,
+       LTRIM(RTRIM((SELECT MAX(VALOR) FROM dbo.TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloProveedores')))
+           AS Proveedores,
+       (SELECT MAX(VALOR) FROM dbo.TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloPersonal') AS Personal;
+GO
+
+-- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
+-- listed through the voucher): one per account and entry identity, with its net, its earliest date
+-- and its side's views (Sistema). Aplicado is what was applied with it, as origin and as destination.
 CREATE VIEW dbo.VT_ASIENTOS_MANUALES AS
-SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.Sucursal + a.Numero + a.Letra AS IdComprobante,
-       a.CUENTA AS Cuenta, a.UNegocio AS UNEGOCIO, a.Fecha, a.Importe, a.[DEBE-HABER] AS DebeHaber
-FROM dbo.MV_ASIENTOS a
-WHERE a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
-  AND a.[DEBE-HABER] IN ('D', 'H')
-  AND NOT EXISTS (SELECT 1 FROM dbo.V_MV_CPTE v
-                  WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero AND v.Letra = a.Letra)
-  AND NOT EXISTS (SELECT 1 FROM dbo.C_MV_CPTE c
-                  WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra);
+SELECT e.TC, e.Sucursal, e.Numero, e.Letra, e.Sucursal + e.Numero + e.Letra AS IdComprobante, e.Cuenta, e.UNEGOCIO,
+       e.Fecha, ABS(e.Neto) AS Importe, CASE WHEN e.Neto > 0 THEN 'D' ELSE 'H' END AS DebeHaber, e.Sistema,
+       ISNULL((SELECT o.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN o WITH (NOEXPAND)
+               WHERE o.CUENTA = e.Cuenta AND o.TC = e.TC AND o.SUCURSAL = e.Sucursal AND o.NUMERO = e.Numero
+                 AND o.LETRA = e.Letra), 0)
+       + ISNULL((SELECT d.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO d WITH (NOEXPAND)
+                 WHERE d.CUENTA = e.Cuenta AND d.TC = e.TC AND d.SUCURSAL = e.Sucursal AND d.NUMERO = e.Numero
+                   AND d.LETRA = e.Letra), 0) AS Aplicado
+FROM (SELECT a.CUENTA AS Cuenta, a.TC, a.Sucursal, a.Numero, a.Letra, a.Sistema, MIN(a.UNegocio) AS UNEGOCIO,
+             MIN(a.Fecha) AS Fecha,
+             ROUND(SUM(CASE WHEN a.[DEBE-HABER] = 'D' THEN a.Importe ELSE -a.Importe END), 4) AS Neto
+      FROM (SELECT l.CUENTA, l.TC, l.Sucursal, l.Numero, l.Letra, l.UNegocio, l.Fecha, l.Importe, l.[DEBE-HABER],
+                   CASE WHEN (x.Proveedores <> ''
+                              AND UPPER(LEFT(l.CUENTA, LEN(x.Proveedores))) = UPPER(x.Proveedores))
+                          OR (LEN(x.Personal + 'x') > 1
+                              AND UPPER(LEFT(l.CUENTA, LEN(x.Personal + 'x') - 1)) + 'x' = UPPER(x.Personal) + 'x')
+                        THEN 'COMPRAS'
+                        WHEN x.Clientes <> '' AND UPPER(LEFT(l.CUENTA, LEN(x.Clientes))) = UPPER(x.Clientes)
+                        THEN 'VENTAS'
+                   END AS Sistema
+            FROM dbo.MV_ASIENTOS l CROSS JOIN dbo.VT_PREFIJOS_CUENTAS x) a
+      WHERE a.Sistema IS NOT NULL
+        AND a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
+        AND a.[DEBE-HABER] IN ('D', 'H')
+        AND NOT EXISTS (SELECT 1 FROM dbo.V_MV_CPTE v
+                        WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero AND v.Letra = a.Letra)
+        AND NOT EXISTS (SELECT 1 FROM dbo.C_MV_CPTE c
+                        WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra)
+      GROUP BY a.CUENTA, a.TC, a.Sucursal, a.Numero, a.Letra, a.Sistema) AS e
+WHERE e.Neto <> 0;
 GO
 
 ALTER VIEW dbo.VE_CPTES_SALDOS_TODOS_UNEG AS
@@ -62,16 +104,9 @@ JOIN dbo.V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber
 WHERE v.Anulada = 0
 UNION ALL
 SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, 0, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-       m.DebeHaber,
-       CASE WHEN m.DebeHaber = 'D'
-            THEN ROUND(m.Importe - ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN s WITH (NOEXPAND)
-                                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
-            ELSE -ROUND(m.Importe - ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO s WITH (NOEXPAND)
-                                            WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                                              AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
-       END
-FROM dbo.VT_ASIENTOS_MANUALES m;
+       m.DebeHaber, CASE WHEN m.DebeHaber = 'D' THEN 1 ELSE -1 END * ROUND(m.Importe - m.Aplicado, 4)
+FROM dbo.VT_ASIENTOS_MANUALES m
+WHERE m.Sistema = 'VENTAS';
 GO
 
 ALTER VIEW dbo.CO_CPTES_IMPAGOS AS
@@ -86,11 +121,9 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
       WHERE c.Anulada = 0
       UNION ALL
       SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-             ROUND(ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_ORIGEN s WITH (NOEXPAND)
-                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
+             ROUND(m.Aplicado, 4)
       FROM dbo.VT_ASIENTOS_MANUALES m
-      WHERE m.DebeHaber = 'H') AS impagos
+      WHERE m.Sistema = 'COMPRAS' AND m.DebeHaber = 'H') AS impagos
 WHERE ROUND(Importe - PAGO, 4) > 0;
 GO
 
@@ -106,10 +139,8 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
       WHERE c.Anulada = 0
       UNION ALL
       SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-             ROUND(ISNULL((SELECT s.IMPORTE FROM dbo.MV_APLICACION_TOTAL_DESTINO s WITH (NOEXPAND)
-                           WHERE s.CUENTA = m.Cuenta AND s.TC = m.TC AND s.SUCURSAL = m.Sucursal
-                             AND s.NUMERO = m.Numero AND s.LETRA = m.Letra), 0), 4)
+             ROUND(m.Aplicado, 4)
       FROM dbo.VT_ASIENTOS_MANUALES m
-      WHERE m.DebeHaber = 'D') AS creditos
+      WHERE m.Sistema = 'COMPRAS' AND m.DebeHaber = 'D') AS creditos
 WHERE ROUND(Importe - Aplicado, 4) > 0;
 GO

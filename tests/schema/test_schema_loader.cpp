@@ -249,12 +249,14 @@ TEST_F(BalanceTest, SupplierViewsListUnpaidInvoicesAndPendingPaymentsUntilApplie
               0);
 }
 
-// The account lines of entries posted on their own (type AJU, an accounting type on neither side)
-// are listed on the side of their own debit or credit, at their amount less what was applied with
+// The account lines of entries posted on their own (type AJU, an accounting type on neither side) on
+// the configured customers and suppliers are listed on the side of their own debit or credit, at their amount less what was applied with
 // them; a voucher's own entry line is listed once, through the voucher.
 TEST_F(BalanceTest, ManualEntryLinesAreListedOnTheirSideUntilUsedUp)
 {
     connection.Execute(QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS','TituloClientes','CLI'), "
+        "('DATOS','TituloProveedores','PRO'); "
         "INSERT INTO V_TA_CPTE (CODIGO, SISTEMA, DebeHaber) VALUES ('AJU','CONTABLE',NULL); "
         "INSERT INTO MV_ASIENTOS (Fecha,CUENTA,Secuencia,[DEBE-HABER],Importe,TC,Sucursal,Numero,Letra) VALUES "
         "('2024-05-05','CLI0001',1,'D',50,'AJU','0001','00000001','X'), "
@@ -383,7 +385,8 @@ QStringList queryPlan(const TempDatabase& db, const QString& statement)
 // One voucher's balance, as the pending-balance readers ask for it, seeks the voucher and its applied
 // totals by key: its cost does not grow with the applications the voucher has, nor with the account's
 // other vouchers (the save re-reads it before every allocation). The manual-entry lines the views list
-// too are sought by key as well; only the few rows the views' parts hand over are read in turn.
+// too are sought by key as well; only the few rows the views' parts hand over, and the one row of the
+// configured account prefixes, are read in turn.
 TEST_F(BalanceTest, OneVoucherBalanceSeeksItsTotalsByKey)
 {
     for (int i = 0; i < 50; ++i) applyReceiptToInvoice("0.001");
@@ -399,8 +402,9 @@ TEST_F(BalanceTest, OneVoucherBalanceSeeksItsTotalsByKey)
         const QString whole = plan.join(QLatin1Char('\n'));
         EXPECT_TRUE(whole.contains(QLatin1String("SEARCH s USING PRIMARY KEY"))) << statement << "\n"
                                                                                  << whole.toStdString();
-        EXPECT_TRUE(whole.contains(QLatin1String("SEARCH a USING INDEX"))) << statement << "\n" << whole.toStdString();
-        QStringList handedOver;  // what a co-routine of the plan yields, the views' sought rows
+        EXPECT_TRUE(whole.contains(QLatin1String("SEARCH l USING INDEX"))) << statement << "\n" << whole.toStdString();
+        // What a co-routine of the plan yields (the views' sought rows) and the prefixes' one row.
+        QStringList handedOver{QStringLiteral("SCAN CONSTANT ROW"), QStringLiteral("SCAN x")};
         for (const QString& step : plan)
             if (step.startsWith(QLatin1String("CO-ROUTINE "))) handedOver << QStringLiteral("SCAN ") + step.mid(11);
         for (const QString& step : plan) {

@@ -254,6 +254,34 @@ qint64 conSigno(quint64 v, int bytes)
     return static_cast<qint64>((v ^ signo) - signo);
 }
 
+// The indexed views of a server's script, taken as the server takes them by a file that has no
+// indexed views: a view is bound to its tables without saying so (and counts its rows with COUNT, as
+// the server has an indexed view count them with COUNT_BIG), its clustered index changes what
+// the server reads it by but not what it reads (a batch of only that index runs nothing), and ALTER
+// VIEW replaces the view by its new text. Comment lines before the statement are passed over.
+QString VistasDelServidor(const QString& lote)
+{
+    static const QRegularExpression comentarios(QStringLiteral(R"(^(?:\s*--[^\n]*\n)*\s*)"));
+    const qsizetype inicio = comentarios.match(lote).capturedLength();
+    const QString sentencia = lote.mid(inicio);
+    constexpr auto sinCaso = QRegularExpression::CaseInsensitiveOption;
+    static const QRegularExpression indice(
+        QStringLiteral(R"(^CREATE\s+UNIQUE\s+CLUSTERED\s+INDEX\s+\w+\s+ON\s+[\w.]+\s*\([^)]*\)\s*;?\s*$)"), sinCaso);
+    if (indice.match(sentencia).hasMatch()) return QString();
+    static const QRegularExpression ligada(QStringLiteral(R"(^(CREATE\s+VIEW\s+[\w.]+)\s+WITH\s+SCHEMABINDING\s+AS\b)"),
+                                           sinCaso);
+    if (const QRegularExpressionMatch m = ligada.match(sentencia); m.hasMatch()) {
+        static const QRegularExpression cuentaGrande(QStringLiteral(R"(\bCOUNT_BIG\s*\()"), sinCaso);
+        return m.captured(1) + QStringLiteral(" AS") +
+               sentencia.mid(m.capturedEnd()).replace(cuentaGrande, QStringLiteral("COUNT("));
+    }
+    static const QRegularExpression altera(QStringLiteral(R"(^ALTER\s+VIEW\s+([\w.]+)\s+AS\b)"), sinCaso);
+    if (const QRegularExpressionMatch m = altera.match(sentencia); m.hasMatch())
+        return QStringLiteral("DROP VIEW ") + m.captured(1) + QStringLiteral(";\nCREATE VIEW ") + m.captured(1) +
+               QStringLiteral(" AS") + sentencia.mid(m.capturedEnd());
+    return lote;
+}
+
 QString textoLiteral(const QString& texto)
 {
     QString doblado = texto;
@@ -1251,7 +1279,8 @@ private:
     {
         std::vector<ado::sqlite::Step> pasos;
         try {
-            pasos = ado::sqlite::translate(texto, ado::sqlite::TranslatorContext{s.nombreBase, {}}).steps;
+            pasos = ado::sqlite::translate(VistasDelServidor(texto), ado::sqlite::TranslatorContext{s.nombreBase, {}})
+                        .steps;
         } catch (const ado::sqlite::TranslationError& falla) {
             error(e, 102, 15, falla.message);
             done(e, kDoneError | kDoneMas, 0, tokenDone);

@@ -21,7 +21,8 @@
 // the server's procedures that carry a statement with bound values (sp_executesql, sp_prepare,
 // sp_prepexec, sp_execute, sp_unprepare): each value is written into the statement as its T-SQL
 // literal and the statement runs as a batch, the handle of a prepared one coming back as an output
-// value. The wire format is the protocol's published documentation.
+// value. The indexed views of a server's script are taken as plain views (the file has no indexed
+// views), and ALTER VIEW replaces a view. The wire format is the protocol's published documentation.
 #include <QByteArray>
 #include <QString>
 #include <QThread>
