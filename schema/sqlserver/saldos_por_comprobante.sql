@@ -12,13 +12,15 @@
 -- by the configured prefixes; an empty prefix names no account): one item per account and entry,
 -- its amount the net of the entry's lines on that account, its side the sign of that net, none when
 -- the net is zero, and what is left of it that amount less every application saved with it on that
--- account, as origin or as destination. Run again over an earlier run, the entry views are replaced.
+-- account, as origin or as destination. The script may be run again over an earlier run of it (SQL
+-- Server 2016 SP1 or later): every view is replaced, and altering a total's view drops its index, which
+-- the next batch builds again.
 SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, CONCAT_NULL_YIELDS_NULL, QUOTED_IDENTIFIER ON;
 SET NUMERIC_ROUNDABORT OFF;
 GO
 
 -- What was applied to each voucher as the origin of applications (an invoice paid).
-CREATE VIEW dbo.MV_APLICACION_TOTAL_ORIGEN WITH SCHEMABINDING AS
+CREATE OR ALTER VIEW dbo.MV_APLICACION_TOTAL_ORIGEN WITH SCHEMABINDING AS
 SELECT CUENTA, TCO_ORIGEN AS TC, SUCURSAL_ORIGEN AS SUCURSAL, NUMERO_ORIGEN AS NUMERO, LETRA_ORIGEN AS LETRA,
        SUM(ISNULL(IMPORTE, 0)) AS IMPORTE, COUNT_BIG(*) AS FILAS
 FROM dbo.MV_APLICACION
@@ -29,7 +31,7 @@ CREATE UNIQUE CLUSTERED INDEX IX_MV_APLICACION_TOTAL_ORIGEN
 GO
 
 -- What was applied from each voucher as the destination of applications (a receipt spent).
-CREATE VIEW dbo.MV_APLICACION_TOTAL_DESTINO WITH SCHEMABINDING AS
+CREATE OR ALTER VIEW dbo.MV_APLICACION_TOTAL_DESTINO WITH SCHEMABINDING AS
 SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, SUM(ISNULL(IMPORTE, 0)) AS IMPORTE, COUNT_BIG(*) AS FILAS
 FROM dbo.MV_APLICACION
 GROUP BY CUENTA, TC, SUCURSAL, NUMERO, LETRA;

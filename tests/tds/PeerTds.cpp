@@ -258,7 +258,8 @@ qint64 conSigno(quint64 v, int bytes)
 // indexed views: a view is bound to its tables without saying so (and counts its rows with COUNT, as
 // the server has an indexed view count them with COUNT_BIG), its clustered index changes what
 // the server reads it by but not what it reads (a batch of only that index runs nothing), and ALTER
-// VIEW replaces the view by its new text. Comment lines before the statement are passed over.
+// VIEW and CREATE OR ALTER VIEW replace the view by its new text. Comment lines before the statement
+// are passed over.
 QString VistasDelServidor(const QString& lote)
 {
     static const QRegularExpression comentarios(QStringLiteral(R"(^(?:\s*--[^\n]*\n)*\s*)"));
@@ -268,11 +269,13 @@ QString VistasDelServidor(const QString& lote)
     static const QRegularExpression indice(
         QStringLiteral(R"(^CREATE\s+UNIQUE\s+CLUSTERED\s+INDEX\s+\w+\s+ON\s+[\w.]+\s*\([^)]*\)\s*;?\s*$)"), sinCaso);
     if (indice.match(sentencia).hasMatch()) return QString();
-    static const QRegularExpression ligada(QStringLiteral(R"(^(CREATE\s+VIEW\s+[\w.]+)\s+WITH\s+SCHEMABINDING\s+AS\b)"),
-                                           sinCaso);
+    static const QRegularExpression ligada(
+        QStringLiteral(R"(^CREATE\s+(OR\s+ALTER\s+)?VIEW\s+([\w.]+)\s+WITH\s+SCHEMABINDING\s+AS\b)"), sinCaso);
     if (const QRegularExpressionMatch m = ligada.match(sentencia); m.hasMatch()) {
         static const QRegularExpression cuentaGrande(QStringLiteral(R"(\bCOUNT_BIG\s*\()"), sinCaso);
-        return m.captured(1) + QStringLiteral(" AS") +
+        const QString reemplaza =
+            m.capturedLength(1) > 0 ? QStringLiteral("DROP VIEW IF EXISTS %1;\n").arg(m.captured(2)) : QString();
+        return reemplaza + QStringLiteral("CREATE VIEW ") + m.captured(2) + QStringLiteral(" AS") +
                sentencia.mid(m.capturedEnd()).replace(cuentaGrande, QStringLiteral("COUNT("));
     }
     static const QRegularExpression altera(QStringLiteral(R"(^ALTER\s+VIEW\s+([\w.]+)\s+AS\b)"), sinCaso);

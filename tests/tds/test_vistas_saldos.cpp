@@ -59,7 +59,11 @@ protected:
             archivo.Execute(QString::fromLatin1(sql));
         for (const char* cuenta : {"CLI9001", "PRO9001", "PER9001", "1110"})
             for (const Forma& forma : Formas()) asiento(cuenta, forma);
-        if (servidor()) instalaGuion();
+        // Twice: an administrator may run it again over an earlier run of it.
+        if (servidor()) {
+            instalaGuion();
+            instalaGuion();
+        }
         camino.Open(cadenaConexion());
     }
 
