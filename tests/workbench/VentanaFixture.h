@@ -78,6 +78,29 @@ protected:
         return otra.Execute(sql);
     }
     long cuenta(const QString& sql) const { return static_cast<long>(consulta(sql)[0].toLong()); }
+    // The account's application rows, as "TC Id <- TCO IdOrigen importe", in the order written.
+    QStringList aplicaciones(const char* cuenta = "CLI9001") const
+    {
+        QStringList filas;
+        for (ado::Recordset rs = consulta(QStringLiteral("SELECT TC, IdComprobante, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
+                                                         "IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1' ORDER BY ID")
+                                              .arg(QLatin1String(cuenta)));
+             !rs.Eof(); rs.MoveNext())
+            filas << QStringLiteral("%1 %2 <- %3 %4 %5")
+                         .arg(rs[0].text(), rs[1].text(), rs[2].text(), rs[3].text(), rs[4].toCurrency().toString());
+        return filas;
+    }
+    // Guardar; false, with the failure, when the save had something to tell the clerk.
+    [[nodiscard]] bool guarda() const
+    {
+        try {
+            ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+        } catch (const ui::UnexpectedDialog& caja) {
+            ADD_FAILURE() << "the save said: " << caja.box.prompt.toStdString();
+            return false;
+        }
+        return true;
+    }
     QString primerValor(const QString& sql) const
     {
         const ado::Recordset rs = consulta(sql);

@@ -127,25 +127,7 @@ protected:
         }
         marca(*item);
         marca(*voucher);
-        try {
-            ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
-        } catch (const ui::UnexpectedDialog& caja) {
-            ADD_FAILURE() << "the save said: " << caja.box.prompt.toStdString();
-            return false;
-        }
-        return true;
-    }
-    // The account's application rows, as "TC Id <- TCO IdOrigen importe".
-    QStringList aplicaciones(const char* cuenta) const
-    {
-        QStringList filas;
-        for (ado::Recordset rs = consulta(QStringLiteral("SELECT TC, IdComprobante, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                                                         "IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1' ORDER BY ID")
-                                              .arg(QLatin1String(cuenta)));
-             !rs.Eof(); rs.MoveNext())
-            filas << QStringLiteral("%1 %2 <- %3 %4 %5")
-                         .arg(rs[0].text(), rs[1].text(), rs[2].text(), rs[3].text(), rs[4].toCurrency().toString());
-        return filas;
+        return guarda();
     }
     // The lists' items as "CUENTA TC Nro importe", in order.
     QStringList listado() const

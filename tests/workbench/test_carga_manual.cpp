@@ -180,17 +180,7 @@ protected:
         return (lineaDestino ? linea : comprobante) + QStringLiteral(" <- ") + (lineaDestino ? comprobante : linea) +
                u' ' + QString::number(importe);
     }
-    QStringList aplicaciones() const
-    {
-        QStringList filas;
-        for (ado::Recordset rs = consulta(QStringLiteral("SELECT TC, IdComprobante, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                                                         "IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1' ORDER BY ID")
-                                              .arg(QLatin1String(GetParam().cuenta)));
-             !rs.Eof(); rs.MoveNext())
-            filas << QStringLiteral("%1 %2 <- %3 %4 %5")
-                         .arg(rs[0].text(), rs[1].text(), rs[2].text(), rs[3].text(), rs[4].toCurrency().toString());
-        return filas;
-    }
+    QStringList aplicaciones() const { return Ventana::aplicaciones(GetParam().cuenta); }
     ctl::ListView& lista(bool izquierda) const
     {
         return *testsupport::Control<ctl::ListView>(*ventana, izquierda ? "Lvw1" : "Lvw2");
@@ -207,17 +197,6 @@ protected:
     {
         const workbench::Partida* partida = ventana->PartidaDe(lista(izquierda), indice);
         return partida ? partida->Importe : rt::Currency::fromInt(-1);
-    }
-    // Guardar; false, with the failure, when the save had something to tell the clerk.
-    [[nodiscard]] bool guarda() const
-    {
-        try {
-            ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
-        } catch (const ui::UnexpectedDialog& caja) {
-            ADD_FAILURE() << "the save said: " << caja.box.prompt.toStdString();
-            return false;
-        }
-        return true;
     }
 };
 

@@ -60,18 +60,6 @@ protected:
         i.Marcado = marcado;
         return i;
     }
-    // The rows written: "TC Id <- TCO IdOrigen importe".
-    QStringList aplicaciones(const char* cuenta = "CLI9001") const
-    {
-        QStringList filas;
-        for (ado::Recordset rs = consulta(QStringLiteral("SELECT TC, IdComprobante, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                                                         "IMPORTE FROM MV_APLICACION WHERE CUENTA = '%1' ORDER BY ID")
-                                              .arg(QLatin1String(cuenta)));
-             !rs.Eof(); rs.MoveNext())
-            filas << QStringLiteral("%1 %2 <- %3 %4 %5")
-                         .arg(rs[0].text(), rs[1].text(), rs[2].text(), rs[3].text(), rs[4].toCurrency().toString());
-        return filas;
-    }
     // Runs the walk, keeping every statement sent and every failure reported.
     workbench::ResultadoReparto reparte(ModoGrabacion modo, std::vector<ItemAplicacion>& izq,
                                         const std::vector<ItemAplicacion>& der)

@@ -60,6 +60,18 @@ const Lado* const kLados[] = {&kCliente,
 
 QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
+// A marked item of the side's account, as the loading lists it: voucher `numero` of branch 0901.
+ItemAplicacion ItemMarcado(const Lado& lado, const char* tc, int numero, int importe)
+{
+    ItemAplicacion i;
+    i.Cuenta = QString::fromLatin1(lado.cuenta);
+    i.TC = QString::fromLatin1(tc);
+    i.Comprobante = QStringLiteral("0901") + Numero(numero) + u'A';
+    i.Importe = rt::Currency::fromInt(importe);
+    i.Marcado = true;
+    return i;
+}
+
 // Puts the account and its vouchers in a database, through any connection. A manual entry's line is
 // a debit when it stands in the left list (an invoice, or a supplier's credit), else a credit.
 void Comprobante(ado::Connection& cnn, const Lado& lado, const char* tc, int numero, int importe, char letra = 'A')
@@ -237,13 +249,7 @@ TEST_F(GrabacionConcurrente, ElDerechoSeGastaSoloHastaLoQueLeQueda)
         comprobante(*lado, lado->tcIzquierdo, 2, 100);
         comprobante(*lado, lado->tcDerecho, 10, 150);
         const auto item = [lado](const char* tc, int numero, int importe) {
-            ItemAplicacion i;
-            i.Cuenta = QString::fromLatin1(lado->cuenta);
-            i.TC = QString::fromLatin1(tc);
-            i.Comprobante = QStringLiteral("0901") + Numero(numero) + u'A';
-            i.Importe = rt::Currency::fromInt(importe);
-            i.Marcado = true;
-            return i;
+            return ItemMarcado(*lado, tc, numero, importe);
         };
         const std::vector<ItemAplicacion> derecha = {item(lado->tcDerecho, 10, 150)};
         std::vector<ItemAplicacion> primera = {item(lado->tcIzquierdo, 1, 120)};
@@ -350,13 +356,7 @@ TEST_F(GrabacionConcurrente, ElIzquierdoSinSaldoNoSeAvisaSiNadaSeLeOfrecia)
         SCOPED_TRACE(lado->nombre);
         comprobante(*lado, lado->tcDerecho, 10, 100);
         const auto item = [lado](const char* tc, int numero, int importe) {
-            ItemAplicacion i;
-            i.Cuenta = QString::fromLatin1(lado->cuenta);
-            i.TC = QString::fromLatin1(tc);
-            i.Comprobante = QStringLiteral("0901") + Numero(numero) + u'A';
-            i.Importe = rt::Currency::fromInt(importe);
-            i.Marcado = true;
-            return i;
+            return ItemMarcado(*lado, tc, numero, importe);
         };
         // The left voucher was listed at 100 and deleted since.
         std::vector<ItemAplicacion> izquierda = {item(lado->tcIzquierdo, 1, 100)};
@@ -465,15 +465,7 @@ TEST(ReciboHija, Gasta)
     EsperaLargada(carpeta);
     int fallidas = 0;
     for (int v = 0; v < kVueltasConcurrentes; ++v) {
-        const auto item = [lado](const char* tc, int numero) {
-            ItemAplicacion i;
-            i.Cuenta = QString::fromLatin1(lado->cuenta);
-            i.TC = QString::fromLatin1(tc);
-            i.Comprobante = QStringLiteral("0901") + Numero(numero) + u'A';
-            i.Importe = rt::Currency::fromInt(100);
-            i.Marcado = true;
-            return i;
-        };
+        const auto item = [lado](const char* tc, int numero) { return ItemMarcado(*lado, tc, numero, 100); };
         std::vector<ItemAplicacion> izquierda = {item(lado->tcIzquierdo, 1000 + 2 * v + hijo)};
         fallidas += workbench::Reparte(base, lado->modo, izquierda, {item(lado->tcDerecho, 100 + v)},
                                        QStringLiteral("2403059"), {})
