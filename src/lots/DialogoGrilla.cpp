@@ -184,7 +184,8 @@ int DialogoGrilla::anchoLetras(int letras) const
 
 namespace {
 
-// Letters a text may be bounded by without measuring it: the printable ones of ASCII (codes, numbers).
+// Letters a text may be bounded by without measuring it: the printable ones of ASCII (codes, numbers),
+// the blank among them, each with its own advance.
 // Any other may be drawn by a font other than the grid's, whose advances the grid's font does not
 // bound (a line of a box, an arrow, a letter of another script), or is rare enough in a code to be
 // measured (an accented letter): such a text is measured.
@@ -334,7 +335,10 @@ void DialogoGrilla::AjustaAnchoColumnas()
             celdas.push_back(std::move(celda));
         }
         if (mayor == 0) continue;
-        for (const QString& celda : celdas) textos.push_back(QStringView(celda).trimmed());
+        // Each text is measured whole, blanks included, as the grid lays it out and as its rule for a
+        // cut text (the tooltip) measures it: an article code kept right-aligned in 25 characters is
+        // pushed right by its leading blanks.
+        textos.assign(celdas.begin(), celdas.end());
         // A shown column widens to its longest text but never narrows below the room it was given, so
         // a short value typed first does not leave the next, longer one cut. Letters X of the window's
         // font are the measure, but a lot, a position or a serial is a code the user tells rows

@@ -410,8 +410,9 @@ void EnsanchaAEncabezados(ctl::Grilla* grilla)
     if (vista == nullptr || grilla->Rows() == 0) return;
     const QFontMetrics medidas(vista->font());
     for (int c = 0; c < grilla->Cols(); ++c) {
-        const QString titulo = grilla->TextMatrix(0, c).trimmed();
-        if (grilla->ColWidth(c) <= 0 || titulo.isEmpty()) continue;
+        // Measured whole, as the grid draws it: blanks around a header take room too.
+        const QString titulo = grilla->TextMatrix(0, c);
+        if (grilla->ColWidth(c) <= 0 || titulo.trimmed().isEmpty()) continue;
         const int necesita = (medidas.horizontalAdvance(titulo) + kMargen) * kTwipsPorPixel;
         if (necesita > grilla->ColWidth(c)) grilla->setColWidth(c, necesita);
     }

@@ -1,6 +1,7 @@
 // The lot dialogs' column widths: a column is as wide as the room it was given, as its longest text in
-// letters X of the window's font, and as each of its texts in the grid's own font with the cell's
-// padding, whichever is widest; however many rows it has and however few of them are measured.
+// letters X of the window's font, and as each of its texts (blanks included) in the grid's own font
+// with the cell's padding, whichever is widest; however many rows it has and however few of them are
+// measured.
 #include "DialogoFixture.h"
 #include "FuenteSeparada.h"
 #include "lots/FrmLoteyPosicion.h"
@@ -28,7 +29,7 @@ protected:
         for (const QString& t : textos) {
             if (t.isEmpty()) continue;
             letrasX = std::max(letrasX, t.size());
-            texto = std::max(texto, grilla.horizontalAdvance(t.trimmed()));
+            texto = std::max(texto, grilla.horizontalAdvance(t));
         }
         if (letrasX == 0) return dado;
         const int letras =
@@ -51,6 +52,7 @@ struct CasoAncho {
     QString encabezado;
     std::vector<QString> textos;
     qreal espacioLetras = 0;  // extra pixels between the grid font's letters
+    int veces = 1;            // the grid font's size, in times the window's
 };
 
 std::vector<QString> mas(std::vector<QString> textos, std::initializer_list<QString> otros)
@@ -68,10 +70,22 @@ TEST_F(AnchosColumnas, CadaTextoEnteroSinImportarCuantasFilasTengaLaColumna)
          mas(codigos(3000, QStringLiteral("S%1")), {QStringLiteral("MWMWMWM")})},
         {"thousands of serials in room wider than any", 3000, QStringLiteral("SERIE"),
          codigos(3000, QStringLiteral("S%1"))},
-        {"the widest text measured without its blanks",
+        {"blanks around a text measured with it",
          300,
          QStringLiteral("LOTE"),
          {QStringLiteral("  L1  "), QStringLiteral("L2501B"), QStringLiteral("   W   ")}},
+        {"an article code right-aligned in 25 characters, in a grid font twice the window's",
+         -1,
+         QStringLiteral("LOTE"),
+         {QStringLiteral("                     1049"), QStringLiteral("L2501B")},
+         0,
+         2},
+        {"a serial after blanks, in a grid font twice the window's",
+         -1,
+         QStringLiteral("SERIE"),
+         {QStringLiteral("   S000123"), QStringLiteral("S000124")},
+         0,
+         2},
         {"letters the font may not draw",
          300,
          QStringLiteral("LOTE"),
@@ -83,11 +97,10 @@ TEST_F(AnchosColumnas, CadaTextoEnteroSinImportarCuantasFilasTengaLaColumna)
     for (const CasoAncho& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         lots::FrmLoteyPosicion d;
-        if (caso.espacioLetras != 0) {
-            QFont fuente = d.MSFlexGrid1->font();
-            fuente.setLetterSpacing(QFont::AbsoluteSpacing, caso.espacioLetras);
-            d.MSFlexGrid1->setFont(fuente);
-        }
+        QFont fuente = d.MSFlexGrid1->font();
+        if (caso.espacioLetras != 0) fuente.setLetterSpacing(QFont::AbsoluteSpacing, caso.espacioLetras);
+        if (caso.veces != 1) fuente.setPointSizeF(d.font().pointSizeF() * caso.veces);
+        d.MSFlexGrid1->setFont(fuente);
         std::vector<QString> celdas{QStringLiteral("POSICION"), caso.encabezado};
         for (const QString& t : caso.textos) {
             celdas.emplace_back(QStringLiteral("A1"));

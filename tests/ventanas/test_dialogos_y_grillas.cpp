@@ -109,6 +109,56 @@ TEST_F(DialogosDeLotes, UnLoteDeLetrasDeOtraFuenteSeVeEnteroEnCualquierFuenteDeL
     EXPECT_TRUE(cortes.empty()) << Lista(cortes);
 }
 
+// A lot or serial kept with blanks around it shows whole in a grid whose font is twice the window's:
+// an article code right-aligned in 25 characters, a serial after blanks and one followed by them.
+// The lot dialog shows them among the earlier lots of an entry; the position dialog is given one in
+// its lot column and fitted again.
+TEST_F(DialogosDeLotes, UnCodigoConBlancosSeVeEnteroConUnaFuenteDeLaGrillaMayor)
+{
+    const QString codigos[] = {
+        QStringLiteral("                     1049"),
+        QStringLiteral("   S000123"),
+        QStringLiteral("S000123   "),
+    };
+    const auto agranda = [](lots::DialogoGrilla& d) {
+        QFont fuente = d.MSFlexGrid1->font();
+        fuente.setPointSizeF(d.font().pointSizeF() * 2);
+        d.MSFlexGrid1->setFont(fuente);
+    };
+    for (const QString& codigo : codigos) {
+        const std::string donde = " \"" + codigo.toStdString() + "\"";
+        {
+            lots::FrmCargaLotesySeries d;
+            agranda(d);
+            d.Cantidad = 2;
+            d.Articulo = QStringLiteral("LOTE");
+            d.EsLote = true;
+            d.Deposito = QStringLiteral("   1");
+            d.LotesAnteriores = u'|' + codigo + QStringLiteral("|L-2026-000123|");
+            d.MostrarForm = true;
+            d.CargaDatos();
+            Muestra(d);
+            Agrega(cortes, "lots in" + donde, CeldasCortadas(d));
+        }
+        {
+            lots::FrmLoteyPosicion d;
+            agranda(d);
+            d.Cantidad1 = 2;
+            d.EsPosicion = true;
+            d.EsLote = true;
+            d.IUNIDAD = QStringLiteral("UN");
+            d.Articulo = QStringLiteral("POS");
+            d.Deposito = QStringLiteral("1");
+            d.CargaDatos();
+            d.MSFlexGrid1->setTextMatrix(1, 1, codigo);
+            d.AjustaAnchoColumnas();
+            Muestra(d);
+            Agrega(cortes, "positions and lots" + donde, CeldasCortadas(d));
+        }
+    }
+    EXPECT_TRUE(cortes.empty()) << Lista(cortes);
+}
+
 // The four grids of a voucher as a voucher window lays them out in its own font, for every voucher
 // type: the articles, the tasks, the other lines and the totals.
 class GrillasDeComprobante : public detalletest::ConBase {
