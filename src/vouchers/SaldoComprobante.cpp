@@ -84,6 +84,17 @@ QString SentenciaCompras(QStringView cabeza, const QString& Cuenta, const QStrin
 constexpr QStringView kCreditos = u"Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ";
 constexpr QStringView kImpagos = u"Select * from CO_Cptes_Impagos where Cuenta = ";
 
+// Closes a balance statement: no voucher of `tabla` has the identity. The views list a voucher by its
+// type's side and an entry posted on its own under any type by the side of its net, so under this
+// condition the view of the other side lists only such an entry.
+QString SinComprobante(QStringView tabla, const QString& codigo, const QString& sucursal, const QString& numero,
+                       const QString& letra)
+{
+    return Une({u" AND NOT EXISTS (SELECT 1 FROM ", tabla, u" c WHERE c.TC = ", LiteralTexto(codigo),
+                u" AND c.Sucursal = ", LiteralTexto(sucursal), u" AND c.Numero = ", LiteralTexto(numero),
+                u" AND c.Letra = ", LiteralTexto(letra), u") "});
+}
+
 }  // namespace
 
 QString LadoVentas(db::DB_Dll& base, const QString& TC)
@@ -115,6 +126,17 @@ rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QStr
     };
     const auto positivo = [&] { return SentenciaVentas(Cuenta, codigo, Sucursal, Numero, Letra, u" and saldo > 0"); };
 
+    // An entry under a debit type whose net is a credit: listed with a negative balance, which the
+    // positive read of its type's side does not see.
+    const auto asientoAcreedor = [&] {
+        const QString sucursal = rt::RTrim(Sucursal);
+        const QString numero = rt::RTrim(Numero);
+        const QString letra = rt::RTrim(Letra);
+        return SentenciaVentas(
+            Cuenta, codigo, sucursal, numero, letra,
+            Une({u" and saldo < 0 ", SinComprobante(u"V_MV_CPTE", codigo, sucursal, numero, letra)}));
+    };
+
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
     if (MismoTexto(lado, "H")) {
@@ -123,7 +145,10 @@ rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QStr
             return SaldoDe(base, filas, positivo());
         return saldo;
     }
-    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, positivo());
+    if (MismoTexto(lado, "D")) {
+        const rt::Currency saldo = SaldoDe(base, filas, positivo());
+        return saldo == rt::Currency() ? SaldoDe(base, filas, asientoAcreedor()) : saldo;
+    }
     const rt::Currency saldo = SaldoDe(base, filas, noCero());
     return saldo == rt::Currency() ? SaldoDe(base, filas, positivo()) : saldo;
 }
@@ -140,11 +165,22 @@ rt::Currency SaldoComprasDeLado(db::DB_Dll& base, const QString& lado, const QSt
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const auto creditos = [&] { return SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra); };
     const auto impagos = [&] { return SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra); };
+    // An entry whose net stands on the other side than its type: read in the other view.
+    const auto asiento = [&](QStringView cabeza) {
+        return SentenciaCompras(cabeza, Cuenta, codigo, Sucursal, Numero, Letra) +
+               SinComprobante(u"C_MV_CPTE", codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra));
+    };
 
     ado::Recordset filas;
     const CierraAlSalir cierra{base, filas};
-    if (MismoTexto(lado, "D")) return SaldoDe(base, filas, creditos());
-    if (MismoTexto(lado, "H")) return SaldoDe(base, filas, impagos());
+    if (MismoTexto(lado, "D")) {
+        const rt::Currency saldo = SaldoDe(base, filas, creditos());
+        return saldo == rt::Currency() ? SaldoDe(base, filas, asiento(kImpagos)) : saldo;
+    }
+    if (MismoTexto(lado, "H")) {
+        const rt::Currency saldo = SaldoDe(base, filas, impagos());
+        return saldo == rt::Currency() ? SaldoDe(base, filas, asiento(kCreditos)) : saldo;
+    }
     const rt::Currency saldo = SaldoDe(base, filas, creditos());
     return saldo == rt::Currency() ? SaldoDe(base, filas, impagos()) : saldo;
 }

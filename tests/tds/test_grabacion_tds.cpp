@@ -1,8 +1,8 @@
 // The save of the supplier side over the SQL Server road (ODBC through FreeTDS to the TDS peer): each
 // allocation in a transaction of the connection, the account's application lock taken before the
 // balance is read, and an allocation refused, rolled back and reported when another session holds
-// that lock. Two sessions spending one right voucher, on both sides and in both orders, never apply
-// more than its amount.
+// that lock. An entry posted under a type of the other side is read where it is listed. Two sessions
+// spending one right voucher, on both sides and in both orders, never apply more than its amount.
 #include "PeerTds.h"
 
 #include "db/DB_Dll.h"
@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,27 @@ TEST_F(GrabacionTds, LaCuentaTomadaPorOtraGrabacionNoSeGrabaYSeAvisa)
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
     EXPECT_EQ(otraVez.aplicaciones, 2);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE CUENTA = 'PRO9001'")), 150);
+}
+
+// A supplier's entry posted under the purchase invoice's type with a net debit stands among the
+// pending credits, not among the unpaid vouchers its type names: the save over this road reads it
+// where it stands (the statement of the other view passes the server) and applies it whole.
+TEST_F(GrabacionTds, UnAsientoConTipoDeFacturaSeLeeDondeSeLista)
+{
+    for (const auto& [cuentaLinea, lado] : {std::pair{"PRO9001", 'D'}, std::pair{"5101", 'H'}})
+        embebida().Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, Secuencia, [DEBE-HABER], Importe, "
+                                          "TC, Sucursal, Numero, Letra) VALUES ('2024-03-05', '%1', 1, '%2', 65, "
+                                          "'FCC', '0009', '00000603', 'A')")
+                               .arg(QLatin1String(cuentaLinea), QString(QLatin1Char(lado))));
+    std::vector<ItemAplicacion> izq = {item("FCC", "000900000603A", 65)};
+    const auto r = workbench::Reparte(db::gDB(), ModoGrabacion::Compras, izq, {item("FCC", "090200000007A", 150)},
+                                      QStringLiteral("2403059"), {});
+    EXPECT_EQ(r.fallidas, 0);
+    EXPECT_EQ(r.sinSaldo, 0);
+    EXPECT_EQ(r.aplicaciones, 1);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE CUENTA = 'PRO9001' AND TC = 'FCC' "
+                                    "AND NUMERO = '00000603' AND NUMERO_ORIGEN = '00000007'")),
+              65);
 }
 
 // ---- Two sessions spending one right voucher ---------------------------------------------------------

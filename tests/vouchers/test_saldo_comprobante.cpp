@@ -6,7 +6,9 @@
 #include "support/TempDatabase.h"
 #include "vouchers/SaldoComprobante.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -46,12 +48,13 @@ struct Orden {
 TEST_F(Saldo, CadaLadoLeeSusVistasEnSuOrden)
 {
     const std::vector<Orden> casos = {
-        {"FC", false, {"' and saldo > 0"}},
+        // A side that finds nothing looks for an entry of that identity on the other side.
+        {"FC", false, {"' and saldo > 0", "' and saldo < 0  AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE"}},
         {"cb", false, {"' and saldo <> 0 "}},
         {"CBCT", false, {"' and saldo <> 0 ", "' and saldo > 0"}},
         {"RM", false, {"' and saldo <> 0 ", "' and saldo > 0"}},
-        {"OP", true, {"CO_Cptes_Creditos_Pendientes"}},
-        {"FCC", true, {"CO_Cptes_Impagos"}},
+        {"OP", true, {"CO_Cptes_Creditos_Pendientes", "CO_Cptes_Impagos"}},
+        {"FCC", true, {"CO_Cptes_Impagos", "CO_Cptes_Creditos_Pendientes"}},
         {"RMC", true, {"CO_Cptes_Creditos_Pendientes", "CO_Cptes_Impagos"}},
     };
     const QString cuenta = QStringLiteral("NADIE");
@@ -109,18 +112,28 @@ TEST_F(Saldo, LasSentenciasCompletasYElValorDeLaVista)
     leidas.clear();
     vouchers::SaldoComprobanteCompras(db::gDB(), QStringLiteral(" PRO0001 "), QStringLiteral("OP"),
                                       QStringLiteral(" 001 "), QStringLiteral("00000001"), QStringLiteral("A"));
-    ASSERT_EQ(leidas.size(), 1);
+    ASSERT_EQ(leidas.size(), 2);
     EXPECT_EQ(leidas[0].toStdString(),
               std::string("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
                           "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A' "));
+    // Nothing there: an entry of that identity under that type may stand on the other side.
+    EXPECT_EQ(leidas[1].toStdString(),
+              std::string("Select * from CO_Cptes_Impagos where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
+                          "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A'  AND NOT EXISTS (SELECT 1 FROM "
+                          "C_MV_CPTE c WHERE c.TC = 'OP' AND c.Sucursal = ' 001' AND c.Numero = '00000001' AND "
+                          "c.Letra = 'A') "));
 
     // A quote in a value is data, never code.
     leidas.clear();
     EXPECT_EQ(vouchers::SaldoComprobanteVentas(db::gDB(), QStringLiteral("O'NEIL"), QStringLiteral("FC"),
                                                QStringLiteral("0001"), QStringLiteral("0000'001"), QStringLiteral("A")),
               rt::Currency());
-    ASSERT_EQ(leidas.size(), 1);
-    EXPECT_TRUE(leidas[0].contains(QStringLiteral("Cuenta = 'O''NEIL'")));
+    ASSERT_EQ(leidas.size(), 2);
+    for (const QString& leida : leidas) {
+        EXPECT_TRUE(leida.contains(QStringLiteral("Cuenta = 'O''NEIL'")));
+        EXPECT_TRUE(leida.contains(QStringLiteral("NUMERO = '0000''001'")));
+    }
+    EXPECT_TRUE(leidas[1].contains(QStringLiteral("c.Numero = '0000''001'")));
 }
 
 }  // namespace
@@ -179,5 +192,87 @@ INSTANTIATE_TEST_SUITE_P(Casos, SaldoDerecho,
                          [](const ::testing::TestParamInfo<Disponible>& caso) {
                              return std::string(caso.param.nombre);
                          });
+
+}  // namespace
+
+namespace {
+
+// The balance of an entry posted on its own read where the views list it, by the side of its net on
+// the account, whatever voucher type it was posted under; a voucher of the same types is read by its
+// type's side as before (an invoice applied beyond its amount reads nothing, a credit note so applied
+// its positive balance).
+struct Lectura {
+    const char* nombre;
+    bool compras;
+    const char* cuenta;
+    const char* tc;
+    bool asiento;  // an entry's line (signed: a debit above zero) or else a voucher of that amount
+    int importe;
+    int aplicado;  // applied with it before, in the role that spends it
+    int esperado;
+};
+
+void PrintTo(const Lectura& caso, std::ostream* salida) { *salida << caso.nombre; }
+
+class SaldoPorLista : public Saldo, public ::testing::WithParamInterface<Lectura> {};
+
+TEST_P(SaldoPorLista, DondeLaVistaLoLista)
+{
+    const Lectura& c = GetParam();
+    ado::Connection& cnn = db::gDB().gCnn;
+    const QString cuenta = QString::fromLatin1(c.cuenta);
+    const QString tc = QString::fromLatin1(c.tc);
+    if (c.asiento) {
+        const auto linea = [&](const QString& cuentaLinea, int secuencia, int importe) {
+            cnn.Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, Secuencia, [DEBE-HABER], Importe, TC, "
+                                       "Sucursal, Numero, Letra) VALUES ('2024-03-05', '%1', %2, '%3', %4, '%5', "
+                                       "'0009', '00000603', 'A')")
+                            .arg(cuentaLinea)
+                            .arg(secuencia)
+                            .arg(QLatin1Char(importe > 0 ? 'D' : 'H'))
+                            .arg(std::abs(importe))
+                            .arg(tc));
+        };
+        linea(cuenta, 1, c.importe);
+        linea(QStringLiteral("5101"), 2, -c.importe);
+    } else {
+        cnn.Execute(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                   "('%2', '0009', '00000603', 'A', '%3', '2024-03-01', %4)")
+                        .arg(c.compras ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE"), tc, cuenta)
+                        .arg(c.importe));
+    }
+    if (c.aplicado > 0) {
+        // A voucher of a debit type on a customer and of a credit type on a supplier is spent as the
+        // origin of its applications, the others as their destination; an entry in either role.
+        const bool origen = !c.asiento && (tc == QLatin1String("FC") || tc == QLatin1String("FCC"));
+        const QString item = QStringLiteral("'%1','0009','00000603','A'").arg(tc);
+        const QString otro = QStringLiteral("'XX','0901','00000099','A'");
+        cnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                   "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('%1',%2,%3,%4)")
+                        .arg(cuenta, origen ? otro : item, origen ? item : otro)
+                        .arg(c.aplicado));
+    }
+    const auto lee = c.compras ? vouchers::SaldoComprobanteCompras : vouchers::SaldoComprobanteVentas;
+    EXPECT_EQ(lee(db::gDB(), cuenta, tc, QStringLiteral("0009"), QStringLiteral("00000603"), QStringLiteral("A")),
+              rt::Currency::fromInt(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SaldoPorLista,
+    ::testing::Values(Lectura{"AsientoFCCDeudorDeProveedor", true, "PRO9001", "FCC", true, 65, 0, 65},
+                      Lectura{"AsientoNDCDeudorDePersonal", true, "PER9001", "NDC", true, 65, 0, 65},
+                      Lectura{"AsientoFCCDeudorEnParte", true, "PRO9001", "FCC", true, 65, 40, 25},
+                      Lectura{"AsientoFCCDeudorGastado", true, "PRO9001", "FCC", true, 65, 65, 0},
+                      Lectura{"AsientoOPAcreedorDeProveedor", true, "PRO9001", "OP", true, -65, 0, 65},
+                      Lectura{"AsientoOPDeudorDeProveedor", true, "PRO9001", "OP", true, 65, 0, 65},
+                      Lectura{"AsientoAJUDeudorDeProveedor", true, "PRO9001", "AJU", true, 65, 0, 65},
+                      Lectura{"AsientoFCAcreedorDeCliente", false, "CLI9001", "FC", true, -65, 0, -65},
+                      Lectura{"AsientoFCAcreedorGastado", false, "CLI9001", "FC", true, -65, 65, 0},
+                      Lectura{"AsientoNCDeudorDeCliente", false, "CLI9001", "NC", true, 65, 0, 65},
+                      Lectura{"FacturaAplicadaDeMas", false, "CLI9001", "FC", false, 100, 130, 0},
+                      Lectura{"NotaDeCreditoAplicadaDeMas", false, "CLI9001", "NC", false, 100, 130, 30},
+                      Lectura{"FacturaDeCompraPagada", true, "PRO9001", "FCC", false, 100, 100, 0},
+                      Lectura{"OrdenDePagoGastada", true, "PRO9001", "OP", false, 100, 100, 0}),
+    [](const ::testing::TestParamInfo<Lectura>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace

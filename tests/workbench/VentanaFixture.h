@@ -4,6 +4,7 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/data/Connection.h"
@@ -22,7 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace wbtest {
 
@@ -127,6 +130,33 @@ protected:
     {
         esperaActiva();
         testsupport::Pulsa(control, tecla);
+    }
+    ctl::ListView& lista(bool izquierda) const
+    {
+        return *testsupport::Control<ctl::ListView>(*ventana, izquierda ? "Lvw1" : "Lvw2");
+    }
+    // The list (true: the left one) and index of the item whose column `columna` holds `texto`.
+    std::optional<std::pair<bool, int>> busca(int columna, const QString& texto) const
+    {
+        for (const bool izquierda : {true, false})
+            for (int i = 1; i <= lista(izquierda).Count(); ++i)
+                if (lista(izquierda).SubItem(i, columna) == texto) return std::pair{izquierda, i};
+        return std::nullopt;
+    }
+    // The item's amount as listed (-1 when the list keeps no item there).
+    rt::Currency importe(const std::pair<bool, int>& item) const
+    {
+        const workbench::Partida* partida = ventana->PartidaDe(lista(item.first), item.second);
+        return partida ? partida->Importe : rt::Currency::fromInt(-1);
+    }
+    // The user's click on the item's check box.
+    void marca(const std::pair<bool, int>& item) const
+    {
+        lista(item.first).setChecked(item.second, true);
+        if (item.first)
+            ventana->Lvw1_ItemCheck(item.second);
+        else
+            ventana->Lvw2_ItemCheck(item.second);
     }
     void muestraPestania(int pestania) const
     {

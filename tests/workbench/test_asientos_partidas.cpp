@@ -83,37 +83,12 @@ protected:
                      .arg(numero)
                      .arg(importe));
     }
-    ctl::ListView& lista(bool izquierda) const
-    {
-        return *testsupport::Control<ctl::ListView>(*ventana, izquierda ? "Lvw1" : "Lvw2");
-    }
-    // The index of the item whose column `columna` holds `texto`, in either list.
-    std::optional<std::pair<bool, int>> busca(int columna, const QString& texto) const
-    {
-        for (const bool izquierda : {true, false})
-            for (int i = 1; i <= lista(izquierda).Count(); ++i)
-                if (lista(izquierda).SubItem(i, columna) == texto) return std::pair{izquierda, i};
-        return std::nullopt;
-    }
     long itemsDeAsiento() const
     {
         long n = 0;
         for (const bool izquierda : {true, false})
             for (int i = 1; i <= lista(izquierda).Count(); ++i) n += lista(izquierda).SubItem(i, 2) == "AJU" ? 1 : 0;
         return n;
-    }
-    rt::Currency importe(const std::pair<bool, int>& item) const
-    {
-        const workbench::Partida* partida = ventana->PartidaDe(lista(item.first), item.second);
-        return partida ? partida->Importe : rt::Currency::fromInt(-1);
-    }
-    void marca(const std::pair<bool, int>& item) const
-    {
-        lista(item.first).setChecked(item.second, true);
-        if (item.first)
-            ventana->Lvw1_ItemCheck(item.second);
-        else
-            ventana->Lvw2_ItemCheck(item.second);
     }
     // Marks the entry's item and the voucher `numero`, and saves; false when the save told the clerk
     // anything (nobody else touched these items).
