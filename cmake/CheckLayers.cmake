@@ -1,5 +1,6 @@
 # Fails when a library includes a header of a library above it. Run by CTest:
 #   cmake -DSOURCE_DIR=<repository> -P cmake/CheckLayers.cmake
+# A library goes by its folder of src/ (the folder ui/ is the library imputaciones_ui, imputaciones::ui).
 # The order is the one of the libraries' links: platform <- db <- ui, session <- lookup, vouchers,
 # grid, accounting <- workbench and the other windows <- app. The database layer's dialogs get the
 # style engine as a start-up link, not by including it. Libraries of one tier may include one

@@ -3,7 +3,7 @@
 # source holding nothing but its include is built without the precompiled headers that would hide an
 # include the header forgot. The sources name headers from src/ as the code does, so a fresh clone
 # hits the compiler cache.
-function(check_headers_stand_alone)
+function(imputaciones_check_headers_stand_alone)
   execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/changed-files.sh" "src/*.h"
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE changed ERROR_QUIET)
   if(rc EQUAL 0)
@@ -24,9 +24,9 @@ function(check_headers_stand_alone)
   if(NOT sources)
     return()
   endif()
-  add_library(headers_stand_alone OBJECT ${sources})
+  add_library(imputaciones_headers_stand_alone OBJECT ${sources})
   # Every library, for the include folders and definitions their headers expect.
-  target_link_libraries(headers_stand_alone PRIVATE ${ARGN} project_warnings)
-  set_target_properties(headers_stand_alone PROPERTIES DISABLE_PRECOMPILE_HEADERS ON AUTOMOC OFF AUTOUIC OFF
-    AUTORCC OFF)
+  target_link_libraries(imputaciones_headers_stand_alone PRIVATE ${ARGN} imputaciones_project_warnings)
+  set_target_properties(imputaciones_headers_stand_alone PROPERTIES DISABLE_PRECOMPILE_HEADERS ON AUTOMOC OFF
+    AUTOUIC OFF AUTORCC OFF)
 endfunction()

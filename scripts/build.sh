@@ -3,7 +3,9 @@
 #   scripts/build.sh            everything: the program, the tests, the benchmarks and each header of
 #                               src/ changed lately compiled on its own (those of the commits of the
 #                               three hours before the newest commit and of the working tree)
-#   scripts/build.sh TARGET...  only those targets (the demo builds imputaciones demo_db imputaciones_sqlite)
+#   scripts/build.sh TARGET...  only those targets, named imputaciones_... (the demo builds imputaciones
+#                               imputaciones_demo_db imputaciones_sqlite); a name without that prefix is
+#                               taken with it (test_workbench builds imputaciones_test_workbench)
 #   scripts/build.sh asan       the libraries and the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, into build-asan/ (no program, no
 #                               benchmarks, no static checks; line tables only for the sanitizers' stack traces;
@@ -45,6 +47,13 @@ OPTIMISED="-O2 -DNDEBUG"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$OPTIMISED" \
   -DCMAKE_C_FLAGS_RELEASE="$OPTIMISED" -DIMPUTACIONES_WARNINGS_AS_ERRORS=ON >/dev/null
 if [ "$#" -gt 0 ]; then
-  exec cmake --build build -j"$jobs" --target "$@"
+  targets=()
+  for target in "$@"; do
+    case "$target" in
+      imputaciones | imputaciones_* | all | clean | */*) targets+=("$target") ;;
+      *) targets+=("imputaciones_$target") ;;
+    esac
+  done
+  exec cmake --build build -j"$jobs" --target "${targets[@]}"
 fi
 cmake --build build -j"$jobs"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 USUARIO="${1:-DEMO}"
 CLAVE="${2:-demo}"
 scripts/setup.sh
-scripts/build.sh imputaciones demo_db imputaciones_sqlite
+scripts/build.sh imputaciones imputaciones_demo_db imputaciones_sqlite
 mkdir -p demo
 [ -f demo/EMPRESA.sqlite ] || build/schema/demo_db --folder demo --database EMPRESA
 # The statistics database lives beside the company's, as on a server.

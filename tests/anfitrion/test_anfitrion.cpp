@@ -130,8 +130,8 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     // the window hides itself and hands back pAceptar and CodArtNuevo.
     const QString barras = uno(QStringLiteral("SELECT trim(CODIGOBARRA) FROM V_MA_ARTICULOS WHERE USALOTE = 0 AND "
                                               "USASERIE = 0 ORDER BY IDARTICULO LIMIT 1 OFFSET 30"));
-    const QString codigo =
-        uno(QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barras));
+    const QString codigo = uno(
+        QStringLiteral("SELECT trim(IDARTICULO) FROM V_MA_ARTICULOS WHERE CODIGOBARRA = %1").arg(Clave(barras, 25)));
     ASSERT_FALSE(codigo.isEmpty());
     const QString descripcion =
         uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '%1'").arg(codigo));
@@ -159,11 +159,12 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
 
     // From a lookup: a new article registered under a barcode only typed (no article has it, and the
     // master lookup is off) stays on screen after F2, with its new code on the status line and an
-    // empty CodArtNuevo; the host finds its code by the barcode. Esc closes it.
+    // empty CodArtNuevo; the host finds its code by the barcode, named in its stored form (25 wide,
+    // as an article code). Esc closes it.
     const QString barrasNueva = QStringLiteral("7790001000017");
-    ASSERT_TRUE(
-        uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barrasNueva))
-            .isEmpty());
+    const QString porBarras = QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ") +
+                              db::gDB().SQLValue(zz::gUtil().FormateaCodigo(barrasNueva, 25), QStringLiteral("'"));
+    ASSERT_TRUE(uno(porBarras).isEmpty());
     QString estado;
     {
         articulos::FrmArtAlta ventana(&anfitrion);
@@ -190,9 +191,10 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     // The status line names the new article by its stored code, 25 wide.
     const QString nuevo = estado.section(QStringLiteral("articulo "), 1);
     EXPECT_EQ(nuevo.size(), 25) << estado.toStdString();
-    EXPECT_EQ(
-        uno(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE trim(CODIGOBARRA) = '%1'").arg(barrasNueva)),
-        nuevo);
+    EXPECT_EQ(uno(porBarras), nuevo);
+    EXPECT_EQ(uno(QStringLiteral("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = %1")
+                      .arg(db::gDB().SQLValue(nuevo, QStringLiteral("'")))),
+              QStringLiteral("            7790001000017"));
 
     // Codes as the tables keep them and as the calls take them: the article right-aligned in 25
     // characters ("                     1049"), the deposit in 4 ("   1"); the calls are given "1049"
@@ -209,6 +211,15 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     EXPECT_EQ(uno(QStringLiteral("SELECT IDDEPOSITO FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = %1 ORDER BY IDDEPOSITO")
                       .arg(Clave(conLotes, 25))),
               QStringLiteral("   1"));
+    // The stock of each article and deposit names its deposit column Deposito, in the same form: the
+    // article's row of deposit 1 is found by the stored forms, with the 2 or more its lots there hold.
+    EXPECT_EQ(uno(QStringLiteral("SELECT Deposito FROM STK_STOCK WHERE IDARTICULO = %1 ORDER BY Deposito")
+                      .arg(Clave(conLotes, 25))),
+              QStringLiteral("   1"));
+    EXPECT_EQ(
+        uno(QStringLiteral("SELECT COUNT(*) FROM STK_STOCK WHERE IDARTICULO = %1 AND Deposito = %2 AND Stock >= 2")
+                .arg(Clave(conLotes, 25), deposito1)),
+        QStringLiteral("1"));
 
     // Lot dialogs: lots received (the earlier list proposed again and accepted) come back as one plain
     // list; lots taken from stock (the dialog's proposal accepted) as a pair for every row of the

@@ -1,7 +1,7 @@
 # Configures and builds the host project with the compiler and flags of the tree that runs it: the
-# tree's build does it after the libraries the host links (target anfitrion_externo_construido), so
-# the test anfitrion_externo (Prueba.cmake, which runs this first) finds nothing left to build. Run
-# with cmake -P and:
+# tree's build does it after the libraries the host links (target
+# imputaciones_anfitrion_externo_construido), so the test anfitrion_externo (Prueba.cmake, which runs
+# this first) finds nothing left to build. Run with cmake -P and:
 #   HOST_SOURCE_DIR, HOST_BINARY_DIR    the host project and its build
 #   CHECKOUT_BINARY_DIR                 where the host builds this checkout
 #   GENERATOR, CXX_COMPILER, C_COMPILER, BUILD_TYPE, CXX_FLAGS, CXX_FLAGS_CONFIG, C_FLAGS, C_FLAGS_CONFIG,

@@ -1,0 +1,3 @@
+#include "propio/db.h"
+
+const char* anfitrion::BaseDeDatos() { return "EMPRESA"; }

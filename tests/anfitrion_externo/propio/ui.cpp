@@ -1,0 +1,3 @@
+#include "propio/ui.h"
+
+const char* anfitrion::TituloPrincipal() { return "anfitrion externo"; }
