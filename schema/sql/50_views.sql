@@ -13,7 +13,10 @@
 -- account: its amount the net of its lines on that account (debits less credits, signs included),
 -- its side the sign of that net, none when the net is zero. What is left of it is that amount less
 -- every application saved with it on that account, whichever end of the row it stands at: a save
--- writes it as the origin or the destination by the list it was marked in, and both spend it.
+-- writes it as the origin or the destination by the list it was marked in, and both spend it. What
+-- is left never goes below zero nor to the other side: an item with nothing left, as when a later
+-- line under its identity lowered the net below what was applied, is listed in no view, so every
+-- balance read finds no row for it and applies nothing more.
 
 -- A balance read names the account and the voucher: the lines below are found by both in one seek,
 -- without reading the voucher's entry lines of other accounts.
@@ -29,17 +32,21 @@ SELECT trim((SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND C
 
 -- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
 -- listed through the voucher), with a whole voucher identity. Each item stands on the first line of
--- its account and identity, with that line's date and business unit; its net is read over the lines
--- of that account and identity in one seek. Sistema names the views that list it; Aplicado is
--- what was applied with it, in whole ten-thousandths.
+-- its account and identity, with that line's date and business unit: the earliest line, and of the
+-- lines of that date the one of the lowest unit (a missing date or unit first, as SQL Server orders
+-- them). A company's entry lines need not have an identity column, so this is the order the SQL
+-- Server script can take too, and both list an item at the same date and unit. Its net is read over
+-- the lines of that account and identity in one seek. Sistema names the views that list it;
+-- Aplicado is what was applied with it, in whole ten-thousandths. An item with nothing left (what
+-- was applied reaches its net, as when a later line lowered the net below it) is no open item.
 CREATE VIEW VT_ASIENTOS_MANUALES AS
 SELECT e.TC, e.Sucursal, e.Numero, e.Letra, e.Sucursal || e.Numero || e.Letra AS IdComprobante, e.Cuenta,
        e.UNEGOCIO, e.Fecha, abs(e.Neto) / 10000.0 AS Importe, CASE WHEN e.Neto > 0 THEN 'D' ELSE 'H' END AS DebeHaber,
-       e.Sistema,
-       ifnull((SELECT s.COMO_ORIGEN + s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
-               WHERE s.CUENTA = e.Cuenta AND s.TC = e.TC AND s.SUCURSAL = e.Sucursal AND s.NUMERO = e.Numero
-                 AND s.LETRA = e.Letra), 0) AS Aplicado
+       e.Sistema, e.Aplicado
 FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema, a.UNegocio AS UNEGOCIO, a.Fecha,
+             ifnull((SELECT s.COMO_ORIGEN + s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
+                     WHERE s.CUENTA = a.CUENTA AND s.TC = a.TC AND s.SUCURSAL = a.Sucursal AND s.NUMERO = a.Numero
+                       AND s.LETRA = a.Letra), 0) AS Aplicado,
              (SELECT sum(CAST(round(CASE WHEN b.[DEBE-HABER] = 'D' THEN b.Importe ELSE -b.Importe END * 10000)
                                 AS INTEGER))
               FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
@@ -63,10 +70,13 @@ FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema,
                         WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra)
         AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
                         WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal
-                          AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.ID < a.ID
-                          AND b.[DEBE-HABER] IN ('D', 'H')))
+                          AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')
+                          AND ((b.Fecha IS NULL AND a.Fecha IS NOT NULL) OR b.Fecha < a.Fecha
+                               OR (b.Fecha IS a.Fecha
+                                   AND ((b.UNegocio IS NULL AND a.UNegocio IS NOT NULL) OR b.UNegocio < a.UNegocio
+                                        OR (b.UNegocio IS a.UNegocio AND b.ID < a.ID))))))
      e
-WHERE e.Neto <> 0;
+WHERE e.Neto <> 0 AND abs(e.Neto) > e.Aplicado;
 --
 -- Sales side: a debit voucher ('D') is settled when it is the origin of applications, a credit
 -- voucher ('H') when it is their destination. Saldo is positive for what the customer owes and
