@@ -81,6 +81,14 @@ protected:
         return otra.Execute(sql);
     }
     long cuenta(const QString& sql) const { return static_cast<long>(consulta(sql)[0].toLong()); }
+    // The accounts the entry tests post on: a customer, a supplier, a staff member and a counter-account.
+    void creaCuentasDeAsientos() const
+    {
+        for (const char* codigo : {"CLI9001", "PRO9001", "PER9001", "5101"})
+            consulta(QStringLiteral("INSERT OR IGNORE INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', "
+                                    "'Prueba', 0)")
+                         .arg(QLatin1String(codigo)));
+    }
     // The account's application rows, as "TC Id <- TCO IdOrigen importe", in the order written.
     QStringList aplicaciones(const char* cuenta = "CLI9001") const
     {

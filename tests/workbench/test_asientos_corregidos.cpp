@@ -32,10 +32,7 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        for (const char* cuenta : {"CLI9001", "PRO9001", "PER9001", "5101"})
-            consulta(QStringLiteral("INSERT OR IGNORE INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', "
-                                    "'Prueba', 0)")
-                         .arg(QLatin1String(cuenta)));
+        creaCuentasDeAsientos();
     }
     // A line of the entry AJU 0001-00000041-X and its counter-line on 5101.
     void linea(char lado, int importe, const char* fecha) const

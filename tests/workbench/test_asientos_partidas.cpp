@@ -43,10 +43,7 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        for (const char* cuenta : {"CLI9001", "PRO9001", "PER9001", "5101"})
-            consulta(QStringLiteral("INSERT OR IGNORE INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', "
-                                    "'Prueba', 0)")
-                         .arg(QLatin1String(cuenta)));
+        creaCuentasDeAsientos();
     }
     // The entry AJU 0001-`numero`-X: its lines on the account, balanced on 5101.
     void asiento(const char* cuenta, const char* numero, const std::vector<Linea>& lineas) const

@@ -30,10 +30,7 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        for (const char* cuenta : {"CLI9001", "PRO9001", "PER9001", "5101"})
-            consulta(QStringLiteral("INSERT OR IGNORE INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', "
-                                    "'Prueba', 0)")
-                         .arg(QLatin1String(cuenta)));
+        creaCuentasDeAsientos();
     }
     // The entry `tc` 0009-00000603-A as the manual entry writes it: the account's line, balanced on 5101.
     void asiento(const Caso& caso) const
