@@ -68,6 +68,10 @@ protected:
     {
         recorredor->donde = donde;
         QLineEdit* c = ventana->Campo(dataField);
+        // The window acts on a key only where it has the focus: after the last walked dialog closed, a
+        // busy window manager may not have given the window back its activation yet.
+        ventana->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(ventana.get(), 5000)) << donde;
         c->setFocus();
         QTest::keyClick(c, Qt::Key_F5);
         QApplication::processEvents();
