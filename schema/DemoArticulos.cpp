@@ -188,6 +188,7 @@ private:
     DemoRandom random_;
     std::vector<Article> articles_;
     int serialNumber_ = 0;
+    bool numericLotWritten_ = false;
 };
 
 void ArticleWriter::writeCodeTables()
@@ -306,9 +307,17 @@ void ArticleWriter::writeLots(const Article& a, int deposit, std::int64_t quanti
         const std::int64_t part = i + 1 == count ? left : left * (i + 1) / 6 / 10000 * 10000;
         if (part <= 0) continue;
         left -= part;
-        const QString lot = QStringLiteral("L25%1%2")
-                                .arg(1 + (i * 4 + random_.below(3)) % 12, 2, 10, QLatin1Char('0'))
-                                .arg(QChar(u'A' + random_.below(6)));
+        const int month = 1 + (i * 4 + random_.below(3)) % 12;
+        const int batch = random_.below(6);
+        // The first lot written is numbered in digits only, as many plants number theirs: it is kept in
+        // the code form, right-aligned in 25 like an article code.
+        const QString lot = numericLotWritten_
+                                ? QStringLiteral("L25%1%2").arg(month, 2, 10, QLatin1Char('0')).arg(QChar(u'A' + batch))
+                                : keyForm(QStringLiteral("25%1%2")
+                                              .arg(month, 2, 10, QLatin1Char('0'))
+                                              .arg(batch + 1, 2, 10, QLatin1Char('0')),
+                                          25);
+        numericLotWritten_ = true;
         lots.run(a.code, kDeposits[deposit], lot, nullptr, rt::Currency::fromRaw(part));
         if (a.category->positions) writePositions(a, lot, deposit, part, layout);
     }

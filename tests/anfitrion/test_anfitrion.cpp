@@ -104,7 +104,8 @@ std::vector<Tomado> LoTomado(const QString& lotes, const QString& cantidades)
     return tomado;
 }
 
-// A code in the stored form as a host's own statement names it: 25 wide for an article, 4 for a deposit.
+// A code in the stored form as a host's own statement names it: 25 wide for an article or a lot, 4 for a
+// deposit.
 QString Clave(const QString& codigo, int ancho)
 {
     return db::gDB().SQLValue(zz::gUtil().FormateaCodigo(codigo, ancho), QStringLiteral("'"));
@@ -247,18 +248,27 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     const std::vector<Tomado> tomado = LoTomado(lotesSalida, cantidadesSalida);
     ASSERT_FALSE(tomado.empty()) << lotesSalida.toStdString() << " " << cantidadesSalida.toStdString();
     double totalTomado = 0;
+    bool soloDigitos = false;
+    const QString deLote = QStringLiteral("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = %1 AND "
+                                          "IDDEPOSITO = %2 AND NROLOTE = %3");
     for (const Tomado& t : tomado) {
         totalTomado += t.cantidad;
         EXPECT_TRUE(t.serie.isEmpty()) << t.serie.toStdString();
-        // Each lot taken is one deposit 1 holds, with what was taken of it.
-        EXPECT_GE(Cantidad(uno(QStringLiteral("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IDARTICULO = %1 AND "
-                                              "IDDEPOSITO = %2 AND NROLOTE = %3")
-                                   .arg(Clave(conLotes, 25), Clave(deposito, 4),
-                                        db::gDB().SQLValue(t.lote, QStringLiteral("'"))))),
-                  t.cantidad)
+        // Each lot taken is one deposit 1 holds, with what was taken of it, named in the stored form.
+        EXPECT_GE(Cantidad(uno(deLote.arg(Clave(conLotes, 25), Clave(deposito, 4), Clave(t.lote, 25)))), t.cantidad)
             << t.lote.toStdString();
+        // An all-digit lot comes back trimmed, as the dialog shows it: named so, it is no lot on file.
+        if (!t.lote.isEmpty() && std::all_of(t.lote.cbegin(), t.lote.cend(), [](QChar c) { return c.isDigit(); })) {
+            soloDigitos = true;
+            EXPECT_TRUE(uno(deLote.arg(Clave(conLotes, 25), Clave(deposito, 4),
+                                       db::gDB().SQLValue(t.lote, QStringLiteral("'"))))
+                            .isEmpty())
+                << t.lote.toStdString();
+        }
     }
     EXPECT_EQ(totalTomado, 2);
+    // The demo's all-digit lot sorts first among the article's lots, so the dialog's proposal takes it.
+    EXPECT_TRUE(soloDigitos) << lotesSalida.toStdString();
 
     // Position dialog: the automatic spread of a quantity with decimals accepted; the positions come
     // back with their quantities, written in the regional format.

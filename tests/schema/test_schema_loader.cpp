@@ -518,6 +518,14 @@ TEST_F(SchemaTest, DemoCompanyHasArticlesStockAndVoucherLines)
                                  .arg(QLatin1String(kept))),
                   0);
     }
+    // Lots are kept as codes: an all-digit lot (the demo has one) right-aligned in 25, any other trimmed.
+    const QString digitos = QStringLiteral("trim(NROLOTE) <> '' AND trim(NROLOTE) NOT GLOB '*[^0-9]*'");
+    EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE %1").arg(digitos)), 0);
+    EXPECT_EQ(scalarLong(QStringLiteral("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE length(rtrim(NROLOTE)) <> "
+                                        "CASE WHEN %1 THEN 25 ELSE length(trim(NROLOTE)) END OR length(NROLOTE) <> "
+                                        "length(rtrim(NROLOTE))")
+                             .arg(digitos)),
+              0);
     EXPECT_GT(scalarLong(QStringLiteral("SELECT COUNT(*) FROM AC_SALDOSLAYOUT l JOIN MA_POSICIONES p ON "
                                         "p.IDDEPOSITO = l.IDDEPOSITO AND p.IDPOSICION = l.IDPOSICION WHERE l.SALDO > 0 "
                                         "AND l.NROLOTE IS NOT NULL")),
