@@ -28,8 +28,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -157,6 +159,22 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     }
     EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '%1'").arg(codigo)),
               descripcion + QStringLiteral(" EDITADO"));
+
+    // An article loaded and the window closed with Esc: CodArtNuevo holds the loaded article's code in
+    // the stored form, 25 wide.
+    {
+        articulos::FrmArtAlta ventana(&anfitrion);
+        ventana.DesdeConsulta = true;
+        AlAbrirse([&](QWidget&) {
+            Teclea(barras);
+            Tecla(Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&ventana] { return ventana.ArticuloCargado(); }));
+            Tecla(Qt::Key_Escape);
+        });
+        ui::ShowModal(ventana);
+        EXPECT_FALSE(ventana.pAceptar);
+        EXPECT_EQ(ventana.CodArtNuevo, QString(25 - codigo.size(), u' ') + codigo);
+    }
 
     // From a lookup: a new article registered under a barcode only typed (no article has it, and the
     // master lookup is off) stays on screen after F2, with its new code on the status line and an
@@ -288,7 +306,8 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
     EXPECT_EQ(Items(lotesPosicion).size(), Items(posiciones).size()) << lotesPosicion.toStdString();
 
     // Voucher grids: the four laid out in the host's window (the article grid's edit box left out),
-    // then a stored invoice loaded into them by its key.
+    // then a stored invoice loaded into them by its key. The host's layout gives them their size first:
+    // no column of the article grid is cut to that grid's width less 400 twips.
     const QString factura = uno(QStringLiteral("SELECT i.IdComprobante FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND "
                                                "EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = i.TC AND "
                                                "t.IdComprobante = i.IdComprobante) ORDER BY i.ID"));
@@ -310,11 +329,19 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
 
     ctl::FlexGrid tareas(&anfitrion), articulos(&anfitrion), otros(&anfitrion), totales(&anfitrion);
     QLineEdit edicion(&anfitrion), edicion3(&anfitrion);
+    anfitrion.resize(1000, 700);  // a voucher window's design size
+    auto* disposicion = new QVBoxLayout(&anfitrion);
+    const auto dispone = [disposicion](std::initializer_list<ctl::FlexGrid*> grillas) {
+        for (ctl::FlexGrid* g : grillas) disposicion->addWidget(g);
+        disposicion->activate();
+    };
+    dispone({&tareas, &articulos, &otros, &totales});
     const ctl::MedidaVentana medida(anfitrion);
     vouchers::ClsCmnCptes clase;
     clase.InicializaGrids(&tareas, &articulos, &otros, &edicion, nullptr, &edicion3, &medida, QStringLiteral("FC"),
                           &totales);
     EXPECT_EQ(totales.Cols(), 3);
+    for (int c = 1; c < articulos.Cols(); ++c) EXPECT_LT(articulos.ColWidth(c), articulos.Width() - 400) << c;
     // The arguments in the README's order, each named as it says.
     const bool inicializar = true;
     ado::Recordset cabecera;
@@ -365,6 +392,7 @@ TEST_F(Anfitrion, AbreCadaVentanaComoLoDiceElReadme)
                                 "ORDER BY CUENTA")
                      .arg(db::gDB().SQLValue(compra, QStringLiteral("'"))))) {
         ctl::FlexGrid tareasCompra(&anfitrion), articulosCompra(&anfitrion), otrosCompra(&anfitrion);
+        dispone({&tareasCompra, &articulosCompra, &otrosCompra});
         clase.InicializaGrids(&tareasCompra, &articulosCompra, &otrosCompra, &edicion, nullptr, &edicion3, &medida,
                               QStringLiteral("FCC"), nullptr);
         short reparto = 0;

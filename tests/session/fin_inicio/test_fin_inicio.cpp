@@ -34,7 +34,7 @@ struct Caso {
     Programa programa;
     const char* linea;  // after "@Server=<the test's server>;", or the whole line when it names none
     bool conServidor;
-    const char* clave;  // IMPUTACIONES_PASSWORD
+    const char* clave;  // IMPUTACIONES_PASSWORD; null: none given
     std::vector<Tecla> teclas;
     int codigo;
     int sesiones;  // rows of CONTROL_ACCESO, each closed
@@ -96,7 +96,10 @@ TEST_P(FinDelInicio, TerminaConSuCodigoYSinSenal)
 
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    entorno.insert(QStringLiteral("IMPUTACIONES_PASSWORD"), QString::fromUtf8(caso.clave));
+    if (caso.clave != nullptr)
+        entorno.insert(QStringLiteral("IMPUTACIONES_PASSWORD"), QString::fromUtf8(caso.clave));
+    else
+        entorno.remove(QStringLiteral("IMPUTACIONES_PASSWORD"));
     entorno.remove(QStringLiteral("IMPUTACIONES_PASSWORD_FILE"));
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
@@ -151,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                            LineaDemo,
                            true,
                            "mala",
+                           {{TituloFallo, TeclaEnter}, {TituloAcceso, TeclaEscape}},
+                           3,
+                           0},
+                      Caso{"AnfitrionSinClaveYEscape",
+                           Programa::Anfitrion,
+                           LineaDemo,
+                           true,
+                           nullptr,
                            {{TituloFallo, TeclaEnter}, {TituloAcceso, TeclaEscape}},
                            3,
                            0},
