@@ -11,7 +11,7 @@ namespace schema {
 
 namespace {
 
-const QString kScriptFolder = QStringLiteral(":/schema/sql");
+const QString kScriptFolder = QStringLiteral(":/imputaciones/schema/sql");
 
 void removeDatabaseFiles(const QString& path)
 {

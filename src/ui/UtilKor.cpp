@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
-// Resources of a static library are registered by hand.
-static void registraIconos() { Q_INIT_RESOURCE(iconos); }
+// Resources of a static library are registered by hand. Their name (imputaciones_iconos.qrc) and folder
+// are the project's own: a host's iconos.qrc would otherwise define the same registration function,
+// and the linker would keep one of the two.
+static void registraIconos() { Q_INIT_RESOURCE(imputaciones_iconos); }
 
 namespace ui {
 
@@ -559,7 +561,9 @@ void UtilKor::CaptureBuiltInIcons()
     if (mBuiltInIconsReady) return;
     registraIconos();
     for (std::size_t k = 0; k < mBuiltInIcon.size(); ++k)
-        pasaPorAlto([&] { mBuiltInIcon[k] = QPixmap(QStringLiteral(":/barra/%1.png").arg(k, 2, 10, QChar(u'0'))); });
+        pasaPorAlto([&] {
+            mBuiltInIcon[k] = QPixmap(QStringLiteral(":/imputaciones/barra/%1.png").arg(k, 2, 10, QChar(u'0')));
+        });
     mBuiltInIconsReady = true;
 }
 

@@ -5,7 +5,7 @@
 #   HOST_SOURCE_DIR, HOST_BINARY_DIR    the host project and its build
 #   CHECKOUT_BINARY_DIR                 where the host builds this checkout
 #   GENERATOR, CXX_COMPILER, C_COMPILER, BUILD_TYPE, CXX_FLAGS, CXX_FLAGS_CONFIG, C_FLAGS, C_FLAGS_CONFIG,
-#   IMPUTACIONES_WARNINGS_AS_ERRORS, IMPUTACIONES_USE_PRECOMPILED_HEADERS, CCACHE_PROGRAM (may be empty), JOBS
+#   IMPUTACIONES_WARNINGS_AS_ERRORS, IMPUTACIONES_USE_PRECOMPILED_HEADERS, COMPILER_CACHE (may be empty), JOBS
 cmake_minimum_required(VERSION 3.25)
 
 # Runs a command and shows its output only when it fails.
@@ -23,13 +23,15 @@ endfunction()
 # test's tree: they hit what that tree's build stored in the compiler cache, and the host costs a few
 # links instead of a second build of the libraries (lanzador.sh).
 set(launcher "")
-if(CCACHE_PROGRAM)
-  set(launcher bash ${CMAKE_CURRENT_LIST_DIR}/lanzador.sh ${CHECKOUT_BINARY_DIR} ${CCACHE_PROGRAM})
+if(COMPILER_CACHE)
+  set(launcher bash ${CMAKE_CURRENT_LIST_DIR}/lanzador.sh ${CHECKOUT_BINARY_DIR} ${COMPILER_CACHE})
 endif()
 string(TOUPPER "${BUILD_TYPE}" config)
 file(MAKE_DIRECTORY ${HOST_BINARY_DIR} ${CHECKOUT_BINARY_DIR})
 # The checkout's options are its own (IMPUTACIONES_...): the tree's values, so that the command lines match
-# its own. The host's options of generic names are the host's (its CMakeLists.txt).
+# its own, and its tests on, as a host that runs them beside its own has them (the host's own test
+# program is built with Qt's test library as Qt gives it). The host's options of generic names are the
+# host's (its CMakeLists.txt).
 set(initial_cache "
 set(CMAKE_CXX_COMPILER [[${CXX_COMPILER}]] CACHE FILEPATH \"\" FORCE)
 set(CMAKE_C_COMPILER [[${C_COMPILER}]] CACHE FILEPATH \"\" FORCE)
@@ -40,6 +42,7 @@ set(CMAKE_C_FLAGS [[${C_FLAGS}]] CACHE STRING \"\" FORCE)
 set(CMAKE_C_FLAGS_${config} [[${C_FLAGS_CONFIG}]] CACHE STRING \"\" FORCE)
 set(IMPUTACIONES_WARNINGS_AS_ERRORS [[${IMPUTACIONES_WARNINGS_AS_ERRORS}]] CACHE BOOL \"\" FORCE)
 set(IMPUTACIONES_USE_PRECOMPILED_HEADERS [[${IMPUTACIONES_USE_PRECOMPILED_HEADERS}]] CACHE BOOL \"\" FORCE)
+set(IMPUTACIONES_BUILD_TESTING ON CACHE BOOL \"\" FORCE)
 set(IMPUTACIONES_BINARY_DIR [[${CHECKOUT_BINARY_DIR}]] CACHE PATH \"\" FORCE)
 set(IMPUTACIONES_LAUNCHER [[${launcher}]] CACHE STRING \"\" FORCE)
 ")
@@ -57,5 +60,6 @@ if(NOT previous STREQUAL initial_cache OR NOT EXISTS ${HOST_BINARY_DIR}/CMakeCac
     -G ${GENERATOR})
   file(WRITE ${configured} "${initial_cache}")
 endif()
-# The host's program and what it links; the checkout's other libraries are the test's tree's own.
-run_quietly(${CMAKE_COMMAND} --build ${HOST_BINARY_DIR} -j ${JOBS} --target anfitrion_externo)
+# The host's programs and what they link; the checkout's other libraries and its tests are the test's
+# tree's own.
+run_quietly(${CMAKE_COMMAND} --build ${HOST_BINARY_DIR} -j ${JOBS} --target anfitrion_externo prueba_del_anfitrion)

@@ -3,8 +3,11 @@
 # that tree's demo_db and starts the host offscreen on it, signed in as DEMO. The host has targets of
 # every name the checkout's targets once had, and links the checkout's libraries by their aliases
 # (imputaciones::articles). Two more configurations of the host, not built, show that the host's
-# options of generic names change nothing in the checkout, and that none of the checkout's targets,
-# all of them asked for, takes or links one of the host's.
+# options of generic names change nothing in the checkout, that none of the checkout's targets, all of
+# them asked for, takes or links one of the host's, and that the host's variables of generic names
+# (REAL_DISPLAY_LAUNCHER, CCACHE_PROGRAM, ...) reach none of the checkout's tests and build rules. The
+# host program checks that its resources and the checkout's are all found; the host's own Qt test
+# program, built with the checkout's tests on, that Qt's test library still gives it its folders.
 # Run with cmake -P, the arguments of Construye.cmake and:
 #   DEMO_DB                             the tree's demo_db
 cmake_minimum_required(VERSION 3.25)
@@ -110,6 +113,26 @@ foreach(name IN ITEMS imputaciones imputaciones_demo_db imputaciones_test_db imp
     message(FATAL_ERROR "Asked for everything, the checkout has no target ${name}: ${targets}")
   endif()
 endforeach()
+# The host's launcher of real-display tests, formatter and static checker are /bin/true, its compiler
+# cache /bin/false (its CMakeLists.txt): the checkout's tests run as the checkout says (its window tests
+# through its own launcher, the others directly) and its sources compile without the host's cache.
+file(STRINGS ${everything_tree}/imputaciones/tests/CTestTestfile.cmake tests REGEX "^add_test")
+foreach(test IN LISTS tests)
+  if(test MATCHES "/bin/true")
+    message(FATAL_ERROR "A test of the checkout runs through a program of the host's: ${test}")
+  endif()
+endforeach()
+foreach(expected IN ITEMS [==[\[=\[test_ventanas_0\]=\] "[^"]*/ventanas/con_pantalla\.sh" "[^"]*/test_ventanas"\)]==]
+    [==[\[=\[test_db_0\]=\] "[^"]*/test_db"\)]==])
+  if(NOT tests MATCHES "add_test\\(${expected}")
+    message(FATAL_ERROR "The checkout has no test add_test(${expected}) in ${everything_tree}/imputaciones/tests")
+  endif()
+endforeach()
+file(STRINGS ${everything_tree}/CMakeFiles/rules.ninja host_cache REGEX "command = /bin/false ")
+if(host_cache)
+  list(GET host_cache 0 rule)
+  message(FATAL_ERROR "The checkout compiles through the host's CCACHE_PROGRAM: ${rule}")
+endif()
 
 # The demo company and its statistics database, as scripts/demo.sh makes them.
 set(demo ${HOST_BINARY_DIR}/demo)
@@ -121,4 +144,8 @@ execute_process(COMMAND ${DEMO_DB} --folder ${demo} --database VX_ESTADISTICAS -
 execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen IMPUTACIONES_PASSWORD=demo
     IMPUTACIONES_KEYFILE=${demo}/clave.key
     ${HOST_BINARY_DIR}/anfitrion_externo "@Server=sqlite:${demo};@DbName=EMPRESA;@Usuario=DEMO;"
+  COMMAND_ERROR_IS_FATAL ANY)
+
+# The host's own test program, run from its build folder, which holds none of its test data.
+execute_process(COMMAND ${HOST_BINARY_DIR}/prueba_del_anfitrion WORKING_DIRECTORY ${HOST_BINARY_DIR}
   COMMAND_ERROR_IS_FATAL ANY)
