@@ -574,6 +574,9 @@ void DialogoGrilla::Form_KeyDown(short KeyCode)
 
 bool DialogoGrilla::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // The widths follow the grid's font however it changes (a style sheet gives it only when the
+    // dialog is first shown, after the load fitted them), as its rows do.
+    if (objeto == MSFlexGrid1 && evento->type() == QEvent::FontChange) AjustaAnchoColumnas();
     if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
     const auto* tecla = static_cast<QKeyEvent*>(evento);
     const auto codigo = static_cast<short>(zz::CamposFormulario::CodigoTecla(*tecla));
