@@ -19,11 +19,13 @@
 #include <QRawFont>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -200,6 +202,7 @@ struct MedidasCara {
     std::vector<char16_t> propias;                  // the letters met that the face draws
     qreal ancho = 0;                                // widest advance known
     qreal separacion = 0;                           // widest gap kerning puts between two of them
+    qreal sobresale = 0;                            // furthest a letter reaches past its advance
 };
 
 std::map<QString, MedidasCara>& carasConocidas()
@@ -213,11 +216,12 @@ void olvidaCaras() { carasConocidas().clear(); }
 // more than its widest advance, nor a letter more than it measures alone (its rounding may pass the
 // figure the face tells), and a kerned pair of letters may stand further apart than their advances:
 // n letters take at most n widest advances plus n - 1 times the widest such gap between the letters
-// met. That holds only for the letters the face draws itself, which its own character table tells
-// (`QFontMetrics::inFont` also counts the letters a fallback font draws). A tab, a control
-// character, a font with extra spacing between letters or words, one that changes the case of its
-// letters and one that resolves to different faces for words and for figures alone escape the
-// bound: only measuring tells.
+// met, plus the furthest any of them reaches past its advance (the last one's does, as the grid's
+// style lays a text out). That holds only for the letters the face draws itself, which its own
+// character table tells (`QFontMetrics::inFont` also counts the letters a fallback font draws). A
+// tab, a control character, a font with extra spacing between letters or words, one that changes the
+// case of its letters and one that resolves to different faces for words and for figures alone
+// escape the bound: only measuring tells.
 class CotaTexto {
 public:
     explicit CotaTexto(const QFont& fuente)
@@ -252,7 +256,7 @@ public:
         }
         const auto cuantas = static_cast<qreal>(texto.size());
         return static_cast<int>(
-            std::ceil(cuantas * cara_->ancho + std::max<qreal>(cuantas - 1, 0) * cara_->separacion));
+            std::ceil(cuantas * cara_->ancho + std::max<qreal>(cuantas - 1, 0) * cara_->separacion + cara_->sobresale));
     }
 
 private:
@@ -273,6 +277,7 @@ private:
         cara_->letras[c] = MedidasCara::Propia;
         cara_->avances[c] = medidas_.horizontalAdvance(letra);
         cara_->ancho = std::max(cara_->ancho, cara_->avances[c]);
+        cara_->sobresale = std::max(cara_->sobresale, -medidas_.rightBearing(letra));
         cara_->propias.push_back(c);
         for (const char16_t otra : cara_->propias) {
             mideSeparacion(c, otra);
@@ -293,11 +298,31 @@ private:
     MedidasCara* cara_ = nullptr;  // none when the bound does not hold
 };
 
+// How wide a text is in the grid: its advance, blanks included, as the grid's rule for a cut text
+// (the tooltip) measures it, and the width its style lays it out in, which adds what the last letter
+// reaches past its advance: the style shortens a text with "…" when its cell leaves less than that.
+int anchoEnGrilla(const QString& texto, const QFont& fuente, const QFontMetrics& medidas)
+{
+    QTextLayout capa(texto, fuente);
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::ManualWrap);
+    capa.setTextOption(opcion);
+    capa.beginLayout();
+    qreal ancho = 0;
+    for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) {
+        linea.setLineWidth(std::numeric_limits<short>::max());  // a line ends only where the text breaks it
+        ancho = std::max(ancho, linea.naturalTextWidth());
+    }
+    capa.endLayout();
+    return std::max(medidas.horizontalAdvance(texto), static_cast<int>(std::ceil(ancho)));
+}
+
 // The widest of the texts in pixels, or `umbral` when none can be wider: a text whose bound does not
 // pass the widest known is not measured, the longest go first (they raise that mark soonest), and a
 // text met again is measured once. A grid of thousands of serials thus measures a handful of texts.
-int anchoMayor(std::vector<QStringView>& textos, const QFontMetrics& medidas, CotaTexto& cota, int umbral)
+int anchoMayor(std::vector<QStringView>& textos, const QFont& fuente, CotaTexto& cota, int umbral)
 {
+    const QFontMetrics medidas(fuente);
     std::erase_if(textos, [&](QStringView t) {
         const auto maximo = cota.maximo(t);
         return maximo && *maximo <= umbral;
@@ -309,7 +334,7 @@ int anchoMayor(std::vector<QStringView>& textos, const QFontMetrics& medidas, Co
         if (const auto maximo = cota.maximo(t); maximo && *maximo <= mayor) continue;
         if (medidos.contains(t)) continue;
         medidos.insert(t);
-        mayor = std::max(mayor, medidas.horizontalAdvance(t.toString()));
+        mayor = std::max(mayor, anchoEnGrilla(t.toString(), fuente, medidas));
     }
     return mayor;
 }
@@ -320,7 +345,6 @@ void DialogoGrilla::AjustaAnchoColumnas()
 {
     ctl::FlexGrid& grilla = *MSFlexGrid1;
     const QFont fuente = grilla.font();
-    const QFontMetrics medidas(fuente);
     CotaTexto cota(fuente);
     std::vector<QString> celdas;
     std::vector<QStringView> textos;
@@ -335,7 +359,7 @@ void DialogoGrilla::AjustaAnchoColumnas()
             celdas.push_back(std::move(celda));
         }
         if (mayor == 0) continue;
-        // Each text is measured whole, blanks included, as the grid lays it out and as its rule for a
+        // Each text is measured whole, blanks included, as the grid draws it and as its rule for a
         // cut text (the tooltip) measures it: an article code kept right-aligned in 25 characters is
         // pushed right by its leading blanks.
         textos.assign(celdas.begin(), celdas.end());
@@ -346,7 +370,7 @@ void DialogoGrilla::AjustaAnchoColumnas()
         // the grid's own font, which may be wider than the window's.
         const int letras = anchoLetras(static_cast<int>(mayor));
         const int dado = grilla.ColWidth(c) <= 0 ? letras : std::max(grilla.ColWidth(c), letras);
-        const int texto = anchoMayor(textos, medidas, cota, dado / kTwipsPorPixel - kMargenCelda);
+        const int texto = anchoMayor(textos, fuente, cota, dado / kTwipsPorPixel - kMargenCelda);
         grilla.setColWidth(c, std::max(dado, (texto + kMargenCelda) * kTwipsPorPixel));
     }
 }
@@ -550,6 +574,9 @@ void DialogoGrilla::Form_KeyDown(short KeyCode)
 
 bool DialogoGrilla::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // The widths follow the grid's font however it changes (a style sheet gives it only when the
+    // dialog is first shown, after the load fitted them), as its rows do.
+    if (objeto == MSFlexGrid1 && evento->type() == QEvent::FontChange) AjustaAnchoColumnas();
     if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
     const auto* tecla = static_cast<QKeyEvent*>(evento);
     const auto codigo = static_cast<short>(zz::CamposFormulario::CodigoTecla(*tecla));

@@ -42,6 +42,7 @@ public:
     virtual void CampoValida(QLineEdit& texto) = 0;
 
     // Every column as wide as its longest text in letters X; a column without text keeps its width.
+    // Run again whenever the grid's font changes.
     void AjustaAnchoColumnas();
 
 protected:

@@ -1,7 +1,9 @@
 // The lot dialogs' column widths: a column is as wide as the room it was given, as its longest text in
 // letters X of the window's font, and as each of its texts (blanks included) in the grid's own font
 // with the cell's padding, whichever is widest; however many rows it has and however few of them are
-// measured.
+// measured. A text's width in the grid is the wider of its advance and the width the style lays it
+// out in to draw it (its last letter may reach past its advance), which the style shortens with "…"
+// when the cell leaves less.
 #include "DialogoFixture.h"
 #include "FuenteSeparada.h"
 #include "lots/FrmLoteyPosicion.h"
@@ -9,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -17,6 +20,20 @@ namespace {
 
 constexpr int TwipsPorPixel = 15;
 constexpr int PaddingCelda = 8;  // pixels, both sides of a cell together
+
+// The width the style lays a text out in to draw it in a cell, in whole pixels.
+int anchoDibujado(const QString& texto, const QFont& fuente)
+{
+    QTextLayout capa(texto, fuente);
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::ManualWrap);
+    capa.setTextOption(opcion);
+    capa.beginLayout();
+    QTextLine linea = capa.createLine();
+    linea.setLineWidth(100000);
+    capa.endLayout();
+    return static_cast<int>(std::ceil(linea.naturalTextWidth()));
+}
 
 class AnchosColumnas : public lotstest::ConDialogo {
 protected:
@@ -29,7 +46,7 @@ protected:
         for (const QString& t : textos) {
             if (t.isEmpty()) continue;
             letrasX = std::max(letrasX, t.size());
-            texto = std::max(texto, grilla.horizontalAdvance(t));
+            texto = std::max({texto, grilla.horizontalAdvance(t), anchoDibujado(t, d.MSFlexGrid1->font())});
         }
         if (letrasX == 0) return dado;
         const int letras =

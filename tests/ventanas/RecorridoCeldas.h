@@ -4,7 +4,8 @@
 // each of its texts whole; a column that describes (a name, a description, a remark) may shorten a
 // text to its width only when the cell's tooltip carries it whole. A column that lies past the right
 // edge of its view is reached by widening the window: the window is not of fixed width, and a scroll
-// bar of the view reaches the column.
+// bar of the view reaches the column. Measured as the style draws them, a grid whose every column
+// identifies shows each text whole across and top to bottom, its header rows among them.
 #include "platform/controls/FlexGrid.h"
 
 #include <QAbstractItemView>
@@ -15,7 +16,11 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTreeView>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -55,9 +60,9 @@ inline QString Titulo(const QAbstractItemView& vista, int col)
     return vista.model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
 }
 
-// The room the view's style gives a cell's text: its place less the check box, the picture and the
-// text's own margins, as the item delegate draws it.
-inline int AnchoParaTexto(const QAbstractItemView& vista, const QModelIndex& celda, const QFont& letra)
+// Where the view's style puts a cell's text: its place less the check box and the picture, as the
+// item delegate draws it.
+inline QRect LugarDelTexto(const QAbstractItemView& vista, const QModelIndex& celda, const QFont& letra)
 {
     QStyleOptionViewItem opcion;
     opcion.initFrom(&vista);
@@ -72,10 +77,14 @@ inline int AnchoParaTexto(const QAbstractItemView& vista, const QModelIndex& cel
         opcion.features |= QStyleOptionViewItem::HasDecoration;
         opcion.decorationSize = vista.iconSize().isValid() ? vista.iconSize() : QSize(16, 16);
     }
-    const QStyle& estilo = *vista.style();
-    const QRect texto = estilo.subElementRect(QStyle::SE_ItemViewItemText, &opcion, &vista);
-    const int margen = estilo.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &vista) + 1;
-    return texto.width() - 2 * margen;
+    return vista.style()->subElementRect(QStyle::SE_ItemViewItemText, &opcion, &vista);
+}
+
+// The room across for a cell's text: its place less the text's own margins.
+inline int AnchoParaTexto(const QAbstractItemView& vista, const QModelIndex& celda, const QFont& letra)
+{
+    const int margen = vista.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &vista) + 1;
+    return LugarDelTexto(vista, celda, letra).width() - 2 * margen;
 }
 
 inline std::string Nombre(const QWidget& raiz, const QWidget& w)
@@ -184,7 +193,78 @@ inline void RevisaColumnas(const QWidget& raiz, const QAbstractItemView& vista, 
     }
 }
 
+// A cell's text as the style lays it out to draw it, one line per line break: the widest line's
+// natural width (its last letter's overhang included) and the lines' height.
+inline QSizeF TextoDibujado(QString texto, const QFont& letra)
+{
+    texto.replace(u'\n', QChar::LineSeparator);
+    QTextLayout capa(texto, letra);
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::ManualWrap);
+    capa.setTextOption(opcion);
+    QSizeF medida;
+    capa.beginLayout();
+    for (QTextLine linea = capa.createLine(); linea.isValid(); linea = capa.createLine()) {
+        linea.setLineWidth(std::numeric_limits<short>::max());  // the line breaks only where the text does
+        medida.setWidth(std::max(medida.width(), linea.naturalTextWidth()));
+        medida.rheight() += linea.height();
+    }
+    capa.endLayout();
+    return medida;
+}
+
+// The texts of a view that the style draws cut, the header rows of a flex grid among them: across,
+// shortened with "…" where its natural width passes the room its place leaves between the margins;
+// top to bottom, where its lines are taller than that place.
+inline void RevisaDibujo(const QWidget& raiz, const QAbstractItemView& vista, std::vector<std::string>& salida)
+{
+    const QAbstractItemModel* modelo = vista.model();
+    const QHeaderView* encabezado = Encabezado(vista);
+    if (modelo == nullptr || encabezado == nullptr) return;
+    const auto* tabla = qobject_cast<const QTableView*>(&vista);
+    const int margen = vista.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &vista) + 1;
+    Corte ancho;
+    Corte alto;
+    for (int f = 0; f < modelo->rowCount(); ++f) {
+        if (tabla != nullptr && tabla->isRowHidden(f)) continue;
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            if (encabezado->isSectionHidden(c) || encabezado->sectionSize(c) <= 2) continue;
+            const QModelIndex celda = modelo->index(f, c);
+            const QString texto = celda.data(Qt::DisplayRole).toString();
+            if (texto.trimmed().isEmpty()) continue;
+            const QVariant fuente = celda.data(Qt::FontRole);
+            const QFont letra = fuente.isValid() ? fuente.value<QFont>() : vista.font();
+            const QSizeF dibujado = TextoDibujado(texto, letra);
+            const QRect lugar = LugarDelTexto(vista, celda, letra);
+            const int necesitaAncho = static_cast<int>(std::ceil(dibujado.width()));
+            const int necesitaAlto = static_cast<int>(std::ceil(dibujado.height()));
+            if (necesitaAncho > lugar.width() - 2 * margen && ancho.cuantas++ == 0)
+                ancho = Corte{texto, necesitaAncho, lugar.width() - 2 * margen, 1};
+            if (necesitaAlto > lugar.height() && alto.cuantas++ == 0)
+                alto = Corte{texto, necesitaAlto, lugar.height(), 1};
+        }
+    }
+    const auto anota = [&](const Corte& corte, const char* como) {
+        if (corte.cuantas == 0) return;
+        salida.push_back(Nombre(raiz, vista) + " draws \"" + corte.texto.toStdString() + "\" cut " + como + " (" +
+                         std::to_string(corte.necesita) + " > " + std::to_string(corte.tiene) + "), " +
+                         std::to_string(corte.cuantas) + (corte.cuantas == 1 ? " cell" : " cells"));
+    };
+    anota(ancho, "across");
+    anota(alto, "top to bottom");
+}
+
 }  // namespace celdas
+
+// Every cell text of the grids, lists and tables of `raiz` that their style draws cut, across or top
+// to bottom, whatever the column holds (a tooltip does not count): one line per view and direction.
+inline std::vector<std::string> CeldasCortadasAlDibujarse(QWidget& raiz)
+{
+    std::vector<std::string> salida;
+    for (const QAbstractItemView* vista : raiz.findChildren<QAbstractItemView*>())
+        if (vista->isVisibleTo(&raiz) && !vista->isWindow()) celdas::RevisaDibujo(raiz, *vista, salida);
+    return salida;
+}
 
 // Every cut cell text of the grids, lists and tables of `raiz` that it shows (those inside `datos`
 // aside), one line per column. A window whose columns lie past its edge is widened to reach them and

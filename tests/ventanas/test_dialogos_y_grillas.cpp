@@ -10,9 +10,12 @@
 #include "platform/controls/MedidaTexto.h"
 #include "vouchers/ClsCmnCptes.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 namespace ventanas {
@@ -33,6 +36,16 @@ protected:
                                "('   1', 'A1', 1)"));
         ejecuta(QStringLiteral("INSERT INTO AC_SALDOSLAYOUT (IDDEPOSITO, IDARTICULO, IDPOSICION, NROLOTE, "
                                "IDUNIDADBASE, SALDO) VALUES ('   1', 'POS', 'A1', 'L1', 'UN', 3)"));
+    }
+    // The position dialog set for the article kept by position (and by lot when asked), to be loaded.
+    static void PosicionesDePos(lots::FrmLoteyPosicion& d, bool lote)
+    {
+        d.Cantidad1 = 2;
+        d.EsPosicion = true;
+        d.EsLote = lote;
+        d.IUNIDAD = QStringLiteral("UN");
+        d.Articulo = QStringLiteral("POS");
+        d.Deposito = QStringLiteral("1");
     }
     Cortes cortes;
 };
@@ -71,12 +84,7 @@ TEST_F(DialogosDeLotes, CadaFormaDelDialogoMuestraSusEncabezadosEnteros)
     }
     for (const bool lote : {false, true}) {
         lots::FrmLoteyPosicion d;
-        d.Cantidad1 = 2;
-        d.EsPosicion = true;
-        d.EsLote = lote;
-        d.IUNIDAD = QStringLiteral("UN");
-        d.Articulo = QStringLiteral("POS");
-        d.Deposito = QStringLiteral("1");
+        PosicionesDePos(d, lote);
         d.CargaDatos();
         Muestra(d);
         RecorreEnSusTamanos(d, lote ? "positions and lots" : "positions", cortes);
@@ -109,51 +117,112 @@ TEST_F(DialogosDeLotes, UnLoteDeLetrasDeOtraFuenteSeVeEnteroEnCualquierFuenteDeL
     EXPECT_TRUE(cortes.empty()) << Lista(cortes);
 }
 
-// A lot or serial kept with blanks around it shows whole in a grid whose font is twice the window's:
-// an article code right-aligned in 25 characters, a serial after blanks and one followed by them.
-// The lot dialog shows them among the earlier lots of an entry; the position dialog is given one in
-// its lot column and fitted again.
-TEST_F(DialogosDeLotes, UnCodigoConBlancosSeVeEnteroConUnaFuenteDeLaGrillaMayor)
+// What a test changes of the application, its style sheet and its font, is given back when it ends.
+class AplicacionComoEstaba {
+public:
+    AplicacionComoEstaba() : hoja_(qApp->styleSheet()), fuente_(QApplication::font()) {}
+    ~AplicacionComoEstaba()
+    {
+        qApp->setStyleSheet(hoja_);
+        QApplication::setFont(fuente_);
+    }
+    AplicacionComoEstaba(const AplicacionComoEstaba&) = delete;
+    AplicacionComoEstaba& operator=(const AplicacionComoEstaba&) = delete;
+
+private:
+    QString hoja_;
+    QFont fuente_;
+};
+
+// The ways a host or a user makes a grid's font larger.
+struct FormaDeAgrandar {
+    const char* nombre;
+    void (*agranda)(lots::DialogoGrilla& d, double puntos);
+};
+
+QString HojaDeGrillas(double puntos) { return QStringLiteral("QTableView { font-size: %1pt; }").arg(puntos); }
+
+const FormaDeAgrandar kFormasDeAgrandar[] = {
+    {"its own font-size setter", [](lots::DialogoGrilla& d, double puntos) { d.MSFlexGrid1->setFontSize(puntos); }},
+    {"setFont",
+     [](lots::DialogoGrilla& d, double puntos) {
+         QFont fuente = d.MSFlexGrid1->font();
+         fuente.setPointSizeF(puntos);
+         d.MSFlexGrid1->setFont(fuente);
+     }},
+    {"the application's style sheet (-stylesheet)",
+     [](lots::DialogoGrilla&, double puntos) { qApp->setStyleSheet(HojaDeGrillas(puntos)); }},
+    {"the window's style sheet", [](lots::DialogoGrilla& d, double puntos) { d.setStyleSheet(HojaDeGrillas(puntos)); }},
+    {"the application's font",
+     [](lots::DialogoGrilla&, double puntos) {
+         QFont fuente = QApplication::font();
+         fuente.setPointSizeF(puntos);
+         QApplication::setFont(fuente);
+     }},
+};
+
+// A grid whose font is twice the window's, however it was made so and whether before the load or
+// with the dialog on screen, shows every code and every header whole, across and top to bottom: an
+// article code right-aligned in 25 characters, a serial after blanks and one followed by them among
+// the earlier lots of an entry; the exit form's stock headers ("CANT. STOCK"); the same codes given
+// to the position dialog's lot column and fitted again.
+TEST_F(DialogosDeLotes, CodigosYEncabezadosEnterosConUnaFuenteDeLaGrillaMayor)
 {
     const QString codigos[] = {
         QStringLiteral("                     1049"),
         QStringLiteral("   S000123"),
         QStringLiteral("S000123   "),
     };
-    const auto agranda = [](lots::DialogoGrilla& d) {
-        QFont fuente = d.MSFlexGrid1->font();
-        fuente.setPointSizeF(d.font().pointSizeF() * 2);
-        d.MSFlexGrid1->setFont(fuente);
-    };
-    for (const QString& codigo : codigos) {
-        const std::string donde = " \"" + codigo.toStdString() + "\"";
-        {
-            lots::FrmCargaLotesySeries d;
-            agranda(d);
-            d.Cantidad = 2;
-            d.Articulo = QStringLiteral("LOTE");
-            d.EsLote = true;
-            d.Deposito = QStringLiteral("   1");
-            d.LotesAnteriores = u'|' + codigo + QStringLiteral("|L-2026-000123|");
-            d.MostrarForm = true;
-            d.CargaDatos();
-            Muestra(d);
-            Agrega(cortes, "lots in" + donde, CeldasCortadas(d));
-        }
-        {
-            lots::FrmLoteyPosicion d;
-            agranda(d);
-            d.Cantidad1 = 2;
-            d.EsPosicion = true;
-            d.EsLote = true;
-            d.IUNIDAD = QStringLiteral("UN");
-            d.Articulo = QStringLiteral("POS");
-            d.Deposito = QStringLiteral("1");
-            d.CargaDatos();
-            d.MSFlexGrid1->setTextMatrix(1, 1, codigo);
-            d.AjustaAnchoColumnas();
-            Muestra(d);
-            Agrega(cortes, "positions and lots" + donde, CeldasCortadas(d));
+    const double puntos = QApplication::font().pointSizeF() * 2;
+    for (const FormaDeAgrandar& forma : kFormasDeAgrandar) {
+        for (const bool enPantalla : {false, true}) {
+            const std::string como =
+                std::string(" (") + forma.nombre + (enPantalla ? ", on screen)" : ", before the load)");
+            // Loaded, shown, and its grid's font made larger at the moment the case names.
+            const auto muestra = [&](lots::DialogoGrilla& d, const std::function<void()>& carga) {
+                if (!enPantalla) forma.agranda(d, puntos);
+                carga();
+                Muestra(d);
+                if (enPantalla) forma.agranda(d, puntos);
+                QApplication::processEvents();
+                // The layouts that the new font's sizes ask for, asked while the first events ran.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                ASSERT_EQ(d.MSFlexGrid1->font().pointSizeF(), puntos);
+            };
+            const auto revisa = [&](lots::DialogoGrilla& d, const std::string& donde) {
+                Agrega(cortes, donde + como, testsupport::TextosCortados(d));
+                Agrega(cortes, donde + como, CeldasCortadas(d));
+                Agrega(cortes, donde + como, CeldasCortadasAlDibujarse(d));
+            };
+            // Entering lots (the codes among the earlier ones) and taking them from stock.
+            for (const bool salida : {false, true}) {
+                const AplicacionComoEstaba aplicacion;
+                lots::FrmCargaLotesySeries d;
+                d.Cantidad = 4;
+                d.Articulo = QStringLiteral("LOTE");
+                d.EsLote = true;
+                d.EsConsultaDeSerieLote = salida;
+                d.Deposito = QStringLiteral("   1");
+                if (!salida)
+                    d.LotesAnteriores = u'|' + QStringList(std::begin(codigos), std::end(codigos)).join(u'|') +
+                                        QStringLiteral("|L-2026-000123|");
+                d.MostrarForm = true;
+                muestra(d, [&] { d.CargaDatos(); });
+                revisa(d, salida ? "lots out" : "lots in");
+            }
+            {
+                const AplicacionComoEstaba aplicacion;
+                lots::FrmLoteyPosicion d;
+                PosicionesDePos(d, true);
+                muestra(d, [&] {
+                    d.CargaDatos();
+                    d.MSFlexGrid1->setRows(1 + static_cast<int>(std::size(codigos)));
+                    for (int i = 0; i < static_cast<int>(std::size(codigos)); ++i)
+                        d.MSFlexGrid1->setTextMatrix(i + 1, 1, codigos[i]);
+                    d.AjustaAnchoColumnas();
+                });
+                revisa(d, "positions and lots");
+            }
         }
     }
     EXPECT_TRUE(cortes.empty()) << Lista(cortes);

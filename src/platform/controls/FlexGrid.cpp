@@ -17,6 +17,7 @@ namespace ctl {
 namespace {
 constexpr int kTwipsPorPixel = 15;
 constexpr long kSubindiceInvalido = 381;
+constexpr int kMargenFila = 4;  // a row's padding above and below its text together, in pixels
 }  // namespace
 
 class FlexGridModel final : public QAbstractTableModel {
@@ -269,7 +270,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     setModel(model_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    fitRowHeight();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -550,8 +551,9 @@ void FlexGrid::setFontSize(double points)
     QFont letra = font();
     letra.setPointSizeF(points);
     setFont(letra);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(letra).height() + 4);
 }
+
+void FlexGrid::fitRowHeight() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kMargenFila); }
 
 int FlexGrid::Width() const { return width() * kTwipsPorPixel; }
 
@@ -663,6 +665,12 @@ void FlexGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
     emit LostFocus();
+}
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRowHeight();
 }
 
 }  // namespace ctl

@@ -113,6 +113,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A new font, however it comes (FontSize, setFont, a style sheet, the application's font), brings
+    // rows tall enough for its texts.
+    void changeEvent(QEvent* event) override;
     // Typing never moves the current cell: the flex grid has no search by first letters.
     void keyboardSearch(const QString&) override {}
 
@@ -125,6 +128,7 @@ private:
     // added, the texts changed and the current cell.
     void publish() const;
     void applyWidth(int col);
+    void fitRowHeight();  // every row as tall as a text of the grid's font with the cell's padding
     // The cell's text does not fit the room its column gives it.
     bool textoCortado(const QModelIndex& celda) const;
 
