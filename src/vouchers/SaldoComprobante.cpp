@@ -85,8 +85,8 @@ constexpr QStringView kCreditos = u"Select * from CO_Cptes_Creditos_Pendientes w
 constexpr QStringView kImpagos = u"Select * from CO_Cptes_Impagos where Cuenta = ";
 
 // Closes a balance statement: no voucher of `tabla` has the identity. The views list a voucher by its
-// type's side and an entry posted on its own under any type by the side of its net, so under this
-// condition the view of the other side lists only such an entry.
+// type's side and an entry posted on its own under any type by the side of its open amount, so under
+// this condition the view of the other side lists only such an entry.
 QString SinComprobante(QStringView tabla, const QString& codigo, const QString& sucursal, const QString& numero,
                        const QString& letra)
 {
@@ -126,7 +126,7 @@ rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QStr
     };
     const auto positivo = [&] { return SentenciaVentas(Cuenta, codigo, Sucursal, Numero, Letra, u" and saldo > 0"); };
 
-    // An entry under a debit type whose net is a credit: listed with a negative balance, which the
+    // An entry under a debit type whose open amount is a credit: listed with a negative balance, which the
     // positive read of its type's side does not see.
     const auto asientoAcreedor = [&] {
         const QString sucursal = rt::RTrim(Sucursal);
@@ -165,7 +165,7 @@ rt::Currency SaldoComprasDeLado(db::DB_Dll& base, const QString& lado, const QSt
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const auto creditos = [&] { return SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra); };
     const auto impagos = [&] { return SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra); };
-    // An entry whose net stands on the other side than its type: read in the other view.
+    // An entry whose open amount stands on the other side than its type: read in the other view.
     const auto asiento = [&](QStringView cabeza) {
         return SentenciaCompras(cabeza, Cuenta, codigo, Sucursal, Numero, Letra) +
                SinComprobante(u"C_MV_CPTE", codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra));

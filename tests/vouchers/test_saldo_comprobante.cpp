@@ -243,8 +243,10 @@ TEST_P(SaldoPorLista, DondeLaVistaLoLista)
     }
     if (c.aplicado > 0) {
         // A voucher of a debit type on a customer and of a credit type on a supplier is spent as the
-        // origin of its applications, the others as their destination; an entry in either role.
-        const bool origen = !c.asiento && (tc == QLatin1String("FC") || tc == QLatin1String("FCC"));
+        // origin of its applications, the others as their destination; an entry likewise by the side of
+        // its net (a customer's debit, a supplier's credit), whatever its type.
+        const bool origen =
+            c.asiento ? (c.importe > 0) != c.compras : tc == QLatin1String("FC") || tc == QLatin1String("FCC");
         const QString item = QStringLiteral("'%1','0009','00000603','A'").arg(tc);
         const QString otro = QStringLiteral("'XX','0901','00000099','A'");
         cnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
