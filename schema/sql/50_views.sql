@@ -29,16 +29,17 @@ SELECT trim((SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND C
            AS Proveedores,
        (SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloPersonal') AS Personal;
 
--- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
--- listed through the voucher), with a whole voucher identity. Each item stands on the first line of
--- its account and identity, with that line's date and business unit: the earliest line, and of the
--- lines of that date the one of the lowest unit (a missing date or unit first, as SQL Server orders
--- them). A company's entry lines need not have an identity column, so this is the order the SQL
--- Server script can take too, and both list an item at the same date and unit. Its net is read over
--- the lines of that account and identity in one seek, on the invoices' side of its Sistema (the
--- views that list it); Movido is what the applications moved into it as their destination less what
--- they took out of it as their origin, both in whole ten-thousandths. Saldo, their sum, is the open
--- amount; DebeHaber the ledger side it stands on.
+-- The open items of entries that belong to no voucher (a voucher's own entry is listed through the
+-- voucher: a sales voucher's by its identity, the company numbering its sales once; a purchase
+-- voucher's by its identity and account, each supplier numbering its own), with a whole voucher
+-- identity. Each item stands on the first line of its account and identity, with that line's date
+-- and business unit: the earliest line, and of the lines of that date the one of the lowest unit (a
+-- missing date or unit first, as SQL Server orders them). A company's entry lines need not have an
+-- identity column, so this is the order the SQL Server script can take too, and both list an item at
+-- the same date and unit. Its net is read over the lines of that account and identity in one seek,
+-- on the invoices' side of its Sistema (the views that list it); Movido is what the applications
+-- moved into it as their destination less what they took out of it as their origin, both in whole
+-- ten-thousandths. Saldo, their sum, is the open amount; DebeHaber the ledger side it stands on.
 -- Importe and Aplicado show it as a voucher shows its balance: while the item stands on the side
 -- its applications spend (Movido against Saldo), the entry's net and what was applied; otherwise
 -- (turned to the other side, or moved only the other way) the open amount and nothing applied.
@@ -81,7 +82,7 @@ FROM (SELECT e.*,
                                       AND v.Letra = a.Letra)
                     AND NOT EXISTS (SELECT 1 FROM C_MV_CPTE c
                                     WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero
-                                      AND c.Letra = a.Letra)
+                                      AND c.Letra = a.Letra AND c.Cuenta = a.CUENTA)
                     AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
                                     WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal
                                       AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')

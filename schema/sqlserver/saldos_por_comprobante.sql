@@ -14,7 +14,8 @@
 -- the invoices' side, is the net of the entry's lines on that account less what it settled as the
 -- origin of applications plus what it settled as their destination; a positive amount is listed with
 -- the invoices, a negative one with the payments, at its absolute value, and an item at zero
--- nowhere. The script may be run again over an
+-- nowhere. A voucher's own entry is listed through the voucher only: a sales voucher's by its
+-- identity, a purchase voucher's by its identity and account. The script may be run again over an
 -- earlier run of it (SQL Server 2016 SP1 or later): every view is replaced, and altering a total's
 -- view drops its index, which the next batch builds again.
 SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, CONCAT_NULL_YIELDS_NULL, QUOTED_IDENTIFIER ON;
@@ -56,8 +57,8 @@ SELECT LTRIM(RTRIM((SELECT MAX(VALOR) FROM dbo.TA_CONFIGURACION WHERE GRUPO = 'D
        (SELECT MAX(VALOR) FROM dbo.TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloPersonal') AS Personal;
 GO
 
--- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
--- listed through the voucher): one per account and entry identity,
+-- The open items of entries that belong to no voucher (a sales voucher's own entry shares its
+-- identity, a purchase voucher's its identity and account): one per account and entry identity,
 -- with its side's views (Sistema) and the date and business unit of its first line: the earliest,
 -- and of the lines of that date the one of the lowest unit (the entry lines need not have an
 -- identity column to order them by). Neto is the net of its lines on the invoices' side, Movido
@@ -114,7 +115,7 @@ FROM (SELECT n.TC, n.Sucursal, n.Numero, n.Letra, n.IdComprobante, n.Cuenta, n.U
                                             AND v.Letra = a.Letra)
                           AND NOT EXISTS (SELECT 1 FROM dbo.C_MV_CPTE c
                                           WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero
-                                            AND c.Letra = a.Letra)) AS e
+                                            AND c.Letra = a.Letra AND c.Cuenta = a.CUENTA)) AS e
                   WHERE e.Orden = 1) AS m) AS n) AS p
 WHERE p.Abierto <> 0;
 GO

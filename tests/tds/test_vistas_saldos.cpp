@@ -4,8 +4,8 @@
 // with the entries in either role; entries that later lines, a reused identity or a lowered line
 // changed after applications, read by every balance reader of the saves, saved where they are listed
 // and given back by a deletion, with an account's items and what they settled always adding up to
-// its lines; and the date and unit of an entry whose lines differ in both. The vouchers' rows stay as
-// they were.
+// its lines; a supplier's entry under the identity of another supplier's voucher; and the date and
+// unit of an entry whose lines differ in both. The vouchers' rows stay as they were.
 #include "DosCaminos.h"
 
 #include "db/DB_Dll.h"
@@ -414,6 +414,60 @@ TEST_P(VistasSaldos, LoAbiertoTrasUnCambioSeListaDondeCaeSeGrabaYVuelveConLaBaja
                   workbench::ResultadoEliminacion::Estado::Eliminada);
         cuadra(e.cuenta);
     }
+}
+
+// Suppliers number their own invoices: an entry under the identity of another supplier's registered
+// voucher is an item of its own account like any other, listed where its amount falls, read there by
+// the saves' readers and saved; the registered voucher's own entry is still listed once, through the
+// voucher.
+TEST_P(VistasSaldos, UnAsientoConLaIdentidadDelComprobanteDeOtroProveedorEsUnaPartida)
+{
+    if (detenido()) return;
+    // PRO9001's invoice FCC 0001-00000009-A is the fixture's; the same identity on two other suppliers.
+    for (const auto& [cuenta, lado, importe] : {std::tuple{"PRO9002", 'H', 80}, std::tuple{"PRO9003", 'D', 40}})
+        for (const auto& [c, l] :
+             {std::pair{QString::fromLatin1(cuenta), lado}, std::pair{QStringLiteral("5101"), lado == 'D' ? 'H' : 'D'}})
+            archivo.Execute(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, Secuencia, [DEBE-HABER], Importe, "
+                                           "TC, Sucursal, Numero, Letra) VALUES ('2024-05-06', '%1', 1, '%2', %3, "
+                                           "'FCC', '0001', '00000009', 'A')")
+                                .arg(c, QString(QLatin1Char(l)), QString::number(importe)));
+    archivo.Execute(QStringLiteral("INSERT INTO C_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES "
+                                   "('OP', '0001', '00000010', 'X', 'PRO9002', '2024-05-01', 100), ('FCC', '0001', "
+                                   "'00000010', 'A', 'PRO9003', '2024-05-01', 100)"));
+    const auto listadas = [this] { return filas().filter(QStringLiteral(" FCC 00000009 ")).join(u'\n').toStdString(); };
+    EXPECT_EQ(listadas(), "CO_CPTES_CREDITOS_PENDIENTES PRO9003 FCC 00000009 40\nCO_CPTES_IMPAGOS PRO9001 FCC 00000009 "
+                          "500\nCO_CPTES_IMPAGOS PRO9002 FCC 00000009 80");
+    abreObjeto(db::gDB());
+    ASSERT_TRUE(db::gDB().gOpenFlag);
+    const auto lee = [](auto lector, const char* cuenta) {
+        return lector(db::gDB(), QString::fromLatin1(cuenta), QStringLiteral("FCC"), QStringLiteral("0001"),
+                      QStringLiteral("00000009"), QStringLiteral("A"));
+    };
+    EXPECT_EQ(lee(vouchers::SaldoComprobanteCompras, "PRO9001"), rt::Currency::fromInt(500));
+    EXPECT_EQ(lee(vouchers::SaldoComprobanteCompras, "PRO9002"), rt::Currency::fromInt(80));
+    EXPECT_EQ(lee(vouchers::SaldoComprobanteCompras, "PRO9003"), rt::Currency::fromInt(40));
+    EXPECT_EQ(lee(vouchers::ImpagoCompras, "PRO9002"), rt::Currency::fromInt(80));
+    EXPECT_EQ(lee(vouchers::ImpagoCompras, "PRO9003"), rt::Currency());
+
+    // PRO9002's debt paid by its payment; PRO9003's pending credit spent on its invoice.
+    const auto guarda = [](workbench::ItemAplicacion izquierdo, const workbench::ItemAplicacion& derecho) {
+        std::vector<workbench::ItemAplicacion> izq{std::move(izquierdo)};
+        return workbench::Reparte(db::gDB(), workbench::ModoGrabacion::Compras, izq, {derecho},
+                                  QStringLiteral("2403059"), {})
+            .aplicaciones;
+    };
+    const QString pro2 = QStringLiteral("PRO9002");
+    const QString pro3 = QStringLiteral("PRO9003");
+    EXPECT_EQ(guarda(Item(pro2, "OP", QStringLiteral("000100000010X"), 100),
+                     Item(pro2, "FCC", QStringLiteral("000100000009A"), 80)),
+              1);
+    EXPECT_EQ(guarda(Item(pro3, "FCC", QStringLiteral("000100000009A"), 40),
+                     Item(pro3, "FCC", QStringLiteral("000100000010A"), 100)),
+              1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE NUMERO_ORIGEN = '00000009' OR "
+                                   "NUMERO = '00000009'")),
+              rt::Currency::fromInt(120));
+    EXPECT_EQ(listadas(), "CO_CPTES_IMPAGOS PRO9001 FCC 00000009 500");
 }
 
 // An entry whose lines carry different dates and business units is listed at its first line's: the

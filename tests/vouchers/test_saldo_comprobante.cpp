@@ -116,12 +116,13 @@ TEST_F(Saldo, LasSentenciasCompletasYElValorDeLaVista)
     EXPECT_EQ(leidas[0].toStdString(),
               std::string("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
                           "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A' "));
-    // Nothing there: an entry of that identity under that type may stand on the other side.
+    // Nothing there: an entry of that identity under that type may stand on the other side, unless the
+    // account has a voucher of that identity (another supplier's is no voucher of this one).
     EXPECT_EQ(leidas[1].toStdString(),
               std::string("Select * from CO_Cptes_Impagos where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
                           "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A'  AND NOT EXISTS (SELECT 1 FROM "
                           "C_MV_CPTE c WHERE c.TC = 'OP' AND c.Sucursal = ' 001' AND c.Numero = '00000001' AND "
-                          "c.Letra = 'A') "));
+                          "c.Letra = 'A' AND c.Cuenta = 'PRO0001') "));
 
     // A quote in a value is data, never code.
     leidas.clear();
