@@ -10,14 +10,13 @@
 -- the sales view, suppliers and staff in the purchase views, told apart by the configured prefixes
 -- as the window tells them (supplier or staff first; an empty prefix names no account here). Lines
 -- of any other account (cash, banks, sales, stock) are no open items. An entry is one item per
--- account: its amount the net of its lines on that account (debits less credits, signs included),
--- its side the sign of that net, none when the net is zero. What is left of it is that amount less
--- every application saved with it on that account, whichever end of the row it stands at: a save
--- writes it as the origin or the destination by the list it was marked in, and both spend it. What
--- is left never goes below zero nor to the other side: an item with nothing left, as when a later
--- line under its identity lowered the net below what was applied, is listed in no view, so every
--- balance read finds no row for it and applies nothing more.
-
+-- account. Its open amount, counted on the invoices' side (sales: debits positive; purchases:
+-- credits positive), is the net of its lines on that account less what it settled as the origin of
+-- applications (paid, as an invoice is) plus what it settled as their destination (paying, as a
+-- receipt is): an application moves value between two items and never makes or loses any, so
+-- whatever lines come later and whatever is applied or deleted, an account's items and what they
+-- settled add up to the lines behind them. A positive amount is listed with the invoices, a negative
+-- one with the payments, at its absolute value; an item at zero is listed nowhere.
 -- A balance read names the account and the voucher: the lines below are found by both in one seek,
 -- without reading the voucher's entry lines of other accounts.
 CREATE INDEX IX_MV_ASIENTOS_CUENTA_CPTE ON MV_ASIENTOS (CUENTA, TC, Sucursal, Numero, Letra);
@@ -30,53 +29,69 @@ SELECT trim((SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND C
            AS Proveedores,
        (SELECT max(VALOR) FROM TA_CONFIGURACION WHERE GRUPO = 'DATOS' AND CLAVE = 'TituloPersonal') AS Personal;
 
--- The open items of entries that belong to no sales or purchase voucher (a voucher's own entry is
--- listed through the voucher), with a whole voucher identity. Each item stands on the first line of
--- its account and identity, with that line's date and business unit: the earliest line, and of the
--- lines of that date the one of the lowest unit (a missing date or unit first, as SQL Server orders
--- them). A company's entry lines need not have an identity column, so this is the order the SQL
--- Server script can take too, and both list an item at the same date and unit. Its net is read over
--- the lines of that account and identity in one seek. Sistema names the views that list it;
--- Aplicado is what was applied with it, in whole ten-thousandths. An item with nothing left (what
--- was applied reaches its net, as when a later line lowered the net below it) is no open item.
+-- The open items of entries that belong to no voucher (a voucher's own entry is listed through the
+-- voucher: a sales voucher's by its identity, the company numbering its sales once; a purchase
+-- voucher's by its identity and account, each supplier numbering its own), with a whole voucher
+-- identity. Each item stands on the first line of its account and identity, with that line's date
+-- and business unit: the earliest line, and of the lines of that date the one of the lowest unit (a
+-- missing date or unit first, as SQL Server orders them). A company's entry lines need not have an
+-- identity column, so this is the order the SQL Server script can take too, and both list an item at
+-- the same date and unit. Its net is read over the lines of that account and identity in one seek,
+-- on the invoices' side of its Sistema (the views that list it); Movido is what the applications
+-- moved into it as their destination less what they took out of it as their origin, both in whole
+-- ten-thousandths. Saldo, their sum, is the open amount; DebeHaber the ledger side it stands on.
+-- Importe and Aplicado show it as a voucher shows its balance: while the item stands on the side
+-- its applications spend (Movido against Saldo), the entry's net and what was applied; otherwise
+-- (turned to the other side, or moved only the other way) the open amount and nothing applied.
 CREATE VIEW VT_ASIENTOS_MANUALES AS
-SELECT e.TC, e.Sucursal, e.Numero, e.Letra, e.Sucursal || e.Numero || e.Letra AS IdComprobante, e.Cuenta,
-       e.UNEGOCIO, e.Fecha, abs(e.Neto) / 10000.0 AS Importe, CASE WHEN e.Neto > 0 THEN 'D' ELSE 'H' END AS DebeHaber,
-       e.Sistema, e.Aplicado
-FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema, a.UNegocio AS UNEGOCIO, a.Fecha,
-             ifnull((SELECT s.COMO_ORIGEN + s.COMO_DESTINO FROM MV_APLICACION_TOTALES s
-                     WHERE s.CUENTA = a.CUENTA AND s.TC = a.TC AND s.SUCURSAL = a.Sucursal AND s.NUMERO = a.Numero
-                       AND s.LETRA = a.Letra), 0) AS Aplicado,
-             (SELECT sum(CAST(round(CASE WHEN b.[DEBE-HABER] = 'D' THEN b.Importe ELSE -b.Importe END * 10000)
-                                AS INTEGER))
-              FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
-              WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal AND b.Numero = a.Numero
-                AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')) AS Neto
-      FROM (SELECT l.*,
-                   CASE WHEN (x.Proveedores <> ''
-                              AND upper(substr(l.CUENTA, 1, length(x.Proveedores))) = upper(x.Proveedores))
-                          OR (x.Personal <> '' AND upper(substr(l.CUENTA, 1, length(x.Personal))) = upper(x.Personal))
-                        THEN 'COMPRAS'
-                        WHEN x.Clientes <> '' AND upper(substr(l.CUENTA, 1, length(x.Clientes))) = upper(x.Clientes)
-                        THEN 'VENTAS'
-                   END AS Sistema
-            FROM MV_ASIENTOS l, VT_PREFIJOS_CUENTAS x) a
-      WHERE a.Sistema IS NOT NULL
-        AND a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
-        AND a.[DEBE-HABER] IN ('D', 'H')
-        AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE v
-                        WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero AND v.Letra = a.Letra)
-        AND NOT EXISTS (SELECT 1 FROM C_MV_CPTE c
-                        WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero AND c.Letra = a.Letra)
-        AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
-                        WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal
-                          AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')
-                          AND ((b.Fecha IS NULL AND a.Fecha IS NOT NULL) OR b.Fecha < a.Fecha
-                               OR (b.Fecha IS a.Fecha
-                                   AND ((b.UNegocio IS NULL AND a.UNegocio IS NOT NULL) OR b.UNegocio < a.UNegocio
-                                        OR (b.UNegocio IS a.UNegocio AND b.ID < a.ID))))))
-     e
-WHERE e.Neto <> 0 AND abs(e.Neto) > e.Aplicado;
+SELECT p.TC, p.Sucursal, p.Numero, p.Letra, p.Sucursal || p.Numero || p.Letra AS IdComprobante, p.Cuenta,
+       p.UNEGOCIO, p.Fecha, (abs(p.Abierto) + p.Gastado) / 10000.0 AS Importe, p.Gastado / 10000.0 AS Aplicado,
+       p.Abierto / 10000.0 AS Saldo,
+       CASE WHEN (p.Abierto > 0) = (p.Sistema = 'VENTAS') THEN 'D' ELSE 'H' END AS DebeHaber, p.Sistema
+FROM (SELECT e.*,
+             CASE WHEN (e.Abierto > 0 AND e.Movido < 0) OR (e.Abierto < 0 AND e.Movido > 0) THEN abs(e.Movido)
+                  ELSE 0 END AS Gastado
+      FROM (SELECT n.*, n.Neto + n.Movido AS Abierto
+            FROM (SELECT a.TC, a.Sucursal, a.Numero, a.Letra, a.CUENTA AS Cuenta, a.Sistema, a.UNegocio AS UNEGOCIO,
+                         a.Fecha,
+                         ifnull(s.COMO_DESTINO - s.COMO_ORIGEN, 0) AS Movido,
+                         (SELECT sum(CAST(round(CASE WHEN (b.[DEBE-HABER] = 'D') = (a.Sistema = 'VENTAS') THEN b.Importe
+                                                     ELSE -b.Importe END * 10000) AS INTEGER))
+                          FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
+                          WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal
+                            AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')) AS Neto
+                  FROM (SELECT l.*,
+                               CASE WHEN (x.Proveedores <> ''
+                                          AND upper(substr(l.CUENTA, 1, length(x.Proveedores))) = upper(x.Proveedores))
+                                      OR (x.Personal <> ''
+                                          AND upper(substr(l.CUENTA, 1, length(x.Personal))) = upper(x.Personal))
+                                    THEN 'COMPRAS'
+                                    WHEN x.Clientes <> ''
+                                         AND upper(substr(l.CUENTA, 1, length(x.Clientes))) = upper(x.Clientes)
+                                    THEN 'VENTAS'
+                               END AS Sistema
+                        FROM MV_ASIENTOS l, VT_PREFIJOS_CUENTAS x) a
+                  LEFT JOIN MV_APLICACION_TOTALES s
+                         ON s.CUENTA = a.CUENTA AND s.TC = a.TC AND s.SUCURSAL = a.Sucursal AND s.NUMERO = a.Numero
+                        AND s.LETRA = a.Letra
+                  WHERE a.Sistema IS NOT NULL
+                    AND a.TC IS NOT NULL AND a.Sucursal IS NOT NULL AND a.Numero IS NOT NULL AND a.Letra IS NOT NULL
+                    AND a.[DEBE-HABER] IN ('D', 'H')
+                    AND NOT EXISTS (SELECT 1 FROM V_MV_CPTE v
+                                    WHERE v.TC = a.TC AND v.Sucursal = a.Sucursal AND v.Numero = a.Numero
+                                      AND v.Letra = a.Letra)
+                    AND NOT EXISTS (SELECT 1 FROM C_MV_CPTE c
+                                    WHERE c.TC = a.TC AND c.Sucursal = a.Sucursal AND c.Numero = a.Numero
+                                      AND c.Letra = a.Letra AND c.Cuenta = a.CUENTA)
+                    AND NOT EXISTS (SELECT 1 FROM MV_ASIENTOS b INDEXED BY IX_MV_ASIENTOS_CUENTA_CPTE
+                                    WHERE b.CUENTA = a.CUENTA AND b.TC = a.TC AND b.Sucursal = a.Sucursal
+                                      AND b.Numero = a.Numero AND b.Letra = a.Letra AND b.[DEBE-HABER] IN ('D', 'H')
+                                      AND ((b.Fecha IS NULL AND a.Fecha IS NOT NULL) OR b.Fecha < a.Fecha
+                                           OR (b.Fecha IS a.Fecha
+                                               AND ((b.UNegocio IS NULL AND a.UNegocio IS NOT NULL)
+                                                    OR b.UNegocio < a.UNegocio
+                                                    OR (b.UNegocio IS a.UNegocio AND b.ID < a.ID)))))) n) e) p
+WHERE p.Abierto <> 0;
 --
 -- Sales side: a debit voucher ('D') is settled when it is the origin of applications, a credit
 -- voucher ('H') when it is their destination. Saldo is positive for what the customer owes and
@@ -99,8 +114,7 @@ JOIN V_TA_CPTE t ON t.CODIGO = v.TC AND t.SISTEMA = 'VENTAS' AND t.DebeHaber IN 
 WHERE v.Anulada = 0
 UNION ALL
 SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, 0, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-       m.DebeHaber,
-       CASE WHEN m.DebeHaber = 'D' THEN 1 ELSE -1 END * round(m.Importe - m.Aplicado / 10000.0, 4)
+       m.DebeHaber, m.Saldo
 FROM VT_ASIENTOS_MANUALES m
 WHERE m.Sistema = 'VENTAS';
 
@@ -118,7 +132,7 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
       WHERE c.Anulada = 0
       UNION ALL
       SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-             round(m.Aplicado / 10000.0, 4)
+             m.Aplicado
       FROM VT_ASIENTOS_MANUALES m
       WHERE m.Sistema = 'COMPRAS' AND m.DebeHaber = 'H')
 WHERE round(Importe - PAGO, 4) > 0;
@@ -137,7 +151,7 @@ FROM (SELECT c.TC, c.Sucursal, c.Numero, c.Letra, c.IdComprobante, c.Cuenta, c.U
       WHERE c.Anulada = 0
       UNION ALL
       SELECT m.TC, m.Sucursal, m.Numero, m.Letra, m.IdComprobante, m.Cuenta, m.UNEGOCIO, m.Fecha, m.Importe,
-             round(m.Aplicado / 10000.0, 4)
+             m.Aplicado
       FROM VT_ASIENTOS_MANUALES m
       WHERE m.Sistema = 'COMPRAS' AND m.DebeHaber = 'D')
 WHERE round(Importe - Aplicado, 4) > 0;

@@ -84,15 +84,18 @@ QString SentenciaCompras(QStringView cabeza, const QString& Cuenta, const QStrin
 constexpr QStringView kCreditos = u"Select * from CO_Cptes_Creditos_Pendientes where Cuenta = ";
 constexpr QStringView kImpagos = u"Select * from CO_Cptes_Impagos where Cuenta = ";
 
-// Closes a balance statement: no voucher of `tabla` has the identity. The views list a voucher by its
-// type's side and an entry posted on its own under any type by the side of its net, so under this
-// condition the view of the other side lists only such an entry.
+// Closes a balance statement: no voucher of `tabla` has the identity (given `cuenta`, on that account:
+// each supplier numbers its own vouchers, so another's voucher of that identity is no voucher of this
+// account). The views list a voucher by its type's side and an entry posted on its own under any
+// type by the side of its open amount, so under this condition the view of the other side lists
+// only such an entry.
 QString SinComprobante(QStringView tabla, const QString& codigo, const QString& sucursal, const QString& numero,
-                       const QString& letra)
+                       const QString& letra, const QString& cuenta = QString())
 {
     return Une({u" AND NOT EXISTS (SELECT 1 FROM ", tabla, u" c WHERE c.TC = ", LiteralTexto(codigo),
                 u" AND c.Sucursal = ", LiteralTexto(sucursal), u" AND c.Numero = ", LiteralTexto(numero),
-                u" AND c.Letra = ", LiteralTexto(letra), u") "});
+                u" AND c.Letra = ", LiteralTexto(letra),
+                cuenta.isEmpty() ? QString() : QStringLiteral(" AND c.Cuenta = ") + LiteralTexto(cuenta), u") "});
 }
 
 }  // namespace
@@ -126,7 +129,7 @@ rt::Currency SaldoVentasDeLado(db::DB_Dll& base, const QString& lado, const QStr
     };
     const auto positivo = [&] { return SentenciaVentas(Cuenta, codigo, Sucursal, Numero, Letra, u" and saldo > 0"); };
 
-    // An entry under a debit type whose net is a credit: listed with a negative balance, which the
+    // An entry under a debit type whose open amount is a credit: listed with a negative balance, which the
     // positive read of its type's side does not see.
     const auto asientoAcreedor = [&] {
         const QString sucursal = rt::RTrim(Sucursal);
@@ -165,10 +168,11 @@ rt::Currency SaldoComprasDeLado(db::DB_Dll& base, const QString& lado, const QSt
     const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
     const auto creditos = [&] { return SentenciaCompras(kCreditos, Cuenta, codigo, Sucursal, Numero, Letra); };
     const auto impagos = [&] { return SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra); };
-    // An entry whose net stands on the other side than its type: read in the other view.
+    // An entry whose open amount stands on the other side than its type: read in the other view.
     const auto asiento = [&](QStringView cabeza) {
         return SentenciaCompras(cabeza, Cuenta, codigo, Sucursal, Numero, Letra) +
-               SinComprobante(u"C_MV_CPTE", codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra));
+               SinComprobante(u"C_MV_CPTE", codigo, rt::RTrim(Sucursal), rt::RTrim(Numero), rt::RTrim(Letra),
+                              rt::Trim(Cuenta));
     };
 
     ado::Recordset filas;

@@ -2,9 +2,10 @@
 // The pending balance of one voucher at this moment in the database, as the workbench's saves read it
 // for every item they are about to allocate to: the side of its type from the voucher-type table,
 // then one or two balance views in the order that side asks. An entry posted on its own takes any
-// type, and the views list it by the side of its net: when its type's side finds nothing there, an
-// identity that no voucher of the system has is read on the other side too (a debit type's credit
-// entry on a customer, the other purchase view on a supplier or staff account).
+// type, and the views list it by the side of its open amount: when its type's side finds nothing
+// there, an identity that no voucher of the system has (on the purchase side, no voucher of the
+// account) is read on the other side too (a debit type's credit entry on a customer, the other
+// purchase view on a supplier or staff account).
 #include "platform/Currency.h"
 
 #include <QString>

@@ -116,12 +116,13 @@ TEST_F(Saldo, LasSentenciasCompletasYElValorDeLaVista)
     EXPECT_EQ(leidas[0].toStdString(),
               std::string("Select * from CO_Cptes_Creditos_Pendientes where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
                           "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A' "));
-    // Nothing there: an entry of that identity under that type may stand on the other side.
+    // Nothing there: an entry of that identity under that type may stand on the other side, unless the
+    // account has a voucher of that identity (another supplier's is no voucher of this one).
     EXPECT_EQ(leidas[1].toStdString(),
               std::string("Select * from CO_Cptes_Impagos where Cuenta = 'PRO0001'  AND TC = 'OP' AND "
                           "SUCURSAL = ' 001'  AND NUMERO = '00000001'  AND LETRA = 'A'  AND NOT EXISTS (SELECT 1 FROM "
                           "C_MV_CPTE c WHERE c.TC = 'OP' AND c.Sucursal = ' 001' AND c.Numero = '00000001' AND "
-                          "c.Letra = 'A') "));
+                          "c.Letra = 'A' AND c.Cuenta = 'PRO0001') "));
 
     // A quote in a value is data, never code.
     leidas.clear();
@@ -243,8 +244,10 @@ TEST_P(SaldoPorLista, DondeLaVistaLoLista)
     }
     if (c.aplicado > 0) {
         // A voucher of a debit type on a customer and of a credit type on a supplier is spent as the
-        // origin of its applications, the others as their destination; an entry in either role.
-        const bool origen = !c.asiento && (tc == QLatin1String("FC") || tc == QLatin1String("FCC"));
+        // origin of its applications, the others as their destination; an entry likewise by the side of
+        // its net (a customer's debit, a supplier's credit), whatever its type.
+        const bool origen =
+            c.asiento ? (c.importe > 0) != c.compras : tc == QLatin1String("FC") || tc == QLatin1String("FCC");
         const QString item = QStringLiteral("'%1','0009','00000603','A'").arg(tc);
         const QString otro = QStringLiteral("'XX','0901','00000099','A'");
         cnn.Execute(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"

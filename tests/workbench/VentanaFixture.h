@@ -4,6 +4,7 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
+#include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
@@ -165,6 +166,33 @@ protected:
             ventana->Lvw1_ItemCheck(item.second);
         else
             ventana->Lvw2_ItemCheck(item.second);
+    }
+    // Marks the items whose voucher numbers are `uno` and `otro`; false, with the failure, when either
+    // is not listed.
+    [[nodiscard]] bool marcaAmbos(const QString& uno, const QString& otro) const
+    {
+        const auto primero = busca(3, uno);
+        const auto segundo = busca(3, otro);
+        if (!primero || !segundo) {
+            ADD_FAILURE() << "not listed: " << (primero ? otro : uno).toStdString();
+            return false;
+        }
+        marca(*primero);
+        marca(*segundo);
+        return true;
+    }
+    // The "Consulta" tab: the one application of the voucher shown, selected and deleted (Yes to the
+    // question, OK to the notice).
+    void eliminaSuAplicacion(const QString& tc, const QString& id) const
+    {
+        ventana->MostrarDetalleDelComprobante(tc, id, QStringLiteral("0"));
+        auto& grilla = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
+        ASSERT_EQ(grilla.Rows(), 3);  // its one application and the empty last row
+        QTest::mouseClick(grilla.viewport(), Qt::LeftButton, {},
+                          grilla.visualRect(grilla.model()->index(1, 1)).center());
+        dialogos->answer(ui::vbYes);
+        dialogos->answer(ui::vbOK);
+        ventana->cmdEliminar_Click(0);
     }
     void muestraPestania(int pestania) const
     {

@@ -1,14 +1,13 @@
-// An entry posted on its own whose net a later correction lowers below what was already applied with
-// it: a later line under the same identity, the identity reused in another year, or its line lowered.
-// A save from lists loaded before the correction applies nothing more of it and says so; reloaded,
-// the entry is on neither list (not on the other side at what was applied beyond its net), so a third
-// save with everything marked applies nothing either. What was applied before the correction stays.
+// An entry posted on its own that a correction changes after applications were saved with it: a later
+// line under the same identity, the identity reused in another year, or its line lowered. What is open
+// of it is its net less what it settled as origin plus what it settled as destination, so an entry
+// applied beyond its new net comes back on the other list at what it gave beyond it. Saved there it is
+// listed nowhere; the deletion of that application in the "Consulta" tab brings it back. A save from
+// lists loaded before the correction applies nothing of it from the list it has left, and says so.
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
 
 #include "platform/controls/ListView.h"
-
-#include <optional>
 
 namespace asientos_corregidos {
 
@@ -34,6 +33,7 @@ protected:
         Ventana::SetUp();
         creaCuentasDeAsientos();
     }
+    bool debe() const { return GetParam().lado == 'D'; }
     // A line of the entry AJU 0001-00000041-X and its counter-line on 5101.
     void linea(char lado, int importe, const char* fecha) const
     {
@@ -45,11 +45,11 @@ protected:
                                     "'00000041', 'X')")
                          .arg(QLatin1String(fecha), cuenta, QString(QLatin1Char(l)), QString::number(importe)));
     }
-    // The correction another user posts: what is left of the entry's net (40) falls below the 70
-    // applied.
+    // The correction another user posts: the entry's net falls from 100 to 40, below the 70 applied,
+    // which leaves 30 open on the other side.
     void corrige() const
     {
-        const char otro = GetParam().lado == 'D' ? 'H' : 'D';
+        const char otro = debe() ? 'H' : 'D';
         switch (GetParam().correccion) {
         case Correccion::LineaPosterior: linea(otro, 60, "2024-03-06"); break;
         case Correccion::OtroAnio: linea(otro, 60, "2025-03-05"); break;
@@ -59,90 +59,77 @@ protected:
         }
     }
     static QString Id(int numero) { return QStringLiteral("0901%1A").arg(numero, 8, 10, QLatin1Char('0')); }
-    // A voucher of the account on the list of side `debe`.
-    void comprobante(bool debe, int numero, int importe) const
+    bool compras() const { return !QLatin1String(GetParam().cuenta).startsWith(QLatin1String("CLI")); }
+    // The type of a voucher of the account on the list where an entry line of side `ladoDebe` stands.
+    QString tipo(bool ladoDebe) const
     {
-        const QLatin1String cuenta(GetParam().cuenta);
-        const bool compras = !cuenta.startsWith(QLatin1String("CLI"));
-        const char* tc = compras ? (debe ? "OP" : "FCC") : (debe ? "FC" : "CB");
+        return QString::fromLatin1(compras() ? (ladoDebe ? "OP" : "FCC") : (ladoDebe ? "FC" : "CB"));
+    }
+    // A voucher of the account on the list where an entry line of side `ladoDebe` stands.
+    void comprobante(bool ladoDebe, int numero, int importe) const
+    {
         consulta(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) VALUES ('%2', "
                                 "'0901', '%3', 'A', '%4', '2024-03-0%5', %6)")
-                     .arg(QLatin1String(compras ? "C_MV_CPTE" : "V_MV_CPTE"), QLatin1String(tc), Id(numero).mid(4, 8),
-                          cuenta)
+                     .arg(QLatin1String(compras() ? "C_MV_CPTE" : "V_MV_CPTE"), tipo(ladoDebe), Id(numero).mid(4, 8),
+                          QLatin1String(GetParam().cuenta))
                      .arg(numero)
                      .arg(importe));
     }
-    ctl::ListView& lista(bool izquierda) const
+    // The account's entry, vouchers 70 and 50 on the list opposite to it and 100 on its own list; the
+    // entry marked with the first and saved, so 70 of its 100 are applied and 30 stay listed.
+    [[nodiscard]] QStringList aplicaSetenta()
     {
-        return *testsupport::Control<ctl::ListView>(*ventana, izquierda ? "Lvw1" : "Lvw2");
+        linea(GetParam().lado, 100, "2024-03-05");
+        comprobante(!debe(), 1, 70);
+        comprobante(!debe(), 2, 50);
+        comprobante(debe(), 3, 100);
+        cargaCuenta(QString::fromLatin1(GetParam().cuenta));
+        if (!marcaAmbos(kAsiento, Id(1)) || !guarda()) return {};
+        const QStringList filas = aplicaciones(GetParam().cuenta);
+        EXPECT_EQ(filas.size(), 1);
+        EXPECT_TRUE(filas.value(0).endsWith(QStringLiteral(" 70"))) << filas.value(0).toStdString();
+        const auto resto = busca(3, kAsiento);
+        EXPECT_TRUE(resto && resto->first == debe() && importe(*resto) == rt::Currency::fromInt(30));
+        return filas;
     }
-    // The list and index of the item whose voucher number is `id`.
-    std::optional<std::pair<bool, int>> busca(const QString& id) const
+    // Where the entry is listed, as "L 30" or "R 30"; empty when on neither list.
+    QString listado() const
     {
-        for (const bool izquierda : {true, false})
-            for (int i = 1; i <= lista(izquierda).Count(); ++i)
-                if (lista(izquierda).SubItem(i, 3) == id) return std::pair{izquierda, i};
-        return std::nullopt;
+        const auto item = busca(3, kAsiento);
+        return item ? (item->first ? QStringLiteral("L ") : QStringLiteral("R ")) + importe(*item).toString()
+                    : QString();
     }
-    rt::Currency importe(const std::pair<bool, int>& item) const
-    {
-        const workbench::Partida* partida = ventana->PartidaDe(lista(item.first), item.second);
-        return partida ? partida->Importe : rt::Currency::fromInt(-1);
-    }
-    void marca(const QString& id) const
-    {
-        const auto item = busca(id);
-        if (!item) return;
-        lista(item->first).setChecked(item->second, true);
-        if (item->first)
-            ventana->Lvw1_ItemCheck(item->second);
-        else
-            ventana->Lvw2_ItemCheck(item->second);
-    }
+    QString alOtroLado() const { return debe() ? QStringLiteral("R 30") : QStringLiteral("L 30"); }
 };
 
-TEST_P(AsientoCorregido, NadaMasSeAplicaYNoPasaAlOtroLado)
+TEST_P(AsientoCorregido, LoQueDioDeMasVuelveAlOtroLadoSeGrabaAlliYLaBajaLoDevuelve)
 {
-    const bool debe = GetParam().lado == 'D';
-    const QString cuenta = QString::fromLatin1(GetParam().cuenta);
-    const QByteArray c = cuenta.toLatin1();
-    linea(GetParam().lado, 100, "2024-03-05");
-    comprobante(!debe, 1, 70);
-    comprobante(!debe, 2, 50);
-    comprobante(debe, 3, 100);  // on the entry's own list: what it would be applied against if it changed side
-    cargaCuenta(cuenta);
-    ASSERT_TRUE(busca(kAsiento));
+    const QByteArray cuenta = QByteArray(GetParam().cuenta);
+    ASSERT_FALSE(aplicaSetenta().isEmpty());
 
-    marca(kAsiento);
-    marca(Id(1));
-    ASSERT_TRUE(guarda());
-    const QStringList primera = aplicaciones(c.constData());
-    ASSERT_EQ(primera.size(), 1);
-    EXPECT_TRUE(primera.at(0).endsWith(QStringLiteral(" 70"))) << primera.at(0).toStdString();
-    const auto resto = busca(kAsiento);
-    ASSERT_TRUE(resto);
-    EXPECT_EQ(resto->first, debe);
-    EXPECT_EQ(importe(*resto), rt::Currency::fromInt(30));
-
-    // The correction comes after the load: the save reads nothing left of the entry, applies nothing
-    // and tells the clerk, who sees the lists again.
     corrige();
-    marca(kAsiento);
-    marca(Id(2));
-    dialogos->answer(ui::vbOK);
-    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
-    ASSERT_FALSE(dialogos->shown().empty());
-    EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("no se aplicaron")))
-        << dialogos->shown().back().prompt.toStdString();
-    EXPECT_EQ(aplicaciones(c.constData()).join(u'\n').toStdString(), primera.join(u'\n').toStdString());
+    cargaCuenta(QString::fromLatin1(GetParam().cuenta));
+    EXPECT_EQ(listado().toStdString(), alOtroLado().toStdString());
 
-    // Reloaded, the entry is on neither list; a third save with everything marked applies nothing.
-    EXPECT_FALSE(busca(kAsiento)) << "listed on the " << (busca(kAsiento)->first ? "left" : "right");
-    marca(kAsiento);
-    marca(Id(3));
+    // On the list it came back to, marked with the voucher of 100 there: 30 applied without a word,
+    // the entry listed nowhere and the voucher at what is left of it.
+    ASSERT_TRUE(marcaAmbos(kAsiento, Id(3)));
     ASSERT_TRUE(guarda());
-    EXPECT_EQ(aplicaciones(c.constData()).join(u'\n').toStdString(), primera.join(u'\n').toStdString());
-    EXPECT_FALSE(busca(kAsiento));
+    const QStringList filas = aplicaciones(cuenta.constData());
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_TRUE(filas.at(1).contains(kAsiento) && filas.at(1).endsWith(QStringLiteral(" 30")))
+        << filas.at(1).toStdString();
+    EXPECT_EQ(listado().toStdString(), "");
+    const auto voucher = busca(3, Id(3));
+    ASSERT_TRUE(voucher);
+    EXPECT_EQ(importe(*voucher), rt::Currency::fromInt(70));
+
+    // The "Consulta" tab: that application deleted, the entry is back at 30 on the other list.
+    eliminaSuAplicacion(tipo(debe()), Id(3));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(aplicaciones(cuenta.constData()), filas.mid(0, 1));
+    cargaCuenta(QString::fromLatin1(GetParam().cuenta));
+    EXPECT_EQ(listado().toStdString(), alOtroLado().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,6 +143,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Caso{"ProveedorCreditoLineaPosterior", "PRO9001", 'H', Correccion::LineaPosterior},
                       Caso{"ProveedorDebitoIdentidadReusada", "PRO9001", 'D', Correccion::OtroAnio},
                       Caso{"PersonalDebitoLineaRebajada", "PER9001", 'D', Correccion::LineaRebajada}),
+    [](const ::testing::TestParamInfo<Caso>& caso) { return std::string(caso.param.nombre); });
+
+class CorreccionTrasLaCarga : public AsientoCorregido {};
+
+// The correction comes after the load: the save, from the lists of before, finds nothing of the entry
+// on the list it was marked on, applies nothing and tells the clerk, who then sees it on the other list.
+TEST_P(CorreccionTrasLaCarga, NadaSeAplicaDesdeLaListaQueDejo)
+{
+    const QByteArray cuenta = QByteArray(GetParam().cuenta);
+    const QStringList primera = aplicaSetenta();
+    ASSERT_FALSE(primera.isEmpty());
+
+    corrige();
+    ASSERT_TRUE(marcaAmbos(kAsiento, Id(2)));
+    dialogos->answer(ui::vbOK);
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("no se aplicaron")))
+        << dialogos->shown().back().prompt.toStdString();
+    EXPECT_EQ(aplicaciones(cuenta.constData()).join(u'\n').toStdString(), primera.join(u'\n').toStdString());
+    EXPECT_EQ(listado().toStdString(), alOtroLado().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Correcciones, CorreccionTrasLaCarga,
+    ::testing::Values(Caso{"ClienteDebitoLineaPosterior", "CLI9001", 'D', Correccion::LineaPosterior},
+                      Caso{"ClienteCreditoIdentidadReusada", "CLI9001", 'H', Correccion::OtroAnio},
+                      Caso{"ClienteDebitoLineaRebajada", "CLI9001", 'D', Correccion::LineaRebajada},
+                      Caso{"ProveedorCreditoLineaPosterior", "PRO9001", 'H', Correccion::LineaPosterior}),
     [](const ::testing::TestParamInfo<Caso>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace asientos_corregidos

@@ -7,7 +7,6 @@
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
 
-#include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
 
 #include <optional>
@@ -91,15 +90,7 @@ protected:
     // anything (nobody else touched these items).
     [[nodiscard]] bool guardaCon(const QString& asiento, int numero)
     {
-        const auto item = busca(3, asiento);
-        const auto voucher = busca(3, Id(numero));
-        if (!item || !voucher) {
-            ADD_FAILURE() << "not listed: " << (item ? Id(numero) : asiento).toStdString();
-            return false;
-        }
-        marca(*item);
-        marca(*voucher);
-        return guarda();
+        return marcaAmbos(asiento, Id(numero)) && guarda();
     }
     // The lists' items as "CUENTA TC Nro importe", in order.
     QStringList listado() const
@@ -171,13 +162,8 @@ TEST_P(FormaDeAsiento, UnaPartidaConSuNetoQueDosGrabacionesNoExcedenYLaBajaDevue
                        "'%1' ORDER BY ID DESC LIMIT 1")
             .arg(cuenta));
     const bool voucherDestino = fila[1].text() == Id(2);
-    ventana->MostrarDetalleDelComprobante(voucherDestino ? fila[0].text() : fila[2].text(), Id(2), QStringLiteral("0"));
-    auto& grilla = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
-    ASSERT_EQ(grilla.Rows(), 3);  // its one application and the empty last row
-    QTest::mouseClick(grilla.viewport(), Qt::LeftButton, {}, grilla.visualRect(grilla.model()->index(1, 1)).center());
-    dialogos->answer(ui::vbYes);
-    dialogos->answer(ui::vbOK);
-    ventana->cmdEliminar_Click(0);
+    eliminaSuAplicacion(voucherDestino ? fila[0].text() : fila[2].text(), Id(2));
+    if (HasFatalFailure()) return;
     ASSERT_EQ(aplicaciones(caso.cuenta).size(), 1);
     cargaCuenta(cuenta);
     EXPECT_EQ(listado(), trasLaPrimera);

@@ -160,8 +160,9 @@ constexpr const char* kDerechaAgotada =
     "listado (otro usuario u otra ventana los aplicó después de la carga).\r\nLas listas se cargan de nuevo con lo "
     "que la base tiene.";
 
-// Between the load and the save another workstation applies the entry against another voucher: the
-// save spends only what is left of it, and tells the clerk when nothing or less was left.
+// Between the load and the save another workstation applies the entry against another voucher, in the
+// role the save of the entry's list writes it in: the save spends only what is left of it, and tells
+// the clerk when nothing or less was left.
 TEST_P(AsientoUsadoPorOtro, ElAvisoSoloCuandoOtroLoUso)
 {
     const UsoAjeno& uso = GetParam();
@@ -169,10 +170,12 @@ TEST_P(AsientoUsadoPorOtro, ElAvisoSoloCuandoOtroLoUso)
     asiento(caso);
     comprobante(caso);
     ASSERT_TRUE(cargaYMarca(caso));
+    const QString asiento = QStringLiteral("'%1', '0009', '00000603', 'A'").arg(QLatin1String(caso.tc));
+    const QString otro = QStringLiteral("'XX', '0901', '00000099', 'A'");
+    const bool asientoDestino = EsCompras(caso) == (caso.neto > 0);
     consulta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
-                            "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('%1', '%2', '0009', "
-                            "'00000603', 'A', 'XX', '0901', '00000099', 'A', %3)")
-                 .arg(QLatin1String(caso.cuenta), QLatin1String(caso.tc))
+                            "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('%1', %2, %3, %4)")
+                 .arg(QLatin1String(caso.cuenta), asientoDestino ? asiento : otro, asientoDestino ? otro : asiento)
                  .arg(uso.usado));
     if (uso.aviso) dialogos->answer(ui::vbOK);
     ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
