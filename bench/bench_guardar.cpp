@@ -148,7 +148,6 @@ public:
     explicit Piso(const Escala& escala)
             : escala_(escala), db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false), h_(db_.handle()),
               empieza_(h_, "BEGIN IMMEDIATE"), confirma_(h_, "COMMIT"),
-              lado_(h_, "SELECT DebeHaber FROM V_TA_CPTE WHERE CODIGO = ?1 AND SISTEMA = 'VENTAS'"),
               borraCeros_(h_, "DELETE FROM MV_APLICACION WHERE CUENTA = ?1 AND IMPORTE = 0 AND TC <> 'VJ'"),
               lectura_(h_, "SELECT (SELECT USUARIO FROM V_MV_CTROL_CPTE WHERE TC = 'APLI' AND SUCURSAL = ?1 AND "
                            "NUMERO = ?2), (SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?3 AND TC = "
@@ -172,10 +171,6 @@ public:
         const workbench::BloqueoCuenta clave = workbench::BloqueoCuenta::DeCuenta(escala_.Cuenta());
         const QByteArray sucursalBloqueo = clave.Sucursal.toUtf8();
         const QByteArray numeroBloqueo = clave.Numero.toUtf8();
-        const QByteArray fc = "FC  ";
-        lado_.texto(1, fc);
-        lado_.paso();
-        lado_.fin();
         borraCeros_.texto(1, cuenta);
         borraCeros_.paso();
         borraCeros_.fin();
@@ -232,7 +227,7 @@ private:
     Escala escala_;
     ado::sqlite::Database db_;
     sqlite3* h_;
-    Sentencia empieza_, confirma_, lado_, borraCeros_, lectura_, inserta_;
+    Sentencia empieza_, confirma_, borraCeros_, lectura_, inserta_;
 };
 
 // The same reads and inserts sent through the program's database object and voucher services, without
@@ -248,8 +243,8 @@ double SinVentana()
         const QString numero = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
         base.gCnn.BeginTrans();
         (void)workbench::LeeDuenioBloqueo(base, clave);
-        const rt::Currency saldo = vouchers::SaldoComprobanteVentas(
-            base, cuenta, QStringLiteral("FC"), QStringLiteral("0901"), numero, QStringLiteral("A"));
+        const rt::Currency saldo = vouchers::DebitoPendienteVentas(base, cuenta, QStringLiteral("FC"),
+                                                                   QStringLiteral("0901"), numero, QStringLiteral("A"));
         const rt::Currency credito =
             vouchers::CreditoPendienteVentas(base, cuenta, QStringLiteral("CB"), QStringLiteral("0901"),
                                              QStringLiteral("00009999"), QStringLiteral("X"));

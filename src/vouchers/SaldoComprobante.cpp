@@ -51,6 +51,15 @@ struct CierraAlSalir {
     }
 };
 
+// The Saldo of one statement's first row when it is above zero, else zero.
+rt::Currency SaldoPositivoDe(db::DB_Dll& base, const QString& sentencia)
+{
+    ado::Recordset filas;
+    const CierraAlSalir cierra{base, filas};
+    const rt::Currency saldo = SaldoDe(base, filas, sentencia);
+    return saldo > rt::Currency() ? saldo : rt::Currency();
+}
+
 // Appends the parts of a balance statement to one buffer: it is built for every allocation of a save.
 QString Une(std::initializer_list<QStringView> partes)
 {
@@ -204,12 +213,23 @@ rt::Currency CreditoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, con
 rt::Currency ImpagoCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
                            const QString& Numero, const QString& Letra)
 {
-    const QString codigo = zz::gUtil().FormateaCodigo(rt::Trim(TC), 4);
-    ado::Recordset filas;
-    const CierraAlSalir cierra{base, filas};
-    const rt::Currency saldo =
-        SaldoDe(base, filas, SentenciaCompras(kImpagos, Cuenta, codigo, Sucursal, Numero, Letra));
-    return saldo > rt::Currency() ? saldo : rt::Currency();
+    return SaldoPositivoDe(
+        base, SentenciaCompras(kImpagos, Cuenta, zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), Sucursal, Numero, Letra));
+}
+
+rt::Currency DebitoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                                   const QString& Numero, const QString& Letra)
+{
+    return SaldoPositivoDe(base,
+                           SentenciaVentas(Cuenta, zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), rt::RTrim(Sucursal),
+                                           rt::RTrim(Numero), rt::RTrim(Letra), u" and saldo > 0"));
+}
+
+rt::Currency CreditoPendienteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
+                                     const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
+    return SaldoPositivoDe(base, SentenciaCompras(kCreditos, Cuenta, zz::gUtil().FormateaCodigo(rt::Trim(TC), 4),
+                                                  Sucursal, Numero, Letra));
 }
 
 }  // namespace vouchers

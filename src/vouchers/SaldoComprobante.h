@@ -1,7 +1,7 @@
 #pragma once
-// The pending balance of one voucher at this moment in the database, as the workbench's saves read it
-// for every item they are about to allocate to: the side of its type from the voucher-type table,
-// then one or two balance views in the order that side asks. An entry posted on its own takes any
+// The pending balance of one voucher at this moment in the database: the side of its type from the
+// voucher-type table, then one or two balance views in the order that side asks (the saves read an
+// item on its list instead, through the readers at the end). An entry posted on its own takes any
 // type, and the views list it by the side of its open amount: when its type's side finds nothing
 // there, an identity that no voucher of the system has (on the purchase side, no voucher of the
 // account) is read on the other side too (a debit type's credit entry on a customer, the other
@@ -25,8 +25,8 @@ rt::Currency SaldoComprobanteCompras(db::DB_Dll& base, const QString& Cuenta, co
                                      const QString& Sucursal, const QString& Numero, const QString& Letra);
 
 // The side of a voucher type ("D", "H", or anything else for neither) within sales or purchases, as the
-// two readers above look it up on every call. A save over many vouchers of a few types looks each
-// type's side up once (the voucher-type table does not change while it saves) and passes it to the
+// two readers above look it up on every call. A caller reading many vouchers of a few types looks
+// each type's side up once (the voucher-type table does not change meanwhile) and passes it to the
 // readers below, which then send the same balance statements in the same order.
 QString LadoVentas(db::DB_Dll& base, const QString& TC);
 QString LadoCompras(db::DB_Dll& base, const QString& TC);
@@ -42,5 +42,15 @@ rt::Currency CreditoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, con
                                     const QString& Numero, const QString& Letra);
 rt::Currency ImpagoCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
                            const QString& Numero, const QString& Letra);
+
+// What a save may still apply of a left-hand item, read from the view its list was loaded from and
+// from no other, whatever the side of its type: on a customer account the debit still open (a
+// positive Saldo), on a supplier or staff account the credit still pending. An item that left its
+// list since the load (an entry a later line turned to the other side among them) reads zero, so it
+// is not spent from a list that no longer holds it. Never below zero.
+rt::Currency DebitoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, const QString& TC, const QString& Sucursal,
+                                   const QString& Numero, const QString& Letra);
+rt::Currency CreditoPendienteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
+                                     const QString& Sucursal, const QString& Numero, const QString& Letra);
 
 }  // namespace vouchers

@@ -135,17 +135,7 @@ void FrmRastreoImputes::Actualiza(ModoGrabacion modo)
                    ui::vbCritical + ui::vbOKOnly, TituloAviso);
         return;
     }
-    QStringList partes;
-    if (resultado.sinSaldo > 0)
-        partes << QStringLiteral("%1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente "
-                                 "ya es cero (otro usuario los aplicó o los borró después de la carga).")
-                      .arg(resultado.sinSaldo);
-    if (resultado.derechaAgotada > 0)
-        partes << QStringLiteral("%1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
-                                 "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
-                                 "de la carga).")
-                      .arg(resultado.derechaAgotada);
-    if (!partes.isEmpty())
+    if (const QStringList partes = AvisosDeCambios(resultado); !partes.isEmpty())
         ui::MsgBox(partes.join(QStringLiteral("\r\n")) +
                        QStringLiteral("\r\nLas listas se cargan de nuevo con lo que la base tiene."),
                    ui::vbInformation, TituloAviso);

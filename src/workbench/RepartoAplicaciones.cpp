@@ -12,8 +12,7 @@
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/Transaccion.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -141,6 +140,29 @@ QString UsuarioDeAuditoria()
            equipo.ObtieneNombreEquipo();
 }
 
+QStringList AvisosDeCambios(const ResultadoReparto& resultado)
+{
+    // Any change counts alike: another save, a deletion, or a later line under the voucher's identity.
+    const QString motivo = QStringLiteral("después de la carga por otra aplicación, un borrado o una corrección).");
+    QStringList avisos;
+    for (const auto& [lista, cambios] : {std::pair{QStringLiteral("izquierda"), resultado.izquierda},
+                                         std::pair{QStringLiteral("derecha"), resultado.derecha}}) {
+        if (cambios.sinSaldo > 0)
+            avisos << QStringLiteral("%1 comprobante(s) marcado(s) de la %2 no se aplicaron: ya no tienen saldo "
+                                     "pendiente en su lista (su saldo cambió ")
+                              .arg(cambios.sinSaldo)
+                              .arg(lista) +
+                          motivo;
+        if (cambios.enParte > 0)
+            avisos << QStringLiteral("%1 comprobante(s) marcado(s) de la %2 no se aplicaron por completo: su saldo "
+                                     "pendiente era menor que el listado (cambió ")
+                              .arg(cambios.enParte)
+                              .arg(lista) +
+                          motivo;
+    }
+    return avisos;
+}
+
 namespace {
 
 // What is left to spread of the right item being walked, by its listed amount.
@@ -154,7 +176,8 @@ struct Restante {
 // What an allocation step decided: the amount to write, or nothing to write for this left item.
 struct Paso {
     std::optional<rt::Currency> asignado;
-    bool sinSaldo = false;  // the left item was listed as open and its balance now reads zero or less
+    bool sinSaldo = false;  // the left item was listed as open and nothing of it is left on its list
+    bool corto = false;     // what is left of the left item fell below what the walk would take of it
 };
 
 // What the three saves do differently; the walk over the marked items (Reparte) is shared.
@@ -196,27 +219,26 @@ public:
     {}
 };
 
-// The balance reader of a left item given its type's side, and the lookup of that side.
-struct LectorSaldoIzquierdo {
-    QString (*lado)(db::DB_Dll&, const QString&);
-    rt::Currency (*saldo)(db::DB_Dll&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                          const QString&);
-};
-
-// Customer and supplier saves: the allocation is capped by both vouchers' balances, read again.
+// Customer and supplier saves: the allocation is capped by both vouchers' balances, read again, each
+// on the view its list was loaded from. An item is read nowhere else: one that left its list since
+// the load (an entry a later line turned to the other side) has nothing left there, and spending it
+// as if it were still listed would apply it on the wrong side.
 class PoliticaConSaldos : public PoliticaReparto {
 public:
-    PoliticaConSaldos(LectorSaldoIzquierdo saldoIzquierdo, LectorSaldo disponibleDerecho)
+    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorSaldo disponibleDerecho)
             : saldoIzquierdo_(saldoIzquierdo), disponibleDerecho_(disponibleDerecho)
     {}
     Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) override
     {
         Paso paso;
-        const rt::Currency saldo = SaldoIzquierdo(base, izq);
-        // Listed as open, offered something, nothing applied to it by this run, and nothing left to
-        // apply: another user applied or deleted it since the load. Counted, so the clerk is told.
+        const rt::Currency saldo = LeeSaldo(base, saldoIzquierdo_, izq);
+        // Less left than the walk would take of it: its balance changed since the load (applied
+        // elsewhere, deleted or corrected). Counted, so the clerk is told: as left with nothing when
+        // this run applied nothing to it, else as applied in part.
+        const rt::Currency porTomar = std::min(resta.importe, izq.Importe - izq.Aplicado);
+        paso.corto = saldo < porTomar;
         paso.sinSaldo = saldo <= rt::Currency() && izq.Aplicado == rt::Currency() && resta.importe > rt::Currency();
-        if (saldo == rt::Currency()) return paso;
+        if (saldo <= rt::Currency()) return paso;
         const rt::Currency pedido = Asignacion(resta.importe, saldo, izq.Importe);
         if (pedido <= rt::Currency()) return paso;
         // The right item is spent no further than what is left of it now: its listed amount is what
@@ -230,19 +252,8 @@ public:
     }
 
 private:
-    // The balance itself is read again for every allocation; the side of its type, a row of the
-    // voucher-type table that no save changes, once per type and save.
-    rt::Currency SaldoIzquierdo(db::DB_Dll& base, const ItemAplicacion& izq)
-    {
-        auto lado = lados_.constFind(izq.TC);
-        if (lado == lados_.cend()) lado = lados_.insert(izq.TC, saldoIzquierdo_.lado(base, izq.TC));
-        return saldoIzquierdo_.saldo(base, *lado, rt::Trim(izq.Cuenta), izq.TC, izq.Comprobante.Sucursal,
-                                     izq.Comprobante.Numero, izq.Comprobante.Letra);
-    }
-
-    LectorSaldoIzquierdo saldoIzquierdo_;
+    LectorSaldo saldoIzquierdo_;
     LectorSaldo disponibleDerecho_;
-    QHash<QString, QString> lados_;
 };
 
 // The customer save: the account's zero-amount links go once per right item, before its first
@@ -251,7 +262,7 @@ class PoliticaVentas : public PoliticaConSaldos {
 public:
     PoliticaVentas(std::function<void()> verificaBloqueo,
                    std::function<void(const QString&, int, const QString&)> falla)
-            : PoliticaConSaldos({vouchers::LadoVentas, vouchers::SaldoVentasDeLado}, vouchers::CreditoPendienteVentas),
+            : PoliticaConSaldos(vouchers::DebitoPendienteVentas, vouchers::CreditoPendienteVentas),
               verificaBloqueo_(std::move(verificaBloqueo)), falla_(std::move(falla))
     {}
     void IniciaDerecho() override { cerosBorrados_ = false; }
@@ -282,7 +293,7 @@ private:
 class PoliticaCompras : public PoliticaConSaldos {
 public:
     explicit PoliticaCompras(QString usuario)
-            : PoliticaConSaldos({vouchers::LadoCompras, vouchers::SaldoComprasDeLado}, vouchers::ImpagoCompras),
+            : PoliticaConSaldos(vouchers::CreditoPendienteCompras, vouchers::ImpagoCompras),
               usuario_(std::move(usuario))
     {}
     QString AvisoDerecho(const QString& id, int /*r*/, int /*n*/) const override
@@ -320,7 +331,7 @@ public:
         rt::Currency asignado = resta.importe;
         if (rt::Currency() < asignado) asignado = rt::Currency();
         if (izq.Importe < asignado) asignado = izq.Importe;
-        return {asignado, false};
+        return {asignado, false, false};
     }
     QString Lote(const AplicacionAGrabar& fila, const ItemAplicacion& izq, const ItemAplicacion& der) const override
     {
@@ -348,7 +359,7 @@ public:
               const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion, const AvisosReparto& avisos,
               const BloqueoCuenta* bloqueo)
             : base_(base), izquierda_(izquierda), derecha_(derecha), numeroImpresion_(numeroImpresion), avisos_(avisos),
-              bloqueo_(bloqueo), sinSaldo_(izquierda.size(), false),
+              bloqueo_(bloqueo), cambiosIzquierdos_(izquierda.size()),
               politica_(PoliticaDe(
                   modo, [this] { VerificaBloqueo(); },
                   [this](const QString& texto, int botones, const QString& titulo) { Falla(texto, botones, titulo); }))
@@ -363,8 +374,12 @@ public:
             resultado_.cuentaTomadaPor = tomada.duenio;
         }
         Mensaje(QString());
-        for (size_t j = 0; j < izquierda_.size(); ++j)
-            if (sinSaldo_[j] && izquierda_[j].Aplicado == rt::Currency()) ++resultado_.sinSaldo;
+        for (size_t j = 0; j < izquierda_.size(); ++j) {
+            if (cambiosIzquierdos_[j].sinSaldo && izquierda_[j].Aplicado == rt::Currency())
+                ++resultado_.izquierda.sinSaldo;
+            else if (cambiosIzquierdos_[j].corto)
+                ++resultado_.izquierda.enParte;
+        }
         return resultado_;
     }
 
@@ -410,7 +425,11 @@ private:
             if (!izq.Marcado || !politica_->Participa(izq) || !politica_->Prepara(base_, izq)) continue;
             if (!Asigna(der, izq, static_cast<size_t>(j), resta)) break;
         }
-        if (resta.agotada) ++resultado_.derechaAgotada;
+        if (resta.agotada) {
+            // Nothing of it spent at all, or spent only as far as it went.
+            int& cuantos = resta.importe == der.Importe ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte;
+            ++cuantos;
+        }
         Cede();
     }
 
@@ -422,7 +441,8 @@ private:
             Transaccion transaccion(base_, izq.Cuenta);
             VerificaBloqueo();
             const Paso paso = politica_->Asigna(base_, izq, der, resta);
-            if (paso.sinSaldo) sinSaldo_[j] = true;
+            if (paso.sinSaldo) cambiosIzquierdos_[j].sinSaldo = true;
+            if (paso.corto) cambiosIzquierdos_[j].corto = true;
             if (!paso.asignado) {
                 transaccion.Confirma();
                 return QuedaPorRepartir(resta);
@@ -450,7 +470,12 @@ private:
     const QString& numeroImpresion_;
     const AvisosReparto& avisos_;
     const BloqueoCuenta* bloqueo_;
-    std::vector<bool> sinSaldo_;
+    // What the balance reads found of each left item's balance, counted once the walk ends.
+    struct CambiosIzquierdo {
+        bool sinSaldo = false;
+        bool corto = false;
+    };
+    std::vector<CambiosIzquierdo> cambiosIzquierdos_;
     ResultadoReparto resultado_;
     std::unique_ptr<PoliticaReparto> politica_;
 };

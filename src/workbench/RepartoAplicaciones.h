@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -78,24 +79,35 @@ struct AvisosReparto {
     std::function<void(const QString& texto, int botones, const QString& titulo)> falla;
 };
 
+// Marked items of one list whose balance on that list changed after the load (another save applied
+// them, they were deleted, or a later line corrected them): read again before an allocation, it fell
+// below what the walk would have taken of them. A balance below the listed amount that still covers
+// what is taken is no change the clerk needs to hear of.
+struct CambiosDesdeLaCarga {
+    int sinSaldo = 0;  // nothing of them applied: nothing was left on their list
+    int enParte = 0;   // applied only as far as what was left
+};
+
 struct ResultadoReparto {
     int aplicaciones = 0;  // rows written (with their audit and finishing statements)
     int fallidas = 0;      // allocations rolled back
-    int sinSaldo = 0;      // marked left items that got nothing because their balance read zero or less
-    // Marked right items whose pending balance, read before an allocation, cut it below what the marked
-    // left items would have taken (another save spent them since the load): spent only as far as it
-    // went. A balance below the listed amount that still covers what they take is no cut.
-    int derechaAgotada = 0;
+    CambiosDesdeLaCarga izquierda;
+    CambiosDesdeLaCarga derecha;
     // The owner who took the account over; the walk stopped before writing anything more.
     std::optional<QString> cuentaTomadaPor;
 };
 
+// What the clerk is told of the items whose balance changed after the load, one sentence per list and
+// kind of change; empty when there is none.
+QStringList AvisosDeCambios(const ResultadoReparto& resultado);
+
 // The save of `modo` over items in list order. Each allocation is one transaction: the pending
 // balances of both its vouchers read again inside it (BEGIN IMMEDIATE on the embedded database, an
-// exclusive application lock on the account on SQL Server) and the allocation capped by both, the
-// application row and, by mode, its audit row or its finishing statements. A failure rolls the whole
-// allocation back and is reported; the walk goes on. With `bloqueo`, the account's lock row is checked
-// before every write: once another owner holds it, the walk stops and writes nothing more.
+// exclusive application lock on the account on SQL Server), each on the list its item was marked on,
+// and the allocation capped by both; the application row and, by mode, its audit row or its
+// finishing statements. A failure rolls the whole allocation back and is reported; the walk goes on.
+// With `bloqueo`, the account's lock row is checked before every write: once another owner holds it,
+// the walk stops and writes nothing more.
 ResultadoReparto Reparte(db::DB_Dll& base, ModoGrabacion modo, std::vector<ItemAplicacion>& izquierda,
                          const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion,
                          const AvisosReparto& avisos, const BloqueoCuenta* bloqueo = nullptr);

@@ -6,9 +6,12 @@
 #include "PeerTds.h"
 
 #include "platform/data/AdoTypes.h"
+#include "platform/data/Connection.h"
 #include "support/TempDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +42,21 @@ inline QString clavePeer() { return QStringLiteral("clave"); }
 inline std::unique_ptr<PeerTds> peerSobre(const testsupport::TempDatabase& base)
 {
     return std::make_unique<PeerTds>(base.server(), base.database(), usuarioPeer(), clavePeer());
+}
+
+// A script of the server's (the balance views' one) run as its administrator runs it over the
+// connection string: batch by batch, each ended by its GO line.
+inline void InstalaGuion(const QString& cadena, const QString& ruta)
+{
+    QFile guion(ruta);
+    ASSERT_TRUE(guion.open(QIODevice::ReadOnly)) << ruta.toStdString();
+    ado::Connection administrador;
+    administrador.Open(cadena);
+    const QStringList lotes = QString::fromUtf8(guion.readAll())
+                                  .split(QRegularExpression(QStringLiteral(R"(\n\s*GO\s*(?:\n|$))"),
+                                                            QRegularExpression::CaseInsensitiveOption));
+    for (const QString& lote : lotes)
+        if (!lote.trimmed().isEmpty()) administrador.Execute(lote);
 }
 
 template <class Base = ::testing::Test>

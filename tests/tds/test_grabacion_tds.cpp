@@ -183,7 +183,7 @@ TEST_F(GrabacionTds, UnAsientoConTipoDeFacturaSeLeeDondeSeLista)
     const auto r = workbench::Reparte(db::gDB(), ModoGrabacion::Compras, izq, {item("FCC", "090200000007A", 150)},
                                       QStringLiteral("2403059"), {});
     EXPECT_EQ(r.fallidas, 0);
-    EXPECT_EQ(r.sinSaldo, 0);
+    EXPECT_EQ(r.izquierda.sinSaldo + r.izquierda.enParte, 0);
     EXPECT_EQ(r.aplicaciones, 1);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE CUENTA = 'PRO9001' AND TC = 'FCC' "
                                     "AND NUMERO = '00000603' AND NUMERO_ORIGEN = '00000007'")),
@@ -272,9 +272,9 @@ TEST_P(DosSesionesTds, UnaDespuesDeLaOtraEnAmbosOrdenes)
         const auto r2 = gasta(despues, 1);
         EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
         EXPECT_EQ(r1.aplicaciones, 1);
-        EXPECT_EQ(r1.derechaAgotada, 0);
+        EXPECT_EQ(r1.derecha.enParte, 0);
         EXPECT_EQ(r2.aplicaciones, 1);
-        EXPECT_EQ(r2.derechaAgotada, 1);
+        EXPECT_EQ(r2.derecha.enParte, 1);
         EXPECT_EQ(aplicado(), 150);
     }
 }

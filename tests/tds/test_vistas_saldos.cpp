@@ -102,19 +102,7 @@ protected:
         if (neto != 0) linea(QStringLiteral("5101"), forma.numero, neto > 0 ? 'H' : 'D', std::abs(neto));
     }
 
-    // The script as its administrator runs it: batch by batch, each ended by its GO line.
-    void instalaGuion()
-    {
-        QFile guion(QStringLiteral(SCRIPT_SALDOS_SQLSERVER));
-        ASSERT_TRUE(guion.open(QIODevice::ReadOnly));
-        ado::Connection administrador;
-        administrador.Open(cadenaConexion());
-        const QStringList lotes = QString::fromUtf8(guion.readAll())
-                                      .split(QRegularExpression(QStringLiteral(R"(\n\s*GO\s*(?:\n|$))"),
-                                                                QRegularExpression::CaseInsensitiveOption));
-        for (const QString& lote : lotes)
-            if (!lote.trimmed().isEmpty()) administrador.Execute(lote);
-    }
+    void instalaGuion() { tdstest::InstalaGuion(cadenaConexion(), QStringLiteral(SCRIPT_SALDOS_SQLSERVER)); }
 
     // The open items each view lists, as "VIEW CUENTA TC NUMERO saldo" (the sales view keeps the vouchers
     // paid off, at zero, as it always has).

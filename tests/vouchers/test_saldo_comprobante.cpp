@@ -279,3 +279,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Lectura>& caso) { return std::string(caso.param.nombre); });
 
 }  // namespace
+
+namespace {
+
+// What a save may still apply of a left-hand item, read on the left list's view only, whatever the side
+// of its type: an item that stands on the other list (an entry whose net is on the other side, a
+// voucher of the other side) reads nothing, so a save does not spend it from a list that does not hold
+// it. One statement per read.
+class SaldoIzquierdo : public Saldo, public ::testing::WithParamInterface<Lectura> {};
+
+TEST_P(SaldoIzquierdo, SoloEnLaVistaDeSuLista)
+{
+    const Lectura& c = GetParam();
+    ASSERT_EQ(c.aplicado, 0) << "nothing applied before in these cases";
+    const QString cuenta = QString::fromLatin1(c.cuenta);
+    const QString tc = QString::fromLatin1(c.tc);
+    const QString importe = QString::number(std::abs(c.importe));
+    const QLatin1String debe(c.importe > 0 ? "D" : "H");
+    const QLatin1String haber(c.importe > 0 ? "H" : "D");
+    // The entry's line on the account and its counter-line, or the voucher.
+    db::gDB().gCnn.Execute(
+        c.asiento
+            ? QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, [DEBE-HABER], Importe, TC, Sucursal, Numero, "
+                             "Letra) VALUES ('2024-03-05', '%1', '%2', %3, '%4', '0009', '00000603', 'A'), "
+                             "('2024-03-05', '5101', '%5', %3, '%4', '0009', '00000603', 'A')")
+                  .arg(cuenta, debe, importe, tc, haber)
+            : QStringLiteral("INSERT INTO %1 (Cuenta, TC, Sucursal, Numero, Letra, Fecha, Importe) VALUES ('%2', "
+                             "'%3', '0009', '00000603', 'A', '2024-03-01', %4)")
+                  .arg(QLatin1String(c.compras ? "C_MV_CPTE" : "V_MV_CPTE"), cuenta, tc, importe));
+    leidas.clear();
+    const auto lee = c.compras ? vouchers::CreditoPendienteCompras : vouchers::DebitoPendienteVentas;
+    EXPECT_EQ(lee(db::gDB(), cuenta, tc, QStringLiteral("0009"), QStringLiteral("00000603"), QStringLiteral("A")),
+              rt::Currency::fromInt(c.esperado));
+    ASSERT_EQ(leidas.size(), 1) << leidas.join(u'\n').toStdString();
+    EXPECT_TRUE(leidas[0].startsWith(c.compras ? QStringLiteral("Select * from CO_Cptes_Creditos_Pendientes ")
+                                               : QStringLiteral("Select * from VE_CPTES_SALDOS_TODOS_UNEG ")))
+        << leidas[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SaldoIzquierdo,
+    ::testing::Values(Lectura{"AsientoFCCDeudorDeProveedor", true, "PRO9001", "FCC", true, 65, 0, 65},
+                      Lectura{"AsientoFCCAcreedorDeProveedor", true, "PRO9001", "FCC", true, -65, 0, 0},
+                      Lectura{"AsientoOPAcreedorDeProveedor", true, "PRO9001", "OP", true, -65, 0, 0},
+                      Lectura{"AsientoAJUAcreedorDeProveedor", true, "PRO9001", "AJU", true, -65, 0, 0},
+                      Lectura{"AsientoNDCAcreedorDePersonal", true, "PER9001", "NDC", true, -65, 0, 0},
+                      Lectura{"OrdenDePago", true, "PRO9001", "OP", false, 100, 0, 100},
+                      Lectura{"FacturaDeCompra", true, "PRO9001", "FCC", false, 100, 0, 0},
+                      Lectura{"AsientoNCDeudorDeCliente", false, "CLI9001", "NC", true, 65, 0, 65},
+                      Lectura{"AsientoNCAcreedorDeCliente", false, "CLI9001", "NC", true, -65, 0, 0},
+                      Lectura{"AsientoFCAcreedorDeCliente", false, "CLI9001", "FC", true, -65, 0, 0},
+                      Lectura{"Factura", false, "CLI9001", "FC", false, 100, 0, 100},
+                      Lectura{"Recibo", false, "CLI9001", "CB", false, 100, 0, 0}),
+    [](const ::testing::TestParamInfo<Lectura>& caso) { return std::string(caso.param.nombre); });
+
+}  // namespace

@@ -32,6 +32,25 @@ namespace wbtest {
 
 using workbench::FrmRastreoImputes;
 
+// What a save tells the clerk when one marked item's balance on its list changed after the load:
+// nothing of it was applied, or it was applied only in part; then the closing line.
+inline const QString kIzquierdaSinSaldo = QStringLiteral(
+    "1 comprobante(s) marcado(s) de la izquierda no se aplicaron: ya no tienen saldo pendiente en su lista (su saldo "
+    "cambió después de la carga por otra aplicación, un borrado o una corrección).\r\nLas listas se cargan de nuevo "
+    "con lo que la base tiene.");
+inline const QString kIzquierdaEnParte = QStringLiteral(
+    "1 comprobante(s) marcado(s) de la izquierda no se aplicaron por completo: su saldo pendiente era menor que el "
+    "listado (cambió después de la carga por otra aplicación, un borrado o una corrección).\r\nLas listas se cargan "
+    "de nuevo con lo que la base tiene.");
+inline const QString kDerechaSinSaldo = QStringLiteral(
+    "1 comprobante(s) marcado(s) de la derecha no se aplicaron: ya no tienen saldo pendiente en su lista (su saldo "
+    "cambió después de la carga por otra aplicación, un borrado o una corrección).\r\nLas listas se cargan de nuevo "
+    "con lo que la base tiene.");
+inline const QString kDerechaEnParte = QStringLiteral(
+    "1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo pendiente era menor que el "
+    "listado (cambió después de la carga por otra aplicación, un borrado o una corrección).\r\nLas listas se cargan "
+    "de nuevo con lo que la base tiene.");
+
 class Ventana : public testsupport::EntornoPrueba {
 protected:
     void SetUp() override

@@ -1,14 +1,21 @@
 // Entries posted on their own under a voucher type (the manual entry's TC takes any type, a sheet
 // posts under its own): each is listed by the side of its net on the account, whatever its type's
 // side, and a save spends it there like any other item, on supplier, staff and customer accounts.
-// The clerk is told of an item with nothing left only when another user did spend it.
+// A save reads an entry on the list it was marked on only: one that a later line turned to the other
+// list since the load is not spent. The clerk is told of an item whose balance on its list fell after
+// the load, as another user spent it or a later line corrected it.
 #include "VentanaFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 
 namespace asientos_tipados {
 
+using wbtest::kDerechaEnParte;
+using wbtest::kDerechaSinSaldo;
+using wbtest::kIzquierdaEnParte;
+using wbtest::kIzquierdaSinSaldo;
 using wbtest::Ventana;
 
 struct Caso {
@@ -47,6 +54,19 @@ protected:
         };
         linea(QString::fromLatin1(caso.cuenta), 1, caso.neto);
         linea(QStringLiteral("5101"), 2, -caso.neto);
+    }
+    // A later line under the entry's identity on the account, balanced on 5101, as another workstation
+    // posts it: `importe` on the other side than the entry's net.
+    void lineaContraria(const Caso& caso, int importe) const
+    {
+        for (const auto& [cuenta, debe] : {std::pair{QString::fromLatin1(caso.cuenta), caso.neto < 0},
+                                           std::pair{QStringLiteral("5101"), caso.neto > 0}})
+            consulta(QStringLiteral("INSERT INTO MV_ASIENTOS (Fecha, CUENTA, Secuencia, [DEBE-HABER], Importe, TC, "
+                                    "Sucursal, Numero, Letra) VALUES ('2024-03-06', '%1', 3, '%2', %3, '%4', '0009', "
+                                    "'00000603', 'A')")
+                         .arg(cuenta, QLatin1String(debe ? "D" : "H"))
+                         .arg(importe)
+                         .arg(QLatin1String(caso.tc)));
     }
     // The voucher 0901-00000001-A of 100 that the list opposite the entry's lists.
     void comprobante(const Caso& caso) const
@@ -144,25 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct UsoAjeno {
     Caso caso;
-    int usado;          // what another user applied with the entry after the load
-    const char* aviso;  // what the save then tells the clerk (nullptr: nothing)
+    int usado;             // what another user applied with the entry after the load
+    const QString* aviso;  // what the save then tells the clerk (nullptr: nothing)
 };
 
 void PrintTo(const UsoAjeno& uso, std::ostream* salida) { *salida << uso.caso.nombre << ' ' << uso.usado; }
 
 class AsientoUsadoPorOtro : public AsientosTipados, public ::testing::WithParamInterface<UsoAjeno> {};
 
-constexpr const char* kIzquierdaSinSaldo =
-    "1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente ya es cero (otro usuario los "
-    "aplicó o los borró después de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene.";
-constexpr const char* kDerechaAgotada =
-    "1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo pendiente era menor que el "
-    "listado (otro usuario u otra ventana los aplicó después de la carga).\r\nLas listas se cargan de nuevo con lo "
-    "que la base tiene.";
-
 // Between the load and the save another workstation applies the entry against another voucher, in the
 // role the save of the entry's list writes it in: the save spends only what is left of it, and tells
-// the clerk when nothing or less was left.
+// the clerk that nothing or less was left, on the list the entry stands in.
 TEST_P(AsientoUsadoPorOtro, ElAvisoSoloCuandoOtroLoUso)
 {
     const UsoAjeno& uso = GetParam();
@@ -185,7 +197,7 @@ TEST_P(AsientoUsadoPorOtro, ElAvisoSoloCuandoOtroLoUso)
     EXPECT_EQ(aplicaciones(caso.cuenta).mid(1), propias);
     if (uso.aviso) {
         ASSERT_EQ(dialogos->shown().size(), 1u);
-        EXPECT_EQ(dialogos->shown()[0].prompt, QString::fromUtf8(uso.aviso));
+        EXPECT_EQ(dialogos->shown()[0].prompt, *uso.aviso);
     } else {
         EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
     }
@@ -194,14 +206,86 @@ TEST_P(AsientoUsadoPorOtro, ElAvisoSoloCuandoOtroLoUso)
 
 INSTANTIATE_TEST_SUITE_P(
     Tipos, AsientoUsadoPorOtro,
-    ::testing::Values(UsoAjeno{{"ProveedorFCCDeudor", "PRO9001", "FCC", 65}, 65, kIzquierdaSinSaldo},
-                      UsoAjeno{{"ProveedorFCCDeudor", "PRO9001", "FCC", 65}, 40, nullptr},
-                      UsoAjeno{{"PersonalNDCDeudor", "PER9001", "NDC", 65}, 65, kIzquierdaSinSaldo},
-                      UsoAjeno{{"ProveedorOPAcreedor", "PRO9001", "OP", -65}, 40, kDerechaAgotada},
-                      UsoAjeno{{"ClienteNCDeudor", "CLI9001", "NC", 65}, 65, kIzquierdaSinSaldo},
-                      UsoAjeno{{"ClienteFCAcreedor", "CLI9001", "FC", -65}, 65, kDerechaAgotada}),
+    ::testing::Values(UsoAjeno{{"ProveedorFCCDeudor", "PRO9001", "FCC", 65}, 65, &kIzquierdaSinSaldo},
+                      UsoAjeno{{"ProveedorFCCDeudor", "PRO9001", "FCC", 65}, 40, &kIzquierdaEnParte},
+                      UsoAjeno{{"PersonalNDCDeudor", "PER9001", "NDC", 65}, 65, &kIzquierdaSinSaldo},
+                      UsoAjeno{{"ProveedorOPAcreedor", "PRO9001", "OP", -65}, 40, &kDerechaEnParte},
+                      UsoAjeno{{"ClienteNCDeudor", "CLI9001", "NC", 65}, 65, &kIzquierdaSinSaldo},
+                      UsoAjeno{{"ClienteNCDeudor", "CLI9001", "NC", 65}, 40, &kIzquierdaEnParte},
+                      UsoAjeno{{"ClienteFCAcreedor", "CLI9001", "FC", -65}, 65, &kDerechaSinSaldo}),
     [](const ::testing::TestParamInfo<UsoAjeno>& uso) {
         return std::string(uso.param.caso.nombre) + (uso.param.usado < 65 ? "EnParte" : "Entero");
     });
+
+struct Posterior {
+    Caso caso;
+    int importe;  // the later line, on the other side than the entry's net of 65
+};
+
+void PrintTo(const Posterior& posterior, std::ostream* salida)
+{
+    *salida << posterior.caso.nombre << ' ' << posterior.importe;
+}
+
+class AsientoCorregidoTrasLaCarga : public AsientosTipados, public ::testing::WithParamInterface<Posterior> {};
+
+// After the load another workstation posts a later line under the entry's identity. The clerk marks
+// the entry with the voucher of the other list and saves. A line of 30 leaves 35 on the entry's list:
+// 35 are applied and the clerk is told it was less than listed. A line of 100 turns the net to the
+// other side (35 on the other list): the entry has nothing left on the list it was marked on, so
+// nothing is written for it, whatever its type, the clerk is told, and the reload lists it on the
+// other list at 35 and the voucher whole.
+TEST_P(AsientoCorregidoTrasLaCarga, SeAplicaSoloLoQueQuedaEnSuLista)
+{
+    const Caso& caso = GetParam().caso;
+    const bool izquierda = caso.neto > 0;
+    asiento(caso);
+    comprobante(caso);
+    ASSERT_TRUE(cargaYMarca(caso));
+    lineaContraria(caso, GetParam().importe);
+    dialogos->answer(ui::vbOK);
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+
+    const int resto = std::abs(caso.neto) - GetParam().importe;
+    const QStringList escritas = resto > 0 ? QStringList{Fila(caso, resto)} : QStringList{};
+    EXPECT_EQ(aplicaciones(caso.cuenta), escritas);
+    EXPECT_EQ(auditoria(caso.cuenta).size(), EsCompras(caso) ? escritas.size() : 0);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    const QString& aviso = resto > 0 ? (izquierda ? kIzquierdaEnParte : kDerechaEnParte)
+                                     : (izquierda ? kIzquierdaSinSaldo : kDerechaSinSaldo);
+    EXPECT_EQ(dialogos->shown()[0].prompt, aviso);
+    const auto item = busca(3, kAsiento);
+    if (resto > 0) {
+        EXPECT_FALSE(item) << "listed again after what was left of it was applied";
+    } else {
+        ASSERT_TRUE(item) << "listed nowhere after the reload";
+        EXPECT_EQ(item->first, !izquierda) << "listed on the side of its new net";
+        EXPECT_EQ(importe(*item), rt::Currency::fromInt(-resto));
+    }
+    const auto voucher = busca(3, kComprobante);
+    ASSERT_TRUE(voucher);
+    EXPECT_EQ(importe(*voucher), rt::Currency::fromInt(100 - std::max(resto, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipos, AsientoCorregidoTrasLaCarga,
+                         ::testing::Values(Posterior{{"ProveedorOPDeudor", "PRO9001", "OP", 65}, 100},
+                                           Posterior{{"ProveedorFCCDeudor", "PRO9001", "FCC", 65}, 100},
+                                           Posterior{{"ProveedorAJUDeudor", "PRO9001", "AJU", 65}, 100},
+                                           Posterior{{"PersonalNDCDeudor", "PER9001", "NDC", 65}, 100},
+                                           Posterior{{"ClienteFCDeudor", "CLI9001", "FC", 65}, 100},
+                                           Posterior{{"ClienteNCDeudor", "CLI9001", "NC", 65}, 100},
+                                           Posterior{{"ClienteAJUDeudor", "CLI9001", "AJU", 65}, 100},
+                                           Posterior{{"ProveedorOPAcreedor", "PRO9001", "OP", -65}, 100},
+                                           Posterior{{"ProveedorFCCAcreedor", "PRO9001", "FCC", -65}, 100},
+                                           Posterior{{"ClienteFCAcreedor", "CLI9001", "FC", -65}, 100},
+                                           Posterior{{"ProveedorOPDeudor", "PRO9001", "OP", 65}, 30},
+                                           Posterior{{"PersonalNDCDeudor", "PER9001", "NDC", 65}, 30},
+                                           Posterior{{"ClienteAJUDeudor", "CLI9001", "AJU", 65}, 30},
+                                           Posterior{{"ProveedorFCCAcreedor", "PRO9001", "FCC", -65}, 30},
+                                           Posterior{{"ClienteFCAcreedor", "CLI9001", "FC", -65}, 30}),
+                         [](const ::testing::TestParamInfo<Posterior>& posterior) {
+                             return std::string(posterior.param.caso.nombre) +
+                                    (posterior.param.importe > 65 ? "CambiaDeLista" : "Rebajado");
+                         });
 
 }  // namespace asientos_tipados

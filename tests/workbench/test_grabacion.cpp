@@ -125,17 +125,19 @@ TEST_F(Grabacion, ElReciboDe150Sobre100y80YLuegoUnoDe60)
         enviadas.count(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA='CLI9001' AND IMPORTE=0 AND TC <> 'VJ'")),
         2);
     // The balance statements as the voucher services send them: the invoices' balance read again for
-    // each of the three allocations, the side of their type looked up once in the whole save.
+    // each of the three allocations, on the list they were marked on (the open debits), whatever the
+    // side of their type, which is not looked up.
     const QString saldoSegunda = QStringLiteral(
         "Select * from VE_CPTES_SALDOS_TODOS_UNEG where Cuenta = 'CLI9001'  AND TC = 'FC' AND SUCURSAL = '0901'  AND "
         "NUMERO = '00000002'  AND LETRA = 'A' and saldo > 0");
     EXPECT_EQ(enviadas.count(saldoSegunda), 2) << enviadas.join(u'\n').toStdString();
-    EXPECT_EQ(enviadas.filter(QStringLiteral("FROM V_TA_CPTE"), Qt::CaseInsensitive).size(), 1)
+    EXPECT_EQ(enviadas.filter(QStringLiteral("FROM V_TA_CPTE"), Qt::CaseInsensitive).size(), 0)
         << enviadas.join(u'\n').toStdString();
 }
 
 // A listed amount above the balance is capped by the balance; an amount with four decimals is
-// written exactly; a voucher gone since the load gets nothing.
+// written exactly; a voucher gone since the load gets nothing. Both changed after the load, and both
+// are counted so that the clerk is told.
 TEST_F(Grabacion, ElSaldoLimitaYCuatroDecimalesSeEscribenExactos)
 {
     venta("FC", "00000001", "A", "100.1234");
@@ -146,7 +148,9 @@ TEST_F(Grabacion, ElSaldoLimitaYCuatroDecimalesSeEscribenExactos)
     const auto r = reparte(ModoGrabacion::Ventas, izq, der);
     EXPECT_EQ(aplicaciones(), (QStringList{"CB 090100000010X <- FC 090100000001A 100.1234"}));
     EXPECT_TRUE(fallas.isEmpty());
-    EXPECT_EQ(r.sinSaldo, 1) << "the deleted voucher is counted, so the clerk is told";
+    EXPECT_EQ(r.izquierda.sinSaldo, 1) << "the deleted voucher";
+    EXPECT_EQ(r.izquierda.enParte, 1) << "the one whose balance fell below its listed amount";
+    EXPECT_EQ(r.derecha.sinSaldo + r.derecha.enParte, 0);
 }
 
 // The supplier save: the left item is the destination, and its audit row "A" goes in the same

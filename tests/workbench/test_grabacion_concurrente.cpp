@@ -176,10 +176,7 @@ TEST_P(DosVentanasUnRecibo, ElSegundoEnGrabarNoVuelveAGastarlo)
     EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(aplicaciones(lado), 1);
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_EQ(dialogos->shown()[0].prompt,
-              QStringLiteral("1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
-                             "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
-                             "de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene."));
+    EXPECT_EQ(dialogos->shown()[0].prompt, kDerechaSinSaldo);
     // Both reloaded lists show the voucher spent.
     EXPECT_EQ(testsupport::Control<ctl::ListView>(primera, "Lvw2")->Count(), 0);
     EXPECT_EQ(testsupport::Control<ctl::ListView>(segunda, "Lvw2")->Count(), 0);
@@ -223,10 +220,7 @@ TEST_P(DosVentanasUnComprobanteIzquierdo, ElSegundoEnGrabarNoAplicaAlSaldado)
     EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
     EXPECT_EQ(aplicadoDerecho(lado, 11), rt::Currency());
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_EQ(dialogos->shown()[0].prompt,
-              QStringLiteral("1 comprobante(s) marcado(s) de la izquierda no se aplicaron: su saldo pendiente ya es "
-                             "cero (otro usuario los aplicó o los borró después de la carga).\r\nLas listas se "
-                             "cargan de nuevo con lo que la base tiene."));
+    EXPECT_EQ(dialogos->shown()[0].prompt, kIzquierdaSinSaldo);
     // The reload shows the left voucher settled and the second window's right voucher still open.
     EXPECT_EQ(testsupport::Control<ctl::ListView>(*otra, "Lvw1")->Count(), 0);
     EXPECT_EQ(testsupport::Control<ctl::ListView>(*otra, "Lvw2")->Count(), 1);
@@ -257,12 +251,17 @@ TEST_F(GrabacionConcurrente, ElDerechoSeGastaSoloHastaLoQueLeQueda)
         const auto r1 = workbench::Reparte(db::gDB(), lado->modo, primera, derecha, QStringLiteral("2403059"), {});
         const auto r2 = workbench::Reparte(db::gDB(), lado->modo, segunda, derecha, QStringLiteral("2403059"), {});
         const auto r3 = workbench::Reparte(db::gDB(), lado->modo, segunda, derecha, QStringLiteral("2403059"), {});
-        EXPECT_EQ(r1.derechaAgotada, 0);
-        EXPECT_EQ(r2.derechaAgotada, 1);
+        EXPECT_EQ(r1.derecha.sinSaldo + r1.derecha.enParte, 0);
+        EXPECT_EQ(r2.derecha.enParte, 1);
+        EXPECT_EQ(r2.derecha.sinSaldo, 0);
         EXPECT_EQ(r2.aplicaciones, 1);
         EXPECT_EQ(segunda[0].Aplicado, rt::Currency::fromInt(30));
-        EXPECT_EQ(r3.derechaAgotada, 1);
+        // Nothing of it is left for a third save: not applied at all, and counted so.
+        EXPECT_EQ(r3.derecha.sinSaldo, 1);
+        EXPECT_EQ(r3.derecha.enParte, 0);
         EXPECT_EQ(r3.aplicaciones, 0);
+        // The left voucher lost nothing to a change of its own.
+        for (const auto& r : {r1, r2, r3}) EXPECT_EQ(r.izquierda.sinSaldo + r.izquierda.enParte, 0);
         EXPECT_EQ(aplicadoDerecho(*lado, 10), rt::Currency::fromInt(150));
     }
 }
@@ -331,10 +330,7 @@ TEST_P(DerechoGastadoEnParte, AvisaSoloSiLoQueQuedaNoAlcanza)
     EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(30 + resto.escrito));
     if (resto.cortado) {
         ASSERT_EQ(dialogos->shown().size(), 1u);
-        EXPECT_EQ(dialogos->shown()[0].prompt,
-                  QStringLiteral("1 comprobante(s) marcado(s) de la derecha no se aplicaron por completo: su saldo "
-                                 "pendiente era menor que el listado (otro usuario u otra ventana los aplicó después "
-                                 "de la carga).\r\nLas listas se cargan de nuevo con lo que la base tiene."));
+        EXPECT_EQ(dialogos->shown()[0].prompt, kDerechaEnParte);
     } else {
         EXPECT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
     }
@@ -362,12 +358,12 @@ TEST_F(GrabacionConcurrente, ElIzquierdoSinSaldoNoSeAvisaSiNadaSeLeOfrecia)
         std::vector<ItemAplicacion> izquierda = {item(lado->tcIzquierdo, 1, 100)};
         const auto nada = workbench::Reparte(db::gDB(), lado->modo, izquierda, {item(lado->tcDerecho, 10, 0)},
                                              QStringLiteral("2403059"), {});
-        EXPECT_EQ(nada.sinSaldo, 0);
-        EXPECT_EQ(nada.derechaAgotada, 0);
+        EXPECT_EQ(nada.izquierda.sinSaldo + nada.izquierda.enParte, 0);
+        EXPECT_EQ(nada.derecha.sinSaldo + nada.derecha.enParte, 0);
         EXPECT_EQ(nada.aplicaciones, 0);
         const auto algo = workbench::Reparte(db::gDB(), lado->modo, izquierda, {item(lado->tcDerecho, 10, 100)},
                                              QStringLiteral("2403059"), {});
-        EXPECT_EQ(algo.sinSaldo, 1);
+        EXPECT_EQ(algo.izquierda.sinSaldo, 1);
         EXPECT_EQ(algo.aplicaciones, 0);
     }
 }
