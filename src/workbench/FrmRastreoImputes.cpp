@@ -26,11 +26,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -44,23 +47,26 @@ using sesion::MismoTexto;
 
 namespace {
 
-// The design places were drawn in twips for a narrower face than the ones found here: every control
-// keeps its design place, and the window lays them out again, wider by one factor, whenever its
-// fonts change (see AjustaAlTexto).
+// The design places were drawn in twips for a smaller face than the ones found here: every control
+// keeps its design place, and the window lays them out again, wider and taller by one factor each,
+// whenever its fonts change (see AjustaAlTexto).
 const char* const kLugarDiseno = "LugarDiseno";
-double gEscalaHorizontal = 1.0;
 
-void Ubica(QWidget* w, const QRect& diseno)
+// Both edges are scaled, so controls that touch in the design still touch and never overlap.
+QRect Escalado(const QRect& diseno, double horizontal, double vertical)
 {
-    w->setGeometry(static_cast<int>(std::lround(Px(diseno.x()) * gEscalaHorizontal)), Px(diseno.y()),
-                   static_cast<int>(std::lround(Px(diseno.width()) * gEscalaHorizontal)), Px(diseno.height()));
+    const auto escala = [](int twips, double factor) { return static_cast<int>(std::lround(Px(twips) * factor)); };
+    const int izquierda = escala(diseno.x(), horizontal);
+    const int arriba = escala(diseno.y(), vertical);
+    return {izquierda, arriba, escala(diseno.x() + diseno.width(), horizontal) - izquierda,
+            escala(diseno.y() + diseno.height(), vertical) - arriba};
 }
 
 void Coloca(QWidget* w, int izquierda, int arriba, int ancho, int alto)
 {
     const QRect diseno(izquierda, arriba, ancho, alto);
     w->setProperty(kLugarDiseno, diseno);
-    Ubica(w, diseno);
+    w->setGeometry(Escalado(diseno, 1.0, 1.0));
 }
 
 // The width a control's fixed caption needs in its own font; 0 for controls whose text is data.
@@ -79,22 +85,51 @@ int AnchoDeTexto(const QWidget* w)
     return 0;
 }
 
+// The height a control needs for one line of its text in its own font (a wrapped caption: its lines
+// in the width it is given); 0 for controls that show no text of their own.
+int AltoDeTexto(const QWidget* w, int ancho)
+{
+    const int linea = w->fontMetrics().height();
+    if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
+        if (etiqueta->wordWrap() && !etiqueta->text().isEmpty()) return etiqueta->heightForWidth(ancho);
+        return linea + 2 * etiqueta->frameWidth() + 2 * etiqueta->margin();
+    }
+    // Buttons and check boxes keep a pixel of bevel above and below their text; fields and drop-downs
+    // a frame of two.
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QCheckBox*>(w)) return linea + 2;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)) return linea + 4;
+    return 0;
+}
+
 // The width a closed drop-down needs to show the widest of its entries whole (the part before the
-// run of blanks that hides a code at the right).
+// run of blanks that hides a code at the right), as the box's style measures its own contents.
 int AnchoUnidades(const QComboBox& caja)
 {
+    int texto = 0;
+    for (int i = 0; i < caja.count(); ++i)
+        texto = std::max(texto, caja.fontMetrics().horizontalAdvance(ctl::TextoALaVista(caja.itemText(i))));
+    if (texto == 0) return 0;
     QStyleOptionComboBox opcion;
     opcion.initFrom(&caja);
     opcion.editable = caja.isEditable();
     opcion.frame = caja.hasFrame();
-    const QStyle& estilo = *caja.style();
-    const int marco =
-        caja.width() - estilo.subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, &caja).width();
-    int texto = 0;
-    for (int i = 0; i < caja.count(); ++i)
-        texto = std::max(texto, caja.fontMetrics().horizontalAdvance(ctl::TextoALaVista(caja.itemText(i))));
-    return texto == 0 ? 0 : texto + marco;
+    return caja.style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opcion, QSize(texto, caja.fontMetrics().height()), &caja)
+        .width();
 }
+
+// One step of the layout rules: a step that fails (a negative size while the window is minimised) is
+// passed over.
+template <class Accion>
+void PasoDeDiseno(Accion&& accion)
+{
+    try {
+        std::forward<Accion>(accion)();
+    } catch (const std::exception&) {}
+}
+
+// The room a window's frame takes around its client area when the window system has not told it yet.
+QSize MarcoNominal() { return {Px(120), Px(465)}; }
 
 // A control's place in twips.
 struct RectTw {
@@ -334,8 +369,15 @@ void FrmRastreoImputes::NombraControles()
 
 void FrmRastreoImputes::CreaControles()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    // The client area as designed; where the screen is smaller than it, the window shows part of it
+    // and scroll bars reach the rest.
+    desplazable_ = new QScrollArea(this);
+    desplazable_->setFrameShape(QFrame::NoFrame);
+    desplazable_->setWidgetResizable(false);
+    lienzo_ = new QWidget;
+    desplazable_->setWidget(lienzo_);
+    setCentralWidget(desplazable_);
+    QWidget* central = lienzo_;
     SSTab1 = new ctl::SSTab(central);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto* consulta = new QWidget;
@@ -599,20 +641,37 @@ QLineEdit* FrmRastreoImputes::Campo(const QString& dataField) const
     return txtFields[static_cast<size_t>(zz::gCamposForm().IndiceCampo(dataField, txtFields))];
 }
 
-void FrmRastreoImputes::AjustaAlTexto()
+FrmRastreoImputes::Escala FrmRastreoImputes::EscalaParaTextos() const
 {
-    // The factor that lets the widest caption, relative to its design width, show whole.
-    double escala = 1.0;
+    // The factors that let the widest and the tallest caption, relative to its design place, show whole.
+    Escala escala;
     const QList<QWidget*> controles = findChildren<QWidget*>();
     for (const QWidget* w : controles) {
         const QVariant lugar = w->property(kLugarDiseno);
         const int diseno = lugar.isValid() ? Px(lugar.toRect().width()) : 0;
         const int necesita = AnchoDeTexto(w);
-        if (diseno > 0 && necesita > 0) escala = std::max(escala, static_cast<double>(necesita) / diseno);
+        if (diseno > 0 && necesita > 0)
+            escala.horizontal = std::max(escala.horizontal, static_cast<double>(necesita) / diseno);
     }
-    gEscalaHorizontal = escala;
-    for (QWidget* w : controles)
-        if (const QVariant lugar = w->property(kLugarDiseno); lugar.isValid()) Ubica(w, lugar.toRect());
+    // A wrapped caption needs its lines in the width it is given, so the height follows the width.
+    for (const QWidget* w : controles) {
+        const QVariant lugar = w->property(kLugarDiseno);
+        if (!lugar.isValid()) continue;
+        const QRect ancho = Escalado(lugar.toRect(), escala.horizontal, 1.0);
+        const int diseno = ancho.height();
+        const int necesita = AltoDeTexto(w, ancho.width());
+        if (diseno > 0 && necesita > 0)
+            escala.vertical = std::max(escala.vertical, static_cast<double>(necesita) / diseno);
+    }
+    return escala;
+}
+
+void FrmRastreoImputes::AjustaAlTexto()
+{
+    escala_ = EscalaParaTextos();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (const QVariant lugar = w->property(kLugarDiseno); lugar.isValid())
+            w->setGeometry(Escalado(lugar.toRect(), escala_.horizontal, escala_.vertical));
     // The business units are data: the closed box shows the widest of them whole, and what stands at
     // its right on the filter frame moves over by as much.
     const int extra = std::max(0, AnchoUnidades(*cmbUnegocio) - cmbUnegocio->width());
@@ -621,13 +680,30 @@ void FrmRastreoImputes::AjustaAlTexto()
         FrmPedido->move(FrmPedido->x() + extra, FrmPedido->y());
         Frame1->resize(Frame1->width() + extra, Frame1->height());
     }
-    // The design's client area, 13350 x 7800 twips, the status bar included, as wide as the factor asks.
-    // It is never made smaller: below it the fixed captions and the lists' headers would be cut.
-    const QSize diseno(static_cast<int>(std::lround(Px(13350) * escala)) + extra, Px(7800));
-    setMinimumSize(diseno);
-    resize(diseno);
+    // The design's client area, 13350 x 7800 twips, the status bar included, as wide and as tall as the
+    // factors ask. The window is never made smaller than it unless the screen is: below it the fixed
+    // captions and the lists' headers would be cut. On a smaller screen the window takes the room the
+    // screen has, and scroll bars reach the rest of the design.
+    const QSize diseno(static_cast<int>(std::lround(Px(13350) * escala_.horizontal)) + extra,
+                       static_cast<int>(std::lround(Px(7800) * escala_.vertical)));
+    lienzo_->setMinimumSize(diseno.width(), diseno.height() - sbStatusBar->sizeHint().height());
+    const QSize pantalla = screen()->availableGeometry().size() - Marco();
+    const int barra = desplazable_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, desplazable_);
+    QSize tamano = diseno;
+    if (tamano.width() > pantalla.width()) tamano.rheight() += barra;
+    if (tamano.height() > pantalla.height()) tamano.rwidth() += barra;
+    tamano = tamano.boundedTo(pantalla);
+    setMinimumSize(tamano);
+    resize(tamano);
     Form_Resize();
     ColocaAplicacionEspecial();
+    AjustaTotales();
+}
+
+QSize FrmRastreoImputes::Marco() const
+{
+    const QSize marco = frameGeometry().size() - size();
+    return marco.height() > 0 ? marco : MarcoNominal();
 }
 
 // Laid over the lists while it is open, the frame starts below their header row: the captions of the
@@ -635,11 +711,10 @@ void FrmRastreoImputes::AjustaAlTexto()
 void FrmRastreoImputes::ColocaAplicacionEspecial()
 {
     const int bajoEncabezado = Lvw1->y() + Lvw1->header()->sizeHint().height() + Px(60);
-    const int diseno = Px(frameAplicacionEspecial->property(kLugarDiseno).toRect().y());
+    const int diseno =
+        Escalado(frameAplicacionEspecial->property(kLugarDiseno).toRect(), escala_.horizontal, escala_.vertical).y();
     frameAplicacionEspecial->move(frameAplicacionEspecial->x(), std::max(diseno, bajoEncabezado));
 }
-
-double FrmRastreoImputes::EscalaHorizontal() const { return gEscalaHorizontal; }
 
 QString FrmRastreoImputes::MensajeBarra() const { return sbStatusBar->Panels(QStringLiteral("MENSAJE")).Text(); }
 
@@ -654,8 +729,10 @@ void FrmRastreoImputes::Form_Load()
     AjustaAlTexto();
     s.CargaBarraEstado(*sbStatusBar, QString());
     // The message panel carries the saves' progress and the window's notices: it takes the room the
-    // version panel does not need, so its text shows whole at the design size.
-    sbStatusBar->setPanelShares({0.34, 0.14, 0.12, 0.12, 0.1, 0.08, 0.1});
+    // version panel does not need, so its text shows whole at the design size. The session's panels
+    // show their texts whole (a server's folder is long) where the message panel keeps that room;
+    // their tooltips carry them whole in any case.
+    sbStatusBar->setPanelShares({0.34, 0.14, 0.12, 0.12, 0.1, 0.08, 0.1}, 1);
     Inicializa(false);
 
     const bool pedido = MismoTexto(s.Cfg(QStringLiteral("RelacionaCBaNP")), "SI");
@@ -835,42 +912,81 @@ void FrmRastreoImputes::resizeEvent(QResizeEvent* evento)
     Form_Resize();
 }
 
+void FrmRastreoImputes::ColocaLienzo()
+{
+    // The central area and the status bar take the window's size now, shown or not.
+    if (QLayout* disposicion = layout()) disposicion->activate();
+    const QSize minimo = lienzo_->minimumSize();
+    const QSize area = desplazable_->size();
+    const int barra = desplazable_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, desplazable_);
+    // A scroll bar takes room from the other direction, which may then need its own.
+    bool horizontal = area.width() < minimo.width();
+    const bool vertical = area.height() - (horizontal ? barra : 0) < minimo.height();
+    horizontal = horizontal || area.width() - (vertical ? barra : 0) < minimo.width();
+    lienzo_->resize(std::max(area.width() - (vertical ? barra : 0), minimo.width()),
+                    std::max(area.height() - (horizontal ? barra : 0), minimo.height()));
+}
+
 void FrmRastreoImputes::Form_Resize()
 {
-    // The window's outer size: the frame when the window system gives one, else the client area with
-    // a nominal border and caption.
-    const QRect marco = frameGeometry();
-    const bool conMarco = marco.height() > height();
-    const int W = Tw(conMarco ? marco.width() : width() + Px(120));
-    const int H = Tw(conMarco ? marco.height() : height() + Px(465));
+    ColocaLienzo();
+    // The window's outer size as the design's rules see it: the client area as designed or as large as
+    // the window gives it (the part the scroll bars reach included), with the status bar and the frame
+    // around it.
+    const QSize marco = Marco();
+    const int barraEstado = std::max(0, height() - desplazable_->height());
+    const int W = Tw(lienzo_->width() + marco.width());
+    const int H = Tw(lienzo_->height() + barraEstado + marco.height());
+    const auto alto = [this](int twips) { return static_cast<int>(std::lround(twips * escala_.vertical)); };
     // Places inside a tab are measured from the tab control's top, its tab strip included.
     const int franjaPestanas = Tw(SSTab1->tabBar()->height());
-    const auto paso = [](auto&& accion) {
-        try {
-            accion();
-        } catch (const std::exception&) {}
-    };
     // Each statement is a step of its own: one that fails (a negative size while the window is
     // minimised) is passed over and the next one runs.
-    paso([&] { FijaAncho(SSTab1, W - 100); });
-    paso([&] { FijaAlto(SSTab1, H - 700); });
-    paso([&] { FijaAncho(Lvw1, EnTwips(SSTab1).ancho / 2 - 100); });
-    paso([&] { FijaAncho(Lvw2, EnTwips(SSTab1).ancho / 2 - 100); });
-    paso([&] { FijaIzquierda(Lvw2, EnTwips(Lvw1).izquierda + EnTwips(Lvw1).ancho + 100); });
-    paso([&] { FijaAlto(Lvw1, EnTwips(SSTab1).alto - 2700); });
-    paso([&] { FijaAlto(Lvw2, EnTwips(SSTab1).alto - 2700); });
-    paso([&] { FijaAncho(lbl3, EnTwips(Lvw1).ancho); });
-    paso([&] { FijaAncho(lbl4, EnTwips(Lvw2).ancho); });
-    paso([&] { FijaIzquierda(lbl4, EnTwips(Lvw2).izquierda); });
-    paso([&] { FijaArriba(CmdMarcaDer, EnTwips(lbl4).arriba); });
-    paso([&] { FijaIzquierda(CmdMarcaDer, EnTwips(lbl4).izquierda); });
-    paso([&] { FijaArriba(FrmContador, H - 500 - 2 * EnTwips(FrmContador).alto - franjaPestanas); });
-    paso([&] { FijaAncho(FrmContador, W); });
-    paso([&] { FijaIzquierda(lblDerImp, EnTwips(FrmContador).ancho - EnTwips(lblDerImp).ancho - 200); });
-    paso([&] { FijaIzquierda(lblDer, EnTwips(lblDerImp).izquierda - EnTwips(lblDer).ancho); });
-    paso([&] { FijaIzquierda(lblDifImp, EnTwips(FrmContador).ancho / 2 - EnTwips(lblDifImp).ancho / 2); });
-    paso([&] { FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho); });
-    paso([&] { AjustaGrillaHistorial(); });
+    // The tabs never reach past the client area (a window system's frame is thinner than the one the
+    // design rules allow for).
+    PasoDeDiseno([&] { FijaAncho(SSTab1, std::min(W - 100, Tw(lienzo_->width()))); });
+    PasoDeDiseno([&] { FijaAlto(SSTab1, std::min(H - 700, Tw(lienzo_->height()))); });
+    PasoDeDiseno([&] { FijaAncho(Lvw1, EnTwips(SSTab1).ancho / 2 - 100); });
+    PasoDeDiseno([&] { FijaAncho(Lvw2, EnTwips(SSTab1).ancho / 2 - 100); });
+    PasoDeDiseno([&] { FijaIzquierda(Lvw2, EnTwips(Lvw1).izquierda + EnTwips(Lvw1).ancho + 100); });
+    PasoDeDiseno([&] { FijaAlto(Lvw1, EnTwips(SSTab1).alto - alto(2700)); });
+    PasoDeDiseno([&] { FijaAlto(Lvw2, EnTwips(SSTab1).alto - alto(2700)); });
+    PasoDeDiseno([&] { FijaAncho(lbl3, EnTwips(Lvw1).ancho); });
+    PasoDeDiseno([&] { FijaAncho(lbl4, EnTwips(Lvw2).ancho); });
+    PasoDeDiseno([&] { FijaIzquierda(lbl4, EnTwips(Lvw2).izquierda); });
+    PasoDeDiseno([&] { FijaArriba(CmdMarcaDer, EnTwips(lbl4).arriba); });
+    PasoDeDiseno([&] { FijaIzquierda(CmdMarcaDer, EnTwips(lbl4).izquierda); });
+    PasoDeDiseno([&] { FijaArriba(FrmContador, H - 500 - 2 * EnTwips(FrmContador).alto - franjaPestanas); });
+    // A taller tab strip (a larger font) would lay the totals over the lists' bottom edge and their
+    // scroll bars: the lists end above the totals.
+    PasoDeDiseno([&] {
+        for (ctl::ListView* lista : {Lvw1, Lvw2})
+            FijaAlto(lista, std::min(EnTwips(lista).alto, EnTwips(FrmContador).arriba - EnTwips(lista).arriba - 30));
+    });
+    PasoDeDiseno([&] { FijaAncho(FrmContador, W); });
+    ColocaTotales();
+    PasoDeDiseno([&] { AjustaGrillaHistorial(); });
+}
+
+void FrmRastreoImputes::ColocaTotales()
+{
+    PasoDeDiseno([&] { FijaIzquierda(lblDerImp, EnTwips(FrmContador).ancho - EnTwips(lblDerImp).ancho - 200); });
+    PasoDeDiseno([&] { FijaIzquierda(lblDer, EnTwips(lblDerImp).izquierda - EnTwips(lblDer).ancho); });
+    PasoDeDiseno([&] { FijaIzquierda(lblDifImp, EnTwips(FrmContador).ancho / 2 - EnTwips(lblDifImp).ancho / 2); });
+    PasoDeDiseno([&] { FijaIzquierda(lblDif, EnTwips(lblDifImp).izquierda - EnTwips(lblDif).ancho); });
+}
+
+void FrmRastreoImputes::AjustaTotales()
+{
+    // The totals are data: each amount's box grows to show its text whole, never below its design.
+    for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp}) {
+        const int diseno =
+            Escalado(total->property(kLugarDiseno).toRect(), escala_.horizontal, escala_.vertical).width();
+        const int texto = total->fontMetrics().horizontalAdvance(total->text()) + 2 * total->frameWidth() +
+                          2 * total->margin() + total->fontMetrics().horizontalAdvance(u' ');
+        total->resize(std::max(diseno, texto), total->height());
+    }
+    ColocaTotales();
 }
 
 void FrmRastreoImputes::AjustaGrillaHistorial()

@@ -30,6 +30,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 
 namespace grid {
@@ -104,6 +105,8 @@ public:
     // ---- Loading and lists (loading and marking) ----------------------------------------------
     void cmdCargar_Click();
     void InicializaListas();
+    // The amount column as wide as the widest amount the list holds (its design width at least).
+    void AjustaColumnaImporte(ctl::ListView& lista);
     // False when the loader was left on an error: the load goes no further.
     bool CargaCptesAbiertos(ctl::ListView& lista, const QString& TC);
     bool CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo);
@@ -147,10 +150,11 @@ public:
     QLineEdit* Campo(const QString& dataField) const;
     // The current text of the message panel of the status bar.
     QString MensajeBarra() const;
-    // Lays the controls out again from their design places, wider by the factor that lets every
-    // fixed caption show whole in the fonts the controls now have.
+    // Lays the controls out again from their design places, wider and taller by the factors that let
+    // every fixed caption show whole in the fonts the controls now have, and sizes the window to that
+    // design within the screen's available area.
     void AjustaAlTexto();
-    double EscalaHorizontal() const;
+    double EscalaHorizontal() const { return escala_.horizontal; }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -162,6 +166,8 @@ private:
     // The special application's frame over the lists, below their header row.
     void ColocaAplicacionEspecial();
     // ---- Controls (reached from outside by their design names, as objectName) --------------------
+    QScrollArea* desplazable_ = nullptr;  // the central area: the client area as designed, scrolled
+    QWidget* lienzo_ = nullptr;           // the client area as designed (the tabs' parent)
     ctl::SSTab* SSTab1 = nullptr;
     ctl::StatusBar* sbStatusBar = nullptr;
     std::array<QLineEdit*, CantidadCampos> txtFields{};
@@ -225,6 +231,19 @@ private:
     void ConectaEventos();
 
     // Layout rules of the resize.
+    struct Escala {
+        double horizontal = 1.0;
+        double vertical = 1.0;
+    };
+    Escala EscalaParaTextos() const;
+    // The room the window's frame takes around its client area.
+    QSize Marco() const;
+    // The client area's part below the window's caption and above its status bar, as designed or as
+    // large as the window gives it; scroll bars show what the window cannot.
+    void ColocaLienzo();
+    // The totals' amounts as wide as their texts, and the right and middle ones placed anew.
+    void AjustaTotales();
+    void ColocaTotales();
     void Form_Resize();
     void AjustaGrillaHistorial();
     void SSTab1_Click(int tabAnterior);
@@ -283,6 +302,7 @@ private:
     std::vector<std::function<void()>> PasosConsultaTipo(QLineEdit& campo);
     // The "Consulta" grids.
     void CeldaCambiada(const ctl::FlexGrid& grilla);
+    void AjustaColumnaImporteGrillas();
     void OlvidaSeleccion();
 
     // Automatic matching: one list item checked as its check handler would, totals left for later.
@@ -311,6 +331,7 @@ private:
     bool salidaPedida_ = false;
     bool cuentaTomada_ = false;  // the last save met the account taken over by another owner
     bool disenoAplicado_ = false;
+    Escala escala_;
     std::unique_ptr<vouchers::ClsCmnCptes> cptes_;  // the voucher services, made on first use
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/controls/FlexGrid.h"
+#include "platform/controls/TextoCelda.h"
 #include "platform/maker/SharedObjects.h"
 #include "workbench/Twips.h"
 
@@ -19,6 +20,7 @@ namespace workbench {
 
 namespace {
 
+constexpr int kColumnaImporte = 4;
 constexpr int kColumnaId = 6;
 
 struct ColumnaGrilla {
@@ -53,8 +55,10 @@ void FrmRastreoImputes::OlvidaSeleccion()
 
 void FrmRastreoImputes::InicializaGrids()
 {
-    const QFontMetrics medidas(font());
     for (ctl::FlexGrid* grilla : {MSFlexGrid1, MSFlexGrid2}) {
+        // The runs of X are measured in the font the grid shows its texts in: the style may give the
+        // grids a larger one than the window's, and the headers would not fit.
+        const QFontMetrics medidas(grilla->font());
         grilla->Clear();
         grilla->setFixedCols(0);
         grilla->setCols(static_cast<int>(kColumnasGrilla.size()));
@@ -147,7 +151,31 @@ void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QS
     });
     // The rows read so far, also when the display ended early.
     if (celdas) celdas->entrega(*MSFlexGrid1, *MSFlexGrid2);
+    AjustaColumnaImporteGrillas();
     OlvidaSeleccion();  // the grids changed: no earlier selection stands
+}
+
+// The amounts are data: both grids' amount columns grow, alike, to show the widest amount either holds.
+void FrmRastreoImputes::AjustaColumnaImporteGrillas()
+{
+    int ancho = 0;
+    for (const ctl::FlexGrid* grilla : {MSFlexGrid1, MSFlexGrid2}) {
+        ancho = std::max(ancho, grilla->ColWidth(kColumnaImporte));
+        // The cell's room is found for the widest text only.
+        const QFontMetrics medidas(grilla->font());
+        QString masAncho;
+        int anchoMayor = 0;
+        for (int fila = grilla->FixedRows(); fila < grilla->Rows(); ++fila) {
+            const QString texto = grilla->TextMatrix(fila, kColumnaImporte);
+            if (const int anchoTexto = medidas.horizontalAdvance(texto); anchoTexto > anchoMayor) {
+                anchoMayor = anchoTexto;
+                masAncho = texto;
+            }
+        }
+        if (!masAncho.isEmpty())
+            ancho = std::max(ancho, Tw(ctl::AnchoCeldaParaTexto(*grilla, masAncho, grilla->font())));
+    }
+    for (ctl::FlexGrid* grilla : {MSFlexGrid1, MSFlexGrid2}) grilla->setColWidth(kColumnaImporte, ancho);
 }
 
 void FrmRastreoImputes::CmdCargarConsulta_Click() { CampoValida(Campo(QStringLiteral("Letra"))); }

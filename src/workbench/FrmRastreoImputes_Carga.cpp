@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/TextoCelda.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Dll_Display.h"
@@ -63,6 +64,24 @@ constexpr std::array<Columna, 8> kColumnas = {{
 const QString kMuestraComprobante = QStringLiteral("0000W00000000W");
 const QString kMuestraFecha = QStringLiteral("00/00/0000 00:00:00");
 constexpr int kMargenCelda = 16;  // a cell's and a header's padding and sort arrow
+
+// A column's width in the list's fonts: its design width, widened so that its header, and the voucher
+// numbers and dates it holds, show whole; the applied amount's column stays hidden as designed (one
+// twip is no pixel).
+int AnchoDeColumna(const ctl::ListView& lista, size_t c)
+{
+    const Columna& col = kColumnas[c];
+    int ancho = Px(col.ancho);
+    const QString titulo = QString::fromLatin1(col.titulo);
+    if (ancho > 0 && !titulo.isEmpty())
+        ancho = std::max(ancho, QFontMetrics(lista.header()->font()).horizontalAdvance(titulo) + kMargenCelda);
+    const QFontMetrics medidas(lista.font());
+    if (c == ModeloPartidas::ColComprobante)
+        ancho = std::max(ancho, medidas.horizontalAdvance(kMuestraComprobante) + kMargenCelda);
+    else if (c == ModeloPartidas::ColFecha)
+        ancho = std::max(ancho, medidas.horizontalAdvance(kMuestraFecha) + kMargenCelda);
+    return ancho;
+}
 
 }  // namespace
 
@@ -151,6 +170,7 @@ void FrmRastreoImputes::cmdCargar_Click()
         if (CargaSaldosPendientes(*Lvw1, QStringLiteral("D"))) CargaSaldosPendientes(*Lvw2, QStringLiteral("H"));
     }
     cargaDeListas_ = cargaEnCurso_;
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) AjustaColumnaImporte(*lista);
     TerminaEstadoCarga(guarda.foco);
     if (salidaPedida_) {
         Form_Unload();  // a termination signal came while the load ran
@@ -165,25 +185,22 @@ void FrmRastreoImputes::InicializaListas()
     for (ctl::ListView* lista : {Lvw1, Lvw2}) {
         lista->ClearColumns();
         lista->Clear();
-        const QFontMetrics medidas(lista->font());
-        const QFontMetrics medidasTitulo(lista->header()->font());
         for (size_t c = 0; c < kColumnas.size(); ++c) {
             const Columna& col = kColumnas[c];
-            int ancho = Px(col.ancho);
-            // Headers, voucher numbers and dates show whole whatever the font; the applied amount's
-            // column stays hidden as designed.
-            const QString titulo = QString::fromLatin1(col.titulo);
-            if (col.ancho > 1 && !titulo.isEmpty())
-                ancho = std::max(ancho, medidasTitulo.horizontalAdvance(titulo) + kMargenCelda);
-            if (c == 3)
-                ancho = std::max(ancho, medidas.horizontalAdvance(kMuestraComprobante) + kMargenCelda);
-            else if (c == 5)
-                ancho = std::max(ancho, medidas.horizontalAdvance(kMuestraFecha) + kMargenCelda);
-            lista->AddColumn(QString::fromLatin1(col.titulo), ancho, col.alineacion);
+            lista->AddColumn(QString::fromLatin1(col.titulo), AnchoDeColumna(*lista, c), col.alineacion);
             lista->setColumnSortKind(static_cast<int>(c), col.orden);
         }
     }
     cargaDeListas_.reset();
+}
+
+// The amounts are data: the column grows to show the widest the list holds, never below its design.
+void FrmRastreoImputes::AjustaColumnaImporte(ctl::ListView& lista)
+{
+    int ancho = AnchoDeColumna(lista, ModeloPartidas::ColImporte);
+    for (const QString& texto : Modelo(lista).TextosImporteExtremos())
+        ancho = std::max(ancho, ctl::AnchoCeldaParaTexto(lista, texto, lista.font()));
+    lista.setColumnWidthPixels(ModeloPartidas::ColImporte, ancho);
 }
 
 void FrmRastreoImputes::LimpiaListas()
@@ -192,6 +209,7 @@ void FrmRastreoImputes::LimpiaListas()
     // Zero in the same regional form and decimals as the totals a load shows.
     const QString cero = sesion::FmtMoneda(rt::Variant(rt::Currency()), -1, false, 0);
     for (QLabel* total : {lblIZQImp, lblDerImp, lblDifImp}) total->setText(cero);
+    AjustaTotales();
 }
 
 bool FrmRastreoImputes::EsLadoCompras(const QString& cuenta) const

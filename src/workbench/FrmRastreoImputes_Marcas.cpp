@@ -31,6 +31,7 @@ void FrmRastreoImputes::CalculaTotales()
     const rt::Currency derecha = SumaMarcados(*Lvw2);
     lblDerImp->setText(Monto(derecha));
     lblDifImp->setText(Monto(izquierda - derecha));
+    AjustaTotales();
     Toolbar1->Buttons(QStringLiteral("Guardar"))->setEnabled(!cargando_);
 }
 

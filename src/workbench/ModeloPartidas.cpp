@@ -2,6 +2,9 @@
 
 #include "platform/Variant.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace workbench {
 
 namespace {
@@ -41,6 +44,14 @@ void ModeloPartidas::FijaAplicado(int fila, rt::Currency aplicado)
 {
     partidas_[static_cast<size_t>(fila)].Aplicado = aplicado;
     RowChanged(fila);
+}
+
+QStringList ModeloPartidas::TextosImporteExtremos() const
+{
+    if (partidas_.empty()) return {};
+    const auto [menor, mayor] = std::minmax_element(partidas_.begin(), partidas_.end(),
+                                                    [](const auto& a, const auto& b) { return a.Importe < b.Importe; });
+    return {menor->TextoImporte().trimmed(), mayor->TextoImporte().trimmed()};
 }
 
 QString ModeloPartidas::Text(int fila, int columna) const

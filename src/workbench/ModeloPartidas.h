@@ -27,6 +27,9 @@ public:
     // Changes an item's check key or applied amount: the list paints the row again.
     void FijaClave(int fila, ClaveMarca clave);
     void FijaAplicado(int fila, rt::Currency aplicado);
+    // The amount texts that may be the widest the list shows: those of its largest and of its smallest
+    // amount (a negative one carries its sign); none for an empty list.
+    QStringList TextosImporteExtremos() const;
 
     // ---- What the list asks ----
     int Count() const override { return static_cast<int>(partidas_.size()); }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -174,6 +175,66 @@ INSTANTIATE_TEST_SUITE_P(Casos, CajaDeLaSesion,
                                            CasoCaja{"CajaConApostrofo", QStringLiteral("O'1"), QStringLiteral("O'1"),
                                                     QStringLiteral("O'1"), QStringLiteral("CAJA O'1"), 0}),
                          [](const ::testing::TestParamInfo<CasoCaja>& caso) { return std::string(caso.param.nombre); });
+
+// With the message panel yielding its room, the session's panels show their texts whole (a server's
+// folder is long) while the message panel keeps its own share at least; a bar too narrow for that
+// keeps the shares, and the tooltips carry the texts.
+struct CasoCesion {
+    const char* nombre;
+    int ancho;
+    bool enteros;
+};
+void PrintTo(const CasoCesion& caso, std::ostream* os) { *os << caso.nombre; }
+
+class CesionDelMensaje : public BarraEstado, public ::testing::WithParamInterface<CasoCesion> {
+protected:
+    std::vector<int> anchos() const
+    {
+        std::vector<int> lista;
+        for (int i = 1; i <= barra->PanelCount(); ++i) lista.push_back(barra->Panels(i).label()->width());
+        return lista;
+    }
+    // The panel's text shows whole: a framed label keeps half an "x" of indent beside it.
+    static bool entero(const QLabel& panel)
+    {
+        const QFontMetrics medidas = panel.fontMetrics();
+        return medidas.horizontalAdvance(panel.text()) + 2 * panel.margin() + medidas.horizontalAdvance(u'x') / 2 <=
+               panel.contentsRect().width();
+    }
+};
+
+TEST_P(CesionDelMensaje, LosPanelesMuestranSusTextosMientrasElMensajeConserveSuParte)
+{
+    const CasoCesion& caso = GetParam();
+    const std::vector<double> partes = {0.34, 0.14, 0.12, 0.12, 0.1, 0.08, 0.1};
+    sesion::CargaBarraEstado(*barra, QString());
+    barra->Panels(QStringLiteral("SERVER"))
+        .setText(QStringLiteral("Srv: sqlite:/home/contadora/empresas/2024/rosario"));
+    barra->resize(caso.ancho, 24);
+    barra->setPanelShares(partes);
+    const std::vector<int> porPartes = anchos();
+    ASSERT_FALSE(entero(*barra->Panels(QStringLiteral("SERVER")).label())) << "the shares alone show the server whole";
+
+    barra->setPanelShares(partes, 1);
+    const std::vector<int> cedidos = anchos();
+    if (!caso.enteros) {
+        EXPECT_EQ(cedidos, porPartes);
+        return;
+    }
+    EXPECT_GE(cedidos[0], porPartes[0]);
+    for (int i = 2; i <= barra->PanelCount(); ++i)
+        EXPECT_TRUE(entero(*barra->Panels(i).label())) << barra->Panels(i).Text().toStdString();
+    // The bar still fits its width.
+    int total = 0;
+    for (const int ancho : cedidos) total += ancho;
+    EXPECT_LE(total, caso.ancho);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchos, CesionDelMensaje,
+                         ::testing::Values(CasoCesion{"Amplia", 1200, true}, CasoCesion{"Estrecha", 500, false}),
+                         [](const ::testing::TestParamInfo<CasoCesion>& caso) {
+                             return std::string(caso.param.nombre);
+                         });
 
 TEST_F(BarraEstado, UnPanelQueFaltaSePasaPorAlto)
 {

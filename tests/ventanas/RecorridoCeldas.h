@@ -179,7 +179,8 @@ inline void RevisaColumnas(const QWidget& raiz, const QAbstractItemView& vista, 
             if (texto.trimmed().isEmpty()) continue;
             const QVariant fuente = celda.data(Qt::FontRole);
             const QFont letra = fuente.isValid() ? fuente.value<QFont>() : vista.font();
-            const int necesita = QFontMetrics(letra).horizontalAdvance(texto);
+            // Laid out in fractions of a pixel: a text a fraction wider than its room is shortened.
+            const int necesita = static_cast<int>(std::ceil(QFontMetricsF(letra).horizontalAdvance(texto)));
             const int tiene = AnchoParaTexto(vista, celda, letra);
             if (necesita <= tiene) continue;
             if (describe && celda.data(Qt::ToolTipRole).toString() == texto) continue;

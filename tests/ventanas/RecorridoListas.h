@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <algorithm>
 #include <optional>
@@ -99,7 +101,59 @@ inline std::string EntradaCortada(const QComboBox& caja, int fila)
     return {};
 }
 
+// What is wrong with how the closed box shows one entry; empty when it shows whole. The box is painted
+// showing the entry at its own width and once more widened: up to the end of the entry's text both
+// paintings must be the same (nothing of it cut or drawn over), and the text must end before the
+// box's arrow.
+inline std::string EntradaCerradaCortada(QComboBox& caja, int fila)
+{
+    const QString texto = testsupport::TextoVisibleDeEntrada(caja.itemText(fila));
+    if (texto.isEmpty()) return {};
+    const QSignalBlocker sinEventos(caja);
+    const int elegida = caja.currentIndex();
+    caja.setCurrentIndex(fila);
+    const QSize tamano = caja.size();
+    const QFontMetrics medidas(caja.font());
+    const auto sitio = [&caja](QStyle::SubControl parte) {
+        QStyleOptionComboBox opcion;
+        opcion.initFrom(&caja);
+        opcion.editable = caja.isEditable();
+        opcion.frame = caja.hasFrame();
+        opcion.subControls = QStyle::SC_All;
+        return caja.style()->subControlRect(QStyle::CC_ComboBox, &opcion, parte, &caja);
+    };
+    const QRect flecha = sitio(QStyle::SC_ComboBoxArrow);
+    const QImage enSuLugar = caja.grab().toImage();
+    caja.resize(tamano.width() + medidas.horizontalAdvance(caja.itemText(fila)) + 400, tamano.height());
+    const QRect campoLibre = sitio(QStyle::SC_ComboBoxEditField);
+    const QImage libre = caja.grab().toImage().copy(0, 0, campoLibre.right(), tamano.height());
+    caja.resize(tamano);
+    caja.setCurrentIndex(elegida);
+    const std::optional<int> fin =
+        FinDelTexto(libre, 4 * medidas.horizontalAdvance(u' '), medidas.horizontalAdvance(texto));
+    if (!fin) return "is not painted";
+    if (*fin >= flecha.left())
+        return "reaches the arrow (" + std::to_string(*fin + 1) + " > " + std::to_string(flecha.left()) + ")";
+    if (!MismasColumnas(enSuLugar, libre, *fin)) return "is cut in the closed box";
+    return {};
+}
+
 }  // namespace listas
+
+// Every entry of every drop-down box in sight, as the closed box shows it when it is chosen.
+inline std::vector<std::string> CajasCerradasCortadas(const QWidget& raiz)
+{
+    std::vector<std::string> cortes;
+    for (QComboBox* caja : raiz.findChildren<QComboBox*>()) {
+        if (!caja->isVisibleTo(&raiz) || caja->isEditable()) continue;
+        for (int fila = 0; fila < caja->count(); ++fila)
+            if (const std::string corte = listas::EntradaCerradaCortada(*caja, fila); !corte.empty())
+                cortes.push_back(raiz.objectName().toStdString() + "/" + caja->objectName().toStdString() + " \"" +
+                                 testsupport::TextoVisibleDeEntrada(caja->itemText(fila)).toStdString() + "\" " +
+                                 corte);
+    }
+    return cortes;
+}
 
 // Every entry of every drop-down list in sight, each list opened as the user opens it.
 inline std::vector<std::string> ListasCortadas(const QWidget& raiz)

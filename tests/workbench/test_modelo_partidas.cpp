@@ -50,6 +50,17 @@ protected:
     ModeloPartidas* modelo = nullptr;
 };
 
+// The list's amount column is as wide as the widest of its texts: the largest amount's or, with its
+// sign, the smallest's; an empty list has none.
+TEST_F(ModeloLista, LosImportesMasAnchosSonElMayorYElMenor)
+{
+    EXPECT_TRUE(modelo->TextosImporteExtremos().isEmpty());
+    agrega("00000001", "5", QDate(2024, 2, 1));
+    agrega("00000002", "-1234567,89", QDate(2024, 2, 2));
+    agrega("00000003", "99999,99", QDate(2024, 2, 3));
+    EXPECT_EQ(modelo->TextosImporteExtremos(), (QStringList{"-1234567,89", "99999,99"}));
+}
+
 TEST_F(ModeloLista, LasCeldasSeHacenDeLosValoresDeCadaPartida)
 {
     agrega("00000001", "1234,5", QDate(2024, 2, 1));

@@ -19,6 +19,7 @@
 #include "vouchers/FrmConsComprobantes.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
@@ -184,8 +185,13 @@ TEST_F(TextosEnteros, ElMarcoDeAplicacionEspecialTapaLasListas)
     QApplication::processEvents();
     QGroupBox* marco = testsupport::Control<QGroupBox>(*ventana, "frameAplicacionEspecial");
     ASSERT_TRUE(marco->isVisible());
-    const QImage enLaVentana = ventana->grab(QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size())).toImage();
-    const QImage solo = marco->grab().toImage();
+    // The part of it the window shows: a screen smaller than the window's design scrolls the rest.
+    const QWidget& vista = *qobject_cast<QAbstractScrollArea*>(ventana->centralWidget())->viewport();
+    const QRect enSitio = QRect(marco->mapTo(ventana.get(), QPoint(0, 0)), marco->size()) &
+                          QRect(vista.mapTo(ventana.get(), QPoint(0, 0)), vista.size());
+    ASSERT_FALSE(enSitio.isEmpty());
+    const QImage enLaVentana = ventana->grab(enSitio).toImage();
+    const QImage solo = marco->grab(enSitio.translated(-marco->mapTo(ventana.get(), QPoint(0, 0)))).toImage();
     EXPECT_EQ(enLaVentana.convertToFormat(QImage::Format_RGB32), solo.convertToFormat(QImage::Format_RGB32));
 }
 

@@ -328,8 +328,15 @@ void ListView::AddColumn(const QString& text, int widthPixels, Qt::Alignment ali
     flush();
     model_->columns.push_back(Column{text, widthPixels, alignment});
     model_->headersChanged();
-    for (size_t c = 0; c < model_->columns.size(); ++c)
-        setColumnWidth(static_cast<int>(c), std::max(1, model_->columns[c].width));
+    for (size_t c = 0; c < model_->columns.size(); ++c) applyWidth(static_cast<int>(c), model_->columns[c].width);
+}
+
+// A column given no width is hidden: the header would otherwise draw it at its minimum width, which
+// grows with the header's font, and show its caption and values.
+void ListView::applyWidth(int column, int widthPixels)
+{
+    setColumnHidden(column, widthPixels <= 0);
+    if (widthPixels > 0) setColumnWidth(column, widthPixels);
 }
 
 void ListView::setColumnSortKind(int column, ListSortKind kind)
@@ -356,7 +363,7 @@ void ListView::setColumnWidthPixels(int column, int widthPixels)
 {
     if (column < 0 || column >= ColumnCount()) raiseOutOfBounds(QStringLiteral("ListView"));
     model_->columns[static_cast<size_t>(column)].width = widthPixels;
-    setColumnWidth(column, std::max(0, widthPixels));
+    applyWidth(column, widthPixels);
 }
 
 int ListView::ColumnLeftPixels(int column) const

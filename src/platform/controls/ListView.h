@@ -77,7 +77,7 @@ public:
 
     // ---- Column headers ----------------------------------------------------------------------
     void ClearColumns();
-    // Adds a column at the end; the width is given in pixels.
+    // Adds a column at the end; the width is given in pixels (0 or less hides the column).
     void AddColumn(const QString& text, int widthPixels, Qt::Alignment alignment = Qt::AlignLeft);
     int ColumnCount() const;
     QString ColumnText(int column) const;  // 0-based
@@ -171,6 +171,7 @@ private:
     void scheduleFlush();
     void flush();
     int row(int index) const;  // raises 35600 (index out of bounds) for a bad index
+    void applyWidth(int column, int widthPixels);
     // The cell's text does not fit the room its column gives it.
     bool textoCortado(const QModelIndex& celda) const;
 

@@ -45,9 +45,10 @@ StatusBarPanel& StatusBar::Panels(const QString& key)
     throw rt::RuntimeError(rt::err::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
 
-void StatusBar::setPanelShares(std::vector<double> shares)
+void StatusBar::setPanelShares(std::vector<double> shares, int yieldingPanel)
 {
     shares_ = std::move(shares);
+    yielding_ = yieldingPanel;
     applyShares();
 }
 
@@ -57,6 +58,20 @@ void StatusBar::resizeEvent(QResizeEvent* event)
     applyShares();
 }
 
+namespace {
+
+// The width a panel needs to show its text whole: the text, its frame and margins, and the indent a
+// framed label keeps on its aligned side.
+int textWidth(const QLabel& label)
+{
+    const QFontMetrics metrics = label.fontMetrics();
+    const int indent =
+        label.indent() >= 0 ? label.indent() : (label.frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0);
+    return metrics.horizontalAdvance(label.text()) + 2 * label.frameWidth() + 2 * label.margin() + indent + 1;
+}
+
+}  // namespace
+
 void StatusBar::applyShares()
 {
     if (shares_.empty() || panels_.empty()) return;
@@ -65,8 +80,24 @@ void StatusBar::applyShares()
     const int spacing = 6 * static_cast<int>(panels_.size() + 1);
     const int usable = std::max(0, contentsRect().width() - grip - spacing);
     const std::size_t count = std::min(shares_.size(), panels_.size());
-    for (std::size_t i = 0; i < count; ++i)
-        panels_[i].label()->setFixedWidth(static_cast<int>(std::floor(usable * shares_[i])));
+    std::vector<int> widths(count);
+    for (std::size_t i = 0; i < count; ++i) widths[i] = static_cast<int>(std::floor(usable * shares_[i]));
+    if (yielding_ >= 1 && static_cast<std::size_t>(yielding_) <= count) {
+        // The panels' texts whole, when the yielding panel keeps its own share at least.
+        const auto yielding = static_cast<std::size_t>(yielding_ - 1);
+        std::vector<int> needs(count);
+        int rest = usable;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i == yielding) continue;
+            needs[i] = textWidth(*panels_[i].label());
+            rest -= needs[i];
+        }
+        if (rest >= widths[yielding]) {
+            needs[yielding] = rest;
+            widths = std::move(needs);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) panels_[i].label()->setFixedWidth(widths[i]);
 }
 
 }  // namespace ctl

@@ -36,8 +36,10 @@ public:
     StatusBarPanel& Panels(int index);           // 1-based; raises error 9 (subscript) out of range
     StatusBarPanel& Panels(const QString& key);  // case-insensitive; raises error 9 when absent
     // Each panel takes this share of the bar's usable width (by position), now and whenever the
-    // bar is resized, so the bar never forces its window wider.
-    void setPanelShares(std::vector<double> shares);
+    // bar is resized, so the bar never forces its window wider. Given a panel that yields its room
+    // (1-based), every other panel takes instead the width its text needs, and the yielding panel
+    // the rest, as long as that rest is not below its own share.
+    void setPanelShares(std::vector<double> shares, int yieldingPanel = 0);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +49,7 @@ private:
 
     std::deque<StatusBarPanel> panels_;
     std::vector<double> shares_;  // references to panels stay valid as panels are added
+    int yielding_ = 0;
 };
 
 }  // namespace ctl

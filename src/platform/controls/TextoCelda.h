@@ -11,4 +11,8 @@ namespace ctl {
 // (visualRect), font and check box; the text is read from the option.
 bool TextoCortadoEnCelda(const QAbstractItemView& vista, const QStyleOptionViewItem& opcion);
 
+// The width, in pixels, a column of the view needs so that the text shows whole in a cell of that
+// font (with no check box or picture): the text and the room the view's style keeps beside it.
+int AnchoCeldaParaTexto(const QAbstractItemView& vista, const QString& texto, const QFont& fuente);
+
 }  // namespace ctl

@@ -1,0 +1,211 @@
+// The workbench on the real display in every font size the style settings may give it (kv512rz.ini
+// beside the program), with amounts of seven and nine digits: every amount shows whole in both lists,
+// in the "Consulta" grids and in the totals; the applied amount's column stays hidden; the lists end
+// above the totals, their scroll bars in sight; the window opens inside the screen's available area
+// and reaches the rest of its design with scroll bars; no caption, header, cell or chosen business
+// unit is cut, and the status bar shows the server whole.
+#include "Recorrido.h"
+#include "workbench/VentanaFixture.h"
+
+#include "platform/controls/FlexGrid.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
+#include "platform/maker/SharedObjects.h"
+#include "workbench/Twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace ventanas {
+namespace {
+
+// The amounts the company's customer holds: a million and a hundred million, each on both sides.
+const char* const kImportes[] = {"1234567.89", "123456789.12"};
+
+class LetraDelEstilo : public wbtest::Ventana, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        // The style engine's fonts, read from the settings file in the program's folder.
+        workbench::servicios().AplicaEstilo = workbench::serviciosPredeterminados().AplicaEstilo;
+        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
+        EscribeAjustes(GetParam());
+        creaCuentasDeAsientos();
+        int numero = 0;
+        for (const char* tc : {"FC", "NC"})
+            for (const char* importe : kImportes) {
+                ++numero;
+                consulta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                                        "VALUES ('%1', '0901', '%2', 'A', 'CLI9001', '2024-05-0%3', %4)")
+                             .arg(QLatin1String(tc))
+                             .arg(numero, 8, 10, QLatin1Char('0'))
+                             .arg(numero)
+                             .arg(QLatin1String(importe)));
+            }
+        // An invoice of another branch applied to two credit notes: the "Consulta" grids hold both amounts.
+        for (const auto& [numeroNota, importe] : {std::pair{"00000003", kImportes[0]}, {"00000004", kImportes[1]}})
+            consulta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
+                                    "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('CLI9001','NC','0902',"
+                                    "'%1','A','FC','0902','00000001','A',%2)")
+                         .arg(QLatin1String(numeroNota), QLatin1String(importe)));
+        ventana = nuevaVentana();
+        Muestra(*ventana);
+        // The window manager frames the window in its own time.
+        static_cast<void>(QTest::qWaitFor([this] { return ventana->frameGeometry() != ventana->geometry(); }, 5000));
+    }
+
+    // The font size for the Windows user on the open database, and for no database at all (the style
+    // engine is told the database's name only once the session's layers are linked).
+    void EscribeAjustes(int puntos) const
+    {
+        QFile ajustes(QDir(programa.path()).filePath(QStringLiteral("kv512rz.ini")));
+        ASSERT_TRUE(ajustes.open(QIODevice::WriteOnly));
+        const QString usuario = zz::gEquipo().ObtieneUsuarioWindows().toUpper();
+        for (const QString& nombreBase : {db::gDB().gDBName.toUpper(), QString()})
+            ajustes.write(
+                QStringLiteral("[%1_%2FontSize]\nFontSize=%3\n").arg(usuario, nombreBase).arg(puntos).toUtf8());
+    }
+
+    void pestana(int tab) const
+    {
+        testsupport::Control<ctl::SSTab>(*ventana, "SSTab1")->setTab(tab);
+        QApplication::processEvents();
+    }
+    template <class Control>
+    Control* control(const char* nombre) const
+    {
+        return testsupport::Control<Control>(*ventana, nombre);
+    }
+    void agrega(const std::string& donde, const Cortes& nuevos) { Agrega(cortes, donde, nuevos); }
+
+    // Each amount box of the totals shows its text whole, and none lies over another or its caption.
+    void revisaTotales()
+    {
+        const std::vector<const QLabel*> totales = {control<QLabel>("lblIZQ"), control<QLabel>("lblIZQImp"),
+                                                    control<QLabel>("lblDif"), control<QLabel>("lblDifImp"),
+                                                    control<QLabel>("lblDer"), control<QLabel>("lblDerImp")};
+        for (size_t i = 0; i < totales.size(); ++i) {
+            const QLabel& total = *totales[i];
+            const int necesita =
+                static_cast<int>(std::ceil(QFontMetricsF(total.font()).horizontalAdvance(total.text()))) +
+                2 * total.frameWidth() + 2 * total.margin();
+            if (necesita > total.width())
+                cortes.push_back("total \"" + total.text().toStdString() + "\" (" + std::to_string(necesita) + " > " +
+                                 std::to_string(total.width()) + ")");
+            if (i + 1 < totales.size() && total.geometry().right() >= totales[i + 1]->geometry().left())
+                cortes.push_back("total \"" + total.text().toStdString() + "\" runs into \"" +
+                                 totales[i + 1]->text().toStdString() + "\"");
+        }
+    }
+
+    // The lists end above the totals, so their horizontal scroll bars stay in sight.
+    void revisaFinDeListas()
+    {
+        const QWidget& totales = *control<QFrame>("FrmContador");
+        const int arriba = totales.mapTo(ventana.get(), QPoint(0, 0)).y();
+        for (const char* nombre : {"Lvw1", "Lvw2"}) {
+            const ctl::ListView& lista = *control<ctl::ListView>(nombre);
+            const int abajo = lista.mapTo(ventana.get(), QPoint(0, lista.height())).y();
+            if (abajo > arriba)
+                cortes.push_back(std::string(nombre) + " ends " + std::to_string(abajo - arriba) +
+                                 " px under the totals");
+        }
+    }
+
+    // The tabs lie inside the window, or a scroll area that holds them reaches all of them.
+    void revisaAlcance()
+    {
+        const QWidget& pestanas = *control<ctl::SSTab>("SSTab1");
+        const QScrollArea* area = nullptr;
+        for (const QWidget* w = pestanas.parentWidget(); w != nullptr && area == nullptr; w = w->parentWidget())
+            area = qobject_cast<const QScrollArea*>(w);
+        const QWidget& marco = area != nullptr ? *area->widget() : static_cast<const QWidget&>(*ventana);
+        if (!marco.rect().contains(QRect(pestanas.mapTo(&marco, QPoint(0, 0)), pestanas.size())))
+            cortes.push_back("the tabs reach past the area that shows them");
+        if (area == nullptr) return;
+        const QSize falta = area->widget()->size() - area->viewport()->size();
+        const auto alcanza = [](const QScrollBar& barra, int resto) {
+            return (barra.isVisible() ? barra.maximum() : 0) == std::max(0, resto);
+        };
+        if (!alcanza(*area->horizontalScrollBar(), falta.width()) ||
+            !alcanza(*area->verticalScrollBar(), falta.height()))
+            cortes.push_back("the scroll bars do not reach the whole design");
+    }
+
+    QTemporaryDir programa;
+    Cortes cortes;
+};
+
+TEST_P(LetraDelEstilo, CadaImporteYCadaTextoSeVenEnterosYLaVentanaCabeEnLaPantalla)
+{
+    const int puntos = GetParam();
+    ctl::ListView& izquierda = *control<ctl::ListView>("Lvw1");
+    ctl::ListView& derecha = *control<ctl::ListView>("Lvw2");
+    ASSERT_EQ(std::lround(izquierda.font().pointSizeF()), puntos) << "the style settings were not read";
+
+    // Inside the screen, and the rest of the design within reach of scroll bars.
+    const QRect pantalla = ventana->screen()->availableGeometry();
+    EXPECT_TRUE(pantalla.contains(ventana->frameGeometry()))
+        << ventana->frameGeometry().x() << "," << ventana->frameGeometry().y() << " "
+        << ventana->frameGeometry().width() << "x" << ventana->frameGeometry().height();
+    revisaAlcance();
+
+    // The lists with both accounts' amounts, every item marked: the totals add them up.
+    cargaCuenta(QStringLiteral("CLI9001"));
+    ASSERT_EQ(izquierda.Count(), 2);
+    ASSERT_EQ(derecha.Count(), 2);
+    ventana->CmdMarcaIzq_Click();
+    ventana->CmdMarcaDer_Click();
+    QApplication::processEvents();
+    for (ctl::ListView* lista : {&izquierda, &derecha}) {
+        EXPECT_GE(lista->ColumnWidthPixels(4), workbench::Px(1100));
+        EXPECT_TRUE(lista->header()->isSectionHidden(7)) << "the applied amount shows at " << puntos << " points";
+    }
+    revisaTotales();
+    revisaFinDeListas();
+    agrega("tab 1", testsupport::TextosCortados(*ventana, {control<QLabel>("LblNombre")}));
+    agrega("tab 1", CeldasCortadas(*ventana));
+    // The business units chosen one by one show whole in the closed box.
+    agrega("tab 1", CajasCerradasCortadas(*ventana));
+
+    // The applications of the other branch's invoice.
+    pestana(0);
+    ventana->MostrarDetalleDelComprobante(QStringLiteral("FC"), QStringLiteral("090200000001A"), QStringLiteral("0"));
+    QApplication::processEvents();
+    for (const char* nombre : {"MSFlexGrid1", "MSFlexGrid2"}) {
+        const ctl::FlexGrid& grilla = *control<ctl::FlexGrid>(nombre);
+        ASSERT_EQ(grilla.Rows(), 4) << nombre;
+        EXPECT_GE(grilla.columnWidth(4), QFontMetrics(grilla.font()).horizontalAdvance(QString(10, u'X')));
+        EXPECT_TRUE(grilla.isColumnHidden(6)) << nombre << ": the ID shows at " << puntos << " points";
+    }
+    agrega("tab 0", testsupport::TextosCortados(*ventana));
+    agrega("tab 0", CeldasCortadas(*ventana));
+    // The history's paged grid lays out its own bars (left out here).
+    pestana(2);
+    agrega("tab 2", testsupport::TextosCortados(*ventana, {control<QWidget>("VxDbGrid1")}));
+
+    // The server's panel shows it whole, and its tooltip carries it.
+    const QLabel& servidor = *control<ctl::StatusBar>("sbStatusBar")->Panels(QStringLiteral("SERVER")).label();
+    EXPECT_EQ(servidor.toolTip(), servidor.text());
+    // A framed label keeps half an "x" of indent on its aligned side.
+    EXPECT_LE(servidor.fontMetrics().horizontalAdvance(servidor.text()) + 2 * servidor.margin() +
+                  servidor.fontMetrics().horizontalAdvance(u'x') / 2,
+              servidor.contentsRect().width())
+        << servidor.text().toStdString();
+
+    EXPECT_TRUE(cortes.empty()) << puntos << " points:" << Lista(cortes);
+}
+
+INSTANTIATE_TEST_SUITE_P(TamanosDeLetra, LetraDelEstilo, ::testing::Range(8, 17),
+                         [](const ::testing::TestParamInfo<int>& caso) { return std::to_string(caso.param) + "pt"; });
+
+}  // namespace
+}  // namespace ventanas
