@@ -177,12 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, CajaDeLaSesion,
                          [](const ::testing::TestParamInfo<CasoCaja>& caso) { return std::string(caso.param.nombre); });
 
 // With the message panel yielding its room, the session's panels show their texts whole (a server's
-// folder is long) while the message panel keeps its own share at least; a bar too narrow for that
-// keeps the shares, and the tooltips carry the texts.
+// folder is long) while the message panel keeps its own share at least; on a bar too narrow for
+// that the message panel keeps its share and the others share the rest, the shortest texts whole
+// first, and the tooltips carry the texts cut.
 struct CasoCesion {
     const char* nombre;
     int ancho;
-    bool enteros;
+    int enteros;  // the panels from the last that show whole: 6 all of them, 5 all but the server
 };
 void PrintTo(const CasoCesion& caso, std::ostream* os) { *os << caso.nombre; }
 
@@ -217,13 +218,20 @@ TEST_P(CesionDelMensaje, LosPanelesMuestranSusTextosMientrasElMensajeConserveSuP
 
     barra->setPanelShares(partes, 1);
     const std::vector<int> cedidos = anchos();
-    if (!caso.enteros) {
-        EXPECT_EQ(cedidos, porPartes);
-        return;
-    }
-    EXPECT_GE(cedidos[0], porPartes[0]);
-    for (int i = 2; i <= barra->PanelCount(); ++i)
+    if (caso.enteros == 6)
+        EXPECT_GE(cedidos[0], porPartes[0]);
+    else
+        EXPECT_EQ(cedidos[0], porPartes[0]);
+    for (int i = barra->PanelCount() - caso.enteros + 1; i <= barra->PanelCount(); ++i)
         EXPECT_TRUE(entero(*barra->Panels(i).label())) << barra->Panels(i).Text().toStdString();
+    // A cut panel takes no less than a whole one (to the pixel the even parts round to): the room
+    // goes to the longer texts.
+    for (int i = 2; i <= barra->PanelCount(); ++i) {
+        if (entero(*barra->Panels(i).label())) continue;
+        for (int j = 2; j <= barra->PanelCount(); ++j)
+            EXPECT_GE(cedidos[static_cast<size_t>(i - 1)], cedidos[static_cast<size_t>(j - 1)] - 1)
+                << barra->Panels(i).Text().toStdString() << " beside " << barra->Panels(j).Text().toStdString();
+    }
     // The bar still fits its width.
     int total = 0;
     for (const int ancho : cedidos) total += ancho;
@@ -231,7 +239,8 @@ TEST_P(CesionDelMensaje, LosPanelesMuestranSusTextosMientrasElMensajeConserveSuP
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchos, CesionDelMensaje,
-                         ::testing::Values(CasoCesion{"Amplia", 1200, true}, CasoCesion{"Estrecha", 500, false}),
+                         ::testing::Values(CasoCesion{"Amplia", 1200, 6}, CasoCesion{"Media", 850, 5},
+                                           CasoCesion{"Estrecha", 500, 0}),
                          [](const ::testing::TestParamInfo<CasoCesion>& caso) {
                              return std::string(caso.param.nombre);
                          });

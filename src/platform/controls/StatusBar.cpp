@@ -70,6 +70,26 @@ int textWidth(const QLabel& label)
     return metrics.horizontalAdvance(label.text()) + 2 * label.frameWidth() + 2 * label.margin() + indent + 1;
 }
 
+// Shares `room` among the panels but `skipped` by what their texts need, the shortest first: each
+// takes its need or an even part of what is left, whichever is less, so only the texts too long
+// for that room are cut, and the room they leave goes to the longer ones.
+std::vector<int> shareByNeed(const std::vector<int>& needs, std::size_t skipped, int room)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        if (i != skipped) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&needs](std::size_t a, std::size_t b) { return needs[a] < needs[b]; });
+    std::vector<int> widths(needs.size());
+    int left = static_cast<int>(order.size());
+    for (const std::size_t i : order) {
+        widths[i] = std::max(0, std::min(needs[i], room / left));
+        room -= widths[i];
+        --left;
+    }
+    return widths;
+}
+
 }  // namespace
 
 void StatusBar::applyShares()
@@ -95,6 +115,12 @@ void StatusBar::applyShares()
         if (rest >= widths[yielding]) {
             needs[yielding] = rest;
             widths = std::move(needs);
+        } else {
+            // Not every text fits beside the yielding panel's share: it keeps that share, and the
+            // others share the rest by need (a long server folder is cut, its tooltip carries it).
+            const int share = widths[yielding];
+            widths = shareByNeed(needs, yielding, usable - share);
+            widths[yielding] = share;
         }
     }
     for (std::size_t i = 0; i < count; ++i) panels_[i].label()->setFixedWidth(widths[i]);

@@ -38,7 +38,8 @@ public:
     // Each panel takes this share of the bar's usable width (by position), now and whenever the
     // bar is resized, so the bar never forces its window wider. Given a panel that yields its room
     // (1-based), every other panel takes instead the width its text needs, and the yielding panel
-    // the rest, as long as that rest is not below its own share.
+    // the rest, as long as that rest is not below its own share; when it would be, the yielding
+    // panel keeps its share and the others share the rest, the shortest texts whole first.
     void setPanelShares(std::vector<double> shares, int yieldingPanel = 0);
 
 protected:
