@@ -7,6 +7,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/ListaDesplegable.h"
+#include "platform/controls/MedidaTexto.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/maker/Utilidades.h"
@@ -43,6 +45,19 @@ const QColor kColorAscendente(217, 246, 210);
 const QColor kColorDescendente(238, 214, 238);
 const QColor kColorEncontrado(192, 232, 232);
 const QString kAvisoUsuario = QStringLiteral("Aviso al Usuario");
+
+// The design's places of the parts the layout moves, in twips.
+constexpr CajaTwips kDisenoFiltros{45, -60, 8205, 540};
+constexpr CajaTwips kDisenoGrilla{45, 465, 8175, 4125};
+constexpr CajaTwips kDisenoComandos{60, 4530, 8145, 600};
+// The part of each bar in sight, from its top edge, in twips: the filter bar starts above the
+// control and the grid lies over its foot; the grid's foot lies over the command bar's top.
+constexpr int kFiltrosVistaArriba = 60;
+constexpr int kFiltrosVistaAbajo = kDisenoGrilla.Top - kDisenoFiltros.Top;
+constexpr int kComandosVistaArriba = 65;
+constexpr int kComandosVistaAbajo = kDisenoComandos.Height;
+
+constexpr int Px(int twips) { return twips / kTwipsPorPixel; }
 
 std::optional<QString>& lineaComandosPrueba()
 {
@@ -129,6 +144,7 @@ VxDbGridUDB::VxDbGridUDB(QWidget* parent) : QWidget(parent)
     MsFlexGrid = MSFlexGrid1;
     TxtEdit = txtEdit1;
     setEnabled(false);
+    arribaGrilla_ = kDisenoGrilla.Top;
     resize(8265 / kTwipsPorPixel, 5370 / kTwipsPorPixel);
 }
 
@@ -154,12 +170,12 @@ CajaTwips VxDbGridUDB::Caja(const QWidget* control) const { return cajas_.value(
 void VxDbGridUDB::CreaControles()
 {
     FrmFiltros = new QFrame(this);
-    Coloca(FrmFiltros, {45, -60, 8205, 540});
+    Coloca(FrmFiltros, kDisenoFiltros);
     MSFlexGrid1 = new ctl::FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    Coloca(MSFlexGrid1, {45, 465, 8175, 4125});
+    Coloca(MSFlexGrid1, kDisenoGrilla);
     FrmComandos = new QFrame(this);
-    Coloca(FrmComandos, {60, 4530, 8145, 600});
+    Coloca(FrmComandos, kDisenoComandos);
     CreaBarraFiltros();
     CreaBarraComandos();
 
@@ -207,7 +223,6 @@ void VxDbGridUDB::CreaBarraFiltros()
         etiqueta->setStyleSheet(QStringLiteral("color: rgb(64, 64, 64);"));
     }
     CboFiltroCampo = new QComboBox(FrmFiltros);
-    CboFiltroCampo->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its hint follows the names offered
     Coloca(CboFiltroCampo, {2805, 165, 1530, 315});
     Toolbar1 = new QToolBar(FrmFiltros);
     Toolbar1->setIconSize(QSize(16, 16));
@@ -297,7 +312,8 @@ void VxDbGridUDB::CreaBarraComandos()
         if (indice >= 0) cboPagSelect_Click();
     });
     Toolbar2 = new QToolBar(FrmComandos);
-    Coloca(Toolbar2, {5655, 180, 555, 660});
+    // One row of buttons high: the design's 660 twips reach past the bar's foot.
+    Coloca(Toolbar2, {5655, 180, 555, 330});
     auto* orden = new QToolButton(Toolbar2);
     orden->setText(QStringLiteral("⇅"));
     orden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
@@ -612,40 +628,49 @@ void VxDbGridUDB::showEvent(QShowEvent* event)
     Disponer(width() * kTwipsPorPixel, height() * kTwipsPorPixel);
 }
 
+// In larger fonts than the design's each bar is as much taller as its controls need (creceFiltros_,
+// creceComandos_): the grid gives up that room and the bars keep their feet where the design has them.
 void VxDbGridUDB::Disponer(int W, int H)
 {
+    AcomodaBarras();
     CajaTwips grilla = Caja(MSFlexGrid1);
     CajaTwips comandos = Caja(FrmComandos);
     CajaTwips filtros = Caja(FrmFiltros);
+    comandos.Height = kDisenoComandos.Height + creceComandos_;
+    filtros.Height = kDisenoFiltros.Height + creceFiltros_;
     // The status line is as tall as its font needs, so the order it shows keeps its letters' feet.
     constexpr int kMargenesBarra = 6;  // the status bar's own room above and below its panels, in pixels
     const QLabel& panel = *StatusBar1->Panels(1).label();
     const int altoEstado =
-        std::max(Caja(StatusBar1).Height, (panel.sizeHint().height() + kMargenesBarra) * kTwipsPorPixel);
+        std::max(Caja(StatusBar1).Height, (ctl::AltoDeTexto(panel, panel.width()) + kMargenesBarra) * kTwipsPorPixel);
     CajaTwips estado = {0, H - altoEstado, W, altoEstado};
     const int S = estado.Height;
+    const int crecen = creceFiltros_ + creceComandos_;
+    // A filter bar above the grid pushes it down by what it grew.
+    const int bajoFiltros = AlignFilterBar_ == 2 ? 0 : creceFiltros_;
     if (AlignCommandBar_ == 1) {
-        grilla.Height = H - 1000 - S;
+        grilla.Height = H - 1000 - S - crecen;
         grilla.Width = W - 100;
         comandos.Width = grilla.Width;
         comandos.Top = 0;
-        grilla.Top = comandos.Height;
+        arribaGrilla_ = kDisenoComandos.Height;
     } else if (AlignCommandBar_ >= 0 && AlignCommandBar_ <= 4) {
-        grilla.Height = H - 1000 - S;
+        grilla.Height = H - 1000 - S - crecen;
         grilla.Width = W - 100;
-        comandos.Top = grilla.Height + 400;
+        comandos.Top = grilla.Height + 400 + bajoFiltros;
         comandos.Width = grilla.Width;
     }
     if (AlignFilterBar_ == 2) {
-        grilla.Height = H - 1000 - S;
+        grilla.Height = H - 1000 - S - crecen;
         grilla.Width = W - 100;
-        filtros.Top = grilla.Height + 600;
+        filtros.Top = grilla.Height + 600 + creceComandos_;
         filtros.Width = grilla.Width;
     } else if (AlignFilterBar_ >= 0 && AlignFilterBar_ <= 4) {
-        grilla.Height = H - 1000 - S;
+        grilla.Height = H - 1000 - S - crecen;
         grilla.Width = W - 100;
         filtros.Width = grilla.Width;
     }
+    grilla.Top = arribaGrilla_ + (arribaGrilla_ == kDisenoGrilla.Top ? bajoFiltros : creceComandos_);
     CajaTwips barra = Caja(Pbar);
     barra.Top = estado.Top + 60;
     barra.Left = W - barra.Width - 100;
@@ -658,52 +683,114 @@ void VxDbGridUDB::Disponer(int W, int H)
     Coloca(StatusBar1, estado);
     Coloca(Pbar, barra);
     Coloca(CmdCancel, cancelar);
-    AcomodaTextos();
 }
 
 void VxDbGridUDB::AcomodaTextos()
 {
+    // Fonts that change a bar's height change the grid's room too: the whole control is laid out.
+    if (AcomodaBarras()) Disponer(width() * kTwipsPorPixel, height() * kTwipsPorPixel);
+}
+
+bool VxDbGridUDB::AcomodaBarras()
+{
+    AcomodaAnchos();
+    const int filtros = AcomodaAltos(*FrmFiltros, kFiltrosVistaArriba, kFiltrosVistaAbajo);
+    const int comandos = AcomodaAltos(*FrmComandos, kComandosVistaArriba, kComandosVistaAbajo);
+    const bool cambian = filtros != creceFiltros_ || comandos != creceComandos_;
+    creceFiltros_ = filtros;
+    creceComandos_ = comandos;
+    return cambian;
+}
+
+void VxDbGridUDB::AcomodaAnchos()
+{
     // The bars keep their design places, except that a caption wider than its place in the fonts
     // found here takes the room it needs and the controls after it move right by as much.
-    const auto px = [](int twips) { return twips / kTwipsPorPixel; };
     const auto necesita = [](const QLabel* etiqueta) {
         return QFontMetrics(etiqueta->font()).horizontalAdvance(etiqueta->text()) + 6;
     };
     const auto corre = [&](QWidget* barra, int desde, int cuanto) {
         for (QWidget* control : barra->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (cajas_.contains(control) && Caja(control).Left >= desde)
-                control->move(px(Caja(control).Left) + cuanto, control->y());
+                control->move(Px(Caja(control).Left) + cuanto, control->y());
     };
     // Each caption with the control that follows it on its bar.
     const auto ensancha = [&](QWidget* barra, QLabel* etiqueta, QWidget* siguiente, int& corrido) {
-        const int lugar = px(Caja(siguiente).Left) - px(Caja(etiqueta).Left) - 4;
+        const int lugar = Px(Caja(siguiente).Left) - Px(Caja(etiqueta).Left) - 4;
         const int crece = std::max(0, necesita(etiqueta) - lugar);
-        etiqueta->resize(std::max(px(Caja(etiqueta).Width), necesita(etiqueta)), etiqueta->height());
+        etiqueta->resize(std::max(Px(Caja(etiqueta).Width), necesita(etiqueta)), etiqueta->height());
         corrido += crece;
         corre(barra, Caja(siguiente).Left, corrido);
     };
+    // A control as wide as its contents need, and what stands after it moved over by as much.
+    const auto aLoAncho = [&](QWidget* barra, QWidget* control, int ancho, int& corrido) {
+        const int crece = std::max(0, ancho - Px(Caja(control).Width));
+        control->resize(Px(Caja(control).Width) + crece, control->height());
+        corrido += crece;
+        corre(barra, Caja(control).Left + Caja(control).Width, corrido);
+    };
     int corrido = 0;
     ensancha(FrmFiltros, Label1, CboRegistros, corrido);
-    Label2->move(px(Caja(Label2).Left) + corrido, Label2->y());
+    Label2->move(Px(Caja(Label2).Left) + corrido, Label2->y());
     ensancha(FrmFiltros, Label2, CboFiltroCampo, corrido);
-    // The field box as wide as the longest field name it offers.
-    const int crece = std::max(0, CboFiltroCampo->sizeHint().width() - px(Caja(CboFiltroCampo).Width));
-    CboFiltroCampo->resize(px(Caja(CboFiltroCampo).Width) + crece, CboFiltroCampo->height());
-    corrido += crece;
-    corre(FrmFiltros, Caja(Toolbar1).Left, corrido);
-    // The bar as wide and as tall as its buttons need in the style and fonts in force, so that none
-    // of them hides behind the overflow arrow; the search box follows it.
-    const QSize barra = Toolbar1->sizeHint();
-    const int creceBarra = std::max(0, barra.width() + 2 - px(Caja(Toolbar1).Width));
-    Toolbar1->resize(px(Caja(Toolbar1).Width) + creceBarra, std::max(px(Caja(Toolbar1).Height), barra.height()));
-    corre(FrmFiltros, Caja(txtBuscar).Left, corrido + creceBarra);
+    // The field box as wide as the longest field name it offers; the toolbar as wide as its buttons
+    // need in the style and fonts in force, so that none of them hides behind the overflow arrow.
+    aLoAncho(FrmFiltros, CboFiltroCampo, ctl::AnchoCajaCerrada(*CboFiltroCampo), corrido);
+    aLoAncho(FrmFiltros, Toolbar1, Toolbar1->sizeHint().width() + 2, corrido);
 
     // The page count on its white plate.
-    corrido = std::max(0, necesita(lblPaginas) - px(Caja(lblPaginas).Width));
-    lblPaginas->resize(px(Caja(lblPaginas).Width) + corrido, lblPaginas->height());
-    Shape1->resize(px(Caja(Shape1).Width) + corrido, Shape1->height());
+    corrido = std::max(0, necesita(lblPaginas) - Px(Caja(lblPaginas).Width));
+    lblPaginas->resize(Px(Caja(lblPaginas).Width) + corrido, lblPaginas->height());
+    Shape1->resize(Px(Caja(Shape1).Width) + corrido, Shape1->height());
     corre(FrmComandos, Caja(cmdSiguiente).Left, corrido);
     ensancha(FrmComandos, lblPagSelect, cboPagSelect, corrido);
+    aLoAncho(FrmComandos, Toolbar2, Toolbar2->sizeHint().width() + 2, corrido);
+    aLoAncho(FrmComandos, ImgOrdenN, ctl::AnchoDeTexto(*ImgOrdenN), corrido);
+    aLoAncho(FrmComandos, cmdColumnas, ctl::AnchoDeTexto(*cmdColumnas), corrido);
+}
+
+int VxDbGridUDB::AltoEnFuente(const QWidget& control) const
+{
+    const int diseno = Px(Caja(&control).Height);
+    // A toolbar is as tall as its buttons; the white plate keeps its rim around the page count.
+    if (const auto* barra = qobject_cast<const QToolBar*>(&control)) return barra->sizeHint().height();
+    if (&control == Shape1) return std::max(diseno, AltoEnFuente(*lblPaginas) + diseno - Px(Caja(lblPaginas).Height));
+    return std::max(diseno, ctl::AltoDeTexto(control, control.width()));
+}
+
+int VxDbGridUDB::AcomodaAltos(QWidget& barra, int vistaArriba, int vistaAbajo)
+{
+    // Each control as tall as its text needs, about the middle of its design place; a toolbar counts
+    // by its buttons, its own rim may lie out of sight.
+    struct Lugar {
+        QWidget* control;
+        int arriba;
+        int alto;
+    };
+    std::vector<Lugar> lugares;
+    int sobraArriba = 0;
+    int sobraAbajo = 0;
+    for (QWidget* control : barra.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!cajas_.contains(control)) continue;
+        const CajaTwips caja = Caja(control);
+        const int alto = AltoEnFuente(*control);
+        const int arriba = Px(caja.Top) - (alto - Px(caja.Height)) / 2;
+        int borde = 0;
+        if (const auto* herramientas = qobject_cast<const QToolBar*>(control)) {
+            int botones = 0;
+            for (QAction* accion : herramientas->actions())
+                if (const QWidget* boton = herramientas->widgetForAction(accion))
+                    botones = std::max(botones, boton->sizeHint().height());
+            borde = std::max(0, (alto - botones) / 2);
+        }
+        sobraArriba = std::max(sobraArriba, Px(vistaArriba) - (arriba + borde));
+        sobraAbajo = std::max(sobraAbajo, arriba + alto - borde - Px(vistaAbajo));
+        lugares.push_back({control, arriba, alto});
+    }
+    // What reaches above the part in sight moves down, and the bar grows by what then reaches below it.
+    for (const Lugar& lugar : lugares)
+        lugar.control->setGeometry(lugar.control->x(), lugar.arriba + sobraArriba, lugar.control->width(), lugar.alto);
+    return (sobraArriba + std::max(0, sobraAbajo + sobraArriba)) * kTwipsPorPixel;
 }
 
 // ---- Statement analysis and column discovery -----------------------------------------------------

@@ -226,7 +226,7 @@ public:
     // Design geometry in twips, and the layout that follows the control's size.
     CajaTwips Caja(const QWidget* control) const;
     void Disponer(int anchoTwips, int altoTwips);
-    // Captions wider than their design place in the current fonts take the room they need.
+    // Captions wider or taller than their design place in the current fonts take the room they need.
     void AcomodaTextos();
 
 signals:
@@ -266,6 +266,14 @@ private:
     void CreaBarraComandos();
     void ConectaRelevos();
     void Coloca(QWidget* control, const CajaTwips& caja);
+    // Lays out the bars' controls in the fonts in force; true when a bar's height changed.
+    bool AcomodaBarras();
+    void AcomodaAnchos();
+    // Places the bar's controls top to bottom; returns how much taller than its design the bar must
+    // be, in twips. `vistaArriba` and `vistaAbajo` bound the part of the bar in sight.
+    int AcomodaAltos(QWidget& barra, int vistaArriba, int vistaAbajo);
+    // The height, in pixels, a control of a bar takes in its font: never less than its design's.
+    int AltoEnFuente(const QWidget& control) const;
     // A property's Let: stores the value, then tells the container under the property's key.
     template <typename T>
     void Asigna(T& miembro, const T& valor, const QString& clave)
@@ -312,6 +320,11 @@ private:
     QMenu* menuOrden_ = nullptr;
     QMap<QString, QToolButton*> botones_;
     QMap<const QWidget*, CajaTwips> cajas_;
+    // How much taller than their design the bars are in the fonts in force, in twips, and the grid's
+    // top as the alignments leave it in the design's fonts.
+    int creceFiltros_ = 0;
+    int creceComandos_ = 0;
+    int arribaGrilla_ = 0;
     std::optional<ParametrosConexionGrilla> parametros_;
 
     short OrdenSent_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/VbText.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListaDesplegable.h"
+#include "platform/controls/MedidaTexto.h"
 #include "platform/controls/SSTab.h"
 #include "platform/controls/StatusBar.h"
 #include "platform/controls/Toolbar.h"
@@ -67,55 +68,6 @@ void Coloca(QWidget* w, int izquierda, int arriba, int ancho, int alto)
     const QRect diseno(izquierda, arriba, ancho, alto);
     w->setProperty(kLugarDiseno, diseno);
     w->setGeometry(Escalado(diseno, 1.0, 1.0));
-}
-
-// The width a control's fixed caption needs in its own font; 0 for controls whose text is data.
-int AnchoDeTexto(const QWidget* w)
-{
-    if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
-        if (etiqueta->wordWrap() || etiqueta->text().isEmpty()) return 0;
-        return etiqueta->sizeHint().width();
-    }
-    if (const auto* boton = qobject_cast<const QPushButton*>(w)) {
-        // The text and the button's bevel; a style's minimum button width is no caption's need.
-        constexpr int kBisel = 16;
-        return boton->fontMetrics().horizontalAdvance(boton->text().remove(u'&')) + kBisel;
-    }
-    if (qobject_cast<const QCheckBox*>(w)) return w->sizeHint().width();
-    return 0;
-}
-
-// The height a control needs for one line of its text in its own font (a wrapped caption: its lines
-// in the width it is given); 0 for controls that show no text of their own.
-int AltoDeTexto(const QWidget* w, int ancho)
-{
-    const int linea = w->fontMetrics().height();
-    if (const auto* etiqueta = qobject_cast<const QLabel*>(w)) {
-        if (etiqueta->wordWrap() && !etiqueta->text().isEmpty()) return etiqueta->heightForWidth(ancho);
-        return linea + 2 * etiqueta->frameWidth() + 2 * etiqueta->margin();
-    }
-    // Buttons and check boxes keep a pixel of bevel above and below their text; fields and drop-downs
-    // a frame of two.
-    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QCheckBox*>(w)) return linea + 2;
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)) return linea + 4;
-    return 0;
-}
-
-// The width a closed drop-down needs to show the widest of its entries whole (the part before the
-// run of blanks that hides a code at the right), as the box's style measures its own contents.
-int AnchoUnidades(const QComboBox& caja)
-{
-    int texto = 0;
-    for (int i = 0; i < caja.count(); ++i)
-        texto = std::max(texto, caja.fontMetrics().horizontalAdvance(ctl::TextoALaVista(caja.itemText(i))));
-    if (texto == 0) return 0;
-    QStyleOptionComboBox opcion;
-    opcion.initFrom(&caja);
-    opcion.editable = caja.isEditable();
-    opcion.frame = caja.hasFrame();
-    return caja.style()
-        ->sizeFromContents(QStyle::CT_ComboBox, &opcion, QSize(texto, caja.fontMetrics().height()), &caja)
-        .width();
 }
 
 // One step of the layout rules: a step that fails (a negative size while the window is minimised) is
@@ -649,7 +601,7 @@ FrmRastreoImputes::Escala FrmRastreoImputes::EscalaParaTextos() const
     for (const QWidget* w : controles) {
         const QVariant lugar = w->property(kLugarDiseno);
         const int diseno = lugar.isValid() ? Px(lugar.toRect().width()) : 0;
-        const int necesita = AnchoDeTexto(w);
+        const int necesita = ctl::AnchoDeTexto(*w);
         if (diseno > 0 && necesita > 0)
             escala.horizontal = std::max(escala.horizontal, static_cast<double>(necesita) / diseno);
     }
@@ -659,7 +611,7 @@ FrmRastreoImputes::Escala FrmRastreoImputes::EscalaParaTextos() const
         if (!lugar.isValid()) continue;
         const QRect ancho = Escalado(lugar.toRect(), escala.horizontal, 1.0);
         const int diseno = ancho.height();
-        const int necesita = AltoDeTexto(w, ancho.width());
+        const int necesita = ctl::AltoDeTexto(*w, ancho.width());
         if (diseno > 0 && necesita > 0)
             escala.vertical = std::max(escala.vertical, static_cast<double>(necesita) / diseno);
     }
@@ -674,7 +626,7 @@ void FrmRastreoImputes::AjustaAlTexto()
             w->setGeometry(Escalado(lugar.toRect(), escala_.horizontal, escala_.vertical));
     // The business units are data: the closed box shows the widest of them whole, and what stands at
     // its right on the filter frame moves over by as much.
-    const int extra = std::max(0, AnchoUnidades(*cmbUnegocio) - cmbUnegocio->width());
+    const int extra = std::max(0, ctl::AnchoCajaCerrada(*cmbUnegocio) - cmbUnegocio->width());
     if (extra > 0) {
         cmbUnegocio->resize(cmbUnegocio->width() + extra, cmbUnegocio->height());
         FrmPedido->move(FrmPedido->x() + extra, FrmPedido->y());

@@ -453,6 +453,38 @@ TEST_F(Grilla, LayoutFollowsTheSizeAndTheAlignments)
     }
 }
 
+// In a font larger than the design's the bars grow: the filter bar's foot still lies on the grid's
+// top, the command bar's top under the grid's foot and its own foot on the status line, as designed.
+TEST_F(Grilla, InALargerFontTheBarsGrowAndTheGridGivesThemTheRoom)
+{
+    grid::VxDbGridUDB g;
+    g.setAlignCommandBar(2);
+    g.setAlignFilterBar(1);
+    g.Disponer(9000, 6000);
+    const int altoGrilla = g.Caja(g.MSFlexGrid1).Height;
+    QFont grande = g.font();
+    grande.setPointSize(20);
+    g.setFont(grande);
+    g.Disponer(9000, 6000);
+    const grid::CajaTwips filtros = g.Caja(g.FrmFiltros);
+    const grid::CajaTwips rejilla = g.Caja(g.MSFlexGrid1);
+    const grid::CajaTwips comandos = g.Caja(g.FrmComandos);
+    EXPECT_GT(filtros.Height, 540);
+    EXPECT_EQ(filtros.Top, -60);
+    EXPECT_EQ(rejilla.Top - (filtros.Top + filtros.Height), 465 - (-60 + 540));
+    EXPECT_EQ(rejilla.Top + rejilla.Height - comandos.Top, 65);
+    EXPECT_EQ(comandos.Top + comandos.Height, g.Caja(g.StatusBar1).Top);
+    EXPECT_LT(rejilla.Height, altoGrilla);
+    // Every control of the bars is as tall as its text.
+    for (const QWidget* barra : {static_cast<QWidget*>(g.FrmFiltros), static_cast<QWidget*>(g.FrmComandos)})
+        for (const QWidget* control : {g.Label1, g.Label2, g.lblPagSelect})
+            if (control->parentWidget() == barra) {
+                EXPECT_GE(control->height(), control->fontMetrics().height());
+                EXPECT_GE(control->y(), 0);
+                EXPECT_LE(control->y() + control->height(), barra->height());
+            }
+}
+
 TEST_F(Grilla, RowNumbersShadingAndColumnWidths)
 {
     auditoria(A, 60);

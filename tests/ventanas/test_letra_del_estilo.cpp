@@ -3,10 +3,13 @@
 // in the "Consulta" grids and in the totals; the applied amount's column stays hidden; the lists end
 // above the totals, their scroll bars in sight; the window opens inside the screen's available area
 // and reaches the rest of its design with scroll bars; no caption, header, cell or chosen business
-// unit is cut, and the status bar shows the server whole where it has room for it.
+// unit is cut, and the status bar shows the server whole where it has room for it. On the history tab
+// the paged grid's own bars (search, pages, order) show each caption, box and button whole and in
+// sight above and below the grid, which keeps its page's rows in view.
 #include "Recorrido.h"
 #include "workbench/VentanaFixture.h"
 
+#include "grid/VxDbGridUDB.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
@@ -14,14 +17,23 @@
 #include "platform/maker/SharedObjects.h"
 #include "workbench/Twips.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <cmath>
+#include <limits>
 
 namespace ventanas {
 namespace {
@@ -56,6 +68,15 @@ protected:
                                     "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE) VALUES ('CLI9001','NC','0902',"
                                     "'%1','A','FC','0902','00000001','A',%2)")
                          .arg(QLatin1String(numeroNota), QLatin1String(importe)));
+        // Three pages of the account's history.
+        for (int i = 1; i <= 12; ++i)
+            consulta(
+                QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                               "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('CLI9001', "
+                               "'FC', '0901%1A', 'NC', '0901%1A', %2, 'ANA|ana|PC1', '2024-05-01T10:%3:00', 'A')")
+                    .arg(i, 8, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(kImportes[i % 2]))
+                    .arg(i, 2, 10, QLatin1Char('0')));
         ventana = nuevaVentana();
         Muestra(*ventana);
         // The window manager frames the window in its own time.
@@ -140,6 +161,93 @@ protected:
             cortes.push_back("the scroll bars do not reach the whole design");
     }
 
+    // The paged grid's bars on the history tab: each box, field and button of the search bar, the page
+    // bar and the status line shows its text whole top to bottom, and lies in sight in its bar, neither
+    // under the grid nor past the control's edges; the grid shows its page's rows whole; the control
+    // lies inside its tab.
+    Cortes barrasDelHistorial() const
+    {
+        Cortes fuera;
+        const grid::VxDbGridUDB& historial = *control<grid::VxDbGridUDB>("VxDbGrid1");
+        const QWidget& pagina = *historial.parentWidget();
+        if (!pagina.rect().contains(historial.geometry())) fuera.push_back("the history's grid reaches past its tab");
+        const QRect grilla = historial.MSFlexGrid1->geometry();
+        const auto lugar = [&](const QWidget& w) { return QRect(w.mapTo(&historial, QPoint(0, 0)), w.size()); };
+        for (const QWidget* barra :
+             {static_cast<const QWidget*>(historial.FrmFiltros), static_cast<const QWidget*>(historial.FrmComandos),
+              static_cast<const QWidget*>(historial.StatusBar1)}) {
+            for (const QWidget* w : barra->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(&historial) || w->objectName().startsWith(QStringLiteral("qt_"))) continue;
+                const std::string nombre = Nombre(*w);
+                if (nombre.empty()) continue;
+                const QRect ocupa = lugar(*w);
+                if (!lugar(*barra).contains(ocupa) || !historial.rect().contains(ocupa))
+                    fuera.push_back(nombre + " reaches past its bar");
+                if (ocupa.intersects(grilla)) fuera.push_back(nombre + " lies under the grid");
+                const int necesita = w->fontMetrics().height();
+                if (const int tiene = AltoDelTexto(*w); tiene < necesita)
+                    fuera.push_back(nombre + " (height " + std::to_string(necesita) + " > " + std::to_string(tiene) +
+                                    ")");
+            }
+        }
+        const ctl::FlexGrid& filas = *historial.MSFlexGrid1;
+        EXPECT_EQ(filas.Rows(), 6) << "a page of five rows under its header";
+        const int ultima = filas.Rows() - 1;
+        if (filas.rowViewportPosition(ultima) + filas.rowHeight(ultima) > filas.viewport()->height())
+            fuera.push_back("the grid shows its page's rows in part");
+        return fuera;
+    }
+
+    // What a control of the bars is: its text, or its tooltip when it shows a picture.
+    static std::string Nombre(const QWidget& w)
+    {
+        QString texto;
+        if (const auto* etiqueta = qobject_cast<const QLabel*>(&w))
+            texto = etiqueta->text();
+        else if (const auto* boton = qobject_cast<const QAbstractButton*>(&w))
+            texto = boton->text().isEmpty() ? boton->toolTip() : boton->text();
+        else if (const auto* caja = qobject_cast<const QComboBox*>(&w))
+            texto = caja->currentText();
+        else if (qobject_cast<const QLineEdit*>(&w) && w.parentWidget() != nullptr &&
+                 !qobject_cast<const QComboBox*>(w.parentWidget()))
+            texto = QStringLiteral("search box");
+        const std::string clase = w.metaObject()->className();
+        return texto.trimmed().isEmpty() ? std::string() : clase + " \"" + texto.trimmed().toStdString() + "\"";
+    }
+
+    // The height the control's style gives a line of its text: a box's and a field's text area, a
+    // button's face, a caption's box; INT_MAX for a control that draws a picture or an arrow.
+    static int AltoDelTexto(const QWidget& w)
+    {
+        if (const auto* caja = qobject_cast<const QComboBox*>(&w)) {
+            QStyleOptionComboBox opcion;
+            opcion.initFrom(caja);
+            opcion.editable = caja->isEditable();
+            opcion.frame = caja->hasFrame();
+            return caja->style()
+                ->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, caja)
+                .height();
+        }
+        if (const auto* campo = qobject_cast<const QLineEdit*>(&w)) {
+            QStyleOptionFrame opcion;
+            opcion.initFrom(campo);
+            opcion.lineWidth =
+                campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, campo) : 0;
+            const QMargins margenes = campo->textMargins();
+            return campo->style()->subElementRect(QStyle::SE_LineEditContents, &opcion, campo).height() -
+                   margenes.top() - margenes.bottom();
+        }
+        if (const auto* herramienta = qobject_cast<const QToolButton*>(&w))
+            return herramienta->arrowType() != Qt::NoArrow || herramienta->text().isEmpty()
+                       ? std::numeric_limits<int>::max()
+                       : herramienta->height();
+        if (qobject_cast<const QAbstractButton*>(&w)) return w.height();
+        if (const auto* etiqueta = qobject_cast<const QLabel*>(&w))
+            return etiqueta->text().isEmpty() ? std::numeric_limits<int>::max()
+                                              : etiqueta->contentsRect().height() - 2 * etiqueta->margin();
+        return std::numeric_limits<int>::max();
+    }
+
     QTemporaryDir programa;
     Cortes cortes;
 };
@@ -188,9 +296,14 @@ TEST_P(LetraDelEstilo, CadaImporteYCadaTextoSeVenEnterosYLaVentanaCabeEnLaPantal
     }
     agrega("tab 0", testsupport::TextosCortados(*ventana));
     agrega("tab 0", CeldasCortadas(*ventana));
-    // The history's paged grid lays out its own bars (left out here).
+    // The history's three pages in the paged grid: its bars, the page caption and the order it shows.
     pestana(2);
-    agrega("tab 2", testsupport::TextosCortados(*ventana, {control<QWidget>("VxDbGrid1")}));
+    campo("CUENTAhistorial")->setText(QStringLiteral("CLI9001"));
+    control<QPushButton>("CmdCargarHistorial")->click();
+    QApplication::processEvents();
+    agrega("tab 2", testsupport::TextosCortados(*ventana));
+    agrega("tab 2", CeldasCortadas(*ventana));
+    agrega("history's bars", barrasDelHistorial());
 
     // The server's panel carries its text in its tooltip and shows it whole while the bar has room
     // for it beside the message's share. A folder too long for that (a test's temporary one may be)

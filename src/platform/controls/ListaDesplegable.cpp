@@ -223,6 +223,21 @@ void PreparaListaDesplegable(QComboBox& caja)
     if (Hijo<AnchoDeLista>(caja) == nullptr) new AnchoDeLista(caja);
 }
 
+int AnchoCajaCerrada(const QComboBox& caja)
+{
+    int texto = 0;
+    for (int i = 0; i < caja.count(); ++i)
+        texto = std::max(texto, caja.fontMetrics().horizontalAdvance(TextoALaVista(caja.itemText(i))));
+    if (texto == 0) return 0;
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(&caja);
+    opcion.editable = caja.isEditable();
+    opcion.frame = caja.hasFrame();
+    return caja.style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opcion, QSize(texto, caja.fontMetrics().height()), &caja)
+        .width();
+}
+
 int AnchoListaAbierta(const QComboBox& caja)
 {
     const AnchoDeLista* ancho = Hijo<AnchoDeLista>(caja);

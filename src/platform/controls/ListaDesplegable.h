@@ -19,6 +19,10 @@ QString TextoALaVista(const QString& entrada);
 // (never narrower than the box). A box already prepared is left as it is.
 void PreparaListaDesplegable(QComboBox& caja);
 
+// The width a closed box needs to show the widest of its entries' parts in sight whole, as the box's
+// style measures its own contents; 0 for a box without entries.
+int AnchoCajaCerrada(const QComboBox& caja);
+
 // The width the open list of a prepared box takes.
 int AnchoListaAbierta(const QComboBox& caja);
 

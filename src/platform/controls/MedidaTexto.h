@@ -30,4 +30,11 @@ private:
     mutable std::unordered_map<QString, int> anchos_;
 };
 
+// The width a control's fixed caption needs in its own font; 0 for controls whose text is data.
+int AnchoDeTexto(const QWidget& control);
+
+// The height a control needs for one line of its text in its own font (a wrapped caption: its lines in
+// the width it is given); 0 for controls that show no text of their own (a picture or an arrow).
+int AltoDeTexto(const QWidget& control, int ancho);
+
 }  // namespace ctl
