@@ -1,20 +1,55 @@
 # Fails when scripts/build.sh does not hand a target name on as it should: a name of the build tool's
-# own (help, test, install, ...) as it is, any other without the project's prefix with it. The script
-# itself is run, with the real build tool, from a copy beside a project of a few lines. Run by CTest:
+# own (help, test, clean, ...) as it is, any other without the project's prefix with it; or when the
+# README's way of running one test program's tests does not work as written: only that program built,
+# its tests pass while "test" reports the others "Not Run". The script itself is run, with the real
+# build tool, from a copy beside a project of a few lines with two test programs. Run by CTest:
 #   cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<a folder of its own> -P cmake/CheckBuildScript.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(COPY "${SOURCE_DIR}/scripts/build.sh" DESTINATION "${WORK_DIR}/scripts")
+file(WRITE "${WORK_DIR}/prueba.c" "int main(void) { return 0; }\n")
 file(WRITE "${WORK_DIR}/CMakeLists.txt" [=[
 cmake_minimum_required(VERSION 3.25)
-project(GuionDeConstruccion LANGUAGES NONE)
+project(GuionDeConstruccion LANGUAGES C)
 enable_testing()
 add_custom_target(imputaciones_eco ALL COMMAND ${CMAKE_COMMAND} -E echo "eco construido")
 add_test(NAME prueba_del_guion COMMAND ${CMAKE_COMMAND} -E true)
-install(CODE [[message(STATUS "instalado sin copiar nada")]])
+# Test programs named and registered as the project's: one test per process share.
+foreach(name db otro)
+  add_executable(imputaciones_test_${name} prueba.c)
+  set_target_properties(imputaciones_test_${name} PROPERTIES OUTPUT_NAME test_${name})
+  foreach(shard 0 1)
+    add_test(NAME test_${name}_${shard} COMMAND imputaciones_test_${name})
+  endforeach()
+endforeach()
 ]=])
+
+# Runs a line as a shell reads it in the project's folder; its exit code and output.
+function(run_line line)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env IMPUTACIONES_JOBS=1 sh -c "${line}"
+    WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(rc "${rc}" PARENT_SCOPE)
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# The README's two lines, on a fresh tree: one program built, its tests run and pass.
+foreach(line "bash scripts/build.sh test_db" "ctest --test-dir build -R test_db")
+  run_line("${line}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "`${line}` failed (${rc}):\n${output}")
+  endif()
+endforeach()
+if(NOT output MATCHES "test_db_0" OR NOT output MATCHES "test_db_1" OR output MATCHES "test_otro"
+   OR NOT output MATCHES "100% tests passed")
+  message(FATAL_ERROR "ctest -R test_db did not run just the built program's tests:\n${output}")
+endif()
+# "test" runs every registered test and builds nothing: the program not built yet is "Not Run".
+run_line("bash scripts/build.sh test")
+if(rc EQUAL 0 OR NOT output MATCHES "test_otro_0 [^\n]*Not Run")
+  message(FATAL_ERROR "scripts/build.sh test did not report the program not built as Not Run (${rc}):\n${output}")
+endif()
 
 # The script's arguments, and what the build tool prints when it did what they ask.
 set(cases
@@ -23,7 +58,6 @@ set(cases
   "all|eco construido"
   "help|imputaciones_eco"
   "test|100% tests passed"
-  "install|instalado sin copiar nada"
   "clean|Cleaning"
   "rebuild_cache|Build files have been written"
   "edit_cache|No interactive CMake dialog")

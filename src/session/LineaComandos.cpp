@@ -67,6 +67,13 @@ struct DescriptorPropio {
 
 void AvisoClave(const QString& mensaje) { ui::MsgBox(mensaje, ui::vbExclamation, QStringLiteral("Atencion!")); }
 
+// Said of a name under which nothing stands: a mistyped name would otherwise show only as a wrong
+// password at the sign-in.
+QString NoExisteArchivoDeClave(const QString& ruta)
+{
+    return QStringLiteral("No se toma la contraseña de %1: no existe; la contraseña se pedirá al ingresar.").arg(ruta);
+}
+
 // What a password file may hold: the line and a little more; anything larger is no password file.
 constexpr qint64 kMaximoArchivoClave = 64LL * 1024;
 
@@ -118,8 +125,9 @@ std::optional<QByteArray> LeeTuberiaDeClave(const QString& ruta)
 }
 
 // The first line of the file: a pipe's, or a regular file's read whole through the common bounded
-// reader (anything else under the name, a folder or a device, is refused with a message). A line
-// longer than a password may be is refused with a message rather than cut.
+// reader (anything else under the name, a folder or a device, is refused with a message, and so is a
+// name under which nothing stands). A line longer than a password may be is refused with a message
+// rather than cut.
 std::optional<QString> LeeArchivoDeClave(const QString& ruta)
 {
     std::optional<QByteArray> leida;
@@ -128,7 +136,7 @@ std::optional<QString> LeeArchivoDeClave(const QString& ruta)
     } else {
         const rt::ArchivoLeido archivo = rt::LeeArchivoComun(ruta, kMaximoArchivoClave);
         if (!archivo.datos) {
-            if (archivo.existe) AvisoClave(archivo.motivo);
+            AvisoClave(archivo.existe ? archivo.motivo : NoExisteArchivoDeClave(ruta));
             return std::nullopt;
         }
         if (const std::optional<QString> motivo = PorQueNoEsPrivado(archivo)) {

@@ -50,9 +50,10 @@ inline constexpr char VariableArchivoClave[] = "IMPUTACIONES_PASSWORD_FILE";
 // IMPUTACIONES_PASSWORD when set; else the first line of the file named by
 // IMPUTACIONES_PASSWORD_FILE when it is a pipe (the launcher's hand-off on standard input) or a
 // regular file of this user that nobody else can read or write (0600/0400). Nothing otherwise: a
-// file open to others is refused. A file is read once; asking again gives the same value. A pipe
-// that brings no line within a few seconds, or a line longer than a password may be, gives nothing
-// after a message (the sign-in then asks for the password).
+// file open to others, or a name under which nothing stands, is refused with a message that names
+// it. A file is read once; asking again gives the same value. A pipe that brings no line within a
+// few seconds, or a line longer than a password may be, gives nothing after a message (the sign-in
+// then asks for the password).
 std::optional<QString> ClaveFueraDeLinea();
 // How long a pipe may take to bring the password (5 seconds unless a test says otherwise).
 void FijaEsperaArchivoClave(int milisegundos);

@@ -91,8 +91,17 @@ TEST_F(Inicio, LaMarcaSinClavePideLaClaveYCerrarElDialogoTermina)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
 }
 
-TEST_F(Inicio, UnArchivoDeClaveQueOtrosLeenSeAvisaYElIngresoPideLaClave)
-{
+// A password file the start-up cannot take: a message that names it and says why, then the sign-in
+// asks for the password.
+struct CasoArchivoClave {
+    const char* nombre;
+    const char* relativa;  // the file's name inside the test's folder
+    bool existe;           // written, with permissions open to others
+    const char* aviso;     // %1: the file's name
+};
+
+class ArchivoDeClave : public Inicio, public ::testing::WithParamInterface<CasoArchivoClave> {
+protected:
     // The variables the test sets, each put back as it was.
     struct Variable {
         const char* nombre;
@@ -102,14 +111,20 @@ TEST_F(Inicio, UnArchivoDeClaveQueOtrosLeenSeAvisaYElIngresoPideLaClave)
     };
     const Variable clave{sesion::VariableClave};
     const Variable archivo{sesion::VariableArchivoClave};
-    const QTemporaryDir carpeta;
-    const QString ruta = carpeta.filePath(QStringLiteral("clave"));
-    {
+    QTemporaryDir carpeta;
+};
+
+TEST_P(ArchivoDeClave, SeAvisaNombrandoloYElIngresoPideLaClave)
+{
+    const CasoArchivoClave& caso = GetParam();
+    const QString ruta = carpeta.filePath(QString::fromUtf8(caso.relativa));
+    if (caso.existe) {
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("demo\n");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0644), 0);
     }
-    ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0644), 0);
     qunsetenv(sesion::VariableClave);
     qputenv(sesion::VariableArchivoClave, QFile::encodeName(ruta));
 
@@ -118,14 +133,22 @@ TEST_F(Inicio, UnArchivoDeClaveQueOtrosLeenSeAvisaYElIngresoPideLaClave)
     conecta(QStringLiteral("DEMO"), QStringLiteral("demo"));
     inicia(QStringLiteral(" ; @server=") + base.server() + QStringLiteral("; @dbname=EMPRESA; @usuario=DEMO;"));
 
-    EXPECT_EQ(
-        mensajes(),
-        (QStringList{QStringLiteral("Atencion! | No se toma la contraseña de ") + ruta +
-                         QStringLiteral(": otros usuarios pueden leerlo (permisos 0644). Use un archivo suyo que "
-                                        "sólo usted pueda leer (chmod 600); la contraseña se pedirá al ingresar."),
-                     PrimerFallo}));
+    EXPECT_EQ(mensajes(),
+              (QStringList{QStringLiteral("Atencion! | ") + QString::fromUtf8(caso.aviso).arg(ruta), PrimerFallo}));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'DEMO'")), 1);
 }
+
+const char* const NoExiste = "No se toma la contraseña de %1: no existe; la contraseña se pedirá al ingresar.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inicio, ArchivoDeClave,
+    ::testing::Values(CasoArchivoClave{"LegiblePorOtros", "clave", true,
+                                       "No se toma la contraseña de %1: otros usuarios pueden leerlo (permisos 0644). "
+                                       "Use un archivo suyo que sólo usted pueda leer (chmod 600); la contraseña se "
+                                       "pedirá al ingresar."},
+                      CasoArchivoClave{"Inexistente", "clave", false, NoExiste},
+                      CasoArchivoClave{"EnCarpetaInexistente", "falta/clave", false, NoExiste}),
+    [](const ::testing::TestParamInfo<CasoArchivoClave>& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(Inicio, OtraBaseElegidaEnElDialogoReconectaYValidaAllí)
 {

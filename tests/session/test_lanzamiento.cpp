@@ -351,12 +351,6 @@ TEST_F(ClaveFuera, EntornoYArchivoPrivado)
     qputenv(sesion::VariableClave, "entorno");
     sesion::InterpretaLineaComandos(linea + QStringLiteral(" @Password=linea;"));
     EXPECT_EQ(sesion::session().gClaveUsuario, QStringLiteral("linea"));
-    // A missing file gives nothing.
-    qunsetenv(sesion::VariableClave);
-    qputenv(sesion::VariableArchivoClave, dir.filePath(QStringLiteral("no-existe")).toUtf8());
-    sesion::resetSession();
-    sesion::InterpretaLineaComandos(linea);
-    EXPECT_EQ(sesion::session().gClaveUsuario, QString());
 }
 
 // A pipe nobody writes must not hold the start for ever, and a password longer than a password may
@@ -423,9 +417,9 @@ TEST_F(ClaveFuera, TuberiaSinEscritorYClaveDemasiadoLarga)
     ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
 
-// Neither a pipe nor a private file under the name (a folder, a device that never ends, a file others
-// may read or change, or another user's): refused at once, naming it and saying why, and the sign-in
-// asks for the password.
+// Neither a pipe nor a private file under the name (nothing at all, a folder, a device that never
+// ends, a file others may read or change, or another user's): refused at once, naming it and saying
+// why, and the sign-in asks for the password.
 TEST_F(ClaveFuera, NiTuberiaNiArchivoPrivadoSeRechazaDiciendoPorQue)
 {
     const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
@@ -433,6 +427,8 @@ TEST_F(ClaveFuera, NiTuberiaNiArchivoPrivadoSeRechazaDiciendoPorQue)
     const QString carpeta = dir.filePath(QStringLiteral("carpeta"));
     ASSERT_TRUE(QDir().mkdir(carpeta));
     std::vector<std::pair<QString, const char*>> casos = {
+        {dir.filePath(QStringLiteral("no-existe")), "no existe"},
+        {dir.filePath(QStringLiteral("falta/clave")), "no existe"},
         {carpeta, "es una carpeta"},
         {QStringLiteral("/dev/zero"), "es un dispositivo"},
         {archivo("expuesta\n", 0644), "otros usuarios pueden leerlo (permisos 0644)"},
