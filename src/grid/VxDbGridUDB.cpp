@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace grid {
 
@@ -137,6 +138,7 @@ void BolsaPropiedades::escribe(const QString& clave, const QVariant& valor, cons
 VxDbGridUDB::VxDbGridUDB(QWidget* parent) : QWidget(parent)
 {
     CreaControles();
+    FijaOrdenTabulacion();
     ConectaRelevos();
     PaginaActual_ = 1;
     CamposSel_.clear();
@@ -349,6 +351,19 @@ void VxDbGridUDB::CreaBarraComandos()
     Coloca(cmdColumnas, {6795, 150, 1260, 390});
     cmdColumnas->hide();
     connect(cmdColumnas, &QPushButton::clicked, this, &VxDbGridUDB::cmdColumnas_Click);
+}
+
+void VxDbGridUDB::FijaOrdenTabulacion()
+{
+    // The grid first, then the command bar and then the filter bar, as the control is designed: Tab
+    // from the grid reaches the page buttons.
+    std::vector<QWidget*> orden{MSFlexGrid1, cmdPrimero,  cmdAnterior, cmdSiguiente,
+                                cmdUltimo,   cmdColumnas, cboPagSelect};
+    for (const char* clave : {"buscar", "actualizar", "ajustacol", "excel"})
+        orden.push_back(botones_.value(QString::fromLatin1(clave)));
+    orden.insert(orden.end(), {CboFiltroCampo, CboRegistros, txtBuscar, txtEdit1,
+                               botones_.value(QStringLiteral("orden")), CmdCancel});
+    for (std::size_t i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
 }
 
 void VxDbGridUDB::ConectaRelevos()

@@ -264,6 +264,7 @@ private:
     void CreaControles();
     void CreaBarraFiltros();
     void CreaBarraComandos();
+    void FijaOrdenTabulacion();
     void ConectaRelevos();
     void Coloca(QWidget* control, const CajaTwips& caja);
     // Lays out the bars' controls in the fonts in force; true when a bar's height changed.

@@ -1,13 +1,19 @@
 // The two flex grids the voucher grids run on, the widget and the in-memory one, answer alike: texts
 // kept when rows are added or removed at the end, row-major TextArray, subscripts checked, per-cell
 // text and background colours (a row removed takes its colours along), and Clear emptying texts and
-// colours but keeping counts and widths.
+// colours but keeping counts and widths. Tab and Shift+Tab leave the widget grid for the window's
+// next and previous control while the arrow keys walk its cells.
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/GrillaMemoria.h"
 
 #include "support/ErrorNumber.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -178,6 +184,61 @@ TEST(FlexGrid, LoEscritoSinRepintarSeAvisaAlVolverAPintar)
     EXPECT_EQ(cambios.count(), 2);
     g.setTextMatrix(0, 0, QStringLiteral("f"));
     EXPECT_EQ(cambios.count(), 3);
+}
+
+// A grid between a field and a button, its current cell on the first data row: Tab and Shift+Tab give
+// the focus to the button and the field, leaving the cell where it was and opening no cell editor (a
+// lot dialog opens one on a key the grid relays); Ctrl+Tab is not a cell move either; the arrow keys
+// still move the cell.
+TEST(FlexGrid, TabSaleDeLaGrillaYLasFlechasRecorrenSusCeldas)
+{
+    struct Caso {
+        const char* tecla;
+        Qt::Key codigo;
+        Qt::KeyboardModifiers modificadores;
+        const char* foco;  // the control that has the focus afterwards
+        int fila;
+        int columna;
+    };
+    const std::vector<Caso> casos{
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "boton", 1, 1},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "campo", 1, 1},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, "grilla", 1, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "grilla", 1, 1},
+        {"Right", Qt::Key_Right, Qt::NoModifier, "grilla", 1, 2},
+        {"Down", Qt::Key_Down, Qt::NoModifier, "grilla", 2, 1},
+    };
+    QWidget ventana;
+    auto* columna = new QVBoxLayout(&ventana);
+    auto* campo = new QLineEdit(&ventana);
+    auto* g = new ctl::FlexGrid(&ventana);
+    auto* boton = new QPushButton(QStringLiteral("Aceptar"), &ventana);
+    for (QWidget* w : {static_cast<QWidget*>(campo), static_cast<QWidget*>(g), static_cast<QWidget*>(boton)})
+        columna->addWidget(w);
+    campo->setObjectName(QStringLiteral("campo"));
+    g->setObjectName(QStringLiteral("grilla"));
+    boton->setObjectName(QStringLiteral("boton"));
+    g->setCols(4);
+    g->setRows(4);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QSignalSpy teclas(g, &ctl::FlexGrid::KeyPress);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecla);
+        g->setRow(1);
+        g->setCol(1);
+        g->setFocus();
+        ASSERT_TRUE(g->hasFocus());
+        teclas.clear();
+        QTest::keyClick(g, c.codigo, c.modificadores);
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.foco);
+        EXPECT_EQ(std::pair(g->Row(), g->Col()), std::pair(c.fila, c.columna));
+        if (c.codigo == Qt::Key_Tab || c.codigo == Qt::Key_Backtab) {
+            EXPECT_EQ(teclas.count(), 0);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

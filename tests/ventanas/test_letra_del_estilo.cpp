@@ -6,6 +6,7 @@
 // unit is cut, and the status bar shows the server whole where it has room for it. On the history tab
 // the paged grid's own bars (search, pages, order) show each caption, box and button whole and in
 // sight above and below the grid, which keeps its page's rows in view.
+#include "LetraDelEstilo.h"
 #include "Recorrido.h"
 #include "workbench/VentanaFixture.h"
 
@@ -19,8 +20,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -49,7 +48,7 @@ protected:
         // The style engine's fonts, read from the settings file in the program's folder.
         workbench::servicios().AplicaEstilo = workbench::serviciosPredeterminados().AplicaEstilo;
         zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
-        EscribeAjustes(GetParam());
+        ASSERT_TRUE(EscribeLetraDelEstilo(programa.path(), GetParam()));
         creaCuentasDeAsientos();
         int numero = 0;
         for (const char* tc : {"FC", "NC"})
@@ -81,18 +80,6 @@ protected:
         Muestra(*ventana);
         // The window manager frames the window in its own time.
         static_cast<void>(QTest::qWaitFor([this] { return ventana->frameGeometry() != ventana->geometry(); }, 5000));
-    }
-
-    // The font size for the Windows user on the open database, and for no database at all (the style
-    // engine is told the database's name only once the session's layers are linked).
-    void EscribeAjustes(int puntos) const
-    {
-        QFile ajustes(QDir(programa.path()).filePath(QStringLiteral("kv512rz.ini")));
-        ASSERT_TRUE(ajustes.open(QIODevice::WriteOnly));
-        const QString usuario = zz::gEquipo().ObtieneUsuarioWindows().toUpper();
-        for (const QString& nombreBase : {db::gDB().gDBName.toUpper(), QString()})
-            ajustes.write(
-                QStringLiteral("[%1_%2FontSize]\nFontSize=%3\n").arg(usuario, nombreBase).arg(puntos).toUtf8());
     }
 
     void pestana(int tab) const

@@ -273,6 +273,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     fitRowHeight();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the window's next and previous control; the arrow keys walk the cells.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setRows(2);
@@ -613,6 +615,11 @@ short Boton(Qt::MouseButton b)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A Tab that reaches the grid (Ctrl+Tab, which the tab strip may take) is the window's, not a cell move.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
     short codigo = CodigoTecla(event->key());
     short shift = Mayusculas(event->modifiers());
     emit KeyDown(codigo, shift);
