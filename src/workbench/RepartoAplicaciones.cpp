@@ -178,6 +178,8 @@ struct Paso {
     std::optional<rt::Currency> asignado;
     bool sinSaldo = false;  // the left item was listed as open and nothing of it is left on its list
     bool corto = false;     // what is left of the left item fell below what the walk would take of it
+    // What the walk would take of the right item here, had the left item's balance stayed as listed.
+    rt::Currency porTomar;
 };
 
 // What the three saves do differently; the walk over the marked items (Reparte) is shared.
@@ -203,6 +205,16 @@ public:
     virtual bool Prepara(db::DB_Dll& /*base*/, const ItemAplicacion& /*izq*/) { return true; }
     // The allocation inside its transaction.
     virtual Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) = 0;
+    // The balance of an item on its list, for the save's message about an item the allocations did
+    // not get to read; none where the save reads no balances.
+    virtual std::optional<rt::Currency> SaldoIzquierdo(db::DB_Dll& /*base*/, const ItemAplicacion& /*izq*/) const
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<rt::Currency> SaldoDerecho(db::DB_Dll& /*base*/, const ItemAplicacion& /*der*/) const
+    {
+        return std::nullopt;
+    }
     // The row of an allocation and what it writes besides.
     virtual AplicacionAGrabar FilaDe(const ItemAplicacion& izq, const ItemAplicacion& der, rt::Currency asignado,
                                      const QString& numeroImpresion) const
@@ -235,8 +247,8 @@ public:
         // Less left than the walk would take of it: its balance changed since the load (applied
         // elsewhere, deleted or corrected). Counted, so the clerk is told: as left with nothing when
         // this run applied nothing to it, else as applied in part.
-        const rt::Currency porTomar = std::min(resta.importe, izq.Importe - izq.Aplicado);
-        paso.corto = saldo < porTomar;
+        paso.porTomar = std::min(resta.importe, izq.Importe - izq.Aplicado);
+        paso.corto = saldo < paso.porTomar;
         paso.sinSaldo = saldo <= rt::Currency() && izq.Aplicado == rt::Currency() && resta.importe > rt::Currency();
         if (saldo <= rt::Currency()) return paso;
         const rt::Currency pedido = Asignacion(resta.importe, saldo, izq.Importe);
@@ -249,6 +261,14 @@ public:
         if (asignado < pedido) resta.agotada = true;
         if (asignado > rt::Currency()) paso.asignado = asignado;
         return paso;
+    }
+    std::optional<rt::Currency> SaldoIzquierdo(db::DB_Dll& base, const ItemAplicacion& izq) const override
+    {
+        return LeeSaldo(base, saldoIzquierdo_, izq);
+    }
+    std::optional<rt::Currency> SaldoDerecho(db::DB_Dll& base, const ItemAplicacion& der) const override
+    {
+        return LeeSaldo(base, disponibleDerecho_, der);
     }
 
 private:
@@ -331,7 +351,9 @@ public:
         rt::Currency asignado = resta.importe;
         if (rt::Currency() < asignado) asignado = rt::Currency();
         if (izq.Importe < asignado) asignado = izq.Importe;
-        return {asignado, false, false};
+        Paso paso;
+        paso.asignado = asignado;
+        return paso;
     }
     QString Lote(const AplicacionAGrabar& fila, const ItemAplicacion& izq, const ItemAplicacion& der) const override
     {
@@ -415,6 +437,9 @@ private:
         Mensaje(politica_->AvisoDerecho(idDerecho, r, n));
         politica_->IniciaDerecho();
         Restante resta{der.Importe};
+        // What the marked left items would have taken of it beyond what they took, had their balances
+        // stayed as listed.
+        rt::Currency sinCubrir;
         for (int j = 0; j < m; ++j) {
             ItemAplicacion& izq = izquierda_[static_cast<size_t>(j)];
             Cede();
@@ -423,29 +448,40 @@ private:
                         QString::number(j + 1) + QStringLiteral(" de ") + QString::number(m) + QStringLiteral(" / ") +
                         idDerecho);
             if (!izq.Marcado || !politica_->Participa(izq) || !politica_->Prepara(base_, izq)) continue;
-            if (!Asigna(der, izq, static_cast<size_t>(j), resta)) break;
+            const rt::Currency antes = resta.importe;
+            const Paso paso = Asigna(der, izq, static_cast<size_t>(j), resta);
+            if (resta.agotada) {
+                RevisaIzquierdosSinVisitar(static_cast<size_t>(j) + 1, antes - paso.porTomar);
+                break;
+            }
+            const rt::Currency tomado = antes - resta.importe;
+            if (paso.porTomar > tomado) sinCubrir += paso.porTomar - tomado;
+            if (!QuedaPorRepartir(resta)) break;
         }
         if (resta.agotada) {
             // Nothing of it spent at all, or spent only as far as it went.
             int& cuantos = resta.importe == der.Importe ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte;
             ++cuantos;
+        } else {
+            RevisaDerechoSinGastar(der, resta, std::min(resta.importe, sinCubrir));
         }
         Cede();
     }
 
-    // One allocation of a right item to a left item, in its transaction; false: nothing more of the
-    // right item is left to spread.
-    bool Asigna(const ItemAplicacion& der, ItemAplicacion& izq, size_t j, Restante& resta)
+    // One allocation of a right item to a left item, in its transaction: what the allocation step
+    // decided (nothing, when it failed before deciding).
+    Paso Asigna(const ItemAplicacion& der, ItemAplicacion& izq, size_t j, Restante& resta)
     {
+        Paso paso;
         try {
             Transaccion transaccion(base_, izq.Cuenta);
             VerificaBloqueo();
-            const Paso paso = politica_->Asigna(base_, izq, der, resta);
+            paso = politica_->Asigna(base_, izq, der, resta);
             if (paso.sinSaldo) cambiosIzquierdos_[j].sinSaldo = true;
             if (paso.corto) cambiosIzquierdos_[j].corto = true;
             if (!paso.asignado) {
                 transaccion.Confirma();
-                return QuedaPorRepartir(resta);
+                return paso;
             }
             // The run goes on as if it were written, also when the write fails: the amount is not
             // offered to another item (the reload shows what the database holds).
@@ -459,7 +495,50 @@ private:
         } catch (const rt::RuntimeError& error) {
             Falla(error.Description, ui::vbOKOnly, QString());
         }
-        return QuedaPorRepartir(resta);
+        return paso;
+    }
+
+    // The right item ran out before the walk got to these left items, so their balances were not
+    // read. What its listed amount would have given them is what they stood to take: each one it
+    // would have reached is read, so a left item whose own balance changed too is named as well.
+    void RevisaIzquierdosSinVisitar(size_t desde, rt::Currency ofrecido)
+    {
+        for (size_t k = desde; k < izquierda_.size() && ofrecido > rt::Currency(); ++k) {
+            const ItemAplicacion& izq = izquierda_[k];
+            if (!izq.Marcado || !politica_->Participa(izq)) continue;
+            const rt::Currency porTomar = std::min(ofrecido, izq.Importe - izq.Aplicado);
+            ofrecido -= porTomar;
+            Cede();
+            const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoIzquierdo, izq);
+            if (!saldo) return;
+            if (*saldo < porTomar) cambiosIzquierdos_[k].corto = true;
+            if (*saldo <= rt::Currency() && izq.Aplicado == rt::Currency()) cambiosIzquierdos_[k].sinSaldo = true;
+        }
+    }
+
+    // Marked left items with less than listed kept `faltante` of the right item from being spent, so
+    // the walk never read its balance there. A right item whose balance still covers that did not
+    // change in a way that cost the clerk anything; one whose balance falls below it is named too.
+    void RevisaDerechoSinGastar(const ItemAplicacion& der, const Restante& resta, rt::Currency faltante)
+    {
+        if (faltante <= rt::Currency()) return;
+        const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoDerecho, der);
+        if (!saldo || *saldo >= faltante) return;
+        const bool sinSaldo = resta.importe == der.Importe && *saldo <= rt::Currency();
+        ++(sinSaldo ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte);
+    }
+
+    // A balance read only for the message: a failed read is reported like any failure of the walk,
+    // and the item is not named.
+    using LectorPolitica = std::optional<rt::Currency> (PoliticaReparto::*)(db::DB_Dll&, const ItemAplicacion&) const;
+    std::optional<rt::Currency> SaldoParaAviso(LectorPolitica lee, const ItemAplicacion& item)
+    {
+        try {
+            return ((*politica_).*lee)(base_, item);
+        } catch (const rt::RuntimeError& error) {
+            if (avisos_.falla) avisos_.falla(error.Description, ui::vbOKOnly, QString());
+            return std::nullopt;
+        }
     }
 
     static bool QuedaPorRepartir(const Restante& resta) { return resta.importe > rt::Currency() && !resta.agotada; }

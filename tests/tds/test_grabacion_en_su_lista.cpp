@@ -2,7 +2,8 @@
 // views, and the server's script through the peer): an entry of 65 listed on one list, which another
 // connection turns to the other list after the load with a later line of 100 under its identity, is
 // not spent from the list that no longer holds it, whatever its type, and the save counts it so that
-// the clerk is told.
+// the clerk is told. Two marked vouchers that another station applied to each other after the load are
+// both counted, each on its own list.
 #include "DosCaminos.h"
 
 #include "db/DB_Dll.h"
@@ -167,6 +168,64 @@ TEST_P(GrabacionEnSuLista, UnAsientoQuePasoALaOtraListaNoSeGasta)
         EXPECT_EQ(suLista.sinSaldo, 1) << "the clerk is told";
         EXPECT_EQ(suLista.enParte, 0);
         EXPECT_EQ(laOtra.sinSaldo + laOtra.enParte, 0) << "the voucher lost nothing";
+    }
+}
+
+// Another station applied a left voucher of 100 and a right voucher to each other after this station
+// loaded both; this station's save of the same two marks writes nothing and names both lists: the
+// right voucher has nothing left, or less than the 100 the left one asked of it.
+struct AmbasListas {
+    const char* nombre;
+    const char* cuenta;
+    int derecho;  // the right voucher's amount
+    int derechaSinSaldo;
+    int derechaEnParte;
+};
+
+const AmbasListas kAmbasListas[] = {
+    {"ClienteAmbosAgotados", "CLI9001", 100, 1, 0},   {"ClienteDerechoEnParte", "CLI9001", 150, 0, 1},
+    {"ProveedorAmbosAgotados", "PRO9001", 100, 1, 0}, {"ProveedorDerechoEnParte", "PRO9001", 150, 0, 1},
+    {"PersonalAmbosAgotados", "PER9001", 100, 1, 0},  {"PersonalDerechoEnParte", "PER9001", 150, 0, 1},
+};
+
+TEST_P(GrabacionEnSuLista, LosMismosDosGastadosPorOtraEstacionNombranAmbasListas)
+{
+    if (detenido()) return;
+    db::DB_Dll otraEstacion;
+    abreObjeto(otraEstacion);
+    ASSERT_TRUE(otraEstacion.gOpenFlag);
+    int n = 0;
+    for (const AmbasListas& caso : kAmbasListas) {
+        SCOPED_TRACE(caso.nombre);
+        const QString numero = QStringLiteral("%1").arg(700 + ++n, 8, 10, QLatin1Char('0'));
+        const Caso lado{caso.nombre, caso.cuenta, "", true};
+        const bool compras = EsCompras(lado);
+        const auto comprobanteDe = [&](const char* tc, int importe) {
+            archivo.Execute(QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                                           "VALUES ('%2', '0901', '%3', 'A', '%4', '2024-03-01', %5)")
+                                .arg(QLatin1String(compras ? "C_MV_CPTE" : "V_MV_CPTE"), QLatin1String(tc), numero,
+                                     QLatin1String(caso.cuenta))
+                                .arg(importe));
+            return item(lado, tc, QStringLiteral("0901") + numero + u'A', importe);
+        };
+        const std::vector<ItemAplicacion> derecha = {comprobanteDe(compras ? "FCC" : "CB", caso.derecho)};
+        const std::vector<ItemAplicacion> izquierdaListada = {comprobanteDe(compras ? "OP" : "FC", 100)};
+        const ModoGrabacion modo = compras ? ModoGrabacion::Compras : ModoGrabacion::Ventas;
+        std::vector<ItemAplicacion> izquierda = izquierdaListada;
+        ASSERT_EQ(
+            workbench::Reparte(otraEstacion, modo, izquierda, derecha, QStringLiteral("2403059"), {}).aplicaciones, 1);
+        const long antes = aplicaciones(lado);
+
+        izquierda = izquierdaListada;
+        const auto r = workbench::Reparte(db::gDB(), modo, izquierda, derecha, QStringLiteral("2403059"), {});
+
+        EXPECT_EQ(r.aplicaciones, 0);
+        EXPECT_EQ(r.fallidas, 0);
+        EXPECT_EQ(aplicaciones(lado), antes);
+        EXPECT_EQ(r.izquierda.sinSaldo, 1);
+        EXPECT_EQ(r.izquierda.enParte, 0);
+        EXPECT_EQ(r.derecha.sinSaldo, caso.derechaSinSaldo);
+        EXPECT_EQ(r.derecha.enParte, caso.derechaEnParte);
     }
 }
 

@@ -1,8 +1,9 @@
 // One receipt (or one supplier invoice) spent by two saves at once against different vouchers: two
 // windows of one user in one process, in both orders of saving, and two processes over many rounds,
 // on the customer, supplier and staff sides: what is applied from it never exceeds its amount, and the
-// save that finds it spent tells the clerk. The account's line of a manual entry, in either list, is
-// spent and settled the same way. An administrator who takes the account over meanwhile refuses the
+// save that finds it spent tells the clerk, naming each list whose marked items changed, whatever the
+// order the walk meets them in. The account's line of a manual entry, in either list, is spent and
+// settled the same way. An administrator who takes the account over meanwhile refuses the
 // first window's save, which writes nothing.
 #include "ProcesosHijos.h"
 #include "VentanaFixture.h"
@@ -367,6 +368,179 @@ TEST_F(GrabacionConcurrente, ElIzquierdoSinSaldoNoSeAvisaSiNadaSeLeOfrecia)
         EXPECT_EQ(algo.aplicaciones, 0);
     }
 }
+
+// ---- Both lists changed by the other station ----------------------------------------------------------
+
+// A save's message without its closing line, to join it with another list's.
+QString SinCierre(const QString& aviso)
+{
+    const QString cierre = QStringLiteral("\r\nLas listas se cargan de nuevo con lo que la base tiene.");
+    EXPECT_TRUE(aviso.endsWith(cierre));
+    return aviso.chopped(cierre.size());
+}
+
+// Both windows load the same left voucher of 100 and the same right voucher and mark both; the first
+// save applies one to the other, so the left voucher is settled and the right one has nothing left,
+// or less than the 100 the left voucher asks of it. The second save writes nothing and names both.
+struct MismosDos {
+    const char* nombre;
+    int derecho;                  // the right voucher's amount
+    const QString* avisoDerecho;  // what the second save says of it
+};
+
+const MismosDos kMismosDos[] = {
+    {"AmbosAgotados", 100, &kDerechaSinSaldo},
+    {"IzquierdoAgotadoDerechoEnParte", 150, &kDerechaEnParte},
+};
+
+void PrintTo(const MismosDos& caso, std::ostream* os) { *os << caso.nombre; }
+
+class DosVentanasLosMismosDos : public GrabacionConcurrente,
+                                public ::testing::WithParamInterface<std::tuple<const Lado*, MismosDos>> {};
+
+TEST_P(DosVentanasLosMismosDos, ElSegundoNombraAmbasListas)
+{
+    const Lado& lado = *std::get<0>(GetParam());
+    const MismosDos& caso = std::get<1>(GetParam());
+    comprobante(lado, lado.tcIzquierdo, 1, 100);
+    comprobante(lado, lado.tcDerecho, 10, caso.derecho);
+    cargaYMarca(*ventana, lado, 1, 10);
+    std::unique_ptr<FrmRastreoImputes> otra = nuevaVentana();
+    cargaYMarca(*otra, lado, 1, 10);
+    otra->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+    ASSERT_TRUE(dialogos->shown().empty()) << dialogos->shown()[0].prompt.toStdString();
+    ASSERT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
+    const long auditorias = cuenta(
+        QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = '%1'").arg(QLatin1String(lado.cuenta)));
+
+    dialogos->answer(ui::vbOK);
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Guardar"));
+
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt, SinCierre(kIzquierdaSinSaldo) + QStringLiteral("\r\n") + *caso.avisoDerecho);
+    EXPECT_EQ(aplicaciones(lado), 1);
+    EXPECT_EQ(aplicadoDerecho(lado, 10), rt::Currency::fromInt(100));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA = '%1'")
+                         .arg(QLatin1String(lado.cuenta))),
+              auditorias);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 0);
+    EXPECT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw2")->Count(), caso.derecho > 100 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, DosVentanasLosMismosDos,
+                         ::testing::Combine(::testing::Values(&kCliente, &kProveedor, &kPersonal),
+                                            ::testing::ValuesIn(kMismosDos)),
+                         [](const ::testing::TestParamInfo<std::tuple<const Lado*, MismosDos>>& caso) {
+                             return std::string(std::get<0>(caso.param)->nombre) + std::get<1>(caso.param).nombre;
+                         });
+
+// The walk without a window, whatever order it meets the changed items in: the other station saved
+// first (`antes`), then this one saves its marks as it loaded them. Left vouchers 1 and 2 of 100,
+// 3 of 30 and 4 of 150; right voucher 10 of `derecho` and 11 of 100. A list is named only for an
+// item whose own balance fell below what the other list's marks, as listed, would have taken of it.
+// A marked voucher as a station listed it.
+struct Listado {
+    int numero;
+    int importe;
+};
+struct ListasMarcadas {
+    std::vector<Listado> izquierda;
+    std::vector<Listado> derecha;
+};
+struct CambiosEnAmbas {
+    const char* nombre;
+    int derecho;
+    std::vector<ListasMarcadas> antes;
+    ListasMarcadas marcas;
+    int escritas;
+    int izquierdaSinSaldo, izquierdaEnParte, derechaSinSaldo, derechaEnParte;
+};
+
+const CambiosEnAmbas kCambiosEnAmbas[] = {
+    {"AmbosAgotados", 100, {{{{1, 100}}, {{10, 100}}}}, {{{1, 100}}, {{10, 100}}}, 0, 1, 0, 1, 0},
+    {"IzquierdoAgotadoDerechoEnParte", 150, {{{{1, 100}}, {{10, 150}}}}, {{{1, 100}}, {{10, 150}}}, 0, 1, 0, 0, 1},
+    // 120 left of the right voucher still covers the 100 the left one asked: only the left changed.
+    {"DerechoQueAunAlcanza",
+     150,
+     {{{{1, 100}}, {{11, 100}}}, {{{3, 30}}, {{10, 150}}}},
+     {{{1, 100}}, {{10, 150}}},
+     0,
+     1,
+     0,
+     0,
+     0},
+    // The right voucher gives 100 to the first left one and is read; the second, settled meanwhile,
+    // keeps the other 100 from being spent, of which nothing is left either.
+    {"DerechoLeidoAntes", 200, {{{{2, 100}}, {{10, 200}}}}, {{{1, 100}, {2, 100}}, {{10, 200}}}, 1, 1, 0, 0, 1},
+    // The right voucher runs out on the first left one (50 of it left); the second, settled meanwhile,
+    // is never reached, yet the 200 listed would have reached it.
+    {"DerechoAgotadoAntesDelIzquierdo",
+     200,
+     {{{{4, 150}}, {{10, 200}}}, {{{2, 100}}, {{11, 100}}}},
+     {{{1, 100}, {2, 100}}, {{10, 200}}},
+     1,
+     1,
+     0,
+     0,
+     1},
+    // The 100 listed would all have gone to the first left one: the second's change cost nothing.
+    {"IzquierdoQueNoSeAlcanzaba",
+     100,
+     {{{{3, 30}}, {{10, 100}}}, {{{2, 100}}, {{11, 100}}}},
+     {{{1, 100}, {2, 100}}, {{10, 100}}},
+     1,
+     0,
+     0,
+     0,
+     1},
+};
+
+void PrintTo(const CambiosEnAmbas& caso, std::ostream* os) { *os << caso.nombre; }
+
+class CambiosEnAmbasListas : public GrabacionConcurrente,
+                             public ::testing::WithParamInterface<std::tuple<const Lado*, CambiosEnAmbas>> {
+protected:
+    workbench::ResultadoReparto guarda(const Lado& lado, const ListasMarcadas& marcas)
+    {
+        const auto items = [&lado](const char* tc, const std::vector<Listado>& lista) {
+            std::vector<ItemAplicacion> marcados;
+            for (const Listado& m : lista) marcados.push_back(ItemMarcado(lado, tc, m.numero, m.importe));
+            return marcados;
+        };
+        std::vector<ItemAplicacion> izquierda = items(lado.tcIzquierdo, marcas.izquierda);
+        return workbench::Reparte(db::gDB(), lado.modo, izquierda, items(lado.tcDerecho, marcas.derecha),
+                                  QStringLiteral("2403059"), {});
+    }
+};
+
+TEST_P(CambiosEnAmbasListas, NombraCadaListaQueCambio)
+{
+    const Lado& lado = *std::get<0>(GetParam());
+    const CambiosEnAmbas& caso = std::get<1>(GetParam());
+    for (const auto& [numero, importe] : {std::pair{1, 100}, std::pair{2, 100}, std::pair{3, 30}, std::pair{4, 150}})
+        comprobante(lado, lado.tcIzquierdo, numero, importe);
+    comprobante(lado, lado.tcDerecho, 10, caso.derecho);
+    comprobante(lado, lado.tcDerecho, 11, 100);
+    for (const ListasMarcadas& otra : caso.antes) ASSERT_EQ(guarda(lado, otra).aplicaciones, 1);
+    const long antes = aplicaciones(lado);
+
+    const workbench::ResultadoReparto r = guarda(lado, caso.marcas);
+
+    EXPECT_EQ(r.aplicaciones, caso.escritas);
+    EXPECT_EQ(aplicaciones(lado), antes + caso.escritas);
+    EXPECT_EQ(r.fallidas, 0);
+    EXPECT_EQ(r.izquierda.sinSaldo, caso.izquierdaSinSaldo);
+    EXPECT_EQ(r.izquierda.enParte, caso.izquierdaEnParte);
+    EXPECT_EQ(r.derecha.sinSaldo, caso.derechaSinSaldo);
+    EXPECT_EQ(r.derecha.enParte, caso.derechaEnParte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, CambiosEnAmbasListas,
+                         ::testing::Combine(::testing::Values(&kCliente, &kProveedor, &kPersonal),
+                                            ::testing::ValuesIn(kCambiosEnAmbas)),
+                         [](const ::testing::TestParamInfo<std::tuple<const Lado*, CambiosEnAmbas>>& caso) {
+                             return std::string(std::get<0>(caso.param)->nombre) + std::get<1>(caso.param).nombre;
+                         });
 
 // ---- The lock taken over -------------------------------------------------------------------------------
 
