@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace ventanas {
@@ -39,6 +40,7 @@ struct TeclaEnter {
     Qt::Key tecla;
     Qt::KeyboardModifiers modificadores;
 };
+void PrintTo(const TeclaEnter& tecla, std::ostream* salida) { *salida << tecla.nombre; }
 
 class EnterPulsaBoton : public wbtest::Ventana, public ::testing::WithParamInterface<TeclaEnter> {
 protected:
@@ -160,8 +162,10 @@ TEST_P(EnterPulsaBoton, CargarMuestraLasAplicacionesYBorrarEliminaLaSeleccionada
 
 TEST_P(EnterPulsaBoton, MarcaDesmarcaMarcaYDesmarcaSuLista)
 {
-    cargaCuenta(primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' "
-                                           "AND Saldo > 0 GROUP BY Cuenta ORDER BY COUNT(*) DESC LIMIT 1")));
+    // A customer with open items on both sides.
+    cargaCuenta(primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1")));
     const auto marcados = [](const ctl::ListView& l) {
         int n = 0;
         for (int i = 1; i <= l.Count(); ++i) n += l.Checked(i) ? 1 : 0;
