@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/SessionState.h"
 #include "ui/Estilos.h"
@@ -53,9 +54,9 @@ frmAnulPlanilla::frmAnulPlanilla(QWidget* parent) : QWidget(parent)
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Frame1 = new QFrame(this);
     Frame1->resize(5775 / TwipsPorPixel, 375 / TwipsPorPixel);
-    CmdAnular = new QPushButton(QStringLiteral("&Anular"), Frame1);
+    CmdAnular = new ctl::CommandButton(QStringLiteral("&Anular"), Frame1);
     CmdAnular->setGeometry(0, 120 / TwipsPorPixel, 2415 / TwipsPorPixel, 255 / TwipsPorPixel);
-    CmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), Frame1);
+    CmdCerrar = new ctl::CommandButton(QStringLiteral("&Cerrar"), Frame1);
     CmdCerrar->setGeometry(3360 / TwipsPorPixel, 120 / TwipsPorPixel, 2415 / TwipsPorPixel, 255 / TwipsPorPixel);
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { TreeView1_NodeClick(item); });

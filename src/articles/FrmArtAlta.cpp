@@ -13,6 +13,7 @@
 #include "platform/NumberText.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/CfgMasUsadas.h"
@@ -200,9 +201,10 @@ void FrmArtAlta::ArmaControles()
     ChkBuscarImagen = interruptor(QStringLiteral("ChkBuscarImagen"), QStringLiteral("Descargar imagen "));
     ChkBaseMaestra = interruptor(QStringLiteral("ChkBaseMaestra"), QStringLiteral("Buscar en Base Maestra"));
     const auto boton = [&](const QString& nombre, const QString& texto, void (FrmArtAlta::*accion)()) {
-        auto* b = new QPushButton(texto, this);
+        auto* b = new ctl::CommandButton(texto, this);
         b->setObjectName(nombre);
-        // No button is the default: Enter confirms fields, never saves.
+        // No button is the default: Enter in a field confirms it and never saves; it presses only the
+        // button that has the focus.
         b->setAutoDefault(false);
         b->setDefault(false);
         b->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QCloseEvent>
@@ -59,7 +60,7 @@ QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto)
 
 QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto)
 {
-    auto* b = new QPushButton(texto, padre);
+    auto* b = new ctl::CommandButton(texto, padre);
     b->setObjectName(nombre);
     // Enter in a box only moves the focus: no button of the window is pressed by it.
     b->setAutoDefault(false);

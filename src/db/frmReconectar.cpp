@@ -1,5 +1,7 @@
 #include "frmReconectar.h"
 
+#include "platform/controls/CommandButton.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +23,12 @@ frmReconectar::frmReconectar(QWidget* parent) : QDialog(parent)
     prgIntentos = new QProgressBar(this);
     prgIntentos->setObjectName(QStringLiteral("prgIntentos"));
     prgIntentos->setRange(0, 100);
-    CmdReintentar = new QPushButton(QStringLiteral("Reintentar"), this);
+    CmdReintentar = new ctl::CommandButton(QStringLiteral("Reintentar"), this);
     CmdReintentar->setObjectName(QStringLiteral("CmdReintentar"));
-    cmdCancelar = new QPushButton(QStringLiteral("Cerrar Sistema"), this);
+    cmdCancelar = new ctl::CommandButton(QStringLiteral("Cerrar Sistema"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    // Enter must not press a button behind the user's back while attempts run.
+    // No button is the default: Enter presses only the button that has the focus, never one behind the
+    // user's back while attempts run.
     CmdReintentar->setAutoDefault(false);
     cmdCancelar->setAutoDefault(false);
 

@@ -1,6 +1,7 @@
 #include "FrmCampos.h"
 
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -46,9 +47,9 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent)
     ImgBaja->setArrowType(Qt::DownArrow);
     ImgBaja->setAutoRaise(true);
     ImgBaja->setGeometry(Twips(405, 6000, 180, 180));
-    CmdAll = new QPushButton(QStringLiteral("Todos"), this);
+    CmdAll = new ctl::CommandButton(QStringLiteral("Todos"), this);
     CmdAll->setGeometry(Twips(720, 5940, 975, 315));
-    CmdAplica = new QPushButton(QStringLiteral("Aplicar"), this);
+    CmdAplica = new ctl::CommandButton(QStringLiteral("Aplicar"), this);
     CmdAplica->setGeometry(Twips(1800, 5940, 1575, 315));
     for (QPushButton* b : {CmdAll, CmdAplica}) b->setAutoDefault(false);
 

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/controls/ListaDesplegable.h"
 #include "platform/controls/MedidaTexto.h"
 #include "platform/controls/StatusBar.h"
@@ -192,7 +193,7 @@ void VxDbGridUDB::CreaControles()
     Pbar->setValue(0);
     Pbar->setTextVisible(false);
     Coloca(Pbar, {6840, 5175, 1320, 165});
-    CmdCancel = new QPushButton(QStringLiteral("Cancelar carga..."), this);
+    CmdCancel = new ctl::CommandButton(QStringLiteral("Cancelar carga..."), this);
     Coloca(CmdCancel, {5385, 5130, 1395, 225});
     CmdCancel->hide();
     connect(CmdCancel, &QPushButton::clicked, this, [this] { CancelarCarga_ = true; });
@@ -347,7 +348,7 @@ void VxDbGridUDB::CreaBarraComandos()
     connect(ImgOrdenAsc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenAsc_Click);
     connect(ImgOrdenDesc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenDesc_Click);
     connect(ImgOrdenN, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenN_Click);
-    cmdColumnas = new QPushButton(QStringLiteral("Columnas"), FrmComandos);
+    cmdColumnas = new ctl::CommandButton(QStringLiteral("Columnas"), FrmComandos);
     Coloca(cmdColumnas, {6795, 150, 1260, 390});
     cmdColumnas->hide();
     connect(cmdColumnas, &QPushButton::clicked, this, &VxDbGridUDB::cmdColumnas_Click);

@@ -3,6 +3,7 @@
 #include "db/DB_Dll.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/controls/ListView.h"
 #include "platform/data/Recordset.h"
 #include "platform/maker/Utilidades.h"
@@ -76,10 +77,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::
 
     Label1 = new QLabel(QStringLiteral("CONSULTA"), this);
     Label1->setFont(calibri);
-    CmdNuevo = new QPushButton(QStringLiteral("N&uevo"), this);
+    CmdNuevo = new ctl::CommandButton(QStringLiteral("N&uevo"), this);
     CmdNuevo->setFont(calibri);
     CmdNuevo->setAutoDefault(false);
-    CmdTodos = new QPushButton(QStringLiteral("&Marcar"), this);
+    CmdTodos = new ctl::CommandButton(QStringLiteral("&Marcar"), this);
     CmdTodos->setFont(calibri);
     CmdTodos->setAutoDefault(false);
 
@@ -94,9 +95,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     Frame1 = new QFrame(this);
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
+    CmdAceptar = new ctl::CommandButton(QStringLiteral("&Aceptar"), Frame1);
+    cmdCancelar = new ctl::CommandButton(QStringLiteral("&Cancelar"), Frame1);
+    CmdNueva = new ctl::CommandButton(QStringLiteral("&Nueva Busqueda"), Frame1);
     CmdAceptar->setDefault(true);
     cmdCancelar->setAutoDefault(false);
     CmdNueva->setAutoDefault(false);

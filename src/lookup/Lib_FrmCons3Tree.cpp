@@ -4,6 +4,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/data/Recordset.h"
 #include "platform/maker/Utilidades.h"
 #include "session/ModErrores.h"
@@ -107,9 +108,9 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     TreeV->setGeometry(0, Px(330), Px(5895), Px(3705));
     auto* marco = new QFrame(this);
     marco->setGeometry(0, Px(4095), Px(6180), Px(615));
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), marco);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), marco);
-    CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), marco);
+    CmdAceptar = new ctl::CommandButton(QStringLiteral("&Aceptar"), marco);
+    cmdCancelar = new ctl::CommandButton(QStringLiteral("&Cancelar"), marco);
+    CmdNueva = new ctl::CommandButton(QStringLiteral("&Nueva Busqueda"), marco);
     CmdAceptar->setGeometry(Px(120), 0, Px(1695), Px(495));
     cmdCancelar->setGeometry(Px(2040), 0, Px(1695), Px(495));
     CmdNueva->setGeometry(Px(3915), 0, Px(1695), Px(495));

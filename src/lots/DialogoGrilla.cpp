@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 #include "platform/Variant.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/maker/CamposFormulario.h"
 #include "platform/maker/SharedObjects.h"
 #include "ui/Estilos.h"
@@ -102,10 +103,10 @@ DialogoGrilla::DialogoGrilla(const QString& caption, QWidget* parent) : QDialog(
     TxtEdit = new QLineEdit(this);
     TxtEdit->setObjectName(QStringLiteral("TxtEdit"));
     TxtEdit->hide();
-    CmdAceptar = new QPushButton(this);
+    CmdAceptar = new ctl::CommandButton(this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setAutoDefault(false);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar = new ctl::CommandButton(QStringLiteral("&Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setAutoDefault(false);
 

@@ -1,5 +1,7 @@
 #include "Lbf_CtrlDisplay.h"
 
+#include "platform/controls/CommandButton.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -147,7 +149,7 @@ void Lbf_CtrlDisplay::ArmaControles()
     Image1->setGeometry(APixeles(ImagenTwips, dpi));
     Image1->setAlignment(Qt::AlignCenter);
 
-    CmdDisplayCancelar = new QPushButton(QStringLiteral("&Cancelar "), this);
+    CmdDisplayCancelar = new ctl::CommandButton(QStringLiteral("&Cancelar "), this);
     CmdDisplayCancelar->setObjectName(QStringLiteral("CmdDisplayCancelar"));
     CmdDisplayCancelar->setGeometry(APixeles(BotonTwips, dpi));
 

@@ -4,6 +4,7 @@
 #include "platform/App.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Configuracion.h"
 #include "session/Formatos.h"
@@ -181,7 +182,7 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
     ListView1->setSortOrder(ctl::ListSortOrder::Descending);
 
     const auto boton = [this](const char* nombre, const QString& texto, int l, int t, int w, int h) {
-        auto* b = new QPushButton(texto, this);
+        auto* b = new ctl::CommandButton(texto, this);
         b->setObjectName(QString::fromLatin1(nombre));
         b->setGeometry(px(l), px(t), px(w), px(h));
         b->setAutoDefault(false);
@@ -679,9 +680,7 @@ bool FrmConsComprobantes::eventFilter(QObject* objeto, QEvent* evento)
         CmdBuscar->setFocus();
     else if (objeto == ListView1)
         pideAccion(Accion::Aceptar);
-    else if (auto* boton = qobject_cast<QPushButton*>(objeto))
-        boton->click();
-    else
+    else  // a focused button presses itself
         return QDialog::eventFilter(objeto, evento);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Formatos.h"
 #include "session/SessionState.h"
@@ -91,7 +92,7 @@ FrmCtrlCargosReales::FrmCtrlCargosReales(QWidget* parent) : QDialog(parent)
     lblMensaje->setObjectName(QStringLiteral("lblMensaje"));
     lblMensaje->setGeometry(px(120), px(4320), px(6495), px(255));
 
-    CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    CmdAceptar = new ctl::CommandButton(QStringLiteral("&Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setGeometry(px(6720), px(4320), px(2895), px(255));
     CmdAceptar->setAutoDefault(false);

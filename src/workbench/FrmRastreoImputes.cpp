@@ -1,6 +1,7 @@
 // The main window: its controls on the three tabs, the load, the reset, the window-level keys,
 // the toolbar, the tab change, the layout on resize and the shutdown.
 #include "workbench/FrmRastreoImputes.h"
+#include "platform/controls/CommandButton.h"
 
 #include "db/DB_Dll.h"
 #include "grid/VxDbGridUDB.h"
@@ -114,7 +115,7 @@ QLabel* Etiqueta(const QString& texto, QWidget& padre, int izquierda, int arriba
 
 QPushButton* Boton(const QString& texto, QWidget& padre, int izquierda, int arriba, int ancho, int alto = 330)
 {
-    auto* boton = new QPushButton(texto, &padre);
+    auto* boton = new ctl::CommandButton(texto, &padre);
     Coloca(boton, izquierda, arriba, ancho, alto);
     return boton;
 }
@@ -529,7 +530,7 @@ void FrmRastreoImputes::CreaPestanaHistorial(QWidget& pagina)
     cuenta->setParent(&pagina);
     Coloca(cuenta, 850, 150, 1500, 315);
     CmdCargarHistorial = Boton(QStringLiteral("Cargar Historial"), pagina, 2500, 120, 1800);
-    ImgExcel = new QPushButton(QStringLiteral("XLS"), &pagina);
+    ImgExcel = new ctl::CommandButton(QStringLiteral("XLS"), &pagina);
     ImgExcel->setToolTip(QStringLiteral("Exportar a Excel"));
     Coloca(ImgExcel, 4450, 120, 500, 360);
     CreaGrillaHistorial(pagina);

@@ -5,8 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -174,4 +177,35 @@ TEST(ScreenDialogs, ABoxIsAsWideAsItsTitle)
     });
     EXPECT_EQ(screen.messageBox(QStringLiteral("Finalizado"), ui::vbOKOnly, title), ui::vbOK);
     EXPECT_GE(width, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 100);
+}
+
+// Enter on a button that has the focus answers that button, not the box's default one; in the input
+// box, Enter on the focused Cancelar cancels.
+TEST(ScreenDialogs, EnterPressesTheFocusedButtonNotTheDefault)
+{
+    ui::ScreenDialogs screen;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() != u"No") continue;
+                b->setFocus();
+                QTest::keyClick(b, key);
+            }
+            if (box->isVisible()) box->reject();  // no "No" button: the answer then tells
+        });
+        EXPECT_EQ(screen.messageBox(QStringLiteral("¿Borrar?"), ui::vbYesNo + ui::vbQuestion, QStringLiteral("T")),
+                  ui::vbNo);
+
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QPushButton* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            cancel->setFocus();
+            QTest::keyClick(cancel, key);
+            if (dialog->isVisible()) dialog->accept();  // Enter left it open: the answer then tells
+        });
+        EXPECT_EQ(screen.inputBox(QStringLiteral("Cantidad"), QStringLiteral("T"), QStringLiteral("3")), std::nullopt);
+    }
 }

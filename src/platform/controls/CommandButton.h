@@ -1,0 +1,24 @@
+#pragma once
+// The command button. As on the platform the program comes from, a focused button is pressed by Enter
+// (the main keyboard's or the keypad's) as well as by Space, in a main window as in a dialog, whether
+// or not it is the window's default button. Qt's button takes Enter only when it is the default or
+// auto-default, and an auto-default button becomes the dialog's default once it has the focus, so
+// Enter in a field would press it: the windows keep auto-default off and this button takes Enter
+// itself. A window's event filter still sees the key before the button does, so a window that gives
+// Enter another meaning on a control keeps it. Everything else is Qt's push button.
+#include <QPushButton>
+
+namespace ctl {
+
+class CommandButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit CommandButton(QWidget* parent = nullptr);
+    explicit CommandButton(const QString& text, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace ctl
