@@ -27,10 +27,13 @@ frmReconectar::frmReconectar(QWidget* parent) : QDialog(parent)
     CmdReintentar->setObjectName(QStringLiteral("CmdReintentar"));
     cmdCancelar = new ctl::CommandButton(QStringLiteral("Cerrar Sistema"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    // No button is the default: Enter presses only the button that has the focus, never one behind the
-    // user's back while attempts run.
+    // No button is the default, and none takes the focus when the window appears: it comes unasked
+    // while the clerk types, and an Enter meant for a field must not close the program or cut the
+    // attempts short. A button is pressed only once the clerk moves to it (Tab) or clicks it.
     CmdReintentar->setAutoDefault(false);
     cmdCancelar->setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
 
     auto* botones = new QHBoxLayout;
     botones->addStretch();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -208,6 +209,36 @@ TEST_F(Reconexion, CerrarSistemaTerminaElPrograma)
     presionaAlAparecer("cmdCancelar");
     ado::Recordset rs;
     EXPECT_THROW(o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs), rt::ProgramEnded);
+}
+
+TEST_F(Reconexion, UnEnterAlAparecerLaVentanaNoPulsaNingunBoton)
+{
+    // The window appears unasked while the clerk types: an Enter meant for a field, pressed as it
+    // appears or while its attempts run, neither closes the program nor cuts the series short.
+    o().gCnn.simulateConnectionLoss(12);
+    dialogos->answer(ui::vbYes);
+    int pulsados = 0;
+    QString foco;
+    const auto pulsaEnter = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* ventana = qobject_cast<db::frmReconectar*>(w);
+            if (!ventana || !ventana->isVisible()) continue;
+            for (QPushButton* b : ventana->findChildren<QPushButton*>())
+                QObject::connect(b, &QPushButton::clicked, [&pulsados] { ++pulsados; });
+            ventana->activateWindow();
+            QApplication::processEvents();
+            QWidget* receptor = QApplication::focusWidget() ? QApplication::focusWidget() : ventana;
+            foco = receptor->objectName();
+            QTest::keyClick(receptor, Qt::Key_Return);
+            QTest::keyClick(receptor, Qt::Key_Enter, Qt::KeypadModifier);
+        }
+    };
+    QTimer::singleShot(0, pulsaEnter);
+    ado::Recordset rs;
+    o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs);
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(pulsados, 0) << "focus on " << foco.toStdString();
+    EXPECT_EQ(esperas, std::vector<int>(11, 500));
 }
 
 TEST_F(Reconexion, LaVentanaEmpiezaOtraSerieHastaReconectar)
