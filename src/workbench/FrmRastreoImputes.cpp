@@ -1,12 +1,12 @@
 // The main window: its controls on the three tabs, the load, the reset, the window-level keys,
 // the toolbar, the tab change, the layout on resize and the shutdown.
 #include "workbench/FrmRastreoImputes.h"
-#include "platform/controls/CommandButton.h"
 
 #include "db/DB_Dll.h"
 #include "grid/VxDbGridUDB.h"
 #include "platform/App.h"
 #include "platform/VbText.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListaDesplegable.h"
 #include "platform/controls/MedidaTexto.h"

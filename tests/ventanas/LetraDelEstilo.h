@@ -4,7 +4,9 @@
 // database at all (the style engine is told the database's name only once the session's layers are
 // linked).
 #include "db/DB_Dll.h"
+#include "platform/maker/AuxiliarInicio.h"
 #include "platform/maker/SharedObjects.h"
+#include "workbench/ServiciosSesion.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,15 @@ inline bool EscribeLetraDelEstilo(const QString& carpetaPrograma, int puntos)
     for (const QString& nombreBase : {db::gDB().gDBName.toUpper(), QString()})
         ajustes.write(QStringLiteral("[%1_%2FontSize]\nFontSize=%3\n").arg(usuario, nombreBase).arg(puntos).toUtf8());
     return true;
+}
+
+// The workbench about to be made takes its fonts from the style engine, reading the settings file that
+// this writes in the program's folder; false when the file cannot be written.
+inline bool UsaLetraDelEstilo(const QString& carpetaPrograma, int puntos)
+{
+    workbench::servicios().AplicaEstilo = workbench::serviciosPredeterminados().AplicaEstilo;
+    zz::AuxiliarInicio().FijaCarpetaPrograma(carpetaPrograma);
+    return EscribeLetraDelEstilo(carpetaPrograma, puntos);
 }
 
 }  // namespace ventanas

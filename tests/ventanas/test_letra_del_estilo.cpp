@@ -45,10 +45,7 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        // The style engine's fonts, read from the settings file in the program's folder.
-        workbench::servicios().AplicaEstilo = workbench::serviciosPredeterminados().AplicaEstilo;
-        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
-        ASSERT_TRUE(EscribeLetraDelEstilo(programa.path(), GetParam()));
+        ASSERT_TRUE(UsaLetraDelEstilo(programa.path(), GetParam()));
         creaCuentasDeAsientos();
         int numero = 0;
         for (const char* tc : {"FC", "NC"})
