@@ -14,7 +14,6 @@
 #include "lots/FrmLoteyPosicion.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/SSTab.h"
-#include "platform/maker/AuxiliarInicio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,9 +66,7 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
-        workbench::servicios().AplicaEstilo = workbench::serviciosPredeterminados().AplicaEstilo;
-        zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
-        ASSERT_TRUE(EscribeLetraDelEstilo(programa.path(), GetParam()));
+        ASSERT_TRUE(UsaLetraDelEstilo(programa.path(), GetParam()));
         ventana = nuevaVentana();
         Muestra(*ventana);
         static_cast<void>(QTest::qWaitFor([this] { return ventana->frameGeometry() != ventana->geometry(); }, 5000));
@@ -166,6 +163,9 @@ protected:
         Muestra(d);
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d, 5000));
+        // The activation gave the grid the focus, and the grid then moves its current cell off the
+        // headers by a call of its own that is still queued: it runs before the test picks a cell.
+        QApplication::processEvents();
         vaA(d, 1, columnaCantidad);
         d.MSFlexGrid1->setFocus(Qt::MouseFocusReason);
         std::string camino;
