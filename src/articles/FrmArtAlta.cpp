@@ -338,11 +338,24 @@ void FrmArtAlta::ArmaControles()
     grilla->addWidget(etiqueta(QStringLiteral("Label3"), QStringLiteral("Pulse ESC para cerrar esta pantalla. ")), fila,
                       4);
     Command1->hide();
+    OrdenaTabulacion();
+}
+
+void FrmArtAlta::OrdenaTabulacion()
+{
+    // The fields in entry order, each code's description box right after it (an unknown code sends
+    // the focus there, and from there Tab goes on to the next code); the switches and buttons follow.
     QWidget* anterior = nullptr;
-    for (int i : OrdenEntrada) {
-        QWidget* w = txtFields[static_cast<std::size_t>(i)];
+    const auto sigue = [&](QWidget* w) {
         if (anterior) setTabOrder(anterior, w);
         anterior = w;
+    };
+    for (int i : OrdenEntrada) {
+        QLineEdit* campo = txtFields[static_cast<std::size_t>(i)];
+        sigue(campo);
+        const QString dataField = QLatin1String(DefCampos[i].dataField);
+        for (QLineEdit* desc : TxtDesc)
+            if (desc->property("DataField").toString().compare(dataField, Qt::CaseInsensitive) == 0) sigue(desc);
     }
 }
 
@@ -526,7 +539,9 @@ void FrmArtAlta::CampoPierdeFoco(int indice, Qt::FocusReason razon)
         return;
     if (pendiente_[static_cast<std::size_t>(indice)] && indice != Descripcion) {
         pendiente_[static_cast<std::size_t>(indice)] = false;
+        saleConTab_ = razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason;
         CampoValida(e);
+        saleConTab_ = false;
     }
 }
 

@@ -174,6 +174,8 @@ private:
     void ValidaCuentaProveedor(QLineEdit* texto, const QString& t);
     void ValidaCodigoProveedor(const QString& t);
     void CopiaDescripciones();
+    void EnfocaTrasValidar(QWidget* control);
+    void OrdenaTabulacion();
     void MuestraAvisoInexistente(bool inexistente);
     void AjustaAlturaBarra();
     // The design data of the control arrays, read once the controls exist.
@@ -231,6 +233,8 @@ private:
     bool cargado_ = false;
     bool cerrando_ = false;
     int enMensaje_ = 0;  // message boxes open: focus moves they cause validate nothing
+    // A field left by Tab or Shift+Tab: its check runs, but the focus goes where the key sends it.
+    bool saleConTab_ = false;
     std::array<bool, 14> pendiente_{};
     int IndiceCampoActual = 8;
     bool HuboError_ = false;

@@ -196,7 +196,7 @@ void FrmArtAlta::ValidaCodigoRelacionado(QLineEdit* texto, const QString& t)
         Etiqueta(campo)->setText(d);
         Desc(campo)->setText(d);
     } else {
-        Desc(campo)->setFocus(Qt::OtherFocusReason);
+        EnfocaTrasValidar(Desc(campo));
     }
     base.CierraRecordset(rs);
     if (Igual(campo, QStringLiteral("idRubro")) && !rt::Trim(t).isEmpty()) {
@@ -367,8 +367,16 @@ void FrmArtAlta::CopiaDescripciones()
 void FrmArtAlta::EnfocaProveedor()
 {
     try {
-        Campo(QStringLiteral("cuentaproveedor"))->setFocus(Qt::OtherFocusReason);
+        EnfocaTrasValidar(Campo(QStringLiteral("cuentaproveedor")));
     } catch (const rt::RuntimeError&) {}
+}
+
+void FrmArtAlta::EnfocaTrasValidar(QWidget* control)
+{
+    // The check's own move follows an advance key or a click elsewhere. Tab and Shift+Tab go where the
+    // tab order sends them: the move would turn Shift+Tab forward onto a description box, or hold Tab
+    // on the supplier account.
+    if (!saleConTab_) control->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Picture commands ------------------------------------------------------------------------------------

@@ -60,6 +60,24 @@ void frmReconectar::Form_Load()
     prgIntentos->setValue(0);
 }
 
+bool frmReconectar::focusNextPrevChild(bool next)
+{
+    // Each series disables "Reintentar" until its last attempt, perhaps while the clerk has it
+    // focused to press it again; Qt would pass the focus on to "Cerrar Sistema", where the clerk's
+    // next Enter would end the program. The window keeps the focus itself instead.
+    if (focusWidget() == CmdReintentar && !CmdReintentar->isEnabled()) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+void frmReconectar::reject()
+{
+    // The window has no cancel: Esc (or closing it) must not hide it while its attempts go on, for
+    // then the clerk could neither retry nor close the program. The reconnect loop closes it.
+}
+
 void frmReconectar::CmdReintentar_Click() { Reintentar = true; }
 
 void frmReconectar::cmdCancelar_Click() { Cancelar = true; }

@@ -26,6 +26,10 @@ public:
 public slots:
     void CmdReintentar_Click();
     void cmdCancelar_Click();
+    void reject() override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Form_Load();

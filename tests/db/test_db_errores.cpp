@@ -241,6 +241,54 @@ TEST_F(Reconexion, UnEnterAlAparecerLaVentanaNoPulsaNingunBoton)
     EXPECT_EQ(esperas, std::vector<int>(11, 500));
 }
 
+// The clerk Tabs to "Reintentar" on a series' last attempt and presses Enter. The next series disables
+// that button while it has the focus: the focus stays in the window, so a second Enter ends nothing;
+// Esc does not hide the window either, and the attempts go on until the link is back.
+TEST_F(Reconexion, NiUnSegundoEnterNiEscCierranNiOcultanLaVentana)
+{
+    o().gCnn.simulateConnectionLoss(14);  // the silent attempt, a whole series and three attempts more
+    dialogos->answer(ui::vbYes);
+    int cerrarPulsado = 0;
+    QString focoTrasTab, focoTrasReintentar;
+    bool visibleTrasEsc = false;
+    const auto tecla = [](db::frmReconectar& ventana, Qt::Key k) {
+        ventana.activateWindow();
+        QApplication::processEvents();
+        QTest::keyClick(ventana.focusWidget() ? ventana.focusWidget() : &ventana, k);
+        QApplication::processEvents();
+    };
+    db::FijaEsperaReconexion([&](int ms) {
+        esperas.push_back(ms);
+        db::frmReconectar* ventana = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<db::frmReconectar*>(w)) ventana = r;
+        if (ventana == nullptr) return;
+        switch (esperas.size()) {
+        case 10:  // the first series' last attempt: "Reintentar" is enabled
+            QObject::connect(ventana->cmdCancelar, &QPushButton::clicked, [&cerrarPulsado] { ++cerrarPulsado; });
+            tecla(*ventana, Qt::Key_Tab);
+            focoTrasTab = ventana->focusWidget() ? ventana->focusWidget()->objectName() : QString();
+            tecla(*ventana, Qt::Key_Return);
+            break;
+        case 11:  // the next series has disabled "Reintentar"
+            focoTrasReintentar = ventana->focusWidget() ? ventana->focusWidget()->objectName() : QString();
+            tecla(*ventana, Qt::Key_Return);
+            tecla(*ventana, Qt::Key_Escape);
+            break;
+        case 12: visibleTrasEsc = ventana->isVisible(); break;
+        default: break;
+        }
+    });
+    ado::Recordset rs;
+    EXPECT_NO_THROW(o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs));
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(focoTrasTab, QStringLiteral("CmdReintentar"));
+    EXPECT_EQ(focoTrasReintentar, QStringLiteral("frmReconectar"));
+    EXPECT_EQ(cerrarPulsado, 0);
+    EXPECT_TRUE(visibleTrasEsc);
+    EXPECT_EQ(esperas, std::vector<int>(13, 500)) << "the attempts went on until the link came back";
+}
+
 TEST_F(Reconexion, LaVentanaEmpiezaOtraSerieHastaReconectar)
 {
     // One silent attempt, then a whole series of ten failing attempts, then success in the next.
