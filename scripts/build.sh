@@ -6,8 +6,8 @@
 #   scripts/build.sh TARGET...  only those targets, named imputaciones_... (the demo builds imputaciones
 #                               imputaciones_demo_db imputaciones_sqlite); a name without that prefix is
 #                               taken with it (test_workbench builds imputaciones_test_workbench), but for
-#                               the build tool's own targets, passed as they are (test, help, install,
-#                               clean, all, edit_cache, rebuild_cache)
+#                               the build tool's own targets, passed as they are (test, help, clean,
+#                               all, edit_cache, rebuild_cache; the project has no install rules)
 #   scripts/build.sh asan       the libraries and the tests under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer, into build-asan/ (no program, no
 #                               benchmarks, no static checks; line tables only for the sanitizers' stack traces;
@@ -52,7 +52,7 @@ if [ "$#" -gt 0 ]; then
   targets=()
   for target in "$@"; do
     case "$target" in
-      imputaciones | imputaciones_* | */* | test | help | install | clean | all | edit_cache | rebuild_cache)
+      imputaciones | imputaciones_* | */* | test | help | clean | all | edit_cache | rebuild_cache)
         targets+=("$target") ;;
       *) targets+=("imputaciones_$target") ;;
     esac

@@ -2,6 +2,7 @@
 // checks' messages, the keys and the command bar, the switches kept per user, the picture commands
 // and the links it opens.
 #include "ArticulosFixture.h"
+#include "article_services/ModGruposEmp.h"
 #include "articles/FrmArtAlta.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "platform/App.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -906,5 +908,98 @@ TEST_P(Imagenes, AltaConImagenLaCopiaConMiniaturas)
 INSTANTIATE_TEST_SUITE_P(Carpeta, Imagenes, ::testing::Values(false, true), [](const auto& caso) {
     return caso.param ? std::string("Absoluta") : std::string("Relativa");
 });
+
+// ---- Replication of a saved article to a point of sale and the group database ------------------------
+
+// One reachable point of sale and the group database, each a database of its own beside the company's,
+// with stored logins, and every table of the group going to both.
+class Replicacion : public Ventana {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        for (const char* nombre : {"POS1", "GRUPO"}) base.addDatabase(QString::fromLatin1(nombre));
+        ejecuta(QStringLiteral("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, USUARIO) VALUES ('1', "
+                               "'Centro', '%1', 'POS1', 'u1')")
+                    .arg(base.server()));
+        artsvc::GuardaCredenciales(QStringLiteral("_1"), QStringLiteral("repl"), QStringLiteral("secreta"));
+        artsvc::GuardaCredenciales(QStringLiteral("Grupo"), QStringLiteral("grupo"), QStringLiteral("otra"));
+        configura(QStringLiteral("GRP_Deshabilitado"), QStringLiteral("0"));
+        configura(QStringLiteral("GRP_Tablas"), QString());
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALORAUX = 'V_MA_ARTICULOS|V_MA_PRECIOS' WHERE CLAVE = "
+                               "'GRP_Tablas'"));
+        configura(QStringLiteral("GRP_Tipos"), QStringLiteral("111"));
+        configura(QStringLiteral("GRP_Server"), base.server());
+        configura(QStringLiteral("GRP_Base"), QStringLiteral("GRUPO"));
+        configura(QStringLiteral("GRP_User"), QStringLiteral("usuario"));
+    }
+    // The article's description and picture path in a target database, or "<ninguna>".
+    QString enDestino(const QString& destino, const QString& codigo) const
+    {
+        db::DB_Dll objeto;
+        abre(objeto, base, destino);
+        ado::Recordset rs = objeto.gCnn.Execute(
+            QStringLiteral("SELECT DESCRIPCION, RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
+                .arg(codigo.rightJustified(25)));
+        return rs.Eof() ? QStringLiteral("<ninguna>")
+                        : rs[0].toString() + u'|' + QFileInfo(rs[1].toString()).fileName();
+    }
+    // A picture chosen for the article through the window's command.
+    void eligeImagen()
+    {
+        const QString ruta = enPrograma(QStringLiteral("foto.png"));
+        QImage foto(60, 40, QImage::Format_RGB32);
+        foto.fill(Qt::yellow);
+        ASSERT_TRUE(foto.save(ruta));
+        zz::DialogoArchivo::FijaRespuestaPrueba(
+            [ruta](const zz::DialogoArchivo::Pedido&) -> std::optional<QString> { return ruta; });
+        frm->CmdBuscar1_Click();
+        ASSERT_FALSE(frm->imglogo().isNull());
+    }
+};
+
+// A save with a picture shown hands the saved row on: a new article reaches both targets, and a later
+// edit of it rewrites their copies.
+TEST_F(Replicacion, ArticuloGrabadoConImagenLlegaALosDestinos)
+{
+    confirma(Barras, QStringLiteral("7790999"));
+    ASSERT_TRUE(frm->NuevoArticulo().value_or(false));
+    campo(Descripcion)->setText(QStringLiteral("ARROZ"));
+    campo(Costo)->setText(QStringLiteral("50"));
+    eligeImagen();
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    for (const char* destino : {"POS1", "GRUPO"})
+        EXPECT_EQ(enDestino(QString::fromLatin1(destino), QStringLiteral("11")), QStringLiteral("ARROZ|11.jpg"))
+            << destino;
+
+    campo(Barras)->setFocus();
+    confirma(Barras, QStringLiteral("7790999"));
+    ASSERT_TRUE(frm->ArticuloCargado());
+    campo(Descripcion)->setText(QStringLiteral("ARROZ LARGO"));
+    eligeImagen();
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    for (const char* destino : {"POS1", "GRUPO"})
+        EXPECT_EQ(enDestino(QString::fromLatin1(destino), QStringLiteral("11")), QStringLiteral("ARROZ LARGO|11.jpg"))
+            << destino;
+    EXPECT_TRUE(dialogos->shown().empty());
+}
+
+// Without a picture shown, a save of an article on file requests no replication.
+TEST_F(Replicacion, ArticuloGrabadoSinImagenNoSeReplica)
+{
+    confirma(Barras, QStringLiteral("7790001"));
+    ASSERT_TRUE(frm->ArticuloCargado());
+    ASSERT_TRUE(frm->imglogo().isNull());
+    campo(Descripcion)->setText(QStringLiteral("QUESO DURO"));
+    QTest::keyClick(campo(Descripcion), Qt::Key_F2);
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_EQ(uno(QStringLiteral("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE trim(IDARTICULO) = '10'")),
+              QStringLiteral("QUESO DURO"));
+    for (const char* destino : {"POS1", "GRUPO"})
+        EXPECT_EQ(enDestino(QString::fromLatin1(destino), QStringLiteral("10")), QStringLiteral("<ninguna>"))
+            << destino;
+}
 
 }  // namespace

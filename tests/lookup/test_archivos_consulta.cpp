@@ -7,6 +7,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/maker/AuxiliarInicio.h"
 #include "session/SessionState.h"
+#include "support/ComoUsuarioComun.h"
 #include "support/NombresSinArchivo.h"
 
 #include <QDir>
@@ -62,17 +63,32 @@ TEST_F(ArchivosConsulta, LaCarpetaEsLaDelProgramaYSusArchivosTienenUnNombre)
     EXPECT_EQ(lookup::RutaArchivoConsulta(lookup::NombreArchivoAnchos), ruta(QStringLiteral("CONSULTASLEN.QRX")));
 }
 
+// A program folder its user may not write (a program installed for every user): the lookup files go to
+// the user's data folder. Looked at as an ordinary user, since root writes any folder.
 TEST_F(ArchivosConsulta, CarpetaDelProgramaDeSoloLecturaUsaLaDelUsuario)
 {
-    QFile::setPermissions(carpeta_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(carpeta_.path()).isWritable()) GTEST_SKIP() << "running as a user that writes anywhere";
-    QTemporaryDir datos;
+    const QTemporaryDir programa(testsupport::PlantillaAlcanzable(QStringLiteral("programa")));
+    const QTemporaryDir datos(testsupport::PlantillaAlcanzable(QStringLiteral("datos")));
+    zz::AuxiliarInicio().FijaCarpetaPrograma(programa.path());
     qputenv("XDG_DATA_HOME", datos.path().toUtf8());
-    const QString carpeta = lookup::CarpetaArchivosConsulta();
-    QFile::setPermissions(carpeta_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_NE(carpeta, carpeta_.path() + QLatin1Char('/'));
-    EXPECT_TRUE(carpeta.startsWith(datos.path())) << carpeta.toStdString();
+    bool vista = false, escribible = true;
+    QString carpeta;
+    {
+        const testsupport::ComoUsuarioComun usuario({programa.path(), datos.path()});
+        ASSERT_TRUE(usuario.Activo()) << "the test cannot act as an ordinary user";
+        QFile::setPermissions(programa.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        vista = QFileInfo(programa.path()).isDir();
+        escribible = QFileInfo(programa.path()).isWritable();
+        carpeta = lookup::CarpetaArchivosConsulta();
+        QFile::setPermissions(programa.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     qunsetenv("XDG_DATA_HOME");
+    // The folder is there and its user reaches it: only writing is denied.
+    ASSERT_TRUE(vista) << programa.path().toStdString();
+    ASSERT_FALSE(escribible) << programa.path().toStdString();
+    EXPECT_TRUE(carpeta.startsWith(datos.path())) << carpeta.toStdString();
+    EXPECT_TRUE(QFileInfo(carpeta).isDir()) << carpeta.toStdString();
 }
 
 TEST_F(ArchivosConsulta, TropasSeRegistranConSusAnchosYOtrasTablasNo)

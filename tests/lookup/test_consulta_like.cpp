@@ -5,6 +5,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/SubConsultaLike.h"
 #include "platform/controls/ListView.h"
+#include "support/ComoUsuarioComun.h"
 #include "support/NombresSinArchivo.h"
 
 #include <QFile>
@@ -182,16 +183,29 @@ TEST_F(ConsultaLike, ArticulosSinTextoCuandoSeExigeClave)
     EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("Atencion, por la gran cantidad")));
 }
 
+// A definitions file its user may not read: the search says so under its own name and ends when told
+// to. Run as an ordinary user, since root reads any file, in a program folder that user reaches.
 TEST_F(ConsultaLike, ArchivoDeDefinicionesIlegibleSeInforma)
 {
-    QFile::setPermissions(rutaPrograma(QStringLiteral("consultas.qrx")), QFileDevice::WriteOwner);
-    if (QFile(rutaPrograma(QStringLiteral("consultas.qrx"))).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running as a user that reads anything";
+    const QTemporaryDir propia(testsupport::PlantillaAlcanzable(QStringLiteral("programa")));
+    usaCarpetaPrograma(propia.path());
+    usaTemp(propia.path());
+    const QString mascaras = QDir(propia.path()).filePath(QStringLiteral("consultas.qrx"));
+    ASSERT_TRUE(QFile::copy(rutaPrograma(QStringLiteral("consultas.qrx")), mascaras));
+    lookup::gCons().gRutaMascaraConsultas = mascaras;
     dialogos->answer(ui::vbAbort);
     QString tabla = QStringLiteral("VT_CLIENTES"), texto, codigo = QStringLiteral("antes"), a1, a2, a3;
-    lookup::SubConsultaLike(tabla, texto, codigo, 0, 0, QString(), a1, a2, a3);
+    {
+        const testsupport::ComoUsuarioComun usuario({propia.path(), mascaras});
+        ASSERT_TRUE(usuario.Activo()) << "the test cannot act as an ordinary user";
+        QFile::setPermissions(mascaras, QFileDevice::WriteOwner);
+        ASSERT_FALSE(QFile(mascaras).open(QIODevice::ReadOnly));
+        lookup::SubConsultaLike(tabla, texto, codigo, 0, 0, QString(), a1, a2, a3);
+    }
     EXPECT_EQ(codigo, QStringLiteral("antes"));
+    ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_TRUE(dialogos->shown().back().title.contains(QStringLiteral("SubConsultaLike")));
+    EXPECT_TRUE(dialogos->shown().back().prompt.contains(mascaras)) << dialogos->shown().back().prompt.toStdString();
 }
 
 // A pipe or a device under the definitions file's name: the search reports the refusal once, goes on

@@ -269,7 +269,8 @@ TEST(SentenciaConsulta, TopDeLaConfiguracion)
     for (const auto& c : casos) EXPECT_EQ(lookup::TopConsultas(QString::fromLatin1(c.valor)), c.top) << c.valor;
 }
 
-// Every golden statement runs on the embedded database.
+// Every golden statement runs on the embedded database, opened as the list window opens it: a statement
+// the database refuses leaves its errors on the connection and a message, and no rows to read.
 class SentenciaEnBase : public consultatest::ConBase {};
 
 TEST_F(SentenciaEnBase, CadaSentenciaGoldenCorre)
@@ -285,13 +286,21 @@ TEST_F(SentenciaEnBase, CadaSentenciaGoldenCorre)
         QString s = sentencia;
         s.replace(QStringLiteral("PRECIO,"), QString());  // the probe's made-up column
         SCOPED_TRACE(c.nombre);
+        SCOPED_TRACE(s.toStdString());
+        const std::size_t avisos = dialogos->shown().size();
         ado::Recordset rs;
         db::gDB().gCnn.Errors().Clear();
         try {
-            rs = db::gDB().gCnn.Execute(s);
+            db::gDB().AbrirRecordset(s, rs, nullptr, 0, 1, -1, true);
+            for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {}
         } catch (const rt::RuntimeError& e) {
-            ADD_FAILURE() << s.toStdString() << " -> " << e.Description.toStdString();
+            ADD_FAILURE() << e.Description.toStdString();
+        } catch (const ui::UnexpectedDialog& aviso) {
+            ADD_FAILURE() << "reported: " << aviso.box.prompt.toStdString();
         }
+        for (const ado::Error& e : db::gDB().gCnn.Errors()) ADD_FAILURE() << e.Description.toStdString();
+        EXPECT_EQ(dialogos->shown().size(), avisos);
+        EXPECT_TRUE(rs.isOpen());
     }
 }
 
