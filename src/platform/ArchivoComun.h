@@ -13,9 +13,15 @@ struct ArchivoLeido {
     std::optional<QByteArray> datos;  // the whole file, when it was read
     bool existe = false;              // false: nothing stands under that name (no message then)
     QString motivo;                   // why it was not read, for the user; empty when it was
+    QString porQue;                   // the same reason without the file's name, for a reader that
+                                      // words a message of its own ("es una carpeta, no un archivo")
     uid_t dueno = 0;                  // owner and permission bits of the file read
     mode_t modo = 0;
 };
+
+// The system's error number said in Spanish, of a file that could not be opened or read ("sus enlaces
+// simbólicos forman un ciclo"): the system's own words are English whatever the user reads.
+QString CausaDelSistema(int error);
 
 // Opens `ruta` without waiting on anything (a pipe or a device never blocks the open), takes it only
 // when it is a regular file of at most `maximoBytes`, and reads it whole.

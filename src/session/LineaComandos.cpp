@@ -67,11 +67,23 @@ struct DescriptorPropio {
 
 void AvisoClave(const QString& mensaje) { ui::MsgBox(mensaje, ui::vbExclamation, QStringLiteral("Atencion!")); }
 
-// Said of a name under which nothing stands: a mistyped name would otherwise show only as a wrong
+// Every refusal of the password's file or pipe is said alike: its name whole, why, and what follows.
+// Said of a name under which nothing stands too: a mistyped name would otherwise show only as a wrong
 // password at the sign-in.
-QString NoExisteArchivoDeClave(const QString& ruta)
+QString RechazoDeClave(const QString& ruta, const QString& porQue)
 {
-    return QStringLiteral("No se toma la contraseña de %1: no existe; la contraseña se pedirá al ingresar.").arg(ruta);
+    return QStringLiteral("No se toma la contraseña de %1: %2; la contraseña se pedirá al ingresar.").arg(ruta, porQue);
+}
+
+// What the password's file or pipe gave: its bytes, or the message that says why it gave none.
+struct LecturaDeClave {
+    std::optional<QByteArray> bytes;
+    QString aviso;
+};
+
+LecturaDeClave Rechazada(const QString& ruta, const QString& porQue)
+{
+    return {std::nullopt, RechazoDeClave(ruta, porQue)};
 }
 
 // What a password file may hold: the line and a little more; anything larger is no password file.
@@ -87,13 +99,15 @@ bool EsTuberia(const QString& ruta)
 
 // The first line a pipe brings. It is opened without waiting for its writer and given a few seconds
 // to bring the line; one nobody writes must not hold the start for ever.
-std::optional<QByteArray> LeeTuberiaDeClave(const QString& ruta)
+LecturaDeClave LeeTuberiaDeClave(const QString& ruta)
 {
     const int descriptor = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return std::nullopt;
+    if (descriptor < 0) return Rechazada(ruta, rt::CausaDelSistema(errno));
     const DescriptorPropio propio(descriptor);
     struct stat datos {};
-    if (::fstat(descriptor, &datos) != 0 || !S_ISFIFO(datos.st_mode)) return std::nullopt;
+    if (::fstat(descriptor, &datos) != 0)
+        return Rechazada(ruta, QStringLiteral("no se pudo leer (%1)").arg(rt::CausaDelSistema(errno)));
+    if (!S_ISFIFO(datos.st_mode)) return Rechazada(ruta, QStringLiteral("dejó de ser una tubería mientras se abría"));
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(EsperaArchivoClaveMs());
 
     QByteArray linea;
@@ -106,56 +120,58 @@ std::optional<QByteArray> LeeTuberiaDeClave(const QString& ruta)
             continue;
         }
         if (leidos < 0 && errno == EINTR) continue;
-        if (leidos < 0 && errno != EAGAIN) return std::nullopt;
+        if (leidos < 0 && errno != EAGAIN)
+            return Rechazada(ruta, QStringLiteral("no se pudo leer (%1)").arg(rt::CausaDelSistema(errno)));
         // A pipe without data yet (or without a writer yet, which reads as its end too): wait.
         const auto resta =
             std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
         pollfd espera{descriptor, POLLIN, 0};
         const int listo = resta.count() > 0 ? ::poll(&espera, 1, static_cast<int>(resta.count())) : 0;
         if (listo < 0 && errno == EINTR) continue;
-        if (listo <= 0) {
-            AvisoClave(QStringLiteral("No llegó la contraseña por %1 en %2 segundos: se pedirá al ingresar.")
-                           .arg(ruta)
-                           .arg(EsperaArchivoClaveMs() / 1000.0));
-            return std::nullopt;
-        }
+        if (listo <= 0)
+            return Rechazada(
+                ruta, QStringLiteral("no llegó ninguna línea en %1 segundos").arg(EsperaArchivoClaveMs() / 1000.0));
         if (!(espera.revents & POLLIN)) break;  // the writer has gone: what came is all
     }
-    return linea;
+    // A writer that leaves without a byte gave no line at all, not an empty one.
+    if (linea.isEmpty()) return Rechazada(ruta, QStringLiteral("la tubería se cerró sin traer ninguna línea"));
+    return {std::move(linea), {}};
 }
 
-// The first line of the file: a pipe's, or a regular file's read whole through the common bounded
-// reader (anything else under the name, a folder or a device, is refused with a message, and so is a
-// name under which nothing stands). A line longer than a password may be is refused with a message
-// rather than cut.
+// A regular file's bytes, read whole through the common bounded reader, when it is this user's and
+// closed to everybody else.
+LecturaDeClave LeeArchivoPrivadoDeClave(const QString& ruta)
+{
+    rt::ArchivoLeido archivo = rt::LeeArchivoComun(ruta, kMaximoArchivoClave);
+    if (!archivo.datos) return Rechazada(ruta, archivo.existe ? archivo.porQue : QStringLiteral("no existe"));
+    if (const std::optional<QString> motivo = PorQueNoEsPrivado(archivo)) {
+        return {std::nullopt,
+                QStringLiteral("No se toma la contraseña de %1: %2 (permisos %3). Use un archivo suyo que sólo usted "
+                               "pueda leer (chmod 600); la contraseña se pedirá al ingresar.")
+                    .arg(ruta, *motivo, QString::number(archivo.modo & 07777, 8).rightJustified(4, u'0'))};
+    }
+    // An empty file holds no line, not an empty password: taken, it would show only as a wrong password.
+    if (archivo.datos->isEmpty()) return Rechazada(ruta, QStringLiteral("está vacío"));
+    return {std::move(archivo.datos), {}};
+}
+
+// The first line of the file: a pipe's, or a private regular file's (anything else under the name, a
+// folder or a device, is refused, and so is a name under which nothing stands). A line longer than a
+// password may be is refused rather than cut. Every refusal is said in a message naming the file.
 std::optional<QString> LeeArchivoDeClave(const QString& ruta)
 {
-    std::optional<QByteArray> leida;
-    if (EsTuberia(ruta)) {
-        leida = LeeTuberiaDeClave(ruta);
-    } else {
-        const rt::ArchivoLeido archivo = rt::LeeArchivoComun(ruta, kMaximoArchivoClave);
-        if (!archivo.datos) {
-            AvisoClave(archivo.existe ? archivo.motivo : NoExisteArchivoDeClave(ruta));
-            return std::nullopt;
-        }
-        if (const std::optional<QString> motivo = PorQueNoEsPrivado(archivo)) {
-            AvisoClave(QStringLiteral("No se toma la contraseña de %1: %2 (permisos %3). Use un archivo suyo que "
-                                      "sólo usted pueda leer (chmod 600); la contraseña se pedirá al ingresar.")
-                           .arg(ruta, *motivo, QString::number(archivo.modo & 07777, 8).rightJustified(4, u'0')));
-            return std::nullopt;
-        }
-        leida = archivo.datos;
+    const LecturaDeClave leida = EsTuberia(ruta) ? LeeTuberiaDeClave(ruta) : LeeArchivoPrivadoDeClave(ruta);
+    if (!leida.bytes) {
+        AvisoClave(leida.aviso);
+        return std::nullopt;
     }
-    if (!leida) return std::nullopt;
-    QByteArray linea = *leida;
+    QByteArray linea = *leida.bytes;
     const qsizetype fin = linea.indexOf('\n');
     if (fin >= 0) linea.truncate(fin);
     if (linea.endsWith('\r')) linea.chop(1);
     if (linea.size() > kLargoMaximoClave) {
-        AvisoClave(QStringLiteral("La contraseña de %1 supera los %2 caracteres: no se toma.")
-                       .arg(ruta)
-                       .arg(kLargoMaximoClave));
+        AvisoClave(
+            RechazoDeClave(ruta, QStringLiteral("su primera línea supera los %1 caracteres").arg(kLargoMaximoClave)));
         return std::nullopt;
     }
     return QString::fromUtf8(linea);

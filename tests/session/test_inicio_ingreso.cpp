@@ -95,9 +95,10 @@ TEST_F(Inicio, LaMarcaSinClavePideLaClaveYCerrarElDialogoTermina)
 // asks for the password.
 struct CasoArchivoClave {
     const char* nombre;
-    const char* relativa;  // the file's name inside the test's folder
-    bool existe;           // written, with permissions open to others
-    const char* aviso;     // %1: the file's name
+    const char* relativa;   // the file's name inside the test's folder
+    const char* contenido;  // written with `modo` unless null
+    mode_t modo;
+    const char* aviso;  // %1: the file's name
 };
 
 class ArchivoDeClave : public Inicio, public ::testing::WithParamInterface<CasoArchivoClave> {
@@ -118,12 +119,12 @@ TEST_P(ArchivoDeClave, SeAvisaNombrandoloYElIngresoPideLaClave)
 {
     const CasoArchivoClave& caso = GetParam();
     const QString ruta = carpeta.filePath(QString::fromUtf8(caso.relativa));
-    if (caso.existe) {
+    if (caso.contenido) {
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("demo\n");
+        f.write(caso.contenido);
         f.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0644), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), caso.modo), 0);
     }
     qunsetenv(sesion::VariableClave);
     qputenv(sesion::VariableArchivoClave, QFile::encodeName(ruta));
@@ -142,12 +143,16 @@ const char* const NoExiste = "No se toma la contraseña de %1: no existe; la con
 
 INSTANTIATE_TEST_SUITE_P(
     Inicio, ArchivoDeClave,
-    ::testing::Values(CasoArchivoClave{"LegiblePorOtros", "clave", true,
+    ::testing::Values(CasoArchivoClave{"LegiblePorOtros", "clave", "demo\n", 0644,
                                        "No se toma la contraseña de %1: otros usuarios pueden leerlo (permisos 0644). "
                                        "Use un archivo suyo que sólo usted pueda leer (chmod 600); la contraseña se "
                                        "pedirá al ingresar."},
-                      CasoArchivoClave{"Inexistente", "clave", false, NoExiste},
-                      CasoArchivoClave{"EnCarpetaInexistente", "falta/clave", false, NoExiste}),
+                      // Taken, an empty file would show only as a wrong password.
+                      CasoArchivoClave{"Vacio", "clave", "", 0600,
+                                       "No se toma la contraseña de %1: está vacío; la contraseña se pedirá al "
+                                       "ingresar."},
+                      CasoArchivoClave{"Inexistente", "clave", nullptr, 0, NoExiste},
+                      CasoArchivoClave{"EnCarpetaInexistente", "falta/clave", nullptr, 0, NoExiste}),
     [](const ::testing::TestParamInfo<CasoArchivoClave>& caso) { return std::string(caso.param.nombre); });
 
 TEST_F(Inicio, OtraBaseElegidaEnElDialogoReconectaYValidaAllí)

@@ -9,11 +9,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -380,7 +384,7 @@ TEST_F(ClaveFuera, TuberiaSinEscritorYClaveDemasiadoLarga)
     EXPECT_EQ(lee(tuberia("muda")), QString());
     EXPECT_LT(reloj.elapsed(), 3000);
     ASSERT_EQ(dialogos->shown().size(), 1u);
-    EXPECT_TRUE(dialogos->shown().back().prompt.startsWith(QStringLiteral("No llegó la contraseña")))
+    EXPECT_TRUE(dialogos->shown().back().prompt.contains(QStringLiteral("no llegó ninguna línea en 0.3 segundos")))
         << dialogos->shown().back().prompt.toStdString();
 
     // A writer that comes a little later is waited for.
@@ -457,6 +461,136 @@ TEST_F(ClaveFuera, NiTuberiaNiArchivoPrivadoSeRechazaDiciendoPorQue)
         EXPECT_TRUE(aviso.contains(ruta)) << aviso.toStdString();
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(motivo))) << aviso.toStdString();
     }
+    EXPECT_TRUE(dialogos->allAnswersUsed());
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+}
+
+// The file checks of the thread that makes one run as an unprivileged user while it lives: no
+// permission stops root, whom the tests may run as, so a folder without search permission would not
+// show otherwise. The filesystem user is the calling thread's own; the reads under test run on it.
+class SinPrivilegios {
+public:
+    SinPrivilegios()
+    {
+        if (esRoot_) ::setfsuid(kNadie);
+    }
+    ~SinPrivilegios()
+    {
+        if (esRoot_) ::setfsuid(0);
+    }
+    SinPrivilegios(const SinPrivilegios&) = delete;
+    SinPrivilegios& operator=(const SinPrivilegios&) = delete;
+    // An id no user has changes nothing and answers the current one.
+    bool vigente() const { return !esRoot_ || ::setfsuid(static_cast<uid_t>(-1)) == kNadie; }
+
+private:
+    static constexpr uid_t kNadie = 65534;
+    const bool esRoot_ = ::geteuid() == 0;
+};
+
+// Every refusal of the password's file, under names that hold what a message's own placeholders use
+// ("%1", "%2"), blanks and "ñ": the whole name, why in Spanish, and the same ending.
+TEST_F(ClaveFuera, CadaRechazoNombraElArchivoEnteroYDicePorQueEnCastellano)
+{
+    const auto dialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(dialogos);
+    const auto escribe = [](const QString& ruta, const QByteArray& contenido, mode_t modo) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), modo), 0);
+    };
+    const auto enlace = [](const QString& destino, const QString& ruta) {
+        ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(ruta).constData()), 0);
+    };
+    const auto tuberia = [](const QString& ruta) { ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0); };
+    // A writer that comes and leaves without writing a byte.
+    std::thread escritor;
+    const auto vaciaYCierra = [&](const QString& ruta) {
+        tuberia(ruta);
+        escritor = std::thread([nombre = QFile::encodeName(ruta)] {
+            for (int intento = 0; intento < 500; ++intento) {
+                const int fd = ::open(nombre.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    };
+
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString& carpeta, const QString& ruta)> prepara;
+        QString porQue;  // between the name and the ending
+        bool sinPrivilegios = false;
+    };
+    const Caso casos[] = {
+        {"inexistente", [](const QString&, const QString&) {}, QStringLiteral("no existe")},
+        {"carpeta", [](const QString&, const QString& r) { ASSERT_TRUE(QDir().mkdir(r)); },
+         QStringLiteral("es una carpeta, no un archivo")},
+        {"dispositivo", [&](const QString&, const QString& r) { enlace(QStringLiteral("/dev/zero"), r); },
+         QStringLiteral("es un dispositivo, no un archivo")},
+        {"vacío", [&](const QString&, const QString& r) { escribe(r, {}, 0600); }, QStringLiteral("está vacío")},
+        {"línea larga", [&](const QString&, const QString& r) { escribe(r, QByteArray(4096, 'k'), 0600); },
+         QStringLiteral("su primera línea supera los 4095 caracteres")},
+        {"más de 64 KiB",
+         [&](const QString&, const QString& r) { escribe(r, "demo\n" + QByteArray(64 * 1024, '#'), 0600); },
+         QStringLiteral("supera los 65536 bytes que se leen de él")},
+        {"ciclo de enlaces", [&](const QString&, const QString& r) { enlace(QFileInfo(r).fileName(), r); },
+         QStringLiteral("sus enlaces simbólicos forman un ciclo o son demasiados")},
+        {"carpeta sin permiso de paso",
+         [](const QString& c, const QString&) { ASSERT_EQ(::chmod(QFile::encodeName(c).constData(), 0600), 0); },
+         QStringLiteral("falta permiso para leerlo o para entrar en una carpeta de su camino"), true},
+        {"tubería sin escritor", [&](const QString&, const QString& r) { tuberia(r); },
+         QStringLiteral("no llegó ninguna línea en 0.3 segundos")},
+        {"tubería cerrada sin nada", [&](const QString&, const QString& r) { vaciaYCierra(r); },
+         QStringLiteral("la tubería se cerró sin traer ninguna línea")},
+        {"legible por otros", [&](const QString&, const QString& r) { escribe(r, "demo\n", 0644); }, {}},
+    };
+    const QString nombres[] = {QStringLiteral("clave%1"), QStringLiteral("%2 clave %1 con blancos"),
+                               QStringLiteral("contraseña de Ñandú %1%2"), QStringLiteral("%1%2%3")};
+
+    int numero = 0;
+    for (const Caso& caso : casos) {
+        for (const QString& nombre : nombres) {
+            SCOPED_TRACE(std::string(caso.nombre) + " / " + nombre.toStdString());
+            const QString carpeta = dir.filePath(QString::number(++numero));
+            ASSERT_TRUE(QDir().mkdir(carpeta));
+            const QString ruta = carpeta + u'/' + nombre;
+            caso.prepara(carpeta, ruta);
+            // Only the pipe nobody writes waits its time out; the others must not.
+            sesion::FijaEsperaArchivoClave(caso.nombre == std::string("tubería sin escritor") ? 300 : 5000);
+            sesion::resetSession();
+            qputenv(sesion::VariableArchivoClave, QFile::encodeName(ruta));
+            dialogos->answer(ui::vbOK);
+            {
+                std::optional<SinPrivilegios> comoOtro;
+                if (caso.sinPrivilegios) {
+                    comoOtro.emplace();
+                    ASSERT_TRUE(comoOtro->vigente()) << "the superuser could not check files as another user";
+                }
+                sesion::InterpretaLineaComandos(QStringLiteral("@Server=S; @DbName=EMPRESA; @Usuario=DEMO;"));
+            }
+            if (escritor.joinable()) escritor.join();
+            ::chmod(QFile::encodeName(carpeta).constData(), 0700);
+
+            EXPECT_EQ(sesion::session().gClaveUsuario, QString());
+            ASSERT_EQ(dialogos->shown().size(), static_cast<size_t>(numero));
+            const QString esperado =
+                caso.porQue.isEmpty()
+                    ? QStringLiteral("No se toma la contraseña de ") + ruta +
+                          QStringLiteral(": otros usuarios pueden leerlo (permisos 0644). Use un archivo suyo que "
+                                         "sólo usted pueda leer (chmod 600); la contraseña se pedirá al ingresar.")
+                    : QStringLiteral("No se toma la contraseña de ") + ruta + QStringLiteral(": ") + caso.porQue +
+                          QStringLiteral("; la contraseña se pedirá al ingresar.");
+            EXPECT_EQ(dialogos->shown().back().prompt.toStdString(), esperado.toStdString());
+            EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atencion!"));
+        }
+    }
+    sesion::FijaEsperaArchivoClave(5000);
     EXPECT_TRUE(dialogos->allAnswersUsed());
     ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
 }
