@@ -32,7 +32,8 @@ frmReconectar::frmReconectar(QWidget* parent) : QDialog(parent)
     // attempts short. A button is pressed only once the clerk moves to it (Tab) or clicks it.
     CmdReintentar->setAutoDefault(false);
     cmdCancelar->setAutoDefault(false);
-    setFocusPolicy(Qt::StrongFocus);
+    // The window holds the focus itself, as no control: Tab never stops on it, only on its buttons.
+    setFocusPolicy(Qt::ClickFocus);
     setFocus();
 
     auto* botones = new QHBoxLayout;

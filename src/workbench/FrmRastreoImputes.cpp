@@ -223,6 +223,17 @@ private:
     Pulsacion atendida_;  // the press last acted on
 };
 
+// The area that scrolls the client area as designed when the screen is smaller than it. It is no
+// control of the window: the focus never stops on it, and the keys a control leaves pass it by to the
+// window instead of scrolling the view (the view follows the focus, see SigueAlFoco).
+class AreaDelDiseno final : public QScrollArea {
+public:
+    explicit AreaDelDiseno(QWidget* parent) : QScrollArea(parent) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override { evento->ignore(); }
+};
+
 // Key codes of the window-level keys.
 constexpr int kEscape = 27;
 constexpr int kF2 = 113;
@@ -248,6 +259,7 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
     NombraControles();
     FijaOrdenTabulacion();
     ConectaEventos();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { SigueAlFoco(ahora); });
     AjustaAlTexto();
     teclas_ = new TeclasDeVentana(*this);
     qApp->installEventFilter(teclas_);
@@ -324,7 +336,7 @@ void FrmRastreoImputes::CreaControles()
 {
     // The client area as designed; where the screen is smaller than it, the window shows part of it
     // and scroll bars reach the rest.
-    desplazable_ = new QScrollArea(this);
+    desplazable_ = new AreaDelDiseno(this);
     desplazable_->setFrameShape(QFrame::NoFrame);
     desplazable_->setWidgetResizable(false);
     lienzo_ = new QWidget;
@@ -857,6 +869,17 @@ void FrmRastreoImputes::showEvent(QShowEvent* evento)
         disenoAplicado_ = true;
         Form_Resize();
     }
+    // The window opens with the focus on its first control, the tab strip, as no field has had it yet:
+    // F5 then looks up for the first field (CampoActual 0) and Tab goes on to the tab's fields.
+    if (focusWidget() == nullptr) SSTab1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FrmRastreoImputes::SigueAlFoco(QWidget* foco)
+{
+    // The focus moved by a key or by the program (a field validated, a frame closed) brings its control
+    // into sight; a click lands on a control already in sight, and the view stays where it is.
+    if (foco == nullptr || !lienzo_->isAncestorOf(foco) || QApplication::mouseButtons() != Qt::NoButton) return;
+    desplazable_->ensureWidgetVisible(foco);
 }
 
 void FrmRastreoImputes::resizeEvent(QResizeEvent* evento)

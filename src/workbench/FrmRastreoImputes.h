@@ -247,6 +247,8 @@ private:
     void Form_Resize();
     void AjustaGrillaHistorial();
     void SSTab1_Click(int tabAnterior);
+    // The area shown scrolls to the control that took the focus.
+    void SigueAlFoco(QWidget* foco);
 
     // Field events.
     void txtFields_GotFocus(int Index);

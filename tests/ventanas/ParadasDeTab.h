@@ -1,0 +1,108 @@
+#pragma once
+// The stops of a window's Tab walk as a clerk meets them on the real display: each one must be a
+// control that takes keys and that the clerk sees. A scroll area that is no list, a frame, a group
+// box, a tab page or the window itself stops nothing; a control hidden, scrolled out of sight or
+// outside the window is no place for the focus.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ventanas {
+
+// What a control is, for the failure messages: its name and its class.
+inline std::string NombreDe(const QWidget* w)
+{
+    if (w == nullptr) return "(nothing)";
+    const QString clase = QString::fromLatin1(w->metaObject()->className());
+    return (w->objectName().isEmpty() ? clase : w->objectName() + u' ' + clase).toStdString();
+}
+
+// A control that takes what the clerk types: an edit, a box, a button, a list or grid, a tab strip,
+// a scroll bar.
+inline bool TomaTeclas(const QWidget& w)
+{
+    return qobject_cast<const QAbstractButton*>(&w) != nullptr || qobject_cast<const QLineEdit*>(&w) != nullptr ||
+           qobject_cast<const QComboBox*>(&w) != nullptr || qobject_cast<const QAbstractItemView*>(&w) != nullptr ||
+           qobject_cast<const QTabBar*>(&w) != nullptr || qobject_cast<const QAbstractSlider*>(&w) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(&w) != nullptr || qobject_cast<const QTextEdit*>(&w) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(&w) != nullptr;
+}
+
+// Shown, and some of it inside the window and inside the viewport of every scroll area that holds it.
+inline bool ALaVista(const QWidget& w)
+{
+    if (!w.isVisible() || w.visibleRegion().isEmpty()) return false;
+    const auto en = [&w](const QWidget& otro) { return QRect(w.mapTo(&otro, QPoint(0, 0)), w.size()); };
+    for (const QWidget* p = w.parentWidget(); p != nullptr && !p->isWindow(); p = p->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+            area != nullptr && area->viewport()->isAncestorOf(&w) &&
+            !area->viewport()->rect().intersects(en(*area->viewport())))
+            return false;
+    return w.window()->rect().intersects(en(*w.window()));
+}
+
+// What keeps the control from being a stop the clerk sees; empty when nothing does.
+inline std::string FaltaDeParada(const QWidget* w)
+{
+    if (w == nullptr) return "no control has the focus";
+    if (!TomaTeclas(*w)) return NombreDe(w) + " is no control that takes keys";
+    if (!ALaVista(*w)) return NombreDe(w) + " is out of sight";
+    return {};
+}
+
+// A Tab walk: its stops in order, and the fault of each stop seen when the focus was there.
+struct Vuelta {
+    std::vector<QWidget*> paradas;
+    std::string faltas;
+    bool cerrada = false;  // it came back to where it started
+
+    // The stops, one a line, for the failure messages.
+    std::string camino() const
+    {
+        std::string texto;
+        for (const QWidget* w : paradas) texto += "\n  " + NombreDe(w);
+        return texto;
+    }
+    bool pasaPor(const QWidget* w) const { return std::find(paradas.begin(), paradas.end(), w) != paradas.end(); }
+};
+
+// The Tab (or Shift+Tab) walk from the control that has the focus until it comes back to it, at
+// most `veces` presses: a cycle that never comes back (a loop among some of the controls) ends there.
+inline Vuelta VueltaDeTab(bool adelante = true, int veces = 150)
+{
+    Vuelta vuelta;
+    const auto anota = [&vuelta](QWidget* w) {
+        vuelta.paradas.push_back(w);
+        if (const std::string falta = FaltaDeParada(w); !falta.empty()) vuelta.faltas += "\n  " + falta;
+    };
+    QWidget* inicio = QApplication::focusWidget();
+    anota(inicio);
+    for (int i = 0; i < veces && inicio != nullptr; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), adelante ? Qt::Key_Tab : Qt::Key_Backtab,
+                        adelante ? Qt::NoModifier : Qt::ShiftModifier);
+        QApplication::processEvents();
+        QWidget* siguiente = QApplication::focusWidget();
+        if (siguiente == inicio) {
+            vuelta.cerrada = true;
+            return vuelta;
+        }
+        anota(siguiente);
+        if (siguiente == nullptr) return vuelta;
+    }
+    return vuelta;
+}
+
+}  // namespace ventanas
