@@ -180,6 +180,10 @@ struct Paso {
     bool corto = false;     // what is left of the left item fell below what the walk would take of it
     // What the walk would take of the right item here, had the left item's balance stayed as listed.
     rt::Currency porTomar;
+    // The balances the step read inside its transaction: the left item's, and what was left of the
+    // right item (read only when the left item could take something).
+    std::optional<rt::Currency> saldoIzquierdo;
+    std::optional<rt::Currency> disponibleDerecho;
 };
 
 // What the three saves do differently; the walk over the marked items (Reparte) is shared.
@@ -244,6 +248,7 @@ public:
     {
         Paso paso;
         const rt::Currency saldo = LeeSaldo(base, saldoIzquierdo_, izq);
+        paso.saldoIzquierdo = saldo;
         // Less left than the walk would take of it: its balance changed since the load (applied
         // elsewhere, deleted or corrected). Counted, so the clerk is told: as left with nothing when
         // this run applied nothing to it, else as applied in part.
@@ -257,6 +262,7 @@ public:
         // it had at the load, and another save may have spent it since. Only a cap that takes
         // something from this allocation is the clerk's concern.
         const rt::Currency disponible = LeeSaldo(base, disponibleDerecho_, der);
+        paso.disponibleDerecho = disponible;
         const rt::Currency asignado = disponible < pedido ? disponible : pedido;
         if (asignado < pedido) resta.agotada = true;
         if (asignado > rt::Currency()) paso.asignado = asignado;
@@ -381,7 +387,7 @@ public:
               const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion, const AvisosReparto& avisos,
               const BloqueoCuenta* bloqueo)
             : base_(base), izquierda_(izquierda), derecha_(derecha), numeroImpresion_(numeroImpresion), avisos_(avisos),
-              bloqueo_(bloqueo), cambiosIzquierdos_(izquierda.size()),
+              bloqueo_(bloqueo), cambiosIzquierdos_(izquierda.size()), saldosIzquierdos_(izquierda.size()),
               politica_(PoliticaDe(
                   modo, [this] { VerificaBloqueo(); },
                   [this](const QString& texto, int botones, const QString& titulo) { Falla(texto, botones, titulo); }))
@@ -440,6 +446,8 @@ private:
         // What the marked left items would have taken of it beyond what they took, had their balances
         // stayed as listed.
         rt::Currency sinCubrir;
+        // The last read of what was left of it, plus what the walk had spent of it by then.
+        std::optional<rt::Currency> disponibleMasGastado;
         for (int j = 0; j < m; ++j) {
             ItemAplicacion& izq = izquierda_[static_cast<size_t>(j)];
             Cede();
@@ -450,8 +458,12 @@ private:
             if (!izq.Marcado || !politica_->Participa(izq) || !politica_->Prepara(base_, izq)) continue;
             const rt::Currency antes = resta.importe;
             const Paso paso = Asigna(der, izq, static_cast<size_t>(j), resta);
+            if (paso.disponibleDerecho) disponibleMasGastado = *paso.disponibleDerecho + (der.Importe - antes);
             if (resta.agotada) {
-                RevisaIzquierdosSinVisitar(static_cast<size_t>(j) + 1, antes - paso.porTomar);
+                // Had it kept its listed amount, this left item would have taken no more than it has.
+                RevisaIzquierdosSinVisitar(static_cast<size_t>(j) + 1,
+                                           antes -
+                                               std::min(paso.porTomar, paso.saldoIzquierdo.value_or(paso.porTomar)));
                 break;
             }
             const rt::Currency tomado = antes - resta.importe;
@@ -463,7 +475,10 @@ private:
             int& cuantos = resta.importe == der.Importe ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte;
             ++cuantos;
         } else {
-            RevisaDerechoSinGastar(der, resta, std::min(resta.importe, sinCubrir));
+            const std::optional<rt::Currency> conocido =
+                disponibleMasGastado ? std::optional(*disponibleMasGastado - (der.Importe - resta.importe))
+                                     : std::nullopt;
+            RevisaDerechoSinGastar(der, resta, std::min(resta.importe, sinCubrir), conocido);
         }
         Cede();
     }
@@ -477,6 +492,7 @@ private:
             Transaccion transaccion(base_, izq.Cuenta);
             VerificaBloqueo();
             paso = politica_->Asigna(base_, izq, der, resta);
+            if (paso.saldoIzquierdo) saldosIzquierdos_[j].masAplicado = *paso.saldoIzquierdo + izq.Aplicado;
             if (paso.sinSaldo) cambiosIzquierdos_[j].sinSaldo = true;
             if (paso.corto) cambiosIzquierdos_[j].corto = true;
             if (!paso.asignado) {
@@ -498,31 +514,53 @@ private:
         return paso;
     }
 
-    // The right item ran out before the walk got to these left items, so their balances were not
-    // read. What its listed amount would have given them is what they stood to take: each one it
-    // would have reached is read, so a left item whose own balance changed too is named as well.
+    // The right item ran out before the walk got to these left items, so the allocations did not read
+    // their balances. What its listed amount would have given them is what they stood to take: each
+    // one it would have reached is judged by its own balance, and what an item could not take (it had
+    // less, or nothing, left) stays offered to the next. A balance is read here at most once per item
+    // and save: every right item that runs out offers to the same items, and a read made for one of
+    // them, or by an allocation, still tells what is left (less what the walk applied since).
     void RevisaIzquierdosSinVisitar(size_t desde, rt::Currency ofrecido)
     {
         for (size_t k = desde; k < izquierda_.size() && ofrecido > rt::Currency(); ++k) {
             const ItemAplicacion& izq = izquierda_[k];
             if (!izq.Marcado || !politica_->Participa(izq)) continue;
             const rt::Currency porTomar = std::min(ofrecido, izq.Importe - izq.Aplicado);
-            ofrecido -= porTomar;
-            Cede();
-            const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoIzquierdo, izq);
+            const std::optional<rt::Currency> saldo = SaldoIzquierdoParaAviso(k);
             if (!saldo) return;
             if (*saldo < porTomar) cambiosIzquierdos_[k].corto = true;
             if (*saldo <= rt::Currency() && izq.Aplicado == rt::Currency()) cambiosIzquierdos_[k].sinSaldo = true;
+            ofrecido -= std::min(porTomar, std::max(*saldo, rt::Currency()));
         }
     }
 
-    // Marked left items with less than listed kept `faltante` of the right item from being spent, so
-    // the walk never read its balance there. A right item whose balance still covers that did not
-    // change in a way that cost the clerk anything; one whose balance falls below it is named too.
-    void RevisaDerechoSinGastar(const ItemAplicacion& der, const Restante& resta, rt::Currency faltante)
+    // What is left of a left item for the message: known from an earlier read (less what the walk
+    // applied to it since), else read once; none when that read failed or the save reads no balances.
+    std::optional<rt::Currency> SaldoIzquierdoParaAviso(size_t k)
+    {
+        SaldoIzquierdoConocido& conocido = saldosIzquierdos_[k];
+        const ItemAplicacion& izq = izquierda_[k];
+        if (conocido.masAplicado) return *conocido.masAplicado - izq.Aplicado;
+        if (conocido.sinLectura) return std::nullopt;
+        Cede();
+        const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoIzquierdo, izq);
+        if (saldo)
+            conocido.masAplicado = *saldo + izq.Aplicado;
+        else
+            conocido.sinLectura = true;
+        return saldo;
+    }
+
+    // Marked left items with less than listed kept `faltante` of the right item from being spent. A
+    // right item whose balance still covers that did not change in a way that cost the clerk anything;
+    // one whose balance falls below it is named too. Its balance is what an allocation last read of it
+    // less what the walk spent since (`conocido`), else it is read once for this alone.
+    void RevisaDerechoSinGastar(const ItemAplicacion& der, const Restante& resta, rt::Currency faltante,
+                                std::optional<rt::Currency> conocido)
     {
         if (faltante <= rt::Currency()) return;
-        const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoDerecho, der);
+        const std::optional<rt::Currency> saldo =
+            conocido ? conocido : SaldoParaAviso(&PoliticaReparto::SaldoDerecho, der);
         if (!saldo || *saldo >= faltante) return;
         const bool sinSaldo = resta.importe == der.Importe && *saldo <= rt::Currency();
         ++(sinSaldo ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte);
@@ -555,6 +593,13 @@ private:
         bool corto = false;
     };
     std::vector<CambiosIzquierdo> cambiosIzquierdos_;
+    // What the save's reads told of each left item's balance: the balance plus what the walk had
+    // applied of the item when it was read (so less what it applied since is what is left now).
+    struct SaldoIzquierdoConocido {
+        std::optional<rt::Currency> masAplicado;
+        bool sinLectura = false;  // its read for the message failed, or the save reads no balances
+    };
+    std::vector<SaldoIzquierdoConocido> saldosIzquierdos_;
     ResultadoReparto resultado_;
     std::unique_ptr<PoliticaReparto> politica_;
 };
