@@ -41,6 +41,10 @@ AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, con
 using LectorSaldo = rt::Currency (*)(db::DB_Dll&, const QString&, const QString&, const QString&, const QString&,
                                      const QString&);
 
+// One of the voucher services' readers of many vouchers of an account at once, by vouchers::ClaveSaldo.
+using LectorVarios = QHash<QString, rt::Currency> (*)(db::DB_Dll&, const QString&,
+                                                      const std::vector<vouchers::IdentidadSaldo>&);
+
 rt::Currency LeeSaldo(db::DB_Dll& base, LectorSaldo lee, const ItemAplicacion& item)
 {
     return lee(base, rt::Trim(item.Cuenta), item.TC, item.Comprobante.Sucursal, item.Comprobante.Numero,
@@ -215,6 +219,13 @@ public:
     {
         return std::nullopt;
     }
+    // The same for many left items of one account at once, by vouchers::ClaveSaldo.
+    virtual std::optional<QHash<QString, rt::Currency>>
+    SaldosIzquierdos(db::DB_Dll& /*base*/, const QString& /*cuenta*/,
+                     const std::vector<vouchers::IdentidadSaldo>& /*izquierdos*/) const
+    {
+        return std::nullopt;
+    }
     virtual std::optional<rt::Currency> SaldoDerecho(db::DB_Dll& /*base*/, const ItemAplicacion& /*der*/) const
     {
         return std::nullopt;
@@ -241,8 +252,9 @@ public:
 // as if it were still listed would apply it on the wrong side.
 class PoliticaConSaldos : public PoliticaReparto {
 public:
-    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorSaldo disponibleDerecho)
-            : saldoIzquierdo_(saldoIzquierdo), disponibleDerecho_(disponibleDerecho)
+    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorVarios variosIzquierdos, LectorSaldo disponibleDerecho)
+            : saldoIzquierdo_(saldoIzquierdo), variosIzquierdos_(variosIzquierdos),
+              disponibleDerecho_(disponibleDerecho)
     {}
     Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) override
     {
@@ -272,6 +284,12 @@ public:
     {
         return LeeSaldo(base, saldoIzquierdo_, izq);
     }
+    std::optional<QHash<QString, rt::Currency>>
+    SaldosIzquierdos(db::DB_Dll& base, const QString& cuenta,
+                     const std::vector<vouchers::IdentidadSaldo>& izquierdos) const override
+    {
+        return variosIzquierdos_(base, cuenta, izquierdos);
+    }
     std::optional<rt::Currency> SaldoDerecho(db::DB_Dll& base, const ItemAplicacion& der) const override
     {
         return LeeSaldo(base, disponibleDerecho_, der);
@@ -279,6 +297,7 @@ public:
 
 private:
     LectorSaldo saldoIzquierdo_;
+    LectorVarios variosIzquierdos_;
     LectorSaldo disponibleDerecho_;
 };
 
@@ -288,7 +307,8 @@ class PoliticaVentas : public PoliticaConSaldos {
 public:
     PoliticaVentas(std::function<void()> verificaBloqueo,
                    std::function<void(const QString&, int, const QString&)> falla)
-            : PoliticaConSaldos(vouchers::DebitoPendienteVentas, vouchers::CreditoPendienteVentas),
+            : PoliticaConSaldos(vouchers::DebitoPendienteVentas, vouchers::DebitosPendientesVentas,
+                                vouchers::CreditoPendienteVentas),
               verificaBloqueo_(std::move(verificaBloqueo)), falla_(std::move(falla))
     {}
     void IniciaDerecho() override { cerosBorrados_ = false; }
@@ -319,7 +339,8 @@ private:
 class PoliticaCompras : public PoliticaConSaldos {
 public:
     explicit PoliticaCompras(QString usuario)
-            : PoliticaConSaldos(vouchers::CreditoPendienteCompras, vouchers::ImpagoCompras),
+            : PoliticaConSaldos(vouchers::CreditoPendienteCompras, vouchers::CreditosPendientesCompras,
+                                vouchers::ImpagoCompras),
               usuario_(std::move(usuario))
     {}
     QString AvisoDerecho(const QString& id, int /*r*/, int /*n*/) const override
@@ -526,7 +547,7 @@ private:
             const ItemAplicacion& izq = izquierda_[k];
             if (!izq.Marcado || !politica_->Participa(izq)) continue;
             const rt::Currency porTomar = std::min(ofrecido, izq.Importe - izq.Aplicado);
-            const std::optional<rt::Currency> saldo = SaldoIzquierdoParaAviso(k);
+            const std::optional<rt::Currency> saldo = SaldoIzquierdoParaAviso(k, ofrecido);
             if (!saldo) return;
             if (*saldo < porTomar) cambiosIzquierdos_[k].corto = true;
             if (*saldo <= rt::Currency() && izq.Aplicado == rt::Currency()) cambiosIzquierdos_[k].sinSaldo = true;
@@ -536,10 +557,15 @@ private:
 
     // What is left of a left item for the message: known from an earlier read (less what the walk
     // applied to it since), else read once; none when that read failed or the save reads no balances.
-    std::optional<rt::Currency> SaldoIzquierdoParaAviso(size_t k)
+    // Where `ofrecido` reaches other unread items too, they are read with it, a few dozen per statement.
+    std::optional<rt::Currency> SaldoIzquierdoParaAviso(size_t k, rt::Currency ofrecido)
     {
         SaldoIzquierdoConocido& conocido = saldosIzquierdos_[k];
         const ItemAplicacion& izq = izquierda_[k];
+        if (!conocido.masAplicado && !conocido.sinLectura) {
+            if (const std::vector<size_t> juntos = SinLeerAlcanzados(k, ofrecido); juntos.size() > 1)
+                LeeJuntosParaAviso(juntos);
+        }
         if (conocido.masAplicado) return *conocido.masAplicado - izq.Aplicado;
         if (conocido.sinLectura) return std::nullopt;
         Cede();
@@ -549,6 +575,55 @@ private:
         else
             conocido.sinLectura = true;
         return saldo;
+    }
+
+    // The unread marked left items of item `desde`'s account that `ofrecido` reaches from it, taking each
+    // at what it lists (a short one leaves more for the items past these, read when the walk gets there).
+    std::vector<size_t> SinLeerAlcanzados(size_t desde, rt::Currency ofrecido) const
+    {
+        const QString cuenta = rt::Trim(izquierda_[desde].Cuenta);
+        std::vector<size_t> sinLeer;
+        for (size_t k = desde; k < izquierda_.size() && ofrecido > rt::Currency(); ++k) {
+            const ItemAplicacion& izq = izquierda_[k];
+            if (!izq.Marcado || !politica_->Participa(izq)) continue;
+            if (!MismoTexto(rt::Trim(izq.Cuenta), cuenta)) break;
+            const rt::Currency porTomar = std::min(ofrecido, izq.Importe - izq.Aplicado);
+            const SaldoIzquierdoConocido& conocido = saldosIzquierdos_[k];
+            if (conocido.masAplicado) {
+                ofrecido -= std::min(porTomar, std::max(*conocido.masAplicado - izq.Aplicado, rt::Currency()));
+                continue;
+            }
+            ofrecido -= porTomar;
+            if (!conocido.sinLectura) sinLeer.push_back(k);
+        }
+        return sinLeer;
+    }
+
+    // The balances of left items `cuales`, all of one account, read together. A failed read is
+    // reported once, and none of them is named.
+    void LeeJuntosParaAviso(const std::vector<size_t>& cuales)
+    {
+        std::vector<vouchers::IdentidadSaldo> identidades;
+        for (const size_t k : cuales) {
+            const ItemAplicacion& izq = izquierda_[k];
+            identidades.push_back({izq.TC, izq.Comprobante.Sucursal, izq.Comprobante.Numero, izq.Comprobante.Letra});
+        }
+        Cede();
+        std::optional<QHash<QString, rt::Currency>> saldos;
+        try {
+            saldos = politica_->SaldosIzquierdos(base_, rt::Trim(izquierda_[cuales.front()].Cuenta), identidades);
+        } catch (const rt::RuntimeError& error) {
+            if (avisos_.falla) avisos_.falla(error.Description, ui::vbOKOnly, QString());
+        }
+        for (size_t i = 0; i < cuales.size(); ++i) {
+            SaldoIzquierdoConocido& conocido = saldosIzquierdos_[cuales[i]];
+            const vouchers::IdentidadSaldo& v = identidades[i];
+            if (saldos)
+                conocido.masAplicado = saldos->value(vouchers::ClaveSaldo(v.TC, v.Sucursal, v.Numero, v.Letra)) +
+                                       izquierda_[cuales[i]].Aplicado;
+            else
+                conocido.sinLectura = true;
+        }
     }
 
     // Marked left items with less than listed kept `faltante` of the right item from being spent. A

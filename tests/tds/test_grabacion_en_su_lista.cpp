@@ -256,15 +256,16 @@ QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0
 
 class CuentasPorSaldo : public GrabacionEnSuLista {
 protected:
-    ItemAplicacion voucher(const Cuenta& cuenta, const char* tc, int numero, int importe)
+    ItemAplicacion voucher(const Cuenta& cuenta, const char* tc, int numero, int importe, QChar letra = u'A')
     {
         archivo.Execute(
             QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
-                           "VALUES ('%2', '0901', '%3', 'A', '%4', '2024-03-01', %5)")
+                           "VALUES ('%2', '0901', '%3', '%6', '%4', '2024-03-01', %5)")
                 .arg(QLatin1String(TablaDe(cuenta)), QLatin1String(tc), Numero(numero), QLatin1String(cuenta.codigo))
-                .arg(importe));
+                .arg(importe)
+                .arg(letra));
         const Caso caso{cuenta.nombre, cuenta.codigo, tc, true};
-        return item(caso, tc, QStringLiteral("0901") + Numero(numero) + u'A', importe);
+        return item(caso, tc, QStringLiteral("0901") + Numero(numero) + letra, importe);
     }
     void borra(const Cuenta& cuenta, const ItemAplicacion& i)
     {
@@ -348,6 +349,57 @@ TEST_P(CuentasPorSaldo, CadaIzquierdoSeCuentaPorSuSaldo)
         }
 }
 
+// A save that needs the balances of many items of its left list reads them together, a few dozen per
+// statement: it reads of each voucher what the one-voucher read of an allocation reads, whatever the
+// voucher (one applied in part, one whose letter the clerk's list and the database write in another
+// case, an entry posted on its own, one of the right list's type, one deleted, and more of one type,
+// branch and letter than one statement names), on every account kind.
+TEST_P(CuentasPorSaldo, LeidosJuntosDanLoQueLeeCadaUno)
+{
+    if (detenido()) return;
+    constexpr int kMuchos = 70;
+    int n = 0;
+    for (const Cuenta& cuenta : kCuentas) {
+        SCOPED_TRACE(cuenta.nombre);
+        const int primero = 2000 + 100 * ++n;
+        std::vector<std::pair<ItemAplicacion, int>> casos;
+        casos.emplace_back(voucher(cuenta, TipoIzquierdo(cuenta), primero, 100), 100);
+        const ItemAplicacion enParte = voucher(cuenta, TipoIzquierdo(cuenta), primero + 1, 100);
+        otraEstacionAplica(cuenta, {enParte}, {voucher(cuenta, TipoDerecho(cuenta), primero + 2, 30)});
+        casos.emplace_back(enParte, 70);
+        ItemAplicacion otraLetra = voucher(cuenta, TipoIzquierdo(cuenta), primero + 3, 100, u'b');
+        otraLetra.Comprobante.Letra = QStringLiteral("B");
+        casos.emplace_back(otraLetra, 100);
+        casos.emplace_back(voucher(cuenta, TipoDerecho(cuenta), primero + 4, 100), 0);
+        const ItemAplicacion borrado = voucher(cuenta, TipoIzquierdo(cuenta), primero + 5, 100);
+        borra(cuenta, borrado);
+        casos.emplace_back(borrado, 0);
+        const Caso asiento{cuenta.nombre, cuenta.codigo, "AJU", true};
+        linea(asiento, Numero(primero + 6), 65, "2024-03-05");
+        casos.emplace_back(item(asiento, "AJU", QStringLiteral("0009") + Numero(primero + 6) + u'A', 65), 65);
+        for (int i = 0; i < kMuchos; ++i)
+            casos.emplace_back(voucher(cuenta, TipoIzquierdo(cuenta), primero + 10 + i, 1 + i), 1 + i);
+
+        std::vector<vouchers::IdentidadSaldo> identidades;
+        for (const auto& [i, esperado] : casos)
+            identidades.push_back({i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero, i.Comprobante.Letra});
+        const QString codigo = QString::fromLatin1(cuenta.codigo);
+        const auto juntos = DeCompras(cuenta) ? vouchers::CreditosPendientesCompras(db::gDB(), codigo, identidades)
+                                              : vouchers::DebitosPendientesVentas(db::gDB(), codigo, identidades);
+
+        const auto lee = DeCompras(cuenta) ? vouchers::CreditoPendienteCompras : vouchers::DebitoPendienteVentas;
+        for (const auto& [i, esperado] : casos) {
+            SCOPED_TRACE(i.TC.toStdString() + ' ' + i.Comprobante.Id().toStdString());
+            const rt::Currency uno =
+                lee(db::gDB(), codigo, i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero, i.Comprobante.Letra);
+            EXPECT_EQ(uno, rt::Currency::fromInt(esperado));
+            EXPECT_EQ(juntos.value(vouchers::ClaveSaldo(i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero,
+                                                        i.Comprobante.Letra)),
+                      uno);
+        }
+    }
+}
+
 // The statements one save sends to the database (on either road), kept while it lives.
 class SentenciasCompiladas {
 public:
@@ -372,51 +424,72 @@ public:
         return n;
     }
 
+    // The reads of balance views, of one voucher or of many together.
+    int lecturasDeSaldos() const
+    {
+        const std::lock_guard bloqueo(mutex_);
+        int n = 0;
+        for (const QString& texto : textos_)
+            if (texto.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+                (texto.contains(QLatin1String("SALDOS_TODOS_UNEG"), Qt::CaseInsensitive) ||
+                 texto.contains(QLatin1String("CO_CPTES_"), Qt::CaseInsensitive)))
+                ++n;
+        return n;
+    }
+
 private:
     mutable std::mutex mutex_;
     QStringList textos_;
 };
 
-// Twelve left vouchers of 10 against four right vouchers of 1,000 that another station spent down to 1
-// each after the load; the last left voucher was deleted meanwhile. Every right voucher runs out on the
-// first left one, and its 1,000 listed would have reached all the others: each of those is read once
-// for the message in the whole save (the first, once per allocation), and the deleted one is counted.
+// Left vouchers of 10 against four right vouchers of 1,000 that another station spent down to 1 each
+// after the load; the last left voucher was deleted meanwhile. Every right voucher runs out on the first
+// left one, and its 1,000 listed would have reached all the others: in the whole save each of those is
+// read at most once for the message (the first, once per allocation), and the deleted one is counted.
 TEST_P(CuentasPorSaldo, ElAvisoLeeCadaComprobanteUnaVez)
 {
     if (detenido()) return;
-    constexpr int kIzquierdos = 12;
     constexpr int kDerechos = 4;
     int n = 0;
-    for (const Cuenta& cuenta : kCuentas) {
-        SCOPED_TRACE(cuenta.nombre);
-        const int primero = 900 + 20 * ++n;
-        std::vector<ItemAplicacion> izquierda;
-        for (int i = 0; i < kIzquierdos; ++i)
-            izquierda.push_back(voucher(cuenta, TipoIzquierdo(cuenta), primero + i, 10));
-        std::vector<ItemAplicacion> derecha;
-        for (int i = 0; i < kDerechos; ++i)
-            derecha.push_back(voucher(cuenta, TipoDerecho(cuenta), primero + kIzquierdos + i, 1000));
-        for (int i = 0; i < kDerechos; ++i)
-            otraEstacionAplica(cuenta, {voucher(cuenta, TipoIzquierdo(cuenta), primero + 16 + i, 999)},
-                               {derecha[static_cast<size_t>(i)]});
-        borra(cuenta, izquierda.back());
-        const auto [filasAntes, importeAntes] = aplicado(cuenta);
+    for (const int izquierdos : {12, 40})
+        for (const Cuenta& cuenta : kCuentas) {
+            SCOPED_TRACE(std::string(cuenta.nombre) + std::to_string(izquierdos));
+            const int primero = 1000 + 100 * ++n;
+            std::vector<ItemAplicacion> izquierda;
+            for (int i = 0; i < izquierdos; ++i)
+                izquierda.push_back(voucher(cuenta, TipoIzquierdo(cuenta), primero + i, 10));
+            std::vector<ItemAplicacion> derecha;
+            for (int i = 0; i < kDerechos; ++i)
+                derecha.push_back(voucher(cuenta, TipoDerecho(cuenta), primero + 50 + i, 1000));
+            for (int i = 0; i < kDerechos; ++i)
+                otraEstacionAplica(cuenta, {voucher(cuenta, TipoIzquierdo(cuenta), primero + 60 + i, 999)},
+                                   {derecha[static_cast<size_t>(i)]});
+            borra(cuenta, izquierda.back());
+            const auto [filasAntes, importeAntes] = aplicado(cuenta);
 
-        const SentenciasCompiladas sentencias;
-        const auto r = workbench::Reparte(db::gDB(), ModoDe(cuenta), izquierda, derecha, QStringLiteral("2403059"), {});
+            QStringList fallas;
+            workbench::AvisosReparto avisos;
+            avisos.falla = [&fallas](const QString& texto, int, const QString&) { fallas << texto; };
+            const SentenciasCompiladas sentencias;
+            const auto r =
+                workbench::Reparte(db::gDB(), ModoDe(cuenta), izquierda, derecha, QStringLiteral("2403059"), avisos);
 
-        EXPECT_EQ(r.aplicaciones, kDerechos);
-        EXPECT_EQ(izquierda[0].Aplicado, rt::Currency::fromInt(kDerechos));
-        EXPECT_EQ(r.izquierda.sinSaldo, 1);
-        EXPECT_EQ(r.izquierda.enParte, 0);
-        EXPECT_EQ(r.derecha.enParte, kDerechos);
-        EXPECT_EQ(sentencias.lecturasDe(izquierda[0]), kDerechos) << "one read in each allocation";
-        for (int i = 1; i < kIzquierdos; ++i) EXPECT_LE(sentencias.lecturasDe(izquierda[i]), 1) << i;
-        for (const ItemAplicacion& d : derecha) EXPECT_EQ(sentencias.lecturasDe(d), 1) << "read in its allocation";
-        const auto [filas, importe] = aplicado(cuenta);
-        EXPECT_EQ(filas, filasAntes + kDerechos);
-        EXPECT_EQ(importe - importeAntes, rt::Currency::fromInt(kDerechos));
-    }
+            EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
+
+            EXPECT_EQ(r.aplicaciones, kDerechos);
+            EXPECT_EQ(izquierda[0].Aplicado, rt::Currency::fromInt(kDerechos));
+            EXPECT_EQ(r.izquierda.sinSaldo, 1);
+            EXPECT_EQ(r.izquierda.enParte, 0);
+            EXPECT_EQ(r.derecha.enParte, kDerechos);
+            EXPECT_EQ(sentencias.lecturasDe(izquierda[0]), kDerechos) << "one read in each allocation";
+            for (int i = 1; i < izquierdos; ++i) EXPECT_LE(sentencias.lecturasDe(izquierda[i]), 1) << i;
+            for (const ItemAplicacion& d : derecha) EXPECT_EQ(sentencias.lecturasDe(d), 1) << "read in its allocation";
+            // Both vouchers of every allocation, and at most one more read per marked left voucher.
+            EXPECT_LE(sentencias.lecturasDeSaldos(), 2 * kDerechos + izquierdos);
+            const auto [filas, importe] = aplicado(cuenta);
+            EXPECT_EQ(filas, filasAntes + kDerechos);
+            EXPECT_EQ(importe - importeAntes, rt::Currency::fromInt(kDerechos));
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, GrabacionEnSuLista, tdstest::ambosCaminos(), tdstest::nombreCamino);
