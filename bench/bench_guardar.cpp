@@ -7,6 +7,11 @@
 // Then the scale: the same save at 1,000 and 10,000 allocations, the cost of one allocation printed
 // for each (it must not grow with the applications the receipt already has), and the plan of the
 // receipt's balance read.
+// Last, receipts spent by another station after the load: 1,000 marked invoices and 50 marked receipts
+// whose listed amounts would each have covered every invoice, each spent elsewhere down to 1. Each
+// receipt runs out on the first invoice it reaches, and the save's message must tell which invoices
+// lost by it: against a plain SQLite floor that reads each marked item's balance once and makes the same
+// writes, printed as RATIO guardar_derechos_agotados.
 #include "PairedRuns.h"
 #include "SchemaLoader.h"
 #include "SesionBench.h"
@@ -17,6 +22,7 @@
 #include "platform/Regional.h"
 #include "platform/controls/SSTab.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Recordset.h"
 #include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/Dll_Display.h"
 #include "session/SessionState.h"
@@ -61,6 +67,40 @@ struct Datos {
     QString base = QStringLiteral("BENCH");
 };
 std::unique_ptr<Datos> gDatos;
+// The message boxes: a save that finds receipts spent meanwhile tells the clerk so.
+std::shared_ptr<ui::ScriptedDialogs> gDialogos;
+
+// The customer whose receipts another station spends after the load: invoices of 10 numbered from 1,
+// and receipts of 10,000 (each would cover every invoice) numbered from 10,001, letter X.
+struct Agotados {
+    static constexpr const char* kCuenta = "CLI9003";
+    static constexpr const char* kSucursal = "0903";
+    static constexpr int kFacturas = 1000;
+    static constexpr int kRecibos = 50;
+    static constexpr int kPrimerRecibo = 10001;
+    static constexpr int kImporteRecibo = 10000;
+    // What the other station leaves of each receipt.
+    static constexpr int kResto = 1;
+    static QString Cuenta() { return QString::fromLatin1(kCuenta); }
+    static QString Sucursal() { return QString::fromLatin1(kSucursal); }
+    static QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+};
+
+void PreparaDerechosAgotados(ado::Connection& c)
+{
+    c.Execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo) VALUES ('%1', 'Banco', 0)")
+                  .arg(Agotados::Cuenta()));
+    const auto comprobante = [&c](const char* tc, int numero, const char* letra, int importe) {
+        c.Execute(QStringLiteral("INSERT INTO V_MV_CPTE (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                                 "VALUES ('%1', '%2', '%3', '%4', '%5', '2024-03-01', %6)")
+                      .arg(QLatin1String(tc), Agotados::Sucursal(), Agotados::Numero(numero), QLatin1String(letra),
+                           Agotados::Cuenta())
+                      .arg(importe));
+    };
+    for (int i = 1; i <= Agotados::kFacturas; ++i) comprobante("FC", i, "A", 10);
+    for (int r = 0; r < Agotados::kRecibos; ++r)
+        comprobante("CB", Agotados::kPrimerRecibo + r, "X", Agotados::kImporteRecibo);
+}
 
 void Prepara()
 {
@@ -85,6 +125,7 @@ void Prepara()
                       .arg(10 * escala.facturas));
     }
     c.CommitTrans();
+    PreparaDerechosAgotados(c);
 }
 
 void AbreSesion() { bench::AbreSesionWorkbench(gDatos->carpeta.path(), gDatos->base); }
@@ -458,6 +499,188 @@ void MideEscala()
     for (const QString& paso : Piso(kMil).PlanDelCredito()) std::printf("    %s\n", qPrintable(paso));
 }
 
+// ---- Receipts spent by another station after the load ---------------------------------------------
+
+void BorraAplicacionesAgotados()
+{
+    db::gDB().EjecutaConsultaSQL(
+        QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = '%1'").arg(Agotados::Cuenta()));
+}
+
+// Another station's save spends each receipt down to what `Agotados` leaves of it, against an invoice
+// of its own account that this window never listed.
+void OtraEstacionGastaLosRecibos()
+{
+    db::DB_Dll& base = db::gDB();
+    base.gCnn.BeginTrans();
+    for (int r = 0; r < Agotados::kRecibos; ++r) {
+        workbench::AplicacionAGrabar fila;
+        fila.Cuenta = Agotados::Cuenta();
+        fila.Destino = {QStringLiteral("CB"), Agotados::Sucursal(), Agotados::Numero(Agotados::kPrimerRecibo + r),
+                        QStringLiteral("X")};
+        fila.Origen = {QStringLiteral("FC"), Agotados::Sucursal(), QStringLiteral("99999999"), QStringLiteral("Z")};
+        fila.Importe = rt::Currency::fromInt(Agotados::kImporteRecibo - Agotados::kResto);
+        fila.NumeroImpresion = QStringLiteral("2403059");
+        base.EjecutaConsultaSQL(workbench::SentenciaAplicacion(fila));
+    }
+    base.gCnn.CommitTrans();
+}
+
+// The rows and amount the save of the marks wrote (the other station's rows left out).
+void VerificaAgotados(const char* quien)
+{
+    const ado::Recordset rs = db::gDB().gCnn.Execute(
+        QStringLiteral("SELECT COUNT(*), IFNULL(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE CUENTA = '%1' AND "
+                       "NOT (TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '99999999')")
+            .arg(Agotados::Cuenta()));
+    const long filas = static_cast<long>(rs[0].toLong());
+    const rt::Currency importe = rs[1].toCurrency();
+    if (filas != Agotados::kRecibos || importe != rt::Currency::fromInt(Agotados::kRecibos * Agotados::kResto))
+        std::printf("aviso: %s grabó %ld filas por %s\n", quien, filas, qPrintable(importe.toString()));
+}
+
+// The floor: a plain SQLite program with its statements prepared once that reads each marked item's
+// balance once (every invoice, every receipt) and makes the save's writes: per receipt the removal of
+// the account's zero-amount links, then its allocations, each insert in a transaction of its own.
+class PisoDerechosAgotados {
+public:
+    PisoDerechosAgotados()
+            : db_(schema::databasePath(gDatos->carpeta.path(), gDatos->base), false), h_(db_.handle()),
+              empieza_(h_, "BEGIN IMMEDIATE"), confirma_(h_, "COMMIT"),
+              borraCeros_(h_, "DELETE FROM MV_APLICACION WHERE CUENTA = ?1 AND IMPORTE = 0 AND TC <> 'VJ'"),
+              saldoFactura_(h_, "SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND TC = 'FC' AND "
+                                "SUCURSAL = ?2 AND NUMERO = ?3 AND LETRA = 'A' AND Saldo > 0"),
+              saldoRecibo_(h_, "SELECT Saldo FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta = ?1 AND TC = 'CB' AND "
+                               "SUCURSAL = ?2 AND NUMERO = ?3 AND LETRA = 'X' AND Saldo < 0"),
+              inserta_(h_, "INSERT INTO MV_APLICACION (Cuenta,TC,Sucursal,Numero,Letra,Tco_Origen,Sucursal_Origen,"
+                           "numero_Origen,Letra_Origen,Importe,TC_PRINT,IdComprobante_PRINT) VALUES (?1,'CB',?2,?3,"
+                           "'X','FC',?2,?4,'A',?5,'CMNL','2403059')")
+    {}
+
+    double corre()
+    {
+        const auto inicio = bench::Clock::now();
+        const QByteArray cuenta = Agotados::Cuenta().toUtf8();
+        const QByteArray sucursal = Agotados::Sucursal().toUtf8();
+        std::vector<QByteArray> facturas;
+        std::vector<rt::Currency> saldos;
+        for (int i = 1; i <= Agotados::kFacturas; ++i) {
+            facturas.push_back(Agotados::Numero(i).toUtf8());
+            saldos.push_back(lee(saldoFactura_, cuenta, sucursal, facturas.back()));
+        }
+        std::vector<QByteArray> recibos;
+        std::vector<rt::Currency> creditos;
+        for (int r = 0; r < Agotados::kRecibos; ++r) {
+            recibos.push_back(Agotados::Numero(Agotados::kPrimerRecibo + r).toUtf8());
+            creditos.push_back(-lee(saldoRecibo_, cuenta, sucursal, recibos.back()));
+        }
+        std::size_t f = 0;
+        for (std::size_t r = 0; r < recibos.size(); ++r) {
+            borraCeros_.texto(1, cuenta);
+            borraCeros_.paso();
+            borraCeros_.fin();
+            while (creditos[r] > rt::Currency() && f < facturas.size()) {
+                const rt::Currency asignado = std::min(saldos[f], creditos[r]);
+                if (asignado > rt::Currency()) {
+                    escribe(cuenta, sucursal, recibos[r], facturas[f], asignado);
+                    saldos[f] -= asignado;
+                    creditos[r] -= asignado;
+                }
+                if (saldos[f] <= rt::Currency()) ++f;
+            }
+        }
+        return bench::secondsSince(inicio);
+    }
+
+private:
+    rt::Currency lee(const Sentencia& s, const QByteArray& cuenta, const QByteArray& sucursal,
+                     const QByteArray& numero) const
+    {
+        s.texto(1, cuenta);
+        s.texto(2, sucursal);
+        s.texto(3, numero);
+        const rt::Currency saldo = s.paso() == SQLITE_ROW ? ImporteDe(s.s, 0) : rt::Currency();
+        s.fin();
+        return saldo;
+    }
+    void escribe(const QByteArray& cuenta, const QByteArray& sucursal, const QByteArray& recibo,
+                 const QByteArray& factura, rt::Currency asignado)
+    {
+        empieza_.paso();
+        empieza_.fin();
+        inserta_.texto(1, cuenta);
+        inserta_.texto(2, sucursal);
+        inserta_.texto(3, recibo);
+        inserta_.texto(4, factura);
+        sqlite3_bind_int64(inserta_.s, 5, asignado.raw() / rt::Currency::Scale);
+        if (inserta_.paso() != SQLITE_DONE) std::fprintf(stderr, "piso: %s\n", sqlite3_errmsg(h_));
+        inserta_.fin();
+        confirma_.paso();
+        confirma_.fin();
+    }
+
+    ado::sqlite::Database db_;
+    sqlite3* h_;
+    Sentencia empieza_, confirma_, borraCeros_, saldoFactura_, saldoRecibo_, inserta_;
+};
+
+void GuardarDerechosAgotados()
+{
+    bench::VentanaWorkbench ventana;
+    ventana.Form_Load();
+    ventana.show();
+    bench::Control<ctl::SSTab>(ventana, "SSTab1").setTab(1);
+    const Escala escala{Agotados::kCuenta, Agotados::kSucursal, Agotados::kFacturas};
+    // The window loads and marks; then the other station spends the receipts.
+    const auto cargaYGastan = [&ventana, &escala] {
+        BorraAplicacionesAgotados();
+        Marca(ventana, escala);
+        OtraEstacionGastaLosRecibos();
+    };
+    {
+        cargaYGastan();
+        gDialogos->answer(ui::vbOK);
+        QStringList textos;
+        ado::sqlite::setCompileObserver([&textos](const QString& sql) { textos << sql; });
+        ventana.ActualizarDesdeVentas();
+        ado::sqlite::setCompileObserver({});
+        const auto lecturas = std::count_if(textos.cbegin(), textos.cend(), [](const QString& sql) {
+            return sql.contains(QLatin1String("VE_CPTES_SALDOS_TODOS_UNEG"), Qt::CaseInsensitive);
+        });
+        std::printf("\nreceipts spent after the load: one save of %d invoices and %d receipts sends %lld statements, "
+                    "%lld of them balance reads\n",
+                    Agotados::kFacturas, Agotados::kRecibos, static_cast<long long>(textos.size()),
+                    static_cast<long long>(lecturas));
+    }
+    PisoDerechosAgotados piso;
+    bench::PairedFigures figuras;
+    for (int par = 0; par < kPares; ++par)
+        bench::runPair(
+            figuras, par,
+            [&] {
+                cargaYGastan();
+                gDialogos->answer(ui::vbOK);
+                const auto inicio = bench::Clock::now();
+                ventana.ActualizarDesdeVentas();
+                const double segundos = bench::secondsSince(inicio);
+                VerificaAgotados("la ventana");
+                return segundos;
+            },
+            [&] {
+                BorraAplicacionesAgotados();
+                OtraEstacionGastaLosRecibos();
+                const double segundos = piso.corre();
+                VerificaAgotados("el piso");
+                return segundos;
+            });
+    BorraAplicacionesAgotados();
+    if (!gDialogos->allAnswersUsed()) std::printf("aviso: la grabación no avisó que los recibos se gastaron\n");
+    std::printf("receipts spent after the load, medians of %d alternating pairs:\n", kPares);
+    bench::printMilliseconds("plain SQLite floor", figuras.floorMedian());
+    bench::printMilliseconds("save in the window", figuras.programMedian());
+    bench::printRatio("guardar_derechos_agotados", figuras.ratio());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -465,7 +688,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::pinRegional(QLocale(QLocale::Spanish, QLocale::Argentina));
-    ui::setDialogService(std::make_shared<ui::ScriptedDialogs>());
+    gDialogos = std::make_shared<ui::ScriptedDialogs>();
+    ui::setDialogService(gDialogos);
     gDatos = std::make_unique<Datos>();
     Prepara();
     AbreSesion();
@@ -474,6 +698,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     GuardarPareado();
     MideEscala();
+    GuardarDerechosAgotados();
     sesion::gDisplay().CartelCerrar();
     db::releaseGDB();
     gDatos.reset();

@@ -7,6 +7,10 @@
 #include "session/CamposSQL.h"
 #include "session/Textos.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
 namespace vouchers {
 
 using sesion::LiteralTexto;
@@ -107,7 +111,88 @@ QString SinComprobante(QStringView tabla, const QString& codigo, const QString& 
                 cuenta.isEmpty() ? QString() : QStringLiteral(" AND c.Cuenta = ") + LiteralTexto(cuenta), u") "});
 }
 
+constexpr QStringView kColumnasDeLista = u"Select TC, SUCURSAL, NUMERO, LETRA, Saldo from ";
+
+// An identity as the views compare it: without trailing blanks, and without regard to case.
+QString ClaveComparada(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra)
+{
+    return rt::RTrim(tc).toUpper() + u'|' + rt::RTrim(sucursal).toUpper() + u'|' + rt::RTrim(numero).toUpper() + u'|' +
+           rt::RTrim(letra).toUpper();
+}
+
+// Each row of a statement by identity, into `saldos`: the first row of each, its Saldo when above
+// zero, else zero, as the one-voucher readers take it.
+void SaldosPositivosDe(db::DB_Dll& base, const QString& sentencia, QHash<QString, rt::Currency>& saldos)
+{
+    ado::Recordset filas;
+    const CierraAlSalir cierra{base, filas};
+    base.AbrirRecordset(sentencia, filas);
+    for (; !filas.Eof(); filas.MoveNext()) {
+        const QString clave = ClaveComparada(filas[0].text(), filas[1].text(), filas[2].text(), filas[3].text());
+        if (saldos.contains(clave)) continue;
+        const rt::Variant& saldo = filas[4];
+        const rt::Currency valor = saldo.isNull() ? rt::Currency() : saldo.toCurrency();
+        saldos.insert(clave, valor > rt::Currency() ? valor : rt::Currency());
+    }
+}
+
+// Numbers per statement: every statement names as many (the last one repeated), so that all have one
+// shape and the database prepares it once.
+constexpr std::size_t kNumerosPorLectura = 64;
+
+// The vouchers read together: the one-voucher read's conditions on account, type, branch and letter,
+// its number among a few dozen, and its closing condition `cierre`.
+QHash<QString, rt::Currency> SaldosPositivosDeVarios(db::DB_Dll& base, QStringView vista, const QString& Cuenta,
+                                                     const std::vector<IdentidadSaldo>& vouchers, QStringView cierre)
+{
+    // Type, branch and letter as each statement writes them, and the numbers under them.
+    QHash<QString, QStringList> numeros;
+    QList<std::array<QString, 3>> grupos;
+    for (const IdentidadSaldo& v : vouchers) {
+        const std::array<QString, 3> grupo{zz::gUtil().FormateaCodigo(rt::Trim(v.TC), 4), rt::RTrim(v.Sucursal),
+                                           rt::RTrim(v.Letra)};
+        const QString clave = grupo[0] + u'|' + grupo[1] + u'|' + grupo[2];
+        if (!numeros.contains(clave)) grupos.push_back(grupo);
+        numeros[clave] << rt::RTrim(v.Numero);
+    }
+    QHash<QString, rt::Currency> saldos;
+    for (const std::array<QString, 3>& grupo : grupos) {
+        const QStringList& suyos = numeros[grupo[0] + u'|' + grupo[1] + u'|' + grupo[2]];
+        for (qsizetype desde = 0; desde < suyos.size(); desde += kNumerosPorLectura) {
+            QString lista;
+            for (std::size_t k = 0; k < kNumerosPorLectura; ++k) {
+                const qsizetype i = std::min(desde + static_cast<qsizetype>(k), suyos.size() - 1);
+                lista += (k == 0 ? QString() : QStringLiteral(", ")) + LiteralTexto(suyos[i]);
+            }
+            SaldosPositivosDe(
+                base,
+                Une({kColumnasDeLista, vista, u" where Cuenta = ", LiteralTexto(rt::Trim(Cuenta)), u"  AND TC = ",
+                     LiteralTexto(grupo[0]), u" AND SUCURSAL = ", LiteralTexto(grupo[1]), u"  AND LETRA = ",
+                     LiteralTexto(grupo[2]), u"  AND NUMERO IN (", lista, u")", cierre}),
+                saldos);
+        }
+    }
+    return saldos;
+}
+
 }  // namespace
+
+QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra)
+{
+    return ClaveComparada(zz::gUtil().FormateaCodigo(rt::Trim(TC), 4), Sucursal, Numero, Letra);
+}
+
+QHash<QString, rt::Currency> DebitosPendientesVentas(db::DB_Dll& base, const QString& Cuenta,
+                                                     const std::vector<IdentidadSaldo>& vouchers)
+{
+    return SaldosPositivosDeVarios(base, u"VE_CPTES_SALDOS_TODOS_UNEG", Cuenta, vouchers, u" and saldo > 0");
+}
+
+QHash<QString, rt::Currency> CreditosPendientesCompras(db::DB_Dll& base, const QString& Cuenta,
+                                                       const std::vector<IdentidadSaldo>& vouchers)
+{
+    return SaldosPositivosDeVarios(base, u"CO_Cptes_Creditos_Pendientes", Cuenta, vouchers, u" ");
+}
 
 QString LadoVentas(db::DB_Dll& base, const QString& TC)
 {

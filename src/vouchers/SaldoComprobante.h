@@ -8,7 +8,9 @@
 // purchase view on a supplier or staff account).
 #include "platform/Currency.h"
 
+#include <QHash>
 #include <QString>
+#include <vector>
 
 namespace db {
 class DB_Dll;
@@ -52,5 +54,25 @@ rt::Currency DebitoPendienteVentas(db::DB_Dll& base, const QString& Cuenta, cons
                                    const QString& Numero, const QString& Letra);
 rt::Currency CreditoPendienteCompras(db::DB_Dll& base, const QString& Cuenta, const QString& TC,
                                      const QString& Sucursal, const QString& Numero, const QString& Letra);
+
+// One voucher of an account as a list holds it.
+struct IdentidadSaldo {
+    QString TC;
+    QString Sucursal;
+    QString Numero;
+    QString Letra;
+};
+
+// What DebitoPendienteVentas (CreditoPendienteCompras) reads of each of `vouchers`, all of account
+// `Cuenta`, read together: one statement for up to 64 vouchers of one type, branch and letter instead
+// of one each. By ClaveSaldo of each; a voucher missing has nothing left. For a reader of many
+// vouchers at once, such as a save's message about vouchers its allocations did not reach; an
+// allocation reads its own.
+QHash<QString, rt::Currency> DebitosPendientesVentas(db::DB_Dll& base, const QString& Cuenta,
+                                                     const std::vector<IdentidadSaldo>& vouchers);
+QHash<QString, rt::Currency> CreditosPendientesCompras(db::DB_Dll& base, const QString& Cuenta,
+                                                       const std::vector<IdentidadSaldo>& vouchers);
+// A voucher's key in those: its identity as the one-voucher readers compare it.
+QString ClaveSaldo(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
 
 }  // namespace vouchers

@@ -41,6 +41,10 @@ AplicacionAGrabar Fila(const QString& cuenta, const ItemAplicacion& destino, con
 using LectorSaldo = rt::Currency (*)(db::DB_Dll&, const QString&, const QString&, const QString&, const QString&,
                                      const QString&);
 
+// One of the voucher services' readers of many vouchers of an account at once, by vouchers::ClaveSaldo.
+using LectorVarios = QHash<QString, rt::Currency> (*)(db::DB_Dll&, const QString&,
+                                                      const std::vector<vouchers::IdentidadSaldo>&);
+
 rt::Currency LeeSaldo(db::DB_Dll& base, LectorSaldo lee, const ItemAplicacion& item)
 {
     return lee(base, rt::Trim(item.Cuenta), item.TC, item.Comprobante.Sucursal, item.Comprobante.Numero,
@@ -180,6 +184,10 @@ struct Paso {
     bool corto = false;     // what is left of the left item fell below what the walk would take of it
     // What the walk would take of the right item here, had the left item's balance stayed as listed.
     rt::Currency porTomar;
+    // The balances the step read inside its transaction: the left item's, and what was left of the
+    // right item (read only when the left item could take something).
+    std::optional<rt::Currency> saldoIzquierdo;
+    std::optional<rt::Currency> disponibleDerecho;
 };
 
 // What the three saves do differently; the walk over the marked items (Reparte) is shared.
@@ -211,6 +219,13 @@ public:
     {
         return std::nullopt;
     }
+    // The same for many left items of one account at once, by vouchers::ClaveSaldo.
+    virtual std::optional<QHash<QString, rt::Currency>>
+    SaldosIzquierdos(db::DB_Dll& /*base*/, const QString& /*cuenta*/,
+                     const std::vector<vouchers::IdentidadSaldo>& /*izquierdos*/) const
+    {
+        return std::nullopt;
+    }
     virtual std::optional<rt::Currency> SaldoDerecho(db::DB_Dll& /*base*/, const ItemAplicacion& /*der*/) const
     {
         return std::nullopt;
@@ -237,13 +252,15 @@ public:
 // as if it were still listed would apply it on the wrong side.
 class PoliticaConSaldos : public PoliticaReparto {
 public:
-    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorSaldo disponibleDerecho)
-            : saldoIzquierdo_(saldoIzquierdo), disponibleDerecho_(disponibleDerecho)
+    PoliticaConSaldos(LectorSaldo saldoIzquierdo, LectorVarios variosIzquierdos, LectorSaldo disponibleDerecho)
+            : saldoIzquierdo_(saldoIzquierdo), variosIzquierdos_(variosIzquierdos),
+              disponibleDerecho_(disponibleDerecho)
     {}
     Paso Asigna(db::DB_Dll& base, const ItemAplicacion& izq, const ItemAplicacion& der, Restante& resta) override
     {
         Paso paso;
         const rt::Currency saldo = LeeSaldo(base, saldoIzquierdo_, izq);
+        paso.saldoIzquierdo = saldo;
         // Less left than the walk would take of it: its balance changed since the load (applied
         // elsewhere, deleted or corrected). Counted, so the clerk is told: as left with nothing when
         // this run applied nothing to it, else as applied in part.
@@ -257,6 +274,7 @@ public:
         // it had at the load, and another save may have spent it since. Only a cap that takes
         // something from this allocation is the clerk's concern.
         const rt::Currency disponible = LeeSaldo(base, disponibleDerecho_, der);
+        paso.disponibleDerecho = disponible;
         const rt::Currency asignado = disponible < pedido ? disponible : pedido;
         if (asignado < pedido) resta.agotada = true;
         if (asignado > rt::Currency()) paso.asignado = asignado;
@@ -266,6 +284,12 @@ public:
     {
         return LeeSaldo(base, saldoIzquierdo_, izq);
     }
+    std::optional<QHash<QString, rt::Currency>>
+    SaldosIzquierdos(db::DB_Dll& base, const QString& cuenta,
+                     const std::vector<vouchers::IdentidadSaldo>& izquierdos) const override
+    {
+        return variosIzquierdos_(base, cuenta, izquierdos);
+    }
     std::optional<rt::Currency> SaldoDerecho(db::DB_Dll& base, const ItemAplicacion& der) const override
     {
         return LeeSaldo(base, disponibleDerecho_, der);
@@ -273,6 +297,7 @@ public:
 
 private:
     LectorSaldo saldoIzquierdo_;
+    LectorVarios variosIzquierdos_;
     LectorSaldo disponibleDerecho_;
 };
 
@@ -282,7 +307,8 @@ class PoliticaVentas : public PoliticaConSaldos {
 public:
     PoliticaVentas(std::function<void()> verificaBloqueo,
                    std::function<void(const QString&, int, const QString&)> falla)
-            : PoliticaConSaldos(vouchers::DebitoPendienteVentas, vouchers::CreditoPendienteVentas),
+            : PoliticaConSaldos(vouchers::DebitoPendienteVentas, vouchers::DebitosPendientesVentas,
+                                vouchers::CreditoPendienteVentas),
               verificaBloqueo_(std::move(verificaBloqueo)), falla_(std::move(falla))
     {}
     void IniciaDerecho() override { cerosBorrados_ = false; }
@@ -313,7 +339,8 @@ private:
 class PoliticaCompras : public PoliticaConSaldos {
 public:
     explicit PoliticaCompras(QString usuario)
-            : PoliticaConSaldos(vouchers::CreditoPendienteCompras, vouchers::ImpagoCompras),
+            : PoliticaConSaldos(vouchers::CreditoPendienteCompras, vouchers::CreditosPendientesCompras,
+                                vouchers::ImpagoCompras),
               usuario_(std::move(usuario))
     {}
     QString AvisoDerecho(const QString& id, int /*r*/, int /*n*/) const override
@@ -381,7 +408,7 @@ public:
               const std::vector<ItemAplicacion>& derecha, const QString& numeroImpresion, const AvisosReparto& avisos,
               const BloqueoCuenta* bloqueo)
             : base_(base), izquierda_(izquierda), derecha_(derecha), numeroImpresion_(numeroImpresion), avisos_(avisos),
-              bloqueo_(bloqueo), cambiosIzquierdos_(izquierda.size()),
+              bloqueo_(bloqueo), cambiosIzquierdos_(izquierda.size()), saldosIzquierdos_(izquierda.size()),
               politica_(PoliticaDe(
                   modo, [this] { VerificaBloqueo(); },
                   [this](const QString& texto, int botones, const QString& titulo) { Falla(texto, botones, titulo); }))
@@ -440,6 +467,8 @@ private:
         // What the marked left items would have taken of it beyond what they took, had their balances
         // stayed as listed.
         rt::Currency sinCubrir;
+        // The last read of what was left of it, plus what the walk had spent of it by then.
+        std::optional<rt::Currency> disponibleMasGastado;
         for (int j = 0; j < m; ++j) {
             ItemAplicacion& izq = izquierda_[static_cast<size_t>(j)];
             Cede();
@@ -450,8 +479,12 @@ private:
             if (!izq.Marcado || !politica_->Participa(izq) || !politica_->Prepara(base_, izq)) continue;
             const rt::Currency antes = resta.importe;
             const Paso paso = Asigna(der, izq, static_cast<size_t>(j), resta);
+            if (paso.disponibleDerecho) disponibleMasGastado = *paso.disponibleDerecho + (der.Importe - antes);
             if (resta.agotada) {
-                RevisaIzquierdosSinVisitar(static_cast<size_t>(j) + 1, antes - paso.porTomar);
+                // Had it kept its listed amount, this left item would have taken no more than it has.
+                RevisaIzquierdosSinVisitar(static_cast<size_t>(j) + 1,
+                                           antes -
+                                               std::min(paso.porTomar, paso.saldoIzquierdo.value_or(paso.porTomar)));
                 break;
             }
             const rt::Currency tomado = antes - resta.importe;
@@ -463,7 +496,10 @@ private:
             int& cuantos = resta.importe == der.Importe ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte;
             ++cuantos;
         } else {
-            RevisaDerechoSinGastar(der, resta, std::min(resta.importe, sinCubrir));
+            const std::optional<rt::Currency> conocido =
+                disponibleMasGastado ? std::optional(*disponibleMasGastado - (der.Importe - resta.importe))
+                                     : std::nullopt;
+            RevisaDerechoSinGastar(der, resta, std::min(resta.importe, sinCubrir), conocido);
         }
         Cede();
     }
@@ -477,6 +513,7 @@ private:
             Transaccion transaccion(base_, izq.Cuenta);
             VerificaBloqueo();
             paso = politica_->Asigna(base_, izq, der, resta);
+            if (paso.saldoIzquierdo) saldosIzquierdos_[j].masAplicado = *paso.saldoIzquierdo + izq.Aplicado;
             if (paso.sinSaldo) cambiosIzquierdos_[j].sinSaldo = true;
             if (paso.corto) cambiosIzquierdos_[j].corto = true;
             if (!paso.asignado) {
@@ -498,31 +535,107 @@ private:
         return paso;
     }
 
-    // The right item ran out before the walk got to these left items, so their balances were not
-    // read. What its listed amount would have given them is what they stood to take: each one it
-    // would have reached is read, so a left item whose own balance changed too is named as well.
+    // The right item ran out before the walk got to these left items, so the allocations did not read
+    // their balances. What its listed amount would have given them is what they stood to take: each
+    // one it would have reached is judged by its own balance, and what an item could not take (it had
+    // less, or nothing, left) stays offered to the next. A balance is read here at most once per item
+    // and save: every right item that runs out offers to the same items, and a read made for one of
+    // them, or by an allocation, still tells what is left (less what the walk applied since).
     void RevisaIzquierdosSinVisitar(size_t desde, rt::Currency ofrecido)
     {
         for (size_t k = desde; k < izquierda_.size() && ofrecido > rt::Currency(); ++k) {
             const ItemAplicacion& izq = izquierda_[k];
             if (!izq.Marcado || !politica_->Participa(izq)) continue;
             const rt::Currency porTomar = std::min(ofrecido, izq.Importe - izq.Aplicado);
-            ofrecido -= porTomar;
-            Cede();
-            const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoIzquierdo, izq);
+            const std::optional<rt::Currency> saldo = SaldoIzquierdoParaAviso(k, ofrecido);
             if (!saldo) return;
             if (*saldo < porTomar) cambiosIzquierdos_[k].corto = true;
             if (*saldo <= rt::Currency() && izq.Aplicado == rt::Currency()) cambiosIzquierdos_[k].sinSaldo = true;
+            ofrecido -= std::min(porTomar, std::max(*saldo, rt::Currency()));
         }
     }
 
-    // Marked left items with less than listed kept `faltante` of the right item from being spent, so
-    // the walk never read its balance there. A right item whose balance still covers that did not
-    // change in a way that cost the clerk anything; one whose balance falls below it is named too.
-    void RevisaDerechoSinGastar(const ItemAplicacion& der, const Restante& resta, rt::Currency faltante)
+    // What is left of a left item for the message: known from an earlier read (less what the walk
+    // applied to it since), else read once; none when that read failed or the save reads no balances.
+    // Where `ofrecido` reaches other unread items too, they are read with it, a few dozen per statement.
+    std::optional<rt::Currency> SaldoIzquierdoParaAviso(size_t k, rt::Currency ofrecido)
+    {
+        SaldoIzquierdoConocido& conocido = saldosIzquierdos_[k];
+        const ItemAplicacion& izq = izquierda_[k];
+        if (!conocido.masAplicado && !conocido.sinLectura) {
+            if (const std::vector<size_t> juntos = SinLeerAlcanzados(k, ofrecido); juntos.size() > 1)
+                LeeJuntosParaAviso(juntos);
+        }
+        if (conocido.masAplicado) return *conocido.masAplicado - izq.Aplicado;
+        if (conocido.sinLectura) return std::nullopt;
+        Cede();
+        const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoIzquierdo, izq);
+        if (saldo)
+            conocido.masAplicado = *saldo + izq.Aplicado;
+        else
+            conocido.sinLectura = true;
+        return saldo;
+    }
+
+    // The unread marked left items of item `desde`'s account that `ofrecido` reaches from it, taking each
+    // at what it lists (a short one leaves more for the items past these, read when the walk gets there).
+    std::vector<size_t> SinLeerAlcanzados(size_t desde, rt::Currency ofrecido) const
+    {
+        const QString cuenta = rt::Trim(izquierda_[desde].Cuenta);
+        std::vector<size_t> sinLeer;
+        for (size_t k = desde; k < izquierda_.size() && ofrecido > rt::Currency(); ++k) {
+            const ItemAplicacion& izq = izquierda_[k];
+            if (!izq.Marcado || !politica_->Participa(izq)) continue;
+            if (!MismoTexto(rt::Trim(izq.Cuenta), cuenta)) break;
+            const rt::Currency porTomar = std::min(ofrecido, izq.Importe - izq.Aplicado);
+            const SaldoIzquierdoConocido& conocido = saldosIzquierdos_[k];
+            if (conocido.masAplicado) {
+                ofrecido -= std::min(porTomar, std::max(*conocido.masAplicado - izq.Aplicado, rt::Currency()));
+                continue;
+            }
+            ofrecido -= porTomar;
+            if (!conocido.sinLectura) sinLeer.push_back(k);
+        }
+        return sinLeer;
+    }
+
+    // The balances of left items `cuales`, all of one account, read together. A failed read is
+    // reported once, and none of them is named.
+    void LeeJuntosParaAviso(const std::vector<size_t>& cuales)
+    {
+        std::vector<vouchers::IdentidadSaldo> identidades;
+        for (const size_t k : cuales) {
+            const ItemAplicacion& izq = izquierda_[k];
+            identidades.push_back({izq.TC, izq.Comprobante.Sucursal, izq.Comprobante.Numero, izq.Comprobante.Letra});
+        }
+        Cede();
+        std::optional<QHash<QString, rt::Currency>> saldos;
+        try {
+            saldos = politica_->SaldosIzquierdos(base_, rt::Trim(izquierda_[cuales.front()].Cuenta), identidades);
+        } catch (const rt::RuntimeError& error) {
+            if (avisos_.falla) avisos_.falla(error.Description, ui::vbOKOnly, QString());
+        }
+        for (size_t i = 0; i < cuales.size(); ++i) {
+            SaldoIzquierdoConocido& conocido = saldosIzquierdos_[cuales[i]];
+            const vouchers::IdentidadSaldo& v = identidades[i];
+            if (saldos)
+                conocido.masAplicado = saldos->value(vouchers::ClaveSaldo(v.TC, v.Sucursal, v.Numero, v.Letra)) +
+                                       izquierda_[cuales[i]].Aplicado;
+            else
+                conocido.sinLectura = true;
+        }
+    }
+
+    // Marked left items with less than listed kept `faltante` of the right item from being spent. A
+    // right item whose balance still covers that did not change in a way that cost the clerk anything;
+    // one whose balance falls below it is named too. Its balance is what an allocation last read of it
+    // less what the walk spent since (`conocido`), else it is read once for this alone.
+    void RevisaDerechoSinGastar(const ItemAplicacion& der, const Restante& resta, rt::Currency faltante,
+                                std::optional<rt::Currency> conocido)
     {
         if (faltante <= rt::Currency()) return;
-        const std::optional<rt::Currency> saldo = SaldoParaAviso(&PoliticaReparto::SaldoDerecho, der);
+        const std::optional<rt::Currency> saldo =
+            conocido ? conocido : SaldoParaAviso(&PoliticaReparto::SaldoDerecho, der);
         if (!saldo || *saldo >= faltante) return;
         const bool sinSaldo = resta.importe == der.Importe && *saldo <= rt::Currency();
         ++(sinSaldo ? resultado_.derecha.sinSaldo : resultado_.derecha.enParte);
@@ -555,6 +668,13 @@ private:
         bool corto = false;
     };
     std::vector<CambiosIzquierdo> cambiosIzquierdos_;
+    // What the save's reads told of each left item's balance: the balance plus what the walk had
+    // applied of the item when it was read (so less what it applied since is what is left now).
+    struct SaldoIzquierdoConocido {
+        std::optional<rt::Currency> masAplicado;
+        bool sinLectura = false;  // its read for the message failed, or the save reads no balances
+    };
+    std::vector<SaldoIzquierdoConocido> saldosIzquierdos_;
     ResultadoReparto resultado_;
     std::unique_ptr<PoliticaReparto> politica_;
 };

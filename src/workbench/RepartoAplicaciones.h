@@ -83,8 +83,9 @@ struct AvisosReparto {
 // them, they were deleted, or a later line corrected them): it fell below what the walk would have
 // taken of them had the other list's marked items kept their listed amounts. Read again before an
 // allocation, or, where a change on the other list kept the walk from reading it, read for this count
-// alone. A balance below the listed amount that still covers what is taken is no change the clerk
-// needs to hear of.
+// alone, at most once per item and save (an item already read is judged by that read, less what the
+// walk applied to it since). A balance below the listed amount that still covers what is taken is no
+// change the clerk needs to hear of.
 struct CambiosDesdeLaCarga {
     int sinSaldo = 0;  // nothing of them applied: nothing was left on their list
     int enParte = 0;   // applied only as far as what was left

@@ -3,19 +3,25 @@
 // connection turns to the other list after the load with a later line of 100 under its identity, is
 // not spent from the list that no longer holds it, whatever its type, and the save counts it so that
 // the clerk is told. Two marked vouchers that another station applied to each other after the load are
-// both counted, each on its own list.
+// both counted, each on its own list. Left vouchers deleted after the load are each counted by their own
+// balance, whether or not the right voucher ran out before the walk reached them; and the reads a save
+// makes only for its message are at most one per marked voucher, however many right vouchers another
+// station spent meanwhile.
 #include "DosCaminos.h"
 
 #include "db/DB_Dll.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Recordset.h"
+#include "platform/data/sqlite/SqliteDatabase.h"
 #include "session/EnlacesCapas.h"
 #include "support/EntornoPrueba.h"
+#include "vouchers/SaldoComprobante.h"
 #include "workbench/RepartoAplicaciones.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -229,6 +235,264 @@ TEST_P(GrabacionEnSuLista, LosMismosDosGastadosPorOtraEstacionNombranAmbasListas
     }
 }
 
+// A voucher of 100, 150 or any amount on an account of one side: left (a customer's invoice, a
+// supplier's or staff member's payment) or right (a receipt, a supplier's invoice), as listed and
+// marked.
+struct Cuenta {
+    const char* nombre;
+    const char* codigo;
+};
+const Cuenta kCuentas[] = {{"Cliente", "CLI9001"}, {"Proveedor", "PRO9001"}, {"Personal", "PER9001"}};
+
+bool DeCompras(const Cuenta& cuenta) { return !QLatin1String(cuenta.codigo).startsWith(QLatin1String("CLI")); }
+const char* TablaDe(const Cuenta& cuenta) { return DeCompras(cuenta) ? "C_MV_CPTE" : "V_MV_CPTE"; }
+const char* TipoIzquierdo(const Cuenta& cuenta) { return DeCompras(cuenta) ? "OP" : "FC"; }
+const char* TipoDerecho(const Cuenta& cuenta) { return DeCompras(cuenta) ? "FCC" : "CB"; }
+ModoGrabacion ModoDe(const Cuenta& cuenta)
+{
+    return DeCompras(cuenta) ? ModoGrabacion::Compras : ModoGrabacion::Ventas;
+}
+QString Numero(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+
+class CuentasPorSaldo : public GrabacionEnSuLista {
+protected:
+    ItemAplicacion voucher(const Cuenta& cuenta, const char* tc, int numero, int importe, QChar letra = u'A')
+    {
+        archivo.Execute(
+            QStringLiteral("INSERT INTO %1 (TC, Sucursal, Numero, Letra, Cuenta, Fecha, Importe) "
+                           "VALUES ('%2', '0901', '%3', '%6', '%4', '2024-03-01', %5)")
+                .arg(QLatin1String(TablaDe(cuenta)), QLatin1String(tc), Numero(numero), QLatin1String(cuenta.codigo))
+                .arg(importe)
+                .arg(letra));
+        const Caso caso{cuenta.nombre, cuenta.codigo, tc, true};
+        return item(caso, tc, QStringLiteral("0901") + Numero(numero) + letra, importe);
+    }
+    void borra(const Cuenta& cuenta, const ItemAplicacion& i)
+    {
+        archivo.Execute(
+            QStringLiteral("DELETE FROM %1 WHERE TC = '%2' AND Numero = '%3' AND Cuenta = '%4'")
+                .arg(QLatin1String(TablaDe(cuenta)), i.TC, i.Comprobante.Numero, QLatin1String(cuenta.codigo)));
+    }
+    // Another station's save: its own marks, as it listed them.
+    void otraEstacionAplica(const Cuenta& cuenta, std::vector<ItemAplicacion> izquierda,
+                            const std::vector<ItemAplicacion>& derecha)
+    {
+        db::DB_Dll otraEstacion;
+        abreObjeto(otraEstacion);
+        ASSERT_TRUE(otraEstacion.gOpenFlag);
+        ASSERT_EQ(workbench::Reparte(otraEstacion, ModoDe(cuenta), izquierda, derecha, QStringLiteral("2403059"), {})
+                      .aplicaciones,
+                  static_cast<int>(derecha.size()));
+    }
+    // The account's applications: how many, and their amounts summed.
+    std::pair<long, rt::Currency> aplicado(const Cuenta& cuenta)
+    {
+        const ado::Recordset rs = archivo.Execute(
+            QStringLiteral("SELECT COUNT(*), IFNULL(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE CUENTA = '%1'")
+                .arg(QLatin1String(cuenta.codigo)));
+        return {static_cast<long>(rs[0].toLong()), rs[1].toCurrency()};
+    }
+    // What is open of a right voucher now, read as the save reads it.
+    static rt::Currency abiertoDerecho(const Cuenta& cuenta, const ItemAplicacion& i)
+    {
+        const auto lee = DeCompras(cuenta) ? vouchers::ImpagoCompras : vouchers::CreditoPendienteVentas;
+        return lee(db::gDB(), QString::fromLatin1(cuenta.codigo), i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero,
+                   i.Comprobante.Letra);
+    }
+};
+
+// Left vouchers L1, L2 and L3 of 100 marked against a right voucher R of 200; L2 and L3 were deleted
+// after the load, and R is either untouched or spent meanwhile by another station down to 50. Each
+// deleted voucher is counted by its own balance, whether the walk reached it or R ran out first: two
+// left vouchers with nothing left, in both cases. L1 gets what R still has, no more.
+struct BorradosTrasLaCarga {
+    const char* nombre;
+    int restoDerecho;  // what another station left of R before this save
+    int escrito;       // what this save applies to L1
+    int derechaEnParte;
+};
+const BorradosTrasLaCarga kBorrados[] = {{"DerechoIntacto", 200, 100, 0}, {"DerechoGastadoHasta50", 50, 50, 1}};
+
+TEST_P(CuentasPorSaldo, CadaIzquierdoSeCuentaPorSuSaldo)
+{
+    if (detenido()) return;
+    int n = 0;
+    for (const Cuenta& cuenta : kCuentas)
+        for (const BorradosTrasLaCarga& caso : kBorrados) {
+            SCOPED_TRACE(std::string(cuenta.nombre) + caso.nombre);
+            const int primero = 800 + 10 * ++n;
+            std::vector<ItemAplicacion> izquierda;
+            for (int i = 0; i < 3; ++i) izquierda.push_back(voucher(cuenta, TipoIzquierdo(cuenta), primero + i, 100));
+            const ItemAplicacion derecho = voucher(cuenta, TipoDerecho(cuenta), primero + 5, 200);
+            if (caso.restoDerecho < 200)
+                otraEstacionAplica(
+                    cuenta, {voucher(cuenta, TipoIzquierdo(cuenta), primero + 3, 200 - caso.restoDerecho)}, {derecho});
+            borra(cuenta, izquierda[1]);
+            borra(cuenta, izquierda[2]);
+            const auto [filasAntes, importeAntes] = aplicado(cuenta);
+
+            const auto r =
+                workbench::Reparte(db::gDB(), ModoDe(cuenta), izquierda, {derecho}, QStringLiteral("2403059"), {});
+
+            EXPECT_EQ(r.izquierda.sinSaldo, 2);
+            EXPECT_EQ(r.izquierda.enParte, 0);
+            EXPECT_EQ(r.derecha.sinSaldo, 0);
+            EXPECT_EQ(r.derecha.enParte, caso.derechaEnParte);
+            EXPECT_EQ(r.aplicaciones, 1);
+            EXPECT_EQ(r.fallidas, 0);
+            EXPECT_EQ(izquierda[0].Aplicado, rt::Currency::fromInt(caso.escrito));
+            // One row of what was written, and what is open of R plus all applied from it is its amount.
+            const auto [filas, importe] = aplicado(cuenta);
+            EXPECT_EQ(filas, filasAntes + 1);
+            EXPECT_EQ(importe - importeAntes, rt::Currency::fromInt(caso.escrito));
+            EXPECT_EQ(abiertoDerecho(cuenta, derecho), rt::Currency::fromInt(caso.restoDerecho - caso.escrito));
+        }
+}
+
+// A save that needs the balances of many items of its left list reads them together, a few dozen per
+// statement: it reads of each voucher what the one-voucher read of an allocation reads, whatever the
+// voucher (one applied in part, one whose letter the clerk's list and the database write in another
+// case, an entry posted on its own, one of the right list's type, one deleted, and more of one type,
+// branch and letter than one statement names), on every account kind.
+TEST_P(CuentasPorSaldo, LeidosJuntosDanLoQueLeeCadaUno)
+{
+    if (detenido()) return;
+    constexpr int kMuchos = 70;
+    int n = 0;
+    for (const Cuenta& cuenta : kCuentas) {
+        SCOPED_TRACE(cuenta.nombre);
+        const int primero = 2000 + 100 * ++n;
+        std::vector<std::pair<ItemAplicacion, int>> casos;
+        casos.emplace_back(voucher(cuenta, TipoIzquierdo(cuenta), primero, 100), 100);
+        const ItemAplicacion enParte = voucher(cuenta, TipoIzquierdo(cuenta), primero + 1, 100);
+        otraEstacionAplica(cuenta, {enParte}, {voucher(cuenta, TipoDerecho(cuenta), primero + 2, 30)});
+        casos.emplace_back(enParte, 70);
+        ItemAplicacion otraLetra = voucher(cuenta, TipoIzquierdo(cuenta), primero + 3, 100, u'b');
+        otraLetra.Comprobante.Letra = QStringLiteral("B");
+        casos.emplace_back(otraLetra, 100);
+        casos.emplace_back(voucher(cuenta, TipoDerecho(cuenta), primero + 4, 100), 0);
+        const ItemAplicacion borrado = voucher(cuenta, TipoIzquierdo(cuenta), primero + 5, 100);
+        borra(cuenta, borrado);
+        casos.emplace_back(borrado, 0);
+        const Caso asiento{cuenta.nombre, cuenta.codigo, "AJU", true};
+        linea(asiento, Numero(primero + 6), 65, "2024-03-05");
+        casos.emplace_back(item(asiento, "AJU", QStringLiteral("0009") + Numero(primero + 6) + u'A', 65), 65);
+        for (int i = 0; i < kMuchos; ++i)
+            casos.emplace_back(voucher(cuenta, TipoIzquierdo(cuenta), primero + 10 + i, 1 + i), 1 + i);
+
+        std::vector<vouchers::IdentidadSaldo> identidades;
+        for (const auto& [i, esperado] : casos)
+            identidades.push_back({i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero, i.Comprobante.Letra});
+        const QString codigo = QString::fromLatin1(cuenta.codigo);
+        const auto juntos = DeCompras(cuenta) ? vouchers::CreditosPendientesCompras(db::gDB(), codigo, identidades)
+                                              : vouchers::DebitosPendientesVentas(db::gDB(), codigo, identidades);
+
+        const auto lee = DeCompras(cuenta) ? vouchers::CreditoPendienteCompras : vouchers::DebitoPendienteVentas;
+        for (const auto& [i, esperado] : casos) {
+            SCOPED_TRACE(i.TC.toStdString() + ' ' + i.Comprobante.Id().toStdString());
+            const rt::Currency uno =
+                lee(db::gDB(), codigo, i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero, i.Comprobante.Letra);
+            EXPECT_EQ(uno, rt::Currency::fromInt(esperado));
+            EXPECT_EQ(juntos.value(vouchers::ClaveSaldo(i.TC, i.Comprobante.Sucursal, i.Comprobante.Numero,
+                                                        i.Comprobante.Letra)),
+                      uno);
+        }
+    }
+}
+
+// The statements one save sends to the database (on either road), kept while it lives.
+class SentenciasCompiladas {
+public:
+    SentenciasCompiladas()
+    {
+        ado::sqlite::setCompileObserver([this](const QString& sql) {
+            const std::lock_guard bloqueo(mutex_);
+            textos_ << sql;
+        });
+    }
+    ~SentenciasCompiladas() { ado::sqlite::setCompileObserver({}); }
+    SentenciasCompiladas(const SentenciasCompiladas&) = delete;
+    SentenciasCompiladas& operator=(const SentenciasCompiladas&) = delete;
+    // The reads that name a voucher of this number.
+    int lecturasDe(const ItemAplicacion& i) const
+    {
+        const std::lock_guard bloqueo(mutex_);
+        const QString numero = u'\'' + i.Comprobante.Numero + u'\'';
+        int n = 0;
+        for (const QString& texto : textos_)
+            if (texto.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) && texto.contains(numero)) ++n;
+        return n;
+    }
+
+    // The reads of balance views, of one voucher or of many together.
+    int lecturasDeSaldos() const
+    {
+        const std::lock_guard bloqueo(mutex_);
+        int n = 0;
+        for (const QString& texto : textos_)
+            if (texto.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+                (texto.contains(QLatin1String("SALDOS_TODOS_UNEG"), Qt::CaseInsensitive) ||
+                 texto.contains(QLatin1String("CO_CPTES_"), Qt::CaseInsensitive)))
+                ++n;
+        return n;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList textos_;
+};
+
+// Left vouchers of 10 against four right vouchers of 1,000 that another station spent down to 1 each
+// after the load; the last left voucher was deleted meanwhile. Every right voucher runs out on the first
+// left one, and its 1,000 listed would have reached all the others: in the whole save each of those is
+// read at most once for the message (the first, once per allocation), and the deleted one is counted.
+TEST_P(CuentasPorSaldo, ElAvisoLeeCadaComprobanteUnaVez)
+{
+    if (detenido()) return;
+    constexpr int kDerechos = 4;
+    int n = 0;
+    for (const int izquierdos : {12, 40})
+        for (const Cuenta& cuenta : kCuentas) {
+            SCOPED_TRACE(std::string(cuenta.nombre) + std::to_string(izquierdos));
+            const int primero = 1000 + 100 * ++n;
+            std::vector<ItemAplicacion> izquierda;
+            for (int i = 0; i < izquierdos; ++i)
+                izquierda.push_back(voucher(cuenta, TipoIzquierdo(cuenta), primero + i, 10));
+            std::vector<ItemAplicacion> derecha;
+            for (int i = 0; i < kDerechos; ++i)
+                derecha.push_back(voucher(cuenta, TipoDerecho(cuenta), primero + 50 + i, 1000));
+            for (int i = 0; i < kDerechos; ++i)
+                otraEstacionAplica(cuenta, {voucher(cuenta, TipoIzquierdo(cuenta), primero + 60 + i, 999)},
+                                   {derecha[static_cast<size_t>(i)]});
+            borra(cuenta, izquierda.back());
+            const auto [filasAntes, importeAntes] = aplicado(cuenta);
+
+            QStringList fallas;
+            workbench::AvisosReparto avisos;
+            avisos.falla = [&fallas](const QString& texto, int, const QString&) { fallas << texto; };
+            const SentenciasCompiladas sentencias;
+            const auto r =
+                workbench::Reparte(db::gDB(), ModoDe(cuenta), izquierda, derecha, QStringLiteral("2403059"), avisos);
+
+            EXPECT_TRUE(fallas.isEmpty()) << fallas.join(u'\n').toStdString();
+
+            EXPECT_EQ(r.aplicaciones, kDerechos);
+            EXPECT_EQ(izquierda[0].Aplicado, rt::Currency::fromInt(kDerechos));
+            EXPECT_EQ(r.izquierda.sinSaldo, 1);
+            EXPECT_EQ(r.izquierda.enParte, 0);
+            EXPECT_EQ(r.derecha.enParte, kDerechos);
+            EXPECT_EQ(sentencias.lecturasDe(izquierda[0]), kDerechos) << "one read in each allocation";
+            for (int i = 1; i < izquierdos; ++i) EXPECT_LE(sentencias.lecturasDe(izquierda[i]), 1) << i;
+            for (const ItemAplicacion& d : derecha) EXPECT_EQ(sentencias.lecturasDe(d), 1) << "read in its allocation";
+            // Both vouchers of every allocation, and at most one more read per marked left voucher.
+            EXPECT_LE(sentencias.lecturasDeSaldos(), 2 * kDerechos + izquierdos);
+            const auto [filas, importe] = aplicado(cuenta);
+            EXPECT_EQ(filas, filasAntes + kDerechos);
+            EXPECT_EQ(importe - importeAntes, rt::Currency::fromInt(kDerechos));
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Caminos, GrabacionEnSuLista, tdstest::ambosCaminos(), tdstest::nombreCamino);
+INSTANTIATE_TEST_SUITE_P(Caminos, CuentasPorSaldo, tdstest::ambosCaminos(), tdstest::nombreCamino);
 
 }  // namespace
