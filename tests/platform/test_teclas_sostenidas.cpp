@@ -1,13 +1,14 @@
-// A key held down belongs to the window it went down in: a box of the dialog service that the key's
-// press opened takes neither the key's repeats nor its release, and answers the next stroke; in the
-// window itself a held Enter presses the focused button once, even when a repeat comes unmarked as
-// the X server's late repeat press does (a release and a press with one time stamp), while held
-// letters still type and Space still presses. The watch is the application's own, as the program
+// A key held down belongs to the window it went down in: a box of the dialog service (message box,
+// input box, modal window) that the key's press opened takes neither the key's repeats nor its
+// release, and answers the next stroke; in the window itself a held Enter presses the focused
+// button once, even when a repeat comes unmarked as the X server's late repeat press does (a
+// release and a press with one time stamp), while held letters still type and Space still presses. The watch is the application's own, as the program
 // has it, set up when the application was created.
 #include "platform/Dialogs.h"
 #include "platform/controls/CommandButton.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -62,41 +64,76 @@ protected:
     QSignalSpy clics{boton, &QPushButton::clicked};
 };
 
-// The box opens on the press; what the key sends afterwards reaches the box's focused "Sí" and
+// The boxes of the dialog service, each opened by the button's press: how its answer reads and
+// which of its controls has the focus, where Enter answers it.
+struct Caja {
+    const char* nombre;
+    std::function<QString()> abre;
+    std::function<QWidget*(QWidget& caja)> foco;
+    QString respuesta;  // to Enter on that control
+};
+
+QString Modal()
+{
+    QDialog dialogo;
+    auto* aceptar = new ctl::CommandButton(QStringLiteral("&Aceptar"), &dialogo);
+    aceptar->setObjectName(QStringLiteral("aceptar"));
+    QObject::connect(aceptar, &QPushButton::clicked, &dialogo, &QDialog::accept);
+    (new QVBoxLayout(&dialogo))->addWidget(aceptar);
+    return QString::number(ui::ShowModal(dialogo));
+}
+
+const Caja kCajas[] = {
+    {"message box", [] { return QString::number(ui::MsgBox(QStringLiteral("¿Está seguro?"), ui::vbYesNo)); },
+     [](QWidget& caja) -> QWidget* {
+         auto* mensaje = qobject_cast<QMessageBox*>(&caja);
+         return mensaje ? mensaje->defaultButton() : nullptr;
+     },
+     QString::number(ui::vbYes)},
+    {"input box", [] { return ui::InputBox(QStringLiteral("Cantidad"), {}, QStringLiteral("3")); },
+     [](QWidget& caja) -> QWidget* { return caja.findChild<QLineEdit*>(); }, QStringLiteral("3")},
+    {"modal window", Modal,
+     [](QWidget& caja) -> QWidget* { return caja.findChild<QWidget*>(QStringLiteral("aceptar")); },
+     QString::number(QDialog::Accepted)},
+};
+
+// The box opens on the press; what the key sends afterwards reaches the box's focused control and
 // answers nothing, until a new stroke does. That stroke's repeats and release, once the box is
 // gone, press nothing in the window either.
 TEST_F(TeclaSostenida, LaCajaQueAbreNoTomaSusRepeticionesNiSuSubida)
 {
-    std::vector<int> respuestas;
-    QObject::connect(boton, &QPushButton::clicked, [&] {
-        respuestas.push_back(ui::MsgBox(QStringLiteral("¿Está seguro?"), ui::vbYesNo + ui::vbQuestion));
-    });
-    for (const bool marcada : {true, false}) {
-        respuestas.clear();
-        std::optional<bool> seguiaArriba;
-        QTimer::singleShot(0, [&] {
-            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(caja, nullptr);
-            QPushButton* si = caja->defaultButton();
-            ASSERT_NE(si, nullptr);
-            si->setFocus();
-            for (quint64 momento = 1500; momento < 2000; momento += 30) Repite(*si, kEnter, momento, marcada);
-            Envia(*si, kEnter, QEvent::KeyRelease, 2100);
-            seguiaArriba = caja->isVisible();
-            Envia(*si, kEnter, QEvent::KeyPress, 3000);  // the answer, a stroke of its own
-            if (caja->isVisible()) caja->reject();
-        });
-        Envia(*boton, kEnter, QEvent::KeyPress, 1000);
-        EXPECT_EQ(seguiaArriba, std::optional<bool>(true)) << marcada;
-        EXPECT_EQ(respuestas, std::vector<int>{ui::vbYes}) << marcada;
-        // A box these keys opened again would be closed unanswered.
-        QTimer::singleShot(0, [] {
-            if (QWidget* caja = QApplication::activeModalWidget()) caja->close();
-        });
-        Repite(*boton, kEnter, 3030, marcada);
-        Envia(*boton, kEnter, QEvent::KeyRelease, 3100);
-        QApplication::processEvents();
-        EXPECT_EQ(respuestas.size(), 1u) << marcada;
+    for (const Caja& c : kCajas) {
+        QStringList respuestas;
+        const QMetaObject::Connection abre =
+            QObject::connect(boton, &QPushButton::clicked, [&] { respuestas << c.abre(); });
+        for (const bool marcada : {true, false}) {
+            respuestas.clear();
+            std::optional<bool> seguiaArriba;
+            QTimer::singleShot(0, [&] {
+                QWidget* caja = QApplication::activeModalWidget();
+                ASSERT_NE(caja, nullptr) << c.nombre;
+                QWidget* foco = c.foco(*caja);
+                ASSERT_NE(foco, nullptr) << c.nombre;
+                foco->setFocus();
+                for (quint64 momento = 1500; momento < 2000; momento += 30) Repite(*foco, kEnter, momento, marcada);
+                Envia(*foco, kEnter, QEvent::KeyRelease, 2100);
+                seguiaArriba = caja->isVisible();
+                Envia(*foco, kEnter, QEvent::KeyPress, 3000);  // the answer, a stroke of its own
+                if (caja->isVisible()) caja->close();
+            });
+            Envia(*boton, kEnter, QEvent::KeyPress, 1000);
+            EXPECT_EQ(seguiaArriba, std::optional<bool>(true)) << c.nombre << ' ' << marcada;
+            EXPECT_EQ(respuestas, QStringList{c.respuesta}) << c.nombre << ' ' << marcada;
+            // A box these keys opened again would be closed unanswered.
+            QTimer::singleShot(0, [] {
+                if (QWidget* caja = QApplication::activeModalWidget()) caja->close();
+            });
+            Repite(*boton, kEnter, 3030, marcada);
+            Envia(*boton, kEnter, QEvent::KeyRelease, 3100);
+            QApplication::processEvents();
+            EXPECT_EQ(respuestas.size(), 1) << c.nombre << ' ' << marcada;
+        }
+        QObject::disconnect(abre);
     }
 }
 
