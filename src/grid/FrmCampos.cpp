@@ -2,11 +2,11 @@
 
 #include "platform/VbText.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/ToolButton.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace grid {
 
@@ -32,18 +32,18 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent)
 
     Label1 = new QLabel(QStringLiteral("Seleccionar Columnas"), this);
     Label1->setGeometry(Twips(75, 60, 3360, 390));
-    ImgCancelar = new QToolButton(this);
+    ImgCancelar = new ctl::ToolButton(this);
     ImgCancelar->setText(QStringLiteral("✕"));
     ImgCancelar->setToolTip(QStringLiteral("Cerrar"));
     ImgCancelar->setAutoRaise(true);
     ImgCancelar->setGeometry(Twips(3210, 0, 240, 240));
     LstLista = new QListWidget(this);
     LstLista->setGeometry(Twips(120, 600, 3375, 5295));
-    ImgSube = new QToolButton(this);
+    ImgSube = new ctl::ToolButton(this);
     ImgSube->setArrowType(Qt::UpArrow);
     ImgSube->setAutoRaise(true);
     ImgSube->setGeometry(Twips(120, 6000, 180, 180));
-    ImgBaja = new QToolButton(this);
+    ImgBaja = new ctl::ToolButton(this);
     ImgBaja->setArrowType(Qt::DownArrow);
     ImgBaja->setAutoRaise(true);
     ImgBaja->setGeometry(Twips(405, 6000, 180, 180));

@@ -11,6 +11,7 @@
 #include "platform/controls/ListaDesplegable.h"
 #include "platform/controls/MedidaTexto.h"
 #include "platform/controls/StatusBar.h"
+#include "platform/controls/ToolButton.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/maker/Utilidades.h"
 #include "session/ModErrores.h"
@@ -231,7 +232,7 @@ void VxDbGridUDB::CreaBarraFiltros()
     Toolbar1->setIconSize(QSize(16, 16));
     Coloca(Toolbar1, {4350, 150, 1605, 330});
     const auto boton = [this](QToolBar* barra, const QString& clave, const QString& ayuda, const QString& texto) {
-        auto* b = new QToolButton(barra);
+        auto* b = new ctl::ToolButton(barra);
         b->setText(texto);
         b->setToolTip(ayuda);
         b->setObjectName(clave);
@@ -267,7 +268,7 @@ void VxDbGridUDB::CreaBarraFiltros()
 void VxDbGridUDB::CreaBarraComandos()
 {
     const auto pagina = [this](const QString& ayuda, Qt::ArrowType flecha, bool doble, const CajaTwips& caja) {
-        auto* b = new QToolButton(FrmComandos);
+        auto* b = new ctl::ToolButton(FrmComandos);
         b->setToolTip(ayuda);
         if (doble)
             b->setText(flecha == Qt::LeftArrow ? QStringLiteral("|◀") : QStringLiteral("▶|"));
@@ -317,7 +318,7 @@ void VxDbGridUDB::CreaBarraComandos()
     Toolbar2 = new QToolBar(FrmComandos);
     // One row of buttons high: the design's 660 twips reach past the bar's foot.
     Coloca(Toolbar2, {5655, 180, 555, 330});
-    auto* orden = new QToolButton(Toolbar2);
+    auto* orden = new ctl::ToolButton(Toolbar2);
     orden->setText(QStringLiteral("⇅"));
     orden->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
     orden->setObjectName(QStringLiteral("Orden"));
@@ -332,7 +333,7 @@ void VxDbGridUDB::CreaBarraComandos()
     for (int i = 0; i < entradasOrden.size(); ++i)
         connect(entradasOrden[i], &QAction::triggered, this, [this, i] { Toolbar2_ButtonMenuClick(i + 1); });
     const auto imagen = [this](const QString& ayuda, Qt::ArrowType flecha, const CajaTwips& caja) {
-        auto* b = new QToolButton(FrmComandos);
+        auto* b = new ctl::ToolButton(FrmComandos);
         b->setToolTip(ayuda);
         if (flecha == Qt::NoArrow)
             b->setText(QStringLiteral("•"));

@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "controls/ListaDesplegable.h"
+#include "controls/TeclasSostenidas.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,12 +18,17 @@
 namespace {
 
 // Every program that shows windows shows them through this service: its drop-down lists are
-// prepared from the start, whatever window holds them.
-void VigilaListas() { ctl::VigilaListasDesplegables(); }
+// prepared from the start, whatever window holds them, and no box or window takes anything from a
+// key that was held down before it opened.
+void VigilaVentanas()
+{
+    ctl::VigilaListasDesplegables();
+    ctl::VigilaTeclasSostenidas();
+}
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(VigilaListas)
+Q_COREAPP_STARTUP_FUNCTION(VigilaVentanas)
 
 namespace ui {
 

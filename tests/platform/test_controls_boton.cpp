@@ -1,17 +1,40 @@
-// The command button: Enter, the keypad's Enter and Space press the focused button, in a main window
-// as in a dialog, and the dialog's default button is not pressed in its place; a disabled button, a
-// held key's repeats and a key that the window's filter takes press nothing.
+// The command button and the tool button: Enter, the keypad's Enter and Space press the focused
+// button, in a main window as in a dialog, and the dialog's default button is not pressed in its
+// place; a disabled button, a held key's repeats and a key that the window's filter takes press
+// nothing. A tool button whose menu opens at once opens it on Enter as on Space.
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/ToolButton.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
+
+struct Clase {
+    const char* nombre;
+    std::function<QAbstractButton*(const QString&, QWidget*)> crea;
+};
+void PrintTo(const Clase& clase, std::ostream* salida) { *salida << clase.nombre; }
+
+const Clase kClases[] = {
+    {"CommandButton", [](const QString& texto, QWidget* padre) { return new ctl::CommandButton(texto, padre); }},
+    {"ToolButton",
+     [](const QString& texto, QWidget* padre) {
+         auto* boton = new ctl::ToolButton(padre);
+         boton->setText(texto);
+         return boton;
+     }},
+};
+const auto kNombreDeClase = [](const ::testing::TestParamInfo<Clase>& caso) { return std::string(caso.param.nombre); };
 
 struct Tecla {
     const char* nombre;
@@ -26,7 +49,7 @@ const Tecla kTeclasQuePulsan[] = {
 };
 
 // A window that is no dialog, as the main window: no button of it is auto-default.
-class EnUnaVentana : public ::testing::Test {
+class EnUnaVentana : public ::testing::TestWithParam<Clase> {
 protected:
     void SetUp() override
     {
@@ -37,13 +60,17 @@ protected:
         boton->setFocus();
     }
     QWidget ventana;
-    ctl::CommandButton* boton = new ctl::CommandButton(QStringLiteral("Cargar Historial"), &ventana);
-    QSignalSpy clics{boton, &QPushButton::clicked};
+    QAbstractButton* boton = GetParam().crea(QStringLiteral("Cargar Historial"), &ventana);
+    QSignalSpy clics{boton, &QAbstractButton::clicked};
 };
 
-TEST_F(EnUnaVentana, CadaTeclaDePulsarPulsaElBotonUnaVez)
+INSTANTIATE_TEST_SUITE_P(Botones, EnUnaVentana, ::testing::ValuesIn(kClases), kNombreDeClase);
+
+TEST_P(EnUnaVentana, CadaTeclaDePulsarPulsaElBotonUnaVez)
 {
-    ASSERT_FALSE(boton->autoDefault());
+    if (auto* comando = qobject_cast<QPushButton*>(boton)) {
+        ASSERT_FALSE(comando->autoDefault());
+    }
     for (const Tecla& t : kTeclasQuePulsan) {
         clics.clear();
         QTest::keyClick(boton, t.tecla, t.modificadores);
@@ -51,14 +78,14 @@ TEST_F(EnUnaVentana, CadaTeclaDePulsarPulsaElBotonUnaVez)
     }
 }
 
-TEST_F(EnUnaVentana, NadaPulsaUnBotonDeshabilitado)
+TEST_P(EnUnaVentana, NadaPulsaUnBotonDeshabilitado)
 {
     boton->setEnabled(false);
     for (const Tecla& t : kTeclasQuePulsan) QTest::keyClick(boton, t.tecla, t.modificadores);
     EXPECT_EQ(clics.count(), 0);
 }
 
-TEST_F(EnUnaVentana, EnterSostenidoPulsaUnaSolaVez)
+TEST_P(EnUnaVentana, EnterSostenidoPulsaUnaSolaVez)
 {
     for (const bool repetida : {false, true, true}) {
         QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repetida);
@@ -69,7 +96,7 @@ TEST_F(EnUnaVentana, EnterSostenidoPulsaUnaSolaVez)
 }
 
 // A window whose filter gives Enter a meaning of its own on the button keeps it.
-TEST_F(EnUnaVentana, ElFiltroDeLaVentanaQueTomaEnterGana)
+TEST_P(EnUnaVentana, ElFiltroDeLaVentanaQueTomaEnterGana)
 {
     struct TomaEnter : QObject {
         int vistas = 0;
@@ -93,28 +120,63 @@ TEST_F(EnUnaVentana, ElFiltroDeLaVentanaQueTomaEnterGana)
 
 // In a dialog whose default is another button, as the windows here set their buttons (auto-default
 // off), Enter on the focused button presses that one only, and it does not become the default.
-TEST(BotonEnUnDialogo, EnterPulsaElBotonConFocoYNoElPredeterminado)
+class BotonEnUnDialogo : public ::testing::TestWithParam<Clase> {};
+
+INSTANTIATE_TEST_SUITE_P(Botones, BotonEnUnDialogo, ::testing::ValuesIn(kClases), kNombreDeClase);
+
+TEST_P(BotonEnUnDialogo, EnterPulsaElBotonConFocoYNoElPredeterminado)
 {
     for (const Tecla& t : {kTeclasQuePulsan[0], kTeclasQuePulsan[1]}) {
         QDialog dialogo;
         auto* aceptar = new ctl::CommandButton(QStringLiteral("&Aceptar"), &dialogo);
-        auto* cancelar = new ctl::CommandButton(QStringLiteral("&Cancelar"), &dialogo);
+        QAbstractButton* otro = GetParam().crea(QStringLiteral("&Cancelar"), &dialogo);
         auto* columna = new QVBoxLayout(&dialogo);
         columna->addWidget(aceptar);
-        columna->addWidget(cancelar);
+        columna->addWidget(otro);
         aceptar->setDefault(true);
-        cancelar->setAutoDefault(false);
+        if (auto* comando = qobject_cast<QPushButton*>(otro)) comando->setAutoDefault(false);
         const QSignalSpy aceptados(aceptar, &QPushButton::clicked);
-        const QSignalSpy cancelados(cancelar, &QPushButton::clicked);
+        const QSignalSpy otros(otro, &QAbstractButton::clicked);
         dialogo.show();
         QApplication::setActiveWindow(&dialogo);
-        cancelar->setFocus();
+        otro->setFocus();
 
-        QTest::keyClick(cancelar, t.tecla, t.modificadores);
-        EXPECT_EQ(cancelados.count(), 1) << t.nombre;
+        QTest::keyClick(otro, t.tecla, t.modificadores);
+        EXPECT_EQ(otros.count(), 1) << t.nombre;
         EXPECT_EQ(aceptados.count(), 0) << t.nombre;
         EXPECT_TRUE(aceptar->isDefault()) << t.nombre;
-        EXPECT_FALSE(cancelar->isDefault()) << t.nombre;
+        if (auto* comando = qobject_cast<QPushButton*>(otro)) {
+            EXPECT_FALSE(comando->isDefault()) << t.nombre;
+        }
+        EXPECT_TRUE(dialogo.isVisible()) << t.nombre;
+    }
+}
+
+// A tool button whose menu opens at once (the paged grid's sort options): Enter opens the menu, as
+// Space does, and picks nothing of it.
+TEST(BotonConMenu, EnterAbreElMenuComoEspacio)
+{
+    for (const Tecla& t : kTeclasQuePulsan) {
+        QWidget ventana;
+        auto* boton = new ctl::ToolButton(&ventana);
+        QMenu menu;
+        menu.addAction(QStringLiteral("  Ordemaniento Individual"));
+        const QSignalSpy elegidas(&menu, &QMenu::triggered);
+        boton->setMenu(&menu);
+        boton->setPopupMode(QToolButton::InstantPopup);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        boton->setFocus();
+        const QWidget* abierto = nullptr;
+        QTimer::singleShot(0, &menu, [&] {
+            abierto = QApplication::activePopupWidget();
+            menu.close();
+        });
+        QTest::keyPress(boton, t.tecla, t.modificadores);
+        QTest::qWait(50);
+        QTest::keyRelease(boton, t.tecla, t.modificadores);
+        EXPECT_EQ(abierto, &menu) << t.nombre;
+        EXPECT_EQ(elegidas.count(), 0) << t.nombre;
     }
 }
 

@@ -3,7 +3,9 @@
 // the focus from the account to "Cargar Historial", "Cargar" shows a voucher's applications, "Borrar
 // Aplicacion seleccionada" deletes one, "Marca/desmarca" marks and unmarks a list and "Grabar
 // Ped->Cobranza" ties a collection to an order. Enter in a field still only confirms it and moves on.
-// And no window of the family keeps a button that Enter would not press.
+// The history grid's buttons, reached with Tab from the grid, are pressed by Enter too: the next page
+// shows, the workbook is written. And no window of the family keeps a button Tab reaches that Enter
+// would not press.
 #include "Recorrido.h"
 #include "workbench/VentanaFixture.h"
 
@@ -13,7 +15,10 @@
 #include "db/frmAcceso.h"
 #include "db/frmReconectar.h"
 #include "grid/FrmCampos.h"
+#include "grid/LectorXlsx.h"
+#include "grid/ModExportarExcel.h"
 #include "grid/VxDbGridUDB.h"
+#include "lookup/BusquedaCodigo.h"
 #include "lookup/Lib_FrmCons3.h"
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lots/FrmCargaLotesySeries.h"
@@ -21,13 +26,22 @@
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/ToolButton.h"
+#include "platform/maker/Equipo.h"
 #include "session/Lbf_CtrlDisplay.h"
+#include "ui/FrmMenus.h"
+#include "ui/UtilKor.h"
 #include "vouchers/FrmConsComprobantes.h"
 #include "vouchers/FrmCtrlCargosReales.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -48,10 +62,18 @@ protected:
     {
         Ventana::SetUp();
         grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;"));
+        grid::FijaCarpetaExportacion(exportados.path());
+        zz::Equipo::FijaLanzador({[this](const QUrl& url) {
+                                      abiertos << url.toLocalFile();
+                                      return true;
+                                  },
+                                  [](const QString&, const QStringList&, const QString&) { return true; }});
         Muestra(*ventana);
     }
     void TearDown() override
     {
+        zz::Equipo::RestableceLanzador();
+        grid::FijaCarpetaExportacion(QString());
         grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
         Ventana::TearDown();
     }
@@ -75,6 +97,29 @@ protected:
         QTest::keyClick(foco, GetParam().tecla, GetParam().modificadores);
         QApplication::processEvents();
     }
+    // Tab pressed where the focus is until it reaches the control; false when a whole round of the
+    // window's stops passes without reaching it.
+    bool tabHasta(const QWidget* control)
+    {
+        esperaActiva();
+        for (int i = 0; i < 200 && QApplication::focusWidget() != control; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        return QApplication::focusWidget() == control;
+    }
+    // The account's history of manual applications: `filas` audit rows.
+    void auditoria(const QString& cuenta, int filas) const
+    {
+        for (int i = 1; i <= filas; ++i)
+            consulta(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                                    "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', "
+                                    "'FC', '0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-01T10:%4:00', 'A')")
+                         .arg(cuenta)
+                         .arg(i, 8, 10, QLatin1Char('0'))
+                         .arg(i)
+                         .arg(i, 2, 10, QLatin1Char('0')));
+    }
     // The rows the grid shows beyond its header and its empty last row.
     int filasConDatos(const char* nombre) const
     {
@@ -84,6 +129,9 @@ protected:
             if (!g.TextMatrix(r, 1).trimmed().isEmpty()) ++filas;
         return filas;
     }
+
+    QTemporaryDir exportados;
+    QStringList abiertos;  // the workbooks handed to the desktop to open
 };
 
 const TeclaEnter kTeclasEnter[] = {
@@ -125,6 +173,36 @@ TEST_P(EnterPulsaBoton, LaCuentaAvanzaAlBotonYEseEnterCargaElHistorial)
         for (int c = 0; c < historial.Cols(); ++c) fila << historial.TextMatrix(r, c);
         EXPECT_TRUE(fila.contains(codigo)) << fila.join(u'|').toStdString();
     }
+}
+
+// The history grid's picture and bar buttons: from the grid, Tab reaches the next-page button and
+// Enter shows the second page; further on, Enter on "X" writes the workbook of every row.
+TEST_P(EnterPulsaBoton, LosBotonesDeLaGrillaDelHistorialSePulsanConEnter)
+{
+    const QString codigo = QStringLiteral("CLI-PAGINAS");
+    auditoria(codigo, 12);  // pages of five rows: three pages
+    muestraPestania(2);
+    auto& historial = *testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1");
+    campo("CUENTAhistorial")->setText(codigo);
+    boton("CmdCargarHistorial")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(historial.UltimaPagina(), 3);
+    ASSERT_EQ(historial.PaginaActual(), 1);
+
+    enfoca(historial.MsFlexGrid);
+    ASSERT_TRUE(tabHasta(historial.cmdSiguiente)) << "Tab from the grid never reached the next-page button";
+    enter();
+    EXPECT_EQ(historial.PaginaActual(), 2);
+    EXPECT_EQ(historial.MsFlexGrid->TextMatrix(1, 0), QStringLiteral("6"));  // the second page's first row
+
+    const QToolButton* excel = historial.BotonBarra(QStringLiteral("Excel"));
+    ASSERT_TRUE(tabHasta(excel)) << "Tab never reached the workbook export";
+    enter();
+    ASSERT_EQ(abiertos.size(), 1);
+    const gridtest::LectorXlsx libro(abiertos.front());
+    for (int fila = 2; fila <= 13; ++fila)
+        EXPECT_EQ(libro.celda(QStringLiteral("B%1").arg(fila)).valor, codigo) << fila;
+    EXPECT_FALSE(libro.contiene(QStringLiteral("B14")));
 }
 
 TEST_P(EnterPulsaBoton, CargarMuestraLasAplicacionesYBorrarEliminaLaSeleccionada)
@@ -210,10 +288,13 @@ TEST_P(EnterPulsaBoton, GrabarPedCobranzaVinculaLaCobranzaAlPedido)
               cobro[3].text() + cobro[4].text() + cobro[5].text());
 }
 
-// Every window the family offers, as built: each of its buttons is the command button.
+// Every window the family offers, as built: each button in sight that its Tab reaches is one that
+// Enter presses, the command button or the tool button. Check boxes, option buttons and the
+// calendar's day buttons (option buttons too, with a meaning of their own for Enter) are no such
+// buttons.
 class VentanasDeLaFamilia : public wbtest::Ventana {};
 
-TEST_F(VentanasDeLaFamilia, TodosSusBotonesSonBotonesDeComando)
+TEST_F(VentanasDeLaFamilia, EnterPulsaCadaBotonQueAlcanzaTab)
 {
     std::vector<std::unique_ptr<QWidget>> otras;
     otras.push_back(std::make_unique<articulos::FrmArtAlta>());
@@ -221,6 +302,7 @@ TEST_F(VentanasDeLaFamilia, TodosSusBotonesSonBotonesDeComando)
     otras.push_back(std::make_unique<vouchers::FrmCtrlCargosReales>());
     otras.push_back(std::make_unique<lookup::Lib_FrmCons3>());
     otras.push_back(std::make_unique<lookup::Lib_FrmCons3Tree>());
+    otras.push_back(std::make_unique<lookup::BusquedaCodigo>());
     otras.push_back(std::make_unique<lots::FrmCargaLotesySeries>());
     otras.push_back(std::make_unique<lots::FrmLoteyPosicion>());
     otras.push_back(std::make_unique<grid::FrmCampos>());
@@ -229,21 +311,25 @@ TEST_F(VentanasDeLaFamilia, TodosSusBotonesSonBotonesDeComando)
     otras.push_back(std::make_unique<db::frmAcceso>());
     otras.push_back(std::make_unique<db::frmReconectar>());
     otras.push_back(std::make_unique<sesion::Lbf_CtrlDisplay>());
+    otras.push_back(std::make_unique<ui::FrmMenus>());
+    otras.push_back(std::make_unique<ui::UtilKor>());
     std::vector<const QWidget*> ventanas = {ventana.get()};
     for (const auto& v : otras) ventanas.push_back(v.get());
 
-    QStringList comunes;
+    QStringList sordos;
     int botones = 0;
     for (const QWidget* v : ventanas) {
-        for (QPushButton* b : v->findChildren<QPushButton*>()) {
+        for (QAbstractButton* b : v->findChildren<QAbstractButton*>()) {
+            const bool opcion = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->isCheckable();
+            if (opcion || (b->focusPolicy() & Qt::TabFocus) == 0 || !b->isVisibleTo(v)) continue;
             ++botones;
-            if (qobject_cast<ctl::CommandButton*>(b) == nullptr)
-                comunes << QString::fromLatin1(v->metaObject()->className()) + u'.' + b->objectName() + u' ' +
-                               b->text();
+            if (qobject_cast<ctl::CommandButton*>(b) == nullptr && qobject_cast<ctl::ToolButton*>(b) == nullptr)
+                sordos << QString::fromLatin1(v->metaObject()->className()) + u'.' + b->objectName() + u' ' +
+                              b->text() + u' ' + b->toolTip();
         }
     }
     EXPECT_GT(botones, 0);
-    EXPECT_TRUE(comunes.isEmpty()) << comunes.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(sordos.isEmpty()) << sordos.join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 // Enter another meaning on a control keeps it. Everything else is Qt's push button.
 #include <QPushButton>
 
+class QAbstractButton;
+class QKeyEvent;
+
 namespace ctl {
 
 class CommandButton : public QPushButton {
@@ -20,5 +23,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// Enter and the keypad's Enter on a focused button, for the command button and the tool button:
+// the key is taken (no default button is pressed in its place) and presses the enabled button once
+// per stroke. False, with the key left alone, for any other key.
+bool PulsaConEnter(QAbstractButton& boton, QKeyEvent& tecla);
 
 }  // namespace ctl

@@ -1,0 +1,142 @@
+#pragma once
+// A key held down on the X server of DISPLAY as a user holds it: its press, then the server's
+// auto-repeat, a release and a press with one time stamp every 30 ms (the server sends the pair
+// when no client asked for detectable auto-repeat, and Qt asks for none), then its release. Each
+// event goes to the window that has the keyboard at that moment, as the server sends it, so a box
+// that opens meanwhile and takes the keyboard gets the rest of them. The events carry the server's
+// own clock, which the program's toolkit compares to tell a repeat from a new stroke: it marks the
+// pair as a repeat only when the press is already waiting as it reads the release, so every other
+// pair comes in two writes a moment apart, as from a busy server, where the toolkit's reading of it
+// as a new stroke is sure to happen.
+#include <QThread>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
+
+namespace ventanas {
+
+inline constexpr std::uint32_t SimboloEnter = 0xff0d;         // XK_Return
+inline constexpr std::uint32_t SimboloEnterTeclado = 0xff8d;  // XK_KP_Enter
+
+class TecladoX {
+public:
+    TecladoX()
+    {
+        int pantalla = 0;
+        conexion_ = xcb_connect(nullptr, &pantalla);
+        if (xcb_connection_has_error(conexion_)) {
+            xcb_disconnect(conexion_);
+            conexion_ = nullptr;
+            return;
+        }
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conexion_));
+        for (int i = 0; i < pantalla; ++i) xcb_screen_next(&it);
+        raiz_ = it.data->root;
+    }
+    ~TecladoX()
+    {
+        if (conexion_) xcb_disconnect(conexion_);
+    }
+    TecladoX(const TecladoX&) = delete;
+    TecladoX& operator=(const TecladoX&) = delete;
+
+    bool Conectado() const { return conexion_ != nullptr; }
+
+    // Holds the key of the X key symbol down for `duracion`: a first pause of `pausa`, then repeats.
+    // It blocks its caller: run it on a thread of its own while the program's loop runs.
+    bool Sostiene(std::uint32_t simbolo, std::chrono::milliseconds duracion,
+                  std::chrono::milliseconds pausa = std::chrono::milliseconds(300))
+    {
+        const std::optional<std::uint8_t> codigo = Codigo(simbolo);
+        const std::optional<std::uint32_t> hora = HoraDelServidor();
+        if (!codigo || !hora) return false;
+        const auto inicio = std::chrono::steady_clock::now();
+        const auto ahora = [&] {
+            return *hora + static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          std::chrono::steady_clock::now() - inicio)
+                                                          .count());
+        };
+        Envia(XCB_KEY_PRESS, *codigo, ahora());
+        QThread::msleep(static_cast<unsigned long>(pausa.count()));
+        for (bool partida = false; std::chrono::steady_clock::now() - inicio < duracion; partida = !partida) {
+            const std::uint32_t momento = ahora();
+            Envia(XCB_KEY_RELEASE, *codigo, momento);
+            if (partida) QThread::msleep(10);
+            Envia(XCB_KEY_PRESS, *codigo, momento);
+            QThread::msleep(30);
+        }
+        Envia(XCB_KEY_RELEASE, *codigo, ahora());
+        return true;
+    }
+
+private:
+    template <typename T>
+    using Respuesta = std::unique_ptr<T, decltype(&std::free)>;
+    template <typename T>
+    static Respuesta<T> respuesta(T* r)
+    {
+        return Respuesta<T>(r, &std::free);
+    }
+
+    std::optional<std::uint8_t> Codigo(std::uint32_t simbolo) const
+    {
+        const xcb_setup_t* datos = xcb_get_setup(conexion_);
+        const auto cantidad = static_cast<std::uint8_t>(datos->max_keycode - datos->min_keycode + 1);
+        const auto mapa = respuesta(xcb_get_keyboard_mapping_reply(
+            conexion_, xcb_get_keyboard_mapping(conexion_, datos->min_keycode, cantidad), nullptr));
+        if (!mapa) return std::nullopt;
+        const xcb_keysym_t* simbolos = xcb_get_keyboard_mapping_keysyms(mapa.get());
+        const int largo = xcb_get_keyboard_mapping_keysyms_length(mapa.get());
+        for (int i = 0; i < largo; ++i)
+            if (simbolos[i] == simbolo)
+                return static_cast<std::uint8_t>(datos->min_keycode + i / mapa->keysyms_per_keycode);
+        return std::nullopt;
+    }
+
+    // The server's clock, read from the notice of a change to a window of this connection's own.
+    std::optional<std::uint32_t> HoraDelServidor() const
+    {
+        const xcb_window_t ventana = xcb_generate_id(conexion_);
+        const std::uint32_t mascara = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(conexion_, XCB_COPY_FROM_PARENT, ventana, raiz_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mascara);
+        xcb_change_property(conexion_, XCB_PROP_MODE_REPLACE, ventana, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, "x");
+        xcb_flush(conexion_);
+        std::optional<std::uint32_t> hora;
+        while (!hora) {
+            const auto evento = respuesta(xcb_wait_for_event(conexion_));
+            if (!evento) break;
+            if ((evento->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+                hora = reinterpret_cast<const xcb_property_notify_event_t*>(evento.get())->time;
+        }
+        xcb_destroy_window(conexion_, ventana);
+        xcb_flush(conexion_);
+        return hora;
+    }
+
+    void Envia(std::uint8_t tipo, std::uint8_t codigo, std::uint32_t momento) const
+    {
+        const auto foco = respuesta(xcb_get_input_focus_reply(conexion_, xcb_get_input_focus(conexion_), nullptr));
+        if (!foco || foco->focus == XCB_NONE || foco->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return;
+        xcb_key_press_event_t evento{};
+        evento.response_type = tipo;
+        evento.detail = codigo;
+        evento.time = momento;
+        evento.root = raiz_;
+        evento.event = foco->focus;
+        evento.child = XCB_NONE;
+        evento.same_screen = 1;
+        const std::uint32_t mascara = tipo == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_send_event(conexion_, 0, foco->focus, mascara, reinterpret_cast<const char*>(&evento));
+        xcb_flush(conexion_);
+    }
+
+    xcb_connection_t* conexion_ = nullptr;
+    xcb_window_t raiz_ = 0;
+};
+
+}  // namespace ventanas

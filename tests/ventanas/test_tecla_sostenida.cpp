@@ -1,0 +1,196 @@
+// Enter held down on the real display, as a clerk's finger rests on it: the press, a second and a
+// half of the X server's repeats, the release. The focused command button is pressed once, and a box
+// that opens meanwhile takes nothing from the key: neither its repeats nor its release answer it, and
+// the clerk's next stroke does. Each case with Enter and with the keypad's Enter.
+#include "Recorrido.h"
+#include "TeclaSostenida.h"
+#include "workbench/VentanaFixture.h"
+
+#include "grid/VxDbGridUDB.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/controls/ListView.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+namespace ventanas {
+namespace {
+
+// The boxes on screen, as the program shows them, each noted.
+class CajasEnPantalla final : public ui::DialogService {
+public:
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        mensajes << prompt;
+        return pantalla_.messageBox(prompt, buttons, title);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        mensajes << prompt;
+        return pantalla_.inputBox(prompt, title, defaultText);
+    }
+    int showModal(QDialog& dialog) override { return pantalla_.showModal(dialog); }
+
+    QStringList mensajes;
+
+private:
+    ui::ScreenDialogs pantalla_;
+};
+
+struct TeclaX {
+    const char* nombre;
+    std::uint32_t simbolo;
+};
+void PrintTo(const TeclaX& tecla, std::ostream* salida) { *salida << tecla.nombre; }
+
+class EnterSostenido : public wbtest::Ventana, public ::testing::WithParamInterface<TeclaX> {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        ui::setDialogService(cajas);
+        grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;"));
+        Muestra(*ventana);
+    }
+    void TearDown() override
+    {
+        grid::VxDbGridUDB::FijaLineaComandos(std::nullopt);
+        Ventana::TearDown();
+    }
+
+    QPushButton* boton(const char* nombre) const { return testsupport::Control<QPushButton>(*ventana, nombre); }
+    void enfoca(QWidget* control)
+    {
+        esperaActiva();
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
+    }
+
+    // Holds the case's Enter where the focus is. Once the key is up, every box still on screen is
+    // noted and closed with Escape, the clerk's next stroke; the texts of those boxes are returned.
+    QStringList sostieneEnter()
+    {
+        TecladoX teclado;
+        EXPECT_TRUE(teclado.Conectado());
+        std::atomic<bool> soltada = false;
+        std::atomic<bool> enviada = false;
+        std::thread dedo([&] {
+            enviada = teclado.Sostiene(GetParam().simbolo, std::chrono::milliseconds(1500));
+            soltada = true;
+        });
+        // Looked at from the loop's timer: a box the key opened runs a loop of its own, which the
+        // timer's turns reach as well.
+        QStringList quedaron;
+        int turnosTrasSoltar = 0;
+        bool listo = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (!soltada || ++turnosTrasSoltar < 10) return;  // the release's events have come in
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                quedaron << caja->text();
+                QTest::keyClick(caja, Qt::Key_Escape);
+                return;
+            }
+            listo = true;
+            vigia.stop();
+        });
+        vigia.start(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listo; }, 20000));
+        dedo.join();
+        EXPECT_TRUE(enviada) << "the key could not be sent through the X server";
+        QApplication::processEvents();
+        return quedaron;
+    }
+    int marcados(const ctl::ListView& l) const
+    {
+        int n = 0;
+        for (int i = 1; i <= l.Count(); ++i) n += l.Checked(i) ? 1 : 0;
+        return n;
+    }
+
+    std::shared_ptr<CajasEnPantalla> cajas = std::make_shared<CajasEnPantalla>();
+};
+
+const TeclaX kTeclas[] = {{"Enter", SimboloEnter}, {"KeypadEnter", SimboloEnterTeclado}};
+
+INSTANTIATE_TEST_SUITE_P(Teclas, EnterSostenido, ::testing::ValuesIn(kTeclas),
+                         [](const ::testing::TestParamInfo<TeclaX>& caso) { return std::string(caso.param.nombre); });
+
+// "Borrar Aplicacion seleccionada" asks before it deletes: the held key leaves the question up, and
+// Escape then answers it, so nothing is deleted and no audit row written.
+TEST_P(EnterSostenido, LaPreguntaDeBorrarSigueArribaYEscapeNoBorraNada)
+{
+    const ado::Recordset cpte = consulta(QStringLiteral(
+        "SELECT a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, a.LETRA_ORIGEN FROM MV_APLICACION a JOIN V_MV_CPTE v "
+        "ON v.TC = a.TCO_ORIGEN AND v.Sucursal = a.SUCURSAL_ORIGEN AND v.Numero = a.NUMERO_ORIGEN AND v.Letra = "
+        "a.LETRA_ORIGEN AND v.IDCOMPLEMENTO = 0 WHERE a.TCO_ORIGEN IN ('RM', 'NP', 'PR') ORDER BY a.ID LIMIT 1"));
+    ASSERT_FALSE(cpte.Eof()) << "the demo has no delivery note, order or quote applied";
+    muestraPestania(0);
+    const std::pair<const char*, int> campos[] = {{"TC", 0}, {"Sucursal", 1}, {"Numero", 2}, {"Letra", 3}};
+    for (const auto& [dataField, columna] : campos) campo(dataField)->setText(cpte[columna].text().trimmed());
+    boton("CmdCargarConsulta")->click();
+    QApplication::processEvents();
+    auto& aplicaciones = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
+    ASSERT_GE(aplicaciones.Rows(), 3) << "Cargar showed no application of the voucher";
+    QTest::mouseClick(aplicaciones.viewport(), Qt::LeftButton, {},
+                      aplicaciones.visualRect(aplicaciones.model()->index(1, 1)).center());
+    const long filas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION"));
+    const long bajas = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE TIPO_ACCION = 'B'"));
+
+    enfoca(boton("cmdEliminar"));
+    const QStringList quedaron = sostieneEnter();
+    ASSERT_EQ(quedaron.size(), 1) << quedaron.join(u'|').toStdString();
+    EXPECT_TRUE(quedaron.front().startsWith(QStringLiteral("¿Está seguro de eliminar la aplicación seleccionada?")));
+    EXPECT_EQ(cajas->mensajes, quedaron);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION")), filas);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE TIPO_ACCION = 'B'")), bajas);
+}
+
+// "Marca/desmarca" held marks its list once: it is all marked when the key comes up.
+TEST_P(EnterSostenido, MarcaDesmarcaMarcaSuListaUnaVez)
+{
+    cargaCuenta(primerValor(
+        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1")));
+    for (const bool izquierda : {true, false}) {
+        const ctl::ListView& l = lista(izquierda);
+        ASSERT_GT(l.Count(), 0) << izquierda;
+        enfoca(boton(izquierda ? "CmdMarcaIzq" : "CmdMarcaDer"));
+        EXPECT_TRUE(sostieneEnter().isEmpty()) << izquierda;
+        EXPECT_EQ(marcados(l), l.Count()) << izquierda;
+    }
+    EXPECT_TRUE(cajas->mensajes.isEmpty()) << cajas->mensajes.join(u'|').toStdString();
+}
+
+// "Cargar Historial" held loads the history once.
+TEST_P(EnterSostenido, CargarHistorialCargaUnaVez)
+{
+    const QString codigo = QStringLiteral("CLI-SOSTENIDO");
+    for (int i = 1; i <= 3; ++i)
+        consulta(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                                "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', 'FC', "
+                                "'0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-01T10:0%3:00', 'A')")
+                     .arg(codigo)
+                     .arg(i, 8, 10, QLatin1Char('0'))
+                     .arg(i));
+    muestraPestania(2);
+    auto* historial = testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1");
+    int cargas = 0;
+    QObject::connect(historial, &grid::VxDbGridUDB::PaginaCargada, historial, [&](qint64&) { ++cargas; });
+    campo("CUENTAhistorial")->setText(codigo);
+
+    enfoca(boton("CmdCargarHistorial"));
+    EXPECT_TRUE(sostieneEnter().isEmpty());
+    EXPECT_EQ(cargas, 1);
+    EXPECT_EQ(historial->MsFlexGrid->Rows(), 4);  // the heading and the account's three rows
+    EXPECT_TRUE(cajas->mensajes.isEmpty()) << cajas->mensajes.join(u'|').toStdString();
+}
+
+}  // namespace
+}  // namespace ventanas
