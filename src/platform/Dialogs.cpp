@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -116,6 +117,9 @@ auto takeFront(Queue& queue, ShownBox box)
 int ScreenDialogs::messageBox(const QString& prompt, int buttons, const QString& title)
 {
     QMessageBox box(iconFor(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    // A message shows its text as it stands: a file name or a stored value that looks like markup
+    // ("<b>…</b>") is shown whole, not formatted away.
+    box.setTextFormat(Qt::PlainText);
     const auto choices = buttonsFor(buttons);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const auto& choice : choices) {
@@ -140,7 +144,10 @@ std::optional<QString> ScreenDialogs::inputBox(const QString& prompt, const QStr
 {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
+    // The prompt as it stands, as in the message box: no markup, and an "&" is shown, not taken for the
+    // field's mnemonic (the dialog makes its label the field's buddy).
+    dialog.setLabelText(QString(prompt).replace(u'&', QStringLiteral("&&")));
+    if (auto* label = dialog.findChild<QLabel*>()) label->setTextFormat(Qt::PlainText);
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(QStringLiteral("Aceptar"));
     dialog.setCancelButtonText(QStringLiteral("Cancelar"));

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -207,5 +208,57 @@ TEST(ScreenDialogs, EnterPressesTheFocusedButtonNotTheDefault)
             if (dialog->isVisible()) dialog->accept();  // Enter left it open: the answer then tells
         });
         EXPECT_EQ(screen.inputBox(QStringLiteral("Cantidad"), QStringLiteral("T"), QStringLiteral("3")), std::nullopt);
+    }
+}
+
+// A message or a prompt that names a file or a stored value shows it as it stands: text that looks
+// like markup keeps its tags, and an "&" in a prompt is shown, not taken for a mnemonic.
+TEST(ScreenDialogs, TextThatLooksLikeMarkupIsShownWhole)
+{
+    ui::ScreenDialogs screen;
+    const QString textos[] = {
+        QStringLiteral("No se toma la contraseña de /tmp/<b>clave</b>: está vacío."),
+        QStringLiteral("El artículo <i>A&amp;B</i> & Cía no existe"),
+        QStringLiteral("<html>%1 ñ</html>"),
+    };
+    // What the box's label shows of the text, as the label draws it.
+    const auto mostrado = [](const QWidget& caja) {
+        for (const QLabel* label : caja.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible()) continue;
+            const bool comoTexto = label->textFormat() == Qt::PlainText ||
+                                   (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+            if (!comoTexto) return QStringLiteral("(con formato) ") + label->text();
+            if (!label->buddy()) return label->text();
+            // A buddy's label takes "&" for a mnemonic and shows "&&" as one "&".
+            QString visto;
+            const QString t = label->text();
+            for (qsizetype i = 0; i < t.size(); ++i) {
+                if (t[i] == u'&' && i + 1 < t.size()) ++i;
+                visto += t[i];
+            }
+            return visto;
+        }
+        return QString();
+    };
+    for (const QString& texto : textos) {
+        QString enCaja;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            enCaja = mostrado(*box);
+            box->buttons().front()->click();
+        });
+        screen.messageBox(texto, ui::vbOKOnly, QStringLiteral("T"));
+        EXPECT_EQ(enCaja.toStdString(), texto.toStdString());
+
+        QString enPregunta;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            enPregunta = mostrado(*dialog);
+            dialog->reject();
+        });
+        screen.inputBox(texto, QStringLiteral("T"), QString());
+        EXPECT_EQ(enPregunta.toStdString(), texto.toStdString());
     }
 }
