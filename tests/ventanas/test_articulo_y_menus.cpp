@@ -107,8 +107,8 @@ TEST_F(VentanaArticulo, TabYShiftTabRecorrenCadaCampoEnSuOrden)
     QWidget& barras = *campo(8);
     // Barcode, description, VAT rate, cost, margin, price, unit, category, brand, supplier account,
     // supplier's code, article code (the family and the picture path are hidden).
-    const std::vector<QWidget*> campos = {campo(1), campo(9),  campo(7),  campo(10), campo(2), campo(3), desc(2),
-                                          campo(4), desc(0),   campo(5),  desc(1),   campo(12), campo(11), campo(0)};
+    const std::vector<QWidget*> campos = {campo(1), campo(9), campo(7), campo(10), campo(2),  campo(3),  desc(2),
+                                          campo(4), desc(0),  campo(5), desc(1),   campo(12), campo(11), campo(0)};
     struct Caso {
         const char* nombre;
         std::vector<std::pair<int, const char*>> textos;
@@ -117,8 +117,7 @@ TEST_F(VentanaArticulo, TabYShiftTabRecorrenCadaCampoEnSuOrden)
                           {"codes typed", {{3, "ZZ"}, {4, "ZZ"}, {12, "PRO1"}, {11, "X1"}, {7, "10"}}}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (const auto& [i, texto] : c.textos)
-            static_cast<QLineEdit*>(campo(i))->setText(QString::fromLatin1(texto));
+        for (const auto& [i, texto] : c.textos) static_cast<QLineEdit*>(campo(i))->setText(QString::fromLatin1(texto));
         barras.setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), &barras);
@@ -130,7 +129,8 @@ TEST_F(VentanaArticulo, TabYShiftTabRecorrenCadaCampoEnSuOrden)
         for (std::size_t i = campos.size(); i < ida.size(); ++i) {
             QWidget* w = ida[i];
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w);
-            EXPECT_TRUE(control && w->isVisible()) << "a stop the clerk can't use: " << NombreDeParada(w) << CaminoDeTab(ida);
+            EXPECT_TRUE(control && w->isVisible())
+                << "a stop the clerk can't use: " << NombreDeParada(w) << CaminoDeTab(ida);
         }
         const std::vector<QWidget*> vuelta = CicloDeTab(barras, false);
         EXPECT_EQ(QApplication::focusWidget(), &barras) << CaminoDeTab(vuelta);
