@@ -217,6 +217,10 @@ void VxDbGridUDB::CreaBarraFiltros()
     CboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
     Coloca(CboRegistros, {1005, 165, 735, 315});
     CboRegistros->lineEdit()->installEventFilter(this);
+    // Qt's editable box also raises activated when the focus leaves it holding a typed text that names
+    // an entry: Tab out of the box would reload the pages and throw the focus back to the grid. A
+    // typed size takes effect only with Enter, so leaving the box chooses nothing.
+    disconnect(CboRegistros->lineEdit(), &QLineEdit::editingFinished, CboRegistros, nullptr);
     connect(CboRegistros, &QComboBox::activated, this, [this](int) { CboRegistros_Click(); });
     Label2 = new QLabel(QStringLiteral("Buscar por:"), FrmFiltros);
     Coloca(Label2, {1755, 225, 990, 225});

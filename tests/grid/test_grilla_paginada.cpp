@@ -158,6 +158,15 @@ TEST_F(Grilla, PageSizeBoxTakesDigitsOnlyAndBoundsTheTypedSize)
     QTest::keyClick(caja, Qt::Key_Backspace);
     EXPECT_EQ(caja->text(), QStringLiteral("12"));
     EXPECT_EQ(grilla->PageSize(), 1);
+    // Nor is one that names an entry of the list when the focus leaves the box: the focus goes on.
+    grilla->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grilla.get()));
+    grilla->CboRegistros->setFocus(Qt::TabFocusReason);
+    caja->setText(QStringLiteral("20"));
+    grilla->txtBuscar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), grilla->txtBuscar);
+    EXPECT_EQ(grilla->PageSize(), 1);
+    EXPECT_EQ(grilla->UltimaPagina(), 12);
     // A size picked from the list reloads at once.
     grilla->CboRegistros->setCurrentIndex(1);
     emit grilla->CboRegistros->activated(1);

@@ -2,15 +2,20 @@
 // The stops of a window's Tab walk as a clerk meets them on the real display: each one must be a
 // control that takes keys and that the clerk sees. A scroll area that is no list, a frame, a group
 // box, a tab page or the window itself stops nothing; a control hidden, scrolled out of sight or
-// outside the window is no place for the focus.
+// outside the window is no place for the focus. A button the walk stops on is one Enter presses.
+#include "platform/controls/CommandButton.h"
+#include "platform/controls/ToolButton.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -54,12 +59,26 @@ inline bool ALaVista(const QWidget& w)
     return w.window()->rect().intersects(en(*w.window()));
 }
 
-// What keeps the control from being a stop the clerk sees; empty when nothing does.
+// A button that Enter and the keypad's Enter would leave unpressed: one neither the command button nor
+// the tool button (a Qt-internal one, such as a tab strip's scroll arrows). Check boxes and option
+// buttons, whose Enter means something else, are no such buttons.
+inline bool BotonSordoAEnter(const QWidget& w)
+{
+    const auto* boton = qobject_cast<const QAbstractButton*>(&w);
+    if (boton == nullptr || qobject_cast<const QCheckBox*>(boton) != nullptr ||
+        qobject_cast<const QRadioButton*>(boton) != nullptr || boton->isCheckable())
+        return false;
+    return qobject_cast<const ctl::CommandButton*>(boton) == nullptr &&
+           qobject_cast<const ctl::ToolButton*>(boton) == nullptr;
+}
+
+// What keeps the control from being a stop the clerk sees and uses; empty when nothing does.
 inline std::string FaltaDeParada(const QWidget* w)
 {
     if (w == nullptr) return "no control has the focus";
     if (!TomaTeclas(*w)) return NombreDe(w) + " is no control that takes keys";
     if (!ALaVista(*w)) return NombreDe(w) + " is out of sight";
+    if (BotonSordoAEnter(*w)) return NombreDe(w) + " is a button Enter does not press";
     return {};
 }
 
@@ -77,6 +96,23 @@ struct Vuelta {
         return texto;
     }
     bool pasaPor(const QWidget* w) const { return std::find(paradas.begin(), paradas.end(), w) != paradas.end(); }
+    // The stops the walk met more than once, one a line: a clerk meets each stop once a cycle.
+    std::string repetidas() const
+    {
+        std::string texto;
+        for (auto w = paradas.begin(); w != paradas.end(); ++w)
+            if (std::find(paradas.begin(), w, *w) == w && std::count(w, paradas.end(), *w) > 1)
+                texto += "\n  " + NombreDe(*w);
+        return texto;
+    }
+    // True when `atras`, the Shift+Tab walk from the same stop, meets the stops of this walk in the
+    // reverse order.
+    bool esElRevesDe(const Vuelta& atras) const
+    {
+        if (atras.paradas.size() != paradas.size() || paradas.empty() || atras.paradas.front() != paradas.front())
+            return false;
+        return std::equal(paradas.begin() + 1, paradas.end(), atras.paradas.rbegin());
+    }
 };
 
 // The Tab (or Shift+Tab) walk from the control that has the focus until it comes back to it, at

@@ -21,6 +21,7 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 #include "lots/FrmCargaLotesySeries.h"
 #include "lots/FrmLoteyPosicion.h"
+#include "platform/controls/CommandButton.h"
 #include "platform/controls/SSTab.h"
 #include "session/Lbf_CtrlDisplay.h"
 #include "vouchers/FrmConsComprobantes.h"
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -78,6 +80,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 5000)) << donde;
             const Vuelta vuelta = VueltaDeTab();
             EXPECT_TRUE(vuelta.faltas.empty()) << donde << ":" << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.repetidas(), "") << donde << "\nwalk:" << vuelta.camino();
             d.hide();
             return 0;
         });
@@ -125,13 +128,44 @@ TEST_P(FocoEnLaMesa, EnCadaPestanaLaVueltaDeTabSoloParaEnControlesALaVista)
         muestraPestania(tab);
         esperaActiva();
         franja.setFocus(Qt::TabFocusReason);
+        std::vector<Vuelta> vueltas;
         for (const bool adelante : {true, false}) {
-            const Vuelta vuelta = VueltaDeTab(adelante);
+            const Vuelta& vuelta = vueltas.emplace_back(VueltaDeTab(adelante));
             EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
             EXPECT_TRUE(vuelta.cerrada) << "the walk never came back to the tab strip:" << vuelta.camino();
             EXPECT_GT(vuelta.paradas.size(), 2u) << vuelta.camino();
+            EXPECT_EQ(vuelta.repetidas(), "") << "\nwalk:" << vuelta.camino();
         }
+        EXPECT_TRUE(vueltas[0].esElRevesDe(vueltas[1]))
+            << "Tab:" << vueltas[0].camino() << "\nShift+Tab:" << vueltas[1].camino();
     }
+}
+
+// Tabs that do not fit (a narrow strip, large letters) bring up the strip's scroll arrows: the strip
+// stays the one stop, its tabs changed with the arrow keys, and no arrow is a stop of its own.
+TEST_P(FocoEnLaMesa, LaFranjaQueNoCabeSigueSiendoUnaSolaParada)
+{
+    auto& pestanias = *control<ctl::SSTab>("SSTab1");
+    QTabBar& franja = *pestanias.tabBar();
+    pestanias.setFixedWidth(franja.sizeHint().width() / 2);
+    QApplication::processEvents();
+    const QList<QToolButton*> flechas = franja.findChildren<QToolButton*>();
+    ASSERT_FALSE(flechas.isEmpty());
+    for (const QToolButton* flecha : flechas) ASSERT_TRUE(flecha->isVisible()) << NombreDe(flecha);
+    muestraPestania(0);
+    esperaActiva();
+    franja.setFocus(Qt::TabFocusReason);
+    // The page squeezed with the strip leaves some fields out of sight: only the arrows matter here.
+    for (const bool adelante : {true, false}) {
+        const Vuelta vuelta = VueltaDeTab(adelante);
+        EXPECT_TRUE(vuelta.cerrada) << "the walk never came back to the tab strip:" << vuelta.camino();
+        for (const QToolButton* flecha : flechas) EXPECT_FALSE(vuelta.pasaPor(flecha)) << vuelta.camino();
+    }
+    pulsa(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), campo("TC")) << NombreDe(QApplication::focusWidget());
+    franja.setFocus(Qt::TabFocusReason);
+    pulsa(Qt::Key_Right);
+    EXPECT_EQ(pestanias.Tab(), 1);
 }
 
 TEST_P(FocoEnLaMesa, LaAplicacionEspecialSeRecorreConTabYCerrarDejaElFocoALaVista)
@@ -204,10 +238,19 @@ TEST_P(FocoEnLaMesa, LasVentanasQueAbreLaMesaSeRecorrenSinParadasOcultas)
     EXPECT_EQ(modales.size(), 4u);
 }
 
-// Every other window of the family, shown on its own: the focus it opens with and its Tab walk.
-class FocoEnLaFamilia : public wbtest::Ventana {};
+// Every other window of the family, shown on its own at the smallest and the largest style font: the
+// focus it opens with and its Tab walk, each stop met once and Shift+Tab walking it back.
+class FocoEnLaFamilia : public wbtest::Ventana, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        Ventana::SetUp();
+        ASSERT_TRUE(UsaLetraDelEstilo(programa.path(), GetParam()));
+    }
+    QTemporaryDir programa;
+};
 
-TEST_F(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
+TEST_P(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
 {
     struct Caso {
         const char* nombre;
@@ -219,7 +262,7 @@ TEST_F(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
         auto* campo = new QLineEdit(anfitrion.get());
         auto* codigo = new lookup::BusquedaCodigo(anfitrion.get());
         codigo->move(0, campo->sizeHint().height() + 10);
-        auto* boton = new QPushButton(QStringLiteral("Aceptar"), anfitrion.get());
+        auto* boton = new ctl::CommandButton(QStringLiteral("Aceptar"), anfitrion.get());
         boton->move(0, codigo->geometry().bottom() + 10);
         anfitrion->resize(codigo->width() + 20, boton->geometry().bottom() + 10);
         return anfitrion;
@@ -254,13 +297,17 @@ TEST_F(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
         const Vuelta vuelta = VueltaDeTab();
         EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
         EXPECT_FALSE(vuelta.paradas.empty());
+        EXPECT_EQ(vuelta.repetidas(), "") << "\nwalk:" << vuelta.camino();
         const Vuelta atras = VueltaDeTab(false);
         EXPECT_TRUE(atras.faltas.empty()) << atras.faltas << "\nwalk:" << atras.camino();
+        EXPECT_TRUE(vuelta.esElRevesDe(atras)) << "Tab:" << vuelta.camino() << "\nShift+Tab:" << atras.camino();
         v->hide();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(LetraMenorYMayor, FocoEnLaMesa, ::testing::Values(8, 16),
+                         [](const ::testing::TestParamInfo<int>& caso) { return std::to_string(caso.param) + "pt"; });
+INSTANTIATE_TEST_SUITE_P(LetraMenorYMayor, FocoEnLaFamilia, ::testing::Values(8, 16),
                          [](const ::testing::TestParamInfo<int>& caso) { return std::to_string(caso.param) + "pt"; });
 
 }  // namespace

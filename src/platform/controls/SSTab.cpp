@@ -2,10 +2,16 @@
 
 #include "platform/RuntimeError.h"
 
+#include <QTabBar>
+#include <QToolButton>
+
 namespace ctl {
 
 SSTab::SSTab(QWidget* parent) : QTabWidget(parent)
 {
+    // The strip is one stop whose tabs the arrow keys change; the scroll arrows it shows when its tabs
+    // do not fit are for the mouse, never a stop of their own.
+    for (QToolButton* flecha : tabBar()->findChildren<QToolButton*>()) flecha->setFocusPolicy(Qt::NoFocus);
     connect(this, &QTabWidget::currentChanged, this, [this](int tab) {
         const int previous = previous_;
         previous_ = tab;

@@ -1,6 +1,7 @@
 #pragma once
 // The tab control: tabs numbered from 0, the current one in `Tab`; each tab can be made available
 // or not, shown or hidden, and has a caption. Changing the current tab (by the user or in code) raises Click with the tab left.
+// The strip is one Tab stop whose tabs the arrow keys change; its scroll arrows are no stops.
 #include <QTabWidget>
 
 namespace ctl {
