@@ -259,7 +259,8 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
     NombraControles();
     FijaOrdenTabulacion();
     ConectaEventos();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { SigueAlFoco(ahora); });
+    sigueAlFoco_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { SigueAlFoco(ahora); });
     AjustaAlTexto();
     teclas_ = new TeclasDeVentana(*this);
     qApp->installEventFilter(teclas_);
@@ -267,6 +268,9 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
 
 FrmRastreoImputes::~FrmRastreoImputes()
 {
+    // The controls are destroyed after this body, and the focus moves as they go: by then the window
+    // is no longer one to follow it.
+    disconnect(sigueAlFoco_);
     if (qApp) qApp->removeEventFilter(teclas_);
 }
 

@@ -319,7 +319,8 @@ private:
     // After a termination request: answers the boxes the running work waits on as Anular.
     void RespondeCuadrosParaSalir();
 
-    QObject* teclas_ = nullptr;  // the window-level key filter on the application (child of the window)
+    QObject* teclas_ = nullptr;            // the window-level key filter on the application (child of the window)
+    QMetaObject::Connection sigueAlFoco_;  // the view follows the focus (SigueAlFoco)
     QString prefijoPersonal_;
     std::optional<BloqueoCuenta> bloqueo_;
     std::optional<ParametrosCarga> cargaDeListas_;
