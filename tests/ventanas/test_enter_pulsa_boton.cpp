@@ -108,18 +108,6 @@ protected:
         }
         return QApplication::focusWidget() == control;
     }
-    // The account's history of manual applications: `filas` audit rows.
-    void auditoria(const QString& cuenta, int filas) const
-    {
-        for (int i = 1; i <= filas; ++i)
-            consulta(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
-                                    "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', "
-                                    "'FC', '0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-01T10:%4:00', 'A')")
-                         .arg(cuenta)
-                         .arg(i, 8, 10, QLatin1Char('0'))
-                         .arg(i)
-                         .arg(i, 2, 10, QLatin1Char('0')));
-    }
     // The rows the grid shows beyond its header and its empty last row.
     int filasConDatos(const char* nombre) const
     {
@@ -147,13 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Teclas, EnterPulsaBoton, ::testing::ValuesIn(kTeclasEnt
 TEST_P(EnterPulsaBoton, LaCuentaAvanzaAlBotonYEseEnterCargaElHistorial)
 {
     const QString codigo = QStringLiteral("CLI-ENTER");
-    for (int i = 1; i <= 3; ++i)
-        consulta(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
-                                "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', 'FC', "
-                                "'0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-01T10:0%3:00', 'A')")
-                     .arg(codigo)
-                     .arg(i, 8, 10, QLatin1Char('0'))
-                     .arg(i));
+    auditoria(codigo, 3);
     muestraPestania(2);
     const ctl::FlexGrid& historial = *testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1")->MsFlexGrid;
     const int antes = historial.Rows();

@@ -112,10 +112,7 @@ TEST_P(FocoEnLaMesa, AlAbrirElFocoEstaEnLaFranjaDePestanasYF5AbreElSelectorDeCom
 TEST_P(FocoEnLaMesa, EnCadaPestanaLaVueltaDeTabSoloParaEnControlesALaVista)
 {
     // The history loaded, so that its grid and the grid's buttons are stops too.
-    consulta(
-        QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, "
-                       "IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('CLI-FOCO', 'FC', '000100000001A', 'RC', "
-                       "'000100000001B', 10, 'ANA|ana|PC1', '2024-03-01T10:00:00', 'A')"));
+    auditoria(QStringLiteral("CLI-FOCO"), 1);
     muestraPestania(2);
     campo("CUENTAhistorial")->setText(QStringLiteral("CLI-FOCO"));
     control<QPushButton>("CmdCargarHistorial")->click();

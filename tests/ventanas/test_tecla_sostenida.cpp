@@ -172,13 +172,7 @@ TEST_P(EnterSostenido, MarcaDesmarcaMarcaSuListaUnaVez)
 TEST_P(EnterSostenido, CargarHistorialCargaUnaVez)
 {
     const QString codigo = QStringLiteral("CLI-SOSTENIDO");
-    for (int i = 1; i <= 3; ++i)
-        consulta(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
-                                "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', 'FC', "
-                                "'0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-01T10:0%3:00', 'A')")
-                     .arg(codigo)
-                     .arg(i, 8, 10, QLatin1Char('0'))
-                     .arg(i));
+    auditoria(codigo, 3);
     muestraPestania(2);
     auto* historial = testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1");
     int cargas = 0;

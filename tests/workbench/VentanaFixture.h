@@ -109,6 +109,18 @@ protected:
                                     "'Prueba', 0)")
                          .arg(QLatin1String(codigo)));
     }
+    // The account's history of manual applications: `filas` audit rows, a minute apart.
+    void auditoria(const QString& cuenta, int filas) const
+    {
+        for (int i = 1; i <= filas; ++i)
+            consulta(QStringLiteral("INSERT INTO MV_APLICACION_CTROL (CUENTA, TC, IDCOMPROBANTE, TC_ORIGEN, "
+                                    "IDCOMPROBANTE_ORIGEN, IMPORTE, USUARIO, FECHAHORA, TIPO_ACCION) VALUES ('%1', "
+                                    "'FC', '0001%2A', 'RC', '0001%2B', %3, 'ANA|ana|PC1', '2024-03-01T10:%4:00', 'A')")
+                         .arg(cuenta)
+                         .arg(i, 8, 10, QLatin1Char('0'))
+                         .arg(i)
+                         .arg(i, 2, 10, QLatin1Char('0')));
+    }
     // The account's application rows, as "TC Id <- TCO IdOrigen importe", in the order written.
     QStringList aplicaciones(const char* cuenta = "CLI9001") const
     {
