@@ -2,14 +2,17 @@
 // kept when rows are added or removed at the end, row-major TextArray, subscripts checked, per-cell
 // text and background colours (a row removed takes its colours along), and Clear emptying texts and
 // colours but keeping counts and widths. Tab and Shift+Tab leave the widget grid for the window's
-// next and previous control while the arrow keys walk its cells.
+// next and previous control while the arrow keys walk its cells, and its current cell carries a focus
+// mark while it has the focus, its header cells never painted as selected.
 #include "platform/controls/FlexGrid.h"
 #include "platform/controls/GrillaMemoria.h"
 
 #include "support/ErrorNumber.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -238,6 +241,73 @@ TEST(FlexGrid, TabSaleDeLaGrillaYLasFlechasRecorrenSusCeldas)
         if (c.codigo == Qt::Key_Tab || c.codigo == Qt::Key_Backtab) {
             EXPECT_EQ(teclas.count(), 0);
         }
+    }
+}
+
+// The grid reached by Tab shows where its current cell is: a mark on that cell's edge while it has the
+// focus, gone when the focus leaves, nothing else repainted. A current cell the program put on the
+// header (a fresh grid, as the application grids start) marks the nearest data cell, also in a grid of
+// one empty row; header cells are never painted in the selection colour.
+TEST(FlexGrid, LaCeldaActualLlevaMarcaMientrasLaGrillaTieneElFoco)
+{
+    struct Caso {
+        const char* nombre;
+        int filas;
+        int columnasFijas;
+        int fila;  // the current cell the program sets
+        int columna;
+        int filaMarcada;
+        int columnaMarcada;
+    };
+    const std::vector<Caso> casos{
+        {"grilla vacia, actual en el titulo", 2, 0, 0, 0, 1, 0},
+        {"actual en una celda de datos", 5, 1, 3, 2, 3, 2},
+        {"actual en la columna fija", 5, 1, 2, 0, 2, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget ventana;
+        auto* columna = new QVBoxLayout(&ventana);
+        auto* campo = new QLineEdit(&ventana);
+        auto* g = new ctl::FlexGrid(&ventana);
+        columna->addWidget(campo);
+        columna->addWidget(g);
+        g->setFixedCols(c.columnasFijas);
+        g->setCols(4);
+        g->setRows(c.filas);
+        g->setTextMatrix(0, 0, QStringLiteral("TC"));
+        g->setRow(c.fila);
+        g->setCol(c.columna);
+        ventana.resize(400, 300);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        campo->setFocus();
+        ASSERT_TRUE(campo->hasFocus());
+        const QImage sinFoco = g->viewport()->grab().toImage();
+        QTest::keyClick(campo, Qt::Key_Tab);
+        ASSERT_TRUE(g->hasFocus());
+        const QImage conFoco = g->viewport()->grab().toImage();
+        QTest::keyClick(g, Qt::Key_Backtab);
+        ASSERT_TRUE(campo->hasFocus());
+        EXPECT_EQ(g->viewport()->grab().toImage(), sinFoco);
+        EXPECT_EQ(std::pair(g->Row(), g->Col()), std::pair(c.fila, c.columna));
+
+        const QRect marcada = g->CellRect(c.filaMarcada, c.columnaMarcada).translated(-g->viewport()->pos());
+        int enElBorde = 0;
+        int fuera = 0;
+        for (int y = 0; y < sinFoco.height(); ++y)
+            for (int x = 0; x < sinFoco.width(); ++x) {
+                if (conFoco.pixel(x, y) == sinFoco.pixel(x, y)) continue;
+                const bool borde = marcada.contains(x, y) && !marcada.adjusted(1, 1, -1, -1).contains(x, y);
+                ++(borde ? enElBorde : fuera);
+            }
+        EXPECT_GE(enElBorde, (marcada.width() + marcada.height()) / 2) << "the mark goes round the cell";
+        EXPECT_EQ(fuera, 0) << "nothing but the mark changes";
+
+        const QRect titulo = g->CellRect(0, 0).translated(-g->viewport()->pos());
+        const QRgb resaltado = g->palette().color(QPalette::Highlight).rgb();
+        for (const QImage* imagen : {&sinFoco, &conFoco})
+            EXPECT_NE(imagen->pixel(titulo.right() - 2, titulo.center().y()), resaltado);
     }
 }
 

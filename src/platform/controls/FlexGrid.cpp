@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <optional>
 #include <unordered_map>
 
@@ -264,10 +266,44 @@ private:
     int pendingRight_ = 0;
 };
 
+// Paints the cells as the flex grid does: fixed cells are headers, never shown as current or selected;
+// the current cell carries a dotted focus rectangle while the grid has the focus. The style's own focus
+// frame is not used: some styles draw it faintly or only after a key moved the focus.
+class FlexGridPintor final : public QStyledItemDelegate {
+public:
+    explicit FlexGridPintor(FlexGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
+    {
+        QStyleOptionViewItem celda(opcion);
+        celda.state &= ~QStyle::State_HasFocus;
+        if (grid_.esFija(indice.row(), indice.column())) celda.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(pintor, celda, indice);
+        if (grid_.hasFocus() && indice == grid_.celdaConMarca()) marca(*pintor, celda);
+    }
+
+private:
+    static void marca(QPainter& pintor, const QStyleOptionViewItem& celda)
+    {
+        const bool resaltada = celda.state.testFlag(QStyle::State_Selected);
+        QPen trazo(celda.palette.color(resaltada ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine);
+        trazo.setCosmetic(true);
+        pintor.save();
+        pintor.setRenderHint(QPainter::Antialiasing, false);
+        pintor.setPen(trazo);
+        pintor.setBrush(Qt::NoBrush);
+        pintor.drawRect(celda.rect.adjusted(0, 0, -1, -1));
+        pintor.restore();
+    }
+
+    FlexGrid& grid_;
+};
+
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(*this))
 {
     model_->setParent(this);
     setModel(model_);
+    setItemDelegate(new FlexGridPintor(*this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     fitRowHeight();
@@ -288,14 +324,17 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
                 if (fila != actual.row() || columna != actual.column()) {
                     QMetaObject::invokeMethod(
                         this, [this, fila, columna] { moveTo(fila, columna); }, Qt::QueuedConnection);
-                    if (actual.row() < fixedRows_ && actual.column() >= fixedCols_)
+                    if (actual.row() < fixedRows_ && actual.column() >= fixedCols_) {
                         col_ = actual.column();  // a header click picks the column
+                        muestraMarca();
+                    }
                     return;
                 }
                 if (fila == row_ && columna == col_) return;
                 emit LeaveCell();
                 row_ = fila;
                 col_ = columna;
+                muestraMarca();
                 emit RowColChange();
                 emit EnterCell();
             });
@@ -484,6 +523,23 @@ void FlexGrid::moveTo(int row, int col)
     currentPending_ = model_->deferred();
     if (currentPending_) return;
     showCurrent();
+    muestraMarca();
+}
+
+QModelIndex FlexGrid::celdaConMarca() const
+{
+    // A current cell the program put on a header (a fresh grid's) marks the nearest data cell, where
+    // the rule that keeps the user's current cell out of the headers would take it.
+    const int fila = Rows() > fixedRows_ ? std::max(row_, fixedRows_) : row_;
+    const int columna = Cols() > fixedCols_ ? std::max(col_, fixedCols_) : col_;
+    if (esFija(fila, columna)) return {};
+    return model_->index(fila, columna);
+}
+
+void FlexGrid::muestraMarca()
+{
+    // The marked cell need not be the view's current one, whose change alone repaints.
+    if (hasFocus()) viewport()->update();
 }
 
 void FlexGrid::showCurrent() const
@@ -665,12 +721,14 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void FlexGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
+    viewport()->update();
     emit GotFocus();
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
+    viewport()->update();
     emit LostFocus();
 }
 

@@ -14,6 +14,7 @@
 namespace ctl {
 
 class FlexGridModel;
+class FlexGridPintor;
 
 class FlexGrid : public QTableView, public Grilla {
     Q_OBJECT
@@ -121,6 +122,11 @@ protected:
 
 private:
     friend class FlexGridModel;
+    friend class FlexGridPintor;
+    bool esFija(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    // The cell that shows the focus mark while the grid has the focus (invalid when none can).
+    QModelIndex celdaConMarca() const;
+    void muestraMarca();  // repaints the focus mark where the current cell moved
     void checkCell(int row, int col) const;
     void moveTo(int row, int col);
     void showCurrent() const;  // the view's current cell and selection on (row_, col_)
