@@ -190,14 +190,7 @@ TEST_P(EnterPulsaBoton, LosBotonesDeLaGrillaDelHistorialSePulsanConEnter)
 TEST_P(EnterPulsaBoton, CargarMuestraLasAplicacionesYBorrarEliminaLaSeleccionada)
 {
     // A sales voucher of the kinds the letter check finds in the sales table, origin of an application.
-    const ado::Recordset cpte = consulta(QStringLiteral(
-        "SELECT a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, a.LETRA_ORIGEN FROM MV_APLICACION a JOIN V_MV_CPTE v "
-        "ON v.TC = a.TCO_ORIGEN AND v.Sucursal = a.SUCURSAL_ORIGEN AND v.Numero = a.NUMERO_ORIGEN AND v.Letra = "
-        "a.LETRA_ORIGEN AND v.IDCOMPLEMENTO = 0 WHERE a.TCO_ORIGEN IN ('RM', 'NP', 'PR') ORDER BY a.ID LIMIT 1"));
-    ASSERT_FALSE(cpte.Eof()) << "the demo has no delivery note, order or quote applied";
-    muestraPestania(0);
-    const std::pair<const char*, int> campos[] = {{"TC", 0}, {"Sucursal", 1}, {"Numero", 2}, {"Letra", 3}};
-    for (const auto& [dataField, columna] : campos) campo(dataField)->setText(cpte[columna].text().trimmed());
+    ASSERT_TRUE(consultaUnComprobanteAplicado()) << "the demo has no delivery note, order or quote applied";
     ASSERT_EQ(filasConDatos("MSFlexGrid1"), 0);
 
     enfoca(boton("CmdCargarConsulta"));

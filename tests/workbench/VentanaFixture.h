@@ -109,6 +109,21 @@ protected:
                                     "'Prueba', 0)")
                          .arg(QLatin1String(codigo)));
     }
+    // The "Consulta" tab shown with the fields of a sales voucher that is the origin of an application
+    // (a delivery note, order or quote): false when the database has none.
+    bool consultaUnComprobanteAplicado() const
+    {
+        const ado::Recordset cpte = consulta(QStringLiteral(
+            "SELECT a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, a.LETRA_ORIGEN FROM MV_APLICACION a JOIN "
+            "V_MV_CPTE v ON v.TC = a.TCO_ORIGEN AND v.Sucursal = a.SUCURSAL_ORIGEN AND v.Numero = a.NUMERO_ORIGEN "
+            "AND v.Letra = a.LETRA_ORIGEN AND v.IDCOMPLEMENTO = 0 WHERE a.TCO_ORIGEN IN ('RM', 'NP', 'PR') ORDER BY "
+            "a.ID LIMIT 1"));
+        if (cpte.Eof()) return false;
+        muestraPestania(0);
+        const std::pair<const char*, int> campos[] = {{"TC", 0}, {"Sucursal", 1}, {"Numero", 2}, {"Letra", 3}};
+        for (const auto& [dataField, columna] : campos) campo(dataField)->setText(cpte[columna].text().trimmed());
+        return true;
+    }
     // The account's history of manual applications: `filas` audit rows, a minute apart.
     void auditoria(const QString& cuenta, int filas) const
     {
