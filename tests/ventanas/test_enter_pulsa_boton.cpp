@@ -216,9 +216,7 @@ TEST_P(EnterPulsaBoton, CargarMuestraLasAplicacionesYBorrarEliminaLaSeleccionada
 TEST_P(EnterPulsaBoton, MarcaDesmarcaMarcaYDesmarcaSuLista)
 {
     // A customer with open items on both sides.
-    cargaCuenta(primerValor(
-        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1")));
+    cargaCuenta(clienteEnAmbasListas());
     const auto marcados = [](const ctl::ListView& l) {
         int n = 0;
         for (int i = 1; i <= l.Count(); ++i) n += l.Checked(i) ? 1 : 0;

@@ -76,11 +76,6 @@ protected:
         QTest::keyClick(c, Qt::Key_F5);
         QApplication::processEvents();
     }
-    QString cliente() const
-    {
-        return primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND "
-                                          "Saldo > 0 GROUP BY Cuenta ORDER BY COUNT(*) DESC LIMIT 1"));
-    }
     grid::VxDbGridUDB& historial() const { return *testsupport::Control<grid::VxDbGridUDB>(*ventana, "VxDbGrid1"); }
     void cargaHistorial(const QString& cuenta)
     {

@@ -148,9 +148,7 @@ TEST_P(EnterSostenido, LaPreguntaDeBorrarSigueArribaYEscapeNoBorraNada)
 // "Marca/desmarca" held marks its list once: it is all marked when the key comes up.
 TEST_P(EnterSostenido, MarcaDesmarcaMarcaSuListaUnaVez)
 {
-    cargaCuenta(primerValor(
-        QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
-                       "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1")));
+    cargaCuenta(clienteEnAmbasListas());
     for (const bool izquierda : {true, false}) {
         const ctl::ListView& l = lista(izquierda);
         ASSERT_GT(l.Count(), 0) << izquierda;

@@ -109,6 +109,19 @@ protected:
                                     "'Prueba', 0)")
                          .arg(QLatin1String(codigo)));
     }
+    // The demo's customer with the most open debit items.
+    QString cliente() const
+    {
+        return primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND "
+                                          "Saldo > 0 GROUP BY Cuenta ORDER BY COUNT(*) DESC LIMIT 1"));
+    }
+    // The demo's customer with the most open items among those with items on both lists.
+    QString clienteEnAmbasListas() const
+    {
+        return primerValor(
+            QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' GROUP BY Cuenta "
+                           "HAVING SUM(Saldo > 0) > 0 AND SUM(Saldo < 0) > 0 ORDER BY COUNT(*) DESC LIMIT 1"));
+    }
     // The "Consulta" tab shown with the fields of a sales voucher that is the origin of an application
     // (a delivery note, order or quote): false when the database has none.
     bool consultaUnComprobanteAplicado() const

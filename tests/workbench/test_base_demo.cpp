@@ -22,14 +22,7 @@
 namespace wbtest {
 namespace {
 
-class BaseDemo : public Ventana {
-protected:
-    QString cliente() const
-    {
-        return primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND "
-                                          "Saldo > 0 GROUP BY Cuenta ORDER BY COUNT(*) DESC LIMIT 1"));
-    }
-};
+class BaseDemo : public Ventana {};
 
 // The manual entry of a difference posts on the demo data: its operating dates, its adjustment
 // booklet and a date typed by the clerk, without slashes.

@@ -86,11 +86,6 @@ protected:
         c->setFocus();
         QTest::keyClick(c, Qt::Key_F5);
     }
-    QString cliente() const
-    {
-        return primerValor(QStringLiteral("SELECT Cuenta FROM VE_CPTES_SALDOS_TODOS_UNEG WHERE Cuenta LIKE 'CLI%' AND "
-                                          "Saldo > 0 GROUP BY Cuenta ORDER BY COUNT(*) DESC LIMIT 1"));
-    }
 
     QTemporaryDir programa;
     std::vector<std::string> cortes;
