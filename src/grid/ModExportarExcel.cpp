@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
 #include "platform/Variant.h"
+#include "platform/VbText.h"
 #include "platform/controls/FlexGrid.h"
 #include "platform/maker/Equipo.h"
 #include "platform/maker/Utilidades.h"
@@ -136,6 +137,12 @@ lxw_format* Formato(lxw_workbook* libro, const char* numero = nullptr)
 }
 
 }  // namespace
+
+QString AvisoPlanillaSinPrograma(const QString& archivo)
+{
+    return QStringLiteral("No se pudo abrir la planilla porque no hay en este equipo un programa que abra planillas.") +
+           rt::CRLF() + QStringLiteral("La planilla quedó guardada en ") + archivo;
+}
 
 QString TituloExcel() { return estado().Titulo; }
 QString SubtituloExcel() { return estado().Subtitulo; }
@@ -279,7 +286,9 @@ QString ExportaExcelHFlexGrid(const ctl::FlexGrid& Grilla, bool /*VistaPrevia*/,
                    ui::vbExclamation, QStringLiteral("Exportar a Excel"));
         return {};
     }
-    zz::Equipo().EjecutaArchivo(0, QStringLiteral("open"), destino);
+    // The file lies in a folder the user does not look in: when no program took it, say where it is.
+    if (zz::Equipo().EjecutaArchivo(0, QStringLiteral("open"), destino) <= 32)
+        ui::MsgBox(AvisoPlanillaSinPrograma(destino), ui::vbInformation, QStringLiteral("Aviso al Usuario"));
     return destino;
 }
 

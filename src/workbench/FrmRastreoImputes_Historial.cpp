@@ -3,6 +3,7 @@
 #include "workbench/FrmRastreoImputes.h"
 
 #include "db/DB_Dll.h"
+#include "grid/ModExportarExcel.h"
 #include "grid/VxDbGridUDB.h"
 #include "platform/App.h"
 #include "platform/Dialogs.h"
@@ -13,6 +14,7 @@
 #include "platform/maker/Equipo.h"
 #include "session/Formatos.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -188,8 +190,10 @@ void FrmRastreoImputes::ImgExcel_Click()
         }
         if (ui::MsgBox(QStringLiteral("Se ha creado la planilla: ") + nombre + rt::CRLF() +
                            QStringLiteral("-Desea abrirla ahora?"),
-                       ui::vbYesNo + ui::vbQuestion, QStringLiteral("Atención")) == ui::vbYes)
-            zz::Equipo().EjecutaArchivo(0, QStringLiteral("open"), nombre, QString(), QString(), 6);
+                       ui::vbYesNo + ui::vbQuestion, QStringLiteral("Atención")) == ui::vbYes &&
+            zz::Equipo().EjecutaArchivo(0, QStringLiteral("open"), nombre, QString(), QString(), 6) <= 32)
+            ui::MsgBox(grid::AvisoPlanillaSinPrograma(QFileInfo(nombre).absoluteFilePath()), ui::vbInformation,
+                       QStringLiteral("Atención"));
     } catch (const rt::RuntimeError&) {}
 }
 

@@ -1,7 +1,9 @@
 // The workbook export read back from the file: which columns go, what each cell becomes (numbers,
-// dates, texts), the heading's looks, widths, and what happens when the folder cannot be written.
+// dates, texts), the heading's looks, widths, what happens when the folder cannot be written, and
+// what the user is told when no program opens the workbook.
 #include "GrillaFixture.h"
 #include "LectorXlsx.h"
+#include "support/AbridorDePrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +204,63 @@ TEST_F(Exportacion, TheGridsExcelButtonExportsThePageShown)
     const QString ref = QString(QChar(u'A' + importe - 1)) + u'2';
     EXPECT_EQ(x.celda(ref).tipo, QStringLiteral("n"));
     EXPECT_EQ(x.celda(ref).valor, QStringLiteral("1"));
+}
+
+// The "X" button hands the workbook to the desktop's opener; where no program takes it (the opener
+// finds none, fails, or there is no opener), the workbook stays written and the user is told its
+// whole path. Where a program takes it, nothing is said.
+TEST_F(Exportacion, TheExcelButtonSaysWhereTheWorkbookLiesWhenNoProgramOpensIt)
+{
+    auditoria(QStringLiteral("C001"), 2);
+    carga(Historial(QStringLiteral("C001")));
+    zz::Equipo::RestableceLanzador();  // the desktop's own opener, as the test's PATH offers it
+    struct Caso {
+        const char* nombre;
+        QByteArray xdgOpen;  // empty: no opener on PATH
+        bool abre;
+    };
+    const std::vector<Caso> casos = {
+        {"a program takes it", "exit 0", true},
+        {"no program for workbooks", "echo 'xdg-open: no method available for opening' >&2; exit 3", false},
+        {"the program fails", "exit 4", false},
+        {"no opener at all", "", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (!c.abre) dialogos->answer(ui::vbOK);
+        const QStringList antes = archivos();
+        const std::size_t avisos = dialogos->shown().size();
+        QStringList recibidos;
+        {
+            const testsupport::AbridorDePrueba abridor;  // PATH comes back at its end, for the reader's unzip
+            if (!c.xdgOpen.isEmpty()) abridor.pon(QStringLiteral("xdg-open"), c.xdgOpen);
+            grilla->Toolbar1_ButtonClick(QStringLiteral("Excel"));
+            recibidos = abridor.recibidos();
+        }
+
+        QStringList nuevos = archivos();
+        for (const QString& a : antes) nuevos.removeOne(a);
+        ASSERT_EQ(nuevos.size(), 1);
+        const QString ruta = QDir(carpeta.path()).absoluteFilePath(nuevos.front());
+        EXPECT_TRUE(nuevos.front().startsWith(QStringLiteral("Exportacion_")) &&
+                    ruta.endsWith(QStringLiteral(".xlsx")));
+        EXPECT_EQ(LectorXlsx(ruta).celda(QStringLiteral("B1")).valor, QStringLiteral("CUENTA"));  // whole, readable
+        if (!c.xdgOpen.isEmpty()) {
+            EXPECT_EQ(recibidos, QStringList{ruta});
+        }
+        if (c.abre) {
+            EXPECT_EQ(dialogos->shown().size(), avisos);
+            continue;
+        }
+        ASSERT_EQ(dialogos->shown().size(), avisos + 1);
+        const ui::ShownBox& aviso = dialogos->shown().back();
+        EXPECT_EQ(aviso.title, QStringLiteral("Aviso al Usuario"));
+        EXPECT_EQ(aviso.prompt,
+                  QStringLiteral("No se pudo abrir la planilla porque no hay en este equipo un programa que abra "
+                                 "planillas.\r\nLa planilla quedó guardada en ") +
+                      ruta);
+    }
+    EXPECT_TRUE(abiertos.isEmpty());  // nothing went through the recorder the fixture had set
 }
 
 // A host that asks for the whole statement gets every row in the statement's order, from any page,

@@ -2,6 +2,7 @@
 // programs and web addresses without a shell, and the file dialog's filter and answers.
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/Equipo.h"
+#include "support/AbridorDePrueba.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -146,6 +148,61 @@ TEST_F(Lanzamiento, MissingFileIsReportedAndNothingRuns)
     EXPECT_EQ(equipo.EjecutaArchivo(0, QStringLiteral("open"), QStringLiteral("  ")), 2);
     EXPECT_TRUE(urls.empty());
     EXPECT_TRUE(programas.empty());
+}
+
+// A document goes to the desktop's opener on PATH, and only the opener's exit code says it was
+// opened: one that finds no program for it (xdg-open ends with 3 or 4, gio with 2) or no opener at all
+// is a failure the caller can tell the user about.
+TEST(AbridorDelEscritorio, TheOpenersExitCodeSaysWhetherAProgramTookTheDocument)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray xdgOpen, gio;  // the opener's shell text after it wrote its arguments; empty: absent
+        bool abre;
+        bool conOpen;  // gio was the one called: "open" before the path
+    };
+    const std::vector<Caso> casos = {
+        {"xdg-open finds a program", "exit 0", "exit 2", true, false},
+        {"xdg-open finds none", "echo 'xdg-open: no method available' >&2; exit 3", "exit 0", false, false},
+        {"xdg-open's program fails", "exit 4", "", false, false},
+        {"only gio, finds a program", "", "exit 0", true, true},
+        {"only gio, finds none", "", "exit 2", false, true},
+        {"no opener at all", "", "", false, false},
+    };
+    QTemporaryDir carpeta;
+    const QString planilla = carpeta.filePath(QStringLiteral("historial con blancos.xlsx"));
+    QFile(planilla).open(QIODevice::WriteOnly);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const testsupport::AbridorDePrueba abridor;
+        if (!c.xdgOpen.isEmpty()) abridor.pon(QStringLiteral("xdg-open"), c.xdgOpen);
+        if (!c.gio.isEmpty()) abridor.pon(QStringLiteral("gio"), c.gio);
+        const long resultado = Equipo().EjecutaArchivo(0, QStringLiteral("open"), planilla);
+        if (c.abre) {
+            EXPECT_GT(resultado, 32);
+        } else {
+            EXPECT_EQ(resultado, 31);
+        }
+        const QStringList esperados = c.xdgOpen.isEmpty() && c.gio.isEmpty() ? QStringList{}
+                                      : c.conOpen ? QStringList{QStringLiteral("open"), planilla}
+                                                  : QStringList{planilla};
+        EXPECT_EQ(abridor.recibidos(), esperados);
+    }
+}
+
+// Outside a desktop environment xdg-open stays until the program it started ends: once the short
+// wait is over the document counts as opened, and the opener goes on by itself.
+TEST(AbridorDelEscritorio, AnOpenerStillRunningAfterTheWaitHasOpenedTheDocument)
+{
+    Equipo::FijaEsperaAbridor(std::chrono::milliseconds(100));
+    QTemporaryDir carpeta;
+    const QString planilla = carpeta.filePath(QStringLiteral("h.xlsx"));
+    QFile(planilla).open(QIODevice::WriteOnly);
+    const testsupport::AbridorDePrueba abridor;
+    // Its late failure would say "not opened" had it been waited for to its end.
+    abridor.pon(QStringLiteral("xdg-open"), "/bin/sleep 2; exit 3");
+    EXPECT_GT(Equipo().EjecutaArchivo(0, QStringLiteral("open"), planilla), 32);
+    Equipo::FijaEsperaAbridor(std::chrono::milliseconds(0));
 }
 
 TEST(DialogoArchivo, FiltersTurnIntoQtsForm)

@@ -38,7 +38,7 @@ protected:
         grid::VxDbGridUDB::FijaLineaComandos(QStringLiteral("; @server=S; @dbname=EMPRESA; @usuario=ANA;"));
         zz::Equipo::FijaLanzador({[this](const QUrl& url) {
                                       abiertos << url.toLocalFile();
-                                      return true;
+                                      return hayPrograma;
                                   },
                                   [](const QString&, const QStringList&, const QString&) { return true; }});
     }
@@ -89,6 +89,7 @@ protected:
         return valores;
     }
     QStringList abiertos;
+    bool hayPrograma = true;  // whether a program takes what is opened
 };
 
 // The grid's commands are within reach in the window as shown: every toolbar button on the bar (no
@@ -362,6 +363,24 @@ TEST_F(ExportacionHtml, EachActionShowsItsDateAndTimeOnThePageAndInBothExports)
             << ref.toStdString();
         EXPECT_EQ(libro.estilo(ref).formato, QStringLiteral("dd/mm/yyyy hh:mm:ss")) << ref.toStdString();
     }
+}
+
+// Yes where no program opens spreadsheets: the file stays written and the user is told where.
+TEST_F(ExportacionHtml, YesWithoutAProgramForSpreadsheetsSaysWhereTheFileLies)
+{
+    hayPrograma = false;
+    const QString escrito = carpeta.filePath(QStringLiteral("hist.xls"));
+    eligeArchivo(carpeta.filePath(QStringLiteral("hist")));
+    dialogos->answer(ui::vbYes);
+    dialogos->answer(ui::vbOK);
+    const std::size_t antes = dialogos->shown().size();
+    testsupport::Control<QPushButton>(*ventana, "ImgExcel")->click();
+    EXPECT_EQ(abiertos, QStringList{escrito});
+    ASSERT_EQ(dialogos->shown().size(), antes + 2);
+    EXPECT_EQ(dialogos->shown().back().prompt, grid::AvisoPlanillaSinPrograma(escrito));
+    EXPECT_TRUE(dialogos->shown().back().prompt.endsWith(QStringLiteral("quedó guardada en ") + escrito));
+    EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atención"));
+    EXPECT_TRUE(QFile::exists(escrito));
 }
 
 TEST_F(ExportacionHtml, NoLeavesTheFileUnopenedAndCancelWritesNothing)

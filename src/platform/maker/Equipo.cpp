@@ -2,14 +2,20 @@
 
 #include "platform/ArchivoComun.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -28,10 +34,60 @@ Equipo::Lanzador& lanzadorFijado()
     return lanzador;
 }
 
+// Long enough for an opener that finds no program to say so on a busy machine, short enough that
+// the window is not held long when the opener stays with the program it started.
+constexpr std::chrono::milliseconds kEsperaAbridorUsual{2000};
+std::chrono::milliseconds& esperaAbridor()
+{
+    static std::chrono::milliseconds espera = kEsperaAbridorUsual;
+    return espera;
+}
+
+// The desktop's opener for a document on PATH: xdg-open, else gio's "open".
+std::optional<std::pair<QString, QStringList>> abridorDeDocumentos(const QString& ruta)
+{
+    if (const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !xdg.isEmpty())
+        return std::pair{xdg, QStringList{ruta}};
+    if (const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio")); !gio.isEmpty())
+        return std::pair{gio, QStringList{QStringLiteral("open"), ruta}};
+    return std::nullopt;
+}
+
+// Hands a document to the desktop and says whether a program took it. QDesktopServices only says
+// that xdg-open started, not that it found a program (its failure lands in the log alone), so the
+// opener is run here and its exit code read; the window repaints meanwhile but takes no input.
+bool abreDocumento(const QString& documento)
+{
+    const QString ruta = QFileInfo(documento).absoluteFilePath();  // never taken for an option of the opener
+    const auto abridor = abridorDeDocumentos(ruta);
+    if (!abridor || !QCoreApplication::instance()) return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    auto proceso = std::make_unique<QProcess>();
+    proceso->setProgram(abridor->first);
+    proceso->setArguments(abridor->second);
+    proceso->setProcessChannelMode(QProcess::ForwardedChannels);
+    proceso->setStandardInputFile(QProcess::nullDevice());
+    QEventLoop espera;
+    QObject::connect(proceso.get(), &QProcess::finished, &espera, &QEventLoop::quit);
+    QObject::connect(proceso.get(), &QProcess::errorOccurred, &espera, &QEventLoop::quit);
+    QTimer::singleShot(esperaAbridor(), &espera, &QEventLoop::quit);
+    proceso->start();
+    if (proceso->state() != QProcess::NotRunning) espera.exec(QEventLoop::ExcludeUserInputEvents);
+    if (proceso->state() == QProcess::NotRunning)
+        return proceso->error() == QProcess::UnknownError && proceso->exitStatus() == QProcess::NormalExit &&
+               proceso->exitCode() == 0;
+    // Still running: it runs the program it found. It goes on after this returns, and the
+    // application object disposes of it once it ends.
+    QProcess* sigue = proceso.release();
+    sigue->setParent(QCoreApplication::instance());
+    QObject::connect(sigue, &QProcess::finished, sigue, &QObject::deleteLater);
+    return true;
+}
+
 bool abreUrl(const QUrl& url)
 {
     const auto& fijado = lanzadorFijado().abreUrl;
-    return fijado ? fijado(url) : QDesktopServices::openUrl(url);
+    if (fijado) return fijado(url);
+    return url.isLocalFile() ? abreDocumento(url.toLocalFile()) : QDesktopServices::openUrl(url);
 }
 
 bool iniciaPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta)
@@ -120,6 +176,11 @@ long Equipo::EjecutaArchivo(long /*ventana*/, const QString& /*verbo*/, const QS
 void Equipo::FijaLanzador(Lanzador lanzador) { lanzadorFijado() = std::move(lanzador); }
 
 void Equipo::RestableceLanzador() { lanzadorFijado() = {}; }
+
+void Equipo::FijaEsperaAbridor(std::chrono::milliseconds espera)
+{
+    esperaAbridor() = espera.count() > 0 ? espera : kEsperaAbridorUsual;
+}
 
 bool Equipo::AbreConEscritorio(const QUrl& url) { return abreUrl(url); }
 

@@ -3,6 +3,7 @@
 // a file, program or web address the way the desktop does.
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 class QUrl;
@@ -26,7 +27,9 @@ public:
     long EjecutaArchivo(long ventana, const QString& verbo, const QString& archivo, const QString& parametros = {},
                         const QString& carpeta = {}, int mostrar = 1) const;
 
-    // How files are opened and programs started; tests put recorders in their place.
+    // How files are opened and programs started; tests put recorders in their place. By default a
+    // document is handed to the desktop's opener on PATH (xdg-open, else gio), whose exit code says
+    // whether a program took it; a web address goes to the desktop's browser.
     struct Lanzador {
         std::function<bool(const QUrl&)> abreUrl;
         std::function<bool(const QString& programa, const QStringList& argumentos, const QString& carpeta)>
@@ -34,6 +37,10 @@ public:
     };
     static void FijaLanzador(Lanzador lanzador);  // an empty member keeps the desktop's way
     static void RestableceLanzador();
+    // How long the desktop's opener is waited for. One still running then has started the program it
+    // found (outside a desktop environment xdg-open stays until that program ends), so it counts as
+    // opened. 0 restores the usual wait.
+    static void FijaEsperaAbridor(std::chrono::milliseconds espera);
     // The two ways, through whatever launcher is set.
     static bool AbreConEscritorio(const QUrl& url);
     static bool IniciaPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta = {});
