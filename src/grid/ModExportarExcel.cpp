@@ -141,7 +141,7 @@ lxw_format* Formato(lxw_workbook* libro, const char* numero = nullptr)
 QString AvisoPlanillaSinPrograma(const QString& archivo)
 {
     return QStringLiteral("No se pudo abrir la planilla porque no hay en este equipo un programa que abra planillas.") +
-           rt::CRLF() + QStringLiteral("La planilla quedó guardada en ") + archivo;
+           rt::CRLF() + QStringLiteral("La planilla quedó guardada en:") + rt::CRLF() + archivo;
 }
 
 QString TituloExcel() { return estado().Titulo; }

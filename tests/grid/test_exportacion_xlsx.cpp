@@ -257,7 +257,7 @@ TEST_F(Exportacion, TheExcelButtonSaysWhereTheWorkbookLiesWhenNoProgramOpensIt)
         EXPECT_EQ(aviso.title, QStringLiteral("Aviso al Usuario"));
         EXPECT_EQ(aviso.prompt,
                   QStringLiteral("No se pudo abrir la planilla porque no hay en este equipo un programa que abra "
-                                 "planillas.\r\nLa planilla quedó guardada en ") +
+                                 "planillas.\r\nLa planilla quedó guardada en:\r\n") +
                       ruta);
     }
     EXPECT_TRUE(abiertos.isEmpty());  // nothing went through the recorder the fixture had set

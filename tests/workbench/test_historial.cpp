@@ -378,7 +378,7 @@ TEST_F(ExportacionHtml, YesWithoutAProgramForSpreadsheetsSaysWhereTheFileLies)
     EXPECT_EQ(abiertos, QStringList{escrito});
     ASSERT_EQ(dialogos->shown().size(), antes + 2);
     EXPECT_EQ(dialogos->shown().back().prompt, grid::AvisoPlanillaSinPrograma(escrito));
-    EXPECT_TRUE(dialogos->shown().back().prompt.endsWith(QStringLiteral("quedó guardada en ") + escrito));
+    EXPECT_TRUE(dialogos->shown().back().prompt.endsWith(QStringLiteral("quedó guardada en:\r\n") + escrito));
     EXPECT_EQ(dialogos->shown().back().title, QStringLiteral("Atención"));
     EXPECT_TRUE(QFile::exists(escrito));
 }
