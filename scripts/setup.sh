@@ -11,8 +11,9 @@ PACKAGES=(
   # Qt draws there through its xcb platform plugin.
   xvfb xauth openbox fonts-dejavu fonts-dejavu-core qt6-qpa-plugins
   # The start-up's end is tested from outside, and keys are held down in the windows: keys reach the
-  # windows through the X server itself.
-  libxcb1-dev
+  # windows through the X server itself. A key held on the server's own keyboard (its test extension)
+  # repeats as the server's auto-repeat makes it repeat, as under a user's finger.
+  libxcb1-dev libxcb-xtest0-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -765,9 +765,7 @@ void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
     const bool ordenDeVentana = KeyCode == kEscape || KeyCode == kF2 || KeyCode == kF9;
     if (ordenDeVentana && (cargando_ || grabando_)) {
         // The running load or save owns the lists: the key is refused, and says so.
-        sbStatusBar->Panels(QStringLiteral("MENSAJE"))
-            .setText(cargando_ ? QStringLiteral("Espere a que termine la carga de comprobantes")
-                               : QStringLiteral("Espere a que termine la grabación"));
+        AvisaEspera();
         QApplication::beep();
         return;
     }
@@ -781,6 +779,27 @@ void FrmRastreoImputes::Form_KeyDown(int KeyCode, int /*Shift*/)
     case kF9: cmdCargar_Click(); break;
     default: break;
     }
+}
+
+namespace {
+const QString kEsperaCarga = QStringLiteral("Espere a que termine la carga de comprobantes");
+const QString kEsperaGrabacion = QStringLiteral("Espere a que termine la grabación");
+}  // namespace
+
+void FrmRastreoImputes::AvisaEspera()
+{
+    ctl::StatusBarPanel& panel = sbStatusBar->Panels(QStringLiteral("MENSAJE"));
+    if (!mensajeAntesDeEspera_) mensajeAntesDeEspera_ = panel.Text();
+    panel.setText(cargando_ ? kEsperaCarga : kEsperaGrabacion);
+}
+
+void FrmRastreoImputes::QuitaAvisoDeEspera()
+{
+    if (!mensajeAntesDeEspera_) return;
+    ctl::StatusBarPanel& panel = sbStatusBar->Panels(QStringLiteral("MENSAJE"));
+    // What the work wrote after the refusal (a save's progress) stays.
+    if (panel.Text() == kEsperaCarga || panel.Text() == kEsperaGrabacion) panel.setText(*mensajeAntesDeEspera_);
+    mensajeAntesDeEspera_.reset();
 }
 
 void FrmRastreoImputes::Toolbar1_ButtonClick(const QString& key)

@@ -286,6 +286,10 @@ private:
     // The end of a load: its controls enabled again and the focus back where the load found it.
     void TerminaEstadoCarga(const FocoDeCarga& foco);
     void BloqueaEntradaDeCarga(bool bloquea);
+    // A command refused while a load or a save ran said so on the status line; once the work has
+    // ended the refusal no longer holds, and the line shows again what it showed before.
+    void AvisaEspera();
+    void QuitaAvisoDeEspera();
     // Empties both lists and the totals (the lists no longer hold any load).
     void LimpiaListas();
     ModeloPartidas& Modelo(const ctl::ListView& lista) const;
@@ -332,7 +336,8 @@ private:
     bool grabando_ = false;
     bool cerrando_ = false;
     bool salidaPedida_ = false;
-    bool cuentaTomada_ = false;  // the last save met the account taken over by another owner
+    std::optional<QString> mensajeAntesDeEspera_;  // the status line before a refusal said "Espere…"
+    bool cuentaTomada_ = false;                    // the last save met the account taken over by another owner
     bool disenoAplicado_ = false;
     Escala escala_;
     std::unique_ptr<vouchers::ClsCmnCptes> cptes_;  // the voucher services, made on first use

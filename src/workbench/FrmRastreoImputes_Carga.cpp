@@ -94,6 +94,7 @@ void FrmRastreoImputes::EstadoCarga(bool cargando)
     for (const char* clave : {"Guardar", "Refresh", "Salir"})
         Toolbar1->Buttons(QString::fromLatin1(clave))->setEnabled(!cargando);
     BloqueaEntradaDeCarga(cargando);
+    if (!cargando) QuitaAvisoDeEspera();
 }
 
 // Disabling the control that had the focus (the load button clicked, the mode box, the business unit)

@@ -46,6 +46,7 @@ void FrmRastreoImputes::EstadoGrabacion(bool grabando)
     for (ctl::ListView* lista : {Lvw1, Lvw2}) lista->setEnabled(!grabando);
     for (QPushButton* boton : {CmdMarcaIzq, CmdMarcaDer}) boton->setEnabled(!grabando);
     BloqueaEntradaDeCarga(grabando);
+    if (!grabando) QuitaAvisoDeEspera();
 }
 
 QString FrmRastreoImputes::MotivoParaNoGrabar() const

@@ -2,10 +2,14 @@
 // input box, modal window) that the key's press opened takes neither the key's repeats nor its
 // release, and answers the next stroke; in the window itself a held Enter presses the focused
 // button once, even when a repeat comes unmarked as the X server's late repeat press does (a
-// release and a press with one time stamp), while held letters still type and Space still presses. The watch is the application's own, as the program
-// has it, set up when the application was created.
+// release and a press with one time stamp), while held letters still type and Space still presses.
+// Esc and the function keys held act once per stroke, and the repeats of a key whose box closed reach
+// nothing below, even for a window's own filter on the application installed after the watch; held
+// arrows still move, and Space held on a check list marks once. The watch is the application's own,
+// as the program has it, set up when the application was created.
 #include "platform/Dialogs.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/ListView.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +34,10 @@ struct TeclaX {
 };
 const TeclaX kEnter{Qt::Key_Return, 36, QStringLiteral("\r")};
 const TeclaX kLetraA{Qt::Key_A, 38, QStringLiteral("a")};
+const TeclaX kEscape{Qt::Key_Escape, 9, QStringLiteral("\x1b")};
+const TeclaX kF2{Qt::Key_F2, 68, {}};
+const TeclaX kAbajo{Qt::Key_Down, 116, {}};
+const TeclaX kEspacio{Qt::Key_Space, 65, QStringLiteral(" ")};
 
 void Envia(QWidget& control, const TeclaX& t, QEvent::Type tipo, quint64 momento, bool repeticion = false)
 {
@@ -45,6 +53,54 @@ void Repite(QWidget& control, const TeclaX& t, quint64 momento, bool marcada)
     Envia(control, t, QEvent::KeyRelease, momento, marcada);
     Envia(control, t, QEvent::KeyPress, momento, marcada);
 }
+
+// As the window system hands a key over: to the window that has the keyboard, which takes it on to
+// its focused control.
+void EnviaALaVentana(QWidget& ventana, const TeclaX& t, QEvent::Type tipo, quint64 momento, bool repeticion = false)
+{
+    ASSERT_NE(ventana.windowHandle(), nullptr);
+    QKeyEvent tecla(tipo, t.tecla, Qt::NoModifier, t.codigo, 0, 0, t.texto, repeticion);
+    tecla.setTimestamp(momento);
+    QSpontaneKeyEvent::setSpontaneous(&tecla);
+    QApplication::instance()->notify(ventana.windowHandle(), &tecla);
+}
+// A key held there: its press, repeats every 30 ms from 500 ms on, flagged or not in turn, and its
+// release.
+void SostieneEnLaVentana(QWidget& ventana, const TeclaX& t, quint64 desde)
+{
+    EnviaALaVentana(ventana, t, QEvent::KeyPress, desde);
+    bool marcada = false;
+    for (quint64 momento = desde + 500; momento < desde + 1000; momento += 30, marcada = !marcada) {
+        EnviaALaVentana(ventana, t, QEvent::KeyRelease, momento, marcada);
+        EnviaALaVentana(ventana, t, QEvent::KeyPress, momento, marcada);
+    }
+    EnviaALaVentana(ventana, t, QEvent::KeyRelease, desde + 1100);
+}
+
+// A window's own filter on the application, installed after the watch (as a main window installs
+// its own when it is built), so asked before it: it acts on every press it sees reach a control.
+class FiltroDeVentana final : public QObject {
+public:
+    explicit FiltroDeVentana(QWidget& ventana) : ventana_(ventana) { qApp->installEventFilter(this); }
+    ~FiltroDeVentana() override { qApp->removeEventFilter(this); }
+    FiltroDeVentana(const FiltroDeVentana&) = delete;
+    FiltroDeVentana& operator=(const FiltroDeVentana&) = delete;
+
+    QStringList vistas;  // the keys acted on, in order
+
+protected:
+    bool eventFilter(QObject* receptor, QEvent* evento) override
+    {
+        auto* control = qobject_cast<QWidget*>(receptor);
+        if (evento->type() == QEvent::KeyPress && control != nullptr && control == QApplication::focusWidget() &&
+            control->window() == &ventana_)
+            vistas << QKeySequence(static_cast<QKeyEvent*>(evento)->key()).toString();
+        return false;
+    }
+
+private:
+    QWidget& ventana_;
+};
 
 class TeclaSostenida : public ::testing::Test {
 protected:
@@ -172,6 +228,96 @@ TEST_F(TeclaSostenida, EspacioSostenidoPulsaAlSubir)
     EXPECT_EQ(clics.count(), 0);
     Envia(*boton, espacio, QEvent::KeyRelease, 2100);
     EXPECT_EQ(clics.count(), 1);
+}
+
+// The keys a window takes as commands act once per stroke, whatever filter of the application is
+// asked first: their repeats, flagged or not, reach no control and no filter, while the next stroke
+// does.
+TEST_F(TeclaSostenida, UnaTeclaDeOrdenSostenidaLlegaUnaVezPorGolpeAlFiltroDeLaVentana)
+{
+    for (const TeclaX* t : {&kEscape, &kF2}) {
+        FiltroDeVentana filtro(ventana);
+        campo->setFocus();
+        SostieneEnLaVentana(ventana, *t, 1000);
+        SostieneEnLaVentana(ventana, *t, 3000);
+        const QString nombre = QKeySequence(t->tecla).toString();
+        EXPECT_EQ(filtro.vistas, QStringList({nombre, nombre})) << nombre.toStdString();
+    }
+}
+
+// A key that went down in a box reaches nothing of the window below once the box has closed on it,
+// whatever filter that window put on the application.
+TEST_F(TeclaSostenida, LasRepeticionesDeLaCajaCerradaNoLleganAlFiltroDeAbajo)
+{
+    for (const TeclaX* t : {&kEscape, &kEnter}) {
+        FiltroDeVentana filtro(ventana);
+        std::optional<int> respuesta;
+        QTimer::singleShot(0, [&] {
+            QWidget* caja = QApplication::activeModalWidget();
+            ASSERT_NE(caja, nullptr);
+            caja->activateWindow();
+            QApplication::setActiveWindow(caja);
+            EnviaALaVentana(*caja, *t, QEvent::KeyPress, 1000);  // closes it
+        });
+        respuesta = ui::MsgBox(QStringLiteral("Debe seleccionar el comprobante"), ui::vbOKOnly);
+        QApplication::setActiveWindow(&ventana);
+        campo->setFocus();
+        bool marcada = false;
+        for (quint64 momento = 1500; momento < 2000; momento += 30, marcada = !marcada) {
+            EnviaALaVentana(ventana, *t, QEvent::KeyRelease, momento, marcada);
+            EnviaALaVentana(ventana, *t, QEvent::KeyPress, momento, marcada);
+        }
+        EnviaALaVentana(ventana, *t, QEvent::KeyRelease, 2100);
+        EXPECT_EQ(respuesta, std::optional<int>(ui::vbOK));
+        EXPECT_TRUE(filtro.vistas.isEmpty()) << filtro.vistas.join(u' ').toStdString();
+        EXPECT_EQ(campo->text(), QString());
+    }
+}
+
+// The keys that repeat by nature keep repeating through the window: a letter types every repeat,
+// an arrow moves down a list every repeat.
+TEST_F(TeclaSostenida, LasTeclasQueRepitenSiguenRepitiendoEnSuVentana)
+{
+    campo->setFocus();
+    EnviaALaVentana(ventana, kLetraA, QEvent::KeyPress, 1000);
+    EnviaALaVentana(ventana, kLetraA, QEvent::KeyRelease, 1500, true);
+    EnviaALaVentana(ventana, kLetraA, QEvent::KeyPress, 1500, true);
+    EnviaALaVentana(ventana, kLetraA, QEvent::KeyRelease, 1530);
+    EnviaALaVentana(ventana, kLetraA, QEvent::KeyPress, 1530);
+    EnviaALaVentana(ventana, kLetraA, QEvent::KeyRelease, 1600);
+    EXPECT_EQ(campo->text(), QStringLiteral("aaa"));
+
+    auto* lista = new ctl::ListView(&ventana);
+    ventana.layout()->addWidget(lista);
+    lista->AddColumn(QStringLiteral("Cpte"), 80);
+    for (int i = 1; i <= 10; ++i) lista->Add({}, QString::number(i));
+    lista->SelectItem(1);
+    lista->setFocus();
+    QApplication::processEvents();
+    SostieneEnLaVentana(ventana, kAbajo, 5000);  // more presses than the list has rows
+    EXPECT_EQ(lista->SelectedIndex(), 10);
+}
+
+// Space held on a check-list item changes its mark once per stroke, however its repeats come.
+TEST_F(TeclaSostenida, EspacioSostenidoEnUnaListaDeMarcasMarcaUnaVezPorGolpe)
+{
+    auto* lista = new ctl::ListView(&ventana);
+    ventana.layout()->addWidget(lista);
+    lista->setCheckboxes(true);
+    lista->AddColumn(QStringLiteral("Cpte"), 80);
+    lista->Add({}, QStringLiteral("1"));
+    lista->Add({}, QStringLiteral("2"));
+    int cambios = 0;
+    QObject::connect(lista, &ctl::ListView::ItemCheck, [&cambios](int) { ++cambios; });
+    lista->SelectItem(1);
+    lista->setFocus();
+    QApplication::processEvents();
+    for (int golpe = 1; golpe <= 4; ++golpe) {
+        SostieneEnLaVentana(ventana, kEspacio, 10000 * static_cast<quint64>(golpe));
+        EXPECT_EQ(cambios, golpe);
+        EXPECT_EQ(lista->Checked(1), golpe % 2 == 1) << golpe;
+    }
+    EXPECT_FALSE(lista->Checked(2));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // own clock, which the program's toolkit compares to tell a repeat from a new stroke: it marks the
 // pair as a repeat only when the press is already waiting as it reads the release, so every other
 // pair comes in two writes a moment apart, as from a busy server, where the toolkit's reading of it
-// as a new stroke is sure to happen.
+// as a new stroke is sure to happen. The key may also be held on the server's own keyboard, whose
+// auto-repeat then sends the repeats, as xdotool's keydown and keyup do.
 #include <QThread>
 
 #include <chrono>
@@ -16,11 +17,15 @@
 #include <memory>
 #include <optional>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace ventanas {
 
 inline constexpr std::uint32_t SimboloEnter = 0xff0d;         // XK_Return
 inline constexpr std::uint32_t SimboloEnterTeclado = 0xff8d;  // XK_KP_Enter
+inline constexpr std::uint32_t SimboloEscape = 0xff1b;        // XK_Escape
+inline constexpr std::uint32_t SimboloF2 = 0xffbf;            // XK_F2
+inline constexpr std::uint32_t SimboloEspacio = 0x0020;       // XK_space
 
 class TecladoX {
 public:
@@ -71,6 +76,24 @@ public:
         }
         Envia(XCB_KEY_RELEASE, *codigo, ahora());
         return true;
+    }
+
+    // Holds the key of the X key symbol down on the server's own keyboard for `duracion`, as xdotool's
+    // keydown and keyup do: the server sends its press, its own auto-repeat while it stays down, at
+    // the keyboard's delay and rate, and its release, each to the window that has the keyboard then.
+    // It blocks its caller: run it on a thread of its own while the program's loop runs.
+    bool SostieneEnElServidor(std::uint32_t simbolo, std::chrono::milliseconds duracion)
+    {
+        const std::optional<std::uint8_t> codigo = Codigo(simbolo);
+        if (!codigo) return false;
+        const std::uint32_t repite = XCB_AUTO_REPEAT_MODE_ON;
+        xcb_change_keyboard_control(conexion_, XCB_KB_AUTO_REPEAT_MODE, &repite);
+        xcb_test_fake_input(conexion_, XCB_KEY_PRESS, *codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(conexion_);
+        QThread::msleep(static_cast<unsigned long>(duracion.count()));
+        xcb_test_fake_input(conexion_, XCB_KEY_RELEASE, *codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        // Answered once the server has taken the release.
+        return respuesta(xcb_get_input_focus_reply(conexion_, xcb_get_input_focus(conexion_), nullptr)) != nullptr;
     }
 
 private:

@@ -176,7 +176,8 @@ TEST_F(Teclas, UnaPulsacionSeAtiendeUnaSolaVezAunqueElFocoSeVaya)
 }
 
 // Keys pressed while a load yields: F9 and F2 are refused with a word in the status bar, the load
-// runs once and the lists it leaves are whole.
+// runs once and the lists it leaves are whole. Once it has ended the word is gone: the status bar
+// shows what it showed before.
 TEST_F(Teclas, DuranteUnaCargaF9YF2SeRechazanALaVista)
 {
     struct Pulsa final : QObject {
@@ -203,12 +204,14 @@ TEST_F(Teclas, DuranteUnaCargaF9YF2SeRechazanALaVista)
     QLineEdit* c = campo("CUENTA");
     c->setFocus();
     c->setText(cliente);
+    const QString antes = ventana->MensajeBarra();
     pulsa(c, Qt::Key_F9);
     suelta(c, Qt::Key_F9);
     qApp->removeEventFilter(&durante);
 
     EXPECT_EQ(durante.ventanas, 2);  // one progress window per list: one load
     EXPECT_EQ(durante.aviso, QStringLiteral("Espere a que termine la carga de comprobantes"));
+    EXPECT_EQ(ventana->MensajeBarra(), antes);
     EXPECT_TRUE(ventana->CargaDeListas().has_value());
     EXPECT_TRUE(dialogos->shown().empty());
 }

@@ -576,6 +576,11 @@ void ListView::keyPressEvent(QKeyEvent* event)
     // and Space would look for a check box there.
     const QModelIndex actual = currentIndex();
     const bool marca = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    if (marca && checkboxes_ && event->isAutoRepeat()) {
+        // One stroke marks the row once: a held Space would flip the mark with every repeat.
+        event->accept();
+        return;
+    }
     if (marca && checkboxes_ && actual.isValid() && actual.column() != 0)
         selectionModel()->setCurrentIndex(model_->index(actual.row(), 0), QItemSelectionModel::NoUpdate);
     QTreeView::keyPressEvent(event);

@@ -157,7 +157,7 @@ signals:
     void ColumnClick(int column);  // 1-based header index, as the original's ColumnHeader.Index
 
 protected:
-    // Space marks the current row whichever of its cells the mouse chose.
+    // Space marks the current row whichever of its cells the mouse chose, once per stroke.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
