@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(Averias, AveriaAlGrabar,
 struct AveriaReal {
     const char* nombre;
     const char* dicho;  // %1: the file
-    int cajas;
+    int cajas;          // the zero-amount removal writes nothing, so only a refused lock or write fails it
 };
 
 class AveriaRealAlGrabar : public Grabacion, public ::testing::WithParamInterface<AveriaReal> {};
@@ -628,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AveriaReal{"EntradaSalida",
                                  "No se pudo leer o escribir el archivo de la base de datos %1: el disco informó un "
                                  "error de entrada o salida.",
-                                 3}),
+                                 2}),
     [](const ::testing::TestParamInfo<AveriaReal>& caso) { return std::string(caso.param.nombre); });
 
 // The window with a fault at the first allocation's row: one message, the walk goes on (the failed
