@@ -51,19 +51,20 @@ QString fileFailureText(int extendedCode, const QString& path)
         return QStringLiteral("No se puede grabar en %1: el disco está lleno o la base llegó a su tamaño máximo.")
             .arg(archivo);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
     case SQLITE_PROTOCOL:
         return QStringLiteral("%1 está ocupado por otra estación o programa y no se liberó dentro del tiempo de "
                               "espera.")
+            .arg(QStringLiteral("El archivo de la base de datos ") + path);
+    case SQLITE_LOCKED:  // held by another statement of this same connection
+        return QStringLiteral("%1 está ocupado por otra operación en curso de este programa.")
             .arg(QStringLiteral("El archivo de la base de datos ") + path);
     case SQLITE_CORRUPT:
         return QStringLiteral("%1 está dañado: no se puede leer su contenido.")
             .arg(QStringLiteral("El archivo de la base de datos ") + path);
     case SQLITE_NOTADB:
         if (QFile(path).size() == 0)
-            return QStringLiteral("El archivo %1 está vacío: no es una base de datos. No se abrió ni se modificó.")
-                .arg(path);
-        return QStringLiteral("El archivo %1 no es una base de datos. No se abrió ni se modificó.").arg(path);
+            return QStringLiteral("El archivo %1 está vacío: no es una base de datos.").arg(path);
+        return QStringLiteral("El archivo %1 no es una base de datos.").arg(path);
     case SQLITE_CANTOPEN:
         return QStringLiteral("No se puede abrir %1: falta, o el sistema no deja abrirlo o crear sus archivos de "
                               "trabajo en su carpeta.")
@@ -75,12 +76,17 @@ QString fileFailureText(int extendedCode, const QString& path)
     }
 }
 
+QString refusedFileText(const QString& path)
+{
+    return fileFailureText(SQLITE_NOTADB, path) + QStringLiteral(" No se abrió ni se modificó.");
+}
+
 Database::Database(const QString& path, bool create)
 {
     // Refused before SQLite sees it: SQLite takes an empty file for an empty database and would write
     // a database (and its -wal and -shm files) into it.
     if (!create && checkDatabaseFile(path) != SQLITE_OK)
-        throw rt::RuntimeError(rt::err::Unspecified, fileFailureText(SQLITE_NOTADB, path), QStringLiteral("SQLite"));
+        throw rt::RuntimeError(rt::err::Unspecified, refusedFileText(path), QStringLiteral("SQLite"));
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {

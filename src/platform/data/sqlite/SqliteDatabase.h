@@ -40,6 +40,8 @@ QString fileFailureText(int extendedCode, const QString& path);
 // begin with a database's header. Reads the file only; one that cannot be read is left for SQLite to
 // refuse with its own code.
 int checkDatabaseFile(const QString& path);
+// The clerk's sentence for a file that checkDatabaseFile refused, naming it.
+QString refusedFileText(const QString& path);
 
 // Sees every SQLite text the provider hands to SQLite to compile, on any connection and thread, as it
 // is handed over (tests record what a feature makes the database run). An empty function stops it.

@@ -950,8 +950,8 @@ private:
         if (!file) throw failureOf(noSuchDatabase(name));
         // Only an existing database is attached: an empty file would take the writes meant for one.
         if (sqlite::checkDatabaseFile(*file) != SQLITE_OK)
-            throw failureOf(providerError(rt::err::CommandError, 0, QStringLiteral("42000"),
-                                          sqlite::fileFailureText(SQLITE_NOTADB, *file)));
+            throw failureOf(
+                providerError(rt::err::CommandError, 0, QStringLiteral("42000"), sqlite::refusedFileText(*file)));
         Statement stmt = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ?2"));
         const QByteArray path = file->toUtf8();
         const QByteArray alias = schemaName.toUtf8();
