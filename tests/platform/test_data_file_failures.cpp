@@ -130,8 +130,9 @@ struct Averia {
     const char* sentencia;
     long numero;
     long nativo;
-    const char* texto;   // %1: the file
-    const char* ingles;  // SQLite's own phrase, which the clerk no longer sees
+    const char* texto;               // %1: the file
+    const char* ingles;              // SQLite's own phrase, which the clerk no longer sees
+    bool discoQueNoEscribe = false;  // the statement runs while no write of this process reaches a file
 };
 
 // A row larger than a page: it needs pages the file does not have yet.
@@ -151,7 +152,7 @@ TEST_P(AveriaDelArchivo, SeDiceEnCastellanoYConElArchivo)
     std::optional<rt::RuntimeError> error;
     {
         std::optional<testsupport::LimiteDeArchivo> limite;
-        if (QLatin1String(caso.nombre) == QLatin1String("EntradaSalida")) limite.emplace();
+        if (caso.discoQueNoEscribe) limite.emplace();
         try {
             cn.Execute(QString::fromUtf8(caso.sentencia));
         } catch (const rt::RuntimeError& e) {
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                Inserta, rt::err::CommandError, 0,
                "No se pudo leer o escribir el archivo de la base de datos %1: el disco informó un error de entrada "
                "o salida.",
-               "I/O"}),
+               "I/O", true}),
     [](const ::testing::TestParamInfo<Averia>& caso) { return std::string(caso.param.nombre); });
 
 // --- files and folders the user may not write ----------------------------------------------------------
