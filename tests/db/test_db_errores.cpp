@@ -424,3 +424,44 @@ TEST_F(Reconexion, AsegurarConexionReabreUnaConexionCerrada)
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged database file read through the object: its error dialog tells the clerk in Spanish what
+// happened to which file, with the number the server gives a failed command.
+class ArchivoDanado : public dbtest::ConBase {
+protected:
+    QString archivo() const { return base.folder() + u'/' + base.database() + QStringLiteral(".sqlite"); }
+    // The first page of the table's data overwritten with bytes no page begins with.
+    void daniaLaTabla(const char* tabla)
+    {
+        const ado::Recordset raiz = db::gDB().gCnn.Execute(
+            QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE name = "
+                           "'%1'")
+                .arg(QLatin1String(tabla)));
+        ASSERT_FALSE(raiz.Eof());
+        const qint64 pagina = raiz[1].toLong();
+        const qint64 desde = (raiz[0].toLong() - 1) * pagina;
+        db::gDB().gCnn.Close();  // the last connection: its log goes into the file
+        QFile f(archivo());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(desde));
+        ASSERT_EQ(f.write(QByteArray(static_cast<int>(pagina), '\xFF')), pagina);
+    }
+};
+
+TEST_F(ArchivoDanado, LaCajaDeAbrirRecordsetLoDiceConElArchivo)
+{
+    daniaLaTabla("MA_CUENTAS");
+    dialogos->answer(ui::vbAbort);
+    ado::Recordset rs;
+    db::gDB().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].prompt.toStdString(),
+              (QStringLiteral("Ha ocurrido el Siguiente Error (-2147217900) El archivo de la base de datos ") +
+               archivo() + QStringLiteral(" está dañado: no se puede leer su contenido."))
+                  .toStdString());
+    EXPECT_EQ(dialogos->shown()[0].title, QStringLiteral("AbrirRecordset"));
+}
+
+}  // namespace

@@ -206,6 +206,58 @@ TEST_F(UltimaConexion, SinUsuarioNiClaveGuardadosTomaLosDeSiempre)
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE Usuario = 'TARVEX'")), 1);
 }
 
+// A server folder whose company file is missing, empty or holds no database: the connection's error
+// box, answered No, ends the start-up alike; the file found is named in the box and left as it was,
+// nothing made beside it.
+struct CasoArchivoEmpresa {
+    const char* nombre;
+    const char* contenido;  // nullptr: no file at all
+    const char* dicho;      // in the box, after the file; nullptr: the server's own text
+};
+
+class ArchivoDeLaEmpresa : public Inicio, public ::testing::WithParamInterface<CasoArchivoEmpresa> {
+protected:
+    QTemporaryDir otraCarpeta;
+};
+
+TEST_P(ArchivoDeLaEmpresa, ElInicioTerminaComoSinBase)
+{
+    const CasoArchivoEmpresa& caso = GetParam();
+    const QString ruta = otraCarpeta.path() + QStringLiteral("/EMPRESA.sqlite");
+    if (caso.contenido) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(caso.contenido);
+    }
+    dialogos->answer(ui::vbNo);  // do not try again
+    EXPECT_EQ(codigoDeFin(QStringLiteral("@server=sqlite:") + otraCarpeta.path() +
+                          QStringLiteral("; @dbname=EMPRESA; @usuario=DEMO; @Password=demo;")),
+              rt::exitcode::NotConnected);
+
+    ASSERT_EQ(mensajes().size(), 1) << mensajes().join(QLatin1Char('\n')).toStdString();
+    const QString caja = mensajes().front();
+    EXPECT_TRUE(caja.startsWith(QStringLiteral(" Error de Conexion a Base de Datos | "))) << caja.toStdString();
+    const QString dicho = caso.dicho ? QStringLiteral("El archivo ") + ruta + QString::fromUtf8(caso.dicho)
+                                     : QStringLiteral("Cannot open database \"EMPRESA\"");
+    EXPECT_TRUE(caja.contains(QStringLiteral("Descripcion: ") + dicho)) << caja.toStdString();
+    EXPECT_FALSE(db::gDB().gOpenFlag);
+    if (caso.contenido) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(caso.contenido));
+    }
+    EXPECT_EQ(QDir(otraCarpeta.path()).entryList(QDir::Files | QDir::Hidden),
+              caso.contenido ? QStringList{QStringLiteral("EMPRESA.sqlite")} : QStringList{});
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inicio, ArchivoDeLaEmpresa,
+    ::testing::Values(CasoArchivoEmpresa{"CarpetaSinLaBase", nullptr, nullptr},
+                      CasoArchivoEmpresa{"ArchivoVacio", "", " está vacío: no es una base de datos."},
+                      CasoArchivoEmpresa{"ArchivoDeTexto", "EMPRESA;ANA;1234\n", " no es una base de datos."}),
+    [](const ::testing::TestParamInfo<CasoArchivoEmpresa>& caso) { return std::string(caso.param.nombre); });
+
 TEST_F(Inicio, UnServidorOracleArmaSuCadenaDeConexion)
 {
     dialogos->answer(ui::vbNo);  // the connection error: do not try again

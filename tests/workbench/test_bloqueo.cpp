@@ -313,7 +313,7 @@ TEST_P(BloqueoQueNoSeEscribe, RechazaLaCuentaConElError)
     ASSERT_EQ(dialogos->shown().size(), 1u);
     EXPECT_TRUE(dialogos->shown()[0].prompt.startsWith(QStringLiteral("No se pudo tomar el bloqueo de la cuenta: ")))
         << dialogos->shown()[0].prompt.toStdString();
-    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QString::fromLatin1(GetParam().textoDelError)))
+    EXPECT_TRUE(dialogos->shown()[0].prompt.contains(QString::fromUtf8(GetParam().textoDelError)))
         << dialogos->shown()[0].prompt.toStdString();
     EXPECT_TRUE(ventana->ErrorValidacion);
     EXPECT_TRUE(campo("CUENTA")->text().isEmpty());
@@ -362,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
                                            otra->BeginTrans();
                                            return otra;
                                        },
-                                       "Lock request time out"}),
+                                       "está ocupado por otra estación o programa y no se liberó dentro del "
+                                       "tiempo de espera"}),
     [](const ::testing::TestParamInfo<FallaDeEscritura>& caso) { return std::string(caso.param.nombre); });
 
 // Validating another account takes the lists, marks and totals of the old one away with its lock, so

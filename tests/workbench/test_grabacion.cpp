@@ -3,6 +3,7 @@
 // account at once, and the window driven through a whole round with keys and clicks.
 #include "VentanaFixture.h"
 #include "support/ConductorVentana.h"
+#include "support/LimiteDeArchivo.h"
 
 #include "platform/controls/SSTab.h"
 
@@ -564,6 +565,71 @@ INSTANTIATE_TEST_SUITE_P(Averias, AveriaAlGrabar,
                                                     "INSERT INTO MV_APLICACION_CTROL", Averia::ArchivoBorrado},
                                            AveriaEn{"ComprasOcupada", ModoGrabacion::Compras, "", Averia::Ocupada}),
                          [](const ::testing::TestParamInfo<AveriaEn>& caso) { return std::string(caso.param.nombre); });
+
+// The database file failing under the window's save, for real: the clerk reads in Spanish what
+// happened to which file, once per statement the save shows, and nothing is written.
+struct AveriaReal {
+    const char* nombre;
+    const char* dicho;  // %1: the file
+    int cajas;          // the zero-amount removal writes nothing, so only a refused lock or write fails it
+};
+
+class AveriaRealAlGrabar : public Grabacion, public ::testing::WithParamInterface<AveriaReal> {};
+
+TEST_P(AveriaRealAlGrabar, LaCajaLaDiceEnCastellanoConElArchivo)
+{
+    const AveriaReal& caso = GetParam();
+    const QString nombre = QString::fromLatin1(caso.nombre);
+    venta("FC", "00000001", "A", "100", "2024-03-01");
+    venta("FC", "00000002", "A", "180", "2024-03-02");
+    venta("CB", "00000010", "X", "150", "2024-03-03");
+    cargaCuenta(QStringLiteral("CLI9001"));
+    ASSERT_EQ(testsupport::Control<ctl::ListView>(*ventana, "Lvw1")->Count(), 2);
+    ventana->CmdMarcaIzq_Click();
+    ventana->CmdMarcaDer_Click();
+    const long antes = cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION"));
+
+    ado::Connection& cnn = db::gDB().gCnn;
+    ado::Connection otraEstacion;
+    if (nombre == QLatin1String("SoloLectura")) cnn.Execute(QStringLiteral("PRAGMA query_only = 1"));
+    if (nombre == QLatin1String("Ocupada")) {
+        otraEstacion.Open(base.connectionString());
+        otraEstacion.BeginTrans();
+        otraEstacion.Execute(QStringLiteral("DELETE FROM MV_APLICACION WHERE CUENTA = 'NADIE'"));
+        cnn.setCommandTimeout(1);
+    }
+    for (int i = 0; i < caso.cajas; ++i) dialogos->answer(ui::vbOK);
+    campo("CUENTA")->setFocus();
+    {
+        std::optional<testsupport::LimiteDeArchivo> discoQueNoEscribe;
+        if (nombre == QLatin1String("EntradaSalida")) discoQueNoEscribe.emplace();
+        QTest::keyClick(campo("CUENTA"), Qt::Key_F2);
+    }
+    if (nombre == QLatin1String("SoloLectura")) cnn.Execute(QStringLiteral("PRAGMA query_only = 0"));
+    if (nombre == QLatin1String("Ocupada")) otraEstacion.RollbackTrans();
+
+    const QString archivo = base.folder() + u'/' + base.database() + QStringLiteral(".sqlite");
+    const QString dicho = QString::fromUtf8(caso.dicho).arg(archivo);
+    ASSERT_EQ(dialogos->shown().size(), static_cast<std::size_t>(caso.cajas));
+    for (const ui::ShownBox& caja : dialogos->shown()) EXPECT_EQ(caja.prompt, dicho);
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION")), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archivo, AveriaRealAlGrabar,
+    ::testing::Values(AveriaReal{"SoloLectura",
+                                 "No se puede grabar en el archivo de la base de datos %1: está abierto solo para "
+                                 "lectura (el archivo o su carpeta no admiten escritura).",
+                                 3},
+                      AveriaReal{"Ocupada",
+                                 "El archivo de la base de datos %1 está ocupado por otra estación o programa y no se "
+                                 "liberó dentro del tiempo de espera.",
+                                 3},
+                      AveriaReal{"EntradaSalida",
+                                 "No se pudo leer o escribir el archivo de la base de datos %1: el disco informó un "
+                                 "error de entrada o salida.",
+                                 2}),
+    [](const ::testing::TestParamInfo<AveriaReal>& caso) { return std::string(caso.param.nombre); });
 
 // The window with a fault at the first allocation's row: one message, the walk goes on (the failed
 // amount is not offered to another invoice), and the reloaded lists are what the database holds:

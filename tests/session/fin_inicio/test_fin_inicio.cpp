@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ void PrintTo(const Caso& caso, std::ostream* salida) { *salida << caso.nombre; }
 const char* const TituloFallo = "Atencion!";
 const char* const TituloAcceso = "Control de Acceso";
 const char* const TituloPrincipal = "Rastreo e imputación de comprobantes";
+const char* const TituloErrorConexion = " Error de Conexion a Base de Datos";
 
 class FinDelInicio : public ::testing::TestWithParam<Caso> {
 protected:
@@ -53,7 +55,12 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_FAIL() << "these tests need an X server: run them through tests/ventanas/con_pantalla.sh";
         base.addDatabase(QStringLiteral("VX_ESTADISTICAS"));
+        // A company file left empty (a copy that failed): no start-up may write into it.
+        QFile vacia(archivoVacio());
+        ASSERT_TRUE(vacia.open(QIODevice::WriteOnly));
     }
+
+    QString archivoVacio() const { return base.folder() + QStringLiteral("/VACIA.sqlite"); }
 
     // The program copied into a program folder of the test's own (its lookups write files there).
     QString instala(Programa programa) const
@@ -133,6 +140,9 @@ TEST_P(FinDelInicio, TerminaConSuCodigoYSinSenal)
     // Every connection closed: SQLite removes a database's log when its last connection closes.
     EXPECT_FALSE(QFile::exists(base.folder() + QStringLiteral("/EMPRESA.sqlite-wal")));
     EXPECT_FALSE(QFile::exists(base.folder() + QStringLiteral("/VX_ESTADISTICAS.sqlite-wal")));
+    EXPECT_EQ(QFileInfo(archivoVacio()).size(), 0);
+    for (const char* sufijo : {"-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(archivoVacio() + QLatin1String(sufijo))) << sufijo;
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), caso.sesiones);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NULL")), 0);
 }
@@ -179,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                            false,
                            "demo",
                            {{TituloAcceso, TeclaEscape}},
+                           2,
+                           0},
+                      // The empty file refused as a folder without the database is: the connection's error
+                      // box, its retry opens the connection dialog, and leaving that ends the program.
+                      Caso{"ProgramaBaseVaciaYEscape",
+                           Programa::Propio,
+                           "@DbName=VACIA;@Usuario=DEMO;",
+                           true,
+                           "demo",
+                           {{TituloErrorConexion, TeclaEnter}, {TituloAcceso, TeclaEscape}},
                            2,
                            0},
                       Caso{"ProgramaIngresaYSaleConEscape",

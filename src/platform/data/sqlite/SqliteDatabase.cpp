@@ -2,6 +2,7 @@
 
 #include "../../RuntimeError.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 namespace ado::sqlite {
@@ -10,18 +11,89 @@ namespace {
 
 constexpr int kDefaultBusyTimeoutMs = 5000;
 
+// What every database file begins with.
+constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero byte
+constexpr qint64 kHeaderSize = 100;
+
 }  // namespace
+
+int checkDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return SQLITE_OK;  // SQLite says why it cannot be opened
+    // Anything shorter than the header is no database; an empty file would become one at the first
+    // write, so it is refused too.
+    if (file.size() < kHeaderSize) return SQLITE_NOTADB;
+    const QByteArray start = file.read(sizeof kHeader);
+    return start == QByteArray(kHeader, sizeof kHeader) ? SQLITE_OK : SQLITE_NOTADB;
+}
+
+QString fileFailureText(int extendedCode, const QString& path)
+{
+    const QString archivo = QStringLiteral("el archivo de la base de datos ") + path;
+    switch (extendedCode) {
+    case SQLITE_READONLY_DIRECTORY:
+        // SQLite keeps its working files (-wal, -shm) beside the database.
+        return QStringLiteral("No se puede grabar en %1 ni a su lado: su carpeta es de solo lectura.").arg(archivo);
+    case SQLITE_READONLY_DBMOVED:
+        return QStringLiteral("No se puede grabar en %1: fue movido o borrado mientras estaba abierto.").arg(archivo);
+    default: break;
+    }
+    switch (extendedCode & 0xFF) {
+    case SQLITE_IOERR:
+        return QStringLiteral("No se pudo leer o escribir %1: el disco informó un error de entrada o salida.")
+            .arg(archivo);
+    case SQLITE_READONLY:
+        return QStringLiteral("No se puede grabar en %1: está abierto solo para lectura (el archivo o su carpeta "
+                              "no admiten escritura).")
+            .arg(archivo);
+    case SQLITE_FULL:
+        return QStringLiteral("No se puede grabar en %1: el disco está lleno o la base llegó a su tamaño máximo.")
+            .arg(archivo);
+    case SQLITE_BUSY:
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("%1 está ocupado por otra estación o programa y no se liberó dentro del tiempo de "
+                              "espera.")
+            .arg(QStringLiteral("El archivo de la base de datos ") + path);
+    case SQLITE_LOCKED:  // held by another statement of this same connection
+        return QStringLiteral("%1 está ocupado por otra operación en curso de este programa.")
+            .arg(QStringLiteral("El archivo de la base de datos ") + path);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("%1 está dañado: no se puede leer su contenido.")
+            .arg(QStringLiteral("El archivo de la base de datos ") + path);
+    case SQLITE_NOTADB:
+        if (QFile(path).size() == 0)
+            return QStringLiteral("El archivo %1 está vacío: no es una base de datos.").arg(path);
+        return QStringLiteral("El archivo %1 no es una base de datos.").arg(path);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("No se puede abrir %1: falta, o el sistema no deja abrirlo o crear sus archivos de "
+                              "trabajo en su carpeta.")
+            .arg(archivo);
+    case SQLITE_PERM: return QStringLiteral("El sistema no permite el acceso a %1.").arg(archivo);
+    case SQLITE_NOLFS:
+        return QStringLiteral("No se puede grabar en %1: es demasiado grande para este sistema.").arg(archivo);
+    default: return {};
+    }
+}
+
+QString refusedFileText(const QString& path)
+{
+    return fileFailureText(SQLITE_NOTADB, path) + QStringLiteral(" No se abrió ni se modificó.");
+}
 
 Database::Database(const QString& path, bool create)
 {
+    // Refused before SQLite sees it: SQLite takes an empty file for an empty database and would write
+    // a database (and its -wal and -shm files) into it.
+    if (!create && checkDatabaseFile(path) != SQLITE_OK)
+        throw rt::RuntimeError(rt::err::Unspecified, refusedFileText(path), QStringLiteral("SQLite"));
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const QByteArray file = path.toUtf8();
     if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const QString message = failureMessage(path);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw rt::RuntimeError(rt::err::Unspecified, QStringLiteral("Cannot open \"%1\": %2").arg(path, message),
-                               QStringLiteral("SQLite"));
+        throw rt::RuntimeError(rt::err::Unspecified, message, QStringLiteral("SQLite"));
     }
     sqlite3_extended_result_codes(db_, 1);
     // The busy time-out first: switching to WAL needs a lock another instance may hold.
@@ -29,11 +101,25 @@ Database::Database(const QString& path, bool create)
     try {
         registerFunctions(db_);
         execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"));
+    } catch (rt::RuntimeError& e) {
+        const QString text = fileFailureText(sqlite3_extended_errcode(db_), path);
+        if (!text.isEmpty()) e.Description = text;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
     }
+}
+
+QString Database::failureMessage(const QString& path) const
+{
+    if (!db_) return QStringLiteral("Cannot open \"%1\": out of memory").arg(path);
+    const QString text = fileFailureText(sqlite3_extended_errcode(db_), path);
+    return text.isEmpty() ? QStringLiteral("Cannot open \"%1\": %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)))
+                          : text;
 }
 
 Database::~Database()

@@ -11,7 +11,9 @@ namespace ado::sqlite {
 
 class Database {
 public:
-    // Opens (and with `create` makes) the file. Throws rt::RuntimeError on failure.
+    // With `create`, makes a new file (or opens one). Without it, opens only an existing database: an
+    // empty file or one that holds no database is refused before anything is written to it or beside
+    // it. Throws rt::RuntimeError on failure, its description the clerk's sentence naming the file.
     Database(const QString& path, bool create);
     ~Database();
     Database(const Database&) = delete;
@@ -22,8 +24,24 @@ public:
     void execScript(const QString& sqliteText);
 
 private:
+    // Why the file failed to open, from the handle's error code.
+    QString failureMessage(const QString& path) const;
+
     sqlite3* db_ = nullptr;
 };
+
+// The clerk's sentence for a failure of the database file itself (input/output, read-only file or
+// folder, disk full, locked past the wait, damaged, not a database, cannot be opened), read from
+// SQLite's extended result code and naming `path`; empty for a failure of the statement (syntax,
+// constraints, ...), whose own message stands.
+QString fileFailureText(int extendedCode, const QString& path);
+
+// SQLITE_OK when the file at `path` may hold a database; SQLITE_NOTADB when it is empty or does not
+// begin with a database's header. Reads the file only; one that cannot be read is left for SQLite to
+// refuse with its own code.
+int checkDatabaseFile(const QString& path);
+// The clerk's sentence for a file that checkDatabaseFile refused, naming it.
+QString refusedFileText(const QString& path);
 
 // Sees every SQLite text the provider hands to SQLite to compile, on any connection and thread, as it
 // is handed over (tests record what a feature makes the database run). An empty function stops it.

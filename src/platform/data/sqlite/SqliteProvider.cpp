@@ -819,8 +819,11 @@ public:
     {
         try {
             return std::make_unique<Database>(path, false);  // with the default busy time-out
-        } catch (const rt::RuntimeError&) {
-            throw failureOf(cannotOpenDatabase(name));
+        } catch (const rt::RuntimeError& e) {
+            // Refused as the server refuses a database it cannot open, with what the file's trouble is.
+            Error refused = cannotOpenDatabase(name);
+            refused.Description = e.Description;
+            throw failureOf(std::move(refused));
         }
     }
 
@@ -833,7 +836,8 @@ private:
                                  .arg(name));
     }
 
-    ProviderFailure currentFailure(int code, const QString& sql)
+    // `file`: the database file the failure concerns, when not the main one.
+    ProviderFailure currentFailure(int code, const QString& sql, const QString& file = {})
     {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
         // SQLite ends a transaction itself on some errors; keep the count true to the handle.
@@ -841,8 +845,14 @@ private:
             tranCount_ = 0;
             abandonedTransaction_ = true;
         }
-        return failureOf(mapSqliteError(code, message, sql));
+        Error error = mapSqliteError(code, message, sql);
+        // A failure of the file itself is told in the clerk's words; its number stays the server's.
+        const QString told = sqlite::fileFailureText(code, file.isEmpty() ? mainFile() : file);
+        if (!told.isEmpty()) error.Description = told;
+        return failureOf(std::move(error));
     }
+
+    QString mainFile() const { return QString::fromUtf8(sqlite3_db_filename(db_->handle(), "main")); }
 
     // The names of the date-time columns of the open databases (tables and views), read again only
     // when a schema changed. The translator turns a date-like literal into the stored form only
@@ -938,13 +948,18 @@ private:
         if (attached_.count(schemaName) || schemaName.compare(database_, Qt::CaseInsensitive) == 0) return;
         const auto file = findDatabaseFile(folder_, name);
         if (!file) throw failureOf(noSuchDatabase(name));
+        // Only an existing database is attached: an empty file would take the writes meant for one.
+        if (sqlite::checkDatabaseFile(*file) != SQLITE_OK)
+            throw failureOf(
+                providerError(rt::err::CommandError, 0, QStringLiteral("42000"), sqlite::refusedFileText(*file)));
         Statement stmt = prepare(QStringLiteral("ATTACH DATABASE ?1 AS ?2"));
         const QByteArray path = file->toUtf8();
         const QByteArray alias = schemaName.toUtf8();
         sqlite3_bind_text(stmt.get(), 1, path.constData(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(stmt.get(), 2, alias.constData(), static_cast<int>(alias.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(stmt.get());
-        if (rc != SQLITE_DONE) throw currentFailure(sqlite3_extended_errcode(db_->handle()), QStringLiteral("ATTACH"));
+        if (rc != SQLITE_DONE)
+            throw currentFailure(sqlite3_extended_errcode(db_->handle()), QStringLiteral("ATTACH"), *file);
         attached_.insert(schemaName);
         attachedNames_.push_back(QFileInfo(*file).completeBaseName());
     }
