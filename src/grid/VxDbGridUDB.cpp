@@ -953,11 +953,16 @@ void VxDbGridUDB::Progreso(int valor) { Pbar->setValue(valor); }
 
 void VxDbGridUDB::ArmarOrden()
 {
-    ColumnaOrden_ = MSFlexGrid1->Col();
-    QString E;
-    if (OrdenSent_ == 1 || OrdenSent_ == 2)
-        E = EquiCampo(u'[' + MSFlexGrid1->TextMatrix(0, ColumnaOrden_) + u']', false);
-    OrderBy_ = sen::ArmarOrden(sql_, OrderBy_, OrdenSent_, Order_, E);
+    const int columna = MSFlexGrid1->Col();
+    const bool porColumna = OrdenSent_ == 1 || OrdenSent_ == 2;
+    const QString nombre = porColumna ? MSFlexGrid1->TextMatrix(0, columna) : QString();
+    // A column without a name (the row numbers, the spare column of an empty result) is no field to
+    // sort by, and "[]" no column to the server: the order in force and its column stay.
+    if (!porColumna || !nombre.trimmed().isEmpty()) {
+        ColumnaOrden_ = columna;
+        const QString E = porColumna ? EquiCampo(u'[' + nombre + u']', false) : QString();
+        OrderBy_ = sen::ArmarOrden(sql_, OrderBy_, OrdenSent_, Order_, E);
+    }
     StatusBar1->Panels(1).setText(QStringLiteral(" Orden: ") + OrderBy_);
 }
 
@@ -1252,6 +1257,11 @@ void VxDbGridUDB::ActualizarControles()
             MSFlexGrid1->setCellBackColor(kColorAscendente);
         else if (OrdenSent_ == 2)
             MSFlexGrid1->setCellBackColor(kColorDescendente);
+        // The row-number column names no field: left there (after every load), the current column
+        // would disagree with the cell the focus mark shows and a sort would name no column. The
+        // current column is the first data column then, where the mark is.
+        if (ColumnaOrden_ < MSFlexGrid1->FixedCols() && MSFlexGrid1->FixedCols() < MSFlexGrid1->Cols())
+            MSFlexGrid1->setCol(MSFlexGrid1->FixedCols());
     }
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         if (MSFlexGrid1->ColWidth(c) == 0)

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/data/Command.h"
 #include "session/Twips.h"
 
@@ -80,6 +81,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent)
     TxtBusqueda->setFont(fuente);
     LstBusqueda = new QListWidget(this);
     LstBusqueda->setObjectName(QStringLiteral("LstBusqueda"));
+    ctl::MarcaElFocoSinFilas(*LstBusqueda);
     IMGOK = imagenBoton(this, "IMGOK", 'v');
     imgMas = imagenBoton(this, "imgMas", '+');
     ImgX = imagenBoton(this, "ImgX", 'x');

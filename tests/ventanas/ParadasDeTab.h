@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -80,6 +82,31 @@ inline std::string FaltaDeParada(const QWidget* w)
     if (!ALaVista(*w)) return NombreDe(w) + " is out of sight";
     if (BotonSordoAEnter(*w)) return NombreDe(w) + " is a button Enter does not press";
     return {};
+}
+
+// What the screen shows of a part of the control (the whole control when no part is given), read back
+// from the X server once the control's painting has reached it.
+inline QImage EnPantalla(const QWidget& w, QRect parte = {})
+{
+    if (parte.isNull()) parte = w.rect();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    QApplication::processEvents();
+    QScreen& pantalla = *w.screen();
+    const QPoint origen = w.mapToGlobal(parte.topLeft()) - pantalla.geometry().topLeft();
+    return pantalla.grabWindow(0, origen.x(), origen.y(), parte.width(), parte.height()).toImage();
+}
+
+// Tab pressed where the focus is until the control has it, as the clerk reaches it; false when a
+// whole walk never meets it.
+inline bool LlegaConTab(const QWidget& destino, int veces = 150)
+{
+    for (int i = 0; i < veces && QApplication::focusWidget() != &destino; ++i) {
+        if (QApplication::focusWidget() == nullptr) return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    return QApplication::focusWidget() == &destino;
 }
 
 // A Tab walk: its stops in order, and the fault of each stop seen when the focus was there.

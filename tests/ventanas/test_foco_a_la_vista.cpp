@@ -3,7 +3,8 @@
 // the voucher picker as no field had the focus yet; a cycle of Tabs on each tab, and through the
 // special application frame, stops only on controls in sight, never on the area that scrolls the
 // window; "Cerrar" of that frame leaves the focus on a control in sight; keys that reach that area
-// never scroll the window. The windows F5 and the commands open walk the same way.
+// never scroll the window. The windows F5 and the commands open walk the same way. Every stop shows it
+// has the focus: an empty list too, and the history grid marks the column it will sort by.
 #include "LetraDelEstilo.h"
 #include "ParadasDeTab.h"
 #include "Recorrido.h"
@@ -22,7 +23,10 @@
 #include "lots/FrmCargaLotesySeries.h"
 #include "lots/FrmLoteyPosicion.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
 #include "session/Lbf_CtrlDisplay.h"
 #include "vouchers/FrmConsComprobantes.h"
 #include "vouchers/FrmCtrlCargosReales.h"
@@ -33,6 +37,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -230,6 +235,71 @@ TEST_P(FocoEnLaMesa, LasVentanasQueAbreLaMesaSeRecorrenSinParadasOcultas)
     EXPECT_EQ(modales.size(), 4u);
 }
 
+// The list as the screen shows it when Tab reaches it and once the next Tab has taken the focus on.
+std::pair<QImage, QImage> ConYSinFoco(QAbstractItemView& lista)
+{
+    if (!LlegaConTab(lista)) {
+        ADD_FAILURE() << "Tab never reaches " << NombreDe(&lista);
+        return {};
+    }
+    const QImage conFoco = EnPantalla(lista);
+    QTest::keyClick(&lista, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &lista);
+    return {conFoco, EnPantalla(lista)};
+}
+
+TEST_P(FocoEnLaMesa, LasListasVaciasDeAplicacionMuestranQueTienenElFoco)
+{
+    muestraPestania(1);
+    esperaActiva();
+    campo("CUENTA")->setFocus(Qt::TabFocusReason);
+    for (const bool izquierda : {true, false}) {
+        ctl::ListView& vacia = lista(izquierda);
+        ASSERT_EQ(vacia.Count(), 0);
+        const auto [conFoco, sinFoco] = ConYSinFoco(vacia);
+        EXPECT_NE(conFoco, sinFoco) << NombreDe(&vacia) << " looks the same with the focus and without";
+    }
+}
+
+// After a load the grid's current column is the first data column, where the dotted mark shows: the
+// first Right arrow moves the mark, and a sort names that column.
+TEST_P(FocoEnLaMesa, LaGrillaDelHistorialMarcaLaColumnaPorLaQueOrdena)
+{
+    auditoria(QStringLiteral("CLI-FOCO"), 7);
+    muestraPestania(2);
+    campo("CUENTAhistorial")->setText(QStringLiteral("CLI-FOCO"));
+    control<QPushButton>("CmdCargarHistorial")->click();
+    auto& grilla = *control<grid::VxDbGridUDB>("VxDbGrid1");
+    ctl::FlexGrid& celdas = *grilla.MSFlexGrid1;
+    ASSERT_GT(celdas.Rows(), 2);
+    esperaActiva();
+    const auto celda = [&celdas](int columna) {
+        return EnPantalla(*celdas.viewport(), celdas.visualRect(celdas.model()->index(1, columna)));
+    };
+    const auto marcada = [&](int columna) {
+        campo("CUENTAhistorial")->setFocus(Qt::TabFocusReason);
+        const QImage sinFoco = celda(columna);
+        celdas.setFocus(Qt::TabFocusReason);
+        return celda(columna) != sinFoco;
+    };
+    EXPECT_EQ(celdas.Col(), 1);
+    EXPECT_EQ(celdas.TextMatrix(0, celdas.Col()), QStringLiteral("CUENTA"));
+    EXPECT_TRUE(marcada(1)) << "no mark on the current column's cell";
+    EXPECT_FALSE(marcada(2));
+    EXPECT_FALSE(marcada(0)) << "the row numbers carry no mark";
+    // The sort buttons sort by the column the mark shows.
+    grilla.ImgOrdenAsc->click();
+    EXPECT_EQ(grilla.StatusBar1->Panels(1).Text(), QStringLiteral(" Orden:  Order by [CUENTA] Asc "));
+    EXPECT_EQ(grilla.OrderBy(), QStringLiteral(" Order by [CUENTA] Asc "));
+    EXPECT_EQ(celdas.Col(), 1);
+    // The first Right arrow moves the mark on.
+    celdas.setFocus(Qt::TabFocusReason);
+    pulsa(Qt::Key_Right);
+    EXPECT_EQ(celdas.Col(), 2);
+    EXPECT_TRUE(marcada(2));
+    EXPECT_FALSE(marcada(1));
+}
+
 // Every other window of the family, shown on its own at the smallest and the largest style font: the
 // focus it opens with and its Tab walk, each stop met once and Shift+Tab walking it back.
 class FocoEnLaFamilia : public wbtest::Ventana, public ::testing::WithParamInterface<int> {
@@ -294,6 +364,48 @@ TEST_P(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
         EXPECT_TRUE(atras.faltas.empty()) << atras.faltas << "\nwalk:" << atras.camino();
         EXPECT_TRUE(vuelta.esElRevesDe(atras)) << "Tab:" << vuelta.camino() << "\nShift+Tab:" << atras.camino();
         v->hide();
+    }
+}
+
+TEST_P(FocoEnLaFamilia, LaListaDeOfertasVaciaMuestraQueTieneElFoco)
+{
+    articulos::FrmArtAlta articulo;
+    Muestra(articulo);
+    articulo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&articulo, 5000));
+    auto& ofertas = *articulo.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    ASSERT_EQ(ofertas.topLevelItemCount(), 0);
+    const auto [conFoco, sinFoco] = ConYSinFoco(ofertas);
+    EXPECT_NE(conFoco, sinFoco) << "the offer list looks the same with the focus and without";
+}
+
+// "Reintentar" is off but at the last attempt of each series, perhaps taken off under the clerk's
+// focus: Tab then stops on "Cerrar Sistema" alone, never on the window itself, which shows nothing.
+TEST_P(FocoEnLaFamilia, LaReconexionConReintentarApagadoSoloParaEnCerrarSistema)
+{
+    for (const bool bajoElFoco : {false, true}) {
+        SCOPED_TRACE(bajoElFoco ? "turned off under the focus" : "off when shown");
+        db::frmReconectar reconexion;
+        reconexion.CmdReintentar->setEnabled(bajoElFoco);
+        Muestra(reconexion);
+        reconexion.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&reconexion, 5000));
+        if (bajoElFoco) {
+            ASSERT_TRUE(LlegaConTab(*reconexion.CmdReintentar));
+            reconexion.CmdReintentar->setEnabled(false);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        for (const bool adelante : {true, false}) {
+            const Vuelta vuelta = VueltaDeTab(adelante, 10);
+            EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.paradas, std::vector<QWidget*>{reconexion.cmdCancelar}) << vuelta.camino();
+        }
+        // Its last attempt turns it on again: Tab reaches it.
+        reconexion.CmdReintentar->setEnabled(true);
+        EXPECT_TRUE(LlegaConTab(*reconexion.CmdReintentar, 4));
+        reconexion.hide();
     }
 }
 
