@@ -379,32 +379,45 @@ TEST_P(FocoEnLaFamilia, LaListaDeOfertasVaciaMuestraQueTieneElFoco)
     EXPECT_NE(conFoco, sinFoco) << "the offer list looks the same with the focus and without";
 }
 
-// "Reintentar" is off but at the last attempt of each series, perhaps taken off under the clerk's
-// focus: Tab then stops on "Cerrar Sistema" alone, never on the window itself, which shows nothing.
-TEST_P(FocoEnLaFamilia, LaReconexionConReintentarApagadoSoloParaEnCerrarSistema)
+// "Reintentar" is off but at the last attempt of each series. Off when the window shows, Tab stops on
+// "Cerrar Sistema" alone, never on the window itself, which shows nothing. Turned off under the
+// clerk's focus, it keeps the focus and shows it, greyed, pressed by no key; the next Tab leaves it
+// for good until it is on again.
+TEST_P(FocoEnLaFamilia, LaReconexionConReintentarApagadoSoloParaEnControlesQueSeVen)
 {
     for (const bool bajoElFoco : {false, true}) {
         SCOPED_TRACE(bajoElFoco ? "turned off under the focus" : "off when shown");
         db::frmReconectar reconexion;
-        reconexion.CmdReintentar->setEnabled(bajoElFoco);
+        reconexion.HabilitaReintentar(bajoElFoco);
         Muestra(reconexion);
         reconexion.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&reconexion, 5000));
+        QPushButton& reintentar = *reconexion.CmdReintentar;
         if (bajoElFoco) {
-            ASSERT_TRUE(LlegaConTab(*reconexion.CmdReintentar));
-            reconexion.CmdReintentar->setEnabled(false);
+            ASSERT_TRUE(LlegaConTab(reintentar));
+            const QImage encendido = EnPantalla(reintentar);
+            reconexion.HabilitaReintentar(false);
             QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), &reintentar);
+            const QImage conFoco = EnPantalla(reintentar);
+            EXPECT_NE(conFoco, encendido) << "it does not look off";
+            for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(&reintentar, tecla);
+            EXPECT_FALSE(reconexion.Reintentar) << "a key pressed it while off";
+            QTest::keyClick(&reintentar, Qt::Key_Tab);
+            EXPECT_NE(EnPantalla(reintentar), conFoco) << "the focus it had does not show";
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         for (const bool adelante : {true, false}) {
             const Vuelta vuelta = VueltaDeTab(adelante, 10);
             EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
             EXPECT_EQ(vuelta.paradas, std::vector<QWidget*>{reconexion.cmdCancelar}) << vuelta.camino();
         }
-        // Its last attempt turns it on again: Tab reaches it.
-        reconexion.CmdReintentar->setEnabled(true);
-        EXPECT_TRUE(LlegaConTab(*reconexion.CmdReintentar, 4));
+        // The series' last attempt turns it on again: Tab reaches it.
+        reconexion.HabilitaReintentar(true);
+        EXPECT_TRUE(LlegaConTab(reintentar, 4));
         reconexion.hide();
     }
 }
