@@ -261,8 +261,8 @@ TEST_P(FocoEnLaMesa, LasListasVaciasDeAplicacionMuestranQueTienenElFoco)
     }
 }
 
-// After a load the grid's current column is the first data column, where the dotted mark shows: the
-// first Right arrow moves the mark, and a sort names that column.
+// After a load the grid's current column is the first data column, where the dotted mark shows: a sort
+// names that column, and the first arrow moves the mark.
 TEST_P(FocoEnLaMesa, LaGrillaDelHistorialMarcaLaColumnaPorLaQueOrdena)
 {
     auditoria(QStringLiteral("CLI-FOCO"), 7);
@@ -298,6 +298,12 @@ TEST_P(FocoEnLaMesa, LaGrillaDelHistorialMarcaLaColumnaPorLaQueOrdena)
     EXPECT_EQ(celdas.Col(), 2);
     EXPECT_TRUE(marcada(2));
     EXPECT_FALSE(marcada(1));
+    // Each page shown leaves the current cell on the header, marked on the first row: the first Down
+    // moves the mark a row down.
+    grilla.cmdSiguiente->click();
+    celdas.setFocus(Qt::TabFocusReason);
+    pulsa(Qt::Key_Down);
+    EXPECT_EQ(std::pair(celdas.Row(), celdas.Col()), std::pair(2, 2));
 }
 
 // Every other window of the family, shown on its own at the smallest and the largest style font: the
