@@ -69,6 +69,8 @@ const QStringList& clavesDeMensaje()
     return claves;
 }
 
+bool EsEnter(const QKeyEvent& tecla) { return tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter; }
+
 }  // namespace
 
 BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent)
@@ -333,7 +335,7 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event)
                 TxtBusqueda_KeyDown(40);
                 return true;
             }
-            if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            if (EsEnter(*tecla)) {
                 TxtBusqueda_KeyPress(13);
                 return true;
             }
@@ -343,13 +345,13 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (watched == LstBusqueda) {
-            if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            if (EsEnter(*tecla)) {
                 ObtieneCodigo(false);
                 return true;
             }
         } else {
             for (std::size_t i = 0; i < OptDia.size(); ++i)
-                if (watched == OptDia[i] && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
+                if (watched == OptDia[i] && EsEnter(*tecla)) {
                     rt::pasos::ejecutaIgnorando({[&] { ObtieneCodigo(false); }});
                     return true;
                 }
