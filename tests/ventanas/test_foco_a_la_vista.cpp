@@ -127,8 +127,9 @@ TEST_P(FocoEnLaMesa, EnCadaPestanaLaVueltaDeTabSoloParaEnControlesALaVista)
         franja.setFocus(Qt::TabFocusReason);
         std::vector<Vuelta> vueltas;
         for (const bool adelante : {true, false}) {
-            const Vuelta& vuelta = vueltas.emplace_back(VueltaDeTab(adelante));
+            const Vuelta& vuelta = vueltas.emplace_back(VueltaDeTab(adelante, 150, adelante));
             EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.sinMarca, "") << "stops that do not show the focus";
             EXPECT_TRUE(vuelta.cerrada) << "the walk never came back to the tab strip:" << vuelta.camino();
             EXPECT_GT(vuelta.paradas.size(), 2u) << vuelta.camino();
             EXPECT_EQ(vuelta.repetidas(), "") << "\nwalk:" << vuelta.camino();
@@ -362,8 +363,9 @@ TEST_P(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
         QWidget* alAbrir = QApplication::focusWidget();
         EXPECT_TRUE(alAbrir == v.get() || FaltaDeParada(alAbrir).empty()) << FaltaDeParada(alAbrir);
         if (alAbrir == v.get()) QTest::keyClick(alAbrir, Qt::Key_Tab);
-        const Vuelta vuelta = VueltaDeTab();
+        const Vuelta vuelta = VueltaDeTab(true, 150, true);
         EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
+        EXPECT_EQ(vuelta.sinMarca, "") << "stops that do not show the focus";
         EXPECT_FALSE(vuelta.paradas.empty());
         EXPECT_EQ(vuelta.repetidas(), "") << "\nwalk:" << vuelta.camino();
         const Vuelta atras = VueltaDeTab(false);
