@@ -180,6 +180,12 @@ TEST_F(Grilla, PageSizeBoxTakesDigitsOnlyAndBoundsTheTypedSize)
     EXPECT_EQ(QApplication::focusWidget(), grilla->txtBuscar);
     EXPECT_EQ(grilla->PageSize(), 1);
     EXPECT_EQ(grilla->UltimaPagina(), 12);
+    // Esc chooses nothing either.
+    registros->setFocus(Qt::TabFocusReason);
+    caja->setText(QStringLiteral("7"));
+    QTest::keyClick(registros, Qt::Key_Escape);
+    EXPECT_EQ(grilla->PageSize(), 1);
+    EXPECT_EQ(grilla->UltimaPagina(), 12);
     // A size picked from the list reloads at once.
     grilla->CboRegistros->setCurrentIndex(1);
     emit grilla->CboRegistros->activated(1);

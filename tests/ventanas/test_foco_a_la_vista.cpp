@@ -83,8 +83,9 @@ protected:
             Muestra(d);
             d.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 5000)) << donde;
-            const Vuelta vuelta = VueltaDeTab();
+            const Vuelta vuelta = VueltaDeTab(true, 150, true);
             EXPECT_TRUE(vuelta.faltas.empty()) << donde << ":" << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.sinMarca, "") << donde << ": stops that do not show the focus";
             EXPECT_EQ(vuelta.repetidas(), "") << donde << "\nwalk:" << vuelta.camino();
             d.hide();
             return 0;
