@@ -10,6 +10,8 @@ PACKAGES=(
   # The window tests run on an X server with a window manager and a Debian desktop's fonts, and
   # Qt draws there through its xcb platform plugin.
   xvfb xauth openbox fonts-dejavu fonts-dejavu-core qt6-qpa-plugins
+  # A clerk's typing reaches whatever has the focus through the X server's keyboard (XTEST).
+  xdotool
   # The start-up's end is tested from outside, and keys are held down in the windows: keys reach the
   # windows through the X server itself. A key held on the server's own keyboard (its test extension)
   # repeats as the server's auto-repeat makes it repeat, as under a user's finger.

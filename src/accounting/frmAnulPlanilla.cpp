@@ -6,6 +6,7 @@
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/SessionState.h"
 #include "ui/Estilos.h"
@@ -52,6 +53,8 @@ frmAnulPlanilla::frmAnulPlanilla(QWidget* parent) : QWidget(parent)
     ListView1 = new QTreeWidget(this);
     ListView1->setRootIsDecorated(false);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ctl::MarcaElFocoSinFilas(*TreeView1);
+    ctl::MarcaElFocoSinFilas(*ListView1);
     Frame1 = new QFrame(this);
     Frame1->resize(5775 / TwipsPorPixel, 375 / TwipsPorPixel);
     CmdAnular = new ctl::CommandButton(QStringLiteral("&Anular"), Frame1);

@@ -14,6 +14,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/maker/DialogoArchivo.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/CfgMasUsadas.h"
@@ -248,6 +249,7 @@ void FrmArtAlta::ArmaControles()
     // Each column at least as wide as its header: "Cantidad Disponible" is read whole.
     for (int c = 0; c < ListView1->columnCount(); ++c) ListView1->resizeColumnToContents(c);
     ListView1->installEventFilter(this);
+    ctl::MarcaElFocoSinFilas(*ListView1);  // no offer yet
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { AbreOferta(item ? ListView1->indexOfTopLevelItem(item) : -1); });
     UtilKor1 = new ui::UtilKor(this);

@@ -62,7 +62,7 @@ bool PreguntasEnPantalla::Reconecta(int intentos, const QString& rutina, const s
             if (ventana->Cancelar || ventana->Reintentar) break;
             // Halves go to the even neighbour, as the run time rounds.
             ventana->prgIntentos->setValue(static_cast<int>(std::nearbyint(i * 100.0 / intentos)));
-            ventana->CmdReintentar->setEnabled(i == intentos);
+            ventana->HabilitaReintentar(i == intentos);
             rt::DoEvents();
             if (intento()) {
                 reconecto = true;

@@ -7,6 +7,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/maker/SharedObjects.h"
 
 #include <QCloseEvent>
@@ -121,6 +122,7 @@ void frmAcceso::ArmaControles()
     CboPlataformaDB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lstBases = new QListWidget(this);
     lstBases->setObjectName(QStringLiteral("lstBases"));
+    ctl::MarcaElFocoSinFilas(*lstBases);  // no connection registered yet
 
     bcAceptar = boton(this, QStringLiteral("bcAceptar"), QStringLiteral("Conectar"));
     bcAceptar->setDefault(true);  // shown as the button Enter signs in with

@@ -4,7 +4,9 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +47,7 @@ frmReconectar::frmReconectar(QWidget* parent) : QDialog(parent)
     principal->addWidget(prgIntentos);
     principal->addLayout(botones);
 
+    CmdReintentar->installEventFilter(this);
     connect(CmdReintentar, &QPushButton::clicked, this, &frmReconectar::CmdReintentar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmReconectar::cmdCancelar_Click);
     Form_Load();
@@ -61,16 +64,41 @@ void frmReconectar::Form_Load()
     prgIntentos->setValue(0);
 }
 
-bool frmReconectar::focusNextPrevChild(bool next)
+void frmReconectar::HabilitaReintentar(bool habilitado)
 {
-    // Each series disables "Reintentar" until its last attempt, perhaps while the clerk has it
-    // focused to press it again; Qt would pass the focus on to "Cerrar Sistema", where the clerk's
-    // next Enter would end the program. The window keeps the focus itself instead.
-    if (focusWidget() == CmdReintentar && !CmdReintentar->isEnabled()) {
-        setFocus(Qt::OtherFocusReason);
-        return true;
+    if (habilitado == reintentarHabilitado_) return;
+    reintentarHabilitado_ = habilitado;
+    QPalette colores;  // the window's own, when on
+    if (!habilitado) {
+        colores = CmdReintentar->palette();
+        for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole papel : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+                colores.setColor(grupo, papel, colores.color(QPalette::Disabled, papel));
     }
-    return QDialog::focusNextPrevChild(next);
+    CmdReintentar->setPalette(colores);
+    CmdReintentar->setAttribute(Qt::WA_TransparentForMouseEvents, !habilitado);
+    if (habilitado || !CmdReintentar->hasFocus())
+        CmdReintentar->setFocusPolicy(habilitado ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool frmReconectar::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto != CmdReintentar || reintentarHabilitado_) return QDialog::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::FocusOut: CmdReintentar->setFocusPolicy(Qt::NoFocus); break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        switch (static_cast<QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Select: return true;  // off: the key presses nothing
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void frmReconectar::reject()

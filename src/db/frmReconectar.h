@@ -15,6 +15,13 @@ class frmReconectar : public QDialog {
 public:
     explicit frmReconectar(QWidget* parent = nullptr);
 
+    // "Reintentar" on or off, as each attempt of a series sets it. Off it looks disabled and neither a
+    // click nor a key presses it, but unlike a disabled control it keeps the focus when it has it:
+    // where else the focus went, the window itself shows nothing and "Cerrar Sistema" would end the
+    // program at the clerk's next Enter. Off, Tab passes it by once the focus has left it.
+    void HabilitaReintentar(bool habilitado);
+    bool ReintentarHabilitado() const { return reintentarHabilitado_; }
+
     QLabel* lblMensaje = nullptr;
     QProgressBar* prgIntentos = nullptr;  // 0..100
     QPushButton* CmdReintentar = nullptr;
@@ -29,10 +36,12 @@ public slots:
     void reject() override;
 
 protected:
-    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void Form_Load();
+
+    bool reintentarHabilitado_ = true;
 };
 
 }  // namespace db

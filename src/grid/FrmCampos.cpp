@@ -2,6 +2,7 @@
 
 #include "platform/VbText.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/controls/ToolButton.h"
 
 #include <QLabel>
@@ -38,6 +39,7 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent)
     ImgCancelar->setAutoRaise(true);
     ImgCancelar->setGeometry(Twips(3210, 0, 240, 240));
     LstLista = new QListWidget(this);
+    ctl::MarcaElFocoSinFilas(*LstLista);
     LstLista->setGeometry(Twips(120, 600, 3375, 5295));
     ImgSube = new ctl::ToolButton(this);
     ImgSube->setArrowType(Qt::UpArrow);

@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QToolBar>
@@ -216,7 +218,12 @@ void VxDbGridUDB::CreaBarraFiltros()
     CboRegistros->setCompleter(nullptr);  // a typed "3" stays 3, never completed to 30
     CboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
     Coloca(CboRegistros, {1005, 165, 735, 315});
-    CboRegistros->lineEdit()->installEventFilter(this);
+    // The box keeps the focus and hands the keys to its edit line itself, past any filter on the
+    // line: its keys are filtered on the box. Text that arrives by no key (a pasted selection) is
+    // held to digits too.
+    CboRegistros->installEventFilter(this);
+    CboRegistros->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), CboRegistros));
     // Qt's editable box also raises activated when the focus leaves it holding a typed text that names
     // an entry: Tab out of the box would reload the pages and throw the focus back to the grid. A
     // typed size takes effect only with Enter, so leaving the box chooses nothing.
@@ -391,17 +398,8 @@ void VxDbGridUDB::ConectaRelevos()
 
 bool VxDbGridUDB::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == CboRegistros->lineEdit() && evento->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            ConfirmaTamanioPagina();
-            return true;
-        }
-        // Only digits may be typed; every other character, Backspace included, is dropped.
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && !(texto.size() == 1 && texto[0] >= u'0' && texto[0] <= u'9')) return true;
-        return false;
-    }
+    if (objeto == CboRegistros && evento->type() == QEvent::KeyPress)
+        return TeclaTamanioPagina(*static_cast<QKeyEvent*>(evento));
     if (objeto == txtBuscar && evento->type() == QEvent::KeyPress) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
@@ -955,11 +953,16 @@ void VxDbGridUDB::Progreso(int valor) { Pbar->setValue(valor); }
 
 void VxDbGridUDB::ArmarOrden()
 {
-    ColumnaOrden_ = MSFlexGrid1->Col();
-    QString E;
-    if (OrdenSent_ == 1 || OrdenSent_ == 2)
-        E = EquiCampo(u'[' + MSFlexGrid1->TextMatrix(0, ColumnaOrden_) + u']', false);
-    OrderBy_ = sen::ArmarOrden(sql_, OrderBy_, OrdenSent_, Order_, E);
+    const int columna = MSFlexGrid1->Col();
+    const bool porColumna = OrdenSent_ == 1 || OrdenSent_ == 2;
+    const QString nombre = porColumna ? MSFlexGrid1->TextMatrix(0, columna) : QString();
+    // A column without a name (the row numbers, the spare column of an empty result) is no field to
+    // sort by, and "[]" no column to the server: the order in force and its column stay.
+    if (!porColumna || !nombre.trimmed().isEmpty()) {
+        ColumnaOrden_ = columna;
+        const QString E = porColumna ? EquiCampo(u'[' + nombre + u']', false) : QString();
+        OrderBy_ = sen::ArmarOrden(sql_, OrderBy_, OrdenSent_, Order_, E);
+    }
     StatusBar1->Panels(1).setText(QStringLiteral(" Orden: ") + OrderBy_);
 }
 
@@ -1196,6 +1199,25 @@ void VxDbGridUDB::CboRegistros_Click()
     CargarPaginas();
 }
 
+bool VxDbGridUDB::TeclaTamanioPagina(const QKeyEvent& tecla)
+{
+    switch (tecla.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: ConfirmaTamanioPagina(); return true;
+    // Keys that type nothing go on as the box has them: Tab and Esc leave it choosing nothing,
+    // Delete removes digits.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete: return false;
+    default: break;
+    }
+    // Only digits may be typed; every other character, Backspace and control characters included,
+    // is dropped.
+    const QString texto = tecla.text();
+    return !texto.isEmpty() && !(texto.size() == 1 && texto[0] >= u'0' && texto[0] <= u'9');
+}
+
 void VxDbGridUDB::ConfirmaTamanioPagina()
 {
     const double v = rt::Val(CboRegistros->currentText());
@@ -1235,6 +1257,11 @@ void VxDbGridUDB::ActualizarControles()
             MSFlexGrid1->setCellBackColor(kColorAscendente);
         else if (OrdenSent_ == 2)
             MSFlexGrid1->setCellBackColor(kColorDescendente);
+        // The row-number column names no field: left there (after every load), the current column
+        // would disagree with the cell the focus mark shows and a sort would name no column. The
+        // current column is the first data column then, where the mark is.
+        if (ColumnaOrden_ < MSFlexGrid1->FixedCols() && MSFlexGrid1->FixedCols() < MSFlexGrid1->Cols())
+            MSFlexGrid1->setCol(MSFlexGrid1->FixedCols());
     }
     for (int c = 0; c < MSFlexGrid1->Cols(); ++c)
         if (MSFlexGrid1->ColWidth(c) == 0)

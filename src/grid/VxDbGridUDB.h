@@ -18,6 +18,7 @@
 #include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -219,6 +220,8 @@ public:
     // The names of the columns the grid shows now, comma-separated, for the chooser to tick.
     QString ColumnasMostradas() const;
     void ImgOrdenN_Click();
+    // A key in the page-size box: true when the box must not have it.
+    bool TeclaTamanioPagina(const QKeyEvent& tecla);
     // The typed page size confirmed with Enter.
     void ConfirmaTamanioPagina();
     void BuscarTexto();

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/VbText.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/data/Command.h"
 #include "session/Twips.h"
 
@@ -68,6 +69,8 @@ const QStringList& clavesDeMensaje()
     return claves;
 }
 
+bool EsEnter(const QKeyEvent& tecla) { return tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter; }
+
 }  // namespace
 
 BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent)
@@ -80,6 +83,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget* parent) : QWidget(parent)
     TxtBusqueda->setFont(fuente);
     LstBusqueda = new QListWidget(this);
     LstBusqueda->setObjectName(QStringLiteral("LstBusqueda"));
+    ctl::MarcaElFocoSinFilas(*LstBusqueda);
     IMGOK = imagenBoton(this, "IMGOK", 'v');
     imgMas = imagenBoton(this, "imgMas", '+');
     ImgX = imagenBoton(this, "ImgX", 'x');
@@ -331,7 +335,7 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event)
                 TxtBusqueda_KeyDown(40);
                 return true;
             }
-            if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            if (EsEnter(*tecla)) {
                 TxtBusqueda_KeyPress(13);
                 return true;
             }
@@ -341,13 +345,13 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (watched == LstBusqueda) {
-            if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            if (EsEnter(*tecla)) {
                 ObtieneCodigo(false);
                 return true;
             }
         } else {
             for (std::size_t i = 0; i < OptDia.size(); ++i)
-                if (watched == OptDia[i] && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
+                if (watched == OptDia[i] && EsEnter(*tecla)) {
                     rt::pasos::ejecutaIgnorando({[&] { ObtieneCodigo(false); }});
                     return true;
                 }

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pasos.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/data/Recordset.h"
 #include "platform/maker/Utilidades.h"
 #include "session/ModErrores.h"
@@ -105,6 +106,7 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     CmbSearch->lineEdit()->installEventFilter(this);
     TreeV = new QTreeWidget(panel);
     TreeV->setHeaderHidden(true);
+    ctl::MarcaElFocoSinFilas(*TreeV);
     TreeV->setGeometry(0, Px(330), Px(5895), Px(3705));
     auto* marco = new QFrame(this);
     marco->setGeometry(0, Px(4095), Px(6180), Px(615));

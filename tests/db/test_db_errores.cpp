@@ -241,9 +241,10 @@ TEST_F(Reconexion, UnEnterAlAparecerLaVentanaNoPulsaNingunBoton)
     EXPECT_EQ(esperas, std::vector<int>(11, 500));
 }
 
-// The clerk Tabs to "Reintentar" on a series' last attempt and presses Enter. The next series disables
-// that button while it has the focus: the focus stays in the window, so a second Enter ends nothing;
-// Esc does not hide the window either, and the attempts go on until the link is back.
+// The clerk Tabs to "Reintentar" on a series' last attempt and presses Enter. The next series turns
+// that button off while it has the focus: the focus stays on it, where the clerk sees it, and a second
+// Enter presses nothing; Esc does not hide the window either, and the attempts go on until the link is
+// back.
 TEST_F(Reconexion, NiUnSegundoEnterNiEscCierranNiOcultanLaVentana)
 {
     o().gCnn.simulateConnectionLoss(14);  // the silent attempt, a whole series and three attempts more
@@ -283,7 +284,7 @@ TEST_F(Reconexion, NiUnSegundoEnterNiEscCierranNiOcultanLaVentana)
     EXPECT_NO_THROW(o().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CAJAS"), rs));
     EXPECT_TRUE(rs.isOpen());
     EXPECT_EQ(focoTrasTab, QStringLiteral("CmdReintentar"));
-    EXPECT_EQ(focoTrasReintentar, QStringLiteral("frmReconectar"));
+    EXPECT_EQ(focoTrasReintentar, QStringLiteral("CmdReintentar"));
     EXPECT_EQ(cerrarPulsado, 0);
     EXPECT_TRUE(visibleTrasEsc);
     EXPECT_EQ(esperas, std::vector<int>(13, 500)) << "the attempts went on until the link came back";

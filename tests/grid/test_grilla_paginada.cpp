@@ -121,7 +121,9 @@ TEST_F(Grilla, PageSizeBoxTakesDigitsOnlyAndBoundsTheTypedSize)
 {
     auditoria(A, 12);
     carga(Historial(A));
-    QLineEdit* caja = grilla->CboRegistros->lineEdit();
+    // The keys go to the box, which has the focus and hands them to its edit line itself.
+    QComboBox* registros = grilla->CboRegistros;
+    QLineEdit* caja = registros->lineEdit();
     struct Caso {
         QString tecleado;
         QString mensaje;  // "" for none
@@ -137,12 +139,12 @@ TEST_F(Grilla, PageSizeBoxTakesDigitsOnlyAndBoundsTheTypedSize)
     };
     for (const Caso& c : casos) {
         caja->clear();
-        grilla->CboRegistros->setFocus();
-        QTest::keyClicks(caja, c.tecleado);
+        registros->setFocus();
+        QTest::keyClicks(registros, c.tecleado);
         EXPECT_TRUE(caja->text().isEmpty() || caja->text().toLongLong() >= 0) << caja->text().toStdString();
         if (!c.mensaje.isEmpty()) dialogos->answer(ui::vbOK);
         const std::size_t antes = dialogos->shown().size();
-        QTest::keyClick(caja, Qt::Key_Return);
+        QTest::keyClick(registros, Qt::Key_Return);
         if (c.mensaje.isEmpty()) {
             EXPECT_EQ(dialogos->shown().size(), antes);
         } else {
@@ -155,16 +157,33 @@ TEST_F(Grilla, PageSizeBoxTakesDigitsOnlyAndBoundsTheTypedSize)
     }
     // Backspace is dropped as well; a number typed without Enter is not taken.
     caja->setText(QStringLiteral("12"));
-    QTest::keyClick(caja, Qt::Key_Backspace);
+    QTest::keyClick(registros, Qt::Key_Backspace);
     EXPECT_EQ(caja->text(), QStringLiteral("12"));
     EXPECT_EQ(grilla->PageSize(), 1);
+    // The keypad's Enter confirms as Enter does; a pasted text that is not all digits never arrives.
+    caja->setText(QStringLiteral("6"));
+    QTest::keyClick(registros, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(grilla->PageSize(), 6);
+    EXPECT_EQ(grilla->UltimaPagina(), 2);
+    caja->clear();
+    caja->insert(QStringLiteral("1a"));
+    EXPECT_EQ(caja->text(), QString());
+    caja->setText(QStringLiteral("1"));
+    QTest::keyClick(registros, Qt::Key_Return);
+    ASSERT_EQ(grilla->PageSize(), 1);
     // Nor is one that names an entry of the list when the focus leaves the box: the focus goes on.
     grilla->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grilla.get()));
-    grilla->CboRegistros->setFocus(Qt::TabFocusReason);
+    registros->setFocus(Qt::TabFocusReason);
     caja->setText(QStringLiteral("20"));
     grilla->txtBuscar->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(QApplication::focusWidget(), grilla->txtBuscar);
+    EXPECT_EQ(grilla->PageSize(), 1);
+    EXPECT_EQ(grilla->UltimaPagina(), 12);
+    // Esc chooses nothing either.
+    registros->setFocus(Qt::TabFocusReason);
+    caja->setText(QStringLiteral("7"));
+    QTest::keyClick(registros, Qt::Key_Escape);
     EXPECT_EQ(grilla->PageSize(), 1);
     EXPECT_EQ(grilla->UltimaPagina(), 12);
     // A size picked from the list reloads at once.

@@ -311,6 +311,44 @@ TEST(FlexGrid, LaCeldaActualLlevaMarcaMientrasLaGrillaTieneElFoco)
     }
 }
 
+// A current cell the program left on the header (as the paged grid leaves it after each page) is
+// walked from the marked cell: the first arrow moves the mark, never spent reaching it.
+TEST(FlexGrid, LasFlechasPartenDeLaCeldaMarcada)
+{
+    struct Caso {
+        const char* nombre;
+        int fila;  // the current cell the program sets
+        int columna;
+        Qt::Key tecla;
+        int filaLuego;
+        int columnaLuego;
+    };
+    const std::vector<Caso> casos{
+        {"Down from the corner", 0, 0, Qt::Key_Down, 2, 1},    {"Right from the corner", 0, 0, Qt::Key_Right, 1, 2},
+        {"Down from a header cell", 0, 2, Qt::Key_Down, 2, 2}, {"Right from a row number", 3, 0, Qt::Key_Right, 3, 2},
+        {"Down from a data cell", 2, 2, Qt::Key_Down, 3, 2},
+    };
+    QWidget ventana;
+    auto* g = new ctl::FlexGrid(&ventana);
+    g->setCols(4);
+    g->setRows(5);
+    g->setFixedCols(1);
+    ventana.resize(400, 300);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    QApplication::processEvents();  // the focus the activation gave settled
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        g->setRow(c.fila);
+        g->setCol(c.columna);
+        g->setFocus();
+        ASSERT_TRUE(g->hasFocus());
+        QTest::keyClick(g, c.tecla);
+        QApplication::processEvents();
+        EXPECT_EQ(std::pair(g->Row(), g->Col()), std::pair(c.filaLuego, c.columnaLuego));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tipos, Grillas,
     ::testing::Values(std::pair<const char*, Fabrica>{"Memoria", [] { return std::make_unique<ctl::GrillaMemoria>(); }},

@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -82,10 +84,36 @@ inline std::string FaltaDeParada(const QWidget* w)
     return {};
 }
 
+// What the screen shows of a part of the control (the whole control when no part is given), read back
+// from the X server once the control's painting has reached it.
+inline QImage EnPantalla(const QWidget& w, QRect parte = {}, int esperaMs = 50)
+{
+    if (parte.isNull()) parte = w.rect();
+    QApplication::processEvents();
+    if (esperaMs > 0) QTest::qWait(esperaMs);
+    QApplication::processEvents();
+    QScreen& pantalla = *w.screen();
+    const QPoint origen = w.mapToGlobal(parte.topLeft()) - pantalla.geometry().topLeft();
+    return pantalla.grabWindow(0, origen.x(), origen.y(), parte.width(), parte.height()).toImage();
+}
+
+// Tab pressed where the focus is until the control has it, as the clerk reaches it; false when a
+// whole walk never meets it.
+inline bool LlegaConTab(const QWidget& destino, int veces = 150)
+{
+    for (int i = 0; i < veces && QApplication::focusWidget() != &destino; ++i) {
+        if (QApplication::focusWidget() == nullptr) return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    return QApplication::focusWidget() == &destino;
+}
+
 // A Tab walk: its stops in order, and the fault of each stop seen when the focus was there.
 struct Vuelta {
     std::vector<QWidget*> paradas;
     std::string faltas;
+    std::string sinMarca;  // the stops that looked the same with the focus and without, one a line
     bool cerrada = false;  // it came back to where it started
 
     // The stops, one a line, for the failure messages.
@@ -117,21 +145,37 @@ struct Vuelta {
 
 // The Tab (or Shift+Tab) walk from the control that has the focus until it comes back to it, at
 // most `veces` presses: a cycle that never comes back (a loop among some of the controls) ends there.
-inline Vuelta VueltaDeTab(bool adelante = true, int veces = 150)
+// With `miraMarcas`, each stop is also read from the screen while it has the focus, reached by a key,
+// and once the next Tab has taken the focus on: a stop that looks the same both times is noted in
+// `sinMarca`. The stop the walk starts from is read with the focus when the walk comes back to it.
+inline Vuelta VueltaDeTab(bool adelante = true, int veces = 150, bool miraMarcas = false)
 {
     Vuelta vuelta;
     const auto anota = [&vuelta](QWidget* w) {
         vuelta.paradas.push_back(w);
         if (const std::string falta = FaltaDeParada(w); !falta.empty()) vuelta.faltas += "\n  " + falta;
     };
+    const auto miraLaMarca = [&vuelta](const QWidget& parada, const QImage& conFoco, const QImage& sinFoco) {
+        if (conFoco == sinFoco) vuelta.sinMarca += "\n  " + NombreDe(&parada);
+    };
     QWidget* inicio = QApplication::focusWidget();
+    QImage inicioSinFoco;
     anota(inicio);
     for (int i = 0; i < veces && inicio != nullptr; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), adelante ? Qt::Key_Tab : Qt::Key_Backtab,
+        QWidget* actual = QApplication::focusWidget();
+        const QImage conFoco = miraMarcas && actual != inicio ? EnPantalla(*actual, {}, 0) : QImage();
+        QTest::keyClick(actual, adelante ? Qt::Key_Tab : Qt::Key_Backtab,
                         adelante ? Qt::NoModifier : Qt::ShiftModifier);
         QApplication::processEvents();
         QWidget* siguiente = QApplication::focusWidget();
+        if (miraMarcas && siguiente != actual) {
+            if (actual == inicio)
+                inicioSinFoco = EnPantalla(*actual, {}, 0);
+            else
+                miraLaMarca(*actual, conFoco, EnPantalla(*actual, {}, 0));
+        }
         if (siguiente == inicio) {
+            if (miraMarcas && !inicioSinFoco.isNull()) miraLaMarca(*inicio, EnPantalla(*inicio, {}, 0), inicioSinFoco);
             vuelta.cerrada = true;
             return vuelta;
         }

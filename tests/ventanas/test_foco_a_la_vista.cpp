@@ -3,7 +3,8 @@
 // the voucher picker as no field had the focus yet; a cycle of Tabs on each tab, and through the
 // special application frame, stops only on controls in sight, never on the area that scrolls the
 // window; "Cerrar" of that frame leaves the focus on a control in sight; keys that reach that area
-// never scroll the window. The windows F5 and the commands open walk the same way.
+// never scroll the window. The windows F5 and the commands open walk the same way. Every stop shows it
+// has the focus: an empty list too, and the history grid marks the column it will sort by.
 #include "LetraDelEstilo.h"
 #include "ParadasDeTab.h"
 #include "Recorrido.h"
@@ -22,7 +23,10 @@
 #include "lots/FrmCargaLotesySeries.h"
 #include "lots/FrmLoteyPosicion.h"
 #include "platform/controls/CommandButton.h"
+#include "platform/controls/FlexGrid.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/SSTab.h"
+#include "platform/controls/StatusBar.h"
 #include "session/Lbf_CtrlDisplay.h"
 #include "vouchers/FrmConsComprobantes.h"
 #include "vouchers/FrmCtrlCargosReales.h"
@@ -33,6 +37,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -78,8 +83,9 @@ protected:
             Muestra(d);
             d.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 5000)) << donde;
-            const Vuelta vuelta = VueltaDeTab();
+            const Vuelta vuelta = VueltaDeTab(true, 150, true);
             EXPECT_TRUE(vuelta.faltas.empty()) << donde << ":" << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.sinMarca, "") << donde << ": stops that do not show the focus";
             EXPECT_EQ(vuelta.repetidas(), "") << donde << "\nwalk:" << vuelta.camino();
             d.hide();
             return 0;
@@ -122,8 +128,9 @@ TEST_P(FocoEnLaMesa, EnCadaPestanaLaVueltaDeTabSoloParaEnControlesALaVista)
         franja.setFocus(Qt::TabFocusReason);
         std::vector<Vuelta> vueltas;
         for (const bool adelante : {true, false}) {
-            const Vuelta& vuelta = vueltas.emplace_back(VueltaDeTab(adelante));
+            const Vuelta& vuelta = vueltas.emplace_back(VueltaDeTab(adelante, 150, adelante));
             EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.sinMarca, "") << "stops that do not show the focus";
             EXPECT_TRUE(vuelta.cerrada) << "the walk never came back to the tab strip:" << vuelta.camino();
             EXPECT_GT(vuelta.paradas.size(), 2u) << vuelta.camino();
             EXPECT_EQ(vuelta.repetidas(), "") << "\nwalk:" << vuelta.camino();
@@ -230,6 +237,77 @@ TEST_P(FocoEnLaMesa, LasVentanasQueAbreLaMesaSeRecorrenSinParadasOcultas)
     EXPECT_EQ(modales.size(), 4u);
 }
 
+// The list as the screen shows it when Tab reaches it and once the next Tab has taken the focus on.
+std::pair<QImage, QImage> ConYSinFoco(QAbstractItemView& lista)
+{
+    if (!LlegaConTab(lista)) {
+        ADD_FAILURE() << "Tab never reaches " << NombreDe(&lista);
+        return {};
+    }
+    const QImage conFoco = EnPantalla(lista);
+    QTest::keyClick(&lista, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &lista);
+    return {conFoco, EnPantalla(lista)};
+}
+
+TEST_P(FocoEnLaMesa, LasListasVaciasDeAplicacionMuestranQueTienenElFoco)
+{
+    muestraPestania(1);
+    esperaActiva();
+    campo("CUENTA")->setFocus(Qt::TabFocusReason);
+    for (const bool izquierda : {true, false}) {
+        ctl::ListView& vacia = lista(izquierda);
+        ASSERT_EQ(vacia.Count(), 0);
+        const auto [conFoco, sinFoco] = ConYSinFoco(vacia);
+        EXPECT_NE(conFoco, sinFoco) << NombreDe(&vacia) << " looks the same with the focus and without";
+    }
+}
+
+// After a load the grid's current column is the first data column, where the dotted mark shows: a sort
+// names that column, and the first arrow moves the mark.
+TEST_P(FocoEnLaMesa, LaGrillaDelHistorialMarcaLaColumnaPorLaQueOrdena)
+{
+    auditoria(QStringLiteral("CLI-FOCO"), 7);
+    muestraPestania(2);
+    campo("CUENTAhistorial")->setText(QStringLiteral("CLI-FOCO"));
+    control<QPushButton>("CmdCargarHistorial")->click();
+    auto& grilla = *control<grid::VxDbGridUDB>("VxDbGrid1");
+    ctl::FlexGrid& celdas = *grilla.MSFlexGrid1;
+    ASSERT_GT(celdas.Rows(), 2);
+    esperaActiva();
+    const auto celda = [&celdas](int columna) {
+        return EnPantalla(*celdas.viewport(), celdas.visualRect(celdas.model()->index(1, columna)));
+    };
+    const auto marcada = [&](int columna) {
+        campo("CUENTAhistorial")->setFocus(Qt::TabFocusReason);
+        const QImage sinFoco = celda(columna);
+        celdas.setFocus(Qt::TabFocusReason);
+        return celda(columna) != sinFoco;
+    };
+    EXPECT_EQ(celdas.Col(), 1);
+    EXPECT_EQ(celdas.TextMatrix(0, celdas.Col()), QStringLiteral("CUENTA"));
+    EXPECT_TRUE(marcada(1)) << "no mark on the current column's cell";
+    EXPECT_FALSE(marcada(2));
+    EXPECT_FALSE(marcada(0)) << "the row numbers carry no mark";
+    // The sort buttons sort by the column the mark shows.
+    grilla.ImgOrdenAsc->click();
+    EXPECT_EQ(grilla.StatusBar1->Panels(1).Text(), QStringLiteral(" Orden:  Order by [CUENTA] Asc "));
+    EXPECT_EQ(grilla.OrderBy(), QStringLiteral(" Order by [CUENTA] Asc "));
+    EXPECT_EQ(celdas.Col(), 1);
+    // The first Right arrow moves the mark on.
+    celdas.setFocus(Qt::TabFocusReason);
+    pulsa(Qt::Key_Right);
+    EXPECT_EQ(celdas.Col(), 2);
+    EXPECT_TRUE(marcada(2));
+    EXPECT_FALSE(marcada(1));
+    // Each page shown leaves the current cell on the header, marked on the first row: the first Down
+    // moves the mark a row down.
+    grilla.cmdSiguiente->click();
+    celdas.setFocus(Qt::TabFocusReason);
+    pulsa(Qt::Key_Down);
+    EXPECT_EQ(std::pair(celdas.Row(), celdas.Col()), std::pair(2, 2));
+}
+
 // Every other window of the family, shown on its own at the smallest and the largest style font: the
 // focus it opens with and its Tab walk, each stop met once and Shift+Tab walking it back.
 class FocoEnLaFamilia : public wbtest::Ventana, public ::testing::WithParamInterface<int> {
@@ -286,14 +364,70 @@ TEST_P(FocoEnLaFamilia, AbrenConElFocoALaVistaYSuVueltaDeTabSoloParaEnControles)
         QWidget* alAbrir = QApplication::focusWidget();
         EXPECT_TRUE(alAbrir == v.get() || FaltaDeParada(alAbrir).empty()) << FaltaDeParada(alAbrir);
         if (alAbrir == v.get()) QTest::keyClick(alAbrir, Qt::Key_Tab);
-        const Vuelta vuelta = VueltaDeTab();
+        const Vuelta vuelta = VueltaDeTab(true, 150, true);
         EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
+        EXPECT_EQ(vuelta.sinMarca, "") << "stops that do not show the focus";
         EXPECT_FALSE(vuelta.paradas.empty());
         EXPECT_EQ(vuelta.repetidas(), "") << "\nwalk:" << vuelta.camino();
         const Vuelta atras = VueltaDeTab(false);
         EXPECT_TRUE(atras.faltas.empty()) << atras.faltas << "\nwalk:" << atras.camino();
         EXPECT_TRUE(vuelta.esElRevesDe(atras)) << "Tab:" << vuelta.camino() << "\nShift+Tab:" << atras.camino();
         v->hide();
+    }
+}
+
+TEST_P(FocoEnLaFamilia, LaListaDeOfertasVaciaMuestraQueTieneElFoco)
+{
+    articulos::FrmArtAlta articulo;
+    Muestra(articulo);
+    articulo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&articulo, 5000));
+    auto& ofertas = *articulo.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    ASSERT_EQ(ofertas.topLevelItemCount(), 0);
+    const auto [conFoco, sinFoco] = ConYSinFoco(ofertas);
+    EXPECT_NE(conFoco, sinFoco) << "the offer list looks the same with the focus and without";
+}
+
+// "Reintentar" is off but at the last attempt of each series. Off when the window shows, Tab stops on
+// "Cerrar Sistema" alone, never on the window itself, which shows nothing. Turned off under the
+// clerk's focus, it keeps the focus and shows it, greyed, pressed by no key; the next Tab leaves it
+// for good until it is on again.
+TEST_P(FocoEnLaFamilia, LaReconexionConReintentarApagadoSoloParaEnControlesQueSeVen)
+{
+    for (const bool bajoElFoco : {false, true}) {
+        SCOPED_TRACE(bajoElFoco ? "turned off under the focus" : "off when shown");
+        db::frmReconectar reconexion;
+        reconexion.HabilitaReintentar(bajoElFoco);
+        Muestra(reconexion);
+        reconexion.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&reconexion, 5000));
+        QPushButton& reintentar = *reconexion.CmdReintentar;
+        if (bajoElFoco) {
+            ASSERT_TRUE(LlegaConTab(reintentar));
+            const QImage encendido = EnPantalla(reintentar);
+            reconexion.HabilitaReintentar(false);
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), &reintentar);
+            const QImage conFoco = EnPantalla(reintentar);
+            EXPECT_NE(conFoco, encendido) << "it does not look off";
+            for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(&reintentar, tecla);
+            EXPECT_FALSE(reconexion.Reintentar) << "a key pressed it while off";
+            QTest::keyClick(&reintentar, Qt::Key_Tab);
+            EXPECT_NE(EnPantalla(reintentar), conFoco) << "the focus it had does not show";
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QApplication::processEvents();
+        for (const bool adelante : {true, false}) {
+            const Vuelta vuelta = VueltaDeTab(adelante, 10);
+            EXPECT_TRUE(vuelta.faltas.empty()) << vuelta.faltas << "\nwalk:" << vuelta.camino();
+            EXPECT_EQ(vuelta.paradas, std::vector<QWidget*>{reconexion.cmdCancelar}) << vuelta.camino();
+        }
+        // The series' last attempt turns it on again: Tab reaches it.
+        reconexion.HabilitaReintentar(true);
+        EXPECT_TRUE(LlegaConTab(reintentar, 4));
+        reconexion.hide();
     }
 }
 

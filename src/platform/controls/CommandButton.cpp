@@ -1,6 +1,9 @@
 #include "CommandButton.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
+#include <QStyleOptionButton>
 
 namespace ctl {
 
@@ -11,6 +14,22 @@ CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton
 void CommandButton::keyPressEvent(QKeyEvent* event)
 {
     if (!PulsaConEnter(*this, *event)) QPushButton::keyPressEvent(event);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionButton opcion;
+    initStyleOption(&opcion);
+    const QRect marco = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opcion, this);
+    QPen trazo(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    trazo.setCosmetic(true);
+    QPainter pintor(this);
+    pintor.setRenderHint(QPainter::Antialiasing, false);
+    pintor.setPen(trazo);
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawRect(marco.adjusted(0, 0, -1, -1));
 }
 
 bool PulsaConEnter(QAbstractButton& boton, QKeyEvent& tecla)

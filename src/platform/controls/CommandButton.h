@@ -5,7 +5,9 @@
 // auto-default, and an auto-default button becomes the dialog's default once it has the focus, so
 // Enter in a field would press it: the windows keep auto-default off and this button takes Enter
 // itself. A window's event filter still sees the key before the button does, so a window that gives
-// Enter another meaning on a control keeps it. Everything else is Qt's push button.
+// Enter another meaning on a control keeps it. Once the keyboard has moved the focus in its window, a
+// focused button carries a dotted focus rectangle inside its edge, as there: the default button's
+// outline alone looks the same with the focus and without. Everything else is Qt's push button.
 #include <QPushButton>
 
 class QAbstractButton;
@@ -22,6 +24,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Enter and the keypad's Enter on a focused button, for the command button and the tool button:

@@ -266,6 +266,22 @@ private:
     int pendingRight_ = 0;
 };
 
+namespace {
+// The keys with which the view walks its cells (the page keys belong to the host).
+bool MueveLaCelda(int tecla)
+{
+    switch (tecla) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 // Paints the cells as the flex grid does: fixed cells are headers, never shown as current or selected;
 // the current cell carries a dotted focus rectangle while the grid has the focus. The style's own focus
 // frame is not used: some styles draw it faintly or only after a key moved the focus.
@@ -536,6 +552,15 @@ QModelIndex FlexGrid::celdaConMarca() const
     return model_->index(fila, columna);
 }
 
+void FlexGrid::parteDeLaMarca()
+{
+    // A current cell the program left on a header shows its mark on the nearest data cell: a key that
+    // moves the current cell starts from there, where the user sees it, and the first arrow is never
+    // spent reaching the cell already marked.
+    const QModelIndex marca = celdaConMarca();
+    if (marca.isValid() && esFija(row_, col_)) moveTo(marca.row(), marca.column());
+}
+
 void FlexGrid::muestraMarca()
 {
     // The marked cell need not be the view's current one, whose change alone repaints.
@@ -676,6 +701,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    if (MueveLaCelda(event->key())) parteDeLaMarca();
     short codigo = CodigoTecla(event->key());
     short shift = Mayusculas(event->modifiers());
     emit KeyDown(codigo, shift);

@@ -126,7 +126,8 @@ private:
     bool esFija(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
     // The cell that shows the focus mark while the grid has the focus (invalid when none can).
     QModelIndex celdaConMarca() const;
-    void muestraMarca();  // repaints the focus mark where the current cell moved
+    void muestraMarca();    // repaints the focus mark where the current cell moved
+    void parteDeLaMarca();  // a current cell left on a header goes to the marked cell
     void checkCell(int row, int col) const;
     void moveTo(int row, int col);
     void showCurrent() const;  // the view's current cell and selection on (row_, col_)

@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/RuntimeError.h"
 #include "platform/Variant.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/controls/TextoCelda.h"
 
 #include <QFont>
@@ -298,6 +299,7 @@ ListView::ListView(QWidget* parent)
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(kFlushIntervalMs);
     connect(&flushTimer_, &QTimer::timeout, this, &ListView::flush);
+    MarcaElFocoSinFilas(*this);
 }
 
 ListView::~ListView() = default;

@@ -1,0 +1,66 @@
+#include "MarcaDeFoco.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+
+namespace ctl {
+namespace {
+
+class MarcaSinFilas final : public QObject {
+public:
+    explicit MarcaSinFilas(QAbstractItemView& lista) : QObject(&lista), lista_(lista)
+    {
+        lista.installEventFilter(this);
+        lista.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == &lista_) {
+            if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) lista_.viewport()->update();
+            return false;
+        }
+        if (objeto != lista_.viewport() || evento->type() != QEvent::Paint || pintando_ || !SinFilasConFoco())
+            return false;
+        // The list paints itself first (this filter sees that painting go by), then the mark goes on top.
+        pintando_ = true;
+        QCoreApplication::sendEvent(lista_.viewport(), evento);
+        pintando_ = false;
+        Marca();
+        return true;
+    }
+
+private:
+    bool SinFilasConFoco() const
+    {
+        const QAbstractItemModel* modelo = lista_.model();
+        return lista_.hasFocus() && (modelo == nullptr || modelo->rowCount(lista_.rootIndex()) == 0);
+    }
+
+    void Marca() const
+    {
+        QWidget& area = *lista_.viewport();
+        const int alto = lista_.fontMetrics().height() + 4;
+        QPen trazo(area.palette().color(QPalette::Text), 1, Qt::DotLine);
+        trazo.setCosmetic(true);
+        QPainter pintor(&area);
+        pintor.setRenderHint(QPainter::Antialiasing, false);
+        pintor.setPen(trazo);
+        pintor.setBrush(Qt::NoBrush);
+        pintor.drawRect(QRect(1, 1, area.width() - 3, std::min(alto, area.height() - 3)));
+    }
+
+    QAbstractItemView& lista_;
+    bool pintando_ = false;
+};
+
+}  // namespace
+
+void MarcaElFocoSinFilas(QAbstractItemView& lista) { new MarcaSinFilas(lista); }
+
+}  // namespace ctl
