@@ -9,6 +9,9 @@
 // pair comes in two writes a moment apart, as from a busy server, where the toolkit's reading of it
 // as a new stroke is sure to happen. The key may also be held on the server's own keyboard, whose
 // auto-repeat then sends the repeats, as xdotool's keydown and keyup do.
+#include "platform/Dialogs.h"
+
+#include <QStringList>
 #include <QThread>
 
 #include <chrono>
@@ -20,6 +23,27 @@
 #include <xcb/xtest.h>
 
 namespace ventanas {
+
+// The boxes on screen, as the program shows them, each noted: the boxes a held key may meet.
+class CajasEnPantalla final : public ui::DialogService {
+public:
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        mensajes << prompt;
+        return pantalla_.messageBox(prompt, buttons, title);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        mensajes << prompt;
+        return pantalla_.inputBox(prompt, title, defaultText);
+    }
+    int showModal(QDialog& dialog) override { return pantalla_.showModal(dialog); }
+
+    QStringList mensajes;
+
+private:
+    ui::ScreenDialogs pantalla_;
+};
 
 inline constexpr std::uint32_t SimboloEnter = 0xff0d;         // XK_Return
 inline constexpr std::uint32_t SimboloEnterTeclado = 0xff8d;  // XK_KP_Enter

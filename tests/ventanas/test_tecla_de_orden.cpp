@@ -30,27 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The boxes on screen, as the program shows them, each noted.
-class CajasEnPantalla final : public ui::DialogService {
-public:
-    int messageBox(const QString& prompt, int buttons, const QString& title) override
-    {
-        mensajes << prompt;
-        return pantalla_.messageBox(prompt, buttons, title);
-    }
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
-    {
-        mensajes << prompt;
-        return pantalla_.inputBox(prompt, title, defaultText);
-    }
-    int showModal(QDialog& dialog) override { return pantalla_.showModal(dialog); }
-
-    QStringList mensajes;
-
-private:
-    ui::ScreenDialogs pantalla_;
-};
-
 // Sees every key of the held one as the window system hands it over, ahead of the program's own
 // filters: the key has settled once it is up and nothing of it came for a moment.
 class OidoDeTecla final : public QObject {

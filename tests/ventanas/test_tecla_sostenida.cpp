@@ -21,27 +21,6 @@
 namespace ventanas {
 namespace {
 
-// The boxes on screen, as the program shows them, each noted.
-class CajasEnPantalla final : public ui::DialogService {
-public:
-    int messageBox(const QString& prompt, int buttons, const QString& title) override
-    {
-        mensajes << prompt;
-        return pantalla_.messageBox(prompt, buttons, title);
-    }
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
-    {
-        mensajes << prompt;
-        return pantalla_.inputBox(prompt, title, defaultText);
-    }
-    int showModal(QDialog& dialog) override { return pantalla_.showModal(dialog); }
-
-    QStringList mensajes;
-
-private:
-    ui::ScreenDialogs pantalla_;
-};
-
 struct TeclaX {
     const char* nombre;
     std::uint32_t simbolo;
