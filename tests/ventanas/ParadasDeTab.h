@@ -85,16 +85,18 @@ inline std::string FaltaDeParada(const QWidget* w)
 }
 
 // What the screen shows of a part of the control (the whole control when no part is given), read back
-// from the X server once the control's painting has reached it.
+// from the X server once the control's painting has reached it. Read from the control's own window,
+// in the window's coordinates: where the window manager placed a window reaches the program a moment
+// after it is shown, and until then a place on the whole screen would name some other spot.
 inline QImage EnPantalla(const QWidget& w, QRect parte = {}, int esperaMs = 50)
 {
     if (parte.isNull()) parte = w.rect();
     QApplication::processEvents();
     if (esperaMs > 0) QTest::qWait(esperaMs);
     QApplication::processEvents();
-    QScreen& pantalla = *w.screen();
-    const QPoint origen = w.mapToGlobal(parte.topLeft()) - pantalla.geometry().topLeft();
-    return pantalla.grabWindow(0, origen.x(), origen.y(), parte.width(), parte.height()).toImage();
+    const QWidget& ventana = *w.window();
+    const QPoint origen = w.mapTo(&ventana, parte.topLeft());
+    return w.screen()->grabWindow(ventana.winId(), origen.x(), origen.y(), parte.width(), parte.height()).toImage();
 }
 
 // Tab pressed where the focus is until the control has it, as the clerk reaches it; false when a
