@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the demo need (Debian 12). Safe to run again.
 set -euo pipefail
 PACKAGES=(
-  g++ cmake ninja-build pkg-config ccache clang-format clang-tidy
+  g++ cmake ninja-build pkg-config ccache lld clang-format clang-tidy
   qt6-base-dev libqt6sql6-odbc libqt6sql6-sqlite qt6-translations-l10n
   libsqlite3-dev sqlite3 unixodbc-dev tdsodbc libsqliteodbc
   libxlsxwriter-dev libsodium-dev zlib1g-dev

@@ -42,6 +42,7 @@ echo "The sanitizer build beside the suite ($(grep -c '^\[' "$asan_log") steps);
 scripts/build.sh asan
 
 # Leak checking is off: Qt keeps its plugin, font and locale caches until exit on purpose, which the
-# leak checker would report from every test program.
+# leak checker would report from every test program. The checks of the repository's sources and scripts
+# (label "sources") find there what they found in the first run, and are left out.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900 -LE '^sources$'

@@ -44,7 +44,7 @@ QString leido(const QString& texto)
     return v.esVacio() ? QStringLiteral("<nada>") : muestra(v);
 }
 
-struct Caso {
+struct CasoJson {
     const char* texto;
     const char* resultado;
     const char* problemas;
@@ -52,7 +52,7 @@ struct Caso {
 
 TEST(JsonReader, ReadsTheFormsTheServicesSend)
 {
-    const Caso casos[] = {
+    const CasoJson casos[] = {
         {R"({"n":1,"a":[1,2,{"x":null}]})", R"({n:1,a:[1,2,{x:null}]})", ""},
         {"", "<nada>", "Invalid JSON"},
         {"abc", "<nada>", "Invalid JSON"},
@@ -73,7 +73,7 @@ TEST(JsonReader, ReadsTheFormsTheServicesSend)
         {"[12345678901234567890.123456789012]", "[12345678901234567890.123456789]", ""},
         {"[true,false,null]", "[true,false,null]", ""},
     };
-    for (const Caso& c : casos) {
+    for (const CasoJson& c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(leido(QString::fromUtf8(c.texto)), QString::fromUtf8(c.resultado));
         EXPECT_EQ(JsonLastError(), QString::fromUtf8(c.problemas));
@@ -82,7 +82,7 @@ TEST(JsonReader, ReadsTheFormsTheServicesSend)
 
 TEST(JsonReader, LeavesOneLinePerProblem)
 {
-    const Caso casos[] = {
+    const CasoJson casos[] = {
         {"{\"a\":1,}", "{a:1,}:~}", "Missing '}': {\"a\":1,}\r\n"},
         {"[1,2,]", "[1,2]", "Type mismatch: ]\r\n"},
         {"{\"a\":1,\"a\":2}", "{a:1}", "This key is already associated with an element of this collection: a\r\n"},
@@ -103,7 +103,7 @@ TEST(JsonReader, LeavesOneLinePerProblem)
          "Invalid null value at position 3 : nul],2]\r\nInvalid null value at position 3 : nul],2]\r\n"},
         {"{\"a\":nul}", "{a:~,nul}:~}", "Invalid null value at position 6 : nul}\r\nMissing '}': {\"a\":nul}\r\n"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoJson& c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(leido(QString::fromUtf8(c.texto)), QString::fromUtf8(c.resultado));
         EXPECT_EQ(JsonLastError(), QString::fromUtf8(c.problemas));

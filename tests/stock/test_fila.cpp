@@ -19,7 +19,7 @@ protected:
     }
 };
 
-struct Caso {
+struct CasoFila {
     const char* nombre;
     const char* tc;
     short signo;
@@ -45,7 +45,7 @@ ArgumentosStock argumentosDeBase()
     return a;
 }
 
-QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
+QString armado(Fila& f, ctl::Grilla& g, const CasoFila& c, QString& fecha)
 {
     (void)f;
     g.setRows(2);
@@ -76,7 +76,7 @@ QString armado(Fila& f, ctl::Grilla& g, const Caso& c, QString& fecha)
 
 TEST_F(Fila, TextoDeLaFilaPorCaso)
 {
-    const Caso casos[] = {
+    const CasoFila casos[] = {
         {"venta, sin lote",
          "FC",
          -1,
@@ -164,7 +164,7 @@ TEST_F(Fila, TextoDeLaFilaPorCaso)
          "/2024','   1','   1','','A1','Tornillo',NULL,'',NULL,'S''9','UN',1,'','   5',0,0,10,0,0,'FC','000100"
          "012345A',99,10.5,0,'',1,0,0,0,'',0,'','   1','   1',1,1,2,4,0)"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoFila& c : casos) {
         QString fecha = QStringLiteral("15/03/2024");
         const QString texto = armado(*this, *grilla, c, fecha);
         EXPECT_EQ(texto, QString::fromUtf8(c.esperado)) << c.nombre;

@@ -19,7 +19,7 @@ using workbench::LecturaPartidas;
 using workbench::ParametrosCarga;
 using workbench::Partida;
 
-struct Lado {
+struct LadoEsperado {
     const char* cuenta;
     const char* proveedores;
     const char* personal;
@@ -54,12 +54,12 @@ TEST(FechaDeCampo, DiaPrimeroConLaReglaDeAniosDelPrograma)
 
 TEST(LadoDeCuenta, PorLosPrefijosSinDistinguirMayusculas)
 {
-    const std::vector<Lado> casos = {
+    const std::vector<LadoEsperado> casos = {
         {"PRO0001", "PRO", " ", true},  {"pro0001", "PRO", " ", true},    {"PRO0001", " PRO ", " ", true},
         {"CLI0001", "PRO", " ", false}, {"CLI0001", "", " ", true},       {"EMP0001", "PRO", "EMP", true},
         {"EMP0001", "PRO", "", false},  {"CLI0001", "PRO", "EMP", false}, {"EMP0001", "PRO", " ", false},
     };
-    for (const Lado& c : casos)
+    for (const LadoEsperado& c : casos)
         EXPECT_EQ(workbench::EsLadoCompras(QString::fromLatin1(c.cuenta), QString::fromLatin1(c.proveedores),
                                            QString::fromLatin1(c.personal)),
                   c.compras)

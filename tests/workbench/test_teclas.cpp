@@ -221,13 +221,13 @@ TEST_F(Teclas, DuranteUnaCargaF9YF2SeRechazanALaVista)
 // F9 pressed in it, the account field (which only turns read-only).
 TEST_F(Teclas, TrasLaCargaElFocoVuelveDondeEstaba)
 {
-    enum class Inicio { Clic, F9 };
+    enum class ComoCarga { Clic, F9 };
     struct Caso {
         const char* control;
-        Inicio inicio;
+        ComoCarga inicio;
     };
-    const std::array casos = {Caso{"cmdCargar", Inicio::Clic}, Caso{"chkOtRM", Inicio::F9},
-                              Caso{"cmbUnegocio", Inicio::F9}, Caso{"CUENTA", Inicio::F9}};
+    const std::array casos = {Caso{"cmdCargar", ComoCarga::Clic}, Caso{"chkOtRM", ComoCarga::F9},
+                              Caso{"cmbUnegocio", ComoCarga::F9}, Caso{"CUENTA", ComoCarga::F9}};
     muestraPestania(1);
     campo("CUENTA")->setText(cliente);
     for (const Caso& c : casos) {
@@ -236,7 +236,7 @@ TEST_F(Teclas, TrasLaCargaElFocoVuelveDondeEstaba)
                                                                    : testsupport::Control<QWidget>(*ventana, c.control);
         ventana->InicializaListas();  // each case's load is told from the last one's
         esperaActiva();
-        if (c.inicio == Inicio::Clic) {
+        if (c.inicio == ComoCarga::Clic) {
             QTest::mouseClick(control, Qt::LeftButton);
         } else {
             control->setFocus();
