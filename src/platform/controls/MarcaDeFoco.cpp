@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <algorithm>
 
 namespace ctl {
@@ -12,24 +13,26 @@ namespace {
 
 class MarcaSinFilas final : public QObject {
 public:
-    explicit MarcaSinFilas(QAbstractItemView& lista) : QObject(&lista), lista_(lista)
+    explicit MarcaSinFilas(QAbstractItemView& lista) : QObject(&lista), lista_(lista), area_(lista.viewport())
     {
         lista.installEventFilter(this);
-        lista.viewport()->installEventFilter(this);
+        area_->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
+        // Compared with the viewport kept at the start, never asked of the list: the events of the list's
+        // own destruction come by here once it is no longer a list.
         if (objeto == &lista_) {
-            if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) lista_.viewport()->update();
+            const bool foco = evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut;
+            if (foco && area_ != nullptr) area_->update();
             return false;
         }
-        if (objeto != lista_.viewport() || evento->type() != QEvent::Paint || pintando_ || !SinFilasConFoco())
-            return false;
+        if (objeto != area_ || evento->type() != QEvent::Paint || pintando_ || !SinFilasConFoco()) return false;
         // The list paints itself first (this filter sees that painting go by), then the mark goes on top.
         pintando_ = true;
-        QCoreApplication::sendEvent(lista_.viewport(), evento);
+        QCoreApplication::sendEvent(area_, evento);
         pintando_ = false;
         Marca();
         return true;
@@ -44,7 +47,7 @@ private:
 
     void Marca() const
     {
-        QWidget& area = *lista_.viewport();
+        QWidget& area = *area_;
         const int alto = lista_.fontMetrics().height() + 4;
         QPen trazo(area.palette().color(QPalette::Text), 1, Qt::DotLine);
         trazo.setCosmetic(true);
@@ -56,6 +59,7 @@ private:
     }
 
     QAbstractItemView& lista_;
+    QPointer<QWidget> area_;
     bool pintando_ = false;
 };
 
