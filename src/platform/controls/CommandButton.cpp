@@ -1,8 +1,9 @@
 #include "CommandButton.h"
 
+#include "platform/controls/MarcaDeFoco.h"
+
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPen>
 #include <QStyleOptionButton>
 
 namespace ctl {
@@ -23,13 +24,8 @@ void CommandButton::paintEvent(QPaintEvent* event)
     QStyleOptionButton opcion;
     initStyleOption(&opcion);
     const QRect marco = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opcion, this);
-    QPen trazo(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
-    trazo.setCosmetic(true);
     QPainter pintor(this);
-    pintor.setRenderHint(QPainter::Antialiasing, false);
-    pintor.setPen(trazo);
-    pintor.setBrush(Qt::NoBrush);
-    pintor.drawRect(marco.adjusted(0, 0, -1, -1));
+    DibujaMarcaDeFoco(pintor, marco.adjusted(0, 0, -1, -1), palette().color(QPalette::ButtonText));
 }
 
 bool PulsaConEnter(QAbstractButton& boton, QKeyEvent& tecla)

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include "platform/RuntimeError.h"
+#include "platform/controls/MarcaDeFoco.h"
 #include "platform/controls/TextoCelda.h"
 
 #include <QAbstractTableModel>
@@ -302,14 +303,8 @@ private:
     static void marca(QPainter& pintor, const QStyleOptionViewItem& celda)
     {
         const bool resaltada = celda.state.testFlag(QStyle::State_Selected);
-        QPen trazo(celda.palette.color(resaltada ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine);
-        trazo.setCosmetic(true);
-        pintor.save();
-        pintor.setRenderHint(QPainter::Antialiasing, false);
-        pintor.setPen(trazo);
-        pintor.setBrush(Qt::NoBrush);
-        pintor.drawRect(celda.rect.adjusted(0, 0, -1, -1));
-        pintor.restore();
+        DibujaMarcaDeFoco(pintor, celda.rect.adjusted(0, 0, -1, -1),
+                          celda.palette.color(resaltada ? QPalette::HighlightedText : QPalette::Text));
     }
 
     FlexGrid& grid_;

@@ -49,13 +49,9 @@ private:
     {
         QWidget& area = *area_;
         const int alto = lista_.fontMetrics().height() + 4;
-        QPen trazo(area.palette().color(QPalette::Text), 1, Qt::DotLine);
-        trazo.setCosmetic(true);
         QPainter pintor(&area);
-        pintor.setRenderHint(QPainter::Antialiasing, false);
-        pintor.setPen(trazo);
-        pintor.setBrush(Qt::NoBrush);
-        pintor.drawRect(QRect(1, 1, area.width() - 3, std::min(alto, area.height() - 3)));
+        DibujaMarcaDeFoco(pintor, QRect(1, 1, area.width() - 3, std::min(alto, area.height() - 3)),
+                          area.palette().color(QPalette::Text));
     }
 
     QAbstractItemView& lista_;
@@ -66,5 +62,17 @@ private:
 }  // namespace
 
 void MarcaElFocoSinFilas(QAbstractItemView& lista) { new MarcaSinFilas(lista); }
+
+void DibujaMarcaDeFoco(QPainter& pintor, const QRect& marco, const QColor& color)
+{
+    QPen trazo(color, 1, Qt::DotLine);
+    trazo.setCosmetic(true);
+    pintor.save();
+    pintor.setRenderHint(QPainter::Antialiasing, false);
+    pintor.setPen(trazo);
+    pintor.setBrush(Qt::NoBrush);
+    pintor.drawRect(marco);
+    pintor.restore();
+}
 
 }  // namespace ctl
