@@ -315,6 +315,9 @@ protected:
     void SetUp() override
     {
         Ventana::SetUp();
+        // These windows open on their own: the main window is not left behind them to take the keyboard.
+        ventana.reset();
+        QApplication::processEvents();
         ASSERT_TRUE(UsaLetraDelEstilo(programa.path(), GetParam()));
     }
     QTemporaryDir programa;
