@@ -85,7 +85,7 @@ QStringList SostieneEnSuTurno(const std::vector<GolpeSostenido>& golpes)
     int pulsacionesAntes = 0;
     std::atomic<bool> soltada = false;
     std::atomic<bool> enviada = false;
-    std::unique_ptr<std::thread> dedo;
+    std::unique_ptr<std::jthread> dedo;  // joined however the wait ends
     QStringList quedaron;
     bool terminado = false;
     QElapsedTimer reloj;
@@ -106,7 +106,7 @@ QStringList SostieneEnSuTurno(const std::vector<GolpeSostenido>& golpes)
                 soltada = false;
                 enviada = false;
                 pulsacionesAntes = oido.pulsaciones;
-                dedo = std::make_unique<std::thread>([&teclado, &soltada, &enviada, simbolo = golpe.simbolo] {
+                dedo = std::make_unique<std::jthread>([&teclado, &soltada, &enviada, simbolo = golpe.simbolo] {
                     enviada = teclado.SostieneEnElServidor(simbolo, 1500ms);
                     soltada = true;
                 });
@@ -346,6 +346,7 @@ TEST_F(OrdenSobreLaMesa, EscapeSostenidoEnElEditorSoloDescartaLoTecleado)
         SCOPED_TRACE(caso.nombre);
         finales.clear();
         std::unique_ptr<lots::DialogoGrilla> d = caso.crea();
+        ASSERT_GT(d->MSFlexGrid1->Rows(), 1);
         const QString titulo = d->windowTitle();
         const QString antes = d->MSFlexGrid1->TextMatrix(1, caso.columna);
         abre(*d);
