@@ -18,11 +18,9 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTreeWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
