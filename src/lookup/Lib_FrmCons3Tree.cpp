@@ -103,6 +103,9 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent)
     CmbSearch->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
     CmbSearch->setProperty("DataField", QStringLiteral("Descripcion"));
     CmbSearch->setGeometry(0, 0, Px(5895), Px(315));
+    // The keyboard reaches the box itself, which hands its keys to its line edit directly, past any
+    // filter; code and tests may address the line edit. Both are the search box.
+    CmbSearch->installEventFilter(this);
     CmbSearch->lineEdit()->installEventFilter(this);
     TreeV = new QTreeWidget(panel);
     TreeV->setHeaderHidden(true);
@@ -424,7 +427,8 @@ void Lib_FrmCons3Tree::Form_Unload()
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == CmbSearch->lineEdit() && evento->type() == QEvent::KeyPress) {
+    const bool caja = objeto == CmbSearch || objeto == CmbSearch->lineEdit();
+    if (caja && evento->type() == QEvent::KeyPress) {
         const int codigo = CodigoTecla(*static_cast<QKeyEvent*>(evento));
         if (codigo == 116 || codigo == 40 || codigo == 38 || codigo == 34 || codigo == 33) {
             CmbSearch_KeyDown(codigo);
