@@ -11,6 +11,10 @@
 // auto-repeat then sends the repeats, as xdotool's keydown and keyup do.
 #include "platform/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QStringList>
 #include <QThread>
 
@@ -184,6 +188,33 @@ private:
 
     xcb_connection_t* conexion_ = nullptr;
     xcb_window_t raiz_ = 0;
+};
+
+// Sees every key of the held one as the window system hands it over, ahead of the program's own
+// filters: the key has settled once it is up and nothing of it came for a moment.
+class OidoDeTecla final : public QObject {
+public:
+    OidoDeTecla() { qApp->installEventFilter(this); }
+    ~OidoDeTecla() override { qApp->removeEventFilter(this); }
+    OidoDeTecla(const OidoDeTecla&) = delete;
+    OidoDeTecla& operator=(const OidoDeTecla&) = delete;
+
+    bool Calma() const { return ultima_.isValid() && ultima_.elapsed() >= 150; }
+    int repeticiones = 0;
+
+protected:
+    bool eventFilter(QObject* receptor, QEvent* evento) override
+    {
+        const bool tecla = evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease;
+        if (tecla && evento->spontaneous() && !receptor->isWidgetType()) {
+            ultima_.start();
+            if (evento->type() == QEvent::KeyPress) ++repeticiones;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer ultima_;
 };
 
 }  // namespace ventanas

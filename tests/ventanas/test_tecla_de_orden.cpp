@@ -30,33 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sees every key of the held one as the window system hands it over, ahead of the program's own
-// filters: the key has settled once it is up and nothing of it came for a moment.
-class OidoDeTecla final : public QObject {
-public:
-    OidoDeTecla() { qApp->installEventFilter(this); }
-    ~OidoDeTecla() override { qApp->removeEventFilter(this); }
-    OidoDeTecla(const OidoDeTecla&) = delete;
-    OidoDeTecla& operator=(const OidoDeTecla&) = delete;
-
-    bool Calma() const { return ultima_.isValid() && ultima_.elapsed() >= 150; }
-    int repeticiones = 0;
-
-protected:
-    bool eventFilter(QObject* receptor, QEvent* evento) override
-    {
-        const bool tecla = evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease;
-        if (tecla && evento->spontaneous() && !receptor->isWidgetType()) {
-            ultima_.start();
-            if (evento->type() == QEvent::KeyPress) ++repeticiones;
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer ultima_;
-};
-
 // Holds the key on the server's keyboard once `listo` says the window it is meant for has the
 // keyboard; `listo` is asked from the loop's timer, which also turns in the loop of a box or window
 // that opened meanwhile. Once the key has settled, every box or window it left open is noted and

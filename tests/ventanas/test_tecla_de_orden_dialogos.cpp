@@ -35,33 +35,6 @@ using namespace std::chrono_literals;
 inline constexpr std::uint32_t SimboloF5 = 0xffc2;   // XK_F5
 inline constexpr std::uint32_t SimboloF12 = 0xffc9;  // XK_F12
 
-// Every key the window system hands over, ahead of the program's own filters: a held key has
-// settled once it is up and nothing of it came for a moment.
-class EscuchaDeGolpes final : public QObject {
-public:
-    EscuchaDeGolpes() { qApp->installEventFilter(this); }
-    ~EscuchaDeGolpes() override { qApp->removeEventFilter(this); }
-    EscuchaDeGolpes(const EscuchaDeGolpes&) = delete;
-    EscuchaDeGolpes& operator=(const EscuchaDeGolpes&) = delete;
-
-    bool Quieta() const { return ultima_.isValid() && ultima_.elapsed() >= 150; }
-    int pulsaciones = 0;
-
-protected:
-    bool eventFilter(QObject* receptor, QEvent* evento) override
-    {
-        const bool tecla = evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease;
-        if (tecla && evento->spontaneous() && !receptor->isWidgetType()) {
-            ultima_.start();
-            if (evento->type() == QEvent::KeyPress) ++pulsaciones;
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer ultima_;
-};
-
 // One key held in its turn: once `listo` says the window it is meant for has the keyboard (it may
 // prepare that window meanwhile), and `comprueba` run once the key has settled.
 struct GolpeSostenido {
@@ -78,7 +51,7 @@ QStringList SostieneEnSuTurno(const std::vector<GolpeSostenido>& golpes)
 {
     TecladoX teclado;
     EXPECT_TRUE(teclado.Conectado());
-    EscuchaDeGolpes oido;
+    OidoDeTecla oido;
     std::size_t turno = 0;
     int pulsacionesAntes = 0;
     std::atomic<bool> soltada = false;
@@ -103,19 +76,19 @@ QStringList SostieneEnSuTurno(const std::vector<GolpeSostenido>& golpes)
                 }
                 soltada = false;
                 enviada = false;
-                pulsacionesAntes = oido.pulsaciones;
+                pulsacionesAntes = oido.repeticiones;
                 dedo = std::make_unique<std::jthread>([&teclado, &soltada, &enviada, simbolo = golpe.simbolo] {
                     enviada = teclado.SostieneEnElServidor(simbolo, 1500ms);
                     soltada = true;
                 });
                 return;
             }
-            if (!soltada || !oido.Quieta()) return;
+            if (!soltada || !oido.Calma()) return;
             dedo->join();
             dedo.reset();
             EXPECT_TRUE(enviada) << "key " << turno << " could not be held on the X server";
             // The server repeated it: otherwise the case shows nothing.
-            EXPECT_GT(oido.pulsaciones - pulsacionesAntes, 3) << "key " << turno;
+            EXPECT_GT(oido.repeticiones - pulsacionesAntes, 3) << "key " << turno;
             if (golpe.comprueba) golpe.comprueba();
             ++turno;
             reloj.restart();
