@@ -11,18 +11,27 @@
 // auto-repeat then sends the repeats, as xdotool's keydown and keyup do.
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
 #include <QObject>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -216,5 +225,81 @@ protected:
 private:
     QElapsedTimer ultima_;
 };
+
+struct GolpeSostenido {
+    std::uint32_t simbolo = 0;
+    std::function<bool()> listo;
+    std::function<void()> comprueba;
+    std::chrono::milliseconds duracion{1500};
+};
+
+// Holds the keys one after another on the server's keyboard, each for its time (a second and a half). The
+// loop's timer asks and checks from the loop of whatever box or window is open at that moment.
+// Once the last key has settled, every box or window left open is noted and closed; their titles
+// (a message box: its text) are returned.
+inline QStringList SostieneEnSuTurno(const std::vector<GolpeSostenido>& golpes)
+{
+    TecladoX teclado;
+    EXPECT_TRUE(teclado.Conectado());
+    OidoDeTecla oido;
+    std::size_t turno = 0;
+    int pulsacionesAntes = 0;
+    std::atomic<bool> soltada = false;
+    std::atomic<bool> enviada = false;
+    std::unique_ptr<std::jthread> dedo;  // joined however the wait ends
+    QStringList quedaron;
+    bool terminado = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (turno < golpes.size()) {
+            const GolpeSostenido& golpe = golpes[turno];
+            if (!dedo) {
+                if (!golpe.listo()) {
+                    // A turn that never comes leaves the windows to be closed below, so the test ends.
+                    if (reloj.elapsed() > 30000) {
+                        ADD_FAILURE() << "the window of key " << turno << " never had the keyboard";
+                        turno = golpes.size();
+                    }
+                    return;
+                }
+                soltada = false;
+                enviada = false;
+                pulsacionesAntes = oido.repeticiones;
+                dedo = std::make_unique<std::jthread>(
+                    [&teclado, &soltada, &enviada, simbolo = golpe.simbolo, duracion = golpe.duracion] {
+                        enviada = teclado.SostieneEnElServidor(simbolo, duracion);
+                        soltada = true;
+                    });
+                return;
+            }
+            if (!soltada || !oido.Calma()) return;
+            dedo->join();
+            dedo.reset();
+            EXPECT_TRUE(enviada) << "key " << turno << " could not be held on the X server";
+            // The server repeated it: otherwise the case shows nothing.
+            EXPECT_GT(oido.repeticiones - pulsacionesAntes, 3) << "key " << turno;
+            if (golpe.comprueba) golpe.comprueba();
+            ++turno;
+            reloj.restart();
+            return;
+        }
+        if (QWidget* caja = QApplication::activeModalWidget()) {
+            // Closed from its own loop, which the timer's next turn then leaves.
+            auto* mensaje = qobject_cast<QMessageBox*>(caja);
+            quedaron << (mensaje != nullptr ? mensaje->text() : caja->windowTitle());
+            caja->close();
+            return;
+        }
+        vigia.stop();
+        terminado = true;
+    });
+    vigia.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminado; }, 60000));
+    vigia.stop();
+    if (dedo) dedo->join();
+    return quedaron;
+}
 
 }  // namespace ventanas

@@ -36,43 +36,7 @@ using namespace std::chrono_literals;
 // closed; their titles are returned.
 QStringList Sostiene(std::uint32_t simbolo, std::chrono::milliseconds duracion, const std::function<bool()>& listo)
 {
-    TecladoX teclado;
-    EXPECT_TRUE(teclado.Conectado());
-    OidoDeTecla oido;
-    std::atomic<bool> soltada = false;
-    std::atomic<bool> enviada = false;
-    std::unique_ptr<std::thread> dedo;
-    QStringList quedaron;
-    bool terminado = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        if (!dedo) {
-            if (!listo()) return;
-            dedo = std::make_unique<std::thread>([&] {
-                enviada = teclado.SostieneEnElServidor(simbolo, duracion);
-                soltada = true;
-            });
-            return;
-        }
-        if (!soltada || !oido.Calma()) return;
-        if (QWidget* caja = QApplication::activeModalWidget()) {
-            // Closed from its own loop, which the timer's next turn then leaves.
-            auto* mensaje = qobject_cast<QMessageBox*>(caja);
-            quedaron << (mensaje != nullptr ? mensaje->text() : caja->windowTitle());
-            caja->close();
-            return;
-        }
-        vigia.stop();
-        terminado = true;
-    });
-    vigia.start(20);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return terminado; }, 20000));
-    vigia.stop();
-    if (dedo) dedo->join();
-    EXPECT_TRUE(enviada) << "the key could not be held on the X server";
-    // The server repeated it: otherwise the case shows nothing.
-    EXPECT_GT(oido.repeticiones, 3);
-    return quedaron;
+    return SostieneEnSuTurno({{simbolo, listo, {}, duracion}});
 }
 
 // The window that has the keyboard, as the window manager gave it.
