@@ -5,6 +5,7 @@
 #include "controls/TeclasSostenidas.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -106,7 +107,12 @@ void KeepTitleWhole(QMessageBox& box)
 template <typename Queue>
 auto takeFront(Queue& queue, ShownBox box)
 {
-    if (queue.empty()) throw UnexpectedDialog{std::move(box)};
+    if (queue.empty()) {
+        // Said on the error stream too: a test that does not catch it sees only an exception of unknown type.
+        qWarning().noquote() << "No answer queued for the box" << box.windowName << "titled" << box.title << ":"
+                             << box.prompt;
+        throw UnexpectedDialog{std::move(box)};
+    }
     auto value = std::move(queue.front());
     queue.pop_front();
     return value;
