@@ -90,10 +90,6 @@ protected:
         v->Form_Load();
         v->show();
         QApplication::setActiveWindow(v.get());
-        // On a real display the window manager activates a new window some time after it maps it: waited
-        // for here, that late activation cannot take the keyboard from a window the test opens next.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            static_cast<void>(QTest::qWaitForWindowActive(v.get(), 5000));
         return v;
     }
 
