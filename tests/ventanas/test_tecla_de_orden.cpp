@@ -14,16 +14,11 @@
 #include "platform/controls/ListView.h"
 #include "platform/maker/Utilidades.h"
 
-#include <QCheckBox>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace ventanas {
 namespace {
