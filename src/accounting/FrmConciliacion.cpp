@@ -10,6 +10,7 @@
 #include "platform/Pasos.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
+#include "platform/controls/TextoMultilinea.h"
 #include "platform/controls/Toolbar.h"
 #include "platform/maker/SharedObjects.h"
 #include "session/Formatos.h"
@@ -141,7 +142,7 @@ void FrmConciliacion::construye()
     for (const DefinicionCampo& d : Campos) {
         QWidget* campo = nullptr;
         if (d.indice == 8) {
-            auto* texto = new QPlainTextEdit(marco);
+            auto* texto = new ctl::TextoMultilinea(marco);
             texto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             texto->setTabChangesFocus(true);
             campo = texto;

@@ -298,7 +298,9 @@ bool ServicioProductos::DownloadCommerceFavIcon(const QString& commerce, const Q
 
 QString ServicioProductos::CarpetaTemporal()
 {
-    const QString temp = qEnvironmentVariable("TEMP");
+    // Only a folder that exists: the picture's path is kept with the article, and a download into a
+    // missing folder would show nothing.
+    const QString temp = rt::ExistingFolder(qEnvironmentVariable("TEMP"));
     if (!temp.isEmpty()) return temp;
     const QString carpeta = zz::gUtil().AgregaBarraRuta(rt::App().Path) + QStringLiteral(".temp");
     if (!QDir(carpeta).exists() && !QDir().mkpath(carpeta))

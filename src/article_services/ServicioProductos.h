@@ -98,7 +98,8 @@ public:
     QString ObtenerDescMaestra(FormularioArticulo& form, const QString& codigo, bool& pError, QString& mensaje);
     // The shop's icon, downloaded unless the file is there already.
     bool TryGetFavIconCommerce(const QString& commerce, const QString& iconFile);
-    // `CarpetaTemporal`: $TEMP, else the program folder's ".temp" (created).
+    // `CarpetaTemporal`: $TEMP when it names an existing folder (by its whole path), else the program
+    // folder's ".temp" (created).
     static QString CarpetaTemporal();
 
 private:

@@ -133,7 +133,18 @@ void Sleep(int milliseconds)
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-QString TempFolder() { return withoutClosingSeparator(QDir::tempPath()); }
+QString ExistingFolder(const QString& path)
+{
+    if (path.isEmpty()) return {};
+    const QFileInfo carpeta(path);
+    return carpeta.isDir() ? withoutClosingSeparator(carpeta.absoluteFilePath()) : QString();
+}
+
+QString TempFolder()
+{
+    const QString nombrada = ExistingFolder(qEnvironmentVariable("TMPDIR"));
+    return nombrada.isEmpty() ? QStringLiteral("/tmp") : nombrada;
+}
 
 bool ExisteArchivo(const QString& Ruta)
 {

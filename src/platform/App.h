@@ -51,7 +51,12 @@ void DoEventsIfDue(std::chrono::milliseconds interval);
 // Sleep in milliseconds (kernel32 Sleep); keeps the event loop alive only when asked.
 void Sleep(int milliseconds);
 
-// Folder for temporary files (QDir::tempPath()), without a closing separator.
+// The whole path of `path` when it names an existing folder; "" when it names none.
+QString ExistingFolder(const QString& path);
+
+// An existing folder for temporary files, by its whole path without a closing separator: the one
+// TMPDIR names when it exists, else the system's own (/tmp). A TMPDIR naming no folder must not leave
+// files in the working folder under a relative name.
 QString TempFolder();
 
 // True when the file can be opened for reading; never raises.

@@ -32,8 +32,9 @@ constexpr int LargoPC = 50;
 
 QString CarpetaLog()
 {
+    // A variable naming no existing folder is passed over: the line would be lost there.
     for (const char* variable : {"TEMP", "TMP", "TMPDIR"}) {
-        const QString carpeta = rt::Trim(qEnvironmentVariable(variable));
+        const QString carpeta = rt::ExistingFolder(rt::Trim(qEnvironmentVariable(variable)));
         if (!carpeta.isEmpty()) return carpeta;
     }
     return rt::Trim(zz::gEquipo().ObtieneCarpetaTrabajo());

@@ -1,5 +1,6 @@
 #include "platform/maker/Equipo.h"
 
+#include "platform/App.h"
 #include "platform/ArchivoComun.h"
 
 #include <QCoreApplication>
@@ -148,7 +149,7 @@ QString Equipo::ObtieneUsuarioWindows() const
 
 QString Equipo::ObtieneCarpetaTrabajo() const
 {
-    const QString temporal = QDir::tempPath();
+    const QString temporal = rt::TempFolder();
     return esCarpetaEscribible(temporal) ? temporal : QDir::homePath();
 }
 
