@@ -57,7 +57,8 @@ long filasQueVeOtroPrograma(const QString& carpeta, const QString& base)
     const QByteArray salida = otro.readAllStandardOutput();
     const qsizetype en = salida.indexOf("FILAS ");
     if (otro.exitCode() != 0 || en < 0) {
-        ADD_FAILURE() << "the other program failed: " << salida.toStdString() << otro.readAllStandardError().toStdString();
+        ADD_FAILURE() << "the other program failed: " << salida.toStdString()
+                      << otro.readAllStandardError().toStdString();
         return -1;
     }
     return salida.mid(en + 6).split('\n').front().trimmed().toLong();
@@ -151,7 +152,7 @@ private:
 // as a URI naming "x/EMPRESA.sqlite". One of the two files is empty, the other a database.
 struct CarpetaComoUri {
     const char* nombre;
-    bool vaciaLaNombrada;  // the empty file is the one in "file:x" (else the one in "x")
+    bool vaciaLaNombrada;      // the empty file is the one in "file:x" (else the one in "x")
     bool nombradaEnSentencia;  // reached named in a statement of a connection on OTRA (else opened)
 };
 
@@ -191,10 +192,10 @@ TEST_P(CarpetaConNombreDeUri, SeAbreElArchivoRevisado)
     try {
         cn.Open(cadenaDeLaBase(QStringLiteral("file:x"),
                                caso.nombradaEnSentencia ? QStringLiteral("OTRA") : QStringLiteral("EMPRESA")));
-        filas = static_cast<long>(
-            cn.Execute(caso.nombradaEnSentencia ? QStringLiteral("SELECT COUNT(*) FROM EMPRESA.dbo.CUENTAS")
-                                                : QStringLiteral("SELECT COUNT(*) FROM CUENTAS"))[0]
-                .toLong());
+        filas = static_cast<long>(cn.Execute(caso.nombradaEnSentencia
+                                                 ? QStringLiteral("SELECT COUNT(*) FROM EMPRESA.dbo.CUENTAS")
+                                                 : QStringLiteral("SELECT COUNT(*) FROM CUENTAS"))[0]
+                                      .toLong());
     } catch (const rt::RuntimeError& e) {
         fallo = e.Description;
     }
@@ -240,8 +241,8 @@ TEST_F(CarpetaQueSeVa, LaConexionSiguienteLaNombraEnCastellano)
     QDir().rename(movida, dir.path());
 
     EXPECT_EQ(e.Number, rt::err::Unspecified);
-    EXPECT_EQ(e.Description, QStringLiteral("No se puede abrir la base de datos EMPRESA: no existe la carpeta %1.")
-                                 .arg(dir.path()));
+    EXPECT_EQ(e.Description,
+              QStringLiteral("No se puede abrir la base de datos EMPRESA: no existe la carpeta %1.").arg(dir.path()));
     ASSERT_EQ(siguiente.Errors().Count(), 1);
     EXPECT_EQ(siguiente.Errors()[0].NativeError, 4060);
     EXPECT_EQ(siguiente.Errors()[0].SQLState, QStringLiteral("42000"));

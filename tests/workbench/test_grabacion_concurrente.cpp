@@ -809,10 +809,7 @@ void GastanDosProcesos(const Lado& lado, SegundaConexion segunda)
 
 class DosProcesosUnRecibo : public ::testing::TestWithParam<const Lado*> {};
 
-TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
-{
-    GastanDosProcesos(*GetParam(), SegundaConexion::Ninguna);
-}
+TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte) { GastanDosProcesos(*GetParam(), SegundaConexion::Ninguna); }
 
 INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosUnRecibo,
                          ::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsiento, &kProveedorAsiento,
@@ -824,21 +821,19 @@ INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosUnRecibo,
 // Each instance also opened a further connection to the database (kept open, or closed again), and
 // another program opens, reads and closes it meanwhile: that program's close never deletes the
 // working files under the instances, so every save reaches the file and none fails.
-class DosProcesosConOtraConexion
-        : public ::testing::TestWithParam<std::tuple<const Lado*, SegundaConexion>> {};
+class DosProcesosConOtraConexion : public ::testing::TestWithParam<std::tuple<const Lado*, SegundaConexion>> {};
 
 TEST_P(DosProcesosConOtraConexion, NingunaGrabacionFallaNiSePierde)
 {
     GastanDosProcesos(*std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lados, DosProcesosConOtraConexion,
-    ::testing::Combine(::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsiento),
-                       ::testing::Values(SegundaConexion::Cerrada, SegundaConexion::Abierta)),
-    [](const ::testing::TestParamInfo<std::tuple<const Lado*, SegundaConexion>>& caso) {
-        return std::string(std::get<0>(caso.param)->nombre) + NombreDe(std::get<1>(caso.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosConOtraConexion,
+                         ::testing::Combine(::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsiento),
+                                            ::testing::Values(SegundaConexion::Cerrada, SegundaConexion::Abierta)),
+                         [](const ::testing::TestParamInfo<std::tuple<const Lado*, SegundaConexion>>& caso) {
+                             return std::string(std::get<0>(caso.param)->nombre) + NombreDe(std::get<1>(caso.param));
+                         });
 
 }  // namespace
 }  // namespace wbtest

@@ -46,8 +46,8 @@ int checkDatabaseFile(const QString& path)
 {
     // Opened for reading only, which writes nothing to the file or beside it.
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(fileName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+    const int opened =
+        sqlite3_open_v2(fileName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const int verdict = opened == SQLITE_OK ? checkOpenedFile(db, "main") : SQLITE_OK;
     sqlite3_close_v2(db);
     return verdict;
