@@ -40,11 +40,16 @@ TEST_F(DataConnection, OpenFailuresFillErrorsAndRaise)
         QString descriptionPart;
     } const cases[] = {
         {QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:/nonexistent/folder;Database =EMPRESA;"), rt::err::Unspecified,
-         4060, QStringLiteral("Cannot open database \"EMPRESA\" requested by the login. The login failed.")},
+         4060, QStringLiteral("No se puede abrir la base de datos EMPRESA: no existe la carpeta /nonexistent/folder.")},
         {connectionString(QStringLiteral("NOEXISTE")), rt::err::Unspecified, 4060,
-         QStringLiteral("Cannot open database \"NOEXISTE\"")},
+         QStringLiteral("No se puede abrir la base de datos NOEXISTE: no existe el archivo %1/NOEXISTE.sqlite.")
+             .arg(dir.path())},
         {connectionString(QStringLiteral("../EMPRESA")), rt::err::Unspecified, 4060,
-         QStringLiteral("Cannot open database")},
+         QStringLiteral("No se puede abrir la base de datos ../EMPRESA: su nombre no es el de un archivo de la carpeta "
+                        "%1.")
+             .arg(dir.path())},
+        {QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =;").arg(dir.path()), rt::err::Unspecified, 4060,
+         QStringLiteral("No se puede abrir la base de datos: la conexión no dice cuál.")},
         {QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =/tmp/x.mdb;"), rt::err::AdoProviderNotFound, 0,
          QStringLiteral("Microsoft.Jet.OLEDB.4.0")},
     };

@@ -238,7 +238,9 @@ TEST_P(ArchivoDeLaEmpresa, ElInicioTerminaComoSinBase)
     const QString caja = mensajes().front();
     EXPECT_TRUE(caja.startsWith(QStringLiteral(" Error de Conexion a Base de Datos | "))) << caja.toStdString();
     const QString dicho = caso.dicho ? QStringLiteral("El archivo ") + ruta + QString::fromUtf8(caso.dicho)
-                                     : QStringLiteral("Cannot open database \"EMPRESA\"");
+                                     : QStringLiteral("No se puede abrir la base de datos EMPRESA: no existe el "
+                                                      "archivo %1.")
+                                           .arg(ruta);
     EXPECT_TRUE(caja.contains(QStringLiteral("Descripcion: ") + dicho)) << caja.toStdString();
     EXPECT_FALSE(db::gDB().gOpenFlag);
     if (caso.contenido) {

@@ -612,6 +612,7 @@ TEST_F(GrabacionConcurrente, ElBloqueoLiberadoPorLaOtraVentanaSeVuelveATomar)
 const char* const kCarpeta = "WB_RECIBO_CARPETA";
 const char* const kLado = "WB_RECIBO_LADO";
 const char* const kHijo = "WB_RECIBO_HIJO";
+const char* const kSegunda = "WB_RECIBO_SEGUNDA";
 constexpr int kVueltasConcurrentes = 12;
 
 const Lado* LadoLlamado(const QString& nombre)
@@ -621,8 +622,42 @@ const Lado* LadoLlamado(const QString& nombre)
     return nullptr;
 }
 
+// A further connection of the program to its database, as the history grid keeps one open and a
+// code lookup opens one and closes it again.
+enum class SegundaConexion { Ninguna, Cerrada, Abierta };
+
+const char* NombreDe(SegundaConexion segunda)
+{
+    switch (segunda) {
+    case SegundaConexion::Ninguna: return "";
+    case SegundaConexion::Cerrada: return "SegundaCerrada";
+    case SegundaConexion::Abierta: return "SegundaAbierta";
+    }
+    return "";
+}
+
+void PrintTo(SegundaConexion segunda, std::ostream* os) { *os << NombreDe(segunda); }
+
+// Files the instances of a test with another program wait for, in their folder: once they spent the
+// rounds they wait until the other program read the database, then spend one round more and keep the
+// database open until the test read what they wrote.
+const char* const kOtroProgramaLeyo = "otro_programa_leyo";
+const char* const kFinDeLaPrueba = "fin_de_la_prueba";
+
+void EsperaArchivo(const QString& carpeta, const char* nombre)
+{
+    while (!QFile::exists(QDir(carpeta).filePath(QString::fromLatin1(nombre)))) QThread::msleep(2);
+}
+
+void CreaArchivo(const QString& carpeta, const char* nombre)
+{
+    QFile archivo(QDir(carpeta).filePath(QString::fromLatin1(nombre)));
+    EXPECT_TRUE(archivo.open(QIODevice::WriteOnly));
+}
+
 // One program instance: waits for the start, then each round spends the round's right voucher, listed
-// at 100 as both instances loaded it, against a left voucher of its own.
+// at 100 as both instances loaded it, against a left voucher of its own. With a further connection,
+// it goes on as the files above say.
 TEST(ReciboHija, Gasta)
 {
     if (!qEnvironmentVariableIsSet(kCarpeta)) GTEST_SKIP() << "sólo como proceso hijo";
@@ -632,29 +667,108 @@ TEST(ReciboHija, Gasta)
     const int hijo = qEnvironmentVariable(kHijo).toInt();
     ASSERT_TRUE(AbreBaseDeHija(carpeta));
     db::DB_Dll& base = db::gDB();
+    const QString segunda = qEnvironmentVariable(kSegunda);
+    ado::Connection otraConexion;
+    if (!segunda.isEmpty()) {
+        otraConexion.Open(base.gCnn.ConnectionString());
+        otraConexion.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION"));
+        if (segunda == QLatin1String(NombreDe(SegundaConexion::Cerrada))) otraConexion.Close();
+    }
     EsperaLargada(carpeta);
     int fallidas = 0;
-    for (int v = 0; v < kVueltasConcurrentes; ++v) {
+    const auto gasta = [&](int v) {
         const auto item = [lado](const char* tc, int numero) { return ItemMarcado(*lado, tc, numero, 100); };
         std::vector<ItemAplicacion> izquierda = {item(lado->tcIzquierdo, 1000 + 2 * v + hijo)};
         fallidas += workbench::Reparte(base, lado->modo, izquierda, {item(lado->tcDerecho, 100 + v)},
                                        QStringLiteral("2403059"), {})
                         .fallidas;
+    };
+    for (int v = 0; v < kVueltasConcurrentes; ++v) gasta(v);
+    if (!segunda.isEmpty()) {
+        std::printf("VUELTAS\n");
+        std::fflush(stdout);
+        EsperaArchivo(carpeta, kOtroProgramaLeyo);
+        gasta(kVueltasConcurrentes);
     }
     std::printf("FALLIDAS %d\n", fallidas);
+    std::fflush(stdout);
+    if (!segunda.isEmpty()) EsperaArchivo(carpeta, kFinDeLaPrueba);
 }
 
-class DosProcesosUnRecibo : public ::testing::TestWithParam<const Lado*> {};
-
-TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
+// The money rule on every voucher of `vueltas` rounds: what its list shows open plus what was applied
+// on it is its amount, and nothing was applied twice.
+void CuadraCadaComprobante(ado::Connection& cnn, const Lado& lado, int vueltas)
 {
-    const Lado& lado = *GetParam();
+    const QString abiertos = lado.modo == ModoGrabacion::Ventas
+                                 ? QStringLiteral("SELECT TC, Numero, Cuenta, ABS(Saldo) AS Saldo FROM "
+                                                  "VE_CPTES_SALDOS_TODOS_UNEG")
+                                 : QStringLiteral("SELECT TC, Numero, Cuenta, Saldo FROM CO_CPTES_IMPAGOS UNION ALL "
+                                                  "SELECT TC, Numero, Cuenta, Saldo FROM CO_CPTES_CREDITOS_PENDIENTES");
+    const auto importe = [&](const char* tc, int numero) {
+        const QString cuenta = QString::fromLatin1(lado.cuenta);
+        const rt::Currency abierto =
+            cnn.Execute(QStringLiteral("SELECT COALESCE(SUM(Saldo), 0) FROM (%1) WHERE Cuenta = '%2' AND TC = '%3' "
+                                       "AND Numero = '%4'")
+                            .arg(abiertos, cuenta, QLatin1String(tc), Numero(numero)))[0]
+                .toCurrency();
+        const rt::Currency aplicado =
+            cnn.Execute(QStringLiteral("SELECT COALESCE(SUM(IMPORTE), 0) FROM MV_APLICACION WHERE CUENTA = '%1' AND "
+                                       "((TCO_ORIGEN = '%2' AND NUMERO_ORIGEN = '%3') OR (TC = '%2' AND NUMERO = "
+                                       "'%3'))")
+                            .arg(cuenta, QLatin1String(tc), Numero(numero)))[0]
+                .toCurrency();
+        return abierto + aplicado;
+    };
+    for (int v = 0; v < vueltas; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(importe(lado.tcDerecho, 100 + v), rt::Currency::fromInt(100));
+        for (int hijo = 0; hijo < 2; ++hijo)
+            EXPECT_EQ(importe(lado.tcIzquierdo, 1000 + 2 * v + hijo), rt::Currency::fromInt(100));
+    }
+}
+
+// What another program reads of the rounds' saves: every right voucher spent whole, once (one of the
+// two saves got it, never both), one application per round, and the money rule.
+void VeLasVueltas(const testsupport::TempDatabase& base, const Lado& lado, int vueltas)
+{
+    ado::Connection cnn;
+    cnn.Open(base.connectionString());
+    for (int v = 0; v < vueltas; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(cnn.Execute(SentenciaAplicadoDerecho(lado, 100 + v))[0].toCurrency(), rt::Currency::fromInt(100));
+    }
+    EXPECT_EQ(static_cast<long>(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = '%1'")
+                                                .arg(QLatin1String(lado.cuenta)))[0]
+                                    .toLong()),
+              vueltas);
+    CuadraCadaComprobante(cnn, lado, vueltas);
+}
+
+// Reads what each child writes until every one has said `dicho`; false when one ended or went silent first.
+bool EsperaQueDigan(std::vector<std::unique_ptr<QProcess>>& hijos, std::vector<QByteArray>& salidas, const char* dicho)
+{
+    salidas.resize(hijos.size());
+    for (std::size_t h = 0; h < hijos.size(); ++h) {
+        while (!salidas[h].contains(dicho) && hijos[h]->waitForReadyRead(30000))
+            salidas[h] += hijos[h]->readAllStandardOutput();
+        salidas[h] += hijos[h]->readAllStandardOutput();
+        if (!salidas[h].contains(dicho)) return false;
+    }
+    return true;
+}
+
+// Two instances spend the same right vouchers at once, each holding `segunda` beside its own
+// connection. With a further connection, another program then opens the database, reads and closes
+// it while they keep it open, the instances spend one round more, and a third program reads the
+// database before they close it: neither save fails, none is lost and none spends a voucher twice.
+void GastanDosProcesos(const Lado& lado, SegundaConexion segunda)
+{
     const testsupport::TempDatabase base(true);
     {
         ado::Connection cnn;
         cnn.Open(base.connectionString());
         cnn.BeginTrans();
-        for (int v = 0; v < kVueltasConcurrentes; ++v) {
+        for (int v = 0; v <= kVueltasConcurrentes; ++v) {
             Comprobante(cnn, lado, lado.tcDerecho, 100 + v, 100);
             Comprobante(cnn, lado, lado.tcIzquierdo, 1000 + 2 * v, 100);
             Comprobante(cnn, lado, lado.tcIzquierdo, 1000 + 2 * v + 1, 100);
@@ -667,32 +781,58 @@ TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte)
         entorno.insert(QString::fromLatin1(kCarpeta), base.folder());
         entorno.insert(QString::fromLatin1(kLado), QString::fromLatin1(lado.nombre));
         entorno.insert(QString::fromLatin1(kHijo), QString::number(h));
+        entorno.insert(QString::fromLatin1(kSegunda), QString::fromLatin1(NombreDe(segunda)));
         entornos.push_back(entorno);
     }
     auto hijos = LanzaALaVez(base.folder(), QStringLiteral("ReciboHija.*"), entornos);
-    for (auto& p : hijos) {
-        ASSERT_TRUE(p->waitForFinished(60000));
-        const QByteArray salida = p->readAllStandardOutput();
-        EXPECT_TRUE(salida.contains("FALLIDAS 0")) << salida.toStdString() << p->readAllStandardError().toStdString();
+    std::vector<QByteArray> salidas;
+    int vueltas = kVueltasConcurrentes;
+    if (segunda != SegundaConexion::Ninguna) {
+        EXPECT_TRUE(EsperaQueDigan(hijos, salidas, "VUELTAS"));
+        {
+            ado::Connection otroPrograma;
+            otroPrograma.Open(base.connectionString());
+            otroPrograma.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION"));
+        }
+        CreaArchivo(base.folder(), kOtroProgramaLeyo);
+        ++vueltas;
     }
-    ado::Connection cnn;
-    cnn.Open(base.connectionString());
-    for (int v = 0; v < kVueltasConcurrentes; ++v) {
-        SCOPED_TRACE(v);
-        // Spent whole, once: one of the two saves got it, never both.
-        EXPECT_EQ(cnn.Execute(SentenciaAplicadoDerecho(lado, 100 + v))[0].toCurrency(), rt::Currency::fromInt(100));
-    }
-    EXPECT_EQ(static_cast<long>(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA = '%1'")
-                                                .arg(QLatin1String(lado.cuenta)))[0]
-                                    .toLong()),
-              kVueltasConcurrentes);
+    const bool dijeron = EsperaQueDigan(hijos, salidas, "FALLIDAS");
+    for (std::size_t h = 0; h < hijos.size(); ++h)
+        EXPECT_TRUE(salidas[h].contains("FALLIDAS 0"))
+            << salidas[h].toStdString() << hijos[h]->readAllStandardError().toStdString();
+    if (dijeron) VeLasVueltas(base, lado, vueltas);  // while the instances still hold the database
+    CreaArchivo(base.folder(), kFinDeLaPrueba);
+    for (auto& p : hijos) ASSERT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(60000));
+    VeLasVueltas(base, lado, vueltas);
 }
+
+class DosProcesosUnRecibo : public ::testing::TestWithParam<const Lado*> {};
+
+TEST_P(DosProcesosUnRecibo, NuncaSeAplicaMasQueSuImporte) { GastanDosProcesos(*GetParam(), SegundaConexion::Ninguna); }
 
 INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosUnRecibo,
                          ::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsiento, &kProveedorAsiento,
                                            &kPersonalAsiento),
                          [](const ::testing::TestParamInfo<const Lado*>& caso) {
                              return std::string(caso.param->nombre);
+                         });
+
+// Each instance also opened a further connection to the database (kept open, or closed again), and
+// another program opens, reads and closes it meanwhile: that program's close never deletes the
+// working files under the instances, so every save reaches the file and none fails.
+class DosProcesosConOtraConexion : public ::testing::TestWithParam<std::tuple<const Lado*, SegundaConexion>> {};
+
+TEST_P(DosProcesosConOtraConexion, NingunaGrabacionFallaNiSePierde)
+{
+    GastanDosProcesos(*std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lados, DosProcesosConOtraConexion,
+                         ::testing::Combine(::testing::Values(&kCliente, &kProveedor, &kPersonal, &kClienteAsiento),
+                                            ::testing::Values(SegundaConexion::Cerrada, SegundaConexion::Abierta)),
+                         [](const ::testing::TestParamInfo<std::tuple<const Lado*, SegundaConexion>>& caso) {
+                             return std::string(std::get<0>(caso.param)->nombre) + NombreDe(std::get<1>(caso.param));
                          });
 
 }  // namespace

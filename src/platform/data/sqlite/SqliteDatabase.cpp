@@ -3,6 +3,8 @@
 #include "../../RuntimeError.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace ado::sqlite {
@@ -13,19 +15,42 @@ constexpr int kDefaultBusyTimeoutMs = 5000;
 
 // What every database file begins with.
 constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero byte
-constexpr qint64 kHeaderSize = 100;
+constexpr sqlite3_int64 kHeaderSize = 100;
+
+// The header of the file `db` holds open as `schema`, read through SQLite's own handle of the file.
+// A descriptor of our own would cost the process its locks: closing any descriptor of a file drops
+// every lock the process holds on it, and SQLite's handles of one file are shared in the process and
+// closed only once no connection holds a lock.
+int checkOpenedFile(sqlite3* db, const char* schema)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, schema, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return SQLITE_OK;  // SQLite says why it cannot be used
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return SQLITE_OK;
+    // Anything shorter than the header is no database; an empty file would become one at the first
+    // write, so it is refused too.
+    if (size < kHeaderSize) return SQLITE_NOTADB;
+    char start[sizeof kHeader] = {};
+    if (file->pMethods->xRead(file, start, sizeof start, 0) != SQLITE_OK) return SQLITE_OK;
+    return std::memcmp(start, kHeader, sizeof kHeader) == 0 ? SQLITE_OK : SQLITE_NOTADB;
+}
+
+// The name SQLite is given: whole, since a relative name beginning "file:" would be read as a URI
+// naming another file.
+QByteArray fileName(const QString& path) { return QFileInfo(path).absoluteFilePath().toUtf8(); }
 
 }  // namespace
 
 int checkDatabaseFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return SQLITE_OK;  // SQLite says why it cannot be opened
-    // Anything shorter than the header is no database; an empty file would become one at the first
-    // write, so it is refused too.
-    if (file.size() < kHeaderSize) return SQLITE_NOTADB;
-    const QByteArray start = file.read(sizeof kHeader);
-    return start == QByteArray(kHeader, sizeof kHeader) ? SQLITE_OK : SQLITE_NOTADB;
+    // Opened for reading only, which writes nothing to the file or beside it.
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(fileName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int verdict = opened == SQLITE_OK ? checkOpenedFile(db, "main") : SQLITE_OK;
+    sqlite3_close_v2(db);
+    return verdict;
 }
 
 QString fileFailureText(int extendedCode, const QString& path)
@@ -81,19 +106,22 @@ QString refusedFileText(const QString& path)
     return fileFailureText(SQLITE_NOTADB, path) + QStringLiteral(" No se abrió ni se modificó.");
 }
 
-Database::Database(const QString& path, bool create)
+Database::Database(const QString& given, bool create)
 {
-    // Refused before SQLite sees it: SQLite takes an empty file for an empty database and would write
-    // a database (and its -wal and -shm files) into it.
-    if (!create && checkDatabaseFile(path) != SQLITE_OK)
-        throw rt::RuntimeError(rt::err::Unspecified, refusedFileText(path), QStringLiteral("SQLite"));
+    const QString path = QFileInfo(given).absoluteFilePath();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const QByteArray file = path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(fileName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
         const QString message = failureMessage(path);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw rt::RuntimeError(rt::err::Unspecified, message, QStringLiteral("SQLite"));
+    }
+    // Opening wrote nothing yet. SQLite takes an empty file for an empty database and would write a
+    // database (and its -wal and -shm files) into it, so such a file is refused here.
+    if (!create && checkOpenedFile(db_, "main") != SQLITE_OK) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw rt::RuntimeError(rt::err::Unspecified, refusedFileText(path), QStringLiteral("SQLite"));
     }
     sqlite3_extended_result_codes(db_, 1);
     // The busy time-out first: switching to WAL needs a lock another instance may hold.

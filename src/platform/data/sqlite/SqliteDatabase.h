@@ -37,8 +37,8 @@ private:
 QString fileFailureText(int extendedCode, const QString& path);
 
 // SQLITE_OK when the file at `path` may hold a database; SQLITE_NOTADB when it is empty or does not
-// begin with a database's header. Reads the file only; one that cannot be read is left for SQLite to
-// refuse with its own code.
+// begin with a database's header. Reads the file only, through SQLite, so that it costs the process no
+// lock it holds on the file; one that cannot be read is left for SQLite to refuse with its own code.
 int checkDatabaseFile(const QString& path);
 // The clerk's sentence for a file that checkDatabaseFile refused, naming it.
 QString refusedFileText(const QString& path);

@@ -206,11 +206,10 @@ Error mapSqliteError(int code, const QString& message, const QString& sql)
     return functionError(message);
 }
 
-Error cannotOpenDatabase(const QString& name)
+// The server's number for a database it cannot open, with the clerk's sentence of why.
+Error cannotOpenDatabase(const QString& why)
 {
-    return providerError(
-        rt::err::Unspecified, 4060, QStringLiteral("42000"),
-        QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(name));
+    return providerError(rt::err::Unspecified, 4060, QStringLiteral("42000"), why);
 }
 
 // A database name names a file in the server's folder, never a path elsewhere.
@@ -220,16 +219,32 @@ bool isPlainName(const QString& name)
            !name.contains(QChar(0));
 }
 
+// Whole paths: the messages name the file SQLite opens, wherever the program was started.
 std::optional<QString> findDatabaseFile(const QString& folder, const QString& name)
 {
     if (!isPlainName(name)) return std::nullopt;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists()) return std::nullopt;
-    const QString exact = dir.filePath(name + QStringLiteral(".sqlite"));
-    if (QFileInfo(exact).isFile()) return exact;
+    const QFileInfo exact(dir.filePath(name + QStringLiteral(".sqlite")));
+    if (exact.isFile()) return exact.absoluteFilePath();
     for (const QFileInfo& entry : dir.entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files))
-        if (entry.completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return entry.filePath();
+        if (entry.completeBaseName().compare(name, Qt::CaseInsensitive) == 0) return entry.absoluteFilePath();
     return std::nullopt;
+}
+
+// Why findDatabaseFile found no file for `name` in `folder`, naming the folder or the file looked for.
+QString missingDatabaseText(const QString& folder, const QString& name)
+{
+    const QString cannot = QStringLiteral("No se puede abrir la base de datos");
+    if (name.trimmed().isEmpty()) return cannot + QStringLiteral(": la conexión no dice cuál.");
+    const QString base = QStringLiteral("%1 %2").arg(cannot, name);
+    if (folder.isEmpty()) return base + QStringLiteral(": la conexión no dice en qué carpeta está.");
+    const QDir dir(folder);
+    if (!dir.exists()) return QStringLiteral("%1: no existe la carpeta %2.").arg(base, dir.absolutePath());
+    if (!isPlainName(name))
+        return QStringLiteral("%1: su nombre no es el de un archivo de la carpeta %2.").arg(base, dir.absolutePath());
+    return QStringLiteral("%1: no existe el archivo %2.")
+        .arg(base, QFileInfo(dir.filePath(name + QStringLiteral(".sqlite"))).absoluteFilePath());
 }
 
 // --- declared column types -------------------------------------------------------------------------
@@ -807,7 +822,7 @@ public:
             throw failureOf(providerError(rt::err::CommandError, 574, QStringLiteral("42000"),
                                           QStringLiteral("USE statement is not allowed inside a transaction.")));
         forgetPrepared();
-        db_ = openFile(*file, database);
+        db_ = openFile(*file);
         database_ = database;
         attached_.clear();
         schemaVersion_ = -1;
@@ -815,15 +830,13 @@ public:
 
     QString defaultDatabase() const override { return database_; }
 
-    static std::unique_ptr<Database> openFile(const QString& path, const QString& name)
+    static std::unique_ptr<Database> openFile(const QString& path)
     {
         try {
             return std::make_unique<Database>(path, false);  // with the default busy time-out
         } catch (const rt::RuntimeError& e) {
             // Refused as the server refuses a database it cannot open, with what the file's trouble is.
-            Error refused = cannotOpenDatabase(name);
-            refused.Description = e.Description;
-            throw failureOf(std::move(refused));
+            throw failureOf(cannotOpenDatabase(e.Description));
         }
     }
 
@@ -1822,8 +1835,8 @@ std::unique_ptr<ProviderSession> openSqliteProvider(const ConnectionString& cs, 
     QString database = cs.value(QStringLiteral("Database"));
     if (database.isEmpty()) database = cs.value(QStringLiteral("Initial Catalog"));
     const auto file = findDatabaseFile(folder, database);
-    if (!file) throw failureOf(cannotOpenDatabase(database));
-    return std::make_unique<SqliteSession>(folder, database, SqliteSession::openFile(*file, database));
+    if (!file) throw failureOf(cannotOpenDatabase(missingDatabaseText(folder, database)));
+    return std::make_unique<SqliteSession>(folder, database, SqliteSession::openFile(*file));
 }
 
 }  // namespace ado
