@@ -353,20 +353,18 @@ void VxDbGridUDB::CreaBarraComandos()
     const QList<QAction*> entradasOrden = menuOrden_->actions();
     for (int i = 0; i < entradasOrden.size(); ++i)
         connect(entradasOrden[i], &QAction::triggered, this, [this, i] { Toolbar2_ButtonMenuClick(i + 1); });
-    const auto imagen = [this](const QString& ayuda, Qt::ArrowType flecha, const CajaTwips& caja) {
+    // The pictures are letters of the font, so they grow with it as the captions do.
+    const auto imagen = [this](const QString& ayuda, const QString& figura, const CajaTwips& caja) {
         auto* b = new ctl::ToolButton(FrmComandos);
         b->setToolTip(ayuda);
-        if (flecha == Qt::NoArrow)
-            b->setText(QStringLiteral("•"));
-        else
-            b->setArrowType(flecha);
+        b->setText(figura);
         b->setAutoRaise(true);
         Coloca(b, caja);
         return b;
     };
-    ImgOrdenAsc = imagen(QStringLiteral("Orden Ascendente"), Qt::UpArrow, {6285, 150, 180, 180});
-    ImgOrdenDesc = imagen(QStringLiteral("Orden Descendente"), Qt::DownArrow, {6285, 330, 180, 180});
-    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), Qt::NoArrow, {6525, 240, 240, 180});  // its dot whole
+    ImgOrdenAsc = imagen(QStringLiteral("Orden Ascendente"), QStringLiteral("▲"), {6285, 150, 180, 180});
+    ImgOrdenDesc = imagen(QStringLiteral("Orden Descendente"), QStringLiteral("▼"), {6285, 330, 180, 180});
+    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), QStringLiteral("•"), {6525, 240, 240, 180});  // its dot whole
     connect(ImgOrdenAsc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenAsc_Click);
     connect(ImgOrdenDesc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenDesc_Click);
     connect(ImgOrdenN, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenN_Click);
@@ -777,8 +775,9 @@ void VxDbGridUDB::AcomodaAnchos()
     corre(FrmComandos, Caja(cmdSiguiente).Left, corrido);
     ensancha(FrmComandos, lblPagSelect, cboPagSelect, corrido);
     aLoAncho(FrmComandos, Toolbar2, Toolbar2->sizeHint().width() + 2, corrido);
-    // The sort pictures, the two arrows stacked one over the other, are as wide as they are tall.
-    aLoAncho(FrmComandos, ImgOrdenAsc, LadoDeOrden(), corrido);
+    // The sort pictures, the two arrows stacked one over the other, are at least as wide as they are tall.
+    aLoAncho(FrmComandos, ImgOrdenAsc,
+             std::max({LadoDeOrden(), ctl::AnchoDeTexto(*ImgOrdenAsc), ctl::AnchoDeTexto(*ImgOrdenDesc)}), corrido);
     ImgOrdenDesc->resize(ImgOrdenAsc->width(), ImgOrdenDesc->height());
     aLoAncho(FrmComandos, ImgOrdenN, std::max(ctl::AnchoDeTexto(*ImgOrdenN), LadoDeOrden()), corrido);
     aLoAncho(FrmComandos, cmdColumnas, ctl::AnchoDeTexto(*cmdColumnas), corrido);
@@ -786,16 +785,13 @@ void VxDbGridUDB::AcomodaAnchos()
 
 int VxDbGridUDB::LadoDeOrden() const
 {
-    // A line of text and a pixel of bevel above and below it, as a button with a caption has.
-    return std::max(Px(Caja(ImgOrdenAsc).Height), ImgOrdenAsc->fontMetrics().height() + 2);
+    // A line of the font and the bevel around it: the focus mark drawn inside grows with the font too.
+    return AltoEnFuente(*ImgOrdenAsc);
 }
 
 int VxDbGridUDB::AltoEnFuente(const QWidget& control) const
 {
     const int diseno = Px(Caja(&control).Height);
-    // The sort pictures grow with the font, and the focus mark drawn inside them with them.
-    if (&control == ImgOrdenAsc || &control == ImgOrdenDesc || &control == ImgOrdenN)
-        return std::max(LadoDeOrden(), ctl::AltoDeTexto(control, control.width()));
     // A toolbar is as tall as its buttons; the white plate keeps its rim around the page count.
     if (const auto* barra = qobject_cast<const QToolBar*>(&control)) return barra->sizeHint().height();
     if (&control == Shape1) return std::max(diseno, AltoEnFuente(*lblPaginas) + diseno - Px(Caja(lblPaginas).Height));

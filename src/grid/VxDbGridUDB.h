@@ -280,7 +280,7 @@ private:
     int AltoEnFuente(const QWidget& control) const;
     // Where a control of a bar `alto` pixels tall stands in its font, from the bar's top.
     int ArribaEnFuente(const QWidget& control, int alto) const;
-    // The side of a sort picture in its font, in pixels: never less than its design's.
+    // The side of a sort picture in its font, in pixels: never less than its design's height.
     int LadoDeOrden() const;
     // A property's Let: stores the value, then tells the container under the property's key.
     template <typename T>
