@@ -70,6 +70,16 @@ std::optional<QString>& lineaComandosPrueba()
     return linea;
 }
 
+// Four of the font's widest digit: the longest page size the box is made to show.
+QString CuatroCifras(const QFont& fuente)
+{
+    const QFontMetricsF medidas(fuente);
+    QChar ancha = u'0';
+    for (char16_t cifra = u'1'; cifra <= u'9'; ++cifra)
+        if (medidas.horizontalAdvance(QChar(cifra)) > medidas.horizontalAdvance(ancha)) ancha = QChar(cifra);
+    return QString(4, ancha);
+}
+
 // Reporter of the trapping loaders: the shared error box, its answer decides.
 Seguir AlReportador(const rt::RuntimeError& error) { return rt::pasos::segunRespuesta(sesion::MuestraError(error)); }
 
@@ -343,20 +353,18 @@ void VxDbGridUDB::CreaBarraComandos()
     const QList<QAction*> entradasOrden = menuOrden_->actions();
     for (int i = 0; i < entradasOrden.size(); ++i)
         connect(entradasOrden[i], &QAction::triggered, this, [this, i] { Toolbar2_ButtonMenuClick(i + 1); });
-    const auto imagen = [this](const QString& ayuda, Qt::ArrowType flecha, const CajaTwips& caja) {
+    // The pictures are letters of the font, so they grow with it as the captions do.
+    const auto imagen = [this](const QString& ayuda, const QString& figura, const CajaTwips& caja) {
         auto* b = new ctl::ToolButton(FrmComandos);
         b->setToolTip(ayuda);
-        if (flecha == Qt::NoArrow)
-            b->setText(QStringLiteral("•"));
-        else
-            b->setArrowType(flecha);
+        b->setText(figura);
         b->setAutoRaise(true);
         Coloca(b, caja);
         return b;
     };
-    ImgOrdenAsc = imagen(QStringLiteral("Orden Ascendente"), Qt::UpArrow, {6285, 150, 180, 180});
-    ImgOrdenDesc = imagen(QStringLiteral("Orden Descendente"), Qt::DownArrow, {6285, 330, 180, 180});
-    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), Qt::NoArrow, {6525, 240, 240, 180});  // its dot whole
+    ImgOrdenAsc = imagen(QStringLiteral("Orden Ascendente"), QStringLiteral("▲"), {6285, 150, 180, 180});
+    ImgOrdenDesc = imagen(QStringLiteral("Orden Descendente"), QStringLiteral("▼"), {6285, 330, 180, 180});
+    ImgOrdenN = imagen(QStringLiteral("Orden Natural"), QStringLiteral("•"), {6525, 240, 240, 180});  // its dot whole
     connect(ImgOrdenAsc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenAsc_Click);
     connect(ImgOrdenDesc, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenDesc_Click);
     connect(ImgOrdenN, &QToolButton::clicked, this, &VxDbGridUDB::ImgOrdenN_Click);
@@ -750,6 +758,9 @@ void VxDbGridUDB::AcomodaAnchos()
     };
     int corrido = 0;
     ensancha(FrmFiltros, Label1, CboRegistros, corrido);
+    // The page-size box shows a size of four digits whole as the clerk types it, the cursor after it.
+    aLoAncho(FrmFiltros, CboRegistros, ctl::AnchoCajaEditable(*CboRegistros, CuatroCifras(CboRegistros->font())),
+             corrido);
     Label2->move(Px(Caja(Label2).Left) + corrido, Label2->y());
     ensancha(FrmFiltros, Label2, CboFiltroCampo, corrido);
     // The field box as wide as the longest field name it offers; the toolbar as wide as its buttons
@@ -764,8 +775,18 @@ void VxDbGridUDB::AcomodaAnchos()
     corre(FrmComandos, Caja(cmdSiguiente).Left, corrido);
     ensancha(FrmComandos, lblPagSelect, cboPagSelect, corrido);
     aLoAncho(FrmComandos, Toolbar2, Toolbar2->sizeHint().width() + 2, corrido);
-    aLoAncho(FrmComandos, ImgOrdenN, ctl::AnchoDeTexto(*ImgOrdenN), corrido);
+    // The sort pictures, the two arrows stacked one over the other, are at least as wide as they are tall.
+    aLoAncho(FrmComandos, ImgOrdenAsc,
+             std::max({LadoDeOrden(), ctl::AnchoDeTexto(*ImgOrdenAsc), ctl::AnchoDeTexto(*ImgOrdenDesc)}), corrido);
+    ImgOrdenDesc->resize(ImgOrdenAsc->width(), ImgOrdenDesc->height());
+    aLoAncho(FrmComandos, ImgOrdenN, std::max(ctl::AnchoDeTexto(*ImgOrdenN), LadoDeOrden()), corrido);
     aLoAncho(FrmComandos, cmdColumnas, ctl::AnchoDeTexto(*cmdColumnas), corrido);
+}
+
+int VxDbGridUDB::LadoDeOrden() const
+{
+    // A line of the font and the bevel around it: the focus mark drawn inside grows with the font too.
+    return AltoEnFuente(*ImgOrdenAsc);
 }
 
 int VxDbGridUDB::AltoEnFuente(const QWidget& control) const
@@ -775,6 +796,17 @@ int VxDbGridUDB::AltoEnFuente(const QWidget& control) const
     if (const auto* barra = qobject_cast<const QToolBar*>(&control)) return barra->sizeHint().height();
     if (&control == Shape1) return std::max(diseno, AltoEnFuente(*lblPaginas) + diseno - Px(Caja(lblPaginas).Height));
     return std::max(diseno, ctl::AltoDeTexto(control, control.width()));
+}
+
+int VxDbGridUDB::ArribaEnFuente(const QWidget& control, int alto) const
+{
+    // The two sort arrows stand one over the other about the middle of the place the pair has.
+    if (&control == ImgOrdenAsc || &control == ImgOrdenDesc) {
+        const int medio = (Px(Caja(ImgOrdenAsc).Top) + Px(Caja(ImgOrdenDesc).Top + Caja(ImgOrdenDesc).Height)) / 2;
+        return &control == ImgOrdenAsc ? medio - alto : medio;
+    }
+    const CajaTwips caja = Caja(&control);
+    return Px(caja.Top) - (alto - Px(caja.Height)) / 2;
 }
 
 int VxDbGridUDB::AcomodaAltos(QWidget& barra, int vistaArriba, int vistaAbajo)
@@ -791,9 +823,8 @@ int VxDbGridUDB::AcomodaAltos(QWidget& barra, int vistaArriba, int vistaAbajo)
     int sobraAbajo = 0;
     for (QWidget* control : barra.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!cajas_.contains(control)) continue;
-        const CajaTwips caja = Caja(control);
         const int alto = AltoEnFuente(*control);
-        const int arriba = Px(caja.Top) - (alto - Px(caja.Height)) / 2;
+        const int arriba = ArribaEnFuente(*control, alto);
         int borde = 0;
         if (const auto* herramientas = qobject_cast<const QToolBar*>(control)) {
             int botones = 0;

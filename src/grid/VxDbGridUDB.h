@@ -278,6 +278,10 @@ private:
     int AcomodaAltos(QWidget& barra, int vistaArriba, int vistaAbajo);
     // The height, in pixels, a control of a bar takes in its font: never less than its design's.
     int AltoEnFuente(const QWidget& control) const;
+    // Where a control of a bar `alto` pixels tall stands in its font, from the bar's top.
+    int ArribaEnFuente(const QWidget& control, int alto) const;
+    // The side of a sort picture in its font, in pixels: never less than its design's height.
+    int LadoDeOrden() const;
     // A property's Let: stores the value, then tells the container under the property's key.
     template <typename T>
     void Asigna(T& miembro, const T& valor, const QString& clave)

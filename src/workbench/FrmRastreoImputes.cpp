@@ -20,12 +20,14 @@
 #include "workbench/ServiciosSesion.h"
 #include "workbench/Twips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -261,6 +263,11 @@ FrmRastreoImputes::FrmRastreoImputes(QWidget* parent) : QMainWindow(parent)
     ConectaEventos();
     sigueAlFoco_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { SigueAlFoco(ahora); });
+    // A list's or a grid's current cell moved by the keys comes into sight as the focus does.
+    for (QAbstractItemView* vista : lienzo_->findChildren<QAbstractItemView*>())
+        if (QItemSelectionModel* seleccion = vista->selectionModel())
+            sigueLaCelda_.push_back(connect(seleccion, &QItemSelectionModel::currentChanged, this,
+                                            [this, vista] { SigueLaCelda(*vista); }));
     AjustaAlTexto();
     teclas_ = new TeclasDeVentana(*this);
     qApp->installEventFilter(teclas_);
@@ -271,6 +278,7 @@ FrmRastreoImputes::~FrmRastreoImputes()
     // The controls are destroyed after this body, and the focus moves as they go: by then the window
     // is no longer one to follow it.
     disconnect(sigueAlFoco_);
+    for (const QMetaObject::Connection& conexion : sigueLaCelda_) disconnect(conexion);
     if (qApp) qApp->removeEventFilter(teclas_);
 }
 
@@ -902,7 +910,40 @@ void FrmRastreoImputes::SigueAlFoco(QWidget* foco)
     // The focus moved by a key or by the program (a field validated, a frame closed) brings its control
     // into sight; a click lands on a control already in sight, and the view stays where it is.
     if (foco == nullptr || !lienzo_->isAncestorOf(foco) || QApplication::mouseButtons() != Qt::NoButton) return;
+    // A check list comes into sight whole, with its total and the difference under it, where the area
+    // has room for them: its amounts and their sums are read together.
+    if (foco == Lvw1 || foco == Lvw2) {
+        QRect zona = EnElLienzo(*foco);
+        for (const QLabel* total : {foco == Lvw1 ? lblIZQ : lblDer, foco == Lvw1 ? lblIZQImp : lblDerImp,
+                                    static_cast<QLabel*>(lblDif), static_cast<QLabel*>(lblDifImp)})
+            zona |= EnElLienzo(*total);
+        MuestraEnElArea(zona);
+    }
     desplazable_->ensureWidgetVisible(foco);
+}
+
+void FrmRastreoImputes::SigueLaCelda(const QAbstractItemView& vista)
+{
+    if (!vista.hasFocus() || vista.window() != this || QApplication::mouseButtons() != Qt::NoButton) return;
+    const QRect celda = vista.visualRect(vista.currentIndex());
+    if (!celda.isValid()) return;
+    // The part of the cell the view shows: it scrolls its own rows and columns first.
+    const QRect mostrada(vista.viewport()->mapTo(lienzo_, QPoint(0, 0)), vista.viewport()->size());
+    MuestraEnElArea(QRect(vista.viewport()->mapTo(lienzo_, celda.topLeft()), celda.size()) & mostrada);
+}
+
+QRect FrmRastreoImputes::EnElLienzo(const QWidget& control) const
+{
+    return {control.mapTo(lienzo_, QPoint(0, 0)), control.size()};
+}
+
+void FrmRastreoImputes::MuestraEnElArea(const QRect& zona)
+{
+    // The whole zone where the area has room for it; else its left and top edges.
+    constexpr int kMargen = 4;
+    if (zona.isEmpty()) return;
+    const QPoint centro = zona.center();
+    desplazable_->ensureVisible(centro.x(), centro.y(), zona.width() / 2 + kMargen, zona.height() / 2 + kMargen);
 }
 
 void FrmRastreoImputes::resizeEvent(QResizeEvent* evento)

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -105,8 +106,9 @@ public:
     // ---- Loading and lists (loading and marking) ----------------------------------------------
     void cmdCargar_Click();
     void InicializaListas();
-    // The amount column as wide as the widest amount the list holds (its design width at least).
-    void AjustaColumnaImporte(ctl::ListView& lista);
+    // The amount, account and voucher-type columns as wide as the widest text each holds (their
+    // design widths at least).
+    void AjustaColumnasDeDatos(ctl::ListView& lista);
     // False when the loader was left on an error: the load goes no further.
     bool CargaCptesAbiertos(ctl::ListView& lista, const QString& TC);
     bool CargaSaldosPendientes(ctl::ListView& lista, const QString& tipo);
@@ -247,8 +249,13 @@ private:
     void Form_Resize();
     void AjustaGrillaHistorial();
     void SSTab1_Click(int tabAnterior);
-    // The area shown scrolls to the control that took the focus.
+    // The area shown scrolls to the control that took the focus, and to a view's current cell.
     void SigueAlFoco(QWidget* foco);
+    void SigueLaCelda(const QAbstractItemView& vista);
+    // A control's place in the client area as designed (the part the area scrolls).
+    QRect EnElLienzo(const QWidget& control) const;
+    // Scrolls the area so that it shows the zone of the client area.
+    void MuestraEnElArea(const QRect& zona);
 
     // Field events.
     void txtFields_GotFocus(int Index);
@@ -325,6 +332,7 @@ private:
 
     QObject* teclas_ = nullptr;            // the window-level key filter on the application (child of the window)
     QMetaObject::Connection sigueAlFoco_;  // the view follows the focus (SigueAlFoco)
+    std::vector<QMetaObject::Connection> sigueLaCelda_;  // and the current cells (SigueLaCelda)
     QString prefijoPersonal_;
     std::optional<BloqueoCuenta> bloqueo_;
     std::optional<ParametrosCarga> cargaDeListas_;

@@ -171,7 +171,7 @@ void FrmRastreoImputes::cmdCargar_Click()
         if (CargaSaldosPendientes(*Lvw1, QStringLiteral("D"))) CargaSaldosPendientes(*Lvw2, QStringLiteral("H"));
     }
     cargaDeListas_ = cargaEnCurso_;
-    for (ctl::ListView* lista : {Lvw1, Lvw2}) AjustaColumnaImporte(*lista);
+    for (ctl::ListView* lista : {Lvw1, Lvw2}) AjustaColumnasDeDatos(*lista);
     TerminaEstadoCarga(guarda.foco);
     if (salidaPedida_) {
         Form_Unload();  // a termination signal came while the load ran
@@ -195,13 +195,26 @@ void FrmRastreoImputes::InicializaListas()
     cargaDeListas_.reset();
 }
 
-// The amounts are data: the column grows to show the widest the list holds, never below its design.
-void FrmRastreoImputes::AjustaColumnaImporte(ctl::ListView& lista)
+// The amounts and the codes are data: each column grows to show the widest text the list holds (an
+// "NCC" beside an "NDC" whole), never below its design.
+void FrmRastreoImputes::AjustaColumnasDeDatos(ctl::ListView& lista)
 {
-    int ancho = AnchoDeColumna(lista, ModeloPartidas::ColImporte);
-    for (const QString& texto : Modelo(lista).TextosImporteExtremos())
-        ancho = std::max(ancho, ctl::AnchoCeldaParaTexto(lista, texto, lista.font()));
-    lista.setColumnWidthPixels(ModeloPartidas::ColImporte, ancho);
+    const ModeloPartidas& modelo = Modelo(lista);
+    const std::pair<size_t, QStringList> columnas[] = {
+        {ModeloPartidas::ColImporte, modelo.TextosImporteExtremos()},
+        {ModeloPartidas::ColCuenta, modelo.TextosDistintos(ModeloPartidas::ColCuenta)},
+        {ModeloPartidas::ColTC, modelo.TextosDistintos(ModeloPartidas::ColTC)},
+    };
+    const QFontMetrics medidas(lista.font());
+    for (const auto& [columna, textos] : columnas) {
+        int ancho = AnchoDeColumna(lista, columna);
+        // The cell's room is found for the widest text only.
+        const auto masAncho = std::max_element(textos.begin(), textos.end(), [&](const QString& a, const QString& b) {
+            return medidas.horizontalAdvance(a) < medidas.horizontalAdvance(b);
+        });
+        if (masAncho != textos.end()) ancho = std::max(ancho, ctl::AnchoCeldaParaTexto(lista, *masAncho, lista.font()));
+        lista.setColumnWidthPixels(static_cast<int>(columna), ancho);
+    }
 }
 
 void FrmRastreoImputes::LimpiaListas()

@@ -2,6 +2,7 @@
 
 #include "platform/Variant.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -52,6 +53,13 @@ QStringList ModeloPartidas::TextosImporteExtremos() const
     const auto [menor, mayor] = std::minmax_element(partidas_.begin(), partidas_.end(),
                                                     [](const auto& a, const auto& b) { return a.Importe < b.Importe; });
     return {menor->TextoImporte().trimmed(), mayor->TextoImporte().trimmed()};
+}
+
+QStringList ModeloPartidas::TextosDistintos(int columna) const
+{
+    QSet<QString> distintos;
+    for (int fila = 0; fila < Count(); ++fila) distintos.insert(Text(fila, columna));
+    return {distintos.begin(), distintos.end()};
 }
 
 QString ModeloPartidas::Text(int fila, int columna) const

@@ -30,6 +30,8 @@ public:
     // The amount texts that may be the widest the list shows: those of its largest and of its smallest
     // amount (a negative one carries its sign); none for an empty list.
     QStringList TextosImporteExtremos() const;
+    // The different texts a column shows, each once, in no order (an account's codes are few).
+    QStringList TextosDistintos(int columna) const;
 
     // ---- What the list asks ----
     int Count() const override { return static_cast<int>(partidas_.size()); }

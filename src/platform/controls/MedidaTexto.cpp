@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QWidget>
+#include <cmath>
 
 namespace ctl {
 
@@ -60,6 +62,28 @@ int AltoDeTexto(const QWidget& control, int ancho)
     if (qobject_cast<const QPushButton*>(&control) || qobject_cast<const QCheckBox*>(&control)) return linea + 2;
     if (qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QComboBox*>(&control)) return linea + 4;
     return 0;
+}
+
+int AnchoCajaEditable(const QComboBox& caja, const QString& texto)
+{
+    const QLineEdit* linea = caja.lineEdit();
+    if (linea == nullptr) return 0;
+    // The edit line scrolls its text unless the text's advance, a pixel for the cursor and the font's
+    // overhangs fit inside its margins of two pixels and its text margins.
+    constexpr int kMargenLinea = 2;
+    const QFontMetricsF medidas(linea->font());
+    const int voladizos = static_cast<int>(
+        std::ceil(std::max(0.0, -medidas.minLeftBearing()) + std::max(0.0, -medidas.minRightBearing())));
+    const QMargins margenes = linea->textMargins();
+    const int campo = static_cast<int>(std::ceil(medidas.horizontalAdvance(texto))) + 1 + voladizos + 2 * kMargenLinea +
+                      margenes.left() + margenes.right();
+    // The frame and the arrow: what the box keeps beside its edit field.
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(&caja);
+    opcion.editable = true;
+    opcion.frame = caja.hasFrame();
+    const QRect lugar = caja.style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, &caja);
+    return campo + caja.width() - lugar.width();
 }
 
 }  // namespace ctl

@@ -6,6 +6,7 @@
 #include <QString>
 #include <unordered_map>
 
+class QComboBox;
 class QWidget;
 
 namespace ctl {
@@ -36,5 +37,9 @@ int AnchoDeTexto(const QWidget& control);
 // The height a control needs for one line of its text in its own font (a wrapped caption: its lines in
 // the width it is given); 0 for controls that show no text of their own (a picture or an arrow).
 int AltoDeTexto(const QWidget& control, int ancho);
+
+// The width an editable box needs so that its edit line shows the text whole, the cursor after it
+// included, without scrolling it: the box's frame and arrow as its style draws them at its size now.
+int AnchoCajaEditable(const QComboBox& caja, const QString& texto);
 
 }  // namespace ctl
