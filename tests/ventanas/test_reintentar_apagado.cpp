@@ -67,10 +67,11 @@ struct ReintentarCaso {
 };
 void PrintTo(const ReintentarCaso& caso, std::ostream* salida) { *salida << caso.nombre; }
 
-// Held past the server's repeat delay, the key repeats before the series turns the button off.
+// Held, the key is turned off before the server's repeat delay (the first repeat comes after more
+// than half a second) and held on past it: its repeats come while the button is off, or on again.
 const ReintentarCaso kReintentarCasos[] = {
-    {"SpaceHeldOnAgainAfterTheRelease", false, milliseconds(1600), milliseconds(900), std::nullopt},
-    {"SpaceHeldOnAgainBeforeTheRelease", false, milliseconds(1600), milliseconds(700), milliseconds(1100)},
+    {"SpaceHeldOnAgainAfterTheRelease", false, milliseconds(1600), milliseconds(300), std::nullopt},
+    {"SpaceHeldOnAgainBeforeTheRelease", false, milliseconds(1600), milliseconds(300), milliseconds(1000)},
     {"SpaceStruckOffBeforeTheRelease", false, milliseconds(250), milliseconds(60), std::nullopt},
     {"MouseHeldOnAgainAfterTheRelease", true, milliseconds(1000), milliseconds(300), std::nullopt},
 };
