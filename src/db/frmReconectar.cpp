@@ -77,6 +77,10 @@ void frmReconectar::HabilitaReintentar(bool habilitado)
     }
     CmdReintentar->setPalette(colores);
     CmdReintentar->setAttribute(Qt::WA_TransparentForMouseEvents, !habilitado);
+    // Turned off under a held Space or mouse button, it comes up at once, as a disabled button does: the
+    // release that would have pressed it is swallowed below, and a button left down would stay drawn
+    // pressed for good. The stroke is lost; the next one presses it as any other once it is on again.
+    if (!habilitado && CmdReintentar->isDown()) CmdReintentar->setDown(false);
     if (habilitado || !CmdReintentar->hasFocus())
         CmdReintentar->setFocusPolicy(habilitado ? Qt::StrongFocus : Qt::NoFocus);
 }
@@ -96,6 +100,12 @@ bool frmReconectar::eventFilter(QObject* objeto, QEvent* evento)
         default: break;
         }
         break;
+    // A mouse button held since before it went off still reaches it: its moves would put it down again
+    // and its release would press it.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: return true;
     default: break;
     }
     return QDialog::eventFilter(objeto, evento);

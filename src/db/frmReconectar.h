@@ -18,7 +18,8 @@ public:
     // "Reintentar" on or off, as each attempt of a series sets it. Off it looks disabled and neither a
     // click nor a key presses it, but unlike a disabled control it keeps the focus when it has it:
     // where else the focus went, the window itself shows nothing and "Cerrar Sistema" would end the
-    // program at the clerk's next Enter. Off, Tab passes it by once the focus has left it.
+    // program at the clerk's next Enter. Off, Tab passes it by once the focus has left it. Turned off
+    // while a key or the mouse holds it down, it comes up unpressed.
     void HabilitaReintentar(bool habilitado);
     bool ReintentarHabilitado() const { return reintentarHabilitado_; }
 

@@ -157,6 +157,8 @@ private:
     void LeerAnchosColumnas();
     void GrabarAnchosColumnas();
     void Disponer();
+    void SinParadasTapadas();
+    void MuestraCaja(const QComboBox& caja);
     int Twips(int pixeles) const;
     int Pixeles(int twips) const;
 

@@ -186,7 +186,10 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
         return false;
     }
     case QEvent::FocusIn:
-        if (esCaja) CmbSearch_GotFocus(indice);
+        if (esCaja) {
+            CmbSearch_GotFocus(indice);
+            MuestraCaja(*caja);
+        }
         return false;
     case QEvent::FocusOut:
         if (esCaja) CmbSearch_LostFocus(indice);

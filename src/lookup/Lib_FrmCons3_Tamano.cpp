@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <cmath>
@@ -22,6 +23,25 @@ namespace {
 constexpr int kAltoCaja = 315;
 constexpr int kTopLista = 330;
 constexpr int kTopPanel = 400;
+
+// Less than this part of a button showing is next to nothing: no more than an edge.
+constexpr double kParteMinimaDeParada = 0.1;
+
+// The part of the control that shows, from 0 to 1: what lies inside its parent, less what the
+// controls shown above it on the same parent cover.
+double ParteQueSeVe(const QWidget& control)
+{
+    const QWidget& padre = *control.parentWidget();
+    QRegion visto = QRegion(control.geometry()).intersected(padre.rect());
+    const QObjectList& hermanos = padre.children();
+    for (qsizetype i = hermanos.indexOf(&control) + 1; i < hermanos.size(); ++i)
+        if (const auto* encima = qobject_cast<const QWidget*>(hermanos[i]); encima && encima->isVisibleTo(&padre))
+            visto -= encima->geometry();
+    double area = 0;
+    for (const QRect& parte : visto) area += static_cast<double>(parte.width()) * parte.height();
+    const double total = static_cast<double>(control.width()) * control.height();
+    return total > 0 ? area / total : 0;
+}
 
 }  // namespace
 
@@ -149,6 +169,34 @@ void Lib_FrmCons3::Disponer()
         },
     };
     rt::pasos::ejecutaIgnorando(pasos);
+    SinParadasTapadas();
+}
+
+void Lib_FrmCons3::SinParadasTapadas()
+{
+    // The layout lays "&Cancelar" under "&Nueva Busqueda" while that one shows, and a window narrower
+    // than its buttons (an option list) lays them over each other: Tab would stop on a button nobody
+    // sees, and Space there would press it unseen. A button of which next to nothing shows is no stop
+    // while so covered; Esc cancels, Enter accepts and the mnemonics still press the buttons.
+    for (QPushButton* boton : {CmdNuevo, CmdTodos, CmdAceptar, cmdCancelar, CmdNueva})
+        boton->setFocusPolicy(
+            boton->isVisibleTo(this) && ParteQueSeVe(*boton) < kParteMinimaDeParada ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void Lib_FrmCons3::MuestraCaja(const QComboBox& caja)
+{
+    // The panel moved sideways until the whole box is inside the window (its left part, when it is
+    // wider), so that what is typed there is seen.
+    const int izquierda = caja.x();
+    const int derecha = caja.x() + caja.width();
+    int corrimiento = -picFields->x();
+    if (derecha - corrimiento > width()) corrimiento = derecha - width();
+    if (izquierda < corrimiento) corrimiento = izquierda;
+    corrimiento = std::max(0, corrimiento);
+    if (corrimiento == -picFields->x()) return;
+    HScroll1->setValue(Twips(corrimiento));
+    // Where the bar cannot say it (past its maximum, or a twip's rounding), the panel moves by itself.
+    if (picFields->x() != -corrimiento) picFields->move(-corrimiento, picFields->y());
 }
 
 // ---- Column-width file --------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // The stops of a window's Tab walk as a clerk meets them on the real display: each one must be a
 // control that takes keys and that the clerk sees. A scroll area that is no list, a frame, a group
-// box, a tab page or the window itself stops nothing; a control hidden, scrolled out of sight or
-// outside the window is no place for the focus. A button the walk stops on is one Enter presses.
+// box, a tab page or the window itself stops nothing; a control hidden, scrolled out of sight,
+// outside the window or lying under another control is no place for the focus: what the screen shows
+// at its place is read back. A button the walk stops on is one Enter presses.
 #include "platform/controls/CommandButton.h"
 #include "platform/controls/ToolButton.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -74,16 +76,6 @@ inline bool BotonSordoAEnter(const QWidget& w)
            qobject_cast<const ctl::ToolButton*>(boton) == nullptr;
 }
 
-// What keeps the control from being a stop the clerk sees and uses; empty when nothing does.
-inline std::string FaltaDeParada(const QWidget* w)
-{
-    if (w == nullptr) return "no control has the focus";
-    if (!TomaTeclas(*w)) return NombreDe(w) + " is no control that takes keys";
-    if (!ALaVista(*w)) return NombreDe(w) + " is out of sight";
-    if (BotonSordoAEnter(*w)) return NombreDe(w) + " is a button Enter does not press";
-    return {};
-}
-
 // What the screen shows of a part of the control (the whole control when no part is given), read back
 // from the X server once the control's painting has reached it. Read from the control's own window,
 // in the window's coordinates: where the window manager placed a window reaches the program a moment
@@ -97,6 +89,52 @@ inline QImage EnPantalla(const QWidget& w, QRect parte = {}, int esperaMs = 50)
     const QWidget& ventana = *w.window();
     const QPoint origen = w.mapTo(&ventana, parte.topLeft());
     return w.screen()->grabWindow(ventana.winId(), origen.x(), origen.y(), parte.width(), parte.height()).toImage();
+}
+
+// How much of the control the screen shows, from 0 to 1. A colour no control paints is laid over the
+// whole control as a part of it, so that whatever lies above the control in its window, or clips it,
+// covers the colour too, and the screen is read back at the control's place: the control's own image
+// would show it whole even where another control lies over it.
+inline double ParteEnPantalla(QWidget& w)
+{
+    static const QColor kTintaDeParada(255, 0, 255);
+    class Tinta final : public QWidget {
+    public:
+        explicit Tinta(QWidget& sobre) : QWidget(&sobre)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setFocusPolicy(Qt::NoFocus);
+            setGeometry(sobre.rect());
+            show();
+            raise();
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kTintaDeParada); }
+    };
+    if (w.width() <= 0 || w.height() <= 0) return 0;
+    QImage pantalla;
+    {
+        const Tinta tinta(w);
+        pantalla = EnPantalla(w, {}, 0);
+    }
+    QApplication::processEvents();  // the control painted again without the colour
+    long vistos = 0;
+    for (int y = 0; y < pantalla.height(); ++y)
+        for (int x = 0; x < pantalla.width(); ++x) vistos += pantalla.pixelColor(x, y) == kTintaDeParada ? 1 : 0;
+    return static_cast<double>(vistos) / (static_cast<double>(w.width()) * w.height());
+}
+
+// What keeps the control from being a stop the clerk sees and uses; empty when nothing does.
+inline std::string FaltaDeParada(QWidget* w)
+{
+    if (w == nullptr) return "no control has the focus";
+    if (!TomaTeclas(*w)) return NombreDe(w) + " is no control that takes keys";
+    if (!ALaVista(*w)) return NombreDe(w) + " is out of sight";
+    // A stop partly scrolled out of its area shows the rest; one another control covers shows nothing.
+    if (ParteEnPantalla(*w) < 0.1) return NombreDe(w) + " lies under another control: the screen does not show it";
+    if (BotonSordoAEnter(*w)) return NombreDe(w) + " is a button Enter does not press";
+    return {};
 }
 
 // Tab pressed where the focus is until the control has it, as the clerk reaches it; false when a
