@@ -58,13 +58,15 @@ protected:
             // Decided already at the window's turn, before any filter of the application saw it
             // reach a control: it travels on.
             if (decidida_.Es(tecla)) return false;
-            return Atiende(*static_cast<QWidget*>(receptor), tecla, nullptr);
+            auto& control = *static_cast<QWidget*>(receptor);
+            return Atiende(control, tecla, VentanaDe(control));
         }
         auto* ventana = qobject_cast<QWindow*>(receptor);
-        QWidget* destino = ventana != nullptr ? DestinoDe(*ventana) : nullptr;
-        if (destino == nullptr) return false;
+        if (ventana == nullptr) return false;
+        // The window of the control the key goes on to; with no control, the window itself.
+        const QWidget* destino = DestinoDe(*ventana);
         decidida_ = {};
-        const bool retenida = Atiende(*destino, tecla, ventana);
+        const bool retenida = Atiende(*ventana, tecla, destino != nullptr ? VentanaDe(*destino) : ventana);
         if (!retenida) decidida_ = Firma::De(tecla);
         return retenida;
     }
@@ -119,17 +121,15 @@ private:
         return !p.abajo && tecla.nativeScanCode() != 0 && tecla.timestamp() != 0 && tecla.timestamp() == p.subioEn;
     }
 
-    // Whether the key that went down as `p` says reaches `control`.
-    static bool EsDeOtraVentana(const Pulsacion& p, const QWidget& control)
-    {
-        return !p.vista || p.ventana != VentanaDe(control);
-    }
+    // Whether the key that went down as `p` says belongs to a window other than `ventana`.
+    static bool EsDeOtraVentana(const Pulsacion& p, QWindow* ventana) { return !p.vista || p.ventana != ventana; }
 
-    // Acts on the watch's decision: at the window's turn (`ventana` given) a repeat handed on marked
-    // goes to the window as a copy, which takes it on its own road to the control.
-    bool Atiende(QWidget& control, QKeyEvent& tecla, QWindow* ventana)
+    // Acts on the watch's decision on a key bound for a control of `ventana`: a repeat handed on
+    // marked goes as a copy to `receptor` (the window at its turn, which takes it on its own road to
+    // the control).
+    bool Atiende(QObject& receptor, QKeyEvent& tecla, QWindow* ventana)
     {
-        switch (Decide(control, tecla)) {
+        switch (Decide(ventana, tecla)) {
         case Destino::Pasa: return false;
         case Destino::Retiene: return Retiene(tecla);
         case Destino::PasaComoRepeticion: {
@@ -137,35 +137,32 @@ private:
                                  tecla.nativeVirtualKey(), tecla.nativeModifiers(), tecla.text(), true,
                                  static_cast<quint16>(tecla.count()));
             repeticion.setTimestamp(tecla.timestamp());
-            if (ventana != nullptr)
-                QCoreApplication::sendEvent(ventana, &repeticion);
-            else
-                QCoreApplication::sendEvent(&control, &repeticion);
+            QCoreApplication::sendEvent(&receptor, &repeticion);
             return Retiene(tecla);
         }
         }
         return false;
     }
 
-    Destino Decide(const QWidget& control, const QKeyEvent& tecla)
+    Destino Decide(QWindow* ventana, const QKeyEvent& tecla)
     {
         switch (tecla.type()) {
         case QEvent::KeyPress: {
             std::optional<Ofrecida> ofrecida = std::exchange(ofrecida_, std::nullopt);
             if (ofrecida && ofrecida->EsDe(tecla)) return ofrecida->destino;
-            return AlBajar(control, tecla).destino;
+            return AlBajar(ventana, tecla).destino;
         }
-        case QEvent::KeyRelease: ofrecida_.reset(); return AlSubir(control, tecla);
-        default: return AlOfrecerAtajos(control, tecla);
+        case QEvent::KeyRelease: ofrecida_.reset(); return AlSubir(ventana, tecla);
+        default: return AlOfrecerAtajos(ventana, tecla);
         }
     }
 
     // Nor is a held-back repeat offered to the window's shortcuts: taken here, it comes on as a
     // press, which is held back like the others. A repeat handed on marked goes to the shortcuts as
     // it came; a shortcut it would run is held back there.
-    Destino AlOfrecerAtajos(const QWidget& control, const QKeyEvent& tecla)
+    Destino AlOfrecerAtajos(QWindow* ventana, const QKeyEvent& tecla)
     {
-        const Ofrecida ofrecida = AlBajar(control, tecla);
+        const Ofrecida ofrecida = AlBajar(ventana, tecla);
         ofrecida_ = ofrecida;
         return ofrecida.destino == Destino::Retiene ? Destino::Retiene : Destino::Pasa;
     }
@@ -174,7 +171,7 @@ private:
     // that ran one reach no control, and a repeat runs none.
     bool AlCorrerAtajo(QShortcutEvent& atajo)
     {
-        if (!ofrecida_) return false;
+        if (!ofrecida_ || atajo.key().isEmpty() || atajo.key()[0].key() != ofrecida_->clave) return false;
         const auto it = teclas_.find(ofrecida_->tecla);
         if (it == teclas_.end()) return false;
         it->second.atajo = true;
@@ -183,7 +180,7 @@ private:
         return true;
     }
 
-    Ofrecida AlBajar(const QWidget& control, const QKeyEvent& tecla)
+    Ofrecida AlBajar(QWindow* ventana, const QKeyEvent& tecla)
     {
         Ofrecida ofrecida;
         ofrecida.tecla = TeclaDe(tecla);
@@ -194,7 +191,7 @@ private:
         const bool sinMarca = RepeticionSinMarca(p, tecla);
         if (!sinMarca && !tecla.isAutoRepeat()) {
             // A new stroke: the window it reaches has it.
-            p = {VentanaDe(control), true, true, 0, false};
+            p = {ventana, true, true, 0, false};
             ofrecida.golpe = true;
             return ofrecida;
         }
@@ -203,14 +200,14 @@ private:
         // keyboard): no window has it.
         if (!p.abajo && !sinMarca) p.vista = false;
         p.abajo = true;
-        if (EsTeclaDeOrden(tecla) || p.atajo || EsDeOtraVentana(p, control))
+        if (EsTeclaDeOrden(tecla) || p.atajo || EsDeOtraVentana(p, ventana))
             ofrecida.destino = Destino::Retiene;
         else if (sinMarca)
             ofrecida.destino = Destino::PasaComoRepeticion;
         return ofrecida;
     }
 
-    Destino AlSubir(const QWidget& control, const QKeyEvent& tecla)
+    Destino AlSubir(QWindow* ventana, const QKeyEvent& tecla)
     {
         if (EsTeclaDeOrden(tecla) && tecla.isAutoRepeat()) return Destino::Retiene;
         Pulsacion& p = teclas_[TeclaDe(tecla)];
@@ -226,7 +223,7 @@ private:
             p.subioEn = tecla.timestamp();
             return Destino::Pasa;
         }
-        const bool deOtraVentana = EsDeOtraVentana(p, control);
+        const bool deOtraVentana = EsDeOtraVentana(p, ventana);
         if (!tecla.isAutoRepeat()) {
             p.abajo = false;
             p.subioEn = tecla.timestamp();
