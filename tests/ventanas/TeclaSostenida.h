@@ -118,18 +118,33 @@ public:
     // Holds the key of the X key symbol down on the server's own keyboard for `duracion`, as xdotool's
     // keydown and keyup do: the server sends its press, its own auto-repeat while it stays down, at
     // the keyboard's delay and rate, and its release, each to the window that has the keyboard then.
-    // It blocks its caller: run it on a thread of its own while the program's loop runs.
-    bool SostieneEnElServidor(std::uint32_t simbolo, std::chrono::milliseconds duracion)
+    // With `modificador` (a key symbol, Alt's for an access key) that key goes down first and up last,
+    // as a finger holds it. It blocks its caller: run it on a thread of its own while the program's
+    // loop runs.
+    bool SostieneEnElServidor(std::uint32_t simbolo, std::chrono::milliseconds duracion, std::uint32_t modificador = 0)
+    {
+        if (modificador != 0 && !BajaEnElServidor(modificador)) return false;
+        if (!BajaEnElServidor(simbolo)) return false;
+        QThread::msleep(static_cast<unsigned long>(duracion.count()));
+        const bool soltada = SubeEnElServidor(simbolo);
+        return (modificador == 0 || SubeEnElServidor(modificador)) && soltada;
+    }
+
+    // The key goes down on the server's own keyboard and stays down, repeated by the server, until
+    // `SubeEnElServidor`. Returns once the server has taken it.
+    bool BajaEnElServidor(std::uint32_t simbolo) { return Finge(XCB_KEY_PRESS, simbolo); }
+    bool SubeEnElServidor(std::uint32_t simbolo) { return Finge(XCB_KEY_RELEASE, simbolo); }
+
+    // The server's clock now.
+    std::optional<std::uint32_t> Hora() const { return HoraDelServidor(); }
+
+    // A press or a release of the key as the server would send it, with the time stamp given, to the
+    // window that has the keyboard; returns once it is sent.
+    bool EnviaAlFoco(bool abajo, std::uint32_t simbolo, std::uint32_t momento) const
     {
         const std::optional<std::uint8_t> codigo = Codigo(simbolo);
         if (!codigo) return false;
-        const std::uint32_t repite = XCB_AUTO_REPEAT_MODE_ON;
-        xcb_change_keyboard_control(conexion_, XCB_KB_AUTO_REPEAT_MODE, &repite);
-        xcb_test_fake_input(conexion_, XCB_KEY_PRESS, *codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(conexion_);
-        QThread::msleep(static_cast<unsigned long>(duracion.count()));
-        xcb_test_fake_input(conexion_, XCB_KEY_RELEASE, *codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        // Answered once the server has taken the release.
+        Envia(abajo ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *codigo, momento);
         return respuesta(xcb_get_input_focus_reply(conexion_, xcb_get_input_focus(conexion_), nullptr)) != nullptr;
     }
 
@@ -140,6 +155,17 @@ private:
     static Respuesta<T> respuesta(T* r)
     {
         return Respuesta<T>(r, &std::free);
+    }
+
+    bool Finge(std::uint8_t tipo, std::uint32_t simbolo)
+    {
+        const std::optional<std::uint8_t> codigo = Codigo(simbolo);
+        if (!codigo) return false;
+        const std::uint32_t repite = XCB_AUTO_REPEAT_MODE_ON;
+        xcb_change_keyboard_control(conexion_, XCB_KB_AUTO_REPEAT_MODE, &repite);
+        xcb_test_fake_input(conexion_, tipo, *codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        // Answered once the server has taken it.
+        return respuesta(xcb_get_input_focus_reply(conexion_, xcb_get_input_focus(conexion_), nullptr)) != nullptr;
     }
 
     std::optional<std::uint8_t> Codigo(std::uint32_t simbolo) const
@@ -212,12 +238,15 @@ public:
     int repeticiones = 0;
 
 protected:
+    // Every press is offered to the window's shortcuts before it comes as a press, and does not come
+    // when a shortcut took it: the offers are the presses.
     bool eventFilter(QObject* receptor, QEvent* evento) override
     {
-        const bool tecla = evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease;
+        const QEvent::Type tipo = evento->type();
+        const bool tecla = tipo == QEvent::ShortcutOverride || tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease;
         if (tecla && evento->spontaneous() && !receptor->isWidgetType()) {
             ultima_.start();
-            if (evento->type() == QEvent::KeyPress) ++repeticiones;
+            if (tipo == QEvent::ShortcutOverride) ++repeticiones;
         }
         return false;
     }
@@ -231,6 +260,7 @@ struct GolpeSostenido {
     std::function<bool()> listo;
     std::function<void()> comprueba;
     std::chrono::milliseconds duracion{1500};
+    std::uint32_t modificador = 0;  // held with the key: Alt's symbol for an access key
 };
 
 // Holds the keys one after another on the server's keyboard, each for its time (a second and a half). The
@@ -267,11 +297,11 @@ inline QStringList SostieneEnSuTurno(const std::vector<GolpeSostenido>& golpes)
                 soltada = false;
                 enviada = false;
                 pulsacionesAntes = oido.repeticiones;
-                dedo = std::make_unique<std::jthread>(
-                    [&teclado, &soltada, &enviada, simbolo = golpe.simbolo, duracion = golpe.duracion] {
-                        enviada = teclado.SostieneEnElServidor(simbolo, duracion);
-                        soltada = true;
-                    });
+                dedo = std::make_unique<std::jthread>([&teclado, &soltada, &enviada, simbolo = golpe.simbolo,
+                                                       duracion = golpe.duracion, modificador = golpe.modificador] {
+                    enviada = teclado.SostieneEnElServidor(simbolo, duracion, modificador);
+                    soltada = true;
+                });
                 return;
             }
             if (!soltada || !oido.Calma()) return;

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace ctl {
 
@@ -44,6 +47,8 @@ public:
 protected:
     bool eventFilter(QObject* receptor, QEvent* evento) override
     {
+        // The toolkit's own word that the key now offered to the window's shortcuts runs one.
+        if (evento->type() == QEvent::Shortcut) return AlCorrerAtajo(*static_cast<QShortcutEvent*>(evento));
         // Only the user's keys: the copies controls send each other are no stroke of their own.
         if (!evento->spontaneous()) return false;
         const QEvent::Type tipo = evento->type();
@@ -53,13 +58,15 @@ protected:
             // Decided already at the window's turn, before any filter of the application saw it
             // reach a control: it travels on.
             if (decidida_.Es(tecla)) return false;
-            return Atiende(*static_cast<QWidget*>(receptor), tecla, nullptr);
+            auto& control = *static_cast<QWidget*>(receptor);
+            return Atiende(control, tecla, VentanaDe(control));
         }
         auto* ventana = qobject_cast<QWindow*>(receptor);
-        QWidget* destino = ventana != nullptr ? DestinoDe(*ventana) : nullptr;
-        if (destino == nullptr) return false;
+        if (ventana == nullptr) return false;
+        // The window of the control the key goes on to; with no control, the window itself.
+        const QWidget* destino = DestinoDe(*ventana);
         decidida_ = {};
-        const bool retenida = Atiende(*destino, tecla, ventana);
+        const bool retenida = Atiende(*ventana, tecla, destino != nullptr ? VentanaDe(*destino) : ventana);
         if (!retenida) decidida_ = Firma::De(tecla);
         return retenida;
     }
@@ -69,8 +76,10 @@ private:
 
     struct Pulsacion {
         QPointer<QWindow> ventana;  // where the key went down
+        bool vista = false;         // a window saw it go down: the key is that window's
         bool abajo = false;
         quint64 subioEn = 0;  // time stamp of its last release
+        bool atajo = false;   // its stroke ran one of the window's shortcuts
     };
 
     // What tells one key event of the window system from the next (its address alone does not: they
@@ -88,6 +97,22 @@ private:
         }
     };
 
+    // A press is offered to the window's shortcuts before it comes as a press, and does not come when
+    // a shortcut ran: it is decided once, at the offer, and the press that follows takes that decision.
+    struct Ofrecida {
+        qint64 tecla = 0;
+        int clave = 0;
+        quint64 momento = 0;
+        bool marcada = false;
+        Destino destino = Destino::Pasa;
+        bool golpe = false;  // the going down of a new stroke
+
+        bool EsDe(const QKeyEvent& e) const
+        {
+            return tecla == TeclaDe(e) && clave == e.key() && momento == e.timestamp() && marcada == e.isAutoRepeat();
+        }
+    };
+
     static QWindow* VentanaDe(const QWidget& control) { return control.window()->windowHandle(); }
 
     // A press that the toolkit took for a new stroke, but that came with its release's time stamp.
@@ -96,11 +121,15 @@ private:
         return !p.abajo && tecla.nativeScanCode() != 0 && tecla.timestamp() != 0 && tecla.timestamp() == p.subioEn;
     }
 
-    // Acts on the watch's decision: at the window's turn (`ventana` given) a repeat handed on marked
-    // goes to the window as a copy, which takes it on its own road to the control.
-    bool Atiende(QWidget& control, QKeyEvent& tecla, QWindow* ventana)
+    // Whether the key that went down as `p` says belongs to a window other than `ventana`.
+    static bool EsDeOtraVentana(const Pulsacion& p, QWindow* ventana) { return !p.vista || p.ventana != ventana; }
+
+    // Acts on the watch's decision on a key bound for a control of `ventana`: a repeat handed on
+    // marked goes as a copy to `receptor` (the window at its turn, which takes it on its own road to
+    // the control).
+    bool Atiende(QObject& receptor, QKeyEvent& tecla, QWindow* ventana)
     {
-        switch (Decide(control, tecla)) {
+        switch (Decide(ventana, tecla)) {
         case Destino::Pasa: return false;
         case Destino::Retiene: return Retiene(tecla);
         case Destino::PasaComoRepeticion: {
@@ -108,68 +137,98 @@ private:
                                  tecla.nativeVirtualKey(), tecla.nativeModifiers(), tecla.text(), true,
                                  static_cast<quint16>(tecla.count()));
             repeticion.setTimestamp(tecla.timestamp());
-            if (ventana != nullptr)
-                QCoreApplication::sendEvent(ventana, &repeticion);
-            else
-                QCoreApplication::sendEvent(&control, &repeticion);
+            QCoreApplication::sendEvent(&receptor, &repeticion);
             return Retiene(tecla);
         }
         }
         return false;
     }
 
-    Destino Decide(const QWidget& control, const QKeyEvent& tecla)
+    Destino Decide(QWindow* ventana, const QKeyEvent& tecla)
     {
         switch (tecla.type()) {
-        case QEvent::KeyPress: return AlBajar(control, tecla);
-        case QEvent::KeyRelease: return AlSubir(control, tecla);
-        default: return AlOfrecerAtajos(control, tecla);
+        case QEvent::KeyPress: {
+            std::optional<Ofrecida> ofrecida = std::exchange(ofrecida_, std::nullopt);
+            if (ofrecida && ofrecida->EsDe(tecla)) return ofrecida->destino;
+            return AlBajar(ventana, tecla).destino;
+        }
+        case QEvent::KeyRelease: ofrecida_.reset(); return AlSubir(ventana, tecla);
+        default: return AlOfrecerAtajos(ventana, tecla);
         }
     }
 
-    Destino AlBajar(const QWidget& control, const QKeyEvent& tecla)
+    // Nor is a held-back repeat offered to the window's shortcuts: taken here, it comes on as a
+    // press, which is held back like the others. A repeat handed on marked goes to the shortcuts as
+    // it came; a shortcut it would run is held back there.
+    Destino AlOfrecerAtajos(QWindow* ventana, const QKeyEvent& tecla)
     {
-        const bool orden = EsTeclaDeOrden(tecla);
-        Pulsacion& p = teclas_[TeclaDe(tecla)];
-        const bool sinMarca = RepeticionSinMarca(p, tecla);
-        if (!sinMarca && !(p.abajo && tecla.isAutoRepeat())) {
-            // A command key's repeat is no stroke, wherever it went down.
-            if (orden && tecla.isAutoRepeat()) return Destino::Retiene;
-            // A new stroke, or the repeats of a key that went down before the application had the
-            // keyboard: the window it reaches has it.
-            p = {VentanaDe(control), true, 0};
-            return Destino::Pasa;
-        }
-        p.abajo = true;
-        if (orden || p.ventana != VentanaDe(control)) return Destino::Retiene;
-        return sinMarca ? Destino::PasaComoRepeticion : Destino::Pasa;
+        const Ofrecida ofrecida = AlBajar(ventana, tecla);
+        ofrecida_ = ofrecida;
+        return ofrecida.destino == Destino::Retiene ? Destino::Retiene : Destino::Pasa;
     }
 
-    Destino AlSubir(const QWidget& control, const QKeyEvent& tecla)
+    // A window's shortcut acts on the going down of a key, once per stroke: the repeats of a key
+    // that ran one reach no control, and a repeat runs none.
+    bool AlCorrerAtajo(QShortcutEvent& atajo)
+    {
+        if (!ofrecida_ || atajo.key().isEmpty() || atajo.key()[0].key() != ofrecida_->clave) return false;
+        const auto it = teclas_.find(ofrecida_->tecla);
+        if (it == teclas_.end()) return false;
+        it->second.atajo = true;
+        if (ofrecida_->golpe) return false;
+        atajo.accept();
+        return true;
+    }
+
+    Ofrecida AlBajar(QWindow* ventana, const QKeyEvent& tecla)
+    {
+        Ofrecida ofrecida;
+        ofrecida.tecla = TeclaDe(tecla);
+        ofrecida.clave = tecla.key();
+        ofrecida.momento = tecla.timestamp();
+        ofrecida.marcada = tecla.isAutoRepeat();
+        Pulsacion& p = teclas_[ofrecida.tecla];
+        const bool sinMarca = RepeticionSinMarca(p, tecla);
+        if (!sinMarca && !tecla.isAutoRepeat()) {
+            // A new stroke: the window it reaches has it.
+            p = {ventana, true, true, 0, false};
+            ofrecida.golpe = true;
+            return ofrecida;
+        }
+        // A repeat of a key whose going down no window saw (the toolkit drops a key that reaches a
+        // window a box has just blocked, or the key went down before the application had the
+        // keyboard): no window has it.
+        if (!p.abajo && !sinMarca) p.vista = false;
+        p.abajo = true;
+        if (EsTeclaDeOrden(tecla) || p.atajo || EsDeOtraVentana(p, ventana))
+            ofrecida.destino = Destino::Retiene;
+        else if (sinMarca)
+            ofrecida.destino = Destino::PasaComoRepeticion;
+        return ofrecida;
+    }
+
+    Destino AlSubir(QWindow* ventana, const QKeyEvent& tecla)
     {
         if (EsTeclaDeOrden(tecla) && tecla.isAutoRepeat()) return Destino::Retiene;
-        const auto it = teclas_.find(TeclaDe(tecla));
-        if (it == teclas_.end()) return Destino::Pasa;
-        Pulsacion& p = it->second;
-        const bool deOtraVentana = p.abajo && p.ventana != VentanaDe(control);
+        Pulsacion& p = teclas_[TeclaDe(tecla)];
+        if (!p.abajo) {
+            // Up with no going down seen since it last came up: no window saw this stroke go down.
+            // The release of a repeat leaves the key down, and acts nowhere; the key's own release
+            // is noted, so that a press with its time stamp is known for the repeat it is.
+            p.vista = false;
+            if (tecla.isAutoRepeat()) {
+                p.abajo = true;
+                return Destino::Retiene;
+            }
+            p.subioEn = tecla.timestamp();
+            return Destino::Pasa;
+        }
+        const bool deOtraVentana = EsDeOtraVentana(p, ventana);
         if (!tecla.isAutoRepeat()) {
             p.abajo = false;
             p.subioEn = tecla.timestamp();
         }
         return deOtraVentana ? Destino::Retiene : Destino::Pasa;
-    }
-
-    // Nor is a held-back repeat offered to the window's shortcuts: taken here, it comes on as a
-    // press, which is held back like the others.
-    Destino AlOfrecerAtajos(const QWidget& control, const QKeyEvent& tecla) const
-    {
-        const bool orden = EsTeclaDeOrden(tecla);
-        const auto it = teclas_.find(TeclaDe(tecla));
-        if (it == teclas_.end()) return orden && tecla.isAutoRepeat() ? Destino::Retiene : Destino::Pasa;
-        const Pulsacion& p = it->second;
-        const bool repeticion = (p.abajo && tecla.isAutoRepeat()) || RepeticionSinMarca(p, tecla);
-        if (!repeticion) return orden && tecla.isAutoRepeat() ? Destino::Retiene : Destino::Pasa;
-        return orden || p.ventana != VentanaDe(control) ? Destino::Retiene : Destino::Pasa;
     }
 
     // Taken here: accepted, so that it goes on to no other control of the window.
@@ -180,7 +239,8 @@ private:
     }
 
     std::unordered_map<qint64, Pulsacion> teclas_;
-    Firma decidida_;  // the key event last let pass at a window's turn
+    Firma decidida_;                    // the key event last let pass at a window's turn
+    std::optional<Ofrecida> ofrecida_;  // the press last offered to the window's shortcuts
 };
 
 }  // namespace

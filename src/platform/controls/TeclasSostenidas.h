@@ -7,9 +7,17 @@
 // key went down in has closed.
 //
 // The keys a window takes as commands (Esc and the function keys) never repeat: held, each is one
-// stroke wherever it is, so a held F2 saves once and a held Esc closes one window. The keys that
-// repeat by nature (arrows, page keys, Backspace, Delete, letters, digits, Enter) keep repeating in
-// the window they went down in.
+// stroke wherever it is, so a held F2 saves once and a held Esc closes one window. Nor does a key
+// that runs one of the window's shortcuts (a control's access key, Alt and its underlined letter):
+// its stroke presses the control once, its repeats reach nothing, and no repeat runs a shortcut.
+// The keys that repeat by nature (arrows, page keys, Backspace, Delete, letters, digits, Enter, and
+// the editing keys a text field takes before the shortcuts) keep repeating in the window they went
+// down in.
+//
+// A key whose going down no window saw belongs to none: the toolkit drops, unseen, a key that
+// reaches a window a box has just blocked, and a key may have gone down before the application had
+// the keyboard. Its repeats act nowhere, whether the toolkit marks them as repeats or not; the
+// next stroke acts as any other.
 //
 // A held key sends a release and a press with one time stamp for every repeat. The toolkit marks
 // the pair as a repeat only when it finds the press already waiting as it reads the release; when
