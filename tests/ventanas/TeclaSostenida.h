@@ -12,11 +12,13 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
 #include <QObject>
+#include <QPoint>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
@@ -28,6 +30,8 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -135,6 +139,38 @@ public:
     bool BajaEnElServidor(std::uint32_t simbolo) { return Finge(XCB_KEY_PRESS, simbolo); }
     bool SubeEnElServidor(std::uint32_t simbolo) { return Finge(XCB_KEY_RELEASE, simbolo); }
 
+    // The keys of the symbols pressed in order on the server's keyboard, then released in reverse: a
+    // key combination struck once (Ctrl+V).
+    bool Pulsa(std::initializer_list<std::uint32_t> simbolos)
+    {
+        bool bien = true;
+        for (const std::uint32_t s : simbolos) bien = BajaEnElServidor(s) && bien;
+        for (auto s = std::rbegin(simbolos); s != std::rend(simbolos); ++s) bien = SubeEnElServidor(*s) && bien;
+        return bien;
+    }
+
+    // The pointer's button (2: the middle one) clicked at the point of the screen.
+    bool ClicEnElServidor(const QPoint& donde, std::uint8_t boton)
+    {
+        xcb_test_fake_input(conexion_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raiz_,
+                            static_cast<std::int16_t>(donde.x()), static_cast<std::int16_t>(donde.y()), 0);
+        xcb_test_fake_input(conexion_, XCB_BUTTON_PRESS, boton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(conexion_, XCB_BUTTON_RELEASE, boton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        return Asentado();
+    }
+
+    // The clipboard (or the selection) left with no owner at all, as when its owner is gone.
+    bool SeleccionSinDuenio(QClipboard::Mode modo)
+    {
+        const std::optional<xcb_atom_t> atomo = AtomoDeSeleccion(modo);
+        if (!atomo) return false;
+        xcb_set_selection_owner(conexion_, XCB_NONE, *atomo, XCB_CURRENT_TIME);
+        if (!Asentado()) return false;
+        const auto duenio =
+            respuesta(xcb_get_selection_owner_reply(conexion_, xcb_get_selection_owner(conexion_, *atomo), nullptr));
+        return duenio && duenio->owner == XCB_NONE;
+    }
+
     // The server's clock now.
     std::optional<std::uint32_t> Hora() const { return HoraDelServidor(); }
 
@@ -164,8 +200,23 @@ private:
         const std::uint32_t repite = XCB_AUTO_REPEAT_MODE_ON;
         xcb_change_keyboard_control(conexion_, XCB_KB_AUTO_REPEAT_MODE, &repite);
         xcb_test_fake_input(conexion_, tipo, *codigo, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        // Answered once the server has taken it.
+        return Asentado();
+    }
+
+    // Answered once the server has taken every request before it.
+    bool Asentado() const
+    {
         return respuesta(xcb_get_input_focus_reply(conexion_, xcb_get_input_focus(conexion_), nullptr)) != nullptr;
+    }
+
+    std::optional<xcb_atom_t> AtomoDeSeleccion(QClipboard::Mode modo) const
+    {
+        if (modo == QClipboard::Selection) return XCB_ATOM_PRIMARY;
+        const char nombre[] = "CLIPBOARD";
+        const auto r = respuesta(
+            xcb_intern_atom_reply(conexion_, xcb_intern_atom(conexion_, 0, sizeof(nombre) - 1, nombre), nullptr));
+        if (!r) return std::nullopt;
+        return r->atom;
     }
 
     std::optional<std::uint8_t> Codigo(std::uint32_t simbolo) const

@@ -4,6 +4,7 @@
 // owner that offers no format; with text there, the text is pasted. The plain-text box "Concepto"
 // and a one-line field alike.
 #include "Recorrido.h"
+#include "TeclaSostenida.h"
 #include "workbench/VentanaFixture.h"
 
 #include "accounting/FrmConciliacion.h"
@@ -18,12 +19,8 @@
 #include <QPlainTextEdit>
 
 #include <cstdint>
-#include <cstdlib>
-#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 namespace ventanas {
 namespace {
@@ -32,115 +29,6 @@ constexpr std::uint32_t SimboloControlPegado = 0xffe3;    // XK_Control_L
 constexpr std::uint32_t SimboloMayusculaPegado = 0xffe1;  // XK_Shift_L
 constexpr std::uint32_t SimboloInsertPegado = 0xff63;     // XK_Insert
 constexpr std::uint32_t SimboloVPegado = 0x0076;          // XK_v
-
-// The X server's keyboard, pointer and selections as another client sees them.
-class ServidorDelPegado {
-public:
-    ServidorDelPegado()
-    {
-        int pantalla = 0;
-        conexion_ = xcb_connect(nullptr, &pantalla);
-        if (xcb_connection_has_error(conexion_)) {
-            xcb_disconnect(conexion_);
-            conexion_ = nullptr;
-            return;
-        }
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conexion_));
-        for (int i = 0; i < pantalla; ++i) xcb_screen_next(&it);
-        raiz_ = it.data->root;
-    }
-    ~ServidorDelPegado()
-    {
-        if (conexion_) xcb_disconnect(conexion_);
-    }
-    ServidorDelPegado(const ServidorDelPegado&) = delete;
-    ServidorDelPegado& operator=(const ServidorDelPegado&) = delete;
-
-    bool Conectado() const { return conexion_ != nullptr; }
-
-    // The keys of the symbols pressed in order on the server's keyboard, then released in reverse.
-    bool Pulsa(std::initializer_list<std::uint32_t> simbolos)
-    {
-        std::vector<std::uint8_t> codigos;
-        for (const std::uint32_t s : simbolos) {
-            const std::optional<std::uint8_t> codigo = Codigo(s);
-            if (!codigo) return false;
-            codigos.push_back(*codigo);
-        }
-        for (const std::uint8_t c : codigos) Finge(XCB_KEY_PRESS, c);
-        for (auto c = codigos.rbegin(); c != codigos.rend(); ++c) Finge(XCB_KEY_RELEASE, *c);
-        return Asentado();
-    }
-
-    // The middle button clicked at the point of the screen.
-    bool ClicMedio(const QPoint& donde)
-    {
-        xcb_test_fake_input(conexion_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, raiz_,
-                            static_cast<std::int16_t>(donde.x()), static_cast<std::int16_t>(donde.y()), 0);
-        Finge(XCB_BUTTON_PRESS, 2);
-        Finge(XCB_BUTTON_RELEASE, 2);
-        return Asentado();
-    }
-
-    // The clipboard (or the selection) left with no owner at all, as when its owner is gone.
-    bool SinDuenio(QClipboard::Mode modo)
-    {
-        const std::optional<xcb_atom_t> atomo = Atomo(modo);
-        if (!atomo) return false;
-        xcb_set_selection_owner(conexion_, XCB_NONE, *atomo, XCB_CURRENT_TIME);
-        if (!Asentado()) return false;
-        const auto duenio =
-            respuesta(xcb_get_selection_owner_reply(conexion_, xcb_get_selection_owner(conexion_, *atomo), nullptr));
-        return duenio && duenio->owner == XCB_NONE;
-    }
-
-private:
-    template <typename T>
-    using Respuesta = std::unique_ptr<T, decltype(&std::free)>;
-    template <typename T>
-    static Respuesta<T> respuesta(T* r)
-    {
-        return Respuesta<T>(r, &std::free);
-    }
-
-    void Finge(std::uint8_t tipo, std::uint8_t detalle)
-    {
-        xcb_test_fake_input(conexion_, tipo, detalle, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-    // Answered once the server has taken every request before it.
-    bool Asentado()
-    {
-        return respuesta(xcb_get_input_focus_reply(conexion_, xcb_get_input_focus(conexion_), nullptr)) != nullptr;
-    }
-
-    std::optional<xcb_atom_t> Atomo(QClipboard::Mode modo)
-    {
-        if (modo == QClipboard::Selection) return XCB_ATOM_PRIMARY;
-        const char nombre[] = "CLIPBOARD";
-        const auto r = respuesta(
-            xcb_intern_atom_reply(conexion_, xcb_intern_atom(conexion_, 0, sizeof(nombre) - 1, nombre), nullptr));
-        if (!r) return std::nullopt;
-        return r->atom;
-    }
-
-    std::optional<std::uint8_t> Codigo(std::uint32_t simbolo) const
-    {
-        const xcb_setup_t* datos = xcb_get_setup(conexion_);
-        const auto cantidad = static_cast<std::uint8_t>(datos->max_keycode - datos->min_keycode + 1);
-        const auto mapa = respuesta(xcb_get_keyboard_mapping_reply(
-            conexion_, xcb_get_keyboard_mapping(conexion_, datos->min_keycode, cantidad), nullptr));
-        if (!mapa) return std::nullopt;
-        const xcb_keysym_t* simbolos = xcb_get_keyboard_mapping_keysyms(mapa.get());
-        const int largo = xcb_get_keyboard_mapping_keysyms_length(mapa.get());
-        for (int i = 0; i < largo; ++i)
-            if (simbolos[i] == simbolo)
-                return static_cast<std::uint8_t>(datos->min_keycode + i / mapa->keysyms_per_keycode);
-        return std::nullopt;
-    }
-
-    xcb_connection_t* conexion_ = nullptr;
-    xcb_window_t raiz_ = 0;
-};
 
 // Counts the paste strokes that reached a box: a paste key, or the middle button let go.
 class GolpesDePegado final : public QObject {
@@ -260,14 +148,16 @@ protected:
         case GolpePegado::MayusculaInsert:
             enviado = servidor.Pulsa({SimboloMayusculaPegado, SimboloInsertPegado});
             break;
-        case GolpePegado::ClicMedio: enviado = servidor.ClicMedio(blanco.mapToGlobal(blanco.rect().center())); break;
+        case GolpePegado::ClicMedio:
+            enviado = servidor.ClicEnElServidor(blanco.mapToGlobal(blanco.rect().center()), 2);
+            break;
         }
         const bool llego = enviado && QTest::qWaitFor([&] { return golpes.golpes > 0; }, 3000);
         QTest::qWait(50);  // what the stroke set off, run to its end
         return llego;
     }
 
-    ServidorDelPegado servidor;
+    TecladoX servidor;
     std::shared_ptr<UsuarioDelPegado> usuario = std::make_shared<UsuarioDelPegado>();
 };
 
@@ -294,7 +184,7 @@ TEST_F(PegadoEnLaEntrada, NadaQuePegarDejaLaCajaComoEstaba)
                 const QClipboard::Mode modo =
                     c.golpe == GolpePegado::ClicMedio ? QClipboard::Selection : QClipboard::Clipboard;
                 if (c.vaciado == VaciadoPegado::SinDuenio)
-                    ASSERT_TRUE(servidor.SinDuenio(modo));
+                    ASSERT_TRUE(servidor.SeleccionSinDuenio(modo));
                 else
                     QGuiApplication::clipboard()->setMimeData(new QMimeData, modo);
                 ASSERT_TRUE(QTest::qWaitFor(
