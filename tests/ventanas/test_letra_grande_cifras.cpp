@@ -7,6 +7,7 @@
 // two arrows one over the other and clear of their neighbours.
 #include "LetraDelEstilo.h"
 #include "Recorrido.h"
+#include "Xdotool.h"
 #include "workbench/VentanaFixture.h"
 
 #include "grid/VxDbGridUDB.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -30,19 +30,6 @@ namespace {
 
 // The screen the window is to fit: a common laptop's.
 constexpr QSize kPantallaPortatil(1280, 800);
-
-// xdotool run with the arguments; false, with the failure, when it did not run them.
-bool XdotoolEnCifras(const QStringList& argumentos)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), argumentos);
-    if (!xdotool.waitForFinished(10000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
-        ADD_FAILURE() << "xdotool " << argumentos.join(u' ').toStdString() << ": "
-                      << xdotool.readAllStandardError().toStdString();
-        return false;
-    }
-    return true;
-}
 
 // What is wrong with how an editable box shows its text, the cursor after it included; empty when it
 // shows it whole. The box is painted as it is and once more widened: up to the end of the text both
@@ -180,8 +167,8 @@ TEST_P(CifrasEnteras, LaCajaDeRegistrosMuestraEnteroElTamanioElegidoYElTecleado)
     caja.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), &caja);
-    ASSERT_TRUE(XdotoolEnCifras(
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1000")}));
+    ASSERT_TRUE(
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1000")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return caja.currentText() == QStringLiteral("1000"); }, 3000))
         << caja.currentText().toStdString();
     EXPECT_EQ(CajaEditableCortada(caja), "") << "\"1000\" typed";

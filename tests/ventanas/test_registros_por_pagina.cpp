@@ -3,31 +3,18 @@
 // is the box and not its edit line. A typed size takes effect with Enter or the keypad's Enter, within
 // its bounds; only digits reach the box; Tab leaves it choosing nothing.
 #include "Recorrido.h"
+#include "Xdotool.h"
 #include "workbench/VentanaFixture.h"
 
 #include "grid/VxDbGridUDB.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 
 namespace ventanas {
 namespace {
-
-// xdotool run with the arguments; false, with the failure, when it did not run them.
-bool Xdotool(const QStringList& argumentos)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), argumentos);
-    if (!xdotool.waitForFinished(10000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
-        ADD_FAILURE() << "xdotool " << argumentos.join(u' ').toStdString() << ": "
-                      << xdotool.readAllStandardError().toStdString();
-        return false;
-    }
-    return true;
-}
 
 class RegistrosPorPagina : public wbtest::Ventana {
 protected:
