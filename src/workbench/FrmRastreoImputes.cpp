@@ -590,6 +590,7 @@ void FrmRastreoImputes::FijaOrdenTabulacion()
     orden.emplace_back(37, CmbCpte);
     std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1].second, orden[i].second);
+    FijaOrdenAplicacionEspecial();
 }
 
 void FrmRastreoImputes::ConectaEventos()

@@ -230,6 +230,9 @@ private:
     void CreaBarraHerramientas();
     void CreaCampo(int indice, const QString& dataField, const QString& tag, int largo, QWidget& padre);
     void FijaOrdenTabulacion();
+    // The special application's frame is walked right after the button that opens it: its fields in
+    // the order they stand, then "Aplicar" and "Cerrar"; hidden, it is no stop at all.
+    void FijaOrdenAplicacionEspecial();
     void ConectaEventos();
 
     // Layout rules of the resize.

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace workbench {
 
@@ -23,8 +24,23 @@ namespace {
 
 const std::array<const char*, 8> kCamposEspecial = {"APESUCURSAL",  "APENUMERO",  "APELETRA",  "APETC",
                                                     "APEDSUCURSAL", "APEDNUMERO", "APEDLETRA", "APEDTC"};
+// The same fields in the order they stand in the frame: the origin's, then the destination's.
+const std::array<const char*, 8> kCamposEspecialEnOrden = {"APETC",  "APESUCURSAL",  "APENUMERO",  "APELETRA",
+                                                           "APEDTC", "APEDSUCURSAL", "APEDNUMERO", "APEDLETRA"};
 
 }  // namespace
+
+void FrmRastreoImputes::FijaOrdenAplicacionEspecial()
+{
+    QWidget* anterior = btnAplicacionEspecial;
+    for (const char* dataField : kCamposEspecialEnOrden) {
+        QWidget* campo = Campo(QString::fromLatin1(dataField));
+        QWidget::setTabOrder(anterior, campo);
+        anterior = campo;
+    }
+    QWidget::setTabOrder(anterior, cmdAPEAplicar);
+    QWidget::setTabOrder(cmdAPEAplicar, cmdSalir);
+}
 
 void FrmRastreoImputes::btnAplicacionEspecial_Click()
 {
@@ -37,12 +53,20 @@ void FrmRastreoImputes::btnAplicacionEspecial_Click()
         ColocaAplicacionEspecial();  // the lists' headers may have grown with the columns loaded
         frameAplicacionEspecial->show();
         frameAplicacionEspecial->raise();
+        // What the clerk types next is the origin's type.
+        Campo(QStringLiteral("APETC"))->setFocus(Qt::OtherFocusReason);
         return;
     }
     ui::MsgBox(QStringLiteral("Debe informar una cuenta correcta"), ui::vbInformation, QStringLiteral("Aviso"));
 }
 
-void FrmRastreoImputes::cmdSalir_Click() { frameAplicacionEspecial->hide(); }
+void FrmRastreoImputes::cmdSalir_Click()
+{
+    // The focus goes back to the button that opened the frame before the frame hides: a hidden frame
+    // would hand it on to whatever follows in the window's order.
+    btnAplicacionEspecial->setFocus(Qt::OtherFocusReason);
+    frameAplicacionEspecial->hide();
+}
 
 void FrmRastreoImputes::cmdAPEAplicar_Click()
 {
