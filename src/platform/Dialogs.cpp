@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "controls/ListaDesplegable.h"
+#include "controls/PegadoVacio.h"
 #include "controls/TeclasSostenidas.h"
 
 #include <QApplication>
@@ -20,12 +21,13 @@
 namespace {
 
 // Every program that shows windows shows them through this service: its drop-down lists are
-// prepared from the start, whatever window holds them, and no box or window takes anything from a
-// key that was held down before it opened.
+// prepared from the start, whatever window holds them, no box or window takes anything from a key
+// that was held down before it opened, and a paste of nothing changes no one-line box.
 void VigilaVentanas()
 {
     ctl::VigilaListasDesplegables();
     ctl::VigilaTeclasSostenidas();
+    ctl::VigilaPegadosVacios();
 }
 
 }  // namespace
