@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -91,6 +92,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::
     ListView1 = new ctl::ListView(picFields);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // row texts are never edited
+    // Scrolled sideways a pixel at a time, as its header is: the search row follows it exactly.
+    ListView1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    filaCajas_ = new QWidget(picFields);
     CreaCajaBusqueda(0);
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
@@ -111,13 +115,40 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent), rsConsulta_(std::
     connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNuevo_Click);
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &Lib_FrmCons3::ListView1_DblClick);
     connect(ListView1, &ctl::ListView::ColumnClick, this, &Lib_FrmCons3::ListView1_ColumnClick);
+    // The window's bar scrolls the list by its own bar, and the list's scroll shows on the window's bar:
+    // the panel stays where it is, so the list keeps its whole width in the window.
     connect(HScroll1, &QScrollBar::valueChanged, this,
-            [this](int valor) { picFields->move(-Pixeles(valor), picFields->y()); });
+            [this](int valor) { ListView1->horizontalScrollBar()->setValue(Pixeles(valor)); });
+    connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int lado) {
+        AlineaCajas();
+        if (Pixeles(HScroll1->value()) == lado) return;  // the window's bar moved it
+        const QSignalBlocker sinEco(HScroll1);
+        HScroll1->setValue(Twips(lado));
+    });
+    // The search row goes with the columns: resized, moved or laid out again by the list.
+    QHeaderView* titulos = ListView1->header();
+    connect(titulos, &QHeaderView::sectionResized, this, [this](int columna, int /*antes*/, int ancho) {
+        if (static_cast<size_t>(columna) < CmbSearch.size() && CmbSearch[static_cast<size_t>(columna)]) {
+            QComboBox& caja = *CmbSearch[static_cast<size_t>(columna)];
+            caja.resize(std::max(1, ancho - Pixeles(50)), caja.height());
+        }
+        AlineaCajas();
+    });
+    connect(titulos, &QHeaderView::sectionMoved, this, &Lib_FrmCons3::AlineaCajas);
+    connect(titulos, &QHeaderView::geometriesChanged, this, &Lib_FrmCons3::AlineaCajas);
+    titulos->installEventFilter(this);
     ListView1->installEventFilter(this);
     resize(Pixeles(7245), Pixeles(5115));
 }
 
-Lib_FrmCons3::~Lib_FrmCons3() = default;
+Lib_FrmCons3::~Lib_FrmCons3()
+{
+    // The list is hidden and destroyed after this window's own members are gone: what it then tells
+    // of its header and scrolling must reach nothing here.
+    ListView1->header()->disconnect(this);
+    ListView1->horizontalScrollBar()->disconnect(this);
+    ListView1->header()->removeEventFilter(this);
+}
 
 int Lib_FrmCons3::Pixeles(int twips) const { return sesion::TwipsAPixeles(twips, sesion::DpiLogicoPantalla()); }
 int Lib_FrmCons3::Twips(int pixeles) const { return sesion::PixelesATwips(pixeles, sesion::DpiLogicoPantalla()); }
@@ -126,7 +157,7 @@ db::DB_Dll& Lib_FrmCons3::BaseDatos() { return UsarUDBC ? gDBConsultas() : db::g
 
 void Lib_FrmCons3::CreaCajaBusqueda(int indice)
 {
-    auto* caja = new QComboBox(picFields);
+    auto* caja = new QComboBox(filaCajas_);
     caja->setEditable(true);
     caja->setInsertPolicy(QComboBox::NoInsert);
     caja->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));

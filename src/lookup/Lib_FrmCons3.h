@@ -158,6 +158,7 @@ private:
     void GrabarAnchosColumnas();
     void Disponer();
     void SinParadasTapadas();
+    void AlineaCajas();
     void MuestraCaja(const QComboBox& caja);
     int Twips(int pixeles) const;
     int Pixeles(int twips) const;
@@ -172,6 +173,9 @@ private:
     QString tablaConsulta_;
     QString llenar_;
     int anchoVentanaTwips_ = 0;
+    // The row of the search boxes inside picFields: as wide as the list's header shows, so that a box
+    // is cut where the header cuts its column.
+    QWidget* filaCajas_ = nullptr;
 };
 
 }  // namespace lookup

@@ -8,9 +8,11 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace lookup {
 namespace {
@@ -71,8 +73,13 @@ void Lib_FrmCons3::CmbSearch_Change(int Index)
     try {
         const long fila = Busqueda(Index, Caja(Index)->currentText().trimmed());
         if (fila != 0) {
+            // The row comes into view where the list stands sideways: the box being typed in stays
+            // over its column.
+            QScrollBar& lado = *ListView1->horizontalScrollBar();
+            const int antes = lado.value();
             ListView1->SelectItem(static_cast<int>(fila));
             ListView1->EnsureVisible(static_cast<int>(fila));
+            lado.setValue(antes);
         }
     } catch (const rt::RuntimeError&) {
         // passed over: the selection stays
@@ -171,6 +178,9 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento)
     // The keyboard reaches the box itself (it forwards to its line edit without a filter in the way);
     // code and tests may address the line edit directly. Both are the search box.
     const bool esCaja = caja && (objeto == caja || objeto == caja->lineEdit());
+    // The header laid out again (the list resized, its vertical bar come or gone): the row with it.
+    if (objeto == ListView1->header() && (evento->type() == QEvent::Resize || evento->type() == QEvent::Move))
+        AlineaCajas();
 
     switch (evento->type()) {
     case QEvent::KeyPress: {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegion>
@@ -117,6 +118,11 @@ void Lib_FrmCons3::CalcularAncho()
     // Never smaller than it opens: narrower, its buttons halve and their captions are cut.
     setMinimumSize(size());
     Disponer();
+    AlineaCajas();
+    // A load from a box (F5) rebuilt the columns and scrolled the list back: that box, which keeps the
+    // focus, comes into view again with its column.
+    for (const QComboBox* caja : CmbSearch)
+        if (caja && caja->hasFocus()) MuestraCaja(*caja);
 }
 
 void Lib_FrmCons3::resizeEvent(QResizeEvent* evento)
@@ -183,20 +189,34 @@ void Lib_FrmCons3::SinParadasTapadas()
             boton->isVisibleTo(this) && ParteQueSeVe(*boton) < kParteMinimaDeParada ? Qt::NoFocus : Qt::StrongFocus);
 }
 
+void Lib_FrmCons3::AlineaCajas()
+{
+    // Each box stands over its column where the list shows it, scrolled as the list is; the row is as
+    // wide as the header, so a column the list cuts has its box cut the same.
+    const QHeaderView& titulos = *ListView1->header();
+    filaCajas_->setGeometry(ListView1->x() + titulos.x(), 0, titulos.width(),
+                            std::max(ListView1->y(), Pixeles(kAltoCaja)));
+    const int columnas = std::min(ListView1->ColumnCount(), static_cast<int>(CmbSearch.size()));
+    for (int c = 0; c < columnas; ++c)
+        if (QComboBox* caja = CmbSearch[static_cast<size_t>(c)])
+            caja->move(titulos.sectionViewportPosition(c), caja->y());
+}
+
 void Lib_FrmCons3::MuestraCaja(const QComboBox& caja)
 {
-    // The panel moved sideways until the whole box is inside the window (its left part, when it is
-    // wider), so that what is typed there is seen.
-    const int izquierda = caja.x();
-    const int derecha = caja.x() + caja.width();
-    int corrimiento = -picFields->x();
-    if (derecha - corrimiento > width()) corrimiento = derecha - width();
-    if (izquierda < corrimiento) corrimiento = izquierda;
-    corrimiento = std::max(0, corrimiento);
-    if (corrimiento == -picFields->x()) return;
-    HScroll1->setValue(Twips(corrimiento));
-    // Where the bar cannot say it (past its maximum, or a twip's rounding), the panel moves by itself.
-    if (picFields->x() != -corrimiento) picFields->move(-corrimiento, picFields->y());
+    // The list scrolls sideways by its own bar until the whole box shows over its column (its left
+    // part, when it is wider than the list), and the search row follows it: what is typed is seen,
+    // over the column it searches.
+    const int columna = caja.property("Index").toInt();
+    if (columna < 0 || columna >= ListView1->ColumnCount()) return;
+    const QHeaderView& titulos = *ListView1->header();
+    const int izquierda = titulos.sectionPosition(columna);
+    const int derecha = izquierda + caja.width();
+    int lado = titulos.offset();
+    if (derecha - lado > titulos.width()) lado = derecha - titulos.width();
+    if (izquierda < lado) lado = izquierda;
+    ListView1->horizontalScrollBar()->setValue(std::max(0, lado));
+    AlineaCajas();
 }
 
 // ---- Column-width file --------------------------------------------------------------------------

@@ -11,12 +11,16 @@
 #include "lookup/Lib_FrmCons3Tree.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
+#include <string>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -26,6 +30,7 @@ namespace {
 constexpr std::uint32_t kTeclaTab = 0xff09;     // XK_Tab
 constexpr std::uint32_t kTeclaShift = 0xffe1;   // XK_Shift_L
 constexpr std::uint32_t kTeclaEscape = 0xff1b;  // XK_Escape
+constexpr std::uint32_t kTeclaF5 = 0xffc2;      // XK_F5
 
 // Keys struck on the X server's keyboard through its test extension, each chord's keys going down in
 // order and coming up in reverse, as a clerk's fingers strike them.
@@ -80,6 +85,41 @@ private:
     xcb_connection_t* conexion_;
 };
 
+// The width of the list that the window shows.
+int AnchoALaVista(const lookup::Lib_FrmCons3& consulta)
+{
+    const QWidget& lista = *consulta.ListView1;
+    return QRect(lista.mapTo(&consulta, QPoint(0, 0)), lista.size()).intersected(consulta.rect()).width();
+}
+
+// What keeps the lookup's search row from standing over the list's columns, one fault a line: each
+// box's left edge where its column's header begins on the screen, and what the window shows of a box
+// within what it shows of the header. The focused box, when one is named, must stand inside the
+// window, whole.
+std::string FaltasDeColumna(lookup::Lib_FrmCons3& consulta, QComboBox* enfocada = nullptr)
+{
+    std::string faltas;
+    const QHeaderView& titulos = *consulta.ListView1->header();
+    const QRect franja(titulos.mapTo(&consulta, QPoint(0, 0)), titulos.size());
+    for (int c = 0; c < consulta.ListView1->ColumnCount(); ++c) {
+        const QComboBox& caja = *consulta.CmbSearch.at(static_cast<size_t>(c));
+        const int izquierdaCaja = caja.mapTo(&consulta, QPoint(0, 0)).x();
+        const int izquierdaTitulo = titulos.mapTo(&consulta, QPoint(titulos.sectionViewportPosition(c), 0)).x();
+        const std::string nombre = "box " + std::to_string(c);
+        if (izquierdaCaja != izquierdaTitulo)
+            faltas += "\n  " + nombre + " begins at " + std::to_string(izquierdaCaja) + ", its column at " +
+                      std::to_string(izquierdaTitulo);
+        const QRect vista = caja.visibleRegion().boundingRect().translated(caja.mapTo(&consulta, QPoint(0, 0)));
+        if (!vista.isEmpty() && (vista.left() < franja.left() || vista.right() > franja.right()))
+            faltas += "\n  " + nombre + " shows beyond the list's columns";
+        if (&caja == enfocada && (izquierdaCaja < 0 || izquierdaCaja >= consulta.width()))
+            faltas += "\n  the focused " + nombre + " begins outside the window, at " + std::to_string(izquierdaCaja);
+    }
+    if (enfocada != nullptr && ParteEnPantalla(*enfocada) < 0.99)
+        faltas += "\n  the focused box is not all in the window";
+    return faltas;
+}
+
 class ParadasEnConsultas : public consultatest::ConBase {
 protected:
     void SetUp() override
@@ -112,6 +152,19 @@ protected:
         });
         abre();
         EXPECT_TRUE(conducida) << "no lookup window was shown";
+    }
+    // The lookup of nine columns, more than the window shows: the boxes of its right-hand columns open
+    // outside the window.
+    void conduceLaConsultaAncha(const std::function<void(lookup::Lib_FrmCons3&)>& conduce)
+    {
+        conduceLaConsulta(
+            [] {
+                lookup::gCons().ConsultaSearch(
+                    QStringLiteral("SELECT c.CODIGO, c.DESCRIPCION, a.RAZON_SOCIAL, a.CONTACTO, a.CALLE, a.LOCALIDAD, "
+                                   "a.CUIT, a.TELEFONO, a.EMAIL FROM MA_CUENTAS c INNER JOIN MA_CUENTASADIC a ON "
+                                   "a.CODIGO = c.CODIGO"));
+            },
+            [&](QDialog& ventana) { conduce(dynamic_cast<lookup::Lib_FrmCons3&>(ventana)); });
     }
     // Tab struck until the focus moves, as the server's keyboard sends it.
     void tab(bool adelante = true)
@@ -205,39 +258,103 @@ TEST_F(ParadasEnConsultas, LaVueltaDeTabSoloParaEnLoQueLaPantallaMuestraYEscCanc
 // back to the first box brings that one into the window again.
 TEST_F(ParadasEnConsultas, LaCajaDeUnaColumnaQueTomaElFocoSeVeYLoTecleadoTambien)
 {
-    conduceLaConsulta(
-        [] {
-            lookup::gCons().ConsultaSearch(QStringLiteral(
-                "SELECT c.CODIGO, c.DESCRIPCION, a.RAZON_SOCIAL, a.CONTACTO, a.CALLE, a.LOCALIDAD, a.CUIT, a.TELEFONO, "
-                "a.EMAIL FROM MA_CUENTAS c INNER JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO"));
-        },
-        [&](QDialog& ventana) {
-            auto& consulta = dynamic_cast<lookup::Lib_FrmCons3&>(ventana);
-            QComboBox& primera = *consulta.CmbSearch.front();
-            QComboBox& ultima = *consulta.CmbSearch.back();
-            ASSERT_EQ(QApplication::focusWidget(), &primera);
-            ASSERT_GE(ultima.mapTo(&consulta, QPoint(0, 0)).x(), consulta.width())
-                << "the last column's box opens inside the window: the case shows nothing";
-            for (int i = 0; i < 30 && QApplication::focusWidget() != &ultima; ++i) {
-                tab();
-                auto* caja = qobject_cast<QComboBox*>(QApplication::focusWidget());
-                if (caja == nullptr) continue;
-                SCOPED_TRACE("box " + caja->property("Index").toString().toStdString());
-                EXPECT_EQ(FaltaDeParada(caja), "");
-                EXPECT_GT(ParteEnPantalla(*caja), 0.99) << "not all of it in the window";
+    conduceLaConsultaAncha([&](lookup::Lib_FrmCons3& consulta) {
+        QComboBox& primera = *consulta.CmbSearch.front();
+        QComboBox& ultima = *consulta.CmbSearch.back();
+        ASSERT_EQ(QApplication::focusWidget(), &primera);
+        ASSERT_GE(ultima.mapTo(&consulta, QPoint(0, 0)).x(), consulta.width())
+            << "the last column's box opens inside the window: the case shows nothing";
+        for (int i = 0; i < 30 && QApplication::focusWidget() != &ultima; ++i) {
+            tab();
+            auto* caja = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            if (caja == nullptr) continue;
+            SCOPED_TRACE("box " + caja->property("Index").toString().toStdString());
+            EXPECT_EQ(FaltaDeParada(caja), "");
+            EXPECT_GT(ParteEnPantalla(*caja), 0.99) << "not all of it in the window";
+        }
+        ASSERT_EQ(QApplication::focusWidget(), &ultima);
+        const QImage antes = EnPantalla(ultima);
+        EXPECT_TRUE(teclas.Golpea({kTeclaShift, 'z'}));
+        EXPECT_TRUE(teclas.Golpea({'q'}));
+        EXPECT_TRUE(QTest::qWaitFor([&ultima] { return ultima.currentText() == QStringLiteral("Zq"); }, 2000))
+            << ultima.currentText().toStdString();
+        EXPECT_GT(ParteEnPantalla(ultima), 0.99) << "the box is not all in the window";
+        EXPECT_NE(EnPantalla(ultima), antes) << "what was typed is not seen";
+        for (int i = 0; i < 30 && QApplication::focusWidget() != &primera; ++i) tab(false);
+        ASSERT_EQ(QApplication::focusWidget(), &primera);
+        EXPECT_GT(ParteEnPantalla(primera), 0.99) << "the first box is not all in the window again";
+    });
+}
+
+// The same lookup walked with Tab through every search box and back with Shift+Tab: at each stop the
+// list is scrolled sideways to the box's column, the box begins where its column's header begins, both
+// inside the window, every box stands over its own column, and the list keeps the width the window
+// shows of it. A letter typed in the last box selects its row without taking the column away, and F5
+// there loads the narrowed list with that box still over its column.
+TEST_F(ParadasEnConsultas, CadaCajaQueTomaElFocoLlegaSobreSuColumnaYLaListaQuedaEntera)
+{
+    conduceLaConsultaAncha([&](lookup::Lib_FrmCons3& consulta) {
+        QComboBox& primera = *consulta.CmbSearch.front();
+        QComboBox& ultima = *consulta.CmbSearch.back();
+        ASSERT_EQ(QApplication::focusWidget(), &primera);
+        const int anchoLista = AnchoALaVista(consulta);
+        ASSERT_GT(anchoLista, consulta.width() / 2);
+        std::set<QComboBox*> vistas;
+        const auto compruebaLaParada = [&] {
+            QWidget* parada = QApplication::focusWidget();
+            EXPECT_EQ(AnchoALaVista(consulta), anchoLista) << "the list is cut, at " << NombreDe(parada);
+            auto* caja = qobject_cast<QComboBox*>(parada);
+            if (caja == nullptr) return;
+            vistas.insert(caja);
+            EXPECT_EQ(FaltasDeColumna(consulta, caja), "") << "at box " << caja->property("Index").toInt();
+        };
+        compruebaLaParada();
+        for (int i = 0; i < 30 && QApplication::focusWidget() != &ultima; ++i) {
+            tab();
+            compruebaLaParada();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), &ultima);
+        EXPECT_EQ(vistas.size(), consulta.CmbSearch.size()) << "Tab passed boxes by";
+
+        EXPECT_TRUE(teclas.Golpea({'l'}));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return consulta.ListView1->SelectedIndex() != 0 &&
+                       consulta.ListView1->SubItem(consulta.ListView1->SelectedIndex(), 8) == QStringLiteral("l@b.c");
+            },
+            2000))
+            << "the typed letter selected no row";
+        compruebaLaParada();
+        // F5 there narrows the list to that row and loads it again: the box keeps the focus, in view.
+        EXPECT_TRUE(teclas.Golpea({kTeclaF5}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return consulta.ListView1->Count() == 1; }, 3000)) << "F5 did not search";
+        EXPECT_EQ(QApplication::focusWidget(), &ultima);
+        vistas.clear();
+        compruebaLaParada();
+
+        for (int i = 0; i < 30 && QApplication::focusWidget() != &primera; ++i) {
+            tab(false);
+            compruebaLaParada();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), &primera);
+        EXPECT_EQ(vistas.size(), consulta.CmbSearch.size()) << "Shift+Tab passed boxes by";
+        // Tab on past the boxes, to the buttons: the list stays whole.
+        tab(false);
+        compruebaLaParada();
+
+        // Either bar scrolled page by page from one end to the other: the list, and the row with it.
+        for (QScrollBar* barra : {consulta.HScroll1, consulta.ListView1->horizontalScrollBar()}) {
+            SCOPED_TRACE(barra == consulta.HScroll1 ? "the window's bar" : "the list's own bar");
+            barra->setValue(barra->minimum());
+            for (int i = 0; i < 30 && barra->value() < barra->maximum(); ++i) {
+                barra->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                QApplication::processEvents();
+                EXPECT_EQ(AnchoALaVista(consulta), anchoLista) << "the list is cut at " << barra->value();
+                EXPECT_EQ(FaltasDeColumna(consulta), "") << "at " << barra->value();
             }
-            ASSERT_EQ(QApplication::focusWidget(), &ultima);
-            const QImage antes = EnPantalla(ultima);
-            EXPECT_TRUE(teclas.Golpea({kTeclaShift, 'z'}));
-            EXPECT_TRUE(teclas.Golpea({'q'}));
-            EXPECT_TRUE(QTest::qWaitFor([&ultima] { return ultima.currentText() == QStringLiteral("Zq"); }, 2000))
-                << ultima.currentText().toStdString();
-            EXPECT_GT(ParteEnPantalla(ultima), 0.99) << "the box is not all in the window";
-            EXPECT_NE(EnPantalla(ultima), antes) << "what was typed is not seen";
-            for (int i = 0; i < 30 && QApplication::focusWidget() != &primera; ++i) tab(false);
-            ASSERT_EQ(QApplication::focusWidget(), &primera);
-            EXPECT_GT(ParteEnPantalla(primera), 0.99) << "the first box is not all in the window again";
-        });
+            EXPECT_GT(consulta.ListView1->header()->offset(), 0) << "the list did not scroll";
+        }
+    });
 }
 
 }  // namespace
