@@ -43,6 +43,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -899,11 +900,31 @@ void FrmRastreoImputes::showEvent(QShowEvent* evento)
     QMainWindow::showEvent(evento);
     if (!disenoAplicado_) {
         disenoAplicado_ = true;
+        ColocaEnPantalla();
         Form_Resize();
     }
     // The window opens with the focus on its first control, the tab strip, as no field has had it yet:
     // F5 then looks up for the first field (CampoActual 0) and Tab goes on to the tab's fields.
     if (focusWidget() == nullptr) SSTab1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FrmRastreoImputes::ColocaEnPantalla()
+{
+    // Not yet in its frame, the window was centred by its client area: one as large as the screen lets
+    // it be would stand with its title bar above the screen's top edge. Its frame is placed whole in
+    // the screen's available area instead, where the window system then puts it.
+    QWindow* nativa = windowHandle();
+    if (nativa == nullptr || frameGeometry() != geometry()) return;
+    const QRect disponible = screen()->availableGeometry();
+    QRect lugar(QPoint(0, 0), size() + Marco());
+    lugar.moveCenter(geometry().center());
+    const auto dentro = [](int desde, int largo, int inicio, int disponibleLargo) {
+        return std::clamp(desde, inicio, std::max(inicio, inicio + disponibleLargo - largo));
+    };
+    lugar.moveTopLeft({dentro(lugar.left(), lugar.width(), disponible.left(), disponible.width()),
+                       dentro(lugar.top(), lugar.height(), disponible.top(), disponible.height())});
+    move(lugar.topLeft());
+    nativa->setFramePosition(lugar.topLeft());
 }
 
 void FrmRastreoImputes::SigueAlFoco(QWidget* foco)

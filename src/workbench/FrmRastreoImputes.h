@@ -241,6 +241,8 @@ private:
     Escala EscalaParaTextos() const;
     // The room the window's frame takes around its client area.
     QSize Marco() const;
+    // The window's frame whole on the screen the first time it shows.
+    void ColocaEnPantalla();
     // The client area's part below the window's caption and above its status bar, as designed or as
     // large as the window gives it; scroll bars show what the window cannot.
     void ColocaLienzo();
