@@ -43,6 +43,8 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -899,6 +901,7 @@ void FrmRastreoImputes::showEvent(QShowEvent* evento)
     QMainWindow::showEvent(evento);
     if (!disenoAplicado_) {
         disenoAplicado_ = true;
+        ColocaEnPantalla();
         Form_Resize();
     }
     // The window opens with the focus on its first control, the tab strip, as no field has had it yet:
@@ -906,20 +909,41 @@ void FrmRastreoImputes::showEvent(QShowEvent* evento)
     if (focusWidget() == nullptr) SSTab1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void FrmRastreoImputes::ColocaEnPantalla()
+{
+    // Not yet in its frame, the window was centred by its client area: one as large as the screen lets
+    // it be would stand with its title bar above the screen's top edge. Its frame is placed whole in
+    // the screen's available area instead, where the window system then puts it.
+    QWindow* nativa = windowHandle();
+    if (nativa == nullptr || frameGeometry() != geometry()) return;
+    const QRect disponible = screen()->availableGeometry();
+    QRect lugar(QPoint(0, 0), size() + Marco());
+    lugar.moveCenter(geometry().center());
+    const auto dentro = [](int desde, int largo, int inicio, int disponibleLargo) {
+        return std::clamp(desde, inicio, std::max(inicio, inicio + disponibleLargo - largo));
+    };
+    lugar.moveTopLeft({dentro(lugar.left(), lugar.width(), disponible.left(), disponible.width()),
+                       dentro(lugar.top(), lugar.height(), disponible.top(), disponible.height())});
+    move(lugar.topLeft());
+    nativa->setFramePosition(lugar.topLeft());
+}
+
 void FrmRastreoImputes::SigueAlFoco(QWidget* foco)
 {
     // The focus moved by a key or by the program (a field validated, a frame closed) brings its control
     // into sight; a click lands on a control already in sight, and the view stays where it is.
     if (foco == nullptr || !lienzo_->isAncestorOf(foco) || QApplication::mouseButtons() != Qt::NoButton) return;
-    // A check list comes into sight whole, with its total and the difference under it, where the area
-    // has room for them: its amounts and their sums are read together.
+    // The control comes into sight whole where the area has room for it: a field is read from its first
+    // character, not only around its cursor. A check list comes with its total and the difference
+    // under it: its amounts and their sums are read together.
+    QRect zona = EnElLienzo(*foco);
     if (foco == Lvw1 || foco == Lvw2) {
-        QRect zona = EnElLienzo(*foco);
         for (const QLabel* total : {foco == Lvw1 ? lblIZQ : lblDer, foco == Lvw1 ? lblIZQImp : lblDerImp,
                                     static_cast<QLabel*>(lblDif), static_cast<QLabel*>(lblDifImp)})
             zona |= EnElLienzo(*total);
-        MuestraEnElArea(zona);
     }
+    MuestraEnElArea(zona);
+    // A control larger than the area shows where it works: a field's cursor, a list's current cell.
     desplazable_->ensureWidgetVisible(foco);
 }
 
@@ -940,11 +964,21 @@ QRect FrmRastreoImputes::EnElLienzo(const QWidget& control) const
 
 void FrmRastreoImputes::MuestraEnElArea(const QRect& zona)
 {
-    // The whole zone where the area has room for it; else its left and top edges.
+    // The whole zone where the area has room for it; else its left and top edges. Each direction on
+    // its own, moved no further than it must be.
     constexpr int kMargen = 4;
     if (zona.isEmpty()) return;
-    const QPoint centro = zona.center();
-    desplazable_->ensureVisible(centro.x(), centro.y(), zona.width() / 2 + kMargen, zona.height() / 2 + kMargen);
+    const auto muestra = [](QScrollBar& barra, int desde, int largo, int visible) {
+        const int inicio = desde - kMargen;
+        const int fin = desde + largo + kMargen;
+        if (fin - inicio > visible || inicio < barra.value())
+            barra.setValue(inicio);
+        else if (fin > barra.value() + visible)
+            barra.setValue(fin - visible);
+    };
+    const QSize visible = desplazable_->viewport()->size();
+    muestra(*desplazable_->horizontalScrollBar(), zona.x(), zona.width(), visible.width());
+    muestra(*desplazable_->verticalScrollBar(), zona.y(), zona.height(), visible.height());
 }
 
 void FrmRastreoImputes::resizeEvent(QResizeEvent* evento)

@@ -6,6 +6,7 @@
 #include "platform/Currency.h"
 #include "platform/controls/ListView.h"
 #include "platform/data/Recordset.h"
+#include "workbench/AplicacionesComprobante.h"
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/FechaCampo.h"
 #include "workbench/ModeloPartidas.h"
@@ -243,6 +244,8 @@ private:
     Escala EscalaParaTextos() const;
     // The room the window's frame takes around its client area.
     QSize Marco() const;
+    // The window's frame whole on the screen the first time it shows.
+    void ColocaEnPantalla();
     // The client area's part below the window's caption and above its status bar, as designed or as
     // large as the window gives it; scroll bars show what the window cannot.
     void ColocaLienzo();
@@ -320,6 +323,10 @@ private:
     void CeldaCambiada(const ctl::FlexGrid& grilla);
     void AjustaColumnaImporteGrillas();
     void OlvidaSeleccion();
+    // After a deletion and the reset: the voucher's fields as they stood, its remaining applications,
+    // and the focus where the next step is.
+    struct ConsultaAntes;
+    void VuelveAlComprobante(const ConsultaAntes& antes);
 
     // Automatic matching: one list item checked as its check handler would, totals left for later.
     void MarcaEmparejado(ctl::ListView& lista, int indice);
@@ -339,6 +346,8 @@ private:
     QString prefijoPersonal_;
     std::optional<BloqueoCuenta> bloqueo_;
     std::optional<ParametrosCarga> cargaDeListas_;
+    std::optional<ComprobanteConsulta> comprobanteMostrado_;  // the voucher the "Consulta" grids show
+    const ctl::FlexGrid* grillaElegida_ = nullptr;            // the grid the selection was made in
     ParametrosCarga cargaEnCurso_;
     // Each list's items, in list order (the lists own them; these point at them).
     ModeloPartidas* partidasIzq_ = nullptr;

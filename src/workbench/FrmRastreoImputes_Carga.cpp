@@ -99,14 +99,16 @@ void FrmRastreoImputes::EstadoCarga(bool cargando)
 
 // Disabling the control that had the focus (the load button clicked, the mode box, the business unit)
 // moved the focus on to the next control; it goes back, unless the clerk moved it meanwhile (another
-// tab, a list) or the control can no longer take it, where the focus stays where it is.
+// tab, a list) or the control can no longer take it, where the focus stays where it is. Wherever it
+// is, the clerk sees it after the load, also where it never moved.
 void FrmRastreoImputes::TerminaEstadoCarga(const FocoDeCarga& foco)
 {
     EstadoCarga(false);
     QWidget* const antes = foco.alEmpezar;
-    if (!antes || focusWidget() != foco.desplazado || antes == focusWidget()) return;
-    if (antes->isVisibleTo(this) && antes->isEnabled() && antes->focusPolicy() != Qt::NoFocus)
+    if (antes && focusWidget() == foco.desplazado && antes != focusWidget() && antes->isVisibleTo(this) &&
+        antes->isEnabled() && antes->focusPolicy() != Qt::NoFocus)
         antes->setFocus(Qt::OtherFocusReason);
+    SigueAlFoco(focusWidget());
 }
 
 // The fields that feed a load take no input while a load or a save runs: what they feed was read

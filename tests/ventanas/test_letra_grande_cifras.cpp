@@ -6,6 +6,7 @@
 // there; the history's sort pictures, and the mark Tab's focus draws on them, grow with the font, the
 // two arrows one over the other and clear of their neighbours.
 #include "LetraDelEstilo.h"
+#include "PantallaPortatil.h"
 #include "Recorrido.h"
 #include "Xdotool.h"
 #include "workbench/VentanaFixture.h"
@@ -27,9 +28,6 @@
 
 namespace ventanas {
 namespace {
-
-// The screen the window is to fit: a common laptop's.
-constexpr QSize kPantallaPortatil(1280, 800);
 
 // What is wrong with how an editable box shows its text, the cursor after it included; empty when it
 // shows it whole. The box is painted as it is and once more widened: up to the end of the text both
@@ -140,17 +138,7 @@ protected:
         EXPECT_EQ(grilla.UltimaPagina(), 3) << "the history was not loaded";
         return grilla;
     }
-    // The window as large as a 1280x800 screen lets it be: the size the program gives it there.
-    void enPantallaPortatil()
-    {
-        const QSize marco = ventana->frameGeometry().size() - ventana->size();
-        const QSize tamano = ventana->minimumSize().boundedTo(kPantallaPortatil - marco);
-        ventana->setMinimumSize(tamano);
-        Redimensiona(*ventana, tamano);
-        ASSERT_EQ(ventana->size(), tamano);
-        ASSERT_LE(ventana->frameGeometry().width(), kPantallaPortatil.width());
-        ASSERT_LE(ventana->frameGeometry().height(), kPantallaPortatil.height());
-    }
+    void enPantallaPortatil() { EnPantallaPortatil(*ventana); }
 
     QTemporaryDir programa;
 };

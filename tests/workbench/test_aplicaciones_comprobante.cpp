@@ -129,7 +129,7 @@ TEST_F(AplicacionesComprobante, DeletionAuditRowRecordsTheStoredRow)
                              "'077700000077X','FC','077700001234A',10.5,'ANA|ana|PC1','2024-05-01T10:20:30','B')"));
 }
 
-TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
+TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndShowsWhatRemains)
 {
     muestra();
     elige(1);
@@ -151,11 +151,68 @@ TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE")].toString(), QStringLiteral("077700000077X"));
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE_ORIGEN")].toString(), QStringLiteral("077700001234A"));
     EXPECT_TRUE(auditoria[QStringLiteral("USUARIO")].toString().startsWith(QStringLiteral("ANA|")));
-    EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->Rows(), 2);  // the window was reset
+    // The voucher's two other applications, shown again from the database, the first of them selected.
+    const ctl::FlexGrid& izq = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
+    ASSERT_EQ(izq.Rows(), 4);
+    EXPECT_EQ((QStringList{izq.TextMatrix(1, 4), izq.TextMatrix(2, 4)}), (QStringList{"3,00", "13,50"}));
+    EXPECT_EQ(ventana->FilaSeleccionada, 1);
+    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblDetalle")->text(),
+              QStringLiteral("FC 0777 00001234 A -> NC 0778 00000005 A Importe: 3,00"));
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
-// The reset after a deletion empties the type field; its description goes with it.
+// After a deletion the voucher stays in its fields and its remaining applications in the grids; the
+// selection moves to the application that took the deleted one's row, or to the last one, and there is
+// none when none remains. The cases follow one another on the voucher's three applications.
+TEST_F(AplicacionesComprobante, AfterADeletionTheVoucherAndItsOtherApplicationsStay)
+{
+    struct Caso {
+        const char* nombre;
+        int fila;                     // the row picked
+        std::function<void()> antes;  // what happens before the deletion is confirmed
+        int filas;                    // the grids' rows afterwards
+        int seleccionada;             // the row selected afterwards
+    };
+    const Caso casos[] = {
+        {"the last row deleted", 3, [] {}, 4, 2},
+        {"a failing deletion", 1, [this] { fallaAl("DELETE"); }, 4, 1},
+        {"deleted by another station meanwhile", 2,
+         [this] {
+             ejecuta(QStringLiteral("DROP TRIGGER FALLA_DELETE"));
+             ejecuta(QStringLiteral("DELETE FROM MV_APLICACION WHERE TC = 'NC' AND CUENTA = 'CLI9001'"));
+         },
+         3, 1},
+        {"the only one deleted", 1, [] {}, 2, 0},
+    };
+    campo("TC")->setText(QStringLiteral("FC"));
+    ventana->CampoValida(campo("TC"));
+    const QString factura = testsupport::Control<QLabel>(*ventana, "lblTC")->text();
+    const QStringList comprobante = {"FC", "0777", "00001234", "A"};
+    const auto campos = [this] {
+        return QStringList{campo("TC")->text(), campo("Sucursal")->text(), campo("Numero")->text(),
+                           campo("Letra")->text()};
+    };
+    for (const auto& [dataField, texto] : {std::pair{"Sucursal", 1}, std::pair{"Numero", 2}, std::pair{"Letra", 3}})
+        campo(dataField)->setText(comprobante[texto]);
+    muestra();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        elige(c.fila, testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid2"));
+        c.antes();
+        dialogos->answer(ui::vbYes);
+        dialogos->answer(ui::vbOK);
+        ventana->cmdEliminar_Click(0);
+        ASSERT_TRUE(dialogos->allAnswersUsed()) << ultimoMensaje().toStdString();
+        EXPECT_EQ(campos(), comprobante);
+        EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblTC")->text(), factura);
+        for (const char* grilla : {"MSFlexGrid1", "MSFlexGrid2"})
+            EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, grilla)->Rows(), c.filas) << grilla;
+        EXPECT_EQ(ventana->FilaSeleccionada, c.seleccionada);
+        EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblDetalle")->text().isEmpty(), c.seleccionada == 0);
+    }
+}
+
+// The reset empties the type field; its description goes with it.
 TEST_F(AplicacionesComprobante, TheResetForgetsTheTypeDescription)
 {
     auto* descripcion = testsupport::Control<QLabel>(*ventana, "lblTC");
@@ -165,11 +222,7 @@ TEST_F(AplicacionesComprobante, TheResetForgetsTheTypeDescription)
     ASSERT_FALSE(factura.isEmpty());
     ASSERT_NE(factura, QStringLiteral("..."));
     muestra();
-    elige(1);
-    dialogos->answer(ui::vbYes);
-    dialogos->answer(ui::vbOK);
-    ventana->cmdEliminar_Click(0);
-    ASSERT_EQ(ultimoMensaje(), QStringLiteral("Aplicación Eliminada!!!"));
+    ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
     EXPECT_EQ(campo("TC")->text(), QString());
     EXPECT_EQ(descripcion->text(), QString());
 }
