@@ -6,7 +6,6 @@
 #include "platform/Currency.h"
 #include "platform/controls/ListView.h"
 #include "platform/data/Recordset.h"
-#include "workbench/AplicacionesComprobante.h"
 #include "workbench/BloqueoCuenta.h"
 #include "workbench/FechaCampo.h"
 #include "workbench/ModeloPartidas.h"
@@ -323,10 +322,6 @@ private:
     void CeldaCambiada(const ctl::FlexGrid& grilla);
     void AjustaColumnaImporteGrillas();
     void OlvidaSeleccion();
-    // After a deletion and the reset: the voucher's fields as they stood, its remaining applications,
-    // and the focus where the next step is.
-    struct ConsultaAntes;
-    void VuelveAlComprobante(const ConsultaAntes& antes);
 
     // Automatic matching: one list item checked as its check handler would, totals left for later.
     void MarcaEmparejado(ctl::ListView& lista, int indice);
@@ -346,8 +341,6 @@ private:
     QString prefijoPersonal_;
     std::optional<BloqueoCuenta> bloqueo_;
     std::optional<ParametrosCarga> cargaDeListas_;
-    std::optional<ComprobanteConsulta> comprobanteMostrado_;  // the voucher the "Consulta" grids show
-    const ctl::FlexGrid* grillaElegida_ = nullptr;            // the grid the selection was made in
     ParametrosCarga cargaEnCurso_;
     // Each list's items, in list order (the lists own them; these point at them).
     ModeloPartidas* partidasIzq_ = nullptr;

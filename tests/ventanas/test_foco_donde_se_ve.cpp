@@ -1,9 +1,8 @@
 // The focus where the clerk sees it and can act, on the real display at the smallest and the largest
 // style font, in a window as large as a 1280x800 screen lets it be: a control that takes the focus,
 // by a tab change, after a load or by Tab, comes into sight whole (a field from its first character,
-// not only around its cursor); after a deletion on the "Consulta" tab the focus is on the voucher's
-// remaining applications, one of them selected so that "Borrar Aplicacion seleccionada" asks about
-// it, and on the voucher's type field once none remains.
+// not only around its cursor); after a deletion on the "Consulta" tab, which empties the voucher's
+// fields and grids, the focus is on the voucher's type field, where the next voucher is typed.
 #include "LetraDelEstilo.h"
 #include "PantallaPortatil.h"
 #include "ParadasDeTab.h"
@@ -179,31 +178,23 @@ protected:
     }
 };
 
-TEST_P(FocoTrasBorrar, ElFocoQuedaEnLasAplicacionesQueQuedanYLuegoEnElComprobante)
+TEST_P(FocoTrasBorrar, ElFocoVaAlTipoDelComprobanteParaElSiguiente)
 {
-    // The second row of the right grid picked with the keys.
+    // The second row of the right grid picked with the keys, the view scrolled away from the fields.
     ctl::FlexGrid& derecha = grilla("MSFlexGrid2");
     derecha.setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 3 && derecha.Row() != 2; ++i) pulsaEn(derecha, Qt::Key_Down);
     ASSERT_EQ(derecha.Row(), 2);
-    const QString pregunta = QStringLiteral("¿Está seguro de eliminar la aplicación seleccionada?");
-    // Each deletion leaves the focus on the row that took the deleted one's place, or on the last one.
-    for (const int fila : {2, 1}) {
-        SCOPED_TRACE("then row " + std::to_string(fila));
-        EXPECT_TRUE(borraConElTeclado().startsWith(pregunta));
-        EXPECT_EQ(QApplication::focusWidget(), &derecha) << NombreDe(QApplication::focusWidget());
-        EXPECT_EQ(derecha.Row(), fila);
-        EXPECT_EQ(ventana->FilaSeleccionada, fila);
-        EXPECT_FALSE(control<QLabel>("LblDetalle")->text().isEmpty());
-        EXPECT_EQ(FocoFueraDeLaVista(), "");
-    }
-    // The last one: the voucher's type field takes the focus, its text selected for the next voucher.
-    EXPECT_TRUE(borraConElTeclado().startsWith(pregunta));
+    alejaLaVista();
+    EXPECT_TRUE(borraConElTeclado().startsWith(QStringLiteral("¿Está seguro de eliminar la aplicación seleccionada?")));
     EXPECT_EQ(grilla("MSFlexGrid1").Rows(), 2);
     QLineEdit& tipo = *campo("TC");
-    EXPECT_EQ(QApplication::focusWidget(), &tipo) << NombreDe(QApplication::focusWidget());
-    EXPECT_EQ(tipo.selectedText(), QStringLiteral("FC"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &tipo; }, 3000))
+        << NombreDe(QApplication::focusWidget());
     EXPECT_EQ(FocoFueraDeLaVista(), "");
+    // What the clerk types next lands in the type field, struck on the X server's keyboard.
+    ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("FC")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tipo.text() == QStringLiteral("FC"); }, 3000)) << tipo.text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LetraMenorYMayor, FocoDondeSeVe, ::testing::Values(8, 16),

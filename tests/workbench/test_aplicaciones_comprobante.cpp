@@ -61,6 +61,13 @@ protected:
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, celda.center());
     }
     QString ultimoMensaje() const { return dialogos->shown().empty() ? QString() : dialogos->shown().back().prompt; }
+    // A deletion, done or not, ends in the reset with the focus on the voucher's type, where the next
+    // voucher is typed: not on the delete button over emptied grids.
+    void esperaElFocoEnElTipo() const
+    {
+        EXPECT_EQ(ventana->focusWidget(), campo("TC"))
+            << (ventana->focusWidget() ? ventana->focusWidget()->objectName().toStdString() : "no focus");
+    }
 };
 
 TEST_F(AplicacionesComprobante, OriginRowsFirstThenDestinationRowsRowAligned)
@@ -129,7 +136,7 @@ TEST_F(AplicacionesComprobante, DeletionAuditRowRecordsTheStoredRow)
                              "'077700000077X','FC','077700001234A',10.5,'ANA|ana|PC1','2024-05-01T10:20:30','B')"));
 }
 
-TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndShowsWhatRemains)
+TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndResets)
 {
     muestra();
     elige(1);
@@ -151,68 +158,12 @@ TEST_F(AplicacionesComprobante, DeleteAsksThenWritesTheAuditRowAndShowsWhatRemai
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE")].toString(), QStringLiteral("077700000077X"));
     EXPECT_EQ(auditoria[QStringLiteral("IDCOMPROBANTE_ORIGEN")].toString(), QStringLiteral("077700001234A"));
     EXPECT_TRUE(auditoria[QStringLiteral("USUARIO")].toString().startsWith(QStringLiteral("ANA|")));
-    // The voucher's two other applications, shown again from the database, the first of them selected.
-    const ctl::FlexGrid& izq = *testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1");
-    ASSERT_EQ(izq.Rows(), 4);
-    EXPECT_EQ((QStringList{izq.TextMatrix(1, 4), izq.TextMatrix(2, 4)}), (QStringList{"3,00", "13,50"}));
-    EXPECT_EQ(ventana->FilaSeleccionada, 1);
-    EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblDetalle")->text(),
-              QStringLiteral("FC 0777 00001234 A -> NC 0778 00000005 A Importe: 3,00"));
+    EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid1")->Rows(), 2);  // the window was reset
+    esperaElFocoEnElTipo();
     EXPECT_TRUE(dialogos->allAnswersUsed());
 }
 
-// After a deletion the voucher stays in its fields and its remaining applications in the grids; the
-// selection moves to the application that took the deleted one's row, or to the last one, and there is
-// none when none remains. The cases follow one another on the voucher's three applications.
-TEST_F(AplicacionesComprobante, AfterADeletionTheVoucherAndItsOtherApplicationsStay)
-{
-    struct Caso {
-        const char* nombre;
-        int fila;                     // the row picked
-        std::function<void()> antes;  // what happens before the deletion is confirmed
-        int filas;                    // the grids' rows afterwards
-        int seleccionada;             // the row selected afterwards
-    };
-    const Caso casos[] = {
-        {"the last row deleted", 3, [] {}, 4, 2},
-        {"a failing deletion", 1, [this] { fallaAl("DELETE"); }, 4, 1},
-        {"deleted by another station meanwhile", 2,
-         [this] {
-             ejecuta(QStringLiteral("DROP TRIGGER FALLA_DELETE"));
-             ejecuta(QStringLiteral("DELETE FROM MV_APLICACION WHERE TC = 'NC' AND CUENTA = 'CLI9001'"));
-         },
-         3, 1},
-        {"the only one deleted", 1, [] {}, 2, 0},
-    };
-    campo("TC")->setText(QStringLiteral("FC"));
-    ventana->CampoValida(campo("TC"));
-    const QString factura = testsupport::Control<QLabel>(*ventana, "lblTC")->text();
-    const QStringList comprobante = {"FC", "0777", "00001234", "A"};
-    const auto campos = [this] {
-        return QStringList{campo("TC")->text(), campo("Sucursal")->text(), campo("Numero")->text(),
-                           campo("Letra")->text()};
-    };
-    for (const auto& [dataField, texto] : {std::pair{"Sucursal", 1}, std::pair{"Numero", 2}, std::pair{"Letra", 3}})
-        campo(dataField)->setText(comprobante[texto]);
-    muestra();
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        elige(c.fila, testsupport::Control<ctl::FlexGrid>(*ventana, "MSFlexGrid2"));
-        c.antes();
-        dialogos->answer(ui::vbYes);
-        dialogos->answer(ui::vbOK);
-        ventana->cmdEliminar_Click(0);
-        ASSERT_TRUE(dialogos->allAnswersUsed()) << ultimoMensaje().toStdString();
-        EXPECT_EQ(campos(), comprobante);
-        EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "lblTC")->text(), factura);
-        for (const char* grilla : {"MSFlexGrid1", "MSFlexGrid2"})
-            EXPECT_EQ(testsupport::Control<ctl::FlexGrid>(*ventana, grilla)->Rows(), c.filas) << grilla;
-        EXPECT_EQ(ventana->FilaSeleccionada, c.seleccionada);
-        EXPECT_EQ(testsupport::Control<QLabel>(*ventana, "LblDetalle")->text().isEmpty(), c.seleccionada == 0);
-    }
-}
-
-// The reset empties the type field; its description goes with it.
+// The reset after a deletion empties the type field; its description goes with it.
 TEST_F(AplicacionesComprobante, TheResetForgetsTheTypeDescription)
 {
     auto* descripcion = testsupport::Control<QLabel>(*ventana, "lblTC");
@@ -222,7 +173,11 @@ TEST_F(AplicacionesComprobante, TheResetForgetsTheTypeDescription)
     ASSERT_FALSE(factura.isEmpty());
     ASSERT_NE(factura, QStringLiteral("..."));
     muestra();
-    ventana->Toolbar1_ButtonClick(QStringLiteral("Refresh"));
+    elige(1);
+    dialogos->answer(ui::vbYes);
+    dialogos->answer(ui::vbOK);
+    ventana->cmdEliminar_Click(0);
+    ASSERT_EQ(ultimoMensaje(), QStringLiteral("Aplicación Eliminada!!!"));
     EXPECT_EQ(campo("TC")->text(), QString());
     EXPECT_EQ(descripcion->text(), QString());
 }
@@ -249,6 +204,7 @@ TEST_F(AplicacionesComprobante, AFailingStatementRollsTheWholeDeletionBack)
         EXPECT_FALSE(ultimoMensaje().isEmpty());
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 4);
         EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'")), 0);
+        esperaElFocoEnElTipo();
         // The connection is usable afterwards: no transaction was left open.
         EXPECT_NO_THROW(
             db::gDB().gCnn.Execute(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = IMPORTE WHERE 1 = 0")));
@@ -269,6 +225,7 @@ TEST_F(AplicacionesComprobante, DeletedByAnotherUserAfterItWasShown)
     EXPECT_TRUE(ultimoMensaje().contains(QStringLiteral("ya no existe")));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION_CTROL WHERE CUENTA LIKE 'CLI900%'")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE CUENTA LIKE 'CLI900%'")), 3);
+    esperaElFocoEnElTipo();
 }
 
 TEST_F(AplicacionesComprobante, BadVoucherInputFindsNothing)
