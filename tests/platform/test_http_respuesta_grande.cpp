@@ -96,7 +96,7 @@ QByteArray cabeceraCon(const QByteArray& lineas) { return "HTTP/1.1 200 OK\r\nCo
 // length in front of it).
 QByteArray desinflable(qint64 largo) { return qCompress(QByteArray(largo, '\0'), 9).mid(4); }
 
-struct Caso {
+struct CasoRespuesta {
     const char* nombre;
     QByteArray cabecera;
     QByteArray cuerpo;
@@ -112,7 +112,7 @@ TEST(HttpRespuestaGrande, SoloSeGuardaLoQueCabeYUnExcesoEsUnErrorClaro)
     constexpr qint64 kMega = net::kMaximoCuerpoPorDefecto;
     const QByteArray justo(kMega, 't');
     const QByteArray grande(3 * kMega, 'g');
-    const Caso casos[] = {
+    const CasoRespuesta casos[] = {
         {"anuncia cien mil millones y no para",
          cabeceraCon("Content-Length: 100000000000\r\n"),
          {},
@@ -139,7 +139,7 @@ TEST(HttpRespuestaGrande, SoloSeGuardaLoQueCabeYUnExcesoEsUnErrorClaro)
     };
     // A client that kept everything would wait for this long and then report a time-out instead.
     const net::TiemposHttp tiempos{2000, 2000, 2000, 10000};
-    for (const Caso& c : casos) {
+    for (const CasoRespuesta& c : casos) {
         SCOPED_TRACE(c.nombre);
         ParQueNoTermina par(c.cabecera, c.cuerpo, c.sinFin, c.troceado,
                             c.cortaEnElCamino ? kTopeDelPar : 16 * 1024 * 1024);
