@@ -2,6 +2,7 @@
 
 #include "AltaDirecta.h"
 #include "BusquedaCodigo.h"
+#include "platform/App.h"
 #include "platform/RuntimeError.h"
 #include "platform/VbText.h"
 
@@ -83,9 +84,55 @@ QString BaseDeDatosDeConexion(const QString& cadena)
     return parte.mid(parte.indexOf(u'=') + 1).trimmed();
 }
 
-LectorBusqueda::LectorBusqueda(Entrega entrega) : entrega_(std::move(entrega)), hilo_([this] { bucle(); }) {}
+namespace {
+
+// The readers alive now, each stopped by the program's end.
+struct Lectores {
+    std::mutex mutex;
+    std::vector<LectorBusqueda*> vivos;
+};
+
+Lectores& lectores()
+{
+    static Lectores* const todos = new Lectores;  // never destroyed: a reader may go during static destruction
+    return *todos;
+}
+
+// The readers alive, taken out of the list: the end stops each as its destruction would.
+std::vector<LectorBusqueda*> SacaLectoresVivos()
+{
+    Lectores& l = lectores();
+    const std::lock_guard lock(l.mutex);
+    return std::exchange(l.vivos, {});
+}
+
+}  // namespace
+
+LectorBusqueda::LectorBusqueda(Entrega entrega) : entrega_(std::move(entrega)), hilo_([this] { bucle(); })
+{
+    static const bool alTerminar = [] {
+        rt::onEnd([] {
+            for (LectorBusqueda* lector : SacaLectoresVivos()) lector->termina();
+        });
+        return true;
+    }();
+    (void)alTerminar;
+    Lectores& l = lectores();
+    const std::lock_guard lock(l.mutex);
+    l.vivos.push_back(this);
+}
 
 LectorBusqueda::~LectorBusqueda()
+{
+    {
+        Lectores& l = lectores();
+        const std::lock_guard lock(l.mutex);
+        std::erase(l.vivos, this);
+    }
+    termina();
+}
+
+void LectorBusqueda::termina()
 {
     {
         const std::lock_guard lock(mutex_);
@@ -93,7 +140,7 @@ LectorBusqueda::~LectorBusqueda()
     }
     hayPedido_.notify_all();
     hayRespuesta_.notify_all();
-    hilo_.join();
+    if (hilo_.joinable()) hilo_.join();
 }
 
 void LectorBusqueda::pide(PedidoLectura pedido)

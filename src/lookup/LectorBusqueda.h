@@ -47,6 +47,8 @@ public:
     using Entrega = std::function<void(RespuestaCompartida)>;
     using Ajuste = std::function<void(ado::Connection&)>;
 
+    // The program's end (rt::End) stops every reader as its destruction does: its thread closes its
+    // connection before the process ends, though the control that holds the reader is never destroyed.
     explicit LectorBusqueda(Entrega entrega);
     // Drops a request still waiting and waits for the statement in flight, if any, to end.
     ~LectorBusqueda();
@@ -61,6 +63,8 @@ public:
     void ajustaConexion(Ajuste ajuste);
 
 private:
+    // Drops a request still waiting, waits for the statement in flight and lets the thread end.
+    void termina();
     void bucle();
     bool atendido(std::uint64_t numero) const;  // with the mutex held
 

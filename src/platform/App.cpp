@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -68,10 +69,18 @@ std::vector<std::function<void()>>& sessionResetHooks()
     return hooks;
 }
 
-// Every release runs, whatever an earlier one raised: the process ends right after them.
-void releaseSessionBeforeEnd()
+std::vector<std::function<void()>>& endHooks()
 {
-    for (const auto& hook : sessionResetHooks()) {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+// Runs the hooks of `hooks` from `next` on, each once: an End reached from one of them goes on with
+// the ones after it. Every one runs, whatever an earlier one raised: the process ends right after them.
+void runOnceEach(const std::vector<std::function<void()>>& hooks, std::size_t& next)
+{
+    while (next < hooks.size()) {
+        const std::function<void()> hook = hooks[next++];  // a copy: a hook may register another
         try {
             hook();
         } catch (...) {
@@ -79,17 +88,25 @@ void releaseSessionBeforeEnd()
         }
     }
 }
+
+void releaseSessionBeforeEnd()
+{
+    static std::size_t nextSessionHook = 0;
+    static std::size_t nextEndHook = 0;
+    runOnceEach(sessionResetHooks(), nextSessionHook);
+    runOnceEach(endHooks(), nextEndHook);
+}
 }  // namespace
 
 void End(int exitCode)
 {
     if (const auto& handler = endHandler()) handler(exitCode);
-    // Reached again while ending (from a release, or from a destructor once exit runs): exit may not
-    // run twice, so the process ends at once.
     static bool ending = false;
-    if (ending) std::_Exit(exitCode);
-    ending = true;
+    const bool again = std::exchange(ending, true);
     releaseSessionBeforeEnd();
+    // Reached again while ending (from a release, or from a destructor once exit runs): exit may not
+    // run twice, so the process ends at once, once the releases still due have run.
+    if (again) std::_Exit(exitCode);
     std::exit(exitCode);
 }
 
@@ -166,6 +183,8 @@ bool ExisteArchivoSinComillas(const QString& Ruta)
 }
 
 void onSessionReset(std::function<void()> hook) { sessionResetHooks().push_back(std::move(hook)); }
+
+void onEnd(std::function<void()> hook) { endHooks().push_back(std::move(hook)); }
 
 void runSessionResetHooks()
 {

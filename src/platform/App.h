@@ -31,9 +31,11 @@ inline constexpr int ConnectionLost = 6;   // the user chose to close over a los
 }  // namespace exitcode
 
 // "End": ends the process with the exit code, from wherever the caller stands (a host's call
-// included). What the session holds is released first, through every hook of onSessionReset: the
-// connections are closed and the shared windows deleted while the application object still stands,
-// so the process's static destruction meets none of them. Tests install a handler that throws
+// included). What the session holds is released first, through every hook of onSessionReset, then
+// every hook of onEnd: the connections are closed and the shared windows deleted while the application
+// object still stands, so the process's static destruction meets none of them, and no database is left
+// open by an object the end does not destroy (a window's control). Reached again from a release, End
+// runs the releases still due before the process ends. Tests install a handler that throws
 // ProgramEnded instead, so an ending path can be checked.
 struct ProgramEnded {
     int exitCode = 0;
@@ -67,5 +69,8 @@ bool ExisteArchivoSinComillas(const QString& Ruta);  // double quotes removed fr
 // here; the session's reset and End run the hooks in the order they were registered.
 void onSessionReset(std::function<void()> hook);
 void runSessionResetHooks();
+// What only the end of the program releases, never a session's reset: End runs these hooks after the
+// session's, in the order they were registered (the connections still open are closed there).
+void onEnd(std::function<void()> hook);
 
 }  // namespace rt

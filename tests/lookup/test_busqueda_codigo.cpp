@@ -5,9 +5,13 @@
 #include "ConsultaFixture.h"
 #include "lookup/AltaDirecta.h"
 #include "lookup/BusquedaCodigo.h"
+#include "lookup/LectorBusqueda.h"
+#include "platform/App.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -733,6 +737,40 @@ TEST(AltaDirecta, NumeracionYDescripcion)
     EXPECT_EQ(lookup::TablaDeAlta(QStringLiteral("v_ta_rubros"))->ancho, 4);
     EXPECT_EQ(QLatin1String(lookup::TablaDeAlta(QStringLiteral("V_TA_VENDEDORES"))->tarea), QLatin1String("D010160"));
     EXPECT_EQ(lookup::TablaDeAlta(QStringLiteral("MA_CUENTAS")), nullptr);
+}
+
+// The program ends (rt::End) while the control's search thread holds its connection open: the thread
+// is stopped and closes it, so nothing is left beside the database. The program is this test program
+// run again as a child, with a reader as the control keeps one.
+const char* const kCadenaLectorAlFin = "BUSQUEDA_FIN_CADENA";
+
+TEST(LectorAlFinHija, Termina)
+{
+    if (!qEnvironmentVariableIsSet(kCadenaLectorAlFin)) GTEST_SKIP() << "only as a child process";
+    rt::setEndHandler({});
+    lookup::LectorBusqueda lector([](lookup::RespuestaCompartida) {});
+    lector.pide({1, qEnvironmentVariable(kCadenaLectorAlFin),
+                 QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"), QStringLiteral("DESCRIPCION"),
+                 QStringLiteral("CODIGO")});
+    ASSERT_NE(lector.espera(1), nullptr);
+    rt::End(rt::exitcode::Shutdown);
+}
+
+TEST(LectorAlFin, SuHiloCierraLaConexion)
+{
+    const testsupport::TempDatabase base;
+    const QString archivo = base.folder() + QStringLiteral("/EMPRESA.sqlite");
+    ASSERT_FALSE(QFile::exists(archivo + QStringLiteral("-wal")));
+    QProcess hija;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(kCadenaLectorAlFin), base.connectionString());
+    hija.setProcessEnvironment(entorno);
+    hija.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=LectorAlFinHija.*")});
+    ASSERT_TRUE(hija.waitForFinished(30000));
+    const std::string salida = (hija.readAllStandardOutput() + hija.readAllStandardError()).toStdString();
+    ASSERT_EQ(hija.exitStatus(), QProcess::NormalExit) << salida;
+    EXPECT_EQ(hija.exitCode(), rt::exitcode::Shutdown) << salida;
+    for (const char* sufijo : {"-wal", "-shm"}) EXPECT_FALSE(QFile::exists(archivo + QLatin1String(sufijo))) << sufijo;
 }
 
 }  // namespace

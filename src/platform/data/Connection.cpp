@@ -1,7 +1,14 @@
 #include "Connection.h"
 
+#include "../App.h"
 #include "../RuntimeError.h"
 #include "Provider.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace ado {
 
@@ -59,8 +66,72 @@ bool isSqliteServer(const ConnectionString& cs)
     return serverOf(cs).startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The connections open now, by the thread that opened each.
+struct OpenConnections {
+    std::mutex mutex;
+    std::vector<std::pair<Connection*, std::thread::id>> list;
+};
+
+OpenConnections& openConnections()
+{
+    // Never destroyed: a connection of a static object may close during the static destruction.
+    static OpenConnections* const open = new OpenConnections;
+    return *open;
+}
+
+void addOpenConnection(Connection* connection)
+{
+    static const bool closedAtTheEnd = [] {
+        rt::onEnd(&Connection::closeAllOpenOnThisThread);
+        return true;
+    }();
+    (void)closedAtTheEnd;
+    OpenConnections& open = openConnections();
+    const std::lock_guard lock(open.mutex);
+    open.list.emplace_back(connection, std::this_thread::get_id());
+}
+
+void removeOpenConnection(const Connection* connection)
+{
+    OpenConnections& open = openConnections();
+    const std::lock_guard lock(open.mutex);
+    std::erase_if(open.list, [connection](const auto& entry) { return entry.first == connection; });
+}
+
+// One connection still open that the calling thread opened, taken out of the list; none when no
+// such connection is left.
+Connection* takeOpenConnectionOfThisThread()
+{
+    OpenConnections& open = openConnections();
+    const std::lock_guard lock(open.mutex);
+    const auto ours = std::find_if(open.list.begin(), open.list.end(),
+                                   [](const auto& entry) { return entry.second == std::this_thread::get_id(); });
+    if (ours == open.list.end()) return nullptr;
+    Connection* const connection = ours->first;
+    open.list.erase(ours);
+    return connection;
+}
+
+}  // namespace
+
 Connection::Connection() = default;
-Connection::~Connection() = default;
+
+Connection::~Connection() { holdSession(nullptr); }
+
+void Connection::holdSession(std::unique_ptr<ProviderSession> session)
+{
+    if (session_ && !session) removeOpenConnection(this);
+    const bool opens = !session_ && session;
+    session_ = std::move(session);  // a session let go closes: the provider rolls back what is still open
+    if (opens) addOpenConnection(this);
+}
+
+void Connection::closeAllOpenOnThisThread()
+{
+    while (Connection* connection = takeOpenConnectionOfThisThread()) connection->Close();
+}
 
 void Connection::raise(std::vector<Error> errors)
 {
@@ -110,10 +181,10 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
                         QStringLiteral("Provider cannot be found. It may not be properly installed. (%1: no "
                                        "existe un proveedor para bases Access en este sistema)")
                             .arg(cs.value(QStringLiteral("Provider"))))});
-    session_ = throughProvider([&] {
+    holdSession(throughProvider([&] {
         return isSqliteServer(cs) ? openSqliteProvider(cs, connectionTimeout_)
                                   : openOdbcProvider(cs, connectionTimeout_, commandTimeout_);
-    });
+    }));
     transactionLevel_ = 0;
     transactionLost_ = false;
     lost_ = false;
@@ -124,7 +195,7 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
         if (!defaultDatabase_.isEmpty()) session_->setDefaultDatabase(defaultDatabase_);
         defaultDatabase_ = session_->defaultDatabase();
     } catch (ProviderFailure& failure) {
-        session_.reset();
+        holdSession(nullptr);
         raise(std::move(failure.errors));
     }
 }
@@ -133,7 +204,7 @@ void Connection::Close()
 {
     errors_.Clear();
     if (!session_) raise({closedError()});
-    session_.reset();  // the provider rolls back what is still open
+    holdSession(nullptr);
     transactionLevel_ = 0;
     transactionLost_ = false;
     lost_ = false;

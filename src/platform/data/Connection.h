@@ -74,6 +74,12 @@ public:
     // DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE). Restrictions: Empty means any.
     Recordset OpenSchema(SchemaEnum schema, const std::vector<rt::Variant>& restrictions = {});
 
+    // Closes every connection opened on the calling thread that is still open, wherever it is held.
+    // The program's end runs it (rt::End), so that a connection of an object the end never destroys (a
+    // window's control) is closed as well: SQLite then folds its log into the file and removes the
+    // working files. A connection of another thread serves that thread only and is left to it.
+    static void closeAllOpenOnThisThread();
+
     // Test hook: the link to the server is lost. Every call then fails as a broken network link does
     // (number rt::err::Unspecified, native error 11) until the connection is closed and opened again;
     // the next `failedReopens` openings fail as well.
@@ -84,6 +90,9 @@ public:
     void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
 private:
+    // Every session this object holds is in the list of open connections, with the thread it was
+    // opened on; each call gives it the session it holds from then on (none: closed).
+    void holdSession(std::unique_ptr<ProviderSession> session);
     [[noreturn]] void raise(std::vector<Error> errors);
     // Fails when the link is broken or a broken link took the open transaction.
     void failIfLost();
