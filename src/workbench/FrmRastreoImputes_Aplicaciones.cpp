@@ -15,9 +15,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <algorithm>
-#include <array>
-#include <optional>
 
 namespace workbench {
 
@@ -40,9 +37,6 @@ constexpr std::array<ColumnaGrilla, 7> kColumnasGrilla = {{
     {"ID", 0},
 }};
 
-// The fields that name the voucher of the tab, in their order.
-constexpr std::array<const char*, 4> kCamposComprobante = {"TC", "Sucursal", "Numero", "Letra"};
-
 QStringList FilaDe(const ctl::FlexGrid& grilla, int fila)
 {
     QStringList celdas;
@@ -53,19 +47,9 @@ QStringList FilaDe(const ctl::FlexGrid& grilla, int fila)
 
 }  // namespace
 
-// What the tab showed when a deletion was asked for.
-struct FrmRastreoImputes::ConsultaAntes {
-    ComprobanteConsulta comprobante;  // whose applications the grids showed
-    std::array<QString, 4> campos;    // the voucher's fields as typed
-    QString descripcion;              // the type's description beside them
-    const ctl::FlexGrid* grilla;      // where the deleted application was picked
-    int fila;                         // and its row
-};
-
 void FrmRastreoImputes::OlvidaSeleccion()
 {
     FilaSeleccionada = 0;
-    grillaElegida_ = nullptr;
     LblDetalle->clear();
 }
 
@@ -89,7 +73,6 @@ void FrmRastreoImputes::InicializaGrids()
         grilla->setRow(0);
         grilla->setCol(0);
     }
-    comprobanteMostrado_.reset();
     OlvidaSeleccion();
 }
 
@@ -168,7 +151,6 @@ void FrmRastreoImputes::MostrarDetalleDelComprobante(const QString& tc, const QS
     });
     // The rows read so far, also when the display ended early.
     if (celdas) celdas->entrega(*MSFlexGrid1, *MSFlexGrid2);
-    comprobanteMostrado_ = cpte;
     AjustaColumnaImporteGrillas();
     OlvidaSeleccion();  // the grids changed: no earlier selection stands
 }
@@ -201,7 +183,6 @@ void FrmRastreoImputes::CmdCargarConsulta_Click() { CampoValida(Campo(QStringLit
 void FrmRastreoImputes::CeldaCambiada(const ctl::FlexGrid& grilla)
 {
     FilaSeleccionada = static_cast<short>(grilla.Row());
-    grillaElegida_ = &grilla;
     LblDetalle->setText(
         DetalleAplicacion(FilaDe(*MSFlexGrid1, FilaSeleccionada), FilaDe(*MSFlexGrid2, FilaSeleccionada)));
 }
@@ -238,36 +219,10 @@ void FrmRastreoImputes::cmdEliminar_Click(int /*Index*/)
         break;
     case ResultadoEliminacion::Estado::Fallo: ui::MsgBox(resultado.error, ui::vbOKOnly); break;
     }
-    // The reset forgets the voucher; the clerk goes on with it where it stood.
-    std::optional<ConsultaAntes> antes;
-    if (comprobanteMostrado_) {
-        antes = ConsultaAntes{*comprobanteMostrado_, {}, lblTC->text(), grillaElegida_, FilaSeleccionada};
-        for (std::size_t i = 0; i < kCamposComprobante.size(); ++i)
-            antes->campos[i] = Campo(QString::fromLatin1(kCamposComprobante[i]))->text();
-    }
     Inicializa(false);
-    if (antes) VuelveAlComprobante(*antes);
-}
-
-void FrmRastreoImputes::VuelveAlComprobante(const ConsultaAntes& antes)
-{
-    for (std::size_t i = 0; i < kCamposComprobante.size(); ++i)
-        Campo(QString::fromLatin1(kCamposComprobante[i]))->setText(antes.campos[i]);
-    lblTC->setText(antes.descripcion);
-    MostrarDetalleDelComprobante(antes.comprobante.tc, antes.comprobante.idComprobante, QStringLiteral("0"));
-    ctl::FlexGrid& grilla = antes.grilla == MSFlexGrid2 ? *MSFlexGrid2 : *MSFlexGrid1;
-    const int quedan = grilla.Rows() - 2;  // less the header and the empty last row
-    if (quedan <= 0) {
-        // None left: the next step is another voucher, typed over this one.
-        QLineEdit& tipo = *Campo(QStringLiteral("TC"));
-        tipo.setFocus(Qt::OtherFocusReason);
-        tipo.selectAll();
-        return;
-    }
-    // The application that took the deleted one's row, or the last one, is the one selected.
-    grilla.setRow(std::clamp(antes.fila, 1, quedan));
-    CeldaCambiada(grilla);
-    grilla.setFocus(Qt::OtherFocusReason);
+    // The reset emptied the grids and the voucher's fields: the next step is the next voucher, typed
+    // from its type on. Left on the delete button, Enter would only say that nothing is selected.
+    Campo(QStringLiteral("TC"))->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace workbench
