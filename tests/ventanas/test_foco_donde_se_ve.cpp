@@ -194,7 +194,8 @@ TEST_P(FocoTrasBorrar, ElFocoVaAlTipoDelComprobanteParaElSiguiente)
     EXPECT_EQ(FocoFueraDeLaVista(), "");
     // What the clerk types next lands in the type field, struck on the X server's keyboard.
     ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("FC")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tipo.text() == QStringLiteral("FC"); }, 3000)) << tipo.text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tipo.text() == QStringLiteral("FC"); }, 3000))
+        << tipo.text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LetraMenorYMayor, FocoDondeSeVe, ::testing::Values(8, 16),
