@@ -965,14 +965,18 @@ QRect FrmRastreoImputes::EnElLienzo(const QWidget& control) const
 void FrmRastreoImputes::MuestraEnElArea(const QRect& zona)
 {
     // The whole zone where the area has room for it; else its left and top edges. Each direction on
-    // its own, moved no further than it must be.
+    // its own, moved no further than it must be; but back towards the start it goes all the way when
+    // the zone then shows whole, so that the caption left of a field and the tab strip above it come
+    // with it.
     constexpr int kMargen = 4;
     if (zona.isEmpty()) return;
     const auto muestra = [](QScrollBar& barra, int desde, int largo, int visible) {
         const int inicio = desde - kMargen;
         const int fin = desde + largo + kMargen;
-        if (fin - inicio > visible || inicio < barra.value())
+        if (fin - inicio > visible)
             barra.setValue(inicio);
+        else if (inicio < barra.value())
+            barra.setValue(fin - barra.minimum() <= visible ? barra.minimum() : inicio);
         else if (fin > barra.value() + visible)
             barra.setValue(fin - visible);
     };

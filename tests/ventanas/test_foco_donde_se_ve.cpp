@@ -192,6 +192,9 @@ TEST_P(FocoTrasBorrar, ElFocoVaAlTipoDelComprobanteParaElSiguiente)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &tipo; }, 3000))
         << NombreDe(QApplication::focusWidget());
     EXPECT_EQ(FocoFueraDeLaVista(), "");
+    // The field lies near the area's start: the view goes back there, with the field's caption left of
+    // it, not only as far as the field's own edge.
+    EXPECT_EQ(area().horizontalScrollBar()->value(), 0);
     // What the clerk types next lands in the type field, struck on the X server's keyboard.
     ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("FC")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tipo.text() == QStringLiteral("FC"); }, 3000))
