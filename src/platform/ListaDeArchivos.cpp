@@ -1,6 +1,7 @@
 #include "ListaDeArchivos.h"
 
 #include "Regional.h"
+#include "VigiaDeAplicacion.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -183,15 +184,6 @@ void PreparaListaDeArchivos(QFileDialog& dialogo)
     if (lista->header()->count() > kColumnaFecha) new AjusteDeColumnas(dialogo, *lista);
 }
 
-void VigilaDialogosDeArchivo()
-{
-    QCoreApplication* aplicacion = QCoreApplication::instance();
-    if (aplicacion == nullptr ||
-        aplicacion->findChild<QObject*>(QLatin1String(kVigia), Qt::FindDirectChildrenOnly) != nullptr)
-        return;
-    auto* vigia = new VigiaDialogos(aplicacion);
-    vigia->setObjectName(QLatin1String(kVigia));
-    aplicacion->installEventFilter(vigia);
-}
+void VigilaDialogosDeArchivo() { InstalaVigiaUnaVez<VigiaDialogos>(kVigia); }
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #include "platform/controls/PegadoVacio.h"
 
+#include "platform/VigiaDeAplicacion.h"
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -104,15 +106,6 @@ private:
 
 }  // namespace
 
-void VigilaPegadosVacios()
-{
-    QCoreApplication* aplicacion = QCoreApplication::instance();
-    if (aplicacion == nullptr ||
-        aplicacion->findChild<QObject*>(QLatin1String(kVigia), Qt::FindDirectChildrenOnly) != nullptr)
-        return;
-    auto* vigia = new VigiaPegados(aplicacion);
-    vigia->setObjectName(QLatin1String(kVigia));
-    aplicacion->installEventFilter(vigia);
-}
+void VigilaPegadosVacios() { rt::InstalaVigiaUnaVez<VigiaPegados>(kVigia); }
 
 }  // namespace ctl

@@ -1,5 +1,7 @@
 #include "platform/controls/TeclasSostenidas.h"
 
+#include "platform/VigiaDeAplicacion.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -245,15 +247,6 @@ private:
 
 }  // namespace
 
-void VigilaTeclasSostenidas()
-{
-    QCoreApplication* aplicacion = QCoreApplication::instance();
-    if (aplicacion == nullptr ||
-        aplicacion->findChild<QObject*>(QLatin1String(kVigia), Qt::FindDirectChildrenOnly) != nullptr)
-        return;
-    auto* vigia = new VigiaTeclas(aplicacion);
-    vigia->setObjectName(QLatin1String(kVigia));
-    aplicacion->installEventFilter(vigia);
-}
+void VigilaTeclasSostenidas() { rt::InstalaVigiaUnaVez<VigiaTeclas>(kVigia); }
 
 }  // namespace ctl
