@@ -27,9 +27,10 @@ int main(int argc, char** argv)
     voucher_detail::EnlazaClsCmnCptes();
     voucher_detail::EnlazaControlesClsCmnCptes();
     workbench::FrmRastreoImputes ventana;
+    // Logout, shutdown and Ctrl+C end the program through its own shutdown (lock released, egress written);
+    // during the start-up (connection, sign-in) through the start-up's own way out, its dialogs cancelled.
+    const workbench::SalidaPorSenales senales([&ventana] { ventana.PideSalida(); });
     ventana.Form_Load();
     ventana.show();
-    // Logout, shutdown and Ctrl+C end the program through its own shutdown (lock released, egress written).
-    const workbench::SalidaPorSenales senales([&ventana] { ventana.PideSalida(); });
     return app.exec();
 }

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -737,6 +738,10 @@ void FrmRastreoImputes::Form_Load()
         }
     }
     AjustaAlTexto();
+    cargada_ = true;
+    // A termination asked while the start-up ran and did not end it: the shutdown follows from the
+    // event loop, once the window stands.
+    if (salidaPedida_) QMetaObject::invokeMethod(this, &FrmRastreoImputes::Form_Unload, Qt::QueuedConnection);
 }
 
 void FrmRastreoImputes::Inicializa(bool SoloDetalle)
@@ -1092,8 +1097,13 @@ void FrmRastreoImputes::closeEvent(QCloseEvent* evento)
 
 void FrmRastreoImputes::PideSalida()
 {
-    if (cargando_ || grabando_) {
-        salidaPedida_ = true;  // the load stops at its next row and the shutdown follows it
+    if (!cargada_ || cargando_ || grabando_) {
+        // The load stops at its next row and the shutdown follows it. During the start-up its boxes and
+        // dialogs are cancelled instead, so that it ends the program through its own way out (the
+        // sign-in given up, the connection dialog closed): the shutdown cannot run under an open box,
+        // whose parent window it would delete.
+        if (salidaPedida_) return;  // already asked: the boxes are being answered
+        salidaPedida_ = true;
         RespondeCuadrosParaSalir();
         return;
     }
@@ -1104,9 +1114,14 @@ void FrmRastreoImputes::RespondeCuadrosParaSalir()
 {
     // A box the running work waits on would hold the program (and the account's lock) until someone
     // answers: each one, now and until the end, is answered Anular, or closed when it has no Anular.
+    // Any other dialog (the start-up's sign-in or connection dialog) is left as its Cancel leaves it.
     const auto responde = [] {
-        auto* cuadro = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!cuadro) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* cuadro = qobject_cast<QMessageBox*>(modal);
+        if (!cuadro) {
+            if (auto* dialogo = qobject_cast<QDialog*>(modal)) dialogo->reject();
+            return;
+        }
         for (QAbstractButton* boton : cuadro->buttons()) {
             if (boton->text() == QStringLiteral("Anular")) {
                 boton->click();

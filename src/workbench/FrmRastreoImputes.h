@@ -89,7 +89,8 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
     // The shutdown: releases the account lock, closes the session and ends the process.
     void Form_Unload();
-    // The shutdown asked from outside (a termination signal): at once, or when the running load ends.
+    // The shutdown asked from outside (a termination signal): at once, or when the running load ends;
+    // during the start-up (before Form_Load ends) its dialogs are cancelled, which ends the program.
     void PideSalida();
     void Toolbar1_ButtonClick(const QString& key);
     // The manual accounting entry for the difference (the "CargaManual" button).
@@ -332,7 +333,8 @@ private:
     QString MotivoParaNoGrabar() const;
     void Actualiza(ModoGrabacion modo);
 
-    // After a termination request: answers the boxes the running work waits on as Anular.
+    // After a termination request: answers the boxes the running work waits on as Anular, and cancels
+    // any other dialog.
     void RespondeCuadrosParaSalir();
 
     QObject* teclas_ = nullptr;            // the window-level key filter on the application (child of the window)
@@ -348,6 +350,7 @@ private:
     bool cargando_ = false;
     bool grabando_ = false;
     bool cerrando_ = false;
+    bool cargada_ = false;  // Form_Load ran to its end: the start-up is over
     bool salidaPedida_ = false;
     std::optional<QString> mensajeAntesDeEspera_;  // the status line before a refusal said "Espere…"
     bool cuentaTomada_ = false;                    // the last save met the account taken over by another owner

@@ -14,6 +14,7 @@
 #include "workbench/SalidaPorSenales.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -251,6 +252,31 @@ TEST_F(Ventana, LaSalidaPedidaDuranteUnaCargaLlegaAlTerminarla)
     EXPECT_TRUE(pide.pedida);
     EXPECT_EQ(finalizaciones, 1);
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'APLI'")), 0);
+}
+
+// A termination asked while the start-up still runs, its boxes open (the wrong password's box, then
+// the sign-in dialog): each is cancelled as a clerk cancels it, nothing ends under them, and the
+// shutdown follows from the event loop once the window stands.
+TEST_F(Ventana, LaSalidaPedidaDuranteElInicioCancelaSusCuadrosYEsperaSuFin)
+{
+    ui::setDialogService(std::make_shared<ui::ScreenDialogs>());
+    const auto nueva = std::make_unique<FrmRastreoImputes>();
+    int respuestaCuadro = 0;
+    int respuestaDialogo = 0;
+    workbench::servicios().VerificaConexion = [&] {
+        nueva->PideSalida();
+        respuestaCuadro = ui::MsgBox(QStringLiteral("¿Intentarlo nuevamente?"), ui::vbYesNo + ui::vbCritical,
+                                     QStringLiteral("Atencion!"));
+        QDialog acceso;
+        respuestaDialogo = ui::ShowModal(acceso);
+    };
+    EXPECT_NO_THROW(nueva->Form_Load());
+    ui::setDialogService(dialogos);
+    EXPECT_NE(respuestaCuadro, ui::vbYes);
+    EXPECT_EQ(respuestaDialogo, QDialog::Rejected);
+    EXPECT_EQ(finalizaciones, 0);
+    EXPECT_THROW(QCoreApplication::sendPostedEvents(nueva.get(), QEvent::MetaCall), rt::ProgramEnded);
+    EXPECT_EQ(finalizaciones, 1);
 }
 
 }  // namespace
