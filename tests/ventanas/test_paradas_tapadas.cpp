@@ -115,7 +115,9 @@ std::string FaltasDeColumna(lookup::Lib_FrmCons3& consulta, QComboBox* enfocada 
         if (&caja == enfocada && (izquierdaCaja < 0 || izquierdaCaja >= consulta.width()))
             faltas += "\n  the focused " + nombre + " begins outside the window, at " + std::to_string(izquierdaCaja);
     }
-    if (enfocada != nullptr && ParteEnPantalla(*enfocada) < 0.99)
+    // The screen shows a moved box once the X server has drawn it again: on a busy machine, a moment
+    // after the move.
+    if (enfocada != nullptr && !QTest::qWaitFor([enfocada] { return ParteEnPantalla(*enfocada) >= 0.99; }, 1000))
         faltas += "\n  the focused box is not all in the window";
     return faltas;
 }
