@@ -108,14 +108,23 @@ inline double ParteEnPantalla(QWidget& w)
             show();
             raise();
         }
+        bool pintada = false;
 
     protected:
-        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kTintaDeParada); }
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter(this).fillRect(rect(), kTintaDeParada);
+            pintada = true;
+        }
     };
     if (w.width() <= 0 || w.height() <= 0) return 0;
     QImage pantalla;
     {
-        const Tinta tinta(w);
+        Tinta tinta(w);
+        // The window draws on the toolkit's next update, which a busy machine may hold back past the
+        // events at hand: the screen is read once the colour is drawn. One the window never draws (a
+        // control wholly clipped) is read after a short wait, and shows nothing.
+        static_cast<void>(QTest::qWaitFor([&tinta] { return tinta.pintada; }, 300));
         pantalla = EnPantalla(w, {}, 0);
     }
     QApplication::processEvents();  // the control painted again without the colour
