@@ -916,8 +916,8 @@ void FrmRastreoImputes::showEvent(QShowEvent* evento)
 
 void FrmRastreoImputes::ColocaEnPantalla()
 {
-    // Not yet in its frame, the window was centred by its client area: one as large as the screen lets
-    // it be would stand with its title bar above the screen's top edge. Its frame is placed whole in
+    // Before the window system frames it, the window is centred by its client area: one as large as the
+    // screen lets it be would stand with its title bar above the screen's top edge. Its frame is placed whole in
     // the screen's available area instead, where the window system then puts it.
     QWindow* nativa = windowHandle();
     if (nativa == nullptr || frameGeometry() != geometry()) return;
@@ -939,7 +939,7 @@ void FrmRastreoImputes::SigueAlFoco(QWidget* foco)
     // into sight; a click lands on a control already in sight, and the view stays where it is.
     if (foco == nullptr || !lienzo_->isAncestorOf(foco) || QApplication::mouseButtons() != Qt::NoButton) return;
     // The control comes into sight whole where the area has room for it: a field is read from its first
-    // character, not only around its cursor. A check list comes with its total and the difference
+    // character on, the part around its cursor with the rest. A check list comes with its total and the difference
     // under it: its amounts and their sums are read together.
     QRect zona = EnElLienzo(*foco);
     if (foco == Lvw1 || foco == Lvw2) {
